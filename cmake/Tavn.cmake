@@ -1,0 +1,82 @@
+# Shared build helpers of the project.
+
+# Every C++ target of ours sees the same Qt modules and definitions, so that one precompiled
+# header serves them all.
+add_library(tavn_qt INTERFACE)
+target_link_libraries(tavn_qt INTERFACE
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml Qt6::PrintSupport Qt6::Network Qt6::Concurrent
+  PkgConfig::PQ)
+
+add_library(tavn_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(tavn_pch PUBLIC tavn_qt)
+target_precompile_headers(tavn_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+
+# tavn_use_pch(target): reuse the shared precompiled Qt headers.
+function(tavn_use_pch target)
+  target_precompile_headers(${target} REUSE_FROM tavn_pch)
+endfunction()
+
+# Adds every immediate sub-folder of the current folder that has a CMakeLists.txt.
+function(tavn_add_subdirectories)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# tavn_add_library(name SOURCES ... LIBS ...): a static library of one subsystem or topic.
+function(tavn_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC tavn_qt ${A_LIBS})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  tavn_use_pch(${name})
+endfunction()
+
+# The throw-away PostgreSQL cluster of the tests: started once by a CTest fixture, stopped
+# (and removed) by its cleanup, also after failures. Each test binary takes a database of
+# its own, copied from the template that holds the SQL of db/.
+string(MD5 _tavn_build_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${_tavn_build_hash}" 0 10 _tavn_build_hash)
+set(TAVN_TESTDB_DIR "/tmp/tavn-testdb-${_tavn_build_hash}" CACHE PATH
+    "Folder of the tests' PostgreSQL cluster")
+if(NOT TAVN_TESTDB_PORT)
+  execute_process(
+    COMMAND python3 -c "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); print(s.getsockname()[1])"
+    OUTPUT_VARIABLE _port OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(TAVN_TESTDB_PORT "${_port}" CACHE STRING "TCP port of the tests' PostgreSQL cluster")
+endif()
+
+set(TAVN_TEST_ENV
+  "QT_QPA_PLATFORM=offscreen"
+  "TAVN_TEST_PGHOST=${TAVN_TESTDB_DIR}/sock"
+  "TAVN_TEST_PGPORT=${TAVN_TESTDB_PORT}"
+  "TAVN_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+  "TAVN_BINARY_DIR=${CMAKE_BINARY_DIR}"
+  "ASAN_OPTIONS=detect_leaks=0")
+
+# tavn_add_test(name SOURCES ... LIBS ... [DATABASE] [GTEST] [TIMEOUT s])
+#   A Qt Test executable (or GoogleTest with GTEST); DATABASE makes it wait for the cluster.
+function(tavn_add_test name)
+  cmake_parse_arguments(T "DATABASE;GTEST" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE tavn_testsupport ${T_LIBS})
+  if(T_GTEST)
+    find_package(GTest REQUIRED)
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+  endif()
+  tavn_use_pch(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TAVN_TEST_ENV}" TIMEOUT ${T_TIMEOUT})
+  if(T_DATABASE)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED testdb)
+  endif()
+endfunction()

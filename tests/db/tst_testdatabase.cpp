@@ -1,0 +1,61 @@
+// The test cluster itself: the extensions and the Ukrainian collation every later test
+// relies on.
+#include <QtTest>
+
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+using tavn::test::TestDatabase;
+
+class TestTestDatabase : public QObject {
+  Q_OBJECT
+ private slots:
+  void orafceAnswers() {
+    TAVN_REQUIRE_DATABASE();
+    auto& db = TestDatabase::instance();
+    QCOMPARE(db.value("select to_char(add_months(date '2024-01-31', 1), 'YYYY-MM-DD')"),
+             QString("2024-02-29"));
+    QCOMPARE(db.value("select nvl(null::text, 'x')"), QString("x"));
+    QCOMPARE(db.value("select dummy from dual"), QString("X"));
+  }
+
+  void ukrainianOrder_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("і before ї") << "Іван" << "Їжак";
+    QTest::newRow("ї before я") << "Їжак" << "Ярослав";
+    QTest::newRow("г before ґ") << "Галина" << "Ґанна";
+    QTest::newRow("ґ before д") << "Ґанна" << "Дмитро";
+    QTest::newRow("е before є") << "Евеліна" << "Євген";
+    QTest::newRow("и before і") << "Ирина" << "Іван";
+  }
+  void ukrainianOrder() {
+    TAVN_REQUIRE_DATABASE();
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString sql = QString("select string_agg(n, ',' order by n) from "
+                                "(values ('%2'), ('%1')) v(n)")
+                            .arg(first, second);
+    QCOMPARE(TestDatabase::instance().value(sql), first + "," + second);
+  }
+
+  void upperFollowsUkrainian() {
+    TAVN_REQUIRE_DATABASE();
+    QCOMPARE(TestDatabase::instance().value("select upper('ґанна їжак')"),
+             QString("ҐАННА ЇЖАК"));
+  }
+
+  void serverMessagesAreEnglish() {
+    TAVN_REQUIRE_DATABASE();
+    QCOMPARE(TestDatabase::instance().value("show lc_messages"), QString("C"));
+  }
+
+  void searchPathHasApplicationSchema() {
+    TAVN_REQUIRE_DATABASE();
+    QCOMPARE(TestDatabase::instance().value("show search_path"),
+             QString("tavn, oracle, public"));
+  }
+};
+
+TAVN_TEST_MAIN(TestTestDatabase)
+#include "tst_testdatabase.moc"
