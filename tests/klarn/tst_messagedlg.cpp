@@ -20,6 +20,8 @@ struct Observed {
   QStringList captions;
   QList<int> results;
   QList<int> lefts;
+  QList<int> widths;
+  int dialogWidth = 0;
   bool pictureShown = false;
   bool escCloses = false;
   int escResult = -1;
@@ -34,7 +36,9 @@ Observed observe(TMsgDlgType type, TMsgDlgButtons buttons) {
           seen.captions << button.caption;
           seen.results << button.modalResult;
           seen.lefts << button.widget->x();
+          seen.widths << button.widget->width();
         }
+        seen.dialogWidth = shown.window->width();
         seen.pictureShown = shown.window->findChild<QLabel*>("imgMain")->isVisible();
         QTest::keyClick(shown.window->focusWidget() ? shown.window->focusWidget()
                                                     : shown.window.data(),
@@ -114,7 +118,16 @@ class TestMessageDlg : public QObject {
     const Observed seen = observe(type, TMsgDlgButtons::fromBits(set));
     QCOMPARE(seen.captions.join('|'), captions);
     QCOMPARE(seen.results, results);
-    QVERIFY(std::is_sorted(seen.lefts.begin(), seen.lefts.end()));
+    // Left to right, 8 apart, none narrower than 75 (a long caption widens its button), all
+    // inside the dialog.
+    for (qsizetype i = 0; i < seen.lefts.size(); ++i) {
+      QVERIFY(seen.widths.at(i) >= 75);
+      if (i > 0) QCOMPARE(seen.lefts.at(i), seen.lefts.at(i - 1) + seen.widths.at(i - 1) + 8);
+    }
+    if (!seen.lefts.isEmpty()) {
+      QVERIFY(seen.lefts.first() >= 12);
+      QVERIFY(seen.lefts.last() + seen.widths.last() + 12 <= seen.dialogWidth);
+    }
     QCOMPARE(seen.escCloses, esc != -1);
     QCOMPARE(seen.escResult, esc);
     QCOMPARE(seen.pictureShown, type != mtCustom);
