@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +11,7 @@
 #include <QTimer>
 
 #include "DialogResponder.h"
+#include "KlarnPrivate.h"
 #include "KlarnUtils.h"
 
 namespace klarn {
@@ -38,7 +38,6 @@ const std::array<TMsgButtonInfo, msgDlgBtnCount> cnstMessageButtonInfoArray{{
 namespace {
 
 // Geometry of the dialog, in pixels.
-constexpr int pictureSize = 32;
 constexpr int pictureLeft = 16;
 constexpr int messageTop = 16;
 constexpr int messageLeft = 56;
@@ -74,7 +73,7 @@ QPixmap typePicture(TMsgDlgType dlgType) {
     case mtConfirmation: kind = QStyle::SP_MessageBoxQuestion; break;
     case mtCustom: return {};
   }
-  return QApplication::style()->standardIcon(kind).pixmap(pictureSize, pictureSize);
+  return standardPicture(kind);
 }
 
 // The widest a message may grow before it wraps: a long server text must not push the buttons
@@ -108,9 +107,7 @@ MessageButton::MessageButton(const QString& caption, QWidget* owner, int modalRe
 }
 
 TfrmMessageDlg::TfrmMessageDlg(QWidget* owner)
-    : QDialog(owner,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, closeBoxOnlyFlags),
       imgMain(new QLabel(this)),
       lblMessage(new QLabel(this)),
       timTimeOut(new QTimer(this)) {
@@ -118,9 +115,7 @@ TfrmMessageDlg::TfrmMessageDlg(QWidget* owner)
   imgMain->setGeometry(pictureLeft, messageTop, pictureSize, pictureSize);
   lblMessage->setObjectName(QStringLiteral("lblMessage"));
   lblMessage->setTextFormat(Qt::PlainText);
-  QFont messageFont = font();
-  messageFont.setPixelSize(messageFontPixels);
-  lblMessage->setFont(messageFont);
+  lblMessage->setFont(fontOfPixels(font(), messageFontPixels));
   lblMessage->move(messageLeft, messageTop);
   timTimeOut->setObjectName(QStringLiteral("timTimeOut"));
   timTimeOut->setInterval(timeOutTickMs);

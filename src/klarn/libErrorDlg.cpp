@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "DialogResponder.h"
+#include "KlarnPrivate.h"
 #include "KlarnUtils.h"
 
 namespace klarn {
@@ -26,8 +27,7 @@ TfrmErrorDlg::TfrmErrorDlg(QWidget* owner)
       btnDetail(new QPushButton(QStringLiteral("Детальніше"), pnlBottom)),
       cbTerminate(new QCheckBox(QStringLiteral("Припинити роботу"), pnlBottom)),
       memErrorDetail(createMemo(QStringLiteral("memErrorDetail"))) {
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(closeBoxOnlyFlags);
   setFixedSize(size());
 
   memDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -1,6 +1,5 @@
 #include "libMessageDlg.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "DialogResponder.h"
+#include "KlarnPrivate.h"
 #include "KlarnUtils.h"
 
 namespace klarn {
@@ -30,9 +30,7 @@ constexpr int windowFontPixels = 11;
 } // namespace
 
 TfrmQuestion::TfrmQuestion(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::WindowStaysOnTopHint),
+    : QDialog(owner, closeBoxOnlyFlags | Qt::WindowStaysOnTopHint),
       pnlPictures(new QWidget(this)),
       imError(createPicture(QStringLiteral("imError"), QStyle::SP_MessageBoxCritical)),
       imInform(createPicture(QStringLiteral("imInform"), QStyle::SP_MessageBoxInformation)),
@@ -45,9 +43,7 @@ TfrmQuestion::TfrmQuestion(QWidget* owner)
       cmdCancel(createButton(QStringLiteral("Cancel"), QStringLiteral("&Відмова"), mrCancel,
                              77)) {
   setWindowTitle(QStringLiteral("Питання"));
-  QFont windowFont = font();
-  windowFont.setPixelSize(windowFontPixels);
-  setFont(windowFont);
+  setFont(fontOfPixels(font(), windowFontPixels));
 
   pnlPictures->setFixedWidth(pictureWidth);
   auto* pictures = new QVBoxLayout(pnlPictures);
@@ -62,9 +58,7 @@ TfrmQuestion::TfrmQuestion(QWidget* owner)
   lblText->setTextFormat(Qt::PlainText);
   lblText->setAlignment(Qt::AlignCenter);
   lblText->setWordWrap(true);
-  QFont textFont = windowFont;
-  textFont.setPixelSize(textFontPixels);
-  lblText->setFont(textFont);
+  lblText->setFont(fontOfPixels(font(), textFontPixels));
 
   auto* top = new QHBoxLayout;
   top->setContentsMargins(leftMargin, 0, rightMargin, 0);
@@ -99,7 +93,7 @@ QLabel* TfrmQuestion::createPicture(const QString& name, QStyle::StandardPixmap 
   picture->setObjectName(name);
   picture->setFixedSize(pictureWidth, pictureHeight);
   picture->setAlignment(Qt::AlignCenter);
-  picture->setPixmap(QApplication::style()->standardIcon(kind).pixmap(32, 32));
+  picture->setPixmap(standardPicture(kind));
   return picture;
 }
 

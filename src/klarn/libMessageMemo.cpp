@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "DialogResponder.h"
+#include "KlarnPrivate.h"
 #include "KlarnUtils.h"
 
 namespace klarn {
@@ -29,9 +30,7 @@ TfrmMessageMemo::TfrmMessageMemo(QWidget* owner)
       pnlBottom(new QWidget(this)),
       bottomLayout(new QHBoxLayout(pnlBottom)),
       btnOk(new QPushButton(QStringLiteral("Ok"), pnlBottom)) {
-  QFont windowFont = font();
-  windowFont.setPixelSize(fontPixels);
-  setFont(windowFont);
+  setFont(fontOfPixels(font(), fontPixels));
   resize(windowWidth, windowHeight);
 
   memDetail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

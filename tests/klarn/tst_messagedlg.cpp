@@ -195,6 +195,7 @@ class TestMessageDlg : public QObject {
     QTest::newRow("question and exclamation") << "Видалити?!" << "Видалити?";
     QTest::newRow("two exclamations and a blank") << "Увага!! " << "Увага.";
     QTest::newRow("question among dots") << "Так?.. " << "Так?";
+    QTest::newRow("question after a full stop") << "Далі.?!" << "Далі?";
     QTest::newRow("only marks") << ". ! ." << ".";
     QTest::newRow("only a question") << "?" << "?";
     QTest::newRow("inner marks stay") << "Клас 5-А! Учнів: 3" << "Клас 5-А! Учнів: 3.";
