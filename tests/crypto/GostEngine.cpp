@@ -42,6 +42,9 @@ GostEngine::GostEngine() {
     if (e != nullptr) ENGINE_free(e);
     return;
   }
+  // The MAC keys are engine keys, which OpenSSL 3 signs with only when the engine's methods
+  // are the defaults.
+  ENGINE_set_default(e, ENGINE_METHOD_ALL);
   engine_ = e;
 }
 
@@ -94,8 +97,11 @@ EngineMac::~EngineMac() {
 }
 
 Bytes EngineMac::compute(std::span<const std::uint8_t> data) {
+  ENGINE* e = requireEngine();
+  const EVP_MD* md = ENGINE_get_digest(e, OBJ_txt2nid("gost-mac"));
+  if (md == nullptr) fail("no gost-mac digest");
   EVP_PKEY_CTX* signCtx = nullptr;
-  check(EVP_DigestSignInit(ctx_, &signCtx, nullptr, requireEngine(), key_), "MAC init");
+  check(EVP_DigestSignInit(ctx_, &signCtx, md, e, key_), "MAC init");
   check(EVP_PKEY_CTX_ctrl_str(signCtx, "size", "8"), "MAC size");
   check(EVP_DigestSignUpdate(ctx_, data.data(), data.size()), "MAC update");
   Bytes mac(8);
