@@ -74,7 +74,9 @@ inline void RunRounds(const GostSubstitution& s, const std::array<std::uint8_t, 
                       std::uint32_t (&b)[N]) {
 #pragma GCC unroll 16
   for (std::size_t r = 0; r < Rounds; r += 2) {
+#pragma GCC unroll 8
     for (std::size_t i = 0; i < N; ++i) b[i] ^= s(a[i] + (*keys[i])[order[r]]);
+#pragma GCC unroll 8
     for (std::size_t i = 0; i < N; ++i) a[i] ^= s(b[i] + (*keys[i])[order[r + 1]]);
   }
 }

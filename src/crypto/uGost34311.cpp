@@ -35,16 +35,14 @@ constexpr Words kC3 = {0xff00ff00, 0xff00ff00, 0x00ff00ff, 0x00ff00ff,
 
 // A(y4||y3||y2||y1) = (y1 ^ y2)||y4||y3||y2 on 64-bit parts.
 void transformA(Words& y) {
-  const std::uint32_t low = y[0] ^ y[2], high = y[1] ^ y[3];
-  for (std::size_t i = 0; i < 6; ++i) y[i] = y[i + 2];
-  y[6] = low;
-  y[7] = high;
+  y = {y[2], y[3], y[4], y[5], y[6], y[7], y[0] ^ y[2], y[1] ^ y[3]};
 }
 
 // P: byte i + 4k of the result is byte 8i + k of the argument (i = 0..3, k = 0..7); its words
 // are the cipher key words K0..K7.
 GostKeyWords transformP(const Words& w) {
   GostKeyWords k;
+#pragma GCC unroll 8
   for (std::size_t j = 0; j < 8; ++j) {
     const std::size_t q = j >> 2, shift = 8 * (j & 3);
     k[j] = (w[q] >> shift & 0xff) | (w[q + 2] >> shift & 0xff) << 8 |
