@@ -27,9 +27,9 @@ using namespace tavn::crypto;
 using tavn::crypto::test::Bytes;
 
 constexpr const char* kParamSet = "id-Gost28147-89-CryptoPro-A-ParamSet";
-const std::array<std::uint8_t, 32> kKey = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
-                                           17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
-                                           31, 32};
+const std::array<std::uint8_t, 32> kKey = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                           12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
+                                           23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 const std::array<std::uint8_t, 8> kIv = {8, 7, 6, 5, 4, 3, 2, 1};
 
 Bytes data(std::size_t n) {
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   constexpr std::size_t kLong = 64 * 1024;
-  constexpr std::size_t kPool = 260;  // the pool of the record-key generator
+  constexpr std::size_t kPool = 260; // the pool of the record-key generator
   const std::vector<Pair> pairs = {
       {"gamma (counter) 64 KiB", [](auto& s) { oursGamma(s, kLong); },
        [](auto& s) { engineCipher(s, "gost89-cnt", true, kLong); }},
@@ -171,10 +171,8 @@ int main(int argc, char** argv) {
        [](auto& s) { engineCipher(s, "gost89-cbc", true, kLong); }},
       {"imitation insert 64 KiB", [](auto& s) { oursMac(s, kLong); },
        [](auto& s) { engineMac(s, kLong); }},
-      {"hash 64 KiB", [](auto& s) { oursHash(s, kLong); },
-       [](auto& s) { engineHash(s, kLong); }},
-      {"hash 260 B", [](auto& s) { oursHash(s, kPool); },
-       [](auto& s) { engineHash(s, kPool); }},
+      {"hash 64 KiB", [](auto& s) { oursHash(s, kLong); }, [](auto& s) { engineHash(s, kLong); }},
+      {"hash 260 B", [](auto& s) { oursHash(s, kPool); }, [](auto& s) { engineHash(s, kPool); }},
   };
   for (const Pair& p : pairs) {
     benchmark::RegisterBenchmark(("ours/" + p.operation).c_str(), p.ours);

@@ -60,7 +60,8 @@ GostSubstitution::GostSubstitution(GostSBoxRef rows) {
     const std::uint8_t* low = rows_.data() + 32 * b;
     const std::uint8_t* high = low + 16;
     for (std::uint32_t x = 0; x < 256; ++x) {
-      const std::uint32_t value = std::uint32_t((high[x >> 4] & 0x0f) << 4 | (low[x & 0x0f] & 0x0f));
+      const std::uint32_t value =
+          std::uint32_t((high[x >> 4] & 0x0f) << 4 | (low[x & 0x0f] & 0x0f));
       lookup_[b][x] = rotl11(value << (8 * b));
     }
   }
@@ -116,9 +117,8 @@ void GostGammaNext(GostBlockRef counter, GostBlockRef gamma, GostKeyRef key, Gos
   storeBlock(gamma.data(), c);
 }
 
-std::uint8_t GostGammaCrypt(std::uint8_t* data, std::size_t length, GostKeyRef key,
-                            int& remaining, GostBlockRef gammaBuffer, GostBlockRef counter,
-                            GostSBoxRef sbox) {
+std::uint8_t GostGammaCrypt(std::uint8_t* data, std::size_t length, GostKeyRef key, int& remaining,
+                            GostBlockRef gammaBuffer, GostBlockRef counter, GostSBoxRef sbox) {
   if (remaining < 0 || remaining > 8) remaining = 0;
   if (length == 0) return crOk;
   std::size_t left = static_cast<std::size_t>(remaining);

@@ -19,7 +19,7 @@ using GostBlockRef = std::span<std::uint8_t, 8>;
 using GostKeyRef = std::span<const std::uint8_t, 32>;
 using GostSBoxRef = std::span<const std::uint8_t, 128>;
 
-using GostKeyWords = std::array<std::uint32_t, 8>;  // K0..K7
+using GostKeyWords = std::array<std::uint32_t, 8>; // K0..K7
 
 constexpr std::uint32_t LoadBE32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
@@ -146,9 +146,8 @@ void GostGammaNext(GostBlockRef counter, GostBlockRef gamma, GostKeyRef key, Gos
 // XORs data of any length with the gamma stream (the same call encrypts and decrypts). The
 // stream state lives with the caller, so a file can be processed in pieces of any size:
 // `remaining` (0..8) gamma bytes not yet used wait at the front of `gammaBuffer`. Returns crOk.
-std::uint8_t GostGammaCrypt(std::uint8_t* data, std::size_t length, GostKeyRef key,
-                            int& remaining, GostBlockRef gammaBuffer, GostBlockRef counter,
-                            GostSBoxRef sbox);
+std::uint8_t GostGammaCrypt(std::uint8_t* data, std::size_t length, GostKeyRef key, int& remaining,
+                            GostBlockRef gammaBuffer, GostBlockRef counter, GostSBoxRef sbox);
 
 // Decryption in the gamma-with-feedback mode, across calls: `position` (0..7) is the place in
 // the feedback block. Returns crOk.

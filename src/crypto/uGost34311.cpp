@@ -34,9 +34,7 @@ constexpr Words kC3 = {0xff00ff00, 0xff00ff00, 0x00ff00ff, 0x00ff00ff,
                        0x00ffff00, 0xff0000ff, 0x000000ff, 0xff00ffff};
 
 // A(y4||y3||y2||y1) = (y1 ^ y2)||y4||y3||y2 on 64-bit parts.
-void transformA(Words& y) {
-  y = {y[2], y[3], y[4], y[5], y[6], y[7], y[0] ^ y[2], y[1] ^ y[3]};
-}
+void transformA(Words& y) { y = {y[2], y[3], y[4], y[5], y[6], y[7], y[0] ^ y[2], y[1] ^ y[3]}; }
 
 // P: byte i + 4k of the result is byte 8i + k of the argument (i = 0..3, k = 0..7); its words
 // are the cipher key words K0..K7.
@@ -130,7 +128,9 @@ void step(Words& h, const Words& m, const GostSubstitution& s) {
   xorPsiPower<kPsi61>(halfwords(h), mixed);
   xorPsiPower<kPsi62>(halfwords(m), mixed);
   xorPsiPower<kPsi74>(halfwords(encrypted), mixed);
-  for (std::size_t i = 0; i < 8; ++i) h[i] = std::uint32_t(mixed[2 * i]) | std::uint32_t(mixed[2 * i + 1]) << 16;
+  for (std::size_t i = 0; i < 8; ++i) {
+    h[i] = std::uint32_t(mixed[2 * i]) | std::uint32_t(mixed[2 * i + 1]) << 16;
+  }
 }
 
 // The working state of one hash: H, the control sum and the length in bits.

@@ -37,7 +37,7 @@ struct HashRegistryEntry {
   int id;
   int bits;
   const GostHashParams& defaultParams;
-  std::size_t maxLength;  // bytes
+  std::size_t maxLength; // bytes
   int maxExtraBits;
   HashRoutine routine;
 };

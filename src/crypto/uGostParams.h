@@ -17,7 +17,7 @@ using GostHashParams = std::array<std::uint8_t, 160>;
 
 // A named, published substitution table.
 struct GostParamSet {
-  std::string_view name;  // the name of its object identifier, "id-Gost28147-89-…"
+  std::string_view name; // the name of its object identifier, "id-Gost28147-89-…"
   std::string_view oid;
   const GostSBoxRows& rows;
 };

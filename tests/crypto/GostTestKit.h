@@ -25,7 +25,7 @@ Bytes FullGroups(std::span<const std::uint8_t> bytes);
 // A table of test vectors: '#' comment lines, one header line, then tab-separated rows.
 class VectorTable {
  public:
-  explicit VectorTable(const std::string& fileName);  // a file of the vectors folder
+  explicit VectorTable(const std::string& fileName); // a file of the vectors folder
 
   std::size_t size() const { return rows_.size(); }
   const std::string& at(std::size_t row, std::string_view column) const;

@@ -34,7 +34,9 @@ const GostSBoxRows& sboxOf(const std::string& paramSet) {
 }
 
 // A vector key (engine order) in our order.
-Key keyOf(const VectorTable& t, std::size_t row) { return fixed<32>(Reversed(t.bytes(row, "key"))); }
+Key keyOf(const VectorTable& t, std::size_t row) {
+  return fixed<32>(Reversed(t.bytes(row, "key")));
+}
 
 Bytes ecbEncrypt(const Bytes& data, const Key& key, const GostSBoxRows& sbox) {
   Bytes out = data;
@@ -101,8 +103,8 @@ TEST(GostCipher, hashStepEncryptionsOfTheWorkedExamples) {
   for (std::size_t r = 0; r < t.size(); ++r) {
     SCOPED_TRACE(t.at(r, "section") + " step " + t.at(r, "step") + " i " + t.at(r, "i"));
     Block block = fixed<8>(t.bytes(r, "h_rfc"));
-    const std::uint8_t code = GostEncryptBlockCode(block, fixed<32>(t.bytes(r, "K_rfc")),
-                                                   kGostR3411TestSBox);
+    const std::uint8_t code =
+        GostEncryptBlockCode(block, fixed<32>(t.bytes(r, "K_rfc")), kGostR3411TestSBox);
     EXPECT_EQ(code, crOk);
     EXPECT_EQ(ToHex(block), ToHex(t.bytes(r, "s_rfc")));
   }
@@ -110,8 +112,8 @@ TEST(GostCipher, hashStepEncryptionsOfTheWorkedExamples) {
 
 TEST(GostCipher, magmaBlockWithParamZ) {
   Block block = fixed<8>(FromHex("fedcba9876543210"));
-  const Key key = fixed<32>(
-      FromHex("fcfdfefff8f9fafbf4f5f6f7f0f1f2f33322110077665544bbaa9988ffeeddcc"));
+  const Key key =
+      fixed<32>(FromHex("fcfdfefff8f9fafbf4f5f6f7f0f1f2f33322110077665544bbaa9988ffeeddcc"));
   GostEncryptBlock(block, key, kGost28147ParamZSBox);
   EXPECT_EQ(ToHex(block), "4ee901e5c2d8ca3d");
   GostDecryptBlock(block, key, kGost28147ParamZSBox);
@@ -173,8 +175,8 @@ TEST(GostGamma, counterVectors) {
       const GostSBoxRows& sbox = sboxOf(t.at(r, "paramset"));
       const Bytes plain = ReversedGroups(t.bytes(r, "plaintext"));
       const Bytes cipher = ReversedGroups(t.bytes(r, "ciphertext"));
-      const Bytes got = gammaCrypt(plain, keyOf(t, r), fixed<8>(Reversed(t.bytes(r, "iv"))),
-                                   sbox, plain.size() + 1);
+      const Bytes got = gammaCrypt(plain, keyOf(t, r), fixed<8>(Reversed(t.bytes(r, "iv"))), sbox,
+                                   plain.size() + 1);
       EXPECT_EQ(ToHex(FullGroups(got)), ToHex(FullGroups(cipher)));
     }
   }
@@ -183,7 +185,8 @@ TEST(GostGamma, counterVectors) {
 TEST(GostGamma, piecesOfAnySizeGiveTheSameStream) {
   Bytes data(1000);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = std::uint8_t(i * 7 + 3);
-  const Key key = fixed<32>(FromHex("0123456789abcdef0123456789abcdeffedcba9876543210fedcba9876543210"));
+  const Key key =
+      fixed<32>(FromHex("0123456789abcdef0123456789abcdeffedcba9876543210fedcba9876543210"));
   const Block synchro{9, 8, 7, 6, 5, 4, 3, 2};
   const Bytes whole = gammaCrypt(data, key, synchro, kGost28147CryptoProASBox, data.size());
   for (std::size_t piece : {1, 7, 8, 13, 31, 33}) {
@@ -202,9 +205,9 @@ TEST(GostGamma, counterSteps) {
   };
   const Case cases[] = {
       {"0000000000000000", "0101010401010101"},
-      {"fefefefb00000000", "ffffffff01010101"},  // 2^32 - 1 itself stays
-      {"ffffffff00000000", "0101010401010101"},  // ... and counts as 0
-      {"fefefefcfefefeff", "0000000100000000"},  // carry wraps round; the second half is mod 2^32
+      {"fefefefb00000000", "ffffffff01010101"}, // 2^32 - 1 itself stays
+      {"ffffffff00000000", "0101010401010101"}, // ... and counts as 0
+      {"fefefefcfefefeff", "0000000100000000"}, // carry wraps round; the second half is mod 2^32
   };
   const Key key{};
   for (const Case& c : cases) {
@@ -239,7 +242,8 @@ TEST(GostFeedback, decryptsTheVectors) {
     SCOPED_TRACE("cfb row " + t.at(r, "id"));
     const Bytes plain = ReversedGroups(t.bytes(r, "plaintext"));
     const Bytes cipher = ReversedGroups(t.bytes(r, "ciphertext"));
-    for (std::size_t piece : {cipher.size() + 1, std::size_t(5), std::size_t(8), std::size_t(29)}) {
+    for (std::size_t piece :
+         {cipher.size() + 1, std::size_t(5), std::size_t(8), std::size_t(29)}) {
       const Bytes got = cfbDecrypt(cipher, keyOf(t, r), fixed<8>(Reversed(t.bytes(r, "iv"))),
                                    sboxOf(t.at(r, "paramset")), piece);
       EXPECT_EQ(ToHex(FullGroups(got)), ToHex(FullGroups(plain))) << "pieces of " << piece;
@@ -343,7 +347,9 @@ TEST(GostHash, knownMessages) {
                  t.at(r, "repeat"));
     Bytes message;
     const std::string& text = t.at(r, "text");
-    for (int i = 0; i < std::stoi(t.at(r, "repeat")); ++i) message.insert(message.end(), text.begin(), text.end());
+    for (int i = 0; i < std::stoi(t.at(r, "repeat")); ++i) {
+      message.insert(message.end(), text.begin(), text.end());
+    }
     ASSERT_EQ(message.size(), std::stoul(t.at(r, "len")));
     const GostHashParams params = paramsFor(t.at(r, "paramset"));
     EXPECT_EQ(hashLE(message, params), t.at(r, "digest"));
@@ -380,7 +386,7 @@ TEST(GostHash, startingValueIsABigEndianNumber) {
 TEST(GostHash, extraBits) {
   GostHashValue a{}, b{}, whole{};
   const std::uint8_t data[] = {0x05, 0x10, 0x20};
-  const std::uint8_t dirty[] = {0xfd, 0x10, 0x20};  // bits above the 3 extra ones are not ours
+  const std::uint8_t dirty[] = {0xfd, 0x10, 0x20}; // bits above the 3 extra ones are not ours
   ASSERT_EQ(Gost34311Hash(data, 2, 3, a, kGost34311DefaultParams), crOk);
   ASSERT_EQ(Gost34311Hash(dirty, 2, 3, b, kGost34311DefaultParams), crOk);
   EXPECT_EQ(ToHex(a), ToHex(b));
@@ -461,13 +467,13 @@ TEST(Words192, signatureRoundTrip) {
   const Words192 s = {0x00000001, 0xffffffff, 0, 0, 0, 0x99};
   std::array<std::uint8_t, 48> packed{};
   PackSignature(r, s, packed);
-  EXPECT_EQ(ToHex(std::span(packed).first(4)), "00000001");   // s first
+  EXPECT_EQ(ToHex(std::span(packed).first(4)), "00000001"); // s first
   EXPECT_EQ(ToHex(std::span(packed).subspan(24, 4)), "7fffffff");
   Words192 r2{}, s2{};
   UnpackSignature(packed, r2, s2);
   EXPECT_EQ(r2, r);
   EXPECT_EQ(s2, s);
-  packed[0] |= 0x80;  // bit 191 is never part of a value
+  packed[0] |= 0x80; // bit 191 is never part of a value
   UnpackSignature(packed, r2, s2);
   EXPECT_EQ(s2, s);
 }
@@ -475,8 +481,8 @@ TEST(Words192, signatureRoundTrip) {
 TEST(Words192, hashToFieldElement) {
   std::array<std::uint8_t, 32> hash{};
   for (std::size_t i = 0; i < hash.size(); ++i) hash[i] = std::uint8_t(0xf0 + i);
-  const Words192 expected = {0x78f9fafb, 0xfcfdfeff, 0x00010203, 0x04050607, 0x08090a0b,
-                             0x0c0d0e0f};
+  const Words192 expected = {0x78f9fafb, 0xfcfdfeff, 0x00010203,
+                             0x04050607, 0x08090a0b, 0x0c0d0e0f};
   EXPECT_EQ(HashToFieldElement(1, hash), expected);
   EXPECT_EQ(HashToFieldElement(7, hash), expected);
 }
@@ -493,8 +499,8 @@ TEST(Words192, truncateToOrderBits) {
       {{0, 0, 0, 0, 0, 0x80}, {0, 0, 0, 0, 0, 0x7f}},
       {{0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0xffffffff}},
       {{0, 0, 0, 0, 2, 5}, {0, 0, 0, 0, 1, 0xffffffff}},
-      {{0x40000000, 0, 0, 0, 0, 1}, {0x3fffffff, 0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff,
-                                     0xffffffff}},
+      {{0x40000000, 0, 0, 0, 0, 1},
+       {0x3fffffff, 0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff}},
       {{0x80000000, 0, 0, 0, 0, 1}, ones},
       {{0x00000001, 0, 0, 0, 0, 1},
        {0, 0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff, 0xffffffff}},
@@ -505,7 +511,7 @@ TEST(Words192, truncateToOrderBits) {
 TEST(Words192, bigNumbers) {
   const Words192 w = {0, 0, 0x12, 0x34, 0, 0x56};
   const BigNum n = FieldToBigNum(w);
-  EXPECT_EQ(n[0], 4u);  // trimmed: word 4 is the top non-zero one
+  EXPECT_EQ(n[0], 4u); // trimmed: word 4 is the top non-zero one
   EXPECT_EQ(n[1], 0x56u);
   EXPECT_EQ(n[4], 0x12u);
   EXPECT_EQ(BigNumToField(n), w);

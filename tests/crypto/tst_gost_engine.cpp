@@ -86,8 +86,8 @@ const GostSBoxRows& sboxOf(const char* paramSet) { return *FindGostSBox(paramSet
 // CryptoPro key meshing on our primitives: the new key is the meshing constant decrypted under
 // the old one (four blocks, in the engine's order).
 Key meshedKey(const Key& key, const GostSBoxRows& sbox) {
-  Bytes c = ReversedGroups(
-      FromHex("6900722264c904238d3adb9646e92ac418feac9400ed0712c086dcc2ef4ca92b"));
+  Bytes c =
+      ReversedGroups(FromHex("6900722264c904238d3adb9646e92ac418feac9400ed0712c086dcc2ef4ca92b"));
   for (std::size_t i = 0; i < c.size(); i += 8) {
     GostDecryptBlock(std::span<std::uint8_t, 8>(c.data() + i, 8), key, sbox);
   }
@@ -167,10 +167,9 @@ TEST_F(EngineDifferential, blockCipherChainedAsCbc) {
       for (std::size_t at = back.size(); at >= 8; at -= 8) {
         const std::span<std::uint8_t, 8> block(back.data() + at - 8, 8);
         GostDecryptBlock(block, k, sboxOf(set));
-        const Block chain =
-            at > 8 ? ourBlock(Bytes(engine.begin() + std::ptrdiff_t(at - 16),
-                                    engine.begin() + std::ptrdiff_t(at - 8)))
-                   : ourBlock(iv);
+        const Block chain = at > 8 ? ourBlock(Bytes(engine.begin() + std::ptrdiff_t(at - 16),
+                                                    engine.begin() + std::ptrdiff_t(at - 8)))
+                                   : ourBlock(iv);
         for (std::size_t j = 0; j < 8; ++j) block[j] ^= chain[j];
       }
       EXPECT_EQ(ToHex(ReversedGroups(back)), ToHex(plain));
@@ -185,8 +184,8 @@ TEST_F(EngineDifferential, counterModeUpToTheMeshingPoint) {
       const Bytes plain = randomBytes(randomLength(1, kMeshPeriod));
       SCOPED_TRACE(std::string(cipher) + " length " + std::to_string(plain.size()));
       const Bytes engine = EngineCipher(cipher, "", true, key, iv).update(plain);
-      const Bytes ours = ourCounter(ReversedGroups(plain), ourKey(key), ourBlock(iv),
-                                    sboxOf(set), false);
+      const Bytes ours =
+          ourCounter(ReversedGroups(plain), ourKey(key), ourBlock(iv), sboxOf(set), false);
       ASSERT_EQ(ToHex(FullGroups(ReversedGroups(ours))), ToHex(FullGroups(engine)));
     }
   }
@@ -217,8 +216,8 @@ TEST_F(EngineDifferential, feedbackDecryption) {
     for (int i = 0; i < 10; ++i) {
       const bool beyond = i >= 7;
       const Bytes key = randomBytes(32), iv = randomBytes(8);
-      const Bytes cipher = randomBytes(beyond ? randomLength(kMeshPeriod + 8, 5000)
-                                              : randomLength(1, kMeshPeriod));
+      const Bytes cipher =
+          randomBytes(beyond ? randomLength(kMeshPeriod + 8, 5000) : randomLength(1, kMeshPeriod));
       SCOPED_TRACE(std::string(set) + " length " + std::to_string(cipher.size()));
       const Bytes engine = EngineCipher("gost89", set, false, key, iv).update(cipher);
       const Bytes ours = ourFeedbackDecrypt(ReversedGroups(cipher), ourKey(key), ourBlock(iv),
@@ -284,8 +283,8 @@ TEST_F(EngineDifferential, hashWithTheTestTable) {
   for (int i = 0; i < 40; ++i) {
     const std::string name = (folder / ("m" + std::to_string(i))).string();
     const Bytes m = randomBytes(randomLength(0, 3000));
-    std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(m.data()),
-                                                std::streamsize(m.size()));
+    std::ofstream(name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(m.data()), std::streamsize(m.size()));
     messages[name] = m;
     command += " " + name;
   }

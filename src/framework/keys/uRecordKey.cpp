@@ -43,7 +43,8 @@ void TRandom::OsEntropy(std::span<std::uint32_t> words) {
     return;
   }
   for (std::uint32_t& w : words) {
-    const auto ticks = std::uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    const auto ticks =
+        std::uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     w = std::uint32_t(ticks) ^ std::uint32_t(ticks >> 32);
   }
 }
@@ -114,8 +115,9 @@ TRandom& GetRandomGenerator() {
 }
 
 void GostHash(int byteCount, const void* data, std::span<std::uint8_t, 32> hash) {
-  crypto::Gost34311HashLE(static_cast<const std::uint8_t*>(data), std::size_t(std::max(byteCount, 0)),
-                          hash, crypto::kGost34311DefaultParams);
+  crypto::Gost34311HashLE(static_cast<const std::uint8_t*>(data),
+                          std::size_t(std::max(byteCount, 0)), hash,
+                          crypto::kGost34311DefaultParams);
 }
 
 QString RecordKeyFromWords(std::span<const std::uint32_t, 8> words, int length) {

@@ -48,7 +48,7 @@ class TRandom {
   mutable std::mutex mutex_;
   EntropySource source_;
   std::uint16_t readyCount_ = 0;
-  std::uint16_t poolIndex_ = 65535;  // so that the first tick writes word 0
+  std::uint16_t poolIndex_ = 65535; // so that the first tick writes word 0
   std::array<std::uint32_t, 64> pool_{};
 };
 

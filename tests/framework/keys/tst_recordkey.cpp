@@ -68,9 +68,10 @@ TEST(RecordKey, characterOfEachWord) {
   const Case cases[] = {
       {"zero words", {}, 12, "000000000000"},
       {"low half first", {0x00010023, 0x00000002}, 12, "M12000000000"},
-      {"one character per half", {0xffff0023, 0, 0, 0, 0, 0, 0x00230000}, 16,
-       "MY00000000000M00"},
-      {"three per half at 48", {0x00000a4e, 0, 0, 0, 0, 0, 0, 0xffff0000}, 48,
+      {"one character per half", {0xffff0023, 0, 0, 0, 0, 0, 0x00230000}, 16, "MY00000000000M00"},
+      {"three per half at 48",
+       {0x00000a4e, 0, 0, 0, 0, 0, 0, 0xffff0000},
+       48,
        "Q12" + std::string(42, '0') + "YAT"},
       {"two per half above 16", {0x0000ffff, 0x00000023}, 20, "YA00M000000000000000"},
       {"cut to 48", {}, 60, "000000000000000000000000000000000000000000000000"},
@@ -111,7 +112,7 @@ TEST(RecordKey, drawHashesThePool) {
   std::array<std::uint32_t, 64> pool{};
   for (std::uint32_t n = 1; n <= 65; ++n) pool[(n - 1) % 64] ^= n * 0x9e3779b9u;
   std::vector<std::uint8_t> bytes(260, 0);
-  std::memcpy(bytes.data(), pool.data(), 256);  // little-endian words
+  std::memcpy(bytes.data(), pool.data(), 256); // little-endian words
   const auto hash = gostHash(bytes);
   std::array<std::uint32_t, 8> hashWords;
   std::memcpy(hashWords.data(), hash.data(), 32);
@@ -173,7 +174,9 @@ TEST(RecordKey, millionKeysAreWellFormedAndDistinct) {
   QString key;
   for (std::size_t i = 0; i < kCount; ++i) {
     GenerateRecordKey(kRecordKeyLength, key);
-    if (key.size() != kRecordKeyLength || !inAlphabet(key)) FAIL() << "bad key " << key.toStdString();
+    if (key.size() != kRecordKeyLength || !inAlphabet(key)) {
+      FAIL() << "bad key " << key.toStdString();
+    }
     numbers.push_back(keyNumber(key));
   }
   std::sort(numbers.begin(), numbers.end());
