@@ -72,6 +72,7 @@ const GostSubstitution& CachedGostSubstitution(GostSBoxRef rows) {
     std::array<std::optional<GostSubstitution>, 4> entries;
     std::size_t next = 0;
   };
+  // Kept in the thread's own storage, not on the heap, so that no operation can fail.
   thread_local Cache cache;
   for (const auto& entry : cache.entries) {
     if (entry && std::memcmp(entry->rows().data(), rows.data(), rows.size()) == 0) return *entry;
