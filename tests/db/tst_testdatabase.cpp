@@ -55,6 +55,27 @@ class TestTestDatabase : public QObject {
     QCOMPARE(TestDatabase::instance().value("show search_path"),
              QString("tavn, oracle, public"));
   }
+
+  // A program user reads every table and calls the packages, but writes no table directly:
+  // every write must go through a package routine.
+  void programUsersWriteOnlyThroughPackages() {
+    TAVN_REQUIRE_DATABASE();
+    auto& db = TestDatabase::instance();
+    const QString user = db.createUser("grant_probe", "Pw-1234", {"tavn_user"});
+    const QStringList bad = db.rows(QString(
+        "select c.oid::regclass from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+        "where (n.nspname = 'tavn' or n.nspname like 'pck\\_%') and c.relkind in ('r','v','p') "
+        "and (not has_table_privilege('%1', c.oid, 'SELECT') "
+        "  or (c.relkind <> 'v' and has_table_privilege('%1', c.oid, 'INSERT,UPDATE,DELETE')))")
+        .arg(user));
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
+    const QString noExec = db.value(QString(
+        "select string_agg(p.oid::regprocedure::text, ', ') from pg_proc p "
+        "join pg_namespace n on n.oid = p.pronamespace "
+        "where n.nspname like 'pck\\_%' and not has_function_privilege('%1', p.oid, 'EXECUTE')")
+        .arg(user));
+    QVERIFY2(noExec.isEmpty(), qPrintable(noExec));
+  }
 };
 
 TAVN_TEST_MAIN(TestTestDatabase)
