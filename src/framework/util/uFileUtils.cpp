@@ -1,0 +1,248 @@
+#include "uFileUtils.h"
+
+#include <cerrno>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QSysInfo>
+
+#include "uErrors.h"
+#include "uUtils.h"
+
+namespace util {
+
+// ---- files and folders of imports ---------------------------------------------------------
+
+bool ExtractDBInitFile(const QString& resourceName, const QString& fileName) {
+  QFile resource(ResourcePath("DB_INIT_FILES", resourceName));
+  if (!resource.open(QIODevice::ReadOnly))
+    detail::raiseError(QString("Ресурс %1 не знайдено").arg(resourceName));
+  QFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const QByteArray content = resource.readAll();
+  return file.write(content) == content.size() && file.flush();
+}
+
+QString StripTrailingBackslash(const QString& path) {
+  if (path.size() > 1 && path.endsWith('/')) return path.left(path.size() - 1);
+  return path;
+}
+
+QString GetTempImportDir(const QString& fileName, const QString& suffix) {
+  const QString temp = qEnvironmentVariable("TMPDIR");
+  const QString base =
+      temp.isEmpty() ? QFileInfo(fileName).absolutePath() : StripTrailingBackslash(temp);
+  return base + "/TempImport" + suffix;
+}
+
+bool MatchesFileMask(const QString& fileName, const QString& mask) {
+  if (mask == "*" || mask == "*.*") return true;
+  // "*." asks for names without an extension, as the old file dialogs knew it.
+  if (mask == "*.") return !fileName.contains('.');
+  QString pattern;
+  for (const QChar c : mask) {
+    if (c == '*')
+      pattern += ".*";
+    else if (c == '?')
+      pattern += '.';
+    else
+      pattern += QRegularExpression::escape(QString(c));
+  }
+  const QRegularExpression expression(QRegularExpression::anchoredPattern(pattern),
+                                      QRegularExpression::CaseInsensitiveOption);
+  return expression.match(fileName).hasMatch();
+}
+
+bool DeleteFilesByMasks(const QString& folder, const QStringList& masks, bool withSubfolders) {
+  const QDir dir(folder);
+  if (folder.isEmpty() || !dir.exists()) return true;
+  if (withSubfolders) {
+    const QFileInfoList subfolders =
+        dir.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& subfolder : subfolders)
+      if (!subfolder.isSymLink() && !DeleteFilesByMasks(subfolder.filePath(), masks, false))
+        return false;
+  }
+  bool deleted = true;
+  const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& mask : masks)
+    for (const QFileInfo& file : files)
+      if (MatchesFileMask(file.fileName(), mask) && QFileInfo::exists(file.filePath()))
+        deleted = QFile::remove(file.filePath()) && deleted;
+  return deleted;
+}
+
+bool ClearDirectory(const QString& folder, const QStringList& masks) {
+  return DeleteFilesByMasks(folder, masks, false);
+}
+
+// ---- disk, processes, files ---------------------------------------------------------------
+
+QString GetLocalComputerName() { return QSysInfo::machineHostName().left(255); }
+
+qint64 GetDiskFreeSize(const QString& path, int shift) {
+  if (path.isEmpty()) return 0;
+  QFileInfo existing(QFileInfo(path).absoluteFilePath());
+  while (!existing.exists() && !existing.isRoot()) existing.setFile(existing.absolutePath());
+  const QStorageInfo storage(existing.absoluteFilePath());
+  if (!storage.isValid()) return 0;
+  return storage.bytesAvailable() >> shift;
+}
+
+QString GetTempDir(bool withBackslash) {
+  QString temp = qEnvironmentVariable("TMPDIR");
+  if (temp.isEmpty()) temp = "/tmp";
+  if (withBackslash) return temp.endsWith('/') ? temp : temp + '/';
+  return StripTrailingBackslash(temp);
+}
+
+int RunAndWait(const QString& program, const QStringList& arguments, const RunProgress& progress,
+               int stepMs) {
+  QProcess process;
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start(program, arguments);
+  if (!process.waitForStarted(-1)) return -1;
+  while (!process.waitForFinished(stepMs)) {
+    if (process.state() == QProcess::NotRunning) break;
+    if (progress) progress(0);
+  }
+  if (progress) progress(100);
+  if (process.exitStatus() != QProcess::NormalExit) return -1;
+  return process.exitCode();
+}
+
+int RunCommand(const QString& commandLine) {
+  QStringList arguments = QProcess::splitCommand(commandLine);
+  if (arguments.isEmpty()) return -1;
+  const QString program = arguments.takeFirst();
+  return RunAndWait(program, arguments);
+}
+
+qint64 GetFileSizeByName(const QString& fileName) {
+  const QFileInfo info(fileName);
+  return info.isFile() ? info.size() : 0;
+}
+
+qint64 GetDirectorySize(const QString& folder) {
+  qint64 total = 0;
+  QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::System,
+                     QDirIterator::Subdirectories);
+  while (files.hasNext()) total += GetFileSizeByName(files.next());
+  return total;
+}
+
+// ---- the local database server ------------------------------------------------------------
+
+namespace {
+
+bool isCluster(const QString& folder) {
+  return !folder.isEmpty() && QFileInfo(QDir(folder).filePath("PG_VERSION")).isReadable();
+}
+
+// pg_ctl of the cluster's own PostgreSQL version, else the one on the PATH.
+QString pgCtlFor(const QString& folder) {
+  QFile versionFile(QDir(folder).filePath("PG_VERSION"));
+  if (versionFile.open(QIODevice::ReadOnly)) {
+    const QString version = QString::fromLatin1(versionFile.readAll()).trimmed();
+    const QString pgCtl = "/usr/lib/postgresql/" + version + "/bin/pg_ctl";
+    if (QFileInfo(pgCtl).isExecutable()) return pgCtl;
+  }
+  return QStandardPaths::findExecutable("pg_ctl");
+}
+
+// pg_ctl runs as the owner of the cluster; the superuser hands it over to that owner.
+int runPgCtl(const QString& folder, const QStringList& arguments) {
+  const QString pgCtl = pgCtlFor(folder);
+  if (pgCtl.isEmpty()) return -1;
+  const QFileInfo info(folder);
+  if (::geteuid() == 0 && info.ownerId() != 0)
+    return RunAndWait("runuser", QStringList{"-u", info.owner(), "--", pgCtl} + arguments);
+  return RunAndWait(pgCtl, arguments);
+}
+
+bool processAlive(qint64 pid) {
+  return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
+}  // namespace
+
+bool CanOpenService(const QString& serviceName, int access, int* lastError) {
+  int error = 0;
+  if (!isCluster(serviceName))
+    error = ENOENT;
+  else if ((access & (SERVICE_START | SERVICE_STOP)) && ::geteuid() != 0 &&
+           QFileInfo(serviceName).ownerId() != ::geteuid())
+    error = EACCES;
+  if (lastError) *lastError = error;
+  return error == 0;
+}
+
+int GetServiceState(const QString& serviceName) {
+  if (!isCluster(serviceName)) return SERVICE_STATE_UNKNOWN;
+  QFile pidFile(QDir(serviceName).filePath("postmaster.pid"));
+  if (!pidFile.exists()) return SERVICE_STOPPED;
+  if (!pidFile.open(QIODevice::ReadOnly)) return SERVICE_STATE_UNKNOWN;
+  // Line 1 is the postmaster's process id, line 8 its state (PostgreSQL 10 and later).
+  const QStringList lines = QString::fromLatin1(pidFile.readAll()).split('\n');
+  if (!processAlive(lines.value(0).trimmed().toLongLong())) return SERVICE_STOPPED;
+  const QString state = lines.value(7).trimmed();
+  if (state == "ready" || state == "standby") return SERVICE_RUNNING;
+  if (state == "stopping") return SERVICE_STOP_PENDING;
+  return SERVICE_START_PENDING;
+}
+
+bool StartServiceByName(const QString& serviceName) {
+  if (!CanOpenService(serviceName, SERVICE_START)) return false;
+  const QString folder = QFileInfo(serviceName).absoluteFilePath();
+  return runPgCtl(folder, {"start", "-D", folder, "-w", "-t", "300", "-l",
+                           QDir(folder).filePath("server.log")}) == 0;
+}
+
+bool StopServiceByName(const QString& serviceName) {
+  if (!CanOpenService(serviceName, SERVICE_STOP)) return false;
+  const QString folder = QFileInfo(serviceName).absoluteFilePath();
+  return runPgCtl(folder, {"stop", "-D", folder, "-w", "-t", "300", "-m", "fast"}) == 0;
+}
+
+// ---- dialogs -------------------------------------------------------------------------------
+
+QString FileDialogFilter(const QString& windowsFilter) {
+  const QStringList parts = windowsFilter.split('|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns) {
+      pattern = pattern.trimmed();
+      if (pattern == "*.*") pattern = "*";
+    }
+    const QString list = "(" + patterns.join(' ') + ")";
+    QString text = parts[i].trimmed();
+    // "Архіви БД (*.bkp)" already names its patterns.
+    if (text.endsWith(')') && text.contains('('))
+      text = text.left(text.lastIndexOf('(')).trimmed();
+    filters << text + " " + list;
+  }
+  return filters.join(";;");
+}
+
+QString SelectFileName(const QString& title, const QString& filter, const QString& initialDir) {
+  QFileDialog dialog(nullptr, title, initialDir, FileDialogFilter(filter));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace util
