@@ -55,8 +55,8 @@ using RunProgress = std::function<void(int percent)>;
 // started or did not end normally.
 int RunAndWait(const QString& program, const QStringList& arguments,
                const RunProgress& progress = {}, int stepMs = 5000);
-// A command line split into program and arguments as a shell would quote them, then run
-// as above without progress.
+// A command line split at blanks into program and arguments (double quotes keep blanks in
+// one argument; nothing else is interpreted), then run as above without progress.
 int RunCommand(const QString& commandLine);
 
 qint64 GetFileSizeByName(const QString& fileName);  // 0 when it does not exist

@@ -1,0 +1,432 @@
+#include <cerrno>
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStorageInfo>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "TestMain.h"
+#include "uErrors.h"
+#include "uFileUtils.h"
+
+using namespace util;
+
+namespace {
+
+void makeFile(const QString& fileName, qint64 size = 1) {
+  QDir().mkpath(QFileInfo(fileName).absolutePath());
+  QFile file(fileName);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QByteArray(size, 'x'));
+}
+
+QStringList filesBelow(const QString& folder) {
+  QStringList names;
+  QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (files.hasNext()) names << QDir(folder).relativeFilePath(files.next());
+  names.sort();
+  return names;
+}
+
+// Sets an environment variable for one scope.
+class EnvironmentValue {
+ public:
+  EnvironmentValue(const char* name, const QByteArray& value)
+      : name_(name), saved_(qgetenv(name)), wasSet_(qEnvironmentVariableIsSet(name)) {
+    if (value.isNull())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
+  ~EnvironmentValue() {
+    if (wasSet_)
+      qputenv(name_, saved_);
+    else
+      qunsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  QByteArray saved_;
+  bool wasSet_;
+};
+
+// Runs `act` on the modal window of type T once it is shown; a window that `act` leaves open
+// (a failed check returns early) is closed, so that the test fails instead of hanging.
+template <typename T>
+void whenShown(std::function<void(T*)> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [timer, act] {
+    if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(window);
+      if (window->isVisible()) window->reject();
+    }
+  });
+  timer->start();
+}
+
+void typeFileName(QFileDialog* dialog, const QString& name) {
+  auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+  QVERIFY(edit);
+  edit->clear();
+  QTest::keyClicks(edit, name);
+  // The completer may offer the name in a list: take it, as a user would.
+  if (auto* completer = edit->completer(); completer && completer->popup()->isVisible())
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+  if (dialog->isVisible()) QTest::keyClick(edit, Qt::Key_Return);
+
+}
+
+}  // namespace
+
+class TestUFileUtils : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+
+  void testExtractDBInitFileWritesResource();
+  void testExtractDBInitFileFailures();
+  void testStripTrailingBackslash_data();
+  void testStripTrailingBackslash();
+  void testTempFolders_data();
+  void testTempFolders();
+
+  void testMatchesFileMask_data();
+  void testMatchesFileMask();
+  void testDeleteFilesByMasks();
+  void testDeleteFilesByMasksOneLevelDeep();
+  void testDeleteFilesByMasksReportsFailure();
+  void testSizes();
+  void testDiskFreeSize();
+  void testComputerName();
+
+  void testRunAndWaitExitCodes_data();
+  void testRunAndWaitExitCodes();
+  void testRunAndWaitReportsProgress();
+  void testRunCommandUsesNoShell();
+
+  void testServiceStateFromClusterFolder_data();
+  void testServiceStateFromClusterFolder();
+  void testNoClusterIsNeitherOpenedNorStarted();
+
+  void testFileDialogFilter_data();
+  void testFileDialogFilter();
+  void testSelectFileNameChoosesExistingFile();
+  void testSelectFileNameRefusesMissingFileAndCancels();
+
+ private:
+  QTemporaryDir dir_;
+  QString work_;
+};
+
+void TestUFileUtils::init() {
+  work_ = dir_.filePath(QTest::currentTestFunction());
+  QDir(work_).removeRecursively();
+  QDir().mkpath(work_);
+}
+
+// ---- files and folders of imports ---------------------------------------------------------
+
+void TestUFileUtils::testExtractDBInitFileWritesResource() {
+  const QString target = work_ + "/IDAPI32.CFG";
+  makeFile(target, 5000);
+  QVERIFY(ExtractDBInitFile("TEST_CFG", target));
+  QFile written(target);
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  QCOMPARE(written.readAll(), QByteArray("[Init]\nPath=/tmp\n\0binary", 24));
+}
+
+void TestUFileUtils::testExtractDBInitFileFailures() {
+  QVERIFY_THROWS_EXCEPTION(detail::Error, ExtractDBInitFile("NO_SUCH", work_ + "/x.cfg"));
+  QVERIFY(!QFile::exists(work_ + "/x.cfg"));
+  QVERIFY(!ExtractDBInitFile("TEST_CFG", work_ + "/missing/folder/x.cfg"));
+  QVERIFY(!ExtractDBInitFile("TEST_CFG", "/proc/version"));
+}
+
+void TestUFileUtils::testStripTrailingBackslash_data() {
+  QTest::addColumn<QString>("path");
+  QTest::addColumn<QString>("stripped");
+  QTest::newRow("one") << "/home/school/" << "/home/school";
+  QTest::newRow("none") << "/home/school" << "/home/school";
+  QTest::newRow("only one of two") << "/home//" << "/home/";
+  QTest::newRow("root stays") << "/" << "/";
+  QTest::newRow("empty") << "" << "";
+}
+
+void TestUFileUtils::testStripTrailingBackslash() {
+  QFETCH(QString, path);
+  QFETCH(QString, stripped);
+  QCOMPARE(StripTrailingBackslash(path), stripped);
+}
+
+void TestUFileUtils::testTempFolders_data() {
+  QTest::addColumn<QByteArray>("tmpdir");  // null: unset
+  QTest::addColumn<QString>("withSlash");
+  QTest::addColumn<QString>("withoutSlash");
+  QTest::addColumn<QString>("importDir");
+  QTest::newRow("unset") << QByteArray() << "/tmp/" << "/tmp" << "/data/packages/TempImport7";
+  QTest::newRow("no slash") << QByteArray("/var/tmp") << "/var/tmp/" << "/var/tmp"
+                            << "/var/tmp/TempImport7";
+  QTest::newRow("slash") << QByteArray("/var/tmp/") << "/var/tmp/" << "/var/tmp"
+                         << "/var/tmp/TempImport7";
+  QTest::newRow("empty counts as unset") << QByteArray("") << "/tmp/" << "/tmp"
+                                         << "/data/packages/TempImport7";
+}
+
+void TestUFileUtils::testTempFolders() {
+  QFETCH(QByteArray, tmpdir);
+  QFETCH(QString, withSlash);
+  QFETCH(QString, withoutSlash);
+  QFETCH(QString, importDir);
+  const EnvironmentValue value("TMPDIR", tmpdir);
+  QCOMPARE(GetTempDir(true), withSlash);
+  QCOMPARE(GetTempDir(false), withoutSlash);
+  QCOMPARE(GetTempImportDir("/data/packages/school.SDPA", "7"), importDir);
+}
+
+// ---- deleting by masks, sizes ---------------------------------------------------------------
+
+void TestUFileUtils::testMatchesFileMask_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("mask");
+  QTest::addColumn<bool>("matches");
+  QTest::newRow("extension") << "PUPIL.DB" << "*.DB" << true;
+  QTest::newRow("extension other case") << "pupil.db" << "*.DB" << true;
+  QTest::newRow("other extension") << "PUPIL.MB" << "*.DB" << false;
+  QTest::newRow("longer extension") << "PUPIL.DBX" << "*.DB" << false;
+  QTest::newRow("all with dot") << "a.b" << "*.*" << true;
+  QTest::newRow("all without dot") << "README" << "*.*" << true;
+  QTest::newRow("no extension asked") << "README" << "*." << true;
+  QTest::newRow("no extension, has one") << "a.zip" << "*." << false;
+  QTest::newRow("question mark") << "f1.zip" << "f?.zip" << true;
+  QTest::newRow("question mark needs one") << "f.zip" << "f?.zip" << false;
+  QTest::newRow("regex characters literal") << "a+b(1).zip" << "a+b(1).zip" << true;
+  QTest::newRow("dot is literal") << "aXzip" << "a.zip" << false;
+  QTest::newRow("cyrillic") << "Звіт.XLSX" << "звіт.xlsx" << true;
+}
+
+void TestUFileUtils::testMatchesFileMask() {
+  QFETCH(QString, name);
+  QFETCH(QString, mask);
+  QFETCH(bool, matches);
+  QCOMPARE(MatchesFileMask(name, mask), matches);
+}
+
+void TestUFileUtils::testDeleteFilesByMasks() {
+  // A folder without table files still loses its zip files.
+  makeFile(work_ + "/package.zip");
+  makeFile(work_ + "/PACKAGE2.ZIP");
+  makeFile(work_ + "/keep.txt");
+  makeFile(work_ + "/.hidden.zip");
+  makeFile(work_ + "/noextension");
+  QDir().mkpath(work_ + "/folder.zip");
+  QVERIFY(ClearDirectory(work_, {"*.DB", "*.MB", "*.zip", "*."}));
+  QCOMPARE(filesBelow(work_), QStringList{"keep.txt"});
+  QVERIFY(QFileInfo(work_ + "/folder.zip").isDir());
+  QVERIFY(DeleteFilesByMasks(work_ + "/absent", {"*.*"}, true));
+  QVERIFY(ClearDirectory(work_, {"*.nothing"}));
+}
+
+void TestUFileUtils::testDeleteFilesByMasksOneLevelDeep() {
+  makeFile(work_ + "/a.DB");
+  makeFile(work_ + "/sub/b.DB");
+  makeFile(work_ + "/sub/b.txt");
+  makeFile(work_ + "/sub/deeper/c.DB");
+  makeFile(dir_.filePath("outside/d.DB"));
+  QVERIFY(QFile::link(dir_.filePath("outside"), work_ + "/link"));
+  QVERIFY(DeleteFilesByMasks(work_, {"*.DB"}, true));
+  QCOMPARE(filesBelow(work_), (QStringList{"sub/b.txt", "sub/deeper/c.DB"}));
+  // A linked folder is never entered.
+  QVERIFY(QFile::exists(dir_.filePath("outside/d.DB")));
+  QVERIFY(QFileInfo(work_ + "/sub/deeper").isDir());
+}
+
+void TestUFileUtils::testDeleteFilesByMasksReportsFailure() {
+  // Files of /proc cannot be deleted by anyone.
+  QVERIFY(!DeleteFilesByMasks("/proc/self", {"stat*"}, false));
+  QVERIFY(QFile::exists("/proc/self/stat"));
+}
+
+void TestUFileUtils::testSizes() {
+  makeFile(work_ + "/a", 1000);
+  makeFile(work_ + "/.b", 20);
+  makeFile(work_ + "/sub/c", 300);
+  makeFile(work_ + "/sub/.hidden/d", 4);
+  QCOMPARE(GetFileSizeByName(work_ + "/a"), qint64(1000));
+  QCOMPARE(GetFileSizeByName(work_ + "/none"), qint64(0));
+  QCOMPARE(GetFileSizeByName(work_ + "/sub"), qint64(0));
+  QCOMPARE(GetDirectorySize(work_), qint64(1324));
+  QCOMPARE(GetDirectorySize(work_ + "/none"), qint64(0));
+}
+
+void TestUFileUtils::testDiskFreeSize() {
+  QCOMPARE(GetDiskFreeSize("", 0), qint64(0));
+  const qint64 bytes = QStorageInfo(work_).bytesAvailable();
+  QVERIFY(bytes > 0);
+  // The free space changes while other tests write: compare in megabytes, loosely.
+  QVERIFY(qAbs(GetDiskFreeSize(work_, 20) - (bytes >> 20)) <= 64);
+  // A file that is not there yet counts on the disk of its nearest folder.
+  QVERIFY(qAbs(GetDiskFreeSize(work_ + "/new/folder/file.xls", 20) - (bytes >> 20)) <= 64);
+  QVERIFY(GetDiskFreeSize(work_, 10) >= GetDiskFreeSize(work_, 20) * 1024);
+}
+
+void TestUFileUtils::testComputerName() {
+  QCOMPARE(GetLocalComputerName(), QSysInfo::machineHostName().left(255));
+  QVERIFY(!GetLocalComputerName().isEmpty());
+}
+
+// ---- processes ------------------------------------------------------------------------------
+
+void TestUFileUtils::testRunAndWaitExitCodes_data() {
+  QTest::addColumn<QString>("program");
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("code");
+  QTest::newRow("success") << "true" << QStringList{} << 0;
+  QTest::newRow("exit code") << "sh" << QStringList{"-c", "exit 3"} << 3;
+  QTest::newRow("output discarded") << "sh" << QStringList{"-c", "yes | head -c 1000000"} << 0;
+  QTest::newRow("cannot start") << "/no/such/program" << QStringList{} << -1;
+  QTest::newRow("killed") << "sh" << QStringList{"-c", "kill -9 $$"} << -1;
+}
+
+void TestUFileUtils::testRunAndWaitExitCodes() {
+  QFETCH(QString, program);
+  QFETCH(QStringList, arguments);
+  QFETCH(int, code);
+  QCOMPARE(RunAndWait(program, arguments), code);
+}
+
+void TestUFileUtils::testRunAndWaitReportsProgress() {
+  QList<int> calls;
+  QCOMPARE(RunAndWait("sleep", {"0.3"}, [&](int percent) { calls << percent; }, 50), 0);
+  QVERIFY(calls.size() >= 2);
+  QCOMPARE(calls.last(), 100);
+  calls.removeLast();
+  QVERIFY(std::all_of(calls.begin(), calls.end(), [](int percent) { return percent == 0; }));
+  // A quick command: only the final call.
+  calls.clear();
+  QCOMPARE(RunAndWait("true", {}, [&](int percent) { calls << percent; }), 0);
+  QCOMPARE(calls, QList<int>{100});
+}
+
+void TestUFileUtils::testRunCommandUsesNoShell() {
+  QCOMPARE(RunCommand(QString("touch \"%1/a b\" %1/c;touch %1/d").arg(work_)), 0);
+  QCOMPARE(filesBelow(work_), (QStringList{"a b", "c;touch", "d"}));
+  QCOMPARE(RunCommand(""), -1);
+}
+
+// ---- the local database server --------------------------------------------------------------
+
+void TestUFileUtils::testServiceStateFromClusterFolder_data() {
+  QTest::addColumn<QByteArray>("pidFile");  // null: none
+  QTest::addColumn<int>("state");
+  const QByteArray pid = QByteArray::number(::getpid());
+  const QByteArray lines = pid + "\n/x\n1\n5432\n/tmp\nlocalhost\n  1 2\n";
+  QTest::newRow("no pid file") << QByteArray() << int(SERVICE_STOPPED);
+  QTest::newRow("ready") << lines + "ready   \n" << int(SERVICE_RUNNING);
+  QTest::newRow("standby") << lines + "standby \n" << int(SERVICE_RUNNING);
+  QTest::newRow("starting") << lines + "starting\n" << int(SERVICE_START_PENDING);
+  QTest::newRow("stopping") << lines + "stopping\n" << int(SERVICE_STOP_PENDING);
+  QTest::newRow("state not written yet") << pid + "\n/x\n" << int(SERVICE_START_PENDING);
+  // A pid file left behind by a crash names a process that is gone.
+  QTest::newRow("stale") << QByteArray("999999999\n/x\n1\n5432\n/tmp\n*\n 1 2\nready   \n")
+                         << int(SERVICE_STOPPED);
+}
+
+void TestUFileUtils::testServiceStateFromClusterFolder() {
+  QFETCH(QByteArray, pidFile);
+  QFETCH(int, state);
+  makeFile(work_ + "/PG_VERSION");
+  if (!pidFile.isNull()) {
+    QFile file(work_ + "/postmaster.pid");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(pidFile);
+  }
+  QCOMPARE(GetServiceState(work_), state);
+  int error = -1;
+  QVERIFY(CanOpenService(work_, SERVICE_QUERY_STATUS, &error));
+  QCOMPARE(error, 0);
+  // The owner (here the user running the tests) may start and stop it.
+  QVERIFY(CanOpenService(work_, SERVICE_START | SERVICE_STOP));
+}
+
+void TestUFileUtils::testNoClusterIsNeitherOpenedNorStarted() {
+  int error = 0;
+  QVERIFY(!CanOpenService(work_, SERVICE_START, &error));
+  QCOMPARE(error, ENOENT);
+  QVERIFY(!CanOpenService("", SERVICE_QUERY_STATUS, &error));
+  QCOMPARE(GetServiceState(work_), int(SERVICE_STATE_UNKNOWN));
+  QCOMPARE(GetServiceState(work_ + "/absent"), int(SERVICE_STATE_UNKNOWN));
+  QVERIFY(!StartServiceByName(work_));
+  QVERIFY(!StopServiceByName(work_));
+  // Nothing ran: no log of a start attempt appeared.
+  QCOMPARE(filesBelow(work_), QStringList{});
+}
+
+// ---- dialogs --------------------------------------------------------------------------------
+
+void TestUFileUtils::testFileDialogFilter_data() {
+  QTest::addColumn<QString>("windows");
+  QTest::addColumn<QString>("qt");
+  QTest::newRow("one") << "MS Excel files|*.xls" << "MS Excel files (*.xls)";
+  QTest::newRow("two, patterns named")
+      << "Архіви БД (*.bkp)|*.bkp|Всі файли (*.*)|*.*" << "Архіви БД (*.bkp);;Всі файли (*)";
+  QTest::newRow("several patterns") << "Малюнки|*.jpg;*.gif" << "Малюнки (*.jpg *.gif)";
+  QTest::newRow("packages") << "Пакети: (*.SDPA)|*.SDPA" << "Пакети: (*.SDPA)";
+  QTest::newRow("empty") << "" << "";
+}
+
+void TestUFileUtils::testFileDialogFilter() {
+  QFETCH(QString, windows);
+  QFETCH(QString, qt);
+  QCOMPARE(FileDialogFilter(windows), qt);
+}
+
+void TestUFileUtils::testSelectFileNameChoosesExistingFile() {
+  makeFile(work_ + "/school.SDPA");
+  makeFile(work_ + "/other.txt");
+  QString title;
+  whenShown<QFileDialog>([&](QFileDialog* dialog) {
+    title = dialog->windowTitle();
+    QCOMPARE(dialog->directory().absolutePath(), work_);
+    QCOMPARE(dialog->nameFilters(), QStringList{"Пакети: (*.SDPA)"});
+    typeFileName(dialog, "school.SDPA");
+  });
+  const QString chosen =
+      SelectFileName("Вибір пакетів АС \"Тарвін\"", "Пакети: (*.SDPA)|*.SDPA", work_);
+  QCOMPARE(title, "Вибір пакетів АС \"Тарвін\"");
+  QCOMPARE(chosen, work_ + "/school.SDPA");
+}
+
+void TestUFileUtils::testSelectFileNameRefusesMissingFileAndCancels() {
+  QString warning;
+  bool stayedOpen = false;
+  whenShown<QFileDialog>([&](QFileDialog* dialog) {
+    whenShown<QMessageBox>([&](QMessageBox* box) {
+      warning = box->text();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    typeFileName(dialog, "absent.SDPA");
+    stayedOpen = dialog->isVisible();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  QCOMPARE(SelectFileName("Вибір", "Пакети|*.SDPA", work_), "");
+  QVERIFY(warning.contains("absent.SDPA"));
+  QVERIFY(stayedOpen);
+}
+
+TAVN_TEST_MAIN(TestUFileUtils)
+#include "tst_uFileUtils.moc"
