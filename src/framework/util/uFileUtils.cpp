@@ -16,6 +16,7 @@
 #include <QStorageInfo>
 #include <QSysInfo>
 
+#include "libDialogs.h"
 #include "uErrors.h"
 #include "uUtils.h"
 
@@ -235,6 +236,41 @@ QString FileDialogFilter(const QString& windowsFilter) {
     filters << text + " " + list;
   }
   return filters.join(";;");
+}
+
+bool CheckFileForWrite(const QString& fileName) {
+  using namespace klarn;
+  const QFileInfo file(fileName);
+  // A name without a folder of its own would land wherever the program happens to run.
+  if (file.isRelative() || GetDiskFreeSize(file.absolutePath(), 10) == 0) {
+    MessageDlg("Диск заповнено або він захищений від запису.", mtError, {mbOK});
+    return false;
+  }
+  bool result = true;
+  const QString folder = file.absolutePath();
+  if (!QFileInfo(folder).isDir()) {
+    if (MessageDlg(QString("Директорія %1 не існує.\r\nСтворити директорію?").arg(folder),
+                   mtConfirmation, {mbOK, mbCancel}) == mrCancel)
+      return false;
+    if (!QDir().mkpath(folder)) {
+      MessageDlg("Неможливо створити директорію.", mtError, {mbOK});
+      result = false;
+    }
+  }
+  if (result && file.exists())
+    result = MessageDlg(QString("Файл %1 вже існує.\r\nБажаєте перезаписати?").arg(fileName),
+                        mtConfirmation, {mbOK, mbCancel}) == mrOk;
+  if (result) {
+    QFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      MessageDlg(QString("Неможливо створити або редагувати файл %1.").arg(fileName), mtError,
+                 {mbOK});
+      return false;
+    }
+    probe.close();
+    probe.remove();
+  }
+  return result;
 }
 
 QString SelectFileName(const QString& title, const QString& filter, const QString& initialDir) {

@@ -92,6 +92,12 @@ bool StopServiceByName(const QString& serviceName);
 
 // ---- dialogs -------------------------------------------------------------------------------
 
+// Whether a file may be written, asking the user where needed: a full disk is refused; a
+// missing folder is made when the user agrees; an existing file is overwritten only when the
+// user agrees; finally the file is created and deleted again to prove it can be written.
+// Each refusal is shown to the user. True when the caller may write the file.
+bool CheckFileForWrite(const QString& fileName);
+
 // A Windows-style filter "Text|*.a;*.b|Text2|*.*" as a file-dialog filter
 // "Text (*.a *.b);;Text2 (*)".
 QString FileDialogFilter(const QString& windowsFilter);

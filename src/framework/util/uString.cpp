@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include "libDialogs.h"
 #include "uColors.h"
 #include "uErrors.h"
 #include "uUtils.h"
@@ -138,6 +139,14 @@ void StrToFont(const QString& text, QFont& font, QColor* color) {
         break;
       }
     }
+  }
+}
+
+void StrToFontSafe(const QString& text, QFont& font, QColor* color) {
+  try {
+    StrToFont(text, font, color);
+  } catch (const detail::ConvertError& error) {
+    klarn::MessageDlg(error.message(), klarn::mtInformation, {klarn::mbOK});
   }
 }
 

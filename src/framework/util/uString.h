@@ -51,5 +51,7 @@ bool IsStrOfChars(const QString& text, const QString& chars, int length, bool ex
 // name of a font that is not installed, raises a conversion error with the fields before it
 // applied.
 void StrToFont(const QString& text, QFont& font, QColor* color = nullptr);
+// StrToFont; a conversion error is shown to the user (information, OK) instead of raised.
+void StrToFontSafe(const QString& text, QFont& font, QColor* color = nullptr);
 
 }  // namespace util

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ScopedDialogResponder.h"
 #include "TestMain.h"
 #include "uErrors.h"
 #include "uFileUtils.h"
@@ -122,6 +123,9 @@ class TestUFileUtils : public QObject {
   void testServiceStateFromClusterFolder_data();
   void testServiceStateFromClusterFolder();
   void testNoClusterIsNeitherOpenedNorStarted();
+
+  void testCheckFileForWrite_data();
+  void testCheckFileForWrite();
 
   void testFileDialogFilter_data();
   void testFileDialogFilter();
@@ -377,6 +381,67 @@ void TestUFileUtils::testNoClusterIsNeitherOpenedNorStarted() {
 }
 
 // ---- dialogs --------------------------------------------------------------------------------
+
+void TestUFileUtils::testCheckFileForWrite_data() {
+  QTest::addColumn<QString>("name");         // below the test's folder unless absolute
+  QTest::addColumn<QStringList>("existing");  // files made first
+  QTest::addColumn<QStringList>("answers");   // captions clicked, in order
+  QTest::addColumn<QStringList>("texts");     // the windows shown ("%1": the test's folder)
+  QTest::addColumn<bool>("result");
+  QTest::addColumn<QStringList>("left");      // files below the folder afterwards
+  const QString exists = "Файл %1/report.xls вже існує.\nБажаєте перезаписати?";
+  const QString noFolder = "Директорія %1/new/deeper не існує.\nСтворити директорію?";
+  QTest::newRow("new file") << "report.xls" << QStringList{} << QStringList{} << QStringList{}
+                            << true << QStringList{};
+  QTest::newRow("existing file, cancel")
+      << "report.xls" << QStringList{"report.xls"} << QStringList{"Відміна"}
+      << QStringList{exists} << false << QStringList{"report.xls"};
+  QTest::newRow("existing file, overwrite")
+      << "report.xls" << QStringList{"report.xls"} << QStringList{"ОК"} << QStringList{exists}
+      << true << QStringList{};
+  QTest::newRow("missing folder, cancel")
+      << "new/deeper/report.xls" << QStringList{} << QStringList{"Відміна"}
+      << QStringList{noFolder} << false << QStringList{};
+  QTest::newRow("missing folder, make it")
+      << "new/deeper/report.xls" << QStringList{} << QStringList{"ОК"} << QStringList{noFolder}
+      << true << QStringList{};
+  QTest::newRow("folder cannot be made")
+      << "/dev/null/report.xls" << QStringList{} << QStringList{"ОК", "ОК"}
+      << QStringList{"Директорія /dev/null не існує.\nСтворити директорію?",
+                     "Неможливо створити директорію."}
+      << false << QStringList{};
+  QTest::newRow("file cannot be written")
+      << "report.xls" << QStringList{"report.xls/inside"} << QStringList{"ОК", "ОК"}
+      << QStringList{exists, "Неможливо створити або редагувати файл %1/report.xls."} << false
+      << QStringList{"report.xls/inside"};
+  QTest::newRow("relative name")
+      << "relative" << QStringList{} << QStringList{"ОК"}
+      << QStringList{"Диск заповнено або він захищений від запису."} << false << QStringList{};
+}
+
+void TestUFileUtils::testCheckFileForWrite() {
+  QFETCH(QString, name);
+  QFETCH(QStringList, existing);
+  QFETCH(QStringList, answers);
+  QFETCH(QStringList, texts);
+  QFETCH(bool, result);
+  QFETCH(QStringList, left);
+  for (const QString& file : existing) makeFile(work_ + "/" + file, 10);
+  QString fileName = name.startsWith('/') ? name : work_ + "/" + name;
+  if (QTest::currentDataTag() == QByteArray("relative name")) fileName = name;
+  tavn::test::ScopedDialogResponder dialogs;
+  for (const QString& answer : answers) dialogs.click(answer);
+  QCOMPARE(CheckFileForWrite(fileName), result);
+  QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  QStringList shown;
+  for (const QString& text : texts) shown << (text.contains("%1") ? text.arg(work_) : text);
+  QCOMPARE(dialogs.texts(), shown);
+  QCOMPARE(filesBelow(work_), left);
+  if (QTest::currentDataTag() == QByteArray("existing file, cancel"))
+    QCOMPARE(GetFileSizeByName(fileName), qint64(10));
+  if (QTest::currentDataTag() == QByteArray("missing folder, make it"))
+    QVERIFY(QFileInfo(work_ + "/new/deeper").isDir());
+}
 
 void TestUFileUtils::testFileDialogFilter_data() {
   QTest::addColumn<QString>("windows");

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QTest>
 
+#include "ScopedDialogResponder.h"
 #include "TestMain.h"
 #include "uErrors.h"
 #include "uString.h"
@@ -29,6 +30,7 @@ class TestUString : public QObject {
   void testStrToFontAppliesCompleteFields();
   void testStrToFontBadFields_data();
   void testStrToFontBadFields();
+  void testStrToFontSafeShowsTheError();
 };
 
 // One row per routine call: the routine, its arguments, the expected text.
@@ -240,6 +242,24 @@ void TestUString::testStrToFontBadFields() {
   }
   QCOMPARE(font.pointSize(), pointSize);
   QCOMPARE(font.pixelSize(), pixelSize);
+}
+
+void TestUString::testStrToFontSafeShowsTheError() {
+  QFont font;
+  font.setPointSize(7);
+  tavn::test::ScopedDialogResponder dialogs;
+  dialogs.click("ОК");
+  StrToFontSafe("0;0;-11;Шрифт Якого Немає;9;0;", font);
+  QCOMPARE(dialogs.count(), 1);
+  QCOMPARE(dialogs.last().type, klarn::mtInformation);
+  QCOMPARE(dialogs.last().text,
+           "Модуль uString.StrToFont: шрифт \"Шрифт Якого Немає\" не встановлений в системі.");
+  QCOMPARE(font.pixelSize(), 11);
+  // A good text shows nothing.
+  StrToFontSafe("0;0;-12;", font);
+  QCOMPARE(dialogs.count(), 1);
+  QCOMPARE(font.pixelSize(), 12);
+  QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
 }
 
 TAVN_TEST_MAIN(TestUString)
