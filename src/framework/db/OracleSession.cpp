@@ -1,0 +1,693 @@
+#include "OracleSession.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include "PgConnect.h"
+#include "Variables.h"
+
+Q_LOGGING_CATEGORY(lcSql, "tavn.sql")
+
+namespace ora {
+
+namespace {
+
+using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+ServerErrorFields fieldsOf(const PGresult* r) {
+  const auto field = [r](int code) {
+    const char* v = PQresultErrorField(r, code);
+    return v ? QString::fromUtf8(v) : QString();
+  };
+  ServerErrorFields f;
+  f.sqlState = field(PG_DIAG_SQLSTATE);
+  f.severity = field(PG_DIAG_SEVERITY_NONLOCALIZED);
+  f.primary = field(PG_DIAG_MESSAGE_PRIMARY);
+  f.detail = field(PG_DIAG_MESSAGE_DETAIL);
+  f.hint = field(PG_DIAG_MESSAGE_HINT);
+  f.context = field(PG_DIAG_CONTEXT);
+  f.schema = field(PG_DIAG_SCHEMA_NAME);
+  f.table = field(PG_DIAG_TABLE_NAME);
+  f.column = field(PG_DIAG_COLUMN_NAME);
+  f.constraint = field(PG_DIAG_CONSTRAINT_NAME);
+  if (f.primary.isEmpty()) f.primary = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+  return f;
+}
+
+bool pollSocket(int fd, bool forWrite, int timeoutMs) {
+  pollfd p{fd, short(forWrite ? POLLOUT : POLLIN), 0};
+  int rc;
+  do {
+    rc = ::poll(&p, 1, timeoutMs);
+  } while (rc < 0 && errno == EINTR);
+  return rc > 0;
+}
+
+bool failed(const PGresult* r) {
+  const ExecStatusType s = PQresultStatus(r);
+  return s != PGRES_COMMAND_OK && s != PGRES_TUPLES_OK && s != PGRES_EMPTY_QUERY;
+}
+
+void noticeToLog(void*, const PGresult* r) {
+  qCDebug(lcSql).noquote() << QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+}
+
+bool isIdentifierPath(const QString& name) {
+  static const QRegularExpression re(
+      QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+  return re.match(name).hasMatch();
+}
+
+} // namespace
+
+// ---- private state -------------------------------------------------------------------------
+
+struct TOracleSession::Private {
+  TOracleSession* q;
+  PGconn* conn = nullptr;
+  QString password;
+  bool everLoggedOn = false;
+  bool dead = false;             // lost: calls raise ORA-03114 until LogOn or LogOff
+  bool passwordExpired = false;  // held for ChangePassword only
+  bool inTransaction = false;
+  bool busy = false;
+  int callDepth = 0;
+  bool longCall = false;
+  QElapsedTimer callTimer;
+  QList<ICachedUpdates*> applied;  // applied in the open transaction, logs kept until Commit
+
+  struct Prepared {
+    QByteArray name;
+    quint64 lastUse = 0;
+  };
+  QHash<QByteArray, Prepared> prepared;  // statement text + parameter types -> name
+  quint64 useCounter = 0;
+  quint64 nameCounter = 0;
+
+  explicit Private(TOracleSession* owner) : q(owner) {}
+
+  void ensureUsable(bool allowExpired = false) const {
+    if (busy) throw ClientError(code::OperationInProgress);
+    if (dead) throw ClientError(code::NotConnected);
+    if (!conn) throw ClientError(code::NotLoggedOn);
+    if (passwordExpired && !allowExpired) throw ClientError(code::PasswordExpired);
+  }
+
+  bool waitSocket(int fd, bool forWrite, QDeadlineTimer deadline);
+
+  // One pipeline: commands queued with the send functions, then sync() runs them in one
+  // round trip and returns their results in order.
+  void enterPipeline();
+  void sendPlain(const char* sql);
+  void sendStatement(const BoundStatement& st, const QByteArray& name, bool prepareFirst);
+  std::vector<ResultPtr> sync(bool* broken);
+  std::vector<ResultPtr> runPlain(std::initializer_list<const char*> commands);
+
+  struct Outcome {
+    ResultSet result;
+    std::optional<EOracleError> error;
+    bool retry = false;
+  };
+  Outcome runStatement(const BoundStatement& st);
+  class CallScope;
+  EOracleError withConstraintMessage(const EOracleError& error, QChar action);
+  [[noreturn]] void connectionLost(const std::vector<ResultPtr>& results);
+  void closeConnection();
+  void finishApplied(bool committed);
+  void beginTransaction();
+};
+
+// Marks a call: the session is busy, and a call that outlasts the threshold is announced.
+// The housekeeping commands of a call (a savepoint rollback) nest inside its scope.
+class TOracleSession::Private::CallScope {
+ public:
+  explicit CallScope(TOracleSession::Private& d) : d_(d) {
+    if (d_.callDepth++ > 0) return;
+    d_.busy = true;
+    d_.longCall = false;
+    d_.callTimer.start();
+  }
+  ~CallScope() {
+    if (--d_.callDepth > 0) return;
+    d_.busy = false;
+    if (d_.longCall) {
+      d_.longCall = false;
+      emit d_.q->LongCallFinished();
+    }
+  }
+  CallScope(const CallScope&) = delete;
+  CallScope& operator=(const CallScope&) = delete;
+
+ private:
+  TOracleSession::Private& d_;
+};
+
+bool TOracleSession::Private::waitSocket(int fd, bool forWrite, QDeadlineTimer deadline) {
+  const auto remaining = [&deadline] {
+    return deadline.isForever() ? -1 : int(qMax<qint64>(0, deadline.remainingTime()));
+  };
+  if (!longCall) {
+    qint64 fast = qMax<qint64>(0, q->LongCallThreshold - callTimer.elapsed());
+    if (!deadline.isForever()) fast = qMin<qint64>(fast, remaining());
+    if (pollSocket(fd, forWrite, int(fast))) return true;
+    if (deadline.hasExpired()) return false;
+    if (!QCoreApplication::instance()) return pollSocket(fd, forWrite, remaining());
+    longCall = true;
+    emit q->LongCallStarted();
+  }
+  // The handler of LongCallStarted may have taken a while: look before waiting.
+  if (pollSocket(fd, forWrite, 0)) return true;
+  if (!QCoreApplication::instance()) return pollSocket(fd, forWrite, remaining());
+
+  QEventLoop loop;
+  bool ready = false;
+  QSocketNotifier notifier(fd, forWrite ? QSocketNotifier::Write : QSocketNotifier::Read);
+  QObject::connect(&notifier, &QSocketNotifier::activated, &loop, [&] {
+    ready = true;
+    loop.quit();
+  });
+  QTimer timer;
+  timer.setSingleShot(true);
+  if (!deadline.isForever()) {
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(remaining());
+  }
+  loop.exec(q->CallEventFlags);
+  return ready || pollSocket(fd, forWrite, 0);
+}
+
+void TOracleSession::Private::enterPipeline() {
+  if (!PQenterPipelineMode(conn)) throw ClientError(code::EndOfFile, PQerrorMessage(conn));
+}
+
+void TOracleSession::Private::sendPlain(const char* sql) {
+  PQsendQueryParams(conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+void TOracleSession::Private::sendStatement(const BoundStatement& st, const QByteArray& name,
+                                            bool prepareFirst) {
+  const int n = st.params.size();
+  QVector<Oid> types(n);
+  QVector<const char*> values(n);
+  QVector<int> lengths(n), formats(n);
+  for (int i = 0; i < n; ++i) {
+    const EncodedValue& p = st.params[i];
+    types[i] = p.typeOid;
+    values[i] = p.isNull ? nullptr : p.bytes.constData();
+    lengths[i] = int(p.bytes.size());
+    formats[i] = p.format;
+  }
+  if (name.isEmpty()) {
+    PQsendQueryParams(conn, st.text.constData(), n, types.data(), values.data(), lengths.data(),
+                      formats.data(), 0);
+    return;
+  }
+  if (prepareFirst) PQsendPrepare(conn, name.constData(), st.text.constData(), n, types.data());
+  PQsendQueryPrepared(conn, name.constData(), n, values.data(), lengths.data(), formats.data(),
+                      0);
+}
+
+std::vector<ResultPtr> TOracleSession::Private::sync(bool* broken) {
+  *broken = false;
+  std::vector<ResultPtr> results;
+  if (!PQpipelineSync(conn)) *broken = true;
+  while (!*broken) {
+    const int flushed = PQflush(conn);
+    if (flushed == 0) break;
+    if (flushed < 0 || !waitSocket(PQsocket(conn), true, QDeadlineTimer::Forever))
+      *broken = true;
+  }
+  while (!*broken) {
+    if (PQisBusy(conn)) {
+      if (!waitSocket(PQsocket(conn), false, QDeadlineTimer::Forever) ||
+          !PQconsumeInput(conn))
+        *broken = true;
+      continue;
+    }
+    PGresult* r = PQgetResult(conn);
+    if (!r) {
+      // Between the results of two commands; a dead connection gives nothing more.
+      if (PQstatus(conn) == CONNECTION_BAD) *broken = true;
+      continue;
+    }
+    if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
+      PQclear(r);
+      break;
+    }
+    results.emplace_back(r, &PQclear);
+  }
+  if (PQstatus(conn) == CONNECTION_BAD) *broken = true;
+  if (!*broken) PQexitPipelineMode(conn);
+  return results;
+}
+
+std::vector<ResultPtr> TOracleSession::Private::runPlain(
+    std::initializer_list<const char*> commands) {
+  CallScope scope(*this);
+  enterPipeline();
+  for (const char* sql : commands) sendPlain(sql);
+  bool broken = false;
+  std::vector<ResultPtr> results = sync(&broken);
+  if (broken) connectionLost(results);
+  for (const ResultPtr& r : results)
+    if (failed(r.get())) throw ServerError(fieldsOf(r.get()));
+  return results;
+}
+
+void TOracleSession::Private::connectionLost(const std::vector<ResultPtr>& results) {
+  std::optional<EOracleError> error;
+  for (const ResultPtr& r : results) {
+    if (!failed(r.get()) || PQresultStatus(r.get()) == PGRES_PIPELINE_ABORTED) continue;
+    const EOracleError e = ServerError(fieldsOf(r.get()));
+    if (IsConnectionLostCode(e.ErrorCode())) error = e;
+    break;
+  }
+  if (!error) error = ClientError(code::EndOfFile, QString::fromUtf8(PQerrorMessage(conn)));
+  closeConnection();
+  dead = true;
+  finishApplied(false);
+  emit q->ConnectionLost(error->ErrorCode());
+  throw *error;
+}
+
+void TOracleSession::Private::closeConnection() {
+  if (conn) PQfinish(conn);
+  conn = nullptr;
+  inTransaction = false;
+  passwordExpired = false;
+  prepared.clear();
+}
+
+void TOracleSession::Private::finishApplied(bool committed) {
+  const QList<ICachedUpdates*> sets = std::exchange(applied, {});
+  for (ICachedUpdates* ds : sets) {
+    if (committed)
+      ds->CommitCachedUpdates();
+    else
+      ds->RollbackCachedUpdates();
+  }
+}
+
+void TOracleSession::Private::beginTransaction() {
+  runPlain({"BEGIN"});
+  inTransaction = true;
+}
+
+TOracleSession::Private::Outcome TOracleSession::Private::runStatement(
+    const BoundStatement& st) {
+  const bool needsTransaction = st.isCall || st.kind == StatementKind::Write;
+  const bool opening = needsTransaction && !inTransaction;
+  const bool guarded = inTransaction;
+
+  // The statement cache: prepared once per text and parameter types, least recently used
+  // dropped first.
+  QByteArray name, key;
+  bool prepareNow = false;
+  QList<QByteArray> evicted;
+  if (q->StatementCache > 0) {
+    key = st.text;
+    key += '\0';
+    for (const EncodedValue& p : st.params) key += QByteArray::number(p.typeOid) + ',';
+    if (auto it = prepared.find(key); it != prepared.end()) {
+      it->lastUse = ++useCounter;
+      name = it->name;
+    } else {
+      prepareNow = true;
+      name = "ora_" + QByteArray::number(++nameCounter);
+      while (prepared.size() >= q->StatementCache) {
+        auto oldest = prepared.begin();
+        for (auto i = prepared.begin(); i != prepared.end(); ++i)
+          if (i->lastUse < oldest->lastUse) oldest = i;
+        evicted << oldest->name;
+        prepared.erase(oldest);
+      }
+    }
+  }
+
+  // Order matters: inside a transaction the savepoint comes first, so that whatever fails
+  // after it (an eviction included) is undone by rolling back to it.
+  enterPipeline();
+  int index = 0;
+  if (opening) {
+    sendPlain("BEGIN");
+    ++index;
+  }
+  if (guarded) {
+    sendPlain("SAVEPOINT ora_stmt");
+    ++index;
+  }
+  const int firstEviction = index;
+  for (const QByteArray& old : evicted) sendPlain("DEALLOCATE " + old);
+  index += int(evicted.size());
+  if (prepareNow) ++index;
+  sendStatement(st, name, prepareNow);
+  if (guarded) sendPlain("RELEASE SAVEPOINT ora_stmt");
+  bool broken = false;
+  std::vector<ResultPtr> results = sync(&broken);
+  if (broken) connectionLost(results);
+
+  int failedAt = -1;
+  for (int i = 0; i < int(results.size()); ++i) {
+    if (failed(results[i].get())) {
+      failedAt = i;
+      break;
+    }
+  }
+  if (failedAt < 0 && index < int(results.size())) {
+    if (prepareNow) prepared.insert(key, Prepared{name, ++useCounter});
+    if (opening) inTransaction = true;
+    ResultSet result(results[index].release());
+    return Outcome{result, std::nullopt, false};
+  }
+
+  const ServerErrorFields fields =
+      failedAt >= 0 ? fieldsOf(results[failedAt].get()) : ServerErrorFields{};
+  if (guarded)
+    runPlain({"ROLLBACK TO SAVEPOINT ora_stmt", "RELEASE SAVEPOINT ora_stmt"});
+  else if (opening)
+    runPlain({"ROLLBACK"});
+  // An evicted statement the server had already dropped: the eviction is done, try again.
+  if (failedAt >= firstEviction && failedAt < firstEviction + int(evicted.size()))
+    return Outcome{ResultSet(), ServerError(fields), true};
+
+  // A prepared statement the server no longer has, or whose result shape changed under it
+  // (a table altered): prepare it again once.
+  const bool stalePlan =
+      fields.sqlState == QLatin1StringView("26000") ||
+      (fields.sqlState == QLatin1StringView("0A000") &&
+       fields.primary.contains(QLatin1StringView("cached plan must not change result type")));
+  if (stalePlan && !key.isEmpty() && !prepareNow) {
+    prepared.remove(key);
+    try {
+      runPlain({QByteArray("DEALLOCATE " + name).constData()});
+    } catch (const EOracleError& e) {
+      if (IsConnectionLostCode(e.ErrorCode())) throw;
+    }
+    return Outcome{ResultSet(), ServerError(fields), true};
+  }
+  return Outcome{ResultSet(), withConstraintMessage(ServerError(fields), st.action), false};
+}
+
+// The message table of the Oracle components: a row for the violated constraint replaces
+// the server's text, keeping "ORA-nnnnn: " and "(OWNER.NAME)" for the client's parsing.
+EOracleError TOracleSession::Private::withConstraintMessage(const EOracleError& error,
+                                                            QChar action) {
+  if (!IsConstraintCode(error.ErrorCode()) || error.constraintName().isEmpty() ||
+      !isIdentifierPath(q->MessageTable))
+    return error;
+  const QByteArray sql =
+      "select error_message from " + q->MessageTable.toUtf8() +
+      " where upper(constraint_name) = $1"
+      " and (parent_child is null or upper(parent_child) = $2)"
+      " and ($3::text is null or actions is null or strpos(upper(actions), $3) > 0)"
+      " limit 1";
+  BoundStatement lookup;
+  lookup.source = QString::fromUtf8(sql);
+  lookup.text = sql;
+  lookup.kind = StatementKind::Read;
+  const QString side = error.ErrorCode() == code::ParentKeyNotFound   ? QStringLiteral("C")
+                       : error.ErrorCode() == code::ChildRecordFound ? QStringLiteral("P")
+                                                                     : QString();
+  lookup.params = {EncodeValue(error.constraintName(), false), EncodeValue(side, false),
+                   EncodeValue(action.isNull() ? QString() : QString(action), false)};
+  const Outcome found = runStatement(lookup);
+  if (found.error || found.result.rowCount() == 0 || found.result.isNull(0, 0)) return error;
+  const QString owner = error.schemaName().isEmpty() ? QString() : error.schemaName() + '.';
+  const QString text = found.result.value(0, 0).toString() + QStringLiteral(" (") + owner +
+                       error.constraintName() + ')';
+  return EOracleError(error.ErrorCode(), OraText(error.ErrorCode(), text), error.serverFields());
+}
+
+// ---- the session ---------------------------------------------------------------------------
+
+TOracleSession::TOracleSession(QObject* parent)
+    : QObject(parent), d(std::make_unique<Private>(this)) {}
+
+TOracleSession::~TOracleSession() { d->closeConnection(); }
+
+void TOracleSession::setLogonPassword(const QString& password) { d->password = password; }
+
+void TOracleSession::clearLogonPassword() {
+  d->password.fill(QChar(0));
+  d->password.clear();
+}
+
+void TOracleSession::LogOn() {
+  if (d->busy) throw ClientError(code::OperationInProgress);
+  if (d->conn) LogOff();
+  d->dead = false;
+
+  ConnectParams params(LogonDatabase);
+  if (!LogonUsername.isEmpty()) params.add("user", LogonUsername.toUtf8());
+  if (!d->password.isEmpty()) params.add("password", d->password.toUtf8());
+  params.add("client_encoding", "UTF8");
+  params.add("application_name", "tavn");
+  {
+    Private::CallScope scope(*d);
+    d->conn = ConnectAsync(params, QDeadlineTimer(qint64(ConnectTimeout) * 1000),
+                           [this](int fd, bool forWrite, QDeadlineTimer deadline) {
+                             return d->waitSocket(fd, forWrite, deadline);
+                           });
+  }
+  PQsetnonblocking(d->conn, 1);
+  PQsetNoticeReceiver(d->conn, noticeToLog, nullptr);
+  d->everLoggedOn = true;
+  if (OnCheckPasswordExpired && OnCheckPasswordExpired(this)) {
+    d->passwordExpired = true;
+    throw ClientError(code::PasswordExpired);
+  }
+  if (OnAfterLogOn) OnAfterLogOn(this);
+  emit AfterLogOn();
+}
+
+void TOracleSession::LogOff() {
+  if (d->busy) throw ClientError(code::OperationInProgress);
+  if (d->conn && d->inTransaction && !d->passwordExpired && !RollbackOnDisconnect) Commit();
+  d->closeConnection();
+  d->dead = false;
+  d->finishApplied(false);
+}
+
+bool TOracleSession::Connected() const { return d->conn && !d->dead && !d->passwordExpired; }
+
+bool TOracleSession::CheckConnection(bool reconnect) {
+  if (d->busy) return true;
+  if (Connected()) {
+    try {
+      d->runPlain({""});
+      return true;
+    } catch (const EOracleError& e) {
+      if (!IsConnectionLostCode(e.ErrorCode())) return true;
+    }
+  }
+  if (!reconnect || !d->everLoggedOn) return false;
+  try {
+    LogOn();
+    return true;
+  } catch (const Exception&) {
+    return false;
+  }
+}
+
+bool TOracleSession::InTransaction() const { return d->inTransaction; }
+
+void TOracleSession::Commit() {
+  d->ensureUsable();
+  if (d->inTransaction) {
+    try {
+      d->runPlain({"COMMIT"});
+    } catch (const EOracleError&) {
+      // A commit that fails (a deferred check, a serialization failure) ends the
+      // transaction all the same: nothing of it was kept.
+      d->inTransaction = false;
+      d->finishApplied(false);
+      throw;
+    }
+    d->inTransaction = false;
+  }
+  d->finishApplied(true);
+}
+
+void TOracleSession::Rollback() {
+  if (d->busy) throw ClientError(code::OperationInProgress);
+  // A rollback after a lost connection has nothing to undo and must not hide the error that
+  // led to it.
+  const bool open = d->conn && !d->dead && d->inTransaction;
+  d->inTransaction = false;
+  try {
+    if (open) d->runPlain({"ROLLBACK"});
+  } catch (...) {
+    d->finishApplied(false);
+    throw;
+  }
+  d->finishApplied(false);
+}
+
+void TOracleSession::ExecSQL(const QString& sql, const QVariantList& values) {
+  const SqlStatement statement(sql);
+  const QStringList names = statement.variables();
+  if (values.size() > names.size())
+    throw Exception(QStringLiteral("Розробнику, значень більше, ніж змінних у тексті: %1")
+                        .arg(sql.simplified().left(200)));
+  VariableSet vars;
+  for (int i = 0; i < names.size(); ++i) {
+    const QVariant value = values.value(i);
+    // Positional values cannot declare a substitution: an SqlFragment here is refused.
+    VarType type = VarTypeToOraType(value);
+    if (type == VarType::Substitution) type = VarType::String;
+    vars.DeclareVariable(names[i], type);
+    vars.SetVariable(names[i], value);
+  }
+  if (statement.isNoOp()) return;
+  Run(statement.bind(vars));
+}
+
+ResultSet TOracleSession::Run(const BoundStatement& st) {
+  switch (st.kind) {
+    case StatementKind::Empty:
+      d->ensureUsable();
+      return ResultSet();
+    case StatementKind::Commit:
+      Commit();
+      return ResultSet();
+    case StatementKind::Rollback:
+      Rollback();
+      return ResultSet();
+    case StatementKind::TransactionControl:
+      throw EStatementRefused(
+          QStringLiteral("Розробнику, транзакціями й точками збереження керує сесія "
+                         "(Commit, Rollback): %1")
+              .arg(st.source.simplified().left(200)));
+    case StatementKind::Ddl:
+      // Oracle commits around DDL.
+      d->ensureUsable();
+      if (d->inTransaction) Commit();
+      break;
+    default:
+      break;
+  }
+  d->ensureUsable();
+  QElapsedTimer timer;
+  timer.start();
+  for (int attempt = 0;; ++attempt) {
+    Private::Outcome outcome;
+    {
+      Private::CallScope scope(*d);
+      outcome = d->runStatement(st);
+    }
+    if (Debug || st.trace)
+      qCInfo(lcSql).noquote() << st.source.simplified()
+                              << QStringLiteral("(%1 ms%2)")
+                                     .arg(timer.elapsed())
+                                     .arg(outcome.error ? ", " + outcome.error->message()
+                                                        : QString());
+    if (!outcome.error) return outcome.result;
+    if (!(outcome.retry && attempt == 0)) throw *outcome.error;
+  }
+}
+
+void TOracleSession::ApplyUpdates(const QList<ICachedUpdates*>& dataSets, bool commit) {
+  d->ensureUsable();
+  const bool wasOpen = d->inTransaction;
+  if (wasOpen)
+    d->runPlain({"SAVEPOINT ora_apply"});
+  else
+    d->beginTransaction();
+  try {
+    for (ICachedUpdates* ds : dataSets) ds->ApplyCachedUpdates();
+  } catch (...) {
+    // Undo this apply only; the error that stopped it is the one that passes on.
+    try {
+      if (d->conn && !d->dead && d->inTransaction) {
+        if (wasOpen) {
+          d->runPlain({"ROLLBACK TO SAVEPOINT ora_apply", "RELEASE SAVEPOINT ora_apply"});
+        } else {
+          d->inTransaction = false;
+          d->runPlain({"ROLLBACK"});
+        }
+      }
+    } catch (const EOracleError&) {
+    }
+    for (ICachedUpdates* ds : dataSets) ds->RollbackCachedUpdates();
+    throw;
+  }
+  if (wasOpen) d->runPlain({"RELEASE SAVEPOINT ora_apply"});
+  for (ICachedUpdates* ds : dataSets)
+    if (!d->applied.contains(ds)) d->applied << ds;
+  if (commit) Commit();
+}
+
+void TOracleSession::CancelUpdates(const QList<ICachedUpdates*>& dataSets) {
+  for (ICachedUpdates* ds : dataSets) {
+    d->applied.removeAll(ds);
+    ds->CancelCachedUpdates();
+  }
+}
+
+void TOracleSession::ForgetCachedUpdates(ICachedUpdates* dataSet) {
+  d->applied.removeAll(dataSet);
+}
+
+void TOracleSession::ChangePassword(const QString& newPassword) {
+  d->ensureUsable(true);
+  if (d->inTransaction && !d->passwordExpired) Commit();
+  const QByteArray user = LogonUsername.toUtf8();
+  char* verifier =
+      PQencryptPasswordConn(d->conn, newPassword.toUtf8().constData(), user.constData(),
+                            "scram-sha-256");
+  if (!verifier) throw ClientError(code::Unmapped, QString::fromUtf8(PQerrorMessage(d->conn)));
+  char* literal = PQescapeLiteral(d->conn, verifier, strlen(verifier));
+  PQfreemem(verifier);
+  if (!literal) throw ClientError(code::Unmapped, QString::fromUtf8(PQerrorMessage(d->conn)));
+  BoundStatement st;
+  st.source = QStringLiteral("alter role current_user password ...");
+  st.text = QByteArray("alter role current_user password ") + literal;
+  st.kind = StatementKind::Ddl;
+  PQfreemem(literal);
+  Private::Outcome outcome;
+  {
+    Private::CallScope scope(*d);
+    outcome = d->runStatement(st);
+  }
+  if (outcome.error) throw *outcome.error;
+  setLogonPassword(newPassword);
+  if (d->passwordExpired) d->closeConnection();
+}
+
+bool TOracleSession::Busy() const { return d->busy; }
+
+void TOracleSession::BreakExecution() {
+  if (!d->busy || !d->conn) return;
+  PGcancel* cancel = PQgetCancel(d->conn);
+  if (!cancel) return;
+  char error[256];
+  PQcancel(cancel, error, sizeof error);
+  PQfreeCancel(cancel);
+}
+
+PingResult TOracleSession::Ping(const QString& logonDatabase, int timeoutSeconds) {
+  ConnectParams params(logonDatabase);
+  params.add("connect_timeout", QByteArray::number(timeoutSeconds));
+  switch (PQpingParams(params.keywords(), params.values(), params.expandDbname() ? 1 : 0)) {
+    case PQPING_OK: return PingResult::Ok;
+    case PQPING_REJECT: return PingResult::Rejected;
+    case PQPING_NO_RESPONSE: return PingResult::NoResponse;
+    case PQPING_NO_ATTEMPT: break;
+  }
+  return PingResult::NoAttempt;
+}
+
+} // namespace ora

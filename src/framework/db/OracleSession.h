@@ -1,0 +1,142 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QEventLoop>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+#include "OraErrors.h"
+#include "ResultSet.h"
+#include "Statement.h"
+
+namespace ora {
+
+// A dataset that keeps cached updates takes part in the session's apply protocol through
+// this interface: the session decides when its rows are written, kept or dropped.
+class ICachedUpdates {
+ public:
+  virtual ~ICachedUpdates() = default;
+  // Writes every cached change (raises on the first error).
+  virtual void ApplyCachedUpdates() = 0;
+  // The transaction that holds the written changes committed: drop the change log.
+  virtual void CommitCachedUpdates() = 0;
+  // The written changes were rolled back: they count as not written again.
+  virtual void RollbackCachedUpdates() = 0;
+  // Throw the cached changes away.
+  virtual void CancelCachedUpdates() = 0;
+};
+
+enum class PingResult {
+  Ok,          // the server accepts connections
+  Rejected,    // it is starting up or shutting down
+  NoResponse,  // nothing answers at that address
+  NoAttempt,   // the connection string is unusable
+};
+
+// The database session: one libpq connection with the behaviour the windows were written for.
+//  - Reads run in autocommit; the first write, call or apply opens a transaction that lasts
+//    until Commit or Rollback.
+//  - Inside a transaction every statement runs under a savepoint: a failed statement undoes
+//    only itself and the transaction goes on, as on Oracle.
+//  - Every error is an EOracleError with an Oracle number (OraErrors.h).
+//  - Calls run asynchronously: after LongCallThreshold ms the session signals LongCallStarted
+//    and turns a local event loop (user input excluded by default) until the answer comes, so
+//    a wait window stays painted; BreakExecution cancels the call (ORA-01013).
+// A session is used from the main thread only; a call made while another is running (from a
+// timer that fired inside the local loop) raises ORA-03127.
+class TOracleSession : public QObject {
+  Q_OBJECT
+ public:
+  explicit TOracleSession(QObject* parent = nullptr);
+  ~TOracleSession() override;
+
+  // Logon values. LogonDatabase is "host[:port][/database]" ("[::1]:5432/db" for IPv6), a
+  // libpq connection string ("service=school", "host=/run/postgresql dbname=tavn") or a
+  // postgresql:// URI; empty means libpq's defaults.
+  QString LogonUsername;
+  QString LogonDatabase;
+  // Kept in memory only, never logged or shown.
+  void setLogonPassword(const QString& password);
+  void clearLogonPassword();
+
+  bool RollbackOnDisconnect = true;  // off: an open transaction is committed at LogOff
+  bool TrimStringFields = false;     // read by datasets
+  // Table with messages for constraint violations (columns constraint_name, actions,
+  // parent_child, error_message); empty for none.
+  QString MessageTable;
+  int StatementCache = 40;  // prepared statements kept per connection; 0 prepares none
+  bool Debug = false;       // writes every statement to the log category "tavn.sql"
+  int ConnectTimeout = 15;  // seconds
+  int LongCallThreshold = 300;  // ms before LongCallStarted and the local event loop
+  QEventLoop::ProcessEventsFlags CallEventFlags = QEventLoop::ExcludeUserInputEvents;
+
+  // Run after every successful logon, before AfterLogOn is signalled; an exception it
+  // raises leaves LogOn (the logon counts as failed, the connection stays open).
+  std::function<void(TOracleSession*)> OnAfterLogOn;
+  // Asked after connecting; true raises ORA-28001 from LogOn with the connection kept for
+  // ChangePassword only (Connected() stays false).
+  std::function<bool(TOracleSession*)> OnCheckPasswordExpired;
+
+  void LogOn();
+  void LogOff();
+  bool Connected() const;
+  // Probes the connection; when it is gone and reconnect is set, logs on again.
+  bool CheckConnection(bool reconnect);
+
+  bool InTransaction() const;
+  void Commit();
+  void Rollback();
+
+  // Runs one statement; the variables of its text take the values in order of first
+  // occurrence.
+  void ExecSQL(const QString& sql, const QVariantList& values = {});
+
+  // Writes the cached changes of the datasets in order inside the transaction (opened when
+  // none is). On an error every dataset's writes are undone and the error passes on. With
+  // commit the session commits; without, the datasets keep their logs until the next Commit
+  // (and are told on Rollback that their writes are gone).
+  void ApplyUpdates(const QList<ICachedUpdates*>& dataSets, bool commit);
+  void CancelUpdates(const QList<ICachedUpdates*>& dataSets);
+  // A dataset that is going away.
+  void ForgetCachedUpdates(ICachedUpdates* dataSet);
+
+  // Sets the logged-on user's password (also after ORA-28001). The server gets only a SCRAM
+  // verifier; like Oracle DDL it commits an open transaction first. After the 28001 path
+  // the held connection is closed: LogOn again with the new password.
+  void ChangePassword(const QString& newPassword);
+
+  bool Busy() const;
+  // Cancels the running call; it ends with ORA-01013.
+  void BreakExecution();
+
+  // Whether a server answers at LogonDatabase, without logging on.
+  static PingResult Ping(const QString& logonDatabase, int timeoutSeconds = 15);
+
+  // Runs one bound statement under the rules above; queries and datasets call it.
+  ResultSet Run(const BoundStatement& statement);
+
+ signals:
+  void AfterLogOn();
+  // The connection is gone (ORA-00028 or ORA-03113); every later call raises ORA-03114.
+  void ConnectionLost(int oraCode);
+  void LongCallStarted();
+  void LongCallFinished();
+
+ private:
+  struct Private;
+  std::unique_ptr<Private> d;
+};
+
+// The extended session of the program: the SQL trace switch.
+class TOracleSessionEx : public TOracleSession {
+  Q_OBJECT
+ public:
+  using TOracleSession::TOracleSession;
+  bool SqlTrace = false;
+};
+
+} // namespace ora

@@ -1,0 +1,193 @@
+#include "PgConnect.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <libpq-fe.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fcntl.h>
+
+namespace ora {
+
+// ---- connection string ---------------------------------------------------------------------
+
+ConnectParams::ConnectParams(const QString& logonDatabase) {
+  const QString db = logonDatabase.trimmed();
+  if (db.isEmpty()) {
+    rebuild();
+    return;
+  }
+  if (db.contains('=') || db.startsWith(QLatin1StringView("postgresql://")) ||
+      db.startsWith(QLatin1StringView("postgres://"))) {
+    // libpq reads it; keywords added later (user, password) override its own.
+    add("dbname", db.toUtf8());
+    expand_ = true;
+    return;
+  }
+  // host[:port][/database], the shape of an Oracle easy-connect string.
+  static const QRegularExpression easy(
+      QStringLiteral("^(?://)?(\\[[^\\]]*\\]|[^:/]*)(?::(\\d+))?(?:/(.*))?$"));
+  const QRegularExpressionMatch m = easy.match(db);
+  if (!m.hasMatch()) {
+    add("dbname", db.toUtf8());
+    return;
+  }
+  QString host = m.captured(1);
+  if (host.startsWith('[')) host = host.mid(1, host.size() - 2);
+  if (!host.isEmpty()) add("host", host.toUtf8());
+  if (!m.captured(2).isEmpty()) add("port", m.captured(2).toUtf8());
+  if (!m.captured(3).isEmpty()) add("dbname", m.captured(3).toUtf8());
+}
+
+void ConnectParams::add(const char* keyword, const QByteArray& value) {
+  keys_ << QByteArray(keyword);
+  values_ << value;
+  rebuild();
+}
+
+void ConnectParams::rebuild() {
+  keywordPtrs_.clear();
+  valuePtrs_.clear();
+  for (int i = 0; i < keys_.size(); ++i) {
+    keywordPtrs_ << keys_[i].constData();
+    valuePtrs_ << values_[i].constData();
+  }
+  keywordPtrs_ << nullptr;
+  valuePtrs_ << nullptr;
+}
+
+// ---- classification of a failed logon ------------------------------------------------------
+
+namespace {
+
+// What the server said, in English (lc_messages = 'C' on the server): libpq puts it after
+// the severity, behind a prefix of its own that may be in the client's language.
+struct ServerRefusal {
+  const char* marker;
+  const char* also;  // a second text the message must hold ("" for none)
+  const char* sqlState;
+};
+constexpr ServerRefusal kRefusals[] = {
+    {"password authentication failed", "", "28P01"},
+    {"is not permitted to log in", "", "28000"},
+    {"pg_hba.conf rejects connection", "", "28000"},
+    {"no pg_hba.conf entry", "", "28000"},
+    {"role \"", "does not exist", "28000"},
+    {"database \"", "does not exist", "3D000"},
+    {"permission denied for database", "", "42501"},
+    {"the database system is starting up", "", "57P03"},
+    {"the database system is shutting down", "", "57P03"},
+    {"the database system is in recovery mode", "", "57P03"},
+    {"the database system is not yet accepting connections", "", "57P03"},
+    {"the database system is not accepting connections", "", "57P03"},
+    {"too many clients already", "", "53300"},
+    {"remaining connection slots are reserved", "", "53300"},
+};
+
+QString serverPart(const QString& message) {
+  const int fatal = message.indexOf(QLatin1StringView("FATAL:"));
+  QString text = fatal >= 0 ? message.mid(fatal + 6) : message;
+  return text.trimmed().section('\n', 0, 0);
+}
+
+enum class Probe { Open, Refused, TimedOut, Unresolved };
+
+// A TCP connect of our own: libpq's reasons come in the client's language, ours do not.
+Probe probeTcp(const QByteArray& host, const QByteArray& port, int timeoutMs) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  if (getaddrinfo(host.constData(), port.constData(), &hints, &list) != 0 || !list)
+    return Probe::Unresolved;
+  Probe result = Probe::Refused;
+  for (addrinfo* ai = list; ai; ai = ai->ai_next) {
+    const int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_NONBLOCK, ai->ai_protocol);
+    if (fd < 0) continue;
+    int rc = connect(fd, ai->ai_addr, ai->ai_addrlen);
+    if (rc != 0 && errno == EINPROGRESS) {
+      pollfd p{fd, POLLOUT, 0};
+      rc = poll(&p, 1, timeoutMs);
+      if (rc == 0) {
+        result = Probe::TimedOut;
+        close(fd);
+        continue;
+      }
+      int err = 0;
+      socklen_t len = sizeof err;
+      getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+      rc = err == 0 ? 0 : -1;
+    }
+    close(fd);
+    if (rc == 0) {
+      result = Probe::Open;
+      break;
+    }
+  }
+  freeaddrinfo(list);
+  return result;
+}
+
+EOracleError classify(PGconn* conn, bool timedOut) {
+  const QString message = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+  if (timedOut) return ClientError(code::ConnectTimeout, message);
+  ServerErrorFields fields;
+  fields.primary = serverPart(message);
+  fields.detail = message;
+  for (const ServerRefusal& r : kRefusals) {
+    if (message.contains(QLatin1StringView(r.marker)) &&
+        message.contains(QLatin1StringView(r.also))) {
+      fields.sqlState = QString::fromLatin1(r.sqlState);
+      return ServerError(fields);
+    }
+  }
+  if (PQconnectionNeedsPassword(conn)) {
+    fields.sqlState = QStringLiteral("28P01");
+    return ServerError(fields);
+  }
+  const QByteArray host = PQhost(conn) ? QByteArray(PQhost(conn)) : QByteArray();
+  const QByteArray port = PQport(conn) && *PQport(conn) ? QByteArray(PQport(conn)) : "5432";
+  if (host.isEmpty() || host.startsWith('/')) {
+    const QString socketFile = QString::fromUtf8(host.isEmpty() ? "/var/run/postgresql" : host) +
+                               "/.s.PGSQL." + QString::fromLatin1(port);
+    if (!QFileInfo::exists(socketFile)) return ClientError(code::NoListener, message);
+    return ServerError(fields);
+  }
+  switch (probeTcp(host, port, 3000)) {
+    case Probe::Unresolved: return ClientError(code::CannotResolve, message);
+    case Probe::Refused: return ClientError(code::NoListener, message);
+    case Probe::TimedOut: return ClientError(code::ConnectTimeout, message);
+    case Probe::Open: break;
+  }
+  return ServerError(fields);
+}
+
+} // namespace
+
+PGconn* ConnectAsync(const ConnectParams& params, QDeadlineTimer deadline,
+                     const SocketWaiter& wait) {
+  PGconn* conn = PQconnectStartParams(params.keywords(), params.values(),
+                                      params.expandDbname() ? 1 : 0);
+  if (!conn) throw ClientError(code::NoListener, QStringLiteral("out of memory"));
+  bool timedOut = false;
+  if (PQstatus(conn) != CONNECTION_BAD) {
+    PostgresPollingStatusType state = PGRES_POLLING_WRITING;
+    while (state != PGRES_POLLING_OK && state != PGRES_POLLING_FAILED) {
+      if (!wait(PQsocket(conn), state == PGRES_POLLING_WRITING, deadline)) {
+        timedOut = true;
+        break;
+      }
+      state = PQconnectPoll(conn);
+    }
+    if (!timedOut && state == PGRES_POLLING_OK) return conn;
+  }
+  const EOracleError error = classify(conn, timedOut);
+  PQfinish(conn);
+  throw error;
+}
+
+} // namespace ora
