@@ -19,7 +19,7 @@
 #include "PgConnect.h"
 #include "Variables.h"
 
-Q_LOGGING_CATEGORY(lcSql, "tavn.sql")
+Q_LOGGING_CATEGORY(lcSql, "tavn.sql", QtInfoMsg)
 
 namespace ora {
 
@@ -457,7 +457,7 @@ void TOracleSession::LogOn() {
   params.add("application_name", "tavn");
   {
     Private::CallScope scope(*d);
-    d->conn = ConnectAsync(params, QDeadlineTimer(qint64(ConnectTimeout) * 1000),
+    d->conn = ConnectAsync(params, QDeadlineTimer(ConnectTimeoutMs),
                            [this](int fd, bool forWrite, QDeadlineTimer deadline) {
                              return d->waitSocket(fd, forWrite, deadline);
                            });

@@ -70,7 +70,7 @@ class TOracleSession : public QObject {
   QString MessageTable;
   int StatementCache = 40;  // prepared statements kept per connection; 0 prepares none
   bool Debug = false;       // writes every statement to the log category "tavn.sql"
-  int ConnectTimeout = 15;  // seconds
+  int ConnectTimeoutMs = 15000;
   int LongCallThreshold = 300;  // ms before LongCallStarted and the local event loop
   QEventLoop::ProcessEventsFlags CallEventFlags = QEventLoop::ExcludeUserInputEvents;
 

@@ -1,0 +1,287 @@
+// Logon and connection errors: each becomes the Oracle number the program's logon and its
+// lost-connection handling look for.
+#include <QtTest>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "OraErrors.h"
+#include "OracleQuery.h"
+#include "OracleSession.h"
+#include "PrivateCluster.h"
+#include "SessionFixture.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+using namespace ora;
+using tavn::test::layerUser;
+using tavn::test::logOn;
+using tavn::test::newSession;
+using tavn::test::PrivateCluster;
+using tavn::test::queryValue;
+using tavn::test::TestDatabase;
+
+Q_DECLARE_METATYPE(ora::PingResult)
+
+namespace {
+
+int errorCode(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const EOracleError& e) {
+    return e.ErrorCode();
+  }
+  return 0;
+}
+
+// A listening socket that never answers: connections complete in the kernel and then hear
+// nothing, as behind a firewall that swallows the traffic.
+class SilentServer {
+ public:
+  SilentServer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd_, 8);
+    socklen_t len = sizeof addr;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+  }
+  ~SilentServer() { close(fd_); }
+  int port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+int backendPid(TOracleSession& s) { return queryValue(s, "select pg_backend_pid()").toInt(); }
+
+} // namespace
+
+class TestConnection : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { TAVN_REQUIRE_DATABASE(); }
+
+  void logOnForms_data() {
+    QTest::addColumn<QString>("database");
+    QTest::newRow("host:port/database") << "127.0.0.1:%port/%db";
+    QTest::newRow("connection string") << "host=127.0.0.1 port=%port dbname=%db";
+    QTest::newRow("URI") << "postgresql://127.0.0.1:%port/%db";
+  }
+  void logOnForms() {
+    QFETCH(QString, database);
+    const auto& db = TestDatabase::instance();
+    database.replace("%port", QString::number(db.port())).replace("%db", db.name());
+    auto s = newSession(layerUser().name, layerUser().password, database);
+    QSignalSpy loggedOn(s.get(), &TOracleSession::AfterLogOn);
+    s->LogOn();
+    QVERIFY(s->Connected());
+    QCOMPARE(loggedOn.count(), 1);
+    QCOMPARE(queryValue(*s, "select current_user").toString(), layerUser().name);
+  }
+
+  void logOnErrors_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<int>("code");
+    QTest::newRow("wrong password") << "%user" << "wrong" << "127.0.0.1:%port/%db" << 1017;
+    QTest::newRow("unknown user") << "nobody_here" << "x" << "127.0.0.1:%port/%db" << 1017;
+    QTest::newRow("no password") << "%user" << "" << "127.0.0.1:%port/%db" << 1017;
+    QTest::newRow("account locked") << "%locked" << "Замкнено 1" << "127.0.0.1:%port/%db"
+                                    << 28000;
+    QTest::newRow("unknown database") << "%user" << "%password" << "127.0.0.1:%port/no_such_db"
+                                      << 12514;
+    QTest::newRow("nothing listens") << "%user" << "%password" << "127.0.0.1:%free/%db"
+                                     << 12541;
+    QTest::newRow("socket folder without server")
+        << "%user" << "%password" << "host=/nonexistent port=%port dbname=%db" << 12541;
+    QTest::newRow("unknown host") << "%user" << "%password" << "nosuchhost.invalid:%port/%db"
+                                  << 12154;
+    QTest::newRow("no answer") << "%user" << "%password" << "127.0.0.1:%silent/%db" << 12170;
+  }
+  void logOnErrors() {
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, database);
+    QFETCH(int, code);
+    auto& db = TestDatabase::instance();
+    static const QString locked = [&db] {
+      const QString name = db.createUser("locked", "Замкнено 1", {"tavn_user"});
+      db.exec("alter role " + name + " nologin");
+      return name;
+    }();
+    SilentServer silent;
+    user.replace("%user", layerUser().name).replace("%locked", locked);
+    password.replace("%password", layerUser().password);
+    database.replace("%port", QString::number(db.port()))
+        .replace("%db", db.name())
+        .replace("%free", QString::number(tavn::test::freePort()))
+        .replace("%silent", QString::number(silent.port()));
+    auto s = newSession(user, password, database);
+    s->ConnectTimeoutMs = 300;
+    QCOMPARE(errorCode([&] { s->LogOn(); }), code);
+    QVERIFY(!s->Connected());
+  }
+
+  void notLoggedOn() {
+    auto s = newSession(layerUser().name, layerUser().password);
+    QCOMPARE(errorCode([&] { s->ExecSQL("select 1 from dual"); }), 1012);
+    s->LogOn();
+    s->LogOff();
+    QVERIFY(!s->Connected());
+    QCOMPARE(errorCode([&] { s->ExecSQL("select 1 from dual"); }), 1012);
+    QCOMPARE(errorCode([&] { s->Commit(); }), 1012);
+  }
+
+  void killedDuringACall() {
+    auto s = logOn();
+    const int pid = backendPid(*s);
+    s->LongCallThreshold = 0;
+    QSignalSpy lost(s.get(), &TOracleSession::ConnectionLost);
+    QTimer::singleShot(50, [pid] {
+      TestDatabase::instance().exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+    });
+    QCOMPARE(errorCode([&] { s->ExecSQL("select pg_sleep(30)"); }), 28);
+    QCOMPARE(lost.count(), 1);
+    QCOMPARE(lost.first().first().toInt(), 28);
+    QVERIFY(!s->Connected());
+    QCOMPARE(errorCode([&] { s->ExecSQL("select 1 from dual"); }), 3114);
+    // A rollback after the loss does not hide it behind another error.
+    s->Rollback();
+    s->LogOn();
+    QCOMPARE(queryValue(*s, "select 1 from dual").toInt(), 1);
+  }
+
+  void killedWhileIdle() {
+    auto s = logOn();
+    const int pid = backendPid(*s);
+    QCOMPARE(TestDatabase::instance().value(
+                 QStringLiteral("select pg_terminate_backend(%1)").arg(pid)),
+             QString("t"));
+    // The server has said why before closing: the next call reads it.
+    QTRY_VERIFY(TestDatabase::instance()
+                    .value(QStringLiteral("select count(*) from pg_stat_activity where pid = %1")
+                               .arg(pid)) == "0");
+    QCOMPARE(errorCode([&] { s->ExecSQL("select 1 from dual"); }), 28);
+    QCOMPARE(errorCode([&] { s->ExecSQL("select 1 from dual"); }), 3114);
+    QVERIFY(s->CheckConnection(true));
+    QCOMPARE(queryValue(*s, "select 2 from dual").toInt(), 2);
+  }
+
+  void idleTransactionTimeout() {
+    auto s = logOn();
+    const int pid = backendPid(*s);
+    s->ExecSQL("set idle_in_transaction_session_timeout = 50");
+    s->ExecSQL("lock table dual in access share mode");
+    QVERIFY(s->InTransaction());
+    QTRY_VERIFY(TestDatabase::instance()
+                    .value(QStringLiteral("select count(*) from pg_stat_activity where pid = %1")
+                               .arg(pid)) == "0");
+    QCOMPARE(errorCode([&] { s->ExecSQL("select 1 from dual"); }), 3113);
+    QVERIFY(!s->InTransaction());
+  }
+
+  void checkConnectionWithoutReconnect() {
+    auto s = logOn();
+    QVERIFY(s->CheckConnection(false));
+    TestDatabase::instance().exec(
+        QStringLiteral("select pg_terminate_backend(%1)").arg(backendPid(*s)));
+    QTRY_VERIFY(!s->CheckConnection(false));
+  }
+
+  void ping_data() {
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<PingResult>("result");
+    QTest::newRow("server") << "127.0.0.1:%port/postgres" << PingResult::Ok;
+    QTest::newRow("nothing listens") << "127.0.0.1:%free/postgres" << PingResult::NoResponse;
+  }
+  void ping() {
+    QFETCH(QString, database);
+    QFETCH(PingResult, result);
+    database.replace("%port", QString::number(TestDatabase::instance().port()))
+        .replace("%free", QString::number(tavn::test::freePort()));
+    QCOMPARE(TOracleSession::Ping(database, 2), result);
+  }
+
+  void changePassword() {
+    auto& db = TestDatabase::instance();
+    const QString user = db.createUser("changer", "Старий 1", {"tavn_user"});
+    auto s = newSession(user, "Старий 1");
+    s->LogOn();
+    s->ExecSQL("lock table dual in access share mode");  // opens a transaction
+    s->ChangePassword("Новий пароль 2");
+    QVERIFY(!s->InTransaction());
+    QVERIFY(db.value("select rolpassword from pg_authid where rolname = '" + user + "'")
+                .startsWith("SCRAM-SHA-256$"));
+    s->LogOff();
+    s->LogOn();  // with the new password, kept by the session
+    QVERIFY(s->Connected());
+    auto old = newSession(user, "Старий 1");
+    QCOMPARE(errorCode([&] { old->LogOn(); }), 1017);
+  }
+
+  void expiredPassword() {
+    auto& db = TestDatabase::instance();
+    const QString user = db.createUser("expired", "Застарілий 1", {"tavn_user"});
+    auto s = newSession(user, "Застарілий 1");
+    bool expired = true;
+    s->OnCheckPasswordExpired = [&](TOracleSession* session) {
+      // The check runs on the new connection.
+      return expired && queryValue(*session, "select 1 from dual").toInt() == 1;
+    };
+    QSignalSpy loggedOn(s.get(), &TOracleSession::AfterLogOn);
+    QCOMPARE(errorCode([&] { s->LogOn(); }), 28001);
+    QVERIFY(!s->Connected());
+    QCOMPARE(loggedOn.count(), 0);
+    QCOMPARE(errorCode([&] { s->ExecSQL("select 1 from dual"); }), 28001);
+    s->ChangePassword("Оновлений 2");
+    expired = false;
+    s->LogOn();
+    QVERIFY(s->Connected());
+    QCOMPARE(loggedOn.count(), 1);
+  }
+
+  // A cluster of this test: stopped under a session, shutting down, rejecting by pg_hba.
+  void privateCluster() {
+    PrivateCluster cluster;
+    const QString started = cluster.start({"local all all trust",
+                                           "host all blocked 127.0.0.1/32 reject",
+                                           "host all all 127.0.0.1/32 trust"});
+    QVERIFY2(started.isEmpty(), qPrintable(started));
+    QCOMPARE(cluster.exec("create role blocked login password 'Заблоковано 1'"), QString());
+
+    auto blocked = newSession("blocked", "Заблоковано 1", cluster.logonDatabase());
+    QCOMPARE(errorCode([&] { blocked->LogOn(); }), 1017);
+
+    auto first = newSession("postgres", QString(), cluster.logonDatabase());
+    first->LogOn();
+    auto second = newSession("postgres", QString(), cluster.logonDatabase());
+    second->LogOn();
+
+    // A smart shutdown waits for the sessions but admits no new one.
+    QCOMPARE(cluster.stop("smart", false), QString());
+    auto late = newSession("postgres", QString(), cluster.logonDatabase());
+    QTRY_COMPARE(errorCode([&] { late->LogOn(); }), 1033);
+    QCOMPARE(TOracleSession::Ping(cluster.logonDatabase(), 2), PingResult::Rejected);
+    QCOMPARE(queryValue(*first, "select 1").toInt(), 1);
+
+    // Stopped under the sessions: the connection is gone, then not connected.
+    second->ExecSQL("create temp table t (a int)");
+    QCOMPARE(cluster.stop("immediate"), QString());
+    QCOMPARE(errorCode([&] { first->ExecSQL("select 1"); }), 3113);
+    QCOMPARE(errorCode([&] { first->ExecSQL("select 1"); }), 3114);
+    QCOMPARE(errorCode([&] { second->ExecSQL("insert into t values (1)"); }), 3113);
+    QVERIFY(!second->InTransaction());
+    QCOMPARE(errorCode([&] { late->LogOn(); }), 12541);
+  }
+};
+
+TAVN_TEST_MAIN(TestConnection)
+#include "tst_connection.moc"
