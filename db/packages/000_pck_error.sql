@@ -1,6 +1,5 @@
 -- Application errors and the Ukrainian texts of constraint violations.
 create schema if not exists pck_error;
-grant usage on schema pck_error to tavn_user;
 
 -- Oracle's raise_application_error(-20nnn, text): the number travels in the SQLSTATE
 -- (U0nnn), and the client shows it as "ORA-20nnn: text". Accepts -20nnn and 20nnn.

@@ -1,6 +1,5 @@
 -- Server side of the report engine.
 create schema if not exists pck_report;
-grant usage on schema pck_report to tavn_user;
 
 -- The rule between two report variables: 0 when none is stored, else the stored relation
 -- (for the pair given the other way round, its opposite).

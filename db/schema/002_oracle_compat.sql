@@ -13,5 +13,3 @@ select upper(r.rolname)::varchar(128) as role
  where r.rolname <> current_user
    and r.rolname !~ '^pg_'
    and pg_has_role(current_user, r.oid, 'MEMBER');
-
-grant select on tavn.dual, tavn.session_roles to tavn_user;

@@ -24,21 +24,20 @@ EConvertError EConvertError::invalidInteger(const QString& text, const QString& 
 }
 
 EConvertError EConvertError::invalidFloat(const QString& text, const QString& fieldName) {
-  return EConvertError(
-      Float,
-      QStringLiteral("'%1' is not a valid floating point value for field '%2'")
-          .arg(text, fieldName),
-      fieldName);
+  return EConvertError(Float,
+                       QStringLiteral("'%1' is not a valid floating point value for field '%2'")
+                           .arg(text, fieldName),
+                       fieldName);
 }
 
 EConvertError EConvertError::outOfRange(const QVariant& value, const QString& fieldName,
                                         const QVariant& minValue, const QVariant& maxValue) {
-  return EConvertError(Range,
-                       QStringLiteral("%1 is not a valid value for field '%2'. "
-                                      "The allowed range is %3 to %4")
-                           .arg(value.toString(), fieldName, minValue.toString(),
-                                maxValue.toString()),
-                       fieldName, minValue, maxValue);
+  return EConvertError(
+      Range,
+      QStringLiteral("%1 is not a valid value for field '%2'. "
+                     "The allowed range is %3 to %4")
+          .arg(value.toString(), fieldName, minValue.toString(), maxValue.toString()),
+      fieldName, minValue, maxValue);
 }
 
 EConvertError EConvertError::overflow() {
@@ -53,8 +52,7 @@ EOracleError::EOracleError(int code, const QString& message, const ServerErrorFi
 
 QString EOracleError::fullText() const {
   QStringList lines{message()};
-  if (!fields_.primary.isEmpty() && !message().contains(fields_.primary))
-    lines << fields_.primary;
+  if (!fields_.primary.isEmpty() && !message().contains(fields_.primary)) lines << fields_.primary;
   if (!fields_.detail.isEmpty()) lines << QStringLiteral("DETAIL: ") + fields_.detail;
   if (!fields_.hint.isEmpty()) lines << QStringLiteral("HINT: ") + fields_.hint;
   if (!fields_.context.isEmpty()) lines << QStringLiteral("CONTEXT: ") + fields_.context;
@@ -68,15 +66,15 @@ namespace {
 
 // How the text after "ORA-nnnnn: " is made.
 enum class TextKind {
-  Fixed,       // the row's text
-  Constraint,  // the row's text with "(SCHEMA.CONSTRAINT)" for %1
-  NotNull,     // the row's text with ("SCHEMA"."TABLE"."COLUMN") for %1
-  Server,      // the server's own first line
+  Fixed,      // the row's text
+  Constraint, // the row's text with "(SCHEMA.CONSTRAINT)" for %1
+  NotNull,    // the row's text with ("SCHEMA"."TABLE"."COLUMN") for %1
+  Server,     // the server's own first line
 };
 
 struct ErrorRow {
-  const char* sqlState;  // five characters, or a two-character class; "" for client-side rows
-  const char* when;      // the server's first line must contain this ("" for any)
+  const char* sqlState; // five characters, or a two-character class; "" for client-side rows
+  const char* when;     // the server's first line must contain this ("" for any)
   int code;
   TextKind kind;
   const char* text;
@@ -93,8 +91,7 @@ constexpr ErrorRow kRows[] = {
     {"23502", "", 1400, TextKind::NotNull, "cannot insert NULL into %1"},
     {"P0001", "", 20000, TextKind::Server, ""},
     {"P0002", "", 1403, TextKind::Fixed, "no data found"},
-    {"P0003", "", 1422, TextKind::Fixed,
-     "exact fetch returns more than requested number of rows"},
+    {"P0003", "", 1422, TextKind::Fixed, "exact fetch returns more than requested number of rows"},
     {"21000", "", 1427, TextKind::Fixed, "single-row subquery returns more than one row"},
     {"42P01", "", 942, TextKind::Fixed, "table or view does not exist"},
     {"42703", "", 904, TextKind::Fixed, "invalid identifier"},
@@ -109,8 +106,7 @@ constexpr ErrorRow kRows[] = {
     {"22P02", "", 1722, TextKind::Fixed, "invalid number"},
     {"22007", "", 1861, TextKind::Fixed, "literal does not match format string"},
     {"22012", "", 1476, TextKind::Fixed, "divisor is equal to zero"},
-    {"57014", "", code::UserCancel, TextKind::Fixed,
-     "user requested cancel of current operation"},
+    {"57014", "", code::UserCancel, TextKind::Fixed, "user requested cancel of current operation"},
     {"57P01", "", code::SessionKilled, TextKind::Fixed, "your session has been killed"},
     {"57P02", "", code::EndOfFile, TextKind::Fixed, "end-of-file on communication channel"},
     {"25P03", "", code::EndOfFile, TextKind::Fixed, "end-of-file on communication channel"},
@@ -119,8 +115,7 @@ constexpr ErrorRow kRows[] = {
     {"57P03", "", code::InitOrShutdown, TextKind::Fixed,
      "database initialization or shutdown in progress"},
     {"53300", "", 18, TextKind::Fixed, "maximum number of sessions exceeded"},
-    {"28P01", "", code::LogonDenied, TextKind::Fixed,
-     "invalid username/password; logon denied"},
+    {"28P01", "", code::LogonDenied, TextKind::Fixed, "invalid username/password; logon denied"},
     {"28000", "is not permitted to log in", code::AccountLocked, TextKind::Fixed,
      "the account is locked"},
     {"28000", "", code::LogonDenied, TextKind::Fixed, "invalid username/password; logon denied"},
@@ -189,10 +184,17 @@ EOracleError ServerError(const ServerErrorFields& fields) {
     if (*row.when && !fields.primary.contains(QLatin1StringView(row.when))) continue;
     QString text = QString::fromLatin1(row.text);
     switch (row.kind) {
-      case TextKind::Fixed: break;
-      case TextKind::Constraint: text = text.arg(constraintPart(fields)); break;
-      case TextKind::NotNull: text = text.arg(notNullPart(fields)); break;
-      case TextKind::Server: text = serverText(fields); break;
+      case TextKind::Fixed:
+        break;
+      case TextKind::Constraint:
+        text = text.arg(constraintPart(fields));
+        break;
+      case TextKind::NotNull:
+        text = text.arg(notNullPart(fields));
+        break;
+      case TextKind::Server:
+        text = serverText(fields);
+        break;
     }
     return EOracleError(row.code, OraText(row.code, text), fields);
   }

@@ -77,7 +77,7 @@ class EStatementRefused : public Exception {
 struct ServerErrorFields {
   QString sqlState;
   QString severity;
-  QString primary;   // the server's own first line
+  QString primary; // the server's own first line
   QString detail, hint, context;
   QString schema, table, column, constraint;
 };

@@ -24,10 +24,10 @@ class TOracleQuery : public QObject, public VariableSet {
   explicit TOracleQuery(TOracleSession* session = nullptr, QObject* owner = nullptr);
 
   TOracleSession* Session;
-  QStringList SQL;  // lines of the statement, joined with "\n"
+  QStringList SQL; // lines of the statement, joined with "\n"
   // All rows are held in the client, so First works whether or not this is set.
   bool Scrollable = false;
-  bool Debug = false;  // logs the statement like the session's Debug
+  bool Debug = false; // logs the statement like the session's Debug
 
   void Execute();
   void Close();

@@ -14,11 +14,11 @@ QStringList TOracleScript::Statements() const { return SplitStatements(Lines.joi
 QStringList TOracleScript::SplitStatements(const QString& text) {
   QStringList statements;
   int start = 0;
-  bool first = true;     // no significant token yet in this statement
-  bool block = false;    // the statement is a PL/SQL block
-  int depth = 0;         // open BEGIN/CASE of the block
+  bool first = true;      // no significant token yet in this statement
+  bool block = false;     // the statement is a PL/SQL block
+  int depth = 0;          // open BEGIN/CASE of the block
   bool afterEnd = false;  // the previous word was END (END IF / END LOOP close no BEGIN)
-  bool declaring = false;  // DECLARE opened the block; its BEGIN shares DECLARE's END
+  bool declaring = false; // DECLARE opened the block; its BEGIN shares DECLARE's END
 
   const auto finish = [&](int end, int next) {
     const QString statement = text.mid(start, end - start).trimmed();

@@ -80,20 +80,20 @@ struct TOracleSession::Private {
   PGconn* conn = nullptr;
   QString password;
   bool everLoggedOn = false;
-  bool dead = false;             // lost: calls raise ORA-03114 until LogOn or LogOff
-  bool passwordExpired = false;  // held for ChangePassword only
+  bool dead = false;            // lost: calls raise ORA-03114 until LogOn or LogOff
+  bool passwordExpired = false; // held for ChangePassword only
   bool inTransaction = false;
   bool busy = false;
   int callDepth = 0;
   bool longCall = false;
   QElapsedTimer callTimer;
-  QList<ICachedUpdates*> applied;  // applied in the open transaction, logs kept until Commit
+  QList<ICachedUpdates*> applied; // applied in the open transaction, logs kept until Commit
 
   struct Prepared {
     QByteArray name;
     quint64 lastUse = 0;
   };
-  QHash<QByteArray, Prepared> prepared;  // statement text + parameter types -> name
+  QHash<QByteArray, Prepared> prepared; // statement text + parameter types -> name
   quint64 useCounter = 0;
   quint64 nameCounter = 0;
 
@@ -216,8 +216,7 @@ void TOracleSession::Private::sendStatement(const BoundStatement& st, const QByt
     return;
   }
   if (prepareFirst) PQsendPrepare(conn, name.constData(), st.text.constData(), n, types.data());
-  PQsendQueryPrepared(conn, name.constData(), n, values.data(), lengths.data(), formats.data(),
-                      0);
+  PQsendQueryPrepared(conn, name.constData(), n, values.data(), lengths.data(), formats.data(), 0);
 }
 
 std::vector<ResultPtr> TOracleSession::Private::sync(bool* broken) {
@@ -227,13 +226,11 @@ std::vector<ResultPtr> TOracleSession::Private::sync(bool* broken) {
   while (!*broken) {
     const int flushed = PQflush(conn);
     if (flushed == 0) break;
-    if (flushed < 0 || !waitSocket(PQsocket(conn), true, QDeadlineTimer::Forever))
-      *broken = true;
+    if (flushed < 0 || !waitSocket(PQsocket(conn), true, QDeadlineTimer::Forever)) *broken = true;
   }
   while (!*broken) {
     if (PQisBusy(conn)) {
-      if (!waitSocket(PQsocket(conn), false, QDeadlineTimer::Forever) ||
-          !PQconsumeInput(conn))
+      if (!waitSocket(PQsocket(conn), false, QDeadlineTimer::Forever) || !PQconsumeInput(conn))
         *broken = true;
       continue;
     }
@@ -306,8 +303,7 @@ void TOracleSession::Private::beginTransaction() {
   inTransaction = true;
 }
 
-TOracleSession::Private::Outcome TOracleSession::Private::runStatement(
-    const BoundStatement& st) {
+TOracleSession::Private::Outcome TOracleSession::Private::runStatement(const BoundStatement& st) {
   const bool needsTransaction = st.isCall || st.kind == StatementKind::Write;
   const bool opening = needsTransaction && !inTransaction;
   const bool guarded = inTransaction;
@@ -418,7 +414,7 @@ EOracleError TOracleSession::Private::withConstraintMessage(const EOracleError& 
   lookup.source = QString::fromUtf8(sql);
   lookup.text = sql;
   lookup.kind = StatementKind::Read;
-  const QString side = error.ErrorCode() == code::ParentKeyNotFound   ? QStringLiteral("C")
+  const QString side = error.ErrorCode() == code::ParentKeyNotFound  ? QStringLiteral("C")
                        : error.ErrorCode() == code::ChildRecordFound ? QStringLiteral("P")
                                                                      : QString();
   lookup.params = {EncodeValue(error.constraintName(), false), EncodeValue(side, false),
@@ -645,9 +641,8 @@ void TOracleSession::ChangePassword(const QString& newPassword) {
   d->ensureUsable(true);
   if (d->inTransaction && !d->passwordExpired) Commit();
   const QByteArray user = LogonUsername.toUtf8();
-  char* verifier =
-      PQencryptPasswordConn(d->conn, newPassword.toUtf8().constData(), user.constData(),
-                            "scram-sha-256");
+  char* verifier = PQencryptPasswordConn(d->conn, newPassword.toUtf8().constData(),
+                                         user.constData(), "scram-sha-256");
   if (!verifier) throw ClientError(code::Unmapped, QString::fromUtf8(PQerrorMessage(d->conn)));
   char* literal = PQescapeLiteral(d->conn, verifier, strlen(verifier));
   PQfreemem(verifier);
@@ -682,10 +677,14 @@ PingResult TOracleSession::Ping(const QString& logonDatabase, int timeoutSeconds
   ConnectParams params(logonDatabase);
   params.add("connect_timeout", QByteArray::number(timeoutSeconds));
   switch (PQpingParams(params.keywords(), params.values(), params.expandDbname() ? 1 : 0)) {
-    case PQPING_OK: return PingResult::Ok;
-    case PQPING_REJECT: return PingResult::Rejected;
-    case PQPING_NO_RESPONSE: return PingResult::NoResponse;
-    case PQPING_NO_ATTEMPT: break;
+    case PQPING_OK:
+      return PingResult::Ok;
+    case PQPING_REJECT:
+      return PingResult::Rejected;
+    case PQPING_NO_RESPONSE:
+      return PingResult::NoResponse;
+    case PQPING_NO_ATTEMPT:
+      break;
   }
   return PingResult::NoAttempt;
 }

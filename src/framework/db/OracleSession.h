@@ -31,10 +31,10 @@ class ICachedUpdates {
 };
 
 enum class PingResult {
-  Ok,          // the server accepts connections
-  Rejected,    // it is starting up or shutting down
-  NoResponse,  // nothing answers at that address
-  NoAttempt,   // the connection string is unusable
+  Ok,         // the server accepts connections
+  Rejected,   // it is starting up or shutting down
+  NoResponse, // nothing answers at that address
+  NoAttempt,  // the connection string is unusable
 };
 
 // The database session: one libpq connection with the behaviour the windows were written for.
@@ -63,15 +63,15 @@ class TOracleSession : public QObject {
   void setLogonPassword(const QString& password);
   void clearLogonPassword();
 
-  bool RollbackOnDisconnect = true;  // off: an open transaction is committed at LogOff
-  bool TrimStringFields = false;     // read by datasets
+  bool RollbackOnDisconnect = true; // off: an open transaction is committed at LogOff
+  bool TrimStringFields = false;    // read by datasets
   // Table with messages for constraint violations (columns constraint_name, actions,
   // parent_child, error_message); empty for none.
   QString MessageTable;
-  int StatementCache = 40;  // prepared statements kept per connection; 0 prepares none
-  bool Debug = false;       // writes every statement to the log category "tavn.sql"
+  int StatementCache = 40; // prepared statements kept per connection; 0 prepares none
+  bool Debug = false;      // writes every statement to the log category "tavn.sql"
   int ConnectTimeoutMs = 15000;
-  int LongCallThreshold = 300;  // ms before LongCallStarted and the local event loop
+  int LongCallThreshold = 300; // ms before LongCallStarted and the local event loop
   QEventLoop::ProcessEventsFlags CallEventFlags = QEventLoop::ExcludeUserInputEvents;
 
   // Run after every successful logon, before AfterLogOn is signalled; an exception it

@@ -124,7 +124,7 @@ QString ValidateOrderBy(const QString& clause, const QStringList& knownColumns) 
   try {
     OrderByParser parser(clause, knownColumns);
     return parser.parse() ? clause : QStringLiteral(" order by ") + clause;
-  } catch (const EOracleError&) {  // a quote left open
+  } catch (const EOracleError&) { // a quote left open
     throw EStatementRefused(
         QStringLiteral("Розробнику, недопустимий вираз сортування: %1").arg(clause));
   }

@@ -1,16 +1,16 @@
 #include "PgConnect.h"
 
+#include <cerrno>
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <fcntl.h>
 
 namespace ora {
 
@@ -69,7 +69,7 @@ namespace {
 // the severity, behind a prefix of its own that may be in the client's language.
 struct ServerRefusal {
   const char* marker;
-  const char* also;  // a second text the message must hold ("" for none)
+  const char* also; // a second text the message must hold ("" for none)
   const char* sqlState;
 };
 constexpr ServerRefusal kRefusals[] = {
@@ -158,10 +158,14 @@ EOracleError classify(PGconn* conn, bool timedOut) {
     return ServerError(fields);
   }
   switch (probeTcp(host, port, 3000)) {
-    case Probe::Unresolved: return ClientError(code::CannotResolve, message);
-    case Probe::Refused: return ClientError(code::NoListener, message);
-    case Probe::TimedOut: return ClientError(code::ConnectTimeout, message);
-    case Probe::Open: break;
+    case Probe::Unresolved:
+      return ClientError(code::CannotResolve, message);
+    case Probe::Refused:
+      return ClientError(code::NoListener, message);
+    case Probe::TimedOut:
+      return ClientError(code::ConnectTimeout, message);
+    case Probe::Open:
+      break;
   }
   return ServerError(fields);
 }
@@ -170,8 +174,8 @@ EOracleError classify(PGconn* conn, bool timedOut) {
 
 PGconn* ConnectAsync(const ConnectParams& params, QDeadlineTimer deadline,
                      const SocketWaiter& wait) {
-  PGconn* conn = PQconnectStartParams(params.keywords(), params.values(),
-                                      params.expandDbname() ? 1 : 0);
+  PGconn* conn =
+      PQconnectStartParams(params.keywords(), params.values(), params.expandDbname() ? 1 : 0);
   if (!conn) throw ClientError(code::NoListener, QStringLiteral("out of memory"));
   bool timedOut = false;
   if (PQstatus(conn) != CONNECTION_BAD) {

@@ -161,8 +161,7 @@ class BlockParser {
         const QString arg = value(&variable);
         args << (param.isEmpty() ? arg : param + QStringLiteral(" => ") + arg);
         if (!variable.isEmpty() && result.isEmpty())
-          call.outputs << CallOutput{-1, (param.isEmpty() ? variable : param).toLower(),
-                                     variable};
+          call.outputs << CallOutput{-1, (param.isEmpty() ? variable : param).toLower(), variable};
       } while (op(","));
       expectOp(")", "очікується \")\"");
     }

@@ -14,15 +14,15 @@ namespace ora {
 // calls, loops, conditions, select into, commit) raises EStatementRefused: such logic
 // belongs in a server routine that the block then calls.
 struct CallOutput {
-  int columnIndex = -1;  // the function's value: column 0
-  QString column;        // a procedure's OUT parameter: the result column of that name
-  QString variable;      // the variable that receives it
+  int columnIndex = -1; // the function's value: column 0
+  QString column;       // a procedure's OUT parameter: the result column of that name
+  QString variable;     // the variable that receives it
 };
 
 struct TranslatedCall {
   enum Kind { NoOp, Function, Procedure };
   Kind kind = NoOp;
-  QString sql;  // select/call text; :variables still in it, bound as in any statement
+  QString sql; // select/call text; :variables still in it, bound as in any statement
   QVector<CallOutput> outputs;
 };
 

@@ -199,7 +199,7 @@ QVariant DecodeValue(ColumnKind kind, const char* text, int length) {
 struct ResultSet::Data {
   std::unique_ptr<PGresult, decltype(&PQclear)> result{nullptr, &PQclear};
   QVector<ColumnInfo> columns;
-  QHash<QString, int> byName;  // upper-case name -> first column of that name
+  QHash<QString, int> byName; // upper-case name -> first column of that name
 };
 
 ResultSet::ResultSet(pg_result* result) {
@@ -304,7 +304,7 @@ EncodedValue EncodeValue(const QVariant& value, bool asBlob) {
       e.bytes = value.toString().toUtf8();
       break;
   }
-  if (e.bytes.isEmpty()) return e;  // '' is NULL, as in Oracle
+  if (e.bytes.isEmpty()) return e; // '' is NULL, as in Oracle
   e.isNull = false;
   if (asBlob) {
     e.typeOid = kBytea;

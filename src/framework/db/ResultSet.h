@@ -12,39 +12,39 @@ namespace ora {
 
 // How a column's text is turned into a value.
 enum class ColumnKind {
-  Integer,   // int2, int4, numeric(p<=9, 0), bool as 1/0
-  LargeInt,  // int8, oid, numeric(p<=18, 0)
-  Float,     // float4, float8, any other numeric
-  Date,      // date
-  DateTime,  // timestamp, timestamptz
-  Time,      // time
-  Blob,      // bytea
-  String,    // everything else
+  Integer,  // int2, int4, numeric(p<=9, 0), bool as 1/0
+  LargeInt, // int8, oid, numeric(p<=18, 0)
+  Float,    // float4, float8, any other numeric
+  Date,     // date
+  DateTime, // timestamp, timestamptz
+  Time,     // time
+  Blob,     // bytea
+  String,   // everything else
 };
 
 struct ColumnInfo {
-  QString name;         // as the client sees it: all-lower-case ASCII names upper-cased
+  QString name; // as the client sees it: all-lower-case ASCII names upper-cased
   unsigned typeOid = 0;
   int typeModifier = -1;
   ColumnKind kind = ColumnKind::String;
-  int size = 0;         // characters of varchar(n)/char(n), else 0
-  int precision = 0;    // numeric(p, s)
+  int size = 0;      // characters of varchar(n)/char(n), else 0
+  int precision = 0; // numeric(p, s)
   int scale = 0;
-  unsigned tableOid = 0;  // the table a column was read from (0 for expressions)
-  int tableColumn = 0;    // its attribute number in that table
+  unsigned tableOid = 0; // the table a column was read from (0 for expressions)
+  int tableColumn = 0;   // its attribute number in that table
 };
 
 // The rows of one statement, held in the client. Copies share the rows.
 class ResultSet {
  public:
   ResultSet() = default;
-  explicit ResultSet(pg_result* result);  // takes ownership
+  explicit ResultSet(pg_result* result); // takes ownership
 
   bool isValid() const { return d_ != nullptr; }
   int rowCount() const;
   int columnCount() const;
   const ColumnInfo& column(int index) const;
-  int columnIndex(const QString& name) const;  // case-insensitive, -1 when absent
+  int columnIndex(const QString& name) const; // case-insensitive, -1 when absent
   bool isNull(int row, int column) const;
   QVariant value(int row, int column) const;
   // Rows changed by a write statement (or returned by a read).
@@ -65,8 +65,8 @@ QVariant DecodeValue(ColumnKind kind, const char* text, int length);
 struct EncodedValue {
   bool isNull = true;
   QByteArray bytes;
-  unsigned typeOid = 0;  // 0: the server infers the type from the statement
-  int format = 0;        // 1: binary (bytea)
+  unsigned typeOid = 0; // 0: the server infers the type from the statement
+  int format = 0;       // 1: binary (bytea)
 };
 EncodedValue EncodeValue(const QVariant& value, bool asBlob);
 

@@ -171,7 +171,7 @@ SqlToken SqlLexer::next() {
     }
     return make(SqlToken::Operator, start);
   }
-  ++pos_;  // ( ) , ; . [ ] and anything else: one character each
+  ++pos_; // ( ) , ; . [ ] and anything else: one character each
   return make(SqlToken::Operator, start);
 }
 
@@ -209,8 +209,7 @@ QStringList FindVariables(const QString& sql) {
 StatementKind ClassifyStatement(const QString& sql) {
   const QVector<SqlToken> tokens = SignificantTokens(sql);
   int first = 0;
-  while (first < tokens.size() && tokens[first].isOperator(sql, QLatin1StringView("(")))
-    ++first;
+  while (first < tokens.size() && tokens[first].isOperator(sql, QLatin1StringView("("))) ++first;
   if (first >= tokens.size()) return StatementKind::Empty;
   const SqlToken& head = tokens[first];
   if (head.kind != SqlToken::Word) return StatementKind::Write;
@@ -218,11 +217,11 @@ StatementKind ClassifyStatement(const QString& sql) {
 
   static const QSet<QString> reads{"select", "with", "values", "table", "show", "explain"};
   static const QSet<QString> settings{"set", "reset", "discard"};
-  static const QSet<QString> ddl{"create",  "alter",   "drop",  "grant",  "revoke",
-                                 "comment", "truncate", "vacuum", "analyze", "reindex",
+  static const QSet<QString> ddl{"create",  "alter",    "drop",    "grant",   "revoke",
+                                 "comment", "truncate", "vacuum",  "analyze", "reindex",
                                  "cluster", "refresh",  "security"};
-  static const QSet<QString> control{"begin",   "start",   "savepoint", "release",
-                                     "prepare", "end",     "abort"};
+  static const QSet<QString> control{"begin",   "start", "savepoint", "release",
+                                     "prepare", "end",   "abort"};
   // Words that make a read statement lock or change rows.
   static const QSet<QString> writing{"insert", "update", "delete", "merge", "share"};
 

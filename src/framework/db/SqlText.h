@@ -15,14 +15,14 @@ struct SqlToken {
   enum Kind {
     End,
     Space,
-    Comment,       // -- to the end of the line, or /* */ (nested, as PostgreSQL allows)
-    Word,          // identifier or keyword
-    QuotedIdent,   // "..."
-    String,        // '...', E'...' and the like
-    DollarString,  // $tag$...$tag$
+    Comment,      // -- to the end of the line, or /* */ (nested, as PostgreSQL allows)
+    Word,         // identifier or keyword
+    QuotedIdent,  // "..."
+    String,       // '...', E'...' and the like
+    DollarString, // $tag$...$tag$
     Number,
-    Bind,          // :name (text without the colon in name())
-    Operator,      // one or more operator characters: ::  :=  =>  ,  (  ;  ...
+    Bind,     // :name (text without the colon in name())
+    Operator, // one or more operator characters: ::  :=  =>  ,  (  ;  ...
   };
   Kind kind = End;
   int pos = 0;
@@ -62,13 +62,13 @@ QStringList FindVariables(const QString& sql);
 
 // What a statement does to the session's transaction.
 enum class StatementKind {
-  Read,         // select / with / values / show ... without locking or data-modifying clauses
-  Write,        // DML, call, do, lock, select ... for update: needs a transaction
-  SessionSetting,  // set / reset / discard: runs where it stands (autocommit at logon)
-  Ddl,          // create / alter / drop / grant / ...: Oracle commits around these
-  Commit,       // commit [work]
-  Rollback,     // rollback [work]
-  TransactionControl,  // begin / savepoint / release ...: the session manages these itself
+  Read,           // select / with / values / show ... without locking or data-modifying clauses
+  Write,          // DML, call, do, lock, select ... for update: needs a transaction
+  SessionSetting, // set / reset / discard: runs where it stands (autocommit at logon)
+  Ddl,            // create / alter / drop / grant / ...: Oracle commits around these
+  Commit,         // commit [work]
+  Rollback,       // rollback [work]
+  TransactionControl, // begin / savepoint / release ...: the session manages these itself
   Empty,
 };
 StatementKind ClassifyStatement(const QString& sql);

@@ -15,13 +15,13 @@ class VariableSet;
 
 // A statement ready to send: $n placeholders, one value per placeholder.
 struct BoundStatement {
-  QString source;    // the text as the program wrote it, for errors and the trace
-  QByteArray text;   // what the server gets (UTF-8)
+  QString source;  // the text as the program wrote it, for errors and the trace
+  QByteArray text; // what the server gets (UTF-8)
   QVector<EncodedValue> params;
   StatementKind kind = StatementKind::Write;
-  bool isCall = false;  // a translated PL/SQL block: always runs in a transaction
-  QChar action;         // 'I', 'U' or 'D' when the statement inserts, updates or deletes
-  bool trace = false;   // log it even when the session's Debug is off
+  bool isCall = false; // a translated PL/SQL block: always runs in a transaction
+  QChar action;        // 'I', 'U' or 'D' when the statement inserts, updates or deletes
+  bool trace = false;  // log it even when the session's Debug is off
 };
 
 // A statement text read once: PL/SQL blocks translated to their call, bind variables and
@@ -48,11 +48,11 @@ class SqlStatement {
   struct Piece {
     int start = 0;
     int length = 0;
-    QString bind;  // empty for literal text
+    QString bind; // empty for literal text
   };
 
   QString source_;
-  QString sql_;  // after translation
+  QString sql_; // after translation
   bool isBlock_ = false;
   TranslatedCall call_;
   StatementKind kind_ = StatementKind::Write;

@@ -7,9 +7,7 @@ namespace ora {
 
 namespace {
 
-QString plainName(const QString& name) {
-  return name.startsWith(':') ? name.mid(1) : name;
-}
+QString plainName(const QString& name) { return name.startsWith(':') ? name.mid(1) : name; }
 
 QString key(const QString& name) { return plainName(name).toLower(); }
 
@@ -72,9 +70,7 @@ void VariableSet::DeleteVariables() {
   index_.clear();
 }
 
-int VariableSet::VariableIndex(const QString& name) const {
-  return index_.value(key(name), -1);
-}
+int VariableSet::VariableIndex(const QString& name) const { return index_.value(key(name), -1); }
 
 const VariableSet::Variable* VariableSet::FindVariable(const QString& name) const {
   const int i = VariableIndex(name);

@@ -14,7 +14,7 @@ class TLOBLocator;
 
 // Variable types, numbered as the Oracle components numbered them (plus the LOB types).
 enum class VarType {
-  Substitution = 1,  // text pasted into the statement: only SqlFragment values
+  Substitution = 1, // text pasted into the statement: only SqlFragment values
   Integer = 3,
   Float = 4,
   String = 5,
@@ -51,7 +51,7 @@ class VariableSet {
   void DeleteVariables();
 
   int VariableCount() const { return vars_.size(); }
-  int VariableIndex(const QString& name) const;  // -1 when not declared
+  int VariableIndex(const QString& name) const; // -1 when not declared
   QString VariableName(int index) const { return vars_.at(index).name; }
   VarType VariableType(const QString& name) const;
   QStringList Names() const;
@@ -90,7 +90,7 @@ class VariableSet {
   void reindex();
 
   QVector<Variable> vars_;
-  QHash<QString, int> index_;  // lower-case name -> position
+  QHash<QString, int> index_; // lower-case name -> position
   QStringList knownColumns_;
 };
 

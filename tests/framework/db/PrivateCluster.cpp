@@ -45,7 +45,8 @@ QString PrivateCluster::run(const QString& program, const QStringList& args) con
     p.start(kBin + program, args);
   }
   if (!p.waitForFinished(60000) || p.exitCode() != 0)
-    return program + ": " + QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
+    return program + ": " +
+           QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
   return QString();
 }
 
@@ -74,8 +75,8 @@ QString PrivateCluster::start(const QStringList& hba) {
   if (!hbaFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) return "pg_hba.conf";
   hbaFile.write((hba.join('\n') + '\n').toUtf8());
   hbaFile.close();
-  error = run("pg_ctl", {"-D", dataDir(), "-l", dir_.path() + "/server.log", "-w", "-t", "60",
-                         "start"});
+  error = run("pg_ctl",
+              {"-D", dataDir(), "-l", dir_.path() + "/server.log", "-w", "-t", "60", "start"});
   running_ = error.isEmpty();
   return error;
 }
@@ -90,9 +91,10 @@ QString PrivateCluster::stop(const QString& mode, bool wait) {
 }
 
 QString PrivateCluster::exec(const QString& sql) const {
-  const QByteArray conninfo =
-      QStringLiteral("host=%1 port=%2 user=postgres dbname=postgres").arg(dir_.path()).arg(port_)
-          .toUtf8();
+  const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=postgres dbname=postgres")
+                                  .arg(dir_.path())
+                                  .arg(port_)
+                                  .toUtf8();
   PGconn* conn = PQconnectdb(conninfo.constData());
   QString error;
   if (PQstatus(conn) != CONNECTION_OK) {
@@ -112,4 +114,4 @@ QString PrivateCluster::logonDatabase() const {
   return QStringLiteral("127.0.0.1:%1/postgres").arg(port_);
 }
 
-}  // namespace tavn::test
+} // namespace tavn::test

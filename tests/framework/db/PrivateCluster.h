@@ -38,4 +38,4 @@ class PrivateCluster {
 // A TCP port on 127.0.0.1 where nothing listens.
 int freePort();
 
-}  // namespace tavn::test
+} // namespace tavn::test

@@ -44,4 +44,4 @@ QVariant queryValue(ora::TOracleSession& session, const QString& sql) {
   return query.Eof() ? QVariant() : query.Field(0);
 }
 
-}  // namespace tavn::test
+} // namespace tavn::test

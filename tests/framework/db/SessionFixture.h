@@ -31,4 +31,4 @@ std::unique_ptr<ora::TOracleSession> logOn();
 // Runs a query on the session and returns the first column of the first row.
 QVariant queryValue(ora::TOracleSession& session, const QString& sql);
 
-}  // namespace tavn::test
+} // namespace tavn::test

@@ -16,7 +16,7 @@ class LiteralReader {
   QVector<SourceLiteral> read() {
     QVector<SourceLiteral> out;
     SourceLiteral pending;
-    bool open = false;  // a literal was read and may continue with an adjacent one
+    bool open = false; // a literal was read and may continue with an adjacent one
     while (p_ < s_.size()) {
       if (skipBlankOrComment()) continue;
       int start = p_;
@@ -67,7 +67,7 @@ class LiteralReader {
       p_ = end < 0 ? int(s_.size()) : end + 2;
       return true;
     }
-    if (s_[p_] == '#' && (p_ == 0 || s_[p_ - 1] == '\n')) {  // preprocessor line
+    if (s_[p_] == '#' && (p_ == 0 || s_[p_ - 1] == '\n')) { // preprocessor line
       while (p_ < s_.size() && s_[p_] != '\n') ++p_;
       return true;
     }
@@ -105,9 +105,12 @@ class LiteralReader {
     const QChar c = s_[p_ + 1];
     p_ += 2;
     switch (c.unicode()) {
-      case 'n': return QStringLiteral("\n");
-      case 'r': return QStringLiteral("\r");
-      case 't': return QStringLiteral("\t");
+      case 'n':
+        return QStringLiteral("\n");
+      case 'r':
+        return QStringLiteral("\r");
+      case 't':
+        return QStringLiteral("\t");
       case 'x': {
         int q = p_;
         while (q < s_.size() && isxdigit(s_[q].toLatin1())) ++q;
@@ -115,7 +118,8 @@ class LiteralReader {
         p_ = q;
         return QString(QChar(digits.toUInt(nullptr, 16)));
       }
-      default: return QString(c);
+      default:
+        return QString(c);
     }
   }
 
@@ -154,4 +158,4 @@ QVector<SourceLiteral> StatementCandidates(const QString& root) {
   return all;
 }
 
-}  // namespace tavn::test
+} // namespace tavn::test

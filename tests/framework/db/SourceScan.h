@@ -9,7 +9,7 @@ namespace tavn::test {
 // escapes resolved, raw strings as written.
 struct SourceLiteral {
   QString file;
-  int line = 0;  // where the first piece starts
+  int line = 0; // where the first piece starts
   QString text;
 };
 
@@ -19,4 +19,4 @@ QVector<SourceLiteral> CppStringLiterals(const QString& source, const QString& f
 // (line 0 for those).
 QVector<SourceLiteral> StatementCandidates(const QString& root);
 
-}  // namespace tavn::test
+} // namespace tavn::test

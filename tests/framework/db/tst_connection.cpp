@@ -6,9 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "OraErrors.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
+#include "OraErrors.h"
 #include "PrivateCluster.h"
 #include "SessionFixture.h"
 #include "TestDatabase.h"
@@ -91,20 +91,34 @@ class TestConnection : public QObject {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("database");
     QTest::addColumn<int>("code");
-    QTest::newRow("wrong password") << "%user" << "wrong" << "127.0.0.1:%port/%db" << 1017;
-    QTest::newRow("unknown user") << "nobody_here" << "x" << "127.0.0.1:%port/%db" << 1017;
-    QTest::newRow("no password") << "%user" << "" << "127.0.0.1:%port/%db" << 1017;
-    QTest::newRow("account locked") << "%locked" << "Замкнено 1" << "127.0.0.1:%port/%db"
-                                    << 28000;
-    QTest::newRow("unknown database") << "%user" << "%password" << "127.0.0.1:%port/no_such_db"
-                                      << 12514;
-    QTest::newRow("nothing listens") << "%user" << "%password" << "127.0.0.1:%free/%db"
-                                     << 12541;
+    QTest::newRow("wrong password") << "%user"
+                                    << "wrong"
+                                    << "127.0.0.1:%port/%db" << 1017;
+    QTest::newRow("unknown user") << "nobody_here"
+                                  << "x"
+                                  << "127.0.0.1:%port/%db" << 1017;
+    QTest::newRow("no password") << "%user"
+                                 << ""
+                                 << "127.0.0.1:%port/%db" << 1017;
+    QTest::newRow("account locked") << "%locked"
+                                    << "Замкнено 1"
+                                    << "127.0.0.1:%port/%db" << 28000;
+    QTest::newRow("unknown database") << "%user"
+                                      << "%password"
+                                      << "127.0.0.1:%port/no_such_db" << 12514;
+    QTest::newRow("nothing listens") << "%user"
+                                     << "%password"
+                                     << "127.0.0.1:%free/%db" << 12541;
     QTest::newRow("socket folder without server")
-        << "%user" << "%password" << "host=/nonexistent port=%port dbname=%db" << 12541;
-    QTest::newRow("unknown host") << "%user" << "%password" << "nosuchhost.invalid:%port/%db"
-                                  << 12154;
-    QTest::newRow("no answer") << "%user" << "%password" << "127.0.0.1:%silent/%db" << 12170;
+        << "%user"
+        << "%password"
+        << "host=/nonexistent port=%port dbname=%db" << 12541;
+    QTest::newRow("unknown host") << "%user"
+                                  << "%password"
+                                  << "nosuchhost.invalid:%port/%db" << 12154;
+    QTest::newRow("no answer") << "%user"
+                               << "%password"
+                               << "127.0.0.1:%silent/%db" << 12170;
   }
   void logOnErrors() {
     QFETCH(QString, user);
@@ -162,13 +176,14 @@ class TestConnection : public QObject {
   void killedWhileIdle() {
     auto s = logOn();
     const int pid = backendPid(*s);
-    QCOMPARE(TestDatabase::instance().value(
-                 QStringLiteral("select pg_terminate_backend(%1)").arg(pid)),
-             QString("t"));
+    QCOMPARE(
+        TestDatabase::instance().value(QStringLiteral("select pg_terminate_backend(%1)").arg(pid)),
+        QString("t"));
     // The server has said why before closing: the next call reads it.
-    QTRY_VERIFY(TestDatabase::instance()
-                    .value(QStringLiteral("select count(*) from pg_stat_activity where pid = %1")
-                               .arg(pid)) == "0");
+    QTRY_VERIFY(
+        TestDatabase::instance().value(
+            QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid)) ==
+        "0");
     QCOMPARE(errorCode([&] { s->ExecSQL("select 1 from dual"); }), 28);
     QCOMPARE(errorCode([&] { s->ExecSQL("select 1 from dual"); }), 3114);
     QVERIFY(s->CheckConnection(true));
@@ -181,9 +196,10 @@ class TestConnection : public QObject {
     s->ExecSQL("set idle_in_transaction_session_timeout = 50");
     s->ExecSQL("lock table dual in access share mode");
     QVERIFY(s->InTransaction());
-    QTRY_VERIFY(TestDatabase::instance()
-                    .value(QStringLiteral("select count(*) from pg_stat_activity where pid = %1")
-                               .arg(pid)) == "0");
+    QTRY_VERIFY(
+        TestDatabase::instance().value(
+            QStringLiteral("select count(*) from pg_stat_activity where pid = %1").arg(pid)) ==
+        "0");
     QCOMPARE(errorCode([&] { s->ExecSQL("select 1 from dual"); }), 3113);
     QVERIFY(!s->InTransaction());
   }
@@ -215,13 +231,13 @@ class TestConnection : public QObject {
     const QString user = db.createUser("changer", "Старий 1", {"tavn_user"});
     auto s = newSession(user, "Старий 1");
     s->LogOn();
-    s->ExecSQL("lock table dual in access share mode");  // opens a transaction
+    s->ExecSQL("lock table dual in access share mode"); // opens a transaction
     s->ChangePassword("Новий пароль 2");
     QVERIFY(!s->InTransaction());
     QVERIFY(db.value("select rolpassword from pg_authid where rolname = '" + user + "'")
                 .startsWith("SCRAM-SHA-256$"));
     s->LogOff();
-    s->LogOn();  // with the new password, kept by the session
+    s->LogOn(); // with the new password, kept by the session
     QVERIFY(s->Connected());
     auto old = newSession(user, "Старий 1");
     QCOMPARE(errorCode([&] { old->LogOn(); }), 1017);
@@ -251,9 +267,9 @@ class TestConnection : public QObject {
   // A cluster of this test: stopped under a session, shutting down, rejecting by pg_hba.
   void privateCluster() {
     PrivateCluster cluster;
-    const QString started = cluster.start({"local all all trust",
-                                           "host all blocked 127.0.0.1/32 reject",
-                                           "host all all 127.0.0.1/32 trust"});
+    const QString started =
+        cluster.start({"local all all trust", "host all blocked 127.0.0.1/32 reject",
+                       "host all all 127.0.0.1/32 trust"});
     QVERIFY2(started.isEmpty(), qPrintable(started));
     QCOMPARE(cluster.exec("create role blocked login password 'Заблоковано 1'"), QString());
 

@@ -3,10 +3,10 @@
 #include <QtTest>
 
 #include "LOBLocator.h"
-#include "OraErrors.h"
 #include "OracleQuery.h"
 #include "OracleScript.h"
 #include "OracleSession.h"
+#include "OraErrors.h"
 #include "SessionFixture.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -64,7 +64,7 @@ class TestSession : public QObject {
     auto& db = TestDatabase::instance();
     QCOMPARE(db.exec("create table tavn.t_rows (id integer primary key, name varchar(40), "
                      "  note text default '-' not null, born date, data bytea);"
-                     "grant insert, update, delete on tavn.t_rows to tavn_user;"
+                     "grant select, insert, update, delete on tavn.t_rows to tavn_user;"
                      "create schema pck_layer_test; grant usage on schema pck_layer_test "
                      "  to tavn_user;"
                      "create procedure pck_layer_test.twice(i_a integer, out o_b integer, "
@@ -76,7 +76,7 @@ class TestSession : public QObject {
                      "create function pck_layer_test.add_row(i_id integer, i_name text) "
                      "  returns integer language sql as $$ insert into tavn.t_rows (id, name) "
                      "  values (i_id, i_name) returning id $$;"
-                     "grant insert on tavn.t_rows to tavn_user;"),
+                     "grant execute on all routines in schema pck_layer_test to tavn_user;"),
              QString());
   }
 
@@ -90,7 +90,7 @@ class TestSession : public QObject {
     QVERIFY(!s->InTransaction());
     s->ExecSQL("insert into t_rows (id) values (1)");
     QVERIFY(s->InTransaction());
-    QCOMPARE(rows("id = 1"), 0);  // not committed yet
+    QCOMPARE(rows("id = 1"), 0); // not committed yet
     QCOMPARE(queryValue(*s, "select count(*) from t_rows").toInt(), 1);
     s->Commit();
     QVERIFY(!s->InTransaction());
@@ -168,8 +168,8 @@ class TestSession : public QObject {
   void procedureOutValues() {
     auto s = logOn();
     TOracleQuery q(s.get());
-    q.SQL = QStringList{"begin", "  pck_layer_test.twice(i_a => :a, o_b => :b, o_c => :c);",
-                        "end;"};
+    q.SQL =
+        QStringList{"begin", "  pck_layer_test.twice(i_a => :a, o_b => :b, o_c => :c);", "end;"};
     q.DeclareVariable("a", VarType::Integer);
     q.DeclareVariable("b", VarType::Integer);
     q.DeclareVariable("c", VarType::String);
@@ -183,8 +183,9 @@ class TestSession : public QObject {
   void clobOutValues() {
     auto s = logOn();
     TOracleQuery q(s.get());
-    q.SQL = QStringList{"begin pck_layer_test.sqls(i_id => :id, i_header_sql => :header_sql, "
-                        "i_body_sql => :body_sql); end;"};
+    q.SQL = QStringList{
+        "begin pck_layer_test.sqls(i_id => :id, i_header_sql => :header_sql, "
+        "i_body_sql => :body_sql); end;"};
     q.DeclareVariable("id", VarType::Integer);
     q.DeclareVariable("header_sql", VarType::Clob);
     q.DeclareVariable("body_sql", VarType::Clob);
@@ -228,10 +229,9 @@ class TestSession : public QObject {
     QCOMPARE(q.Field(0).toInt(), 0);
     QCOMPARE(rows("name = 'x''; drop table t_rows'"), 1);
     // An SqlFragment through positional values is refused before anything is sent.
-    QVERIFY_THROWS_EXCEPTION(
-        EStatementRefused,
-        s->ExecSQL("select * from t_rows where id = :id",
-                   {QVariant::fromValue(SqlFragment{"1 or 1 = 1"})}));
+    QVERIFY_THROWS_EXCEPTION(EStatementRefused,
+                             s->ExecSQL("select * from t_rows where id = :id",
+                                        {QVariant::fromValue(SqlFragment{"1 or 1 = 1"})}));
   }
 
   void sortClauseSubstitution() {
@@ -255,10 +255,11 @@ class TestSession : public QObject {
   void columnNamesAndTypes() {
     auto s = logOn();
     TOracleQuery q(s.get());
-    q.SQL = QStringList{"select 1 as abc, 2::numeric(9) as n9, 3::numeric(12, 2) as n12,"
-                        " count(*) over () as cnt, 'т' as \"MixedCase\", 'ї' as \"ім'я\","
-                        " date '2024-02-29' as d, timestamp '2024-02-29 10:20:30' as ts"
-                        " from dual"};
+    q.SQL = QStringList{
+        "select 1 as abc, 2::numeric(9) as n9, 3::numeric(12, 2) as n12,"
+        " count(*) over () as cnt, 'т' as \"MixedCase\", 'ї' as \"ім'я\","
+        " date '2024-02-29' as d, timestamp '2024-02-29 10:20:30' as ts"
+        " from dual"};
     q.Execute();
     QCOMPARE(q.FieldName(0), QString("ABC"));
     QCOMPARE(q.FieldName(4), QString("MixedCase"));
@@ -334,7 +335,9 @@ class TestSession : public QObject {
 
   void preparedStatementSurvivesATableChange() {
     auto& db = TestDatabase::instance();
-    QCOMPARE(db.exec("create table tavn.t_shape (a integer)"), QString());
+    QCOMPARE(db.exec("create table tavn.t_shape (a integer);"
+                     "grant select on tavn.t_shape to tavn_user"),
+             QString());
     auto s = logOn();
     QCOMPARE(queryValue(*s, "select * from t_shape").isValid(), false);
     QCOMPARE(db.exec("alter table tavn.t_shape add column b integer;"
@@ -444,9 +447,10 @@ class TestSession : public QObject {
 
   void failedApplyUndoesItsWritesOnly() {
     auto s = logOn();
-    s->ExecSQL("insert into t_rows (id) values (100)");  // earlier work of the transaction
+    s->ExecSQL("insert into t_rows (id) values (100)"); // earlier work of the transaction
     FakeDataSet good(*s, {"insert into t_rows (id) values (1)"});
-    FakeDataSet bad(*s, {"insert into t_rows (id) values (2)", "insert into t_rows (id) values (1)"});
+    FakeDataSet bad(*s,
+                    {"insert into t_rows (id) values (2)", "insert into t_rows (id) values (1)"});
     QCOMPARE(errorCode([&] { s->ApplyUpdates({&good, &bad}, true); }), 1);
     QCOMPARE(good.rolledBack, 1);
     QCOMPARE(bad.rolledBack, 1);
@@ -464,7 +468,7 @@ class TestSession : public QObject {
     s->CancelUpdates({&ds});
     QCOMPARE(ds.cancelled, 1);
     s->Commit();
-    QCOMPARE(ds.committed, 0);  // no longer known to the session
+    QCOMPARE(ds.committed, 0); // no longer known to the session
   }
 };
 

@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "LOBLocator.h"
-#include "OraErrors.h"
 #include "OracleScript.h"
+#include "OraErrors.h"
 #include "OrderBy.h"
 #include "PlsqlCall.h"
 #include "ResultSet.h"
@@ -32,16 +32,14 @@ class TestSqlText : public QObject {
     QTest::newRow("escape string") << "select E'\\':x', :y" << QStringList{"y"};
     QTest::newRow("quoted name") << "select \"a:b\", :c" << QStringList{"c"};
     QTest::newRow("line comment") << "select 1 -- :x\n, :y" << QStringList{"y"};
-    QTest::newRow("nested block comment") << "/* :x /* :z */ :w */ select :v"
-                                          << QStringList{"v"};
+    QTest::newRow("nested block comment") << "/* :x /* :z */ :w */ select :v" << QStringList{"v"};
     QTest::newRow("dollar quotes") << "select $$ :x $$, $tag$ :y $tag$, :z" << QStringList{"z"};
     QTest::newRow("cast") << "select a::int, :b::text" << QStringList{"b"};
     QTest::newRow("assignment") << "begin :r := f(:a); end;" << QStringList{"r", "a"};
     QTest::newRow("array slice") << "select arr[1:2], arr[:lo:3]" << QStringList{"lo"};
-    QTest::newRow("Oracle name characters") << "select :o_doa__rowid, :x$#1"
-                                            << QStringList{"o_doa__rowid", "x$#1"};
-    QTest::newRow("positional parameter is no variable") << "select $1, :a"
-                                                         << QStringList{"a"};
+    QTest::newRow("Oracle name characters")
+        << "select :o_doa__rowid, :x$#1" << QStringList{"o_doa__rowid", "x$#1"};
+    QTest::newRow("positional parameter is no variable") << "select $1, :a" << QStringList{"a"};
     QTest::newRow("none") << "select 1 from dual" << QStringList{};
   }
   void findVariables() {
@@ -74,14 +72,14 @@ class TestSqlText : public QObject {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<StatementKind>("kind");
     QTest::newRow("select") << "select 1 from dual" << StatementKind::Read;
-    QTest::newRow("select in parentheses") << " (select 1) union (select 2)"
-                                           << StatementKind::Read;
+    QTest::newRow("select in parentheses")
+        << " (select 1) union (select 2)" << StatementKind::Read;
     QTest::newRow("with") << "with x as (select 1) select * from x" << StatementKind::Read;
     QTest::newRow("data-modifying with") << "with d as (delete from t returning *) select * "
                                             "from d"
                                          << StatementKind::Write;
-    QTest::newRow("select for update") << "select * from t for update nowait"
-                                       << StatementKind::Write;
+    QTest::newRow("select for update")
+        << "select * from t for update nowait" << StatementKind::Write;
     QTest::newRow("column named like a keyword in a string")
         << "select 'update' from dual" << StatementKind::Read;
     QTest::newRow("show") << "show search_path" << StatementKind::Read;
@@ -94,8 +92,8 @@ class TestSqlText : public QObject {
     QTest::newRow("alter role") << "alter role current_user password 'x'" << StatementKind::Ddl;
     QTest::newRow("commit") << "commit" << StatementKind::Commit;
     QTest::newRow("rollback work") << "ROLLBACK WORK" << StatementKind::Rollback;
-    QTest::newRow("rollback to savepoint") << "rollback to savepoint s"
-                                           << StatementKind::TransactionControl;
+    QTest::newRow("rollback to savepoint")
+        << "rollback to savepoint s" << StatementKind::TransactionControl;
     QTest::newRow("savepoint") << "savepoint s" << StatementKind::TransactionControl;
     QTest::newRow("begin") << "begin" << StatementKind::TransactionControl;
     QTest::newRow("comment only") << "-- nothing\n" << StatementKind::Empty;
@@ -109,7 +107,7 @@ class TestSqlText : public QObject {
   void translateBlock_data() {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QStringList>("outputs");  // column=variable; "#0" for the value
+    QTest::addColumn<QStringList>("outputs"); // column=variable; "#0" for the value
     QTest::newRow("function with named arguments")
         << "begin :r := pck_x.f(i_a => :a); end;"
         << "select pck_x.f(i_a => :a)" << QStringList{"#0=r"};
@@ -123,9 +121,9 @@ class TestSqlText : public QObject {
         << "select PCK_ERROR.UKRAINIZE_CONSTRAINT(i_constraint_name => :v_constraint_name, "
            "i_constraint_key => :v_constraint_key)"
         << QStringList{"#0=v_err_msg"};
-    QTest::newRow("no arguments, no parentheses") << "begin pck_setting.reset_Cash_variable; end;"
-                                                  << "call pck_setting.reset_Cash_variable()"
-                                                  << QStringList{};
+    QTest::newRow("no arguments, no parentheses")
+        << "begin pck_setting.reset_Cash_variable; end;"
+        << "call pck_setting.reset_Cash_variable()" << QStringList{};
     QTest::newRow("positional arguments and constants")
         << "begin pck_x.p(:a, -1, 'x''y', null, 2.5); end;\n/"
         << "call pck_x.p(:a, -1, 'x''y', null, 2.5)" << QStringList{"a=a"};
@@ -186,7 +184,7 @@ class TestSqlText : public QObject {
   void orderByGrammar_data() {
     QTest::addColumn<QString>("clause");
     QTest::addColumn<QStringList>("known");
-    QTest::addColumn<QString>("pasted");  // "!" when refused
+    QTest::addColumn<QString>("pasted"); // "!" when refused
     const QStringList none;
     QTest::newRow("empty") << "" << none << "";
     QTest::newRow("grid clause") << " ORDER BY NAME NULLS FIRST, 3 DESC NULLS LAST" << none
@@ -225,14 +223,14 @@ class TestSqlText : public QObject {
   void bindStatement_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("params");  // "NULL" for SQL NULL
-    QTest::newRow("same name, same parameter") << "select :a, :A from t where b = :b"
-                                               << "select $1, $1 from t where b = $2"
-                                               << QStringList{"1", "x"};
-    QTest::newRow("empty string is NULL") << "select :e" << "select $1" << QStringList{"NULL"};
+    QTest::addColumn<QStringList>("params"); // "NULL" for SQL NULL
+    QTest::newRow("same name, same parameter")
+        << "select :a, :A from t where b = :b"
+        << "select $1, $1 from t where b = $2" << QStringList{"1", "x"};
+    QTest::newRow("empty string is NULL") << "select :e"
+                                          << "select $1" << QStringList{"NULL"};
     QTest::newRow("sort clause pasted") << "select * from t :order_by"
-                                        << "select * from t order by name desc"
-                                        << QStringList{};
+                                        << "select * from t order by name desc" << QStringList{};
     QTest::newRow("filter with its own variable")
         << "select * from t where 1 = 1 :filter_str and b = :b"
         << "select * from t where 1 = 1  and c = $1 and b = $2" << QStringList{"7", "x"};
@@ -325,7 +323,9 @@ class TestSqlText : public QObject {
                                    << QVariant(qlonglong(9007199254740993LL));
     QTest::newRow("float") << int(ColumnKind::Float) << QByteArray("12.5") << QVariant(12.5);
     QTest::newRow("bytes") << int(ColumnKind::Blob) << QByteArray("\\x00ff41")
-                           << QVariant(QByteArray("\x00\xff" "A", 3));
+                           << QVariant(QByteArray("\x00\xff"
+                                                  "A",
+                                                  3));
     QTest::newRow("text") << int(ColumnKind::String) << QByteArray("Ґанна")
                           << QVariant(QString("Ґанна"));
   }
@@ -349,15 +349,15 @@ class TestSqlText : public QObject {
   void encodeValue_data() {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<bool>("asBlob");
-    QTest::addColumn<QString>("text");  // "NULL" for SQL NULL
+    QTest::addColumn<QString>("text"); // "NULL" for SQL NULL
     QTest::addColumn<int>("format");
     QTest::newRow("empty string") << QVariant(QString()) << false << "NULL" << 0;
     QTest::newRow("null") << QVariant() << false << "NULL" << 0;
     QTest::newRow("float") << QVariant(0.1) << false << "0.1" << 0;
     QTest::newRow("bool") << QVariant(true) << false << "1" << 0;
     QTest::newRow("date") << QVariant(QDate(2024, 2, 29)) << false << "2024-02-29" << 0;
-    QTest::newRow("date and time") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(7, 5)))
-                                   << false << "2024-02-29 07:05:00" << 0;
+    QTest::newRow("date and time") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(7, 5))) << false
+                                   << "2024-02-29 07:05:00" << 0;
     QTest::newRow("blob") << QVariant(QByteArray("AB")) << true << "AB" << 1;
   }
   void encodeValue() {
@@ -373,8 +373,8 @@ class TestSqlText : public QObject {
   void splitScript_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("statements");
-    QTest::newRow("two statements") << "select 1; select 2;"
-                                    << QStringList{"select 1", "select 2"};
+    QTest::newRow("two statements")
+        << "select 1; select 2;" << QStringList{"select 1", "select 2"};
     QTest::newRow("semicolons in quotes and comments")
         << "select 'a;b', $$c;d$$ from dual; -- e;\nselect 3"
         << QStringList{"select 'a;b', $$c;d$$ from dual", "-- e;\nselect 3"};
@@ -384,9 +384,10 @@ class TestSqlText : public QObject {
     QTest::newRow("nested block with slash")
         << "declare x int; begin if 1 = 1 then case when 1 = 1 then null; end case; end if; "
            "end;\n/\ncommit"
-        << QStringList{"declare x int; begin if 1 = 1 then case when 1 = 1 then null; end "
-                       "case; end if; end;",
-                       "commit"};
+        << QStringList{
+               "declare x int; begin if 1 = 1 then case when 1 = 1 then null; end "
+               "case; end if; end;",
+               "commit"};
   }
   void splitScript() {
     QFETCH(QString, script);

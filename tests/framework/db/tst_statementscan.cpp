@@ -2,9 +2,8 @@
 // PL/SQL block must translate to one server call, and every SQL text must read cleanly. The
 // texts are found by reading the string literals of the sources under src/ (and the
 // statements of .sql files there), so code added later is covered without touching this test.
-#include <QtTest>
-
 #include <QRegularExpression>
+#include <QtTest>
 
 #include "OraErrors.h"
 #include "PlsqlCall.h"
@@ -32,19 +31,21 @@ bool opensBlock(const QString& text) {
   return w == "begin" || w == "declare";
 }
 
+bool isOneWord(const QString& text) {
+  static const QRegularExpression blank(QStringLiteral("\\s"));
+  return !text.trimmed().contains(blank);
+}
+
 // "begin" alone: the first line of a block written as several strings, which no check can
 // see whole. The layer's own lexer names the keywords, and is exempt.
 bool isSplitBlock(const SourceLiteral& l) {
-  static const QRegularExpression blank(QStringLiteral("\\s"));
-  return opensBlock(l.text) && !l.text.trimmed().contains(blank) &&
-         !l.file.contains("/src/framework/db/");
+  return opensBlock(l.text) && isOneWord(l.text) && !l.file.contains("/src/framework/db/");
 }
 
 bool isStatement(const QString& text) {
   static const QStringList words{"select", "insert", "update", "delete", "with", "call"};
   // A statement has more than its first word (UI texts like "Delete" stay out).
-  static const QRegularExpression blank(QStringLiteral("\\s"));
-  return words.contains(firstWord(text)) && text.trimmed().contains(blank);
+  return words.contains(firstWord(text)) && !isOneWord(text);
 }
 
 QString where(const SourceLiteral& l) {
@@ -72,10 +73,9 @@ class TestStatementScan : public QObject {
         << "a = QStringLiteral(\"x\"); b = u8\"y\"; c = u\"z\";" << QStringList{"x", "y", "z"};
     QTest::newRow("char literals and digit separators")
         << "c = '\"'; n = 1'000; s = \"t\";" << QStringList{"t"};
-    QTest::newRow("separate literals stay apart") << "f(\"a\", \"b\");"
-                                                  << QStringList{"a", "b"};
-    QTest::newRow("include lines are no literals") << "#include \"x.h\"\ns = \"y\";"
-                                                   << QStringList{"y"};
+    QTest::newRow("separate literals stay apart") << "f(\"a\", \"b\");" << QStringList{"a", "b"};
+    QTest::newRow("include lines are no literals")
+        << "#include \"x.h\"\ns = \"y\";" << QStringList{"y"};
   }
   void literalsAsTheCompilerSeesThem() {
     QFETCH(QString, source);
@@ -95,7 +95,7 @@ class TestStatementScan : public QObject {
       try {
         if (isSplitBlock(l)) {
           failures << where(l) + "\n    write the whole block as one string literal";
-        } else if (opensBlock(l.text)) {
+        } else if (opensBlock(l.text) && !isOneWord(l.text)) {
           ++blocks;
           ora::TranslatePlsqlBlock(l.text);
           sawKnownBlock |= l.text.contains("pck_report.variables_relation");
@@ -109,9 +109,9 @@ class TestStatementScan : public QObject {
     }
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
     // The scan itself works: it finds the program's own blocks.
-    QVERIFY2(sawKnownBlock, qPrintable(QStringLiteral("%1 blocks, %2 statements found")
-                                           .arg(blocks)
-                                           .arg(statements)));
+    QVERIFY2(
+        sawKnownBlock,
+        qPrintable(QStringLiteral("%1 blocks, %2 statements found").arg(blocks).arg(statements)));
   }
 };
 
