@@ -37,6 +37,15 @@ std::unique_ptr<ora::TOracleSession> logOn() {
   return session;
 }
 
+int errorCode(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ora::EOracleError& e) {
+    return e.ErrorCode();
+  }
+  return 0;
+}
+
 QVariant queryValue(ora::TOracleSession& session, const QString& sql) {
   ora::TOracleQuery query(&session);
   query.SQL = QStringList{sql};

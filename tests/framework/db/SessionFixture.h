@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -27,6 +28,9 @@ std::unique_ptr<ora::TOracleSession> newSession(const QString& user, const QStri
 
 // A session of layerUser(), logged on.
 std::unique_ptr<ora::TOracleSession> logOn();
+
+// The Oracle number of the EOracleError that call raises; 0 when it raises none.
+int errorCode(const std::function<void()>& call);
 
 // Runs a query on the session and returns the first column of the first row.
 QVariant queryValue(ora::TOracleSession& session, const QString& sql);

@@ -16,6 +16,7 @@
 
 using namespace ora;
 using tavn::test::layerUser;
+using tavn::test::errorCode;
 using tavn::test::logOn;
 using tavn::test::newSession;
 using tavn::test::PrivateCluster;
@@ -25,15 +26,6 @@ using tavn::test::TestDatabase;
 Q_DECLARE_METATYPE(ora::PingResult)
 
 namespace {
-
-int errorCode(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const EOracleError& e) {
-    return e.ErrorCode();
-  }
-  return 0;
-}
 
 // A listening socket that never answers: connections complete in the kernel and then hear
 // nothing, as behind a firewall that swallows the traffic.

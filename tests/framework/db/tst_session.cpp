@@ -12,6 +12,7 @@
 #include "TestMain.h"
 
 using namespace ora;
+using tavn::test::errorCode;
 using tavn::test::logOn;
 using tavn::test::queryValue;
 using tavn::test::TestDatabase;
@@ -19,15 +20,6 @@ using tavn::test::TestDatabase;
 namespace {
 
 QString adminValue(const QString& sql) { return TestDatabase::instance().value(sql); }
-
-int errorCode(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const EOracleError& e) {
-    return e.ErrorCode();
-  }
-  return 0;
-}
 
 // A dataset stand-in: writes its rows with one statement each and records what the session
 // told it.
