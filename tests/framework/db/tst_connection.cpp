@@ -124,6 +124,8 @@ class TestConnection : public QObject {
       return name;
     }();
     SilentServer silent;
+    // Only the server that never answers waits for the timeout; the others answer at once.
+    const bool waitsForTimeout = database.contains("%silent");
     user.replace("%user", layerUser().name).replace("%locked", locked);
     password.replace("%password", layerUser().password);
     database.replace("%port", QString::number(db.port()))
@@ -131,7 +133,7 @@ class TestConnection : public QObject {
         .replace("%free", QString::number(tavn::test::freePort()))
         .replace("%silent", QString::number(silent.port()));
     auto s = newSession(user, password, database);
-    s->ConnectTimeoutMs = 300;
+    if (waitsForTimeout) s->ConnectTimeoutMs = 300;
     QCOMPARE(errorCode([&] { s->LogOn(); }), code);
     QVERIFY(!s->Connected());
   }
