@@ -1,0 +1,35 @@
+#include "cGridCommanderIntf.h"
+
+#include <stdexcept>
+
+namespace forms {
+
+namespace {
+
+GridCommanderFactory& installedFactory() {
+  static GridCommanderFactory factory;
+  return factory;
+}
+
+} // namespace
+
+QString TNullGridCommander::GetBaseKey() {
+  throw std::logic_error(
+      "Розробнику, сюди можна потрапити лише з fTempl,\r\nнамагаючись взнати, куди зберігати "
+      "налаштування гріда.\r\nА дізнатися налаштування гріда міг хотіти лише TGridCommander, "
+      "а не TNullGridCommander.");
+}
+
+void SetGridCommanderFactory(GridCommanderFactory factory) {
+  installedFactory() = std::move(factory);
+}
+
+std::unique_ptr<TCustomGridCommander> CreateGridCommander(TfrmAnyForm& form,
+                                                          bool withPreferences) {
+  if (const GridCommanderFactory& factory = installedFactory()) {
+    if (auto commander = factory(form, withPreferences)) return commander;
+  }
+  return std::make_unique<TNullGridCommander>();
+}
+
+} // namespace forms

@@ -1,0 +1,579 @@
+#include "fTempl.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTextEdit>
+
+#include "Klarn.h"
+#include "cPictures.h"
+#include "uFormComponents.h"
+#include "uHelp.h"
+#include "uPreferenceAccess.h"
+#include "uRealizeMainFormInterfaces.h"
+#include "uToolbar.h"
+
+namespace forms {
+
+namespace {
+
+// Every key of the program passes here first, so that each window sees the keys of its
+// controls before they do.
+class KeyPreview : public QObject {
+ public:
+  static void install() {
+    static KeyPreview* preview = nullptr;
+    if (!preview) {
+      preview = new KeyPreview(qApp);
+      qApp->installEventFilter(preview);
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    TfrmAnyForm* form = ParentForm(watched);
+    return form && form->isEnabled() && form->FormKeyDown(static_cast<QKeyEvent*>(event));
+  }
+
+ private:
+  using QObject::QObject;
+};
+
+QString helpMissingText() {
+  return QString("Файл довідки \"%1\" за шляхом \"%2\" не знайдено ")
+      .arg(ApplicationHelpFile(), QDir::toNativeSeparators(ProgramFolder()));
+}
+
+} // namespace
+
+TfrmAnyForm* ParentForm(QObject* object) {
+  for (QObject* o = object; o; o = o->parent()) {
+    if (auto* form = qobject_cast<TfrmAnyForm*>(o)) return form;
+  }
+  return nullptr;
+}
+
+TfrmAnyForm::TfrmAnyForm(QWidget* parent) : QDialog(parent) {
+  setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  resize(632, 472);
+  KeyPreview::install();
+}
+
+TfrmAnyForm::~TfrmAnyForm() { FormDestroy(); }
+
+QString TfrmAnyForm::ClassName() const {
+  if (className_.isEmpty() || !created_) {
+    className_ = QString::fromLatin1(metaObject()->className()).section("::", -1);
+  }
+  return className_;
+}
+
+void TfrmAnyForm::AfterConstruction() {
+  if (created_) return;
+  ClassName();  // kept: the destructor of the base no longer knows the derived class
+  created_ = true;
+  isLoaded_ = true;
+  FormCreate();
+  if (formStyle_ != fsNormal) applyFormStyle(fsNormal);
+  if (!UseGridCommander()) {
+    gridCommander_ = std::make_unique<TNullGridCommander>();
+  } else {
+    gridCommander_ = CreateGridCommander(*this, GetPreference() != nullptr);
+  }
+  SetupGridCommander();
+  SetGridSettingsName(InitialGridSettingsName);
+}
+
+// ---- creation -----------------------------------------------------------------------------
+
+void TfrmAnyForm::FormCreate() {
+  // An unset caption is the component name (or part of it): the application's title instead.
+  const QString caption = windowTitle();
+  if (!caption.isEmpty() && objectName().contains(caption)) {
+    setWindowTitle(QApplication::applicationDisplayName());
+  }
+  LinkPreference();
+  if (isLoaded_) {
+    if (formStyle_ == fsNormal) {
+      if (minimumSize() != maximumSize() && preference_) {
+        RestorePlacement(util::HKEY_CURRENT_USER, RegistryBase());
+      } else if (position_ == poScreenCenter || position_ == poDesktopCenter) {
+        centreOnScreen();
+      }
+    } else if (preference_) {
+      RestorePlacement(util::HKEY_CURRENT_USER, RegistryBase());
+    }
+  }
+  ConfirmSave = true;
+  SetItemContainersImagesSize();
+  InitialGridSettingsName = "MdiMode";
+}
+
+void TfrmAnyForm::centreOnScreen() {
+  QWidget* mainForm = ApplicationMainForm();
+  const QScreen* screen = mainForm ? mainForm->screen() : QApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->geometry();
+  move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+}
+
+void TfrmAnyForm::LinkPreference() { preference_ = GetPreference(); }
+
+QString TfrmAnyForm::RegistryBase() const {
+  return preference_ ? PreferenceRegistryBase(*preference_) : QString();
+}
+
+// ---- style ---------------------------------------------------------------------------------
+
+void TfrmAnyForm::SetFormStyle(TFormStyle style) {
+  if (style == formStyle_) return;
+  const TFormStyle oldStyle = formStyle_;
+  formStyle_ = style;
+  // Before the second step of creation the style is only recorded.
+  if (created_) applyFormStyle(oldStyle);
+}
+
+void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
+  if (oldStyle == fsStayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, false);
+  if (oldStyle == fsMDIChild && subWindow_) {
+    QMdiSubWindow* sub = subWindow_;
+    sub->setWidget(nullptr);
+    setParent(nullptr, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    sub->deleteLater();
+  }
+  switch (formStyle_) {
+    case fsMDIChild: {
+      auto* host = MainFormInterface<IMdiHost>();
+      if (!host) {
+        show();
+        return;
+      }
+      subWindow_ = host->AddMdiChild(this);
+      if (!subWindow_) return;
+      subWindow_->setAttribute(Qt::WA_DeleteOnClose);
+      subWindow_->installEventFilter(this);
+      connect(subWindow_, &QMdiSubWindow::windowStateChanged, this,
+              [this](Qt::WindowStates oldState, Qt::WindowStates newState) {
+                const bool wasActive = oldState.testFlag(Qt::WindowActive);
+                const bool isActive = newState.testFlag(Qt::WindowActive);
+                if (isActive != wasActive) activationChanged(isActive);
+              });
+      if (preference_) RestorePlacement(util::HKEY_CURRENT_USER, RegistryBase());
+      show();
+      subWindow_->show();
+      break;
+    }
+    case fsStayOnTop:
+      setWindowFlag(Qt::WindowStaysOnTopHint, true);
+      break;
+    case fsNormal:
+    case fsMDIForm:
+      break;
+  }
+}
+
+QWidget* TfrmAnyForm::PlacementWidget() {
+  return subWindow_ ? static_cast<QWidget*>(subWindow_.data()) : this;
+}
+
+// ---- modal use ---------------------------------------------------------------------------------
+
+void TfrmAnyForm::PrepareShowModal() {
+  setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+  setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+}
+
+int TfrmAnyForm::ShowModal() {
+  AfterConstruction();
+  PrepareShowModal();
+  closing_ = false;
+  setResult(klarn::mrNone);
+  inModalLoop_ = true;
+  const int modalResult = klarn::runModal(*this, [this] { return DescribeForm(*this); });
+  inModalLoop_ = false;
+  return modalResult;
+}
+
+void TfrmAnyForm::SetModalResult(int modalResult) {
+  if (inModalLoop_ && modalResult != klarn::mrNone) {
+    done(modalResult);
+  } else {
+    setResult(modalResult);
+  }
+}
+
+void TfrmAnyForm::done(int modalResult) {
+  if (!closing_) {
+    if (!runCloseQuery()) {
+      setResult(klarn::mrNone);
+      return;
+    }
+    closing_ = true;
+    FormClose();
+  }
+  QDialog::done(modalResult);
+}
+
+void TfrmAnyForm::reject() {
+  // Esc answers only through the window's cancel button, as the footer designs it.
+  if (cancelButton_ && cancelButton_->isVisible() && cancelButton_->isEnabled()) {
+    cancelButton_->click();
+  }
+}
+
+// ---- closing -----------------------------------------------------------------------------------
+
+bool TfrmAnyForm::runCloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(canClose);
+  return canClose;
+}
+
+void TfrmAnyForm::FormCloseQuery(bool& canClose) {
+  if (!IsShowConfirmSaveDlg()) return;
+  switch (klarn::ConfirmSaveDlg(windowTitle())) {
+    case klarn::mrCancel:
+      canClose = CloseQueryCancel();
+      break;
+    case klarn::mrYes:
+      canClose = CloseQueryYes();
+      break;
+    case klarn::mrNo:
+      canClose = CloseQueryNo();
+      break;
+    default:
+      break;
+  }
+}
+
+bool TfrmAnyForm::CloseQueryYes() {
+  ConfirmSave = false;
+  return true;
+}
+
+bool TfrmAnyForm::CloseQueryNo() {
+  ConfirmSave = false;
+  return true;
+}
+
+bool TfrmAnyForm::CloseQueryCancel() { return false; }
+
+bool TfrmAnyForm::IsShowConfirmSaveDlg() { return formStyle_ == fsMDIChild && ConfirmSave; }
+
+bool TfrmAnyForm::AllowSysCommand() {
+  const QWidget* shown = PlacementWidget();
+  const bool active =
+      subWindow_ ? subWindow_->windowState().testFlag(Qt::WindowActive) : isActiveWindow();
+  return inModalLoop_ || active || shown->isMinimized();
+}
+
+void TfrmAnyForm::closeEvent(QCloseEvent* event) {
+  if (!closing_) {
+    if (event->spontaneous() && !AllowSysCommand()) {
+      event->ignore();
+      return;
+    }
+    if (!runCloseQuery()) {
+      event->ignore();
+      return;
+    }
+    closing_ = true;
+    FormClose();
+  }
+  if (inModalLoop_ && result() == klarn::mrNone) setResult(klarn::mrCancel);
+  event->accept();
+  if (subWindow_) {
+    subWindow_->close();
+    FormDestroy();  // the sub-window deletes itself and this window with it
+  } else if (testAttribute(Qt::WA_DeleteOnClose)) {
+    FormDestroy();
+  }
+}
+
+void TfrmAnyForm::showEvent(QShowEvent* event) {
+  AfterConstruction();
+  closing_ = false;
+  QDialog::showEvent(event);
+}
+
+void TfrmAnyForm::FormDestroy() {
+  if (destroyedDone_ || !created_) return;
+  destroyedDone_ = true;
+  if (preference_ && isLoaded_) SavePlacement(util::HKEY_CURRENT_USER, RegistryBase());
+  registry_.reset();
+  if (gridCommander_) {
+    gridCommander_->SaveAll(gcSort);
+    gridCommander_.reset();
+  }
+}
+
+bool TfrmAnyForm::event(QEvent* event) {
+  if (event->type() == QEvent::DeferredDelete) FormDestroy();
+  return QDialog::event(event);
+}
+
+// ---- activation ----------------------------------------------------------------------------
+
+void TfrmAnyForm::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && !subWindow_ && isWindow()) {
+    activationChanged(isActiveWindow());
+  }
+  QDialog::changeEvent(event);
+}
+
+void TfrmAnyForm::activationChanged(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (active) {
+    FormActivate();
+  } else if (!deactivateHeld_) {
+    // The wait window holds the active child's deactivation back while it is shown.
+    FormDeactivate();
+  }
+}
+
+bool TfrmAnyForm::eventFilter(QObject* watched, QEvent* event) {
+  // A close asked of the sub-window by the window system is the window's own system close.
+  if (watched == subWindow_ && event->type() == QEvent::Close && event->spontaneous() &&
+      !closing_ && !AllowSysCommand()) {
+    event->ignore();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAnyForm::FormActivate() {
+  ActivateNotify();
+  emit Activated();
+}
+
+void TfrmAnyForm::FormDeactivate() {
+  ShowStatus(0, QString());
+  if (!inModalLoop_) {
+    DeactivateNotify();
+    ShowToolbar(nullptr);
+  }
+  emit Deactivated();
+}
+
+void TfrmAnyForm::ActivateNotify() {
+  if (!inModalLoop_ && !FormKey.isEmpty()) ShowFormReports(FormKey, this);
+}
+
+void TfrmAnyForm::DeactivateNotify() { ShowFormReports(FormKey, nullptr); }
+
+void TfrmAnyForm::ShowStatus(int width, const QString& text) { ShowStatusText(width, text); }
+
+void TfrmAnyForm::ShowToolbar(TTBItemContainer* container) { ShowFormToolbar(container); }
+
+// ---- keys -----------------------------------------------------------------------------------
+
+bool TfrmAnyForm::FormKeyDown(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers =
+      event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+  if (event->key() == Qt::Key_F1) {
+    if (modifiers == Qt::NoModifier) {
+      if (!ShowHelp(HelpContext)) klarn::MessageDlg(helpMissingText(), klarn::mtError,
+                                                    {klarn::mbOK});
+    } else if (modifiers == Qt::ControlModifier) {
+      ShowHelp(0);
+    }
+    return true;
+  }
+  if (event->key() == Qt::Key_Space && modifiers == Qt::ControlModifier && popupMenu_) {
+    popupMenu_->popup(QCursor::pos());
+    return true;
+  }
+  return false;
+}
+
+// ---- the registry ------------------------------------------------------------------------------
+
+QString TfrmAnyForm::ownKey() const { return RegistryBase() + ClassName(); }
+
+util::TRegistry& TfrmAnyForm::GetRegistry() {
+  if (!registry_) registry_ = std::make_unique<util::TRegistry>(util::HKEY_CURRENT_USER);
+  return *registry_;
+}
+
+int TfrmAnyForm::ReadRegInteger(const QString& name, int defaultValue) {
+  if (!preference_) return defaultValue;
+  util::TRegistry& registry = GetRegistry();
+  if (!registry.OpenKey(ownKey(), true)) return defaultValue;
+  try {
+    return registry.ReadInteger(name).value_or(defaultValue);
+  } catch (const std::exception&) {
+    return defaultValue;
+  }
+}
+
+void TfrmAnyForm::WriteRegInteger(const QString& name, int value) {
+  if (!preference_) return;
+  util::TRegistry& registry = GetRegistry();
+  if (registry.OpenKey(ownKey(), true)) registry.WriteInteger(name, value);
+}
+
+QString TfrmAnyForm::ReadRegString(const QString& name, const QString& defaultValue) {
+  if (!preference_) return defaultValue;
+  util::TRegistry& registry = GetRegistry();
+  if (!registry.OpenKey(ownKey(), true) || !registry.ValueExists(name)) return defaultValue;
+  return registry.ReadString(name);
+}
+
+void TfrmAnyForm::WriteRegString(const QString& name, const QString& value) {
+  if (!preference_) return;
+  util::TRegistry& registry = GetRegistry();
+  if (registry.OpenKey(ownKey(), true)) registry.WriteString(name, value);
+}
+
+const std::array<QString, 5>& TfrmAnyForm::PlacementNames() {
+  static const std::array<QString, 5> names{"Width", "Height", "Top", "Left", "WindowState"};
+  return names;
+}
+
+int TfrmAnyForm::ReadRegIntegers(util::RegistryRoot root, const QString& key,
+                                 const QString& subKey, const QStringList& names,
+                                 QList<int>& values) {
+  if (subKey.trimmed().isEmpty()) return 1;
+  values.resize(names.size());
+  util::TRegistry registry(root);
+  const bool opened = registry.OpenKeyReadOnly(key + subKey);
+  bool allRead = opened;
+  for (int i = 0; opened && i < names.size(); ++i) {
+    std::optional<int> value;
+    try {
+      value = registry.ReadInteger(names.at(i));
+    } catch (const std::exception&) {
+      value.reset();
+    }
+    if (value) {
+      values[i] = *value;
+    } else {
+      allRead = false;
+    }
+  }
+  return allRead ? 0 : 2;
+}
+
+int TfrmAnyForm::WriteRegIntegers(util::RegistryRoot root, const QString& key,
+                                  const QString& subKey, const QStringList& names,
+                                  const QList<int>& values) {
+  if (subKey.trimmed().isEmpty()) return 1;
+  util::TRegistry registry(root);
+  if (registry.OpenKey(key + subKey, true)) {
+    for (int i = 0; i < names.size() && i < values.size(); ++i) {
+      registry.WriteInteger(names.at(i), values.at(i));
+    }
+  }
+  return 0;
+}
+
+void TfrmAnyForm::RestorePlacement(util::RegistryRoot root, const QString& key) {
+  const QStringList names(PlacementNames().begin(), PlacementNames().end());
+  QList<int> values;
+  if (ReadRegIntegers(root, key, ClassName(), names, values) != 0) return;
+  QWidget* shown = PlacementWidget();
+  shown->resize(values[0], values[1]);
+  shown->move(values[3], values[2]);
+  Qt::WindowStates state = shown->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  if (values[4] == wsMaximized) state |= Qt::WindowMaximized;
+  if (values[4] == wsMinimized) state |= Qt::WindowMinimized;
+  shown->setWindowState(state);
+  // The stored rectangle is in force from now on.
+  position_ = poDesigned;
+}
+
+void TfrmAnyForm::SavePlacement(util::RegistryRoot root, const QString& key) {
+  if (!isLoaded_) return;
+  const QStringList names(PlacementNames().begin(), PlacementNames().end());
+  QWidget* shown = PlacementWidget();
+  QList<int> values;
+  if (shown->isMaximized()) {
+    // A maximised window keeps the normal rectangle stored before.
+    if (ReadRegIntegers(root, key, ClassName(), names, values) != 0) {
+      values = {200, 100, 10, 10, 0};
+    }
+  } else {
+    values = {shown->width(), shown->height(), shown->y(), shown->x(), 0};
+  }
+  values[4] = shown->isMaximized() ? wsMaximized : shown->isMinimized() ? wsMinimized : wsNormal;
+  WriteRegIntegers(root, key, ClassName(), names, values);
+}
+
+// ---- read-only look -------------------------------------------------------------------------
+
+QColor TfrmAnyForm::GetReadOnlyColor() {
+  if (!readOnlyColor_ && preference_) {
+    readOnlyColor_ = PreferenceColor(*preference_, "CL_READ_ONLY");
+  }
+  return readOnlyColor_.value_or(QColor());
+}
+
+void TfrmAnyForm::SetControlReadOnly(QObject* component, bool readOnly) {
+  SetComponentReadOnly(component, readOnly);
+}
+
+void TfrmAnyForm::SetReadOnly(const QList<QObject*>& components, bool readOnly) {
+  for (QObject* component : components) {
+    SetControlReadOnly(component, readOnly);
+    auto* widget = qobject_cast<QWidget*>(component);
+    if (!widget) continue;
+    QPalette palette = widget->palette();
+    const QColor colour = readOnly ? GetReadOnlyColor() : QApplication::palette().color(
+                                                              QPalette::Base);
+    if (!colour.isValid()) continue;
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+  }
+}
+
+// ---- grid commander ------------------------------------------------------------------------
+
+void TfrmAnyForm::SetGridSettingsName(const QString& name) {
+  if (!gridCommander_) {
+    throw std::logic_error(
+        "Розробнику, FGridCommander не ініціалізоване перед викликом його методу");
+  }
+  gridSettingsName_ = name;
+  gridCommander_->Load();
+}
+
+QString TfrmAnyForm::GetGridSettingsRoot() {
+  return gridCommander_->GetBaseKey() + ClassName() + "\\";
+}
+
+QString TfrmAnyForm::GetGridSettingsKey() {
+  return GetGridSettingsRoot() + gridSettingsName_ + "\\";
+}
+
+// ---- toolbars -------------------------------------------------------------------------------
+
+void TfrmAnyForm::SetItemContainersImagesSize() {
+  const int size = preference_ ? PreferenceIconSize(*preference_) : 0;
+  if (size <= 0) return;
+  for (TTBItemContainer* container : findChildren<TTBItemContainer*>()) {
+    SetItemContainerImagesSize(container, 16, size);
+  }
+}
+
+} // namespace forms

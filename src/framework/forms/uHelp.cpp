@@ -1,0 +1,55 @@
+#include "uHelp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace forms {
+
+namespace {
+
+QString& helpFile() {
+  static QString name = QStringLiteral("help/index.html");
+  return name;
+}
+
+QTextBrowser* helpWindow() {
+  static QPointer<QTextBrowser> window;
+  if (!window) {
+    window = new QTextBrowser;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setObjectName("frmHelp");
+    window->setWindowTitle("Довідка");
+    window->setOpenExternalLinks(true);
+    window->resize(760, 560);
+  }
+  return window;
+}
+
+} // namespace
+
+void SetApplicationHelpFile(const QString& fileName) { helpFile() = fileName; }
+
+QString ApplicationHelpFile() { return helpFile(); }
+
+QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+bool ShowHelp(int context) {
+  const QFileInfo file(QDir(ProgramFolder()).filePath(helpFile()));
+  QFileInfo page = file;
+  if (context != 0) {
+    const QFileInfo contextPage(file.dir().filePath(QString("%1.html").arg(context)));
+    if (contextPage.exists()) page = contextPage;
+  }
+  if (!page.exists()) return false;
+  QTextBrowser* window = helpWindow();
+  window->setSource(QUrl::fromLocalFile(page.absoluteFilePath()));
+  window->show();
+  window->raise();
+  return true;
+}
+
+} // namespace forms

@@ -1,0 +1,88 @@
+#include "uRealizeMainFormInterfaces.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+
+namespace forms {
+
+namespace {
+
+QPointer<QWidget>& registeredMainForm() {
+  static QPointer<QWidget> mainForm;
+  return mainForm;
+}
+
+// The window a widget belongs to as the user sees it: the widget inside an MDI sub-window, or
+// the top-level window.
+QWidget* formOf(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget()) {
+    if (qobject_cast<QMdiSubWindow*>(w->parentWidget())) return w;
+    if (w->isWindow()) return w;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+void SetApplicationMainForm(QWidget* mainForm) { registeredMainForm() = mainForm; }
+
+QWidget* ApplicationMainForm() { return registeredMainForm().data(); }
+
+QWidget* ScreenActiveForm() {
+  if (QWidget* form = formOf(QApplication::focusWidget())) return form;
+  QWidget* active = QApplication::activeWindow();
+  if (auto* host = MainFormInterface<IMdiHost>(); host && active == ApplicationMainForm()) {
+    if (QWidget* child = host->ActiveMdiChild()) return child;
+  }
+  return active;
+}
+
+void ShowFormReports(const QString& formKey, QWidget* form) {
+  // The interface takes the window first and the key second.
+  if (auto* menus = MainFormInterface<IMainFormMenus>()) menus->ShowFormReports(form, formKey);
+}
+
+void MergeChildToolbars(bool merge) {
+  if (auto* menus = MainFormInterface<IMainFormMenus>()) menus->MergeActiveChild(merge);
+}
+
+TDictVarCollection* GetDictVarCollection() {
+  auto* services = MainFormInterface<IMainFormServices>();
+  return services ? services->GetDictVarCollection() : nullptr;
+}
+
+prefs::TPreference* GetPreference() {
+  auto* services = MainFormInterface<IMainFormServices>();
+  return services ? services->GetPreference() : nullptr;
+}
+
+void ShowStatusText(int width, const QString& text) {
+  if (auto* services = MainFormInterface<IMainFormServices>()) {
+    services->ShowStatusText(width, text);
+  }
+}
+
+void ShowFormToolbar(TTBItemContainer* items) {
+  if (auto* services = MainFormInterface<IMainFormServices>()) services->ShowFormToolbar(items);
+}
+
+void ChangeImagesSize(int oldSize, int newSize) {
+  if (auto* services = MainFormInterface<IMainFormServices>()) {
+    services->ChangeImagesSize(oldSize, newSize);
+  }
+}
+
+bool ActiveFormShortCut(const QKeyEvent& key) {
+  auto* handler = qobject_cast<IShortCutHandler*>(static_cast<QObject*>(ScreenActiveForm()));
+  return handler && handler->HandleShortCut(key);
+}
+
+bool SendDataEvent(const util::TDataEventMessage& message) {
+  if (auto* notifier = MainFormInterface<IDataEventNotifier>()) notifier->SendDataEvent(message);
+  return true;
+}
+
+} // namespace forms
