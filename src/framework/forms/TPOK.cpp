@@ -144,10 +144,24 @@ void TfrmTemplatePBOk::SetButtonsKind(int kind) {
   pnlFooter_->setVisible(kind != 11);
   pnlFooter_->setEnabled(kind != 11);
   const ButtonKind& row = buttonKind(kind);
-  if (!row.changes) return;
-  applyFooterButton(bbtnSave_, row.save);
-  applyFooterButton(bbtnCancel_, row.cancel);
-  applyFooterButton(bbtnSelectZero_, row.selectZero);
+  if (row.changes) {
+    applyFooterButton(bbtnSave_, row.save);
+    applyFooterButton(bbtnCancel_, row.cancel);
+    applyFooterButton(bbtnSelectZero_, row.selectZero);
+  }
+  hideSavingButtons();
+}
+
+void TfrmTemplatePBOk::hideSavingButtons() {
+  // A window in view-only mode offers nothing that would save.
+  if (!viewOnly_) return;
+  for (TBitBtn* button : {bbtnSave_, bbtnSelectZero_}) {
+    if (button->text() == "Так" || button->text() == "Зберегти" ||
+        button->text() == "Застосувати") {
+      button->setVisible(false);
+      button->setEnabled(false);
+    }
+  }
 }
 
 // ---- captions ----------------------------------------------------------------------------------
@@ -174,7 +188,10 @@ void TfrmTemplatePBOk::SetSubCaption(const QString& value) {
 
 void TfrmTemplatePBOk::SetViewOnly(bool value) {
   for (QObject* component : OwnedComponents(this)) SetControlReadOnly(component, value);
+  const bool wasViewOnly = viewOnly_;
   viewOnly_ = value;
+  // The footer follows: its saving buttons go, and come back with the kind's own state.
+  if (value || wasViewOnly) SetButtonsKind(buttonsKind_);
   setWindowTitle(BuildCaption());
 }
 

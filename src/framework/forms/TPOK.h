@@ -62,6 +62,8 @@ class TfrmTemplatePBOk : public TfrmAnyForm {
   QString GetTitle() const { return baseCaption_; }
 
   // Chooses the footer buttons (table in TPOK.cpp); the footer shows for every kind but 11.
+  // In view-only mode the buttons that would save ("Так", "Зберегти", "Застосувати") stay
+  // hidden.
   void SetButtonsKind(int kind);
   void SetSubCaption(const QString& value);
 
@@ -96,6 +98,7 @@ class TfrmTemplatePBOk : public TfrmAnyForm {
 
  private:
   void placeFooterButtons();
+  void hideSavingButtons();
 
   QVBoxLayout* formLayout_;
   QWidget* clientArea_;

@@ -250,7 +250,9 @@ bool TfrmAnyForm::runCloseQuery() {
 }
 
 void TfrmAnyForm::FormCloseQuery(bool& canClose) {
-  if (!IsShowConfirmSaveDlg()) return;
+  // ConfirmSave off (answered already, or an editor closed for a deletion) never asks, whatever
+  // an override of IsShowConfirmSaveDlg says about the data.
+  if (!ConfirmSave || !IsShowConfirmSaveDlg()) return;
   switch (klarn::ConfirmSaveDlg(windowTitle())) {
     case klarn::mrCancel:
       canClose = CloseQueryCancel();

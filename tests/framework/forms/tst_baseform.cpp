@@ -1,0 +1,322 @@
+// The base window: the save question and its answers, MDI and modal use, the read-only look,
+// help and pop-up keys, system close, and the grid commander seam.
+#include <QtTest>
+
+#include "FakeMainForm.h"
+#include "Klarn.h"
+#include "ScopedDialogResponder.h"
+#include "TestMain.h"
+#include "fTempl.h"
+#include "uHelp.h"
+
+using namespace forms;
+using tavn::test::FakeMainForm;
+using tavn::test::ScopedDialogResponder;
+
+namespace {
+
+// A card that saves when the user answers Yes; saving may fail.
+class TfrmPupilCard : public TfrmAnyForm {
+  Q_OBJECT
+
+ public:
+  TfrmPupilCard() {
+    setObjectName("frmPupilCard");
+    setWindowTitle("Учень Петренко");
+    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  }
+  bool saveSucceeds = true;
+  QStringList answers;
+  bool CloseQueryYes() override {
+    answers << "yes";
+    return saveSucceeds && TfrmAnyForm::CloseQueryYes();
+  }
+  bool CloseQueryNo() override {
+    answers << "no";
+    return TfrmAnyForm::CloseQueryNo();
+  }
+  bool CloseQueryCancel() override {
+    answers << "cancel";
+    return TfrmAnyForm::CloseQueryCancel();
+  }
+};
+
+class ReadOnlyFrame : public QFrame, public IReadOnlyFrame {
+ public:
+  explicit ReadOnlyFrame(QWidget* parent) : QFrame(parent) { setObjectName("frmAddress"); }
+  std::optional<bool> value;
+  void SetReadOnly(bool readOnly) override { value = readOnly; }
+};
+
+class TfrmControls : public TfrmAnyForm {
+  Q_OBJECT
+
+ public:
+  TfrmControls() {
+    setObjectName("frmControls");
+    edit = new QLineEdit(this);
+    memo = new QPlainTextEdit(this);
+    combo = new QComboBox(this);
+    date = new QDateEdit(this);
+    date->setCalendarPopup(true);
+    number = new QDoubleSpinBox(this);
+    check = new QCheckBox("Пільга", this);
+    group = new QGroupBox("Стать", this);
+    new QRadioButton("Ч", group);
+    grid = new QTableView(this);
+    list = new QListWidget(this);
+    list->addItem("Математика");
+    frame = new ReadOnlyFrame(this);
+  }
+  QList<QObject*> all() const {
+    return {edit, memo, combo, date, number, check, group, grid, list, frame};
+  }
+  QLineEdit* edit;
+  QPlainTextEdit* memo;
+  QComboBox* combo;
+  QDateEdit* date;
+  QDoubleSpinBox* number;
+  QCheckBox* check;
+  QGroupBox* group;
+  QTableView* grid;
+  QListWidget* list;
+  ReadOnlyFrame* frame;
+};
+
+// A grid commander that records what the window asks of it.
+class RecordingCommander : public TCustomGridCommander {
+ public:
+  explicit RecordingCommander(QStringList& log) : log_(log) {}
+  QString GetSettingsKey() override { return {}; }
+  void SaveGridSettings(TGridOptions, QWidget*) override {}
+  void SaveAll(TGridOptions options) override { log_ << QString("SaveAll(%1)").arg(options); }
+  void Load(const QStringList& names) override { log_ << "Load(" + names.join(',') + ")"; }
+  QString GetBaseKey() override { return "\\SOFTWARE\\Kovrel\\TAVN\\"; }
+
+ private:
+  QStringList& log_;
+};
+
+} // namespace
+
+class TestBaseForm : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void closeQuestionAnswers_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveSucceeds");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("handled");
+    QTest::newRow("yes saves and closes") << int(klarn::mrYes) << true << true << "yes";
+    QTest::newRow("yes with a failed save stays")
+        << int(klarn::mrYes) << false << false << "yes";
+    QTest::newRow("no closes without saving") << int(klarn::mrNo) << true << true << "no";
+    QTest::newRow("cancel stays open") << int(klarn::mrCancel) << true << false << "cancel";
+  }
+  void closeQuestionAnswers() {
+    QFETCH(int, answer);
+    QFETCH(bool, saveSucceeds);
+    QFETCH(bool, closed);
+    QFETCH(QString, handled);
+    FakeMainForm mainForm;
+    mainForm.show();
+    auto* card = CreateForm<TfrmPupilCard>();
+    card->saveSucceeds = saveSucceeds;
+    card->SetFormStyle(fsMDIChild);
+    QPointer<QMdiSubWindow> sub = card->MdiSubWindow();
+    QPointer<TfrmPupilCard> guard = card;
+    ScopedDialogResponder dialogs;
+    dialogs.answer(answer);
+    sub->close();  // the sub-window's close box
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text, QString("Зберегти зміни в [Учень Петренко]?"));
+    QCOMPARE(guard.isNull(), closed);
+    QCOMPARE(sub.isNull(), closed);
+    if (!closed) {
+      QCOMPARE(card->answers, QStringList{handled});
+      QVERIFY(card->isVisible());
+    }
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  void windowsThatDoNotAskCloseAtOnce() {
+    FakeMainForm mainForm;
+    mainForm.show();
+    ScopedDialogResponder dialogs;
+    // Not an MDI child: the base rule does not ask.
+    std::unique_ptr<TfrmPupilCard> plain(CreateForm<TfrmPupilCard>());
+    plain->show();
+    QVERIFY(plain->close());
+    // An answered question is not asked again.
+    auto* card = CreateForm<TfrmPupilCard>();
+    card->SetFormStyle(fsMDIChild);
+    card->ConfirmSave = false;
+    QPointer<TfrmPupilCard> guard = card;
+    card->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+    // A window that does not bind the question never asks.
+    auto* unbound = CreateForm<TfrmAnyForm>();
+    unbound->SetFormStyle(fsMDIChild);
+    QVERIFY(unbound->close());
+    QCOMPARE(dialogs.count(), 0);
+  }
+
+  void mdiChildWithoutMainWindowIsAWindowOfItsOwn() {
+    std::unique_ptr<TfrmPupilCard> card(CreateForm<TfrmPupilCard>());
+    card->SetFormStyle(fsMDIChild);
+    QVERIFY(card->isVisible());
+    QVERIFY(card->isWindow());
+    QVERIFY(card->MdiSubWindow() == nullptr);
+  }
+
+  void modalWindowClosedByItsCloseBoxAnswersCancel() {
+    std::unique_ptr<TfrmAnyForm> form(CreateForm<TfrmAnyForm>());
+    form->setWindowTitle("Вибір");
+    ScopedDialogResponder dialogs;
+    dialogs.close();
+    QCOMPARE(form->ShowModal(), klarn::mrCancel);
+    QCOMPARE(dialogs.last().caption, QString("Вибір"));
+    // Prepared for modal use: no minimise or maximise buttons.
+    QVERIFY(!form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  }
+
+  void readOnlyLook() {
+    std::unique_ptr<TfrmControls> form(CreateForm<TfrmControls>());
+    form->SetReadOnly(form->all(), true);
+    QVERIFY(form->edit->isReadOnly());
+    QVERIFY(form->memo->isReadOnly());
+    QVERIFY(!form->combo->isEnabled());
+    QVERIFY(!form->date->calendarPopup());  // the calendar button is gone
+    QCOMPARE(form->number->buttonSymbols(), QAbstractSpinBox::NoButtons);
+    QVERIFY(form->number->isReadOnly());
+    QVERIFY(!form->check->isEnabled());
+    QVERIFY(!form->group->isEnabled());
+    QCOMPARE(form->grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(form->grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    QVERIFY(!(form->list->item(0)->flags() & Qt::ItemIsEnabled));
+    QCOMPARE(form->frame->value, std::optional<bool>(true));
+
+    form->SetReadOnly(form->all(), false);
+    QVERIFY(!form->edit->isReadOnly());
+    QVERIFY(form->combo->isEnabled());
+    QVERIFY(form->date->calendarPopup());
+    QCOMPARE(form->number->buttonSymbols(), QAbstractSpinBox::UpDownArrows);
+    QVERIFY(form->group->isEnabled());
+    // An editable radio group is readable: the normal text colour, not the background's.
+    QCOMPARE(form->group->palette().color(QPalette::WindowText),
+             QApplication::palette().color(QPalette::Active, QPalette::WindowText));
+    QVERIFY(form->grid->editTriggers() != QAbstractItemView::NoEditTriggers);
+    QCOMPARE(form->grid->selectionBehavior(), QAbstractItemView::SelectItems);
+    QVERIFY(form->list->item(0)->flags() & Qt::ItemIsEnabled);
+    QCOMPARE(form->frame->value, std::optional<bool>(false));
+  }
+
+  void f1WithoutHelpFileNamesFileAndFolder() {
+    SetApplicationHelpFile("tavn-missing-help.html");
+    std::unique_ptr<TfrmAnyForm> form(CreateForm<TfrmAnyForm>());
+    form->show();
+    ScopedDialogResponder dialogs;
+    dialogs.click("Ok");
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text,
+             QString("Файл довідки \"tavn-missing-help.html\" за шляхом \"%1\" не знайдено.")
+                 .arg(QDir::toNativeSeparators(ProgramFolder())));
+    // Shift+F1 does nothing.
+    QTest::keyClick(form.get(), Qt::Key_F1, Qt::ShiftModifier);
+    QCOMPARE(dialogs.count(), 1);
+  }
+
+  void f1ShowsTheWindowsHelpPage() {
+    QTemporaryDir folder;
+    auto write = [&](const QString& name, const QString& text) {
+      QFile file(folder.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(("<html><body><p>" + text + "</p></body></html>").toUtf8());
+    };
+    write("index.html", "Зміст довідки");
+    write("7.html", "Картка учня");
+    SetApplicationHelpFile(folder.filePath("index.html"));
+    std::unique_ptr<TfrmAnyForm> form(CreateForm<TfrmAnyForm>());
+    form->HelpContext = 7;
+    auto* edit = new QLineEdit(form.get());
+    form->show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_F1);  // the window sees the key before its control
+    auto* help = qApp->findChild<QTextBrowser*>("frmHelp");
+    if (!help) {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "frmHelp") help = qobject_cast<QTextBrowser*>(w);
+      }
+    }
+    QVERIFY(help && help->isVisible());
+    QVERIFY(help->toPlainText().contains("Картка учня"));
+    QTest::keyClick(edit, Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(help->toPlainText().contains("Зміст довідки"));
+    help->close();
+  }
+
+  void ctrlSpaceOpensThePopupMenu() {
+    std::unique_ptr<TfrmAnyForm> form(CreateForm<TfrmAnyForm>());
+    auto* edit = new QLineEdit(form.get());
+    form->show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Space, Qt::ControlModifier);  // no menu: nothing
+    QMenu menu;
+    menu.addAction("Оновити");
+    form->SetPopupMenu(&menu);
+    QTest::keyClick(edit, Qt::Key_Space, Qt::ControlModifier);
+    QVERIFY(menu.isVisible());
+    menu.close();
+  }
+
+  void systemCloseOfAnInactiveWindowIsRefused() {
+    std::unique_ptr<TfrmAnyForm> form(CreateForm<TfrmAnyForm>());
+    QWidget other;
+    form->show();
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(!form->isActiveWindow());
+    // The window manager's close reaches the native window, not the widget.
+    auto closeBox = [&form] {
+      QCloseEvent close;
+      QApplication::sendEvent(form->windowHandle(), &close);
+    };
+    closeBox();
+    QVERIFY(form->isVisible());
+    form->showMinimized();
+    closeBox();
+    QVERIFY(!form->isVisible());
+    // A close from the program itself is not a system command.
+    form->showNormal();
+    QApplication::setActiveWindow(&other);
+    QVERIFY(form->close());
+  }
+
+  void gridCommanderSeam() {
+    QStringList log;
+    SetGridCommanderFactory([&log](TfrmAnyForm&, bool withPreferences) {
+      log << QString("create(%1)").arg(withPreferences);
+      return std::make_unique<RecordingCommander>(log);
+    });
+    auto* form = CreateForm<TfrmAnyForm>();
+    QCOMPARE(form->GridSettingsName(), QString("MdiMode"));
+    QCOMPARE(form->GetGridSettingsKey(), QString("\\SOFTWARE\\Kovrel\\TAVN\\TfrmAnyForm\\MdiMode\\"));
+    form->SetGridSettingsName("TeachersMode");
+    delete form;  // sort orders are saved when the window goes
+    QCOMPARE(log, (QStringList{"create(0)", "Load()", "Load()", "SaveAll(1)"}));
+    SetGridCommanderFactory({});
+
+    // Without a factory the window has a commander that keeps nothing.
+    std::unique_ptr<TfrmAnyForm> plain(CreateForm<TfrmAnyForm>());
+    QVERIFY(dynamic_cast<TNullGridCommander*>(plain->GridCommander()));
+    QVERIFY_THROWS_EXCEPTION(std::exception, plain->GetGridSettingsKey());
+  }
+};
+
+TAVN_TEST_MAIN(TestBaseForm)
+#include "tst_baseform.moc"

@@ -1,0 +1,114 @@
+// The wait window of long server calls.
+#include <QtTest>
+
+#include "FakeMainForm.h"
+#include "TPOK.h"
+#include "TestMain.h"
+#include "fFormThread.h"
+
+using namespace forms;
+using tavn::test::FakeMainForm;
+
+namespace {
+
+// Counts the paintings of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+} // namespace
+
+class TestWaitForm : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { CloseWaitForm(); }
+
+  void showsAndClosesDisablingTheOtherWindows() {
+    QWidget window;
+    window.show();
+    QVERIFY(WaitForm() == nullptr);
+    ShowWaitForm();
+    QPointer<TfrmThread> wait = WaitForm();
+    QVERIFY(wait && wait->isVisible());
+    QCOMPARE(wait->lbMessage()->text(), QString("Зачекайте, задача виконується..."));
+    QVERIFY(!window.isEnabled());
+    QVERIFY(wait->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    CloseWaitForm();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(wait.isNull());
+    QVERIFY(window.isEnabled());
+    CloseWaitForm();  // harmless without a wait window
+  }
+
+  void textBecomesCaptionAndMessage() {
+    ShowWaitForm("Перенесення класів...");
+    QCOMPARE(WaitForm()->windowTitle(), QString("Перенесення класів..."));
+    QCOMPARE(WaitForm()->lbMessage()->text(), QString("Перенесення класів..."));
+    SetWaitFormMessage("Крок 2");
+    QCOMPARE(WaitForm()->lbMessage()->text(), QString("Крок 2"));
+    CloseWaitForm();
+    SetWaitFormMessage("після закриття");  // nothing to change
+    QVERIFY(WaitForm() == nullptr);
+  }
+
+  void altF4DoesNotCloseIt() {
+    ShowWaitForm();
+    TfrmThread* wait = WaitForm();
+    QTest::keyClick(wait, Qt::Key_F4, Qt::AltModifier);
+    QTest::keyClick(wait, Qt::Key_Escape);
+    QVERIFY(!wait->close());
+    QCloseEvent systemClose;
+    QApplication::sendEvent(wait->windowHandle(), &systemClose);
+    QVERIFY(wait->isVisible());
+    CloseWaitForm();
+  }
+
+  void animationRunsWhileTheEventLoopTurns() {
+    TWaitFormScope scope;
+    PaintCounter paints(WaitForm()->findChild<QWidget*>("aniWait"));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 250) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QVERIFY2(paints.count >= 3, qPrintable(QString::number(paints.count)));
+  }
+
+  void scopeClosesItAlsoWhenTheCallFails() {
+    try {
+      TWaitFormScope scope("Зачекайте");
+      QVERIFY(WaitForm());
+      throw std::runtime_error("збій");
+    } catch (const std::runtime_error&) {
+    }
+    QVERIFY(WaitForm() == nullptr);
+  }
+
+  void activeChildKeepsItsToolbarsWhileWaiting() {
+    FakeMainForm mainForm;
+    mainForm.show();
+    QApplication::setActiveWindow(&mainForm);
+    auto* child = CreateForm<TfrmTemplatePBOk>();
+    child->SetFormStyle(fsMDIChild);
+    mainForm.area()->setActiveSubWindow(child->MdiSubWindow());
+    ShowWaitForm();
+    mainForm.calls.clear();
+    mainForm.area()->setActiveSubWindow(nullptr);  // activation moves while it is shown
+    QVERIFY(!mainForm.calls.contains("MergeActiveChild(false)"));
+    CloseWaitForm();
+    mainForm.area()->setActiveSubWindow(child->MdiSubWindow());
+    mainForm.calls.clear();
+    mainForm.area()->setActiveSubWindow(nullptr);
+    QVERIFY(mainForm.calls.contains("MergeActiveChild(false)"));
+  }
+};
+
+TAVN_TEST_MAIN(TestWaitForm)
+#include "tst_waitform.moc"
