@@ -80,3 +80,37 @@ function(tavn_add_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED testdb)
   endif()
 endfunction()
+
+# tavn_add_version_info(target [DESCRIPTION text] [PRODUCT text] [COMPANY text] [VERSION v])
+#   Gives a binary of ours its version information: an ELF section ".tavn_version" with the
+#   texts CompanyName, ProductName, FileDescription and FileVersion as "name=value" strings,
+#   read back by forms::ReadFileVersionInfo (the about box, the version agreement).
+function(tavn_add_version_info target)
+  cmake_parse_arguments(V "" "DESCRIPTION;PRODUCT;COMPANY;VERSION" "" ${ARGN})
+  if(NOT V_COMPANY)
+    set(V_COMPANY "Kovrel")
+  endif()
+  if(NOT V_PRODUCT)
+    set(V_PRODUCT "АС \"Тарвін\"")
+  endif()
+  if(NOT V_VERSION)
+    set(V_VERSION "${PROJECT_VERSION}")
+  endif()
+  if(NOT V_DESCRIPTION)
+    set(V_DESCRIPTION "${target}")
+  endif()
+  set(entries "")
+  foreach(pair "CompanyName=${V_COMPANY}" "ProductName=${V_PRODUCT}"
+               "FileDescription=${V_DESCRIPTION}" "FileVersion=${V_VERSION}")
+    string(REPLACE "\\" "\\\\" pair "${pair}")
+    string(REPLACE "\"" "\\\"" pair "${pair}")
+    string(APPEND entries "    \"${pair}\" \"\\0\"\n")
+  endforeach()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_info.cpp)
+  file(CONFIGURE OUTPUT ${out} CONTENT
+"// Made by tavn_add_version_info: the version information of ${target}.
+__attribute__((used, section(\".tavn_version\"))) extern const char tavnVersionInfo[] =
+@entries@;
+" @ONLY)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

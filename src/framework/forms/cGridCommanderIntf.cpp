@@ -1,6 +1,6 @@
 #include "cGridCommanderIntf.h"
 
-#include <stdexcept>
+#include "uFormErrors.h"
 
 namespace forms {
 
@@ -14,7 +14,7 @@ GridCommanderFactory& installedFactory() {
 } // namespace
 
 QString TNullGridCommander::GetBaseKey() {
-  throw std::logic_error(
+  RaiseDeveloperError(
       "Розробнику, сюди можна потрапити лише з fTempl,\r\nнамагаючись взнати, куди зберігати "
       "налаштування гріда.\r\nА дізнатися налаштування гріда міг хотіти лише TGridCommander, "
       "а не TNullGridCommander.");

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QResizeEvent>
 
 #include "Klarn.h"
@@ -42,13 +43,26 @@ void TImage::showPicture() {
 
 // ---- reading pictures -------------------------------------------------------------------------
 
+QImage DecodePicture(const QByteArray& data, const char* format) {
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  // Only the kind asked for: Qt would otherwise read any kind it recognises.
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
 QImage ReadPicture(const QByteArray& data, TPictuteTypes types) {
-  QImage image;
-  if (data.isEmpty()) return image;
-  if (types.testFlag(ptJPEG) && image.loadFromData(data, "JPEG")) return image;
-  if (types.testFlag(ptGIF) && image.loadFromData(data, "GIF")) return image;
-  if (types.testFlag(ptBMP) && image.loadFromData(data, "BMP")) return image;
-  return QImage();
+  if (data.isEmpty()) return {};
+  const std::pair<TPictuteType, const char*> kinds[] = {
+      {ptJPEG, "JPEG"}, {ptGIF, "GIF"}, {ptBMP, "BMP"}};
+  for (const auto& [type, format] : kinds) {
+    if (!types.testFlag(type)) continue;
+    const QImage image = DecodePicture(data, format);
+    if (!image.isNull()) return image;
+  }
+  return {};
 }
 
 // ---- TImageJPGRes -------------------------------------------------------------------------------
@@ -81,10 +95,11 @@ void TImageJPGRes::LoadImage() {
       break;
   }
   if (name.isEmpty()) return;
-  QImage image;
   QFile file(util::ResourcePath(kind, name));
   const char* format = imageType_ == ritJPG ? "JPEG" : imageType_ == ritBMP ? "BMP" : "GIF";
-  if (!file.open(QIODevice::ReadOnly) || !image.loadFromData(file.readAll(), format)) {
+  const QImage image = file.open(QIODevice::ReadOnly) ? DecodePicture(file.readAll(), format)
+                                                      : QImage();
+  if (image.isNull()) {
     klarn::MessageDlg(
         "Не вдалося завантажити малюнок компонента TJPEGImageRes за вказаним ідентифікатором: " +
             name,
@@ -112,8 +127,8 @@ void TJPEGImageRes::LoadFromResourceName(const QString& name) {
 }
 
 void TJPEGImageRes::LoadFromStream(const QByteArray& data) {
-  QImage image;
-  if (!image.loadFromData(data, "JPEG")) {
+  const QImage image = DecodePicture(data, "JPEG");
+  if (image.isNull()) {
     throw std::runtime_error("Пошкоджений малюнок JPEG");
   }
   image_ = image;

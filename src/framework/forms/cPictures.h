@@ -35,6 +35,9 @@ enum TPictuteType { ptJPEG = 1, ptGIF = 2, ptBMP = 4 };
 Q_DECLARE_FLAGS(TPictuteTypes, TPictuteType)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TPictuteTypes)
 
+// Decodes picture bytes of exactly this kind ("JPEG", "GIF", "BMP"); null when they are not.
+QImage DecodePicture(const QByteArray& data, const char* format);
+
 // Reads picture bytes as the first of the allowed kinds that reads them (JPEG, then GIF, then
 // bitmap); a null image when none does.
 QImage ReadPicture(const QByteArray& data, TPictuteTypes types = ptJPEG | ptGIF | ptBMP);

@@ -26,6 +26,7 @@
 #include "Klarn.h"
 #include "cPictures.h"
 #include "uFormComponents.h"
+#include "uFormErrors.h"
 #include "uHelp.h"
 #include "uPreferenceAccess.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -553,8 +554,7 @@ void TfrmAnyForm::SetReadOnly(const QList<QObject*>& components, bool readOnly) 
 
 void TfrmAnyForm::SetGridSettingsName(const QString& name) {
   if (!gridCommander_) {
-    throw std::logic_error(
-        "Розробнику, FGridCommander не ініціалізоване перед викликом його методу");
+    RaiseDeveloperError("Розробнику, FGridCommander не ініціалізоване перед викликом його методу");
   }
   gridSettingsName_ = name;
   gridCommander_->Load();
