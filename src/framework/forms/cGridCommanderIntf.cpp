@@ -1,6 +1,6 @@
 #include "cGridCommanderIntf.h"
 
-#include "uFormErrors.h"
+#include "cExceptions.h"
 
 namespace forms {
 
@@ -14,10 +14,11 @@ GridCommanderFactory& installedFactory() {
 } // namespace
 
 QString TNullGridCommander::GetBaseKey() {
-  RaiseDeveloperError(
+  throw EAssertionFailed(
       "Розробнику, сюди можна потрапити лише з fTempl,\r\nнамагаючись взнати, куди зберігати "
       "налаштування гріда.\r\nА дізнатися налаштування гріда міг хотіти лише TGridCommander, "
-      "а не TNullGridCommander.");
+      "а не TNullGridCommander.",
+      __FILE__, __LINE__);
 }
 
 void SetGridCommanderFactory(GridCommanderFactory factory) {

@@ -24,9 +24,9 @@
 #include <QTextEdit>
 
 #include "Klarn.h"
+#include "cExceptions.h"
 #include "cPictures.h"
 #include "uFormComponents.h"
-#include "uFormErrors.h"
 #include "uHelp.h"
 #include "uPreferenceAccess.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -553,9 +553,8 @@ void TfrmAnyForm::SetReadOnly(const QList<QObject*>& components, bool readOnly) 
 // ---- grid commander ------------------------------------------------------------------------
 
 void TfrmAnyForm::SetGridSettingsName(const QString& name) {
-  if (!gridCommander_) {
-    RaiseDeveloperError("Розробнику, FGridCommander не ініціалізоване перед викликом його методу");
-  }
+  TAVN_DEVELOPER_CHECK(gridCommander_,
+                       "Розробнику, FGridCommander не ініціалізоване перед викликом його методу");
   gridSettingsName_ = name;
   gridCommander_->Load();
 }

@@ -3,13 +3,12 @@
 #include <elf.h>
 
 #include <cstring>
-#include <stdexcept>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QMap>
 
-#include "uFormErrors.h"
+#include "OraErrors.h"
 
 namespace forms {
 
@@ -93,7 +92,7 @@ int GetVersionPart(const QString& version, int n) {
   const QString part = text.section('.', n - 1, n - 1);
   bool ok = false;
   const int value = part.toInt(&ok);
-  if (!ok || n < 1) RaiseConvertError(part);
+  if (!ok || n < 1) throw ora::EConvertError::invalidInteger(part, {});
   return value;
 }
 

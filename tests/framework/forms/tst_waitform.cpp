@@ -2,7 +2,11 @@
 #include <QtTest>
 
 #include "FakeMainForm.h"
+#include "OraErrors.h"
+#include "OracleQuery.h"
+#include "OracleSession.h"
 #include "TPOK.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "fFormThread.h"
 
@@ -23,6 +27,25 @@ class PaintCounter : public QObject {
     return false;
   }
 };
+
+// A session of a program user of the test database, logged on.
+std::unique_ptr<ora::TOracleSession> logOn() {
+  auto& db = tavn::test::TestDatabase::instance();
+  static const QString password = "Зачекайте 1";
+  static const QString user = db.createUser("waitform", password, {"tavn_user"});
+  auto session = std::make_unique<ora::TOracleSession>();
+  session->LogonUsername = user;
+  session->setLogonPassword(password);
+  session->LogonDatabase = QString("127.0.0.1:%1/%2").arg(db.port()).arg(db.name());
+  session->LogOn();
+  return session;
+}
+
+void run(ora::TOracleSession& session, const QString& sql) {
+  ora::TOracleQuery query(&session);
+  query.SQL = QStringList{sql};
+  query.Execute();
+}
 
 } // namespace
 
@@ -79,6 +102,49 @@ class TestWaitForm : public QObject {
     timer.start();
     while (timer.elapsed() < 250) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QVERIFY2(paints.count >= 3, qPrintable(QString::number(paints.count)));
+  }
+
+  void keptPaintedDuringALongServerCall() {
+    TAVN_REQUIRE_DATABASE();
+    auto session = logOn();
+    QWidget window;
+    window.show();
+    int paintsDuringCall = 0;
+    bool shownDuringCall = false;
+    {
+      TWaitFormScope wait("Обчислення...");
+      PaintCounter paints(WaitForm()->findChild<QWidget*>("aniWait"));
+      const int before = paints.count;
+      QElapsedTimer timer;
+      timer.start();
+      QObject::connect(session.get(), &ora::TOracleSession::LongCallStarted, [&] {
+        shownDuringCall = WaitForm() && WaitForm()->isVisible() && !window.isEnabled();
+      });
+      run(*session, "select pg_sleep(2)");
+      QVERIFY(timer.elapsed() >= 2000);
+      paintsDuringCall = paints.count - before;
+    }
+    QVERIFY(shownDuringCall);
+    // The animation ticks every 50 ms: the window was painted all along the call.
+    QVERIFY2(paintsDuringCall >= 20, qPrintable(QString::number(paintsDuringCall)));
+    QVERIFY(WaitForm() == nullptr);
+    QVERIFY(window.isEnabled());
+  }
+
+  void closedAfterAFailedServerCall() {
+    TAVN_REQUIRE_DATABASE();
+    auto session = logOn();
+    int code = 0;
+    try {
+      TWaitFormScope wait;
+      // Fails after half a second, once the wait window has been up.
+      run(*session, "select 1 / (extract(epoch from clock_timestamp() - statement_timestamp())"
+                    " * 0)::int from (select pg_sleep(0.5)) s");
+    } catch (const ora::EOracleError& error) {
+      code = error.ErrorCode();
+    }
+    QCOMPARE(code, 1476);
+    QVERIFY(WaitForm() == nullptr);
   }
 
   void scopeClosesItAlsoWhenTheCallFails() {
