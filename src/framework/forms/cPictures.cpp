@@ -65,7 +65,7 @@ QImage ReadPicture(const QByteArray& data, TPictuteTypes types) {
   return {};
 }
 
-// ---- TImageJPGRes -------------------------------------------------------------------------------
+// ---- TImageJPGRes ------------------------------------------------------------------------------
 
 TImageJPGRes::TImageJPGRes(QWidget* parent) : TImage(parent) {}
 
@@ -114,7 +114,7 @@ QColor TImageJPGRes::GetPixelColor(int x, int y) const {
   return Picture().pixelColor(x, y);
 }
 
-// ---- TJPEGImageRes ------------------------------------------------------------------------------
+// ---- TJPEGImageRes -----------------------------------------------------------------------------
 
 void TJPEGImageRes::LoadFromResourceID(int id) { LoadFromResourceName(QString::number(id)); }
 

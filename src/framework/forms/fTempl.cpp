@@ -102,6 +102,7 @@ void TfrmAnyForm::AfterConstruction() {
   }
   SetupGridCommander();
   SetGridSettingsName(InitialGridSettingsName);
+  emit Created();
 }
 
 // ---- creation -----------------------------------------------------------------------------

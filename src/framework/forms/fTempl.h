@@ -183,6 +183,8 @@ class TfrmAnyForm : public QDialog {
   void FormCloseQuery(bool& canClose);
 
  signals:
+  // The window is made (both steps of creation are over): the rights on its components apply.
+  void Created();
   void Activated();
   void Deactivated();
 

@@ -51,7 +51,7 @@ QIcon TImageList::Icon(int index) const {
   return picture.isNull() ? QIcon() : QIcon(picture);
 }
 
-// ---- items --------------------------------------------------------------------------------------
+// ---- items -------------------------------------------------------------------------------------
 
 TTBItem::TTBItem(QObject* parent) : QAction(parent) {}
 
@@ -161,7 +161,7 @@ QAction* TTBPopupMenu::Add(QAction* item) {
   return item;
 }
 
-// ---- sizes --------------------------------------------------------------------------------------
+// ---- sizes -------------------------------------------------------------------------------------
 
 TImageList* GetSizedImageList(TImageList* list, int size) {
   if (!list) return nullptr;

@@ -55,8 +55,12 @@ QByteArray versionSection(const QString& fileName) {
                                                                           : ELFDATA2MSB)) {
     return {};
   }
-  if (ident.at(EI_CLASS) == ELFCLASS64) return elfSection<Elf64_Ehdr, Elf64_Shdr>(file, sectionName);
-  if (ident.at(EI_CLASS) == ELFCLASS32) return elfSection<Elf32_Ehdr, Elf32_Shdr>(file, sectionName);
+  if (ident.at(EI_CLASS) == ELFCLASS64) {
+    return elfSection<Elf64_Ehdr, Elf64_Shdr>(file, sectionName);
+  }
+  if (ident.at(EI_CLASS) == ELFCLASS32) {
+    return elfSection<Elf32_Ehdr, Elf32_Shdr>(file, sectionName);
+  }
   return {};
 }
 

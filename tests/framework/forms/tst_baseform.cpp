@@ -305,7 +305,8 @@ class TestBaseForm : public QObject {
     });
     auto* form = CreateForm<TfrmAnyForm>();
     QCOMPARE(form->GridSettingsName(), QString("MdiMode"));
-    QCOMPARE(form->GetGridSettingsKey(), QString("\\SOFTWARE\\Kovrel\\TAVN\\TfrmAnyForm\\MdiMode\\"));
+    QCOMPARE(form->GetGridSettingsKey(),
+             QString("\\SOFTWARE\\Kovrel\\TAVN\\TfrmAnyForm\\MdiMode\\"));
     form->SetGridSettingsName("TeachersMode");
     delete form;  // sort orders are saved when the window goes
     QCOMPARE(log, (QStringList{"create(0)", "Load()", "Load()", "SaveAll(1)"}));

@@ -123,7 +123,8 @@ class TestToolbar : public QObject {
     container.SetImages(images.ilMain24);
     auto* submenu = new TTBSubmenuItem("bsiView", "Вигляд", -1, nullptr);
     container.Add(submenu);
-    auto* inSubmenu = qobject_cast<TTBItem*>(submenu->Add(new TTBItem("biTwo", "Два", 0, nullptr)));
+    auto* inSubmenu =
+        qobject_cast<TTBItem*>(submenu->Add(new TTBItem("biTwo", "Два", 0, nullptr)));
     QCOMPARE(ItemImageList(inSubmenu), images.ilMain24);
 
     TTBToolbar toolbar("tbtModule");

@@ -1,0 +1,253 @@
+-- Rights of users and groups on the program's operations. Operation 1 is "Адміністрування".
+-- Reading a right is open to every program user; changing rights is for administrators, and
+-- no change may leave the program without an administrator.
+create schema if not exists pck_user_management_shared;
+
+-- The access of an account to an operation: 1 allowed, 0 denied, 2 not set. The account's own
+-- right and its groups' rights are combined so that the smaller wins: a group's denial
+-- overrides the own right, a group's grant gives the right to a user without one of its own.
+create or replace function pck_user_management_shared.get_access(
+  i_user_usergroup_id varchar, i_operation_id integer)
+returns integer
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select coalesce(least(
+           (select o.is_access
+              from um_valid_user_operation o
+             where o.user_usergroup_id = i_user_usergroup_id
+               and o.operation_id = i_operation_id),
+           (select min(o.is_access)
+              from um_user_group g
+              join um_valid_user_operation o on o.user_usergroup_id = g.user_par_group_id
+             where g.user_usergroup_id = i_user_usergroup_id
+               and o.operation_id = i_operation_id)), 2)
+$$;
+
+-- Whether the user with this login may run the operation: 1 yes, 0 no, -1 when there is no
+-- such operation. A login without an account may do nothing.
+create or replace function pck_user_management_shared.is_allow_oper_for_user(
+  i_operation_id integer, i_user_name varchar)
+returns integer
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select case
+           when not exists (select from um_operation where operation_id = i_operation_id)
+             then -1
+           else coalesce(
+             (select case when pck_user_management_shared.get_access(
+                                 u.user_usergroup_id, i_operation_id) = 1
+                          then 1 else 0 end
+                from um_valid_user u
+               where lower(u.login) = lower(i_user_name)
+                 and u.is_user = 1), 0)
+         end
+$$;
+
+-- Whether the user may use a component through one of its operations: 1 allowed, else 0.
+-- The right belongs to the operation; the component only names where it is asked.
+create or replace function pck_user_management_shared.is_allow_user_oper_for_comp(
+  i_operation_id integer, i_component_id integer, i_user_name varchar)
+returns integer
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select case when pck_user_management_shared.is_allow_oper_for_user(
+                     i_operation_id, i_user_name) = 1
+              then 1 else 0 end
+$$;
+
+-- The number of users who hold the administration right.
+create or replace function pck_user_management_shared.administrator_count()
+returns integer
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select count(*)::integer
+    from um_valid_user u
+   where u.is_user = 1
+     and pck_user_management_shared.get_access(u.user_usergroup_id, 1) = 1
+$$;
+
+-- How many holders of the listed operations (ids joined by ",") would remain relevant to a
+-- change of this account's right (check mode 1) or to taking a user out of this group (check
+-- mode 2): 1 means the account is the last one, -1 that it holds none of the operations.
+create or replace function pck_user_management_shared.get_admin_count(
+  i_user_usergroup_id varchar, i_operation_id varchar, i_check_admin_mode integer)
+returns integer
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_operations integer[] := string_to_array(replace(i_operation_id, ' ', ''), ',')::integer[];
+  v_is_user    smallint;
+  v_count      integer;
+begin
+  select u.is_user into v_is_user from um_valid_user u
+   where u.user_usergroup_id = i_user_usergroup_id;
+  if not found then
+    return -1;
+  end if;
+  if v_is_user = 1 then
+    if not exists (select from unnest(v_operations) op
+                    where pck_user_management_shared.get_access(i_user_usergroup_id, op) = 1)
+    then
+      return -1;
+    end if;
+    select count(*) into v_count
+      from um_valid_user u
+     where u.is_user = 1
+       and exists (select from unnest(v_operations) op
+                    where pck_user_management_shared.get_access(u.user_usergroup_id, op) = 1);
+    return v_count;
+  end if;
+
+  -- A group: it must grant one of the operations and have a member.
+  if not exists (select from um_valid_user_operation o
+                  where o.user_usergroup_id = i_user_usergroup_id
+                    and o.operation_id = any (v_operations) and o.is_access = 1)
+     or not exists (select from um_user_group g where g.user_par_group_id = i_user_usergroup_id)
+  then
+    return -1;
+  end if;
+  -- Users who hold it themselves keep it whatever happens to the group.
+  select count(distinct o.user_usergroup_id) into v_count
+    from um_valid_user_operation o
+    join um_valid_user u on u.user_usergroup_id = o.user_usergroup_id and u.is_user = 1
+   where o.operation_id = any (v_operations) and o.is_access = 1;
+  if v_count > 0 then
+    return 2;
+  end if;
+  -- Groups that grant it to a member without a right of his own.
+  select count(distinct g.user_par_group_id) into v_count
+    from um_user_group g
+    join um_valid_user_operation o on o.user_usergroup_id = g.user_par_group_id
+   where o.operation_id = any (v_operations) and o.is_access = 1
+     and not exists (select from um_valid_user_operation own
+                      where own.user_usergroup_id = g.user_usergroup_id
+                        and own.operation_id = o.operation_id);
+  if v_count < 2 and i_check_admin_mode = 2 then
+    select count(distinct (g.user_usergroup_id, g.user_par_group_id)) into v_count
+      from um_user_group g
+      join um_valid_user_operation o on o.user_usergroup_id = g.user_par_group_id
+     where o.operation_id = any (v_operations) and o.is_access = 1
+       and not exists (select from um_valid_user_operation own
+                        where own.user_usergroup_id = g.user_usergroup_id
+                          and own.operation_id = o.operation_id);
+  end if;
+  return v_count;
+end;
+$$;
+
+-- Rights are changed by administrators only.
+create or replace function pck_user_management_shared.check_admin_right()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if pck_user_management_shared.is_allow_oper_for_user(1, session_user::varchar) <> 1 then
+    perform pck_error.raise_application_error(-20111,
+      'Змінювати права користувачів може лише адміністратор.');
+  end if;
+end;
+$$;
+
+-- Called after every change of rights or membership: the program must keep an administrator.
+create or replace function pck_user_management_shared.check_administrator_left()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if pck_user_management_shared.administrator_count() = 0 then
+    perform pck_error.raise_application_error(-20110,
+      'Не можна заборонити чи зняти операцію "Адміністрування" в останнього адміністратора.');
+  end if;
+end;
+$$;
+
+create or replace procedure pck_user_management_shared.ins_um_valid_user_operation(
+  out o_doa__rowid bigint, i_user_usergroup_id varchar, i_operation_id integer,
+  i_is_access integer)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_user_management_shared.check_admin_right();
+  insert into um_valid_user_operation (user_usergroup_id, operation_id, is_access)
+  values (i_user_usergroup_id, i_operation_id, i_is_access)
+  returning rowid into o_doa__rowid;
+  perform pck_user_management_shared.check_administrator_left();
+end;
+$$;
+
+create or replace procedure pck_user_management_shared.upd_um_valid_user_operation(
+  i_user_usergroup_id varchar, i_operation_id integer, i_is_access integer)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_user_management_shared.check_admin_right();
+  update um_valid_user_operation
+     set is_access = i_is_access
+   where user_usergroup_id = i_user_usergroup_id
+     and operation_id = i_operation_id;
+  perform pck_user_management_shared.check_administrator_left();
+end;
+$$;
+
+create or replace procedure pck_user_management_shared.del_um_valid_user_operation(
+  i_user_usergroup_id varchar, i_operation_id integer)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_user_management_shared.check_admin_right();
+  delete from um_valid_user_operation
+   where user_usergroup_id = i_user_usergroup_id
+     and operation_id = i_operation_id;
+  perform pck_user_management_shared.check_administrator_left();
+end;
+$$;
+
+create or replace procedure pck_user_management_shared.ins_um_user_group(
+  out o_doa__rowid bigint, i_user_usergroup_id varchar, i_user_par_group_id varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_user_management_shared.check_admin_right();
+  insert into um_user_group (user_usergroup_id, user_par_group_id)
+  values (i_user_usergroup_id, i_user_par_group_id)
+  returning rowid into o_doa__rowid;
+  perform pck_user_management_shared.check_administrator_left();
+end;
+$$;
+
+create or replace procedure pck_user_management_shared.del_um_user_group(
+  i_user_usergroup_id varchar, i_user_par_group_id varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_user_management_shared.check_admin_right();
+  delete from um_user_group
+   where user_usergroup_id = i_user_usergroup_id
+     and user_par_group_id = i_user_par_group_id;
+  perform pck_user_management_shared.check_administrator_left();
+end;
+$$;
