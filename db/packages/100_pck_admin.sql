@@ -28,3 +28,37 @@ $$;
 
 comment on function pck_admin.analyze_schema(varchar) is
   'Optimizer statistics of every table of the schema';
+
+-- Changes one setting of the whole installation (the preferences' server-kept keys). Only an
+-- administrator may; the key must be a known setting and the value must read as its kind.
+create or replace procedure pck_admin.change_global_preferences(i_setting_id varchar,
+                                                               i_setting_value varchar)
+  language plpgsql security definer
+  set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_kind  varchar(1);
+  v_value varchar(2000) := nullif(btrim(i_setting_value), '');
+begin
+  perform pck_user_management_shared.check_admin_right();
+  select s.value_kind into v_kind from setting s where s.setting_id = upper(i_setting_id);
+  if not found then
+    perform pck_error.raise_application_error(-20112,
+      format('Невідомий параметр налаштувань: %s.', i_setting_id));
+  end if;
+  begin
+    case v_kind
+      when 'I' then v_value := (v_value::numeric)::integer::varchar;
+      when 'N' then v_value := (v_value::numeric)::varchar;
+      when 'D' then v_value := to_char(pck_setting.text_to_date(v_value), 'DD.MM.YYYY');
+      else null;
+    end case;
+  exception
+    when invalid_text_representation or datetime_field_overflow or invalid_datetime_format
+         or numeric_value_out_of_range then
+      perform pck_error.raise_application_error(-20113,
+        format('Значення "%s" не підходить для параметра %s.', i_setting_value, i_setting_id));
+  end;
+  update setting set setting_value = v_value where setting_id = upper(i_setting_id);
+end;
+$$;

@@ -145,7 +145,8 @@ begin
 end;
 $$;
 
--- Rights are changed by administrators only.
+-- Work reserved to administrators (changing rights, the installation's settings) asks this
+-- first: the caller must hold operation 1.
 create or replace function pck_user_management_shared.check_admin_right()
 returns void
 language plpgsql
@@ -155,7 +156,7 @@ as $$
 begin
   if pck_user_management_shared.is_allow_oper_for_user(1, session_user::varchar) <> 1 then
     perform pck_error.raise_application_error(-20111,
-      'Змінювати права користувачів може лише адміністратор.');
+      'Ця дія дозволена лише адміністраторам.');
   end if;
 end;
 $$;

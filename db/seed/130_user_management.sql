@@ -17,7 +17,7 @@ on conflict do nothing;
 insert into tavn.dict_app_error (error_code, constant_name, description)
 values (20110, 'cnstErrLastAdministrator',
         'A change of rights or membership would leave the program without an administrator'),
-       (20111, 'cnstErrNotAdministrator', 'Rights are changed by administrators only')
+       (20111, 'cnstErrNotAdministrator', 'Work reserved to administrators')
 on conflict do nothing;
 
 insert into tavn.dict_constraint_message (constraint_name, constraint_key, message)

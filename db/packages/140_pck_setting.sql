@@ -1,0 +1,112 @@
+-- The installation's settings, one getter per key. Nothing is cached on the server, so a
+-- getter always returns the stored value; the cache resets are kept for the callers.
+create schema if not exists pck_setting;
+
+create or replace function pck_setting.get_value(i_setting_id varchar)
+returns varchar
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select s.setting_value from setting s where s.setting_id = upper(i_setting_id)
+$$;
+
+-- A stored value as a date: "dd.mm.yyyy" as the program writes it, or ISO.
+create or replace function pck_setting.text_to_date(i_value varchar)
+returns date
+language sql
+immutable
+as $$
+  select case
+           when i_value is null or btrim(i_value) = '' then null
+           when btrim(i_value) ~ '^\d{4}-' then cast(left(btrim(i_value), 10) as date)
+           else pg_catalog.to_date(left(btrim(i_value), 10), 'DD.MM.YYYY')
+         end
+$$;
+
+create or replace function pck_setting.get_school_id() returns integer
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select coalesce(pck_setting.get_value('SCHOOL_ID')::integer, -1) $$;
+
+-- The head of the school on a date (today when null).
+create or replace function pck_setting.get_school_director(i_date date default null)
+returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('SCHOOL_DIRECTOR') $$;
+
+create or replace function pck_setting.get_study_year() returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('STUDY_YEAR') $$;
+
+create or replace function pck_setting.get_job_mode_id() returns integer
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('JOB_MODE_ID')::integer $$;
+
+create or replace function pck_setting.get_lesson_session_id() returns integer
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('LESSON_SESSION_ID')::integer $$;
+
+create or replace function pck_setting.get_schedule_week_quantity() returns integer
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('SCHEDULE_WEEK_QUANTITY')::integer $$;
+
+create or replace function pck_setting.get_show_school() returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('SHOW_SCHOOL') $$;
+
+create or replace function pck_setting.get_exists_graduate_12() returns integer
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select coalesce(pck_setting.get_value('EXISTS_GRADUATE_12')::integer, 0) $$;
+
+create or replace function pck_setting.get_organization_kind() returns integer
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select coalesce(pck_setting.get_value('ORGANIZATION_KIND')::integer, -1) $$;
+
+create or replace function pck_setting.get_program_version() returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('PROGRAM_VERSION') $$;
+
+create or replace function pck_setting.get_rayono_city() returns integer
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('RAYONO_CITY')::integer $$;
+
+create or replace function pck_setting.get_district_id() returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('DISTRICT_ID') $$;
+
+create or replace function pck_setting.get_pupil_cst_fld_1() returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('PUPIL_CST_FLD_1') $$;
+
+create or replace function pck_setting.get_pupil_cst_fld_2() returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('PUPIL_CST_FLD_2') $$;
+
+create or replace function pck_setting.get_pupil_cst_fld_3() returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('PUPIL_CST_FLD_3') $$;
+
+create or replace function pck_setting.get_emp_cst_fld_1() returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('EMP_CST_FLD_1') $$;
+
+create or replace function pck_setting.get_emp_cst_fld_2() returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('EMP_CST_FLD_2') $$;
+
+create or replace function pck_setting.get_emp_cst_fld_3() returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('EMP_CST_FLD_3') $$;
+
+create or replace function pck_setting.get_year_ending() returns date
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.text_to_date(pck_setting.get_value('YEAR_ENDING')) $$;
+
+create or replace function pck_setting.get_short_org_identifier() returns varchar
+language sql stable set search_path = tavn, oracle, public, pg_temp
+as $$ select pck_setting.get_value('SHORT_ORG_IDENTIFIER') $$;
+
+-- The getters read the table every time: there is no cache to clear.
+create or replace procedure pck_setting.reset_cash_variable()
+language sql
+as $$ select null $$;
