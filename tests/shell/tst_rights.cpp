@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "FakeMainForm.h"
+#include "ShellTestSupport.h"
 #include "OraErrors.h"
 #include "TPOK.h"
 #include "TestDatabase.h"
@@ -15,7 +16,7 @@
 #include "uUMShared.h"
 
 using namespace shell;
-using tavn::test::TestDatabase;
+using namespace tavn::test;
 
 namespace {
 
@@ -29,29 +30,7 @@ struct Accounts {
 
 QString sqlText(const QString& value) { return "'" + QString(value).replace("'", "''") + "'"; }
 
-// Runs SQL as the superuser (the tests set the rights up beside the program).
-void setUp(const QString& sql) {
-  const QString error = TestDatabase::instance().exec(sql);
-  QVERIFY2(error.isEmpty(), qPrintable(error));
-}
-
-void logOn(const QString& user) {
-  const TestDatabase& db = TestDatabase::instance();
-  dmMain->ossnMain->LogOff();
-  dmMain->ossnMain->LogonUsername = user;
-  dmMain->ossnMain->setLogonPassword(kPassword);
-  dmMain->ossnMain->LogonDatabase = QString("127.0.0.1:%1/%2").arg(db.port()).arg(db.name());
-  dmMain->ossnMain->LogOn();
-}
-
-int oraCode(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const ora::EOracleError& error) {
-    return error.ErrorCode();
-  }
-  return 0;
-}
+void logOn(const QString& user) { logOnMain(user, kPassword); }
 
 void setUserRight(const QString& account, int operation, int access) {
   const QString sql =

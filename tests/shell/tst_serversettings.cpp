@@ -3,30 +3,19 @@
 #include <QtTest>
 
 #include "OraErrors.h"
+#include "ShellTestSupport.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "dmMain.h"
 #include "uOracleDOA.h"
 
-using tavn::test::TestDatabase;
+using namespace tavn::test;
 
 namespace {
 
 const QString kPassword = "Налаштування 1";
 
-void setUp(const QString& sql) {
-  const QString error = TestDatabase::instance().exec(sql);
-  QVERIFY2(error.isEmpty(), qPrintable(error));
-}
-
-void logOn(const QString& user) {
-  const TestDatabase& db = TestDatabase::instance();
-  dmMain->ossnMain->LogOff();
-  dmMain->ossnMain->LogonUsername = user;
-  dmMain->ossnMain->setLogonPassword(kPassword);
-  dmMain->ossnMain->LogonDatabase = QString("127.0.0.1:%1/%2").arg(db.port()).arg(db.name());
-  dmMain->ossnMain->LogOn();
-}
+void logOn(const QString& user) { logOnMain(user, kPassword); }
 
 // Changes a setting through the server routine; the Oracle number of its error, or 0.
 int change(const QString& id, const QVariant& value) {

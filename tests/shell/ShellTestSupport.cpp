@@ -1,0 +1,34 @@
+#include "ShellTestSupport.h"
+
+#include <QTest>
+
+#include "OraErrors.h"
+#include "TestDatabase.h"
+#include "dmMain.h"
+
+namespace tavn::test {
+
+void setUp(const QString& sql) {
+  const QString error = TestDatabase::instance().exec(sql);
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void logOnMain(const QString& user, const QString& password) {
+  const TestDatabase& db = TestDatabase::instance();
+  dmMain->ossnMain->LogOff();
+  dmMain->ossnMain->LogonUsername = user;
+  dmMain->ossnMain->setLogonPassword(password);
+  dmMain->ossnMain->LogonDatabase = QString("127.0.0.1:%1/%2").arg(db.port()).arg(db.name());
+  dmMain->ossnMain->LogOn();
+}
+
+int oraCode(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ora::EOracleError& error) {
+    return error.ErrorCode();
+  }
+  return 0;
+}
+
+} // namespace tavn::test

@@ -1,0 +1,20 @@
+// What the shell's database tests share: set-up SQL run as the superuser beside the program,
+// logging the main session on as a program user, and the Oracle number a call raises.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+namespace tavn::test {
+
+// Runs SQL as the superuser and fails the current test on an error.
+void setUp(const QString& sql);
+
+// Logs dmMain's session on as the user (a login role of this test binary).
+void logOnMain(const QString& user, const QString& password);
+
+// The Oracle number of the EOracleError the call raises; 0 when it raises none.
+int oraCode(const std::function<void()>& call);
+
+} // namespace tavn::test
