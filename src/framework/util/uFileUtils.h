@@ -65,7 +65,11 @@ qint64 GetDirectorySize(const QString& folder);     // all files, all subfolders
 // ---- the local database server ------------------------------------------------------------
 
 // Access asked of the server: to read its state, to start it, to stop it.
-enum ServiceAccess { SERVICE_QUERY_STATUS = 0x0004, SERVICE_START = 0x0010, SERVICE_STOP = 0x0020 };
+enum ServiceAccess {
+  SERVICE_QUERY_STATUS = 0x0004,
+  SERVICE_START = 0x0010,
+  SERVICE_STOP = 0x0020
+};
 
 enum ServiceState {
   SERVICE_STOPPED = 1,

@@ -173,8 +173,8 @@ void appendHundreds(QStringList& words, const WordTable& table, int number, bool
     return;
   }
   if (tens > 1) words << QString::fromUtf8(table.tens[tens]);
-  if (units > 0)
-    words << QString::fromUtf8(feminine ? table.unitsFeminine[units] : table.unitsMasculine[units]);
+  const auto& unitWords = feminine ? table.unitsFeminine : table.unitsMasculine;
+  if (units > 0) words << QString::fromUtf8(unitWords[units]);
 }
 
 }  // namespace

@@ -187,7 +187,8 @@ void TestURegistry::testRegistryObjectRelativeKeysAndListing() {
   QVERIFY(registry.OpenKey(tavnKey + "TfrmGrid", true));
   QVERIFY(registry.WriteString("ORDER_BY", "FIO ASC, BIRTHDAY DESC"));
   QVERIFY(registry.OpenKey("Default\\TfrmGriddbgMain", true));  // relative to the open key
-  QCOMPARE(registry.CurrentPath(), "\\SOFTWARE\\Kovrel\\TAVN\\TfrmGrid\\Default\\TfrmGriddbgMain");
+  QCOMPARE(registry.CurrentPath(),
+           "\\SOFTWARE\\Kovrel\\TAVN\\TfrmGrid\\Default\\TfrmGriddbgMain");
   QVERIFY(registry.WriteInteger("Width", 75));
   QVERIFY(registry.OpenKeyReadOnly(tavnKey + "TfrmGrid"));
   QCOMPARE(registry.ReadString("ORDER_BY"), "FIO ASC, BIRTHDAY DESC");
@@ -211,7 +212,8 @@ void TestURegistry::testDeleteAndMoveKeys() {
   // Settings kept directly under the window move under a named settings key inside it.
   QVERIFY(registry.MoveKey(root + "\\TfrmOlddbgMain", root + "\\Default\\TfrmOlddbgMain", true));
   QVERIFY(!registry.KeyExists(root + "\\TfrmOlddbgMain"));
-  QCOMPARE(RegReadString(HKEY_CURRENT_USER, root + "\\Default\\TfrmOlddbgMain", "ORDER_BY"), "ID");
+  QCOMPARE(RegReadString(HKEY_CURRENT_USER, root + "\\Default\\TfrmOlddbgMain", "ORDER_BY"),
+           "ID");
   QCOMPARE(RegReadInteger(HKEY_CURRENT_USER, root + "\\Default\\TfrmOlddbgMain\\Columns", "W"),
            9);
   QCOMPARE(RegReadInteger(HKEY_CURRENT_USER, root, "Width"), 300);

@@ -281,7 +281,9 @@ namespace {
 
 const QString tavnKey = ProgramRegistryKey("TAVN");
 
-QString userStoreFile() { return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Kovrel/TAVN.conf"; }
+QString userStoreFile() {
+  return qEnvironmentVariable("XDG_CONFIG_HOME") + "/Kovrel/TAVN.conf";
+}
 
 }  // namespace
 
