@@ -17,7 +17,6 @@
 #include <QSysInfo>
 
 #include "libDialogs.h"
-#include "uErrors.h"
 #include "uUtils.h"
 
 namespace util {
@@ -25,12 +24,9 @@ namespace util {
 // ---- files and folders of imports ---------------------------------------------------------
 
 bool ExtractDBInitFile(const QString& resourceName, const QString& fileName) {
-  QFile resource(ResourcePath("DB_INIT_FILES", resourceName));
-  if (!resource.open(QIODevice::ReadOnly))
-    detail::raiseError(QString("Ресурс %1 не знайдено").arg(resourceName));
+  const QByteArray content = ReadResource("DB_INIT_FILES", resourceName);
   QFile file(fileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-  const QByteArray content = resource.readAll();
   return file.write(content) == content.size() && file.flush();
 }
 

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "uErrors.h"
+#include "OraErrors.h"
 #include "uSettingsKeys.h"
 
 namespace util {
@@ -203,10 +203,7 @@ std::optional<int> TRegistry::ReadInteger(const QString& name) const {
   const QString text = ReadString(name).trimmed();
   bool ok = false;
   const int value = text.toInt(&ok);
-  if (!ok)
-    detail::raiseConvertError(
-        QString("Значення \"%1\" розділу реєстру \"%2\" не є цілим числом: \"%3\"")
-            .arg(name, CurrentPath(), text));
+  if (!ok) throw ora::EConvertError::invalidInteger(text, name);
   return value;
 }
 

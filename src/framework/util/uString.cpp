@@ -6,7 +6,6 @@
 
 #include "libDialogs.h"
 #include "uColors.h"
-#include "uErrors.h"
 #include "uUtils.h"
 
 namespace util {
@@ -71,7 +70,7 @@ QString MaskToLikePattern(const QString& mask) {
 
 bool IsFloatInRange(const QString& text, double max, double min) {
   const auto value = TryStrToFloat(text);
-  if (!value) detail::raiseConvertError(QString("\"%1\" не є числом").arg(text));
+  if (!value) throw ora::EConvertError::invalidFloat(text, QString());
   return *value <= max && *value >= min;
 }
 
@@ -88,7 +87,7 @@ int fontField(const QString& field, const char* parameter) {
   const int value = field.trimmed().toInt(&ok);
   if (!ok)
     // The "i" of "невiдповiдний" are Latin in the message users and support know.
-    detail::raiseConvertError(
+    throw EFontConvertError(
         QString("Модуль uString.StrToFont: параметр (%1) має невiдповiдний тип")
             .arg(parameter));
   return value;
@@ -121,8 +120,8 @@ void StrToFont(const QString& text, QFont& font, QColor* color) {
       }
       case 3:
         if (!fontInstalled(field))
-          detail::raiseConvertError("Модуль uString.StrToFont: шрифт \"" + field +
-                                    "\" не встановлений в системі");
+          throw EFontConvertError("Модуль uString.StrToFont: шрифт \"" + field +
+                                  "\" не встановлений в системі");
         font.setFamily(field);
         break;
       case 4: {
@@ -145,7 +144,7 @@ void StrToFont(const QString& text, QFont& font, QColor* color) {
 void StrToFontSafe(const QString& text, QFont& font, QColor* color) {
   try {
     StrToFont(text, font, color);
-  } catch (const detail::ConvertError& error) {
+  } catch (const EFontConvertError& error) {
     klarn::MessageDlg(error.message(), klarn::mtInformation, {klarn::mbOK});
   }
 }

@@ -5,10 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "OraErrors.h"
+
 class QColor;
 class QFont;
 
 namespace util {
+
+// A font text that StrToFont cannot apply; the text names the field or the missing font.
+class EFontConvertError : public ora::Exception {
+ public:
+  using ora::Exception::Exception;
+};
 
 // True when text equals one of the strings exactly.
 bool StrInArray(const QString& text, const QStringList& strings);
@@ -36,8 +44,9 @@ qsizetype PosFrom(const QString& subText, const QString& text, qsizetype start);
 // it into a statement.
 QString MaskToLikePattern(const QString& mask);
 
-// True when the number in text is not above max and not below min. A text that is not a
-// number (in the program's number format) raises a conversion error.
+// True when the number in text is not above max and not below min (the upper bound comes
+// first). A text that is not a number in the program's number format raises
+// ora::EConvertError.
 bool IsFloatInRange(const QString& text, double max, double min);
 
 // True when every character of text is one of `chars` and, with exactLength and length > 0,
@@ -49,7 +58,7 @@ bool IsStrOfChars(const QString& text, const QString& chars, int length, bool ex
 // charset has no meaning for the Unicode fonts here but must still be an integer; the colour
 // (a Windows colour value) goes to `color` when given. A field that is not an integer, or the
 // name of a font that is not installed, raises a conversion error with the fields before it
-// applied.
+// applied: EFontConvertError.
 void StrToFont(const QString& text, QFont& font, QColor* color = nullptr);
 // StrToFont; a conversion error is shown to the user (information, OK) instead of raised.
 void StrToFontSafe(const QString& text, QFont& font, QColor* color = nullptr);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "Variables.h"
+
 namespace util {
 
 using TArrayOfInteger = QList<int>;
@@ -24,16 +26,17 @@ struct TDataEventMessage {
 };
 
 // Thrown by the read function of a published property that a query reads its bind variables
-// from: the value it carries is pasted into the statement as a substitution variable instead
-// of being bound. The query helpers catch it; nothing else should.
+// from: the fragment it carries goes into the statement as a substitution variable instead of
+// being bound (the data-access layer takes only an SqlFragment there, never a user's text).
+// The query helpers catch it; nothing else should.
 class TSubstituteException : public std::exception {
  public:
-  explicit TSubstituteException(QVariant value) : value_(std::move(value)) {}
-  const QVariant& value() const { return value_; }
+  explicit TSubstituteException(ora::SqlFragment fragment) : fragment_(std::move(fragment)) {}
+  const ora::SqlFragment& fragment() const { return fragment_; }
   const char* what() const noexcept override { return "substitution value"; }
 
  private:
-  QVariant value_;
+  ora::SqlFragment fragment_;
 };
 
 }  // namespace util

@@ -6,7 +6,8 @@
 #include <QFile>
 #include <QLocale>
 
-#include "uErrors.h"
+#include "OraErrors.h"
+#include "OracleQuery.h"
 #include "uRegistry.h"
 
 namespace util {
@@ -181,12 +182,12 @@ void appendHundreds(QStringList& words, const WordTable& table, int number, bool
 
 QString NumberToWords(qint64 number, int noun, bool onlyNoun, int language) {
   if (language < 0 || language >= int(wordTables.size()))
-    detail::raiseError(QString("Розробнику, NumberToWords: невідома мова %1").arg(language));
+    throw ora::Exception(QString("Розробнику, NumberToWords: невідома мова %1").arg(language));
   const WordTable& table = wordTables[language];
   if (noun < 0 || noun >= int(table.nouns.size()))
-    detail::raiseError(QString("Розробнику, NumberToWords: невідомий іменник %1").arg(noun));
+    throw ora::Exception(QString("Розробнику, NumberToWords: невідомий іменник %1").arg(noun));
   if (number < 0 || number > largestNumber)
-    detail::raiseError(
+    throw ora::Exception(
         QString("Число %1 не можна записати словами: воно поза межами від 0 до %2")
             .arg(number)
             .arg(largestNumber));
@@ -260,19 +261,33 @@ QString ResourcePath(const QString& kind, const QString& name) {
   return ":/" + kind + "/" + name;
 }
 
+QByteArray ReadResource(const QString& kind, const QString& name) {
+  QFile resource(ResourcePath(kind, name));
+  if (!resource.open(QIODevice::ReadOnly))
+    throw ora::Exception(QString("Ресурс %1 не знайдено").arg(name));
+  return resource.readAll();
+}
+
 void LoadStringsFromResource(const QString& resourceName, QStringList& list) {
   list.clear();
-  QFile resource(ResourcePath("RCDATA", resourceName));
-  if (!resource.open(QIODevice::ReadOnly))
-    detail::raiseError(QString("Ресурс %1 не знайдено").arg(resourceName));
-  QString text = QString::fromUtf8(resource.readAll());
+  QString text = QString::fromUtf8(ReadResource("RCDATA", resourceName));
   text.replace("\r\n", "\n");
   if (text.endsWith('\n')) text.chop(1);
   if (!text.isEmpty()) list = text.split('\n');
 }
 
-// ---- errors -------------------------------------------------------------------------------
+// ---- database --------------------------------------------------------------------------
 
 QString GetOraErrorText(const QString& message) { return message; }
+
+void AnalyzeSchemaTables(ora::TOracleSession* session, const QString& owner) {
+  // A select runs outside a transaction, so the statistics are kept at once, as the
+  // statement that gathered them on the old server committed by itself.
+  ora::TOracleQuery query(session);
+  query.SQL << "select pck_admin.analyze_schema(i_owner => :owner)";
+  query.DeclareVariable("owner", ora::VarType::String);
+  query.SetVariable("owner", owner);
+  query.Execute();
+}
 
 }  // namespace util

@@ -4,11 +4,16 @@
 
 #include <optional>
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTime>
+
+namespace ora {
+class TOracleSession;
+}  // namespace ora
 
 namespace util {
 
@@ -72,13 +77,19 @@ void LoadConnParameters(const QString& key, QString& host, QString& port, QStrin
 // A resource of the program, named by its kind and name as "<kind>/<name>", is the Qt resource
 // ":/<kind>/<name>" compiled into the program.
 QString ResourcePath(const QString& kind, const QString& name);
+// The bytes of a resource; a missing resource raises an error.
+QByteArray ReadResource(const QString& kind, const QString& name);
 
 // Clears `list` and fills it with the lines of the raw-data resource ":/RCDATA/<name>".
 // A missing resource raises an error.
 void LoadStringsFromResource(const QString& resourceName, QStringList& list);
 
-// ---- errors -------------------------------------------------------------------------------
+// ---- database --------------------------------------------------------------------------
 // The text shown as the details of a database error: the message itself.
 QString GetOraErrorText(const QString& message);
+
+// Has the server compute the optimizer statistics of every table of the schema `owner`
+// ("TAVN" is the application schema). Errors pass to the caller.
+void AnalyzeSchemaTables(ora::TOracleSession* session, const QString& owner);
 
 }  // namespace util

@@ -1,11 +1,14 @@
-// The server's statistics collection for the administrators' menu command: a program user, who
-// owns no table, gets every table of the application schema analyzed, and nothing else.
-#include <libpq-fe.h>
+// The statistics collection of the administrators' menu command: a program user, who owns no
+// table, gets every table of the application schema analyzed, and nothing else.
+#include <memory>
 
 #include <QTest>
 
+#include "OraErrors.h"
+#include "OracleSession.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "uUtils.h"
 
 using tavn::test::TestDatabase;
 
@@ -17,6 +20,17 @@ QString rowEstimate(const QString& table) {
       QString("select reltuples::bigint from pg_class where oid = '%1'::regclass").arg(table));
 }
 
+std::unique_ptr<ora::TOracleSession> programUser() {
+  TestDatabase& db = TestDatabase::instance();
+  static const QString user = db.createUser("analyst", "Пароль-1", {"tavn_user"});
+  auto session = std::make_unique<ora::TOracleSession>();
+  session->LogonUsername = user;
+  session->setLogonPassword("Пароль-1");
+  session->LogonDatabase = QString("127.0.0.1:%1/%2").arg(db.port()).arg(db.name());
+  session->LogOn();
+  return session;
+}
+
 }  // namespace
 
 class TestAnalyzeSchema : public QObject {
@@ -24,6 +38,7 @@ class TestAnalyzeSchema : public QObject {
 
  private slots:
   void testProgramUserAnalyzesTheApplicationTables();
+  void testNotLoggedOnRaises();
 };
 
 void TestAnalyzeSchema::testProgramUserAnalyzesTheApplicationTables() {
@@ -36,28 +51,29 @@ void TestAnalyzeSchema::testProgramUserAnalyzesTheApplicationTables() {
                    "create table public.util_stats_elsewhere(x int);"
                    "insert into public.util_stats_elsewhere select generate_series(1, 10);"),
            QString());
-  const QString odd = "tavn.\"util Stats; drop table x\"";
   QCOMPARE(rowEstimate("tavn.util_stats_plain"), "-1");
 
-  const QString user = db.createUser("analyst", "Пароль-1", {"tavn_user"});
-  PGconn* connection = PQconnectdb(db.userConninfo(user, "Пароль-1").toUtf8());
-  QCOMPARE(PQstatus(connection), CONNECTION_OK);
-  // The user may not analyze a table himself ...
-  PQclear(PQexec(connection, "set client_min_messages = error"));
-  PQclear(PQexec(connection, "analyze tavn.util_stats_plain"));
+  const auto session = programUser();
+  // The user may not analyze a table himself (the server skips it with a warning) ...
+  session->ExecSQL("analyze tavn.util_stats_plain", {});
   QCOMPARE(rowEstimate("tavn.util_stats_plain"), "-1");
-  // ... but the routine does it for the schema the client names as it did on Oracle.
-  const char* owner[] = {"TAVN"};
-  PGresult* result =
-      PQexecParams(connection, "select pck_admin.analyze_schema(i_owner => $1)", 1, nullptr,
-                   owner, nullptr, nullptr, 0);
-  QCOMPARE(PQresultStatus(result), PGRES_TUPLES_OK);
-  PQclear(result);
-  PQfinish(connection);
+  // ... but the statistics command does it for the schema named as on the old server.
+  util::AnalyzeSchemaTables(session.get(), "TAVN");
+  QVERIFY(!session->InTransaction());
 
   QCOMPARE(rowEstimate("tavn.util_stats_plain"), "100");
-  QCOMPARE(rowEstimate(odd), "7");
+  QCOMPARE(rowEstimate("tavn.\"util Stats; drop table x\""), "7");
   QCOMPARE(rowEstimate("public.util_stats_elsewhere"), "-1");
+}
+
+void TestAnalyzeSchema::testNotLoggedOnRaises() {
+  ora::TOracleSession session;
+  try {
+    util::AnalyzeSchemaTables(&session, "TAVN");
+    QFAIL("no error");
+  } catch (const ora::EOracleError& error) {
+    QCOMPARE(error.ErrorCode(), 1012);
+  }
 }
 
 TAVN_TEST_MAIN(TestAnalyzeSchema)

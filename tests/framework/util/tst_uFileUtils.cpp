@@ -17,7 +17,7 @@
 
 #include "ScopedDialogResponder.h"
 #include "TestMain.h"
-#include "uErrors.h"
+#include "OraErrors.h"
 #include "uFileUtils.h"
 
 using namespace util;
@@ -155,7 +155,7 @@ void TestUFileUtils::testExtractDBInitFileWritesResource() {
 }
 
 void TestUFileUtils::testExtractDBInitFileFailures() {
-  QVERIFY_THROWS_EXCEPTION(detail::Error, ExtractDBInitFile("NO_SUCH", work_ + "/x.cfg"));
+  QVERIFY_THROWS_EXCEPTION(ora::Exception, ExtractDBInitFile("NO_SUCH", work_ + "/x.cfg"));
   QVERIFY(!QFile::exists(work_ + "/x.cfg"));
   QVERIFY(!ExtractDBInitFile("TEST_CFG", work_ + "/missing/folder/x.cfg"));
   QVERIFY(!ExtractDBInitFile("TEST_CFG", "/proc/version"));

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "TestMain.h"
-#include "uErrors.h"
+#include "OraErrors.h"
 #include "uIniFile.h"
 #include "uRegistry.h"
 
@@ -151,11 +151,13 @@ void TestURegistry::testNonIntegerValueRaises() {
   try {
     RegReadInteger(HKEY_CURRENT_USER, tavnKey, "Top");
     QFAIL("no conversion error");
-  } catch (const detail::ConvertError& error) {
-    QVERIFY(error.message().contains("Top"));
+  } catch (const ora::EConvertError& error) {
+    QCOMPARE(error.kind(), ora::EConvertError::Integer);
+    QCOMPARE(error.fieldName(), "Top");
+    QVERIFY(error.message().contains("'верх'"));
   }
   QVERIFY(RegWriteString(HKEY_CURRENT_USER, tavnKey, "Empty", "", true));
-  QVERIFY_THROWS_EXCEPTION(detail::ConvertError,
+  QVERIFY_THROWS_EXCEPTION(ora::EConvertError,
                            RegReadInteger(HKEY_CURRENT_USER, tavnKey, "Empty"));
 }
 

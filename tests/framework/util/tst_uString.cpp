@@ -5,7 +5,6 @@
 
 #include "ScopedDialogResponder.h"
 #include "TestMain.h"
-#include "uErrors.h"
 #include "uString.h"
 
 using namespace util;
@@ -154,8 +153,9 @@ void TestUString::testIsFloatInRangeRejectsNonNumbers() {
   try {
     IsFloatInRange(text, 1e300, -1e300);
     QFAIL("no conversion error");
-  } catch (const detail::ConvertError& error) {
-    QVERIFY(error.message().contains(text));
+  } catch (const ora::EConvertError& error) {
+    QCOMPARE(error.kind(), ora::EConvertError::Float);
+    QVERIFY(error.message().contains("'" + text + "'"));
   }
 }
 
@@ -237,7 +237,7 @@ void TestUString::testStrToFontBadFields() {
   try {
     StrToFont(text.contains("%1") ? text.arg(family) : text, font);
     QFAIL("no conversion error");
-  } catch (const detail::ConvertError& error) {
+  } catch (const EFontConvertError& error) {
     QCOMPARE(error.message(), message);
   }
   QCOMPARE(font.pointSize(), pointSize);

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "TestMain.h"
-#include "uErrors.h"
+#include "OraErrors.h"
 #include "uRegistry.h"
 #include "uUtils.h"
 
@@ -167,8 +167,8 @@ void TestUUtils::testNumberToWordsRefusesWhatItCannotSay() {
   QFETCH(qint64, number);
   QFETCH(int, noun);
   QFETCH(int, language);
-  QVERIFY_THROWS_EXCEPTION(detail::Error, NumberToWords(number, noun, false, language));
-  QVERIFY_THROWS_EXCEPTION(detail::Error, NumberToWords(number, noun, true, language));
+  QVERIFY_THROWS_EXCEPTION(ora::Exception, NumberToWords(number, noun, false, language));
+  QVERIFY_THROWS_EXCEPTION(ora::Exception, NumberToWords(number, noun, true, language));
 }
 
 // ---- dates and numbers ----------------------------------------------------------------------
@@ -342,7 +342,7 @@ void TestUUtils::testMissingResourceRaises() {
   try {
     LoadStringsFromResource("NO_SUCH", lines);
     QFAIL("no error");
-  } catch (const detail::Error& error) {
+  } catch (const ora::Exception& error) {
     QCOMPARE(error.message(), "Ресурс NO_SUCH не знайдено");
   }
   QVERIFY(lines.isEmpty());
