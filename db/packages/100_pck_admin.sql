@@ -1,10 +1,11 @@
 -- Administration: work that only the program's administrators start from its menus.
 create schema if not exists pck_admin;
 
--- Optimizer statistics of every table of an application schema (the menu command
--- "Збір статистики"). Program users own no table and may not analyze one, so the routine runs
--- with its owner's rights, and only on the tables its owner owns in that schema. Table names
--- are quoted as identifiers, never pasted. Errors pass to the caller.
+-- Optimizer statistics of every table of an application schema (the administrators' menu
+-- command "Збір статистики"). Program users own no table and may not analyze one, so the
+-- routine runs with its owner's rights, for administrators only, and only on the tables its
+-- owner owns in that schema. Table names are quoted as identifiers, never pasted. Errors pass
+-- to the caller.
 create or replace function pck_admin.analyze_schema(i_owner varchar) returns void
   language plpgsql volatile security definer
   set search_path = tavn, oracle, public, pg_temp
@@ -12,6 +13,7 @@ as $$
 declare
   t record;
 begin
+  perform pck_user_management_shared.check_admin_right();
   for t in
     select n.nspname, c.relname
       from pg_catalog.pg_class c

@@ -1,5 +1,6 @@
-// The statistics collection of the administrators' menu command: a program user, who owns no
-// table, gets every table of the application schema analyzed, and nothing else.
+// The statistics collection of the administrators' menu command: an administrator, who owns no
+// table, gets every table of the application schema analyzed, and nothing else; other program
+// users get nothing analyzed.
 #include <memory>
 
 #include <QTest>
@@ -20,9 +21,17 @@ QString rowEstimate(const QString& table) {
       QString("select reltuples::bigint from pg_class where oid = '%1'::regclass").arg(table));
 }
 
-std::unique_ptr<ora::TOracleSession> programUser() {
+// A program user; an administrator holds the operation "Адміністрування".
+std::unique_ptr<ora::TOracleSession> programUser(bool administrator) {
   TestDatabase& db = TestDatabase::instance();
-  static const QString user = db.createUser("analyst", "Пароль-1", {"tavn_user"});
+  const QString user = db.createUser(administrator ? "analyst_admin" : "analyst", "Пароль-1",
+                                     {"tavn_user"});
+  if (administrator)
+    db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) "
+                    "values ('ANALYSTADMIN', '%1', 1);"
+                    "insert into tavn.um_valid_user_operation (user_usergroup_id, "
+                    "operation_id, is_access) values ('ANALYSTADMIN', 1, 1)")
+                .arg(user));
   auto session = std::make_unique<ora::TOracleSession>();
   session->LogonUsername = user;
   session->setLogonPassword("Пароль-1");
@@ -37,11 +46,11 @@ class TestAnalyzeSchema : public QObject {
   Q_OBJECT
 
  private slots:
-  void testProgramUserAnalyzesTheApplicationTables();
+  void testAdministratorAnalyzesTheApplicationTables();
   void testNotLoggedOnRaises();
 };
 
-void TestAnalyzeSchema::testProgramUserAnalyzesTheApplicationTables() {
+void TestAnalyzeSchema::testAdministratorAnalyzesTheApplicationTables() {
   TAVN_REQUIRE_DATABASE();
   TestDatabase& db = TestDatabase::instance();
   QCOMPARE(db.exec("create table tavn.util_stats_plain(x int);"
@@ -53,8 +62,18 @@ void TestAnalyzeSchema::testProgramUserAnalyzesTheApplicationTables() {
            QString());
   QCOMPARE(rowEstimate("tavn.util_stats_plain"), "-1");
 
-  const auto session = programUser();
-  // The user may not analyze a table himself (the server skips it with a warning) ...
+  // A user who is not an administrator is refused.
+  const auto user = programUser(false);
+  try {
+    util::AnalyzeSchemaTables(user.get(), "TAVN");
+    QFAIL("no error");
+  } catch (const ora::EOracleError& error) {
+    QCOMPARE(error.ErrorCode(), 20111);
+  }
+  QCOMPARE(rowEstimate("tavn.util_stats_plain"), "-1");
+
+  const auto session = programUser(true);
+  // An administrator may not analyze a table himself (the server skips it with a warning) ...
   session->ExecSQL("analyze tavn.util_stats_plain", {});
   QCOMPARE(rowEstimate("tavn.util_stats_plain"), "-1");
   // ... but the statistics command does it for the schema named as on the old server.
