@@ -1,0 +1,237 @@
+#include "cPreference.h"
+
+#include "OracleQuery.h"
+#include "OracleSession.h"
+#include "cExceptions.h"
+#include "libDialogs.h"
+#include "uIniFile.h"
+#include "uRegistry.h"
+
+namespace prefs {
+
+namespace {
+
+[[noreturn]] void paramNotFound(const QString& name) {
+  throw ParamNotFoundException(QStringLiteral("Параметр: %1 не знайдено").arg(name));
+}
+
+// The letters "i" of "зовнiшнього", "збереженi" and "директорiї" are Latin, as the program
+// has always shown this text.
+const QString kIniNotWritten = QStringLiteral(
+    "Налаштування зовнiшнього вигляду не збереженi.\r\n"
+    "Ви не маєте права на запис до директорiї програми.");
+
+const QString kConnectionLost = QStringLiteral("Підключення скасовано. Програму буде закрито");
+
+} // namespace
+
+TPreference::TPreference(ora::TOracleSession* session, const QString& iniName,
+                         const QString& registryName)
+    : TDataSetObject(nullptr, session),
+      iniName_(iniName),
+      registryName_(registryName),
+      registryBase_(util::ProgramRegistryKey(iniName)),
+      iniFileName_(util::IniFileName(iniName)) {}
+
+TPreference::~TPreference() = default;
+
+void TPreference::Initialize() {
+  InitDataSet();
+  CreateFields();
+  SetDefaultSQL();
+  BeforeDelete = [](TDataSetObject*) {
+    TAVN_DEVELOPER_CHECK(false, QStringLiteral("Спроба видалення з датасета налаштувань"));
+  };
+}
+
+QString TPreference::PreferenceKey() const {
+  return util::ProgramRegistryKey(registryName_) + QStringLiteral("Preference");
+}
+
+void TPreference::SetDefaultSQL() {
+  SQL = QStringList{QStringLiteral(
+      "select trunc(16) as icon_size, 1 as show_tip_at_startup, 1 as last_tip_number, "
+      "15780518 as cl_grid_streak, 33023 as cl_footer, 16711680 as cl_splitter, "
+      "user as user_name, 'D:\\' as excel_directory, rowid from dual ")};
+}
+
+void TPreference::CreateFields() {
+  AddFloatField(QStringLiteral("ICON_SIZE"))->Tag = StoreIni;
+  AddFloatField(QStringLiteral("CL_GRID_STREAK"))->Tag = StoreIni;
+  AddFloatField(QStringLiteral("CL_FOOTER"))->Tag = StoreIni;
+  AddFloatField(QStringLiteral("CL_SPLITTER"))->Tag = StoreIni;
+  // As long as the server's role names, so that the name is never cut.
+  AddStringField(QStringLiteral("USER_NAME"), 63)->Tag = StoreNone;
+  AddFloatField(QStringLiteral("SHOW_TIP_AT_STARTUP"))->Tag = StoreIni;
+  AddFloatField(QStringLiteral("LAST_TIP_NUMBER"))->Tag = StoreIni;
+  AddStringField(QStringLiteral("EXCEL_DIRECTORY"), 256)->Tag = StoreIni;
+}
+
+// ---- load and save ---------------------------------------------------------------------------
+
+void TPreference::overlayLocalStores() {
+  Edit();
+  ReadFromMachineRegistry(*this, PreferenceKey());
+  ReadFromUserRegistry(*this, PreferenceKey());
+  ReadFromIni(IniSection, util::TIniFile(iniFileName_));
+  Post();
+  SetModified(false);
+}
+
+void TPreference::LoadSettings() {
+  Close();
+  Open();
+  overlayLocalStores();
+  LoadUserRoles();
+  LoadAdminAccess();
+}
+
+void TPreference::ReloadLocalSettings() { overlayLocalStores(); }
+
+void TPreference::SaveSettings(bool commit) {
+  if (!Session || !Session->CheckConnection(false)) return;
+  Post();
+  try {
+    SaveGlobalSettings();
+    if (commit && Session->Connected()) {
+      Session->Commit();
+      CommitUpdates();
+    }
+  } catch (const ora::EOracleError& e) {
+    if (!ora::IsConnectionLostCode(e.ErrorCode())) throw;
+    klarn::MessageDlg(kConnectionLost, klarn::mtError, {klarn::mbOK}, 0);
+  }
+  writeLocalStores();
+}
+
+void TPreference::writeLocalStores() {
+  // A record that was never read holds no values worth keeping.
+  if (!Active()) return;
+  WriteToMachineRegistry(PreferenceKey());
+  WriteToUserRegistry(PreferenceKey());
+  try {
+    util::TIniFile iniFile(iniFileName_);
+    WriteToIni(IniSection, iniFile);
+  } catch (const ora::Exception&) {
+    if (iniWarningShown_) return;
+    iniWarningShown_ = true;
+    klarn::MessageDlg(kIniNotWritten, klarn::mtError, {klarn::mbOK}, 0);
+  }
+}
+
+void TPreference::SaveGlobalSettings() {
+  if (!isAdministrator_) return;
+  ora::TOracleQuery query(Session);
+  query.SQL = QStringList{
+      QStringLiteral("begin pck_admin.change_global_preferences(i_setting_id => :setting_id, "
+                     "i_setting_value => :setting_value); end; ")};
+  query.DeclareVariable(QStringLiteral("setting_value"), ora::VarType::String);
+  query.DeclareVariable(QStringLiteral("SETTING_ID"), ora::VarType::String);
+  for (TStoredField* field : Fields()) {
+    if (field->Tag != StoreServer || field->IsLogonPassword()) continue;
+    if (field->Value() == field->OldValue()) continue;
+    query.SetVariable(QStringLiteral("setting_value"), field->AsString());
+    query.SetVariable(QStringLiteral("SETTING_ID"), field->FieldName.toUpper());
+    query.Execute();
+  }
+}
+
+// ---- roles -----------------------------------------------------------------------------------
+
+void TPreference::LoadUserRoles() {
+  roles_.clear();
+  ora::TOracleQuery query(Session);
+  query.SQL = QStringList{QStringLiteral("select role from session_roles")};
+  for (query.Execute(); !query.Eof(); query.Next())
+    roles_ << query.Field(QStringLiteral("ROLE")).toString();
+}
+
+void TPreference::LoadAdminAccess() {
+  SetIsAdministrator(HasRoleLike({QStringLiteral("um_%1_admin").arg(registryName_)}));
+}
+
+bool TPreference::HasAnyRole(const QStringList& names) const {
+  for (const QString& name : names)
+    if (roles_.contains(name.toUpper())) return true;
+  return false;
+}
+
+bool TPreference::HasRoleLike(const QStringList& beginnings) const {
+  for (const QString& beginning : beginnings)
+    for (const QString& role : roles_)
+      if (role.startsWith(beginning.toUpper())) return true;
+  return false;
+}
+
+// ---- values ----------------------------------------------------------------------------------
+
+void TPreference::SetIconSize(int size) {
+  if (size != 24) size = 16;
+  const int oldSize = GetIconSize();
+  if (oldSize == size) return;
+  Edit();
+  FieldByName(QStringLiteral("ICON_SIZE"))->SetValue(size);
+  emit ImagesSizeChange(oldSize, size);
+}
+
+QString TPreference::GetUserName() const { return GetStrParamByName(QStringLiteral("USER_NAME")); }
+
+int TPreference::GetIconSize() const {
+  return GetParamField(QStringLiteral("ICON_SIZE"))->AsInteger();
+}
+
+TStoredField* TPreference::GetParamField(const TDataSetObject& dataSet, const QString& name) {
+  TStoredField* field = dataSet.FindField(name);
+  if (!field) paramNotFound(name);
+  return field;
+}
+
+int TPreference::GetIntParamByNam(const TDataSetObject& dataSet, const QString& name) {
+  const TStoredField* field = GetParamField(dataSet, name);
+  if (field->IsNull())
+    throw EIncompatibeType(
+        QStringLiteral("В функції GetIntParamByNam модуля cPreference виникла помилка: \r\n ") +
+        QStringLiteral("Значення параметру '%1', не відповідає типу Integer").arg(name));
+  return field->AsInteger();
+}
+
+void TPreference::SetIntParamByName(TDataSetObject& dataSet, const QString& name, int value) {
+  TStoredField* field = GetParamField(dataSet, name);
+  dataSet.Edit();
+  field->SetValue(value);
+}
+
+double TPreference::GetFloatParamByName(const TDataSetObject& dataSet, const QString& name) {
+  return GetParamField(dataSet, name)->AsFloat();
+}
+
+QString TPreference::GetStrParamByName(const TDataSetObject& dataSet, const QString& name) {
+  return GetParamField(dataSet, name)->AsString();
+}
+
+void TPreference::SetStrParamByName(TDataSetObject& dataSet, const QString& name,
+                                    const QString& value) {
+  TStoredField* field = GetParamField(dataSet, name);
+  dataSet.Edit();
+  field->SetValue(value);
+}
+
+bool TPreference::GetBoolParamByName(const TDataSetObject& dataSet, const QString& name) {
+  const TStoredField* field = dataSet.FindField(name);
+  if (!field) return false;
+  switch (field->DataType()) {
+    case TStoredField::Integer:
+    case TStoredField::Float:
+      return !field->IsNull() && field->AsFloat() == 1;
+    case TStoredField::String: {
+      bool ok = false;
+      const int number = field->AsString().trimmed().toInt(&ok);
+      if (!ok) throw ParamNotFoundException(QStringLiteral("Порожній параметр %1").arg(name));
+      return number == 1;
+    }
+    default:
+      paramNotFound(name);
+  }
+}
+
+} // namespace prefs
