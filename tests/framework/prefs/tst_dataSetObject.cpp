@@ -115,6 +115,20 @@ class TestDataSetObject : public QObject {
     QCOMPARE(rec->FieldByName("ratio")->AsString(), QStringLiteral("0.25"));
   }
 
+  void selectTakesTheRecordsVariables() {
+    TDataSetObject rec(nullptr, session_.get());
+    rec.AddIntegerField("AMOUNT");
+    rec.SQL = QStringList{"select amount from (values (1), (2), (3)) t(amount) "
+                          "where amount = :wanted::integer"};
+    rec.DeclareVariable("wanted", ora::VarType::Integer);
+    for (int wanted : {2, 3}) {
+      rec.SetVariable("wanted", wanted);
+      rec.Close();
+      rec.Open();
+      QCOMPARE(rec.FieldByName("AMOUNT")->Value(), QVariant(wanted));
+    }
+  }
+
   void openRefusesWhatIsNotOneRow_data() {
     QTest::addColumn<QString>("select");
     QTest::addColumn<QString>("message");
