@@ -10,9 +10,17 @@ namespace tavn::test {
 
 namespace {
 
-QString quoted(const QString& value) {
+// A value inside a libpq connection string: single quotes, backslash escapes.
+QString conninfoQuoted(const QString& value) {
   QString v = value;
   v.replace('\\', "\\\\").replace('\'', "\\'");
+  return "'" + v + "'";
+}
+
+// An SQL string literal (standard_conforming_strings is on).
+QString literal(const QString& value) {
+  QString v = value;
+  v.replace('\'', "''");
   return "'" + v + "'";
 }
 
@@ -96,7 +104,7 @@ QString TestDatabase::adminConninfo() const {
 QString TestDatabase::userConninfo(const QString& user, const QString& password) const {
   return QString("host=127.0.0.1 port=%1 dbname=%2 user=%3 password=%4")
       .arg(port_)
-      .arg(name_, quoted(user), quoted(password));
+      .arg(name_, conninfoQuoted(user), conninfoQuoted(password));
 }
 
 PGconn* TestDatabase::connection() const {
@@ -145,7 +153,7 @@ QString TestDatabase::createUser(const QString& baseName, const QString& passwor
                                  const QStringList& groups) {
   const QString role = QString("%1_%2").arg(baseName).arg(getpid());
   QString sql = QString("drop role if exists %1; create role %1 login password %2")
-                    .arg(ident(role), quoted(password));
+                    .arg(ident(role), literal(password));
   if (!groups.isEmpty()) {
     QStringList idents;
     for (const QString& g : groups) idents << ident(g);
