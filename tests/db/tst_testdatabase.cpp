@@ -61,7 +61,12 @@ class TestTestDatabase : public QObject {
   void programUsersWriteOnlyThroughPackages() {
     TAVN_REQUIRE_DATABASE();
     auto& db = TestDatabase::instance();
-    const QString user = db.createUser("grant_probe", "Pw-1234", {"tavn_user"});
+    const QString user = db.createUser("grant_probe", "Pw-1'2\\34", {"tavn_user"});
+    PGconn* conn = PQconnectdb(db.userConninfo(user, "Pw-1'2\\34").toUtf8());
+    const bool loggedOn = PQstatus(conn) == CONNECTION_OK;
+    const QString why = QString::fromUtf8(PQerrorMessage(conn));
+    PQfinish(conn);
+    QVERIFY2(loggedOn, qPrintable(why));
     const QStringList bad = db.rows(QString(
         "select c.oid::regclass from pg_class c join pg_namespace n on n.oid = c.relnamespace "
         "where (n.nspname = 'tavn' or n.nspname like 'pck\\_%') and c.relkind in ('r','v','p') "
