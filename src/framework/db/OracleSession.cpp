@@ -89,6 +89,18 @@ struct TOracleSession::Private {
   QElapsedTimer callTimer;
   QList<ICachedUpdates*> applied; // applied in the open transaction, logs kept until Commit
 
+  // A read in pieces whose later rows are still coming (RunInPieces).
+  struct Stream {
+    bool active = false;
+    IRowReceiver* receiver = nullptr;
+    bool ownTransaction = false; // the cursor's transaction is ours, not the session's
+    int chunk = 0;               // rows asked by the last FETCH
+    int pendingSyncs = 0;
+    bool closing = false; // no more FETCHes: the cursor is closed or the read failed
+    std::optional<EOracleError> error;
+    std::unique_ptr<QSocketNotifier> notifier;
+  } stream;
+
   struct Prepared {
     QByteArray name;
     quint64 lastUse = 0;
@@ -128,6 +140,18 @@ struct TOracleSession::Private {
   void closeConnection();
   void finishApplied(bool committed);
   void beginTransaction();
+
+  void flushOut();
+  void sendStreamFetch();
+  bool streamStep();
+  void streamLost();
+  void endStream();
+  void finishStream();
+  void resetStream() {
+    // The notifier may be the very sender whose signal is being handled.
+    if (stream.notifier) stream.notifier.release()->deleteLater();
+    stream = Stream{};
+  }
 };
 
 // Marks a call: the session is busy, and a call that outlasts the threshold is announced.
@@ -281,6 +305,14 @@ void TOracleSession::Private::connectionLost(const std::vector<ResultPtr>& resul
 }
 
 void TOracleSession::Private::closeConnection() {
+  if (stream.active) {
+    IRowReceiver* receiver = std::exchange(stream.receiver, nullptr);
+    resetStream();
+    if (receiver) {
+      const EOracleError lost = ClientError(code::NotConnected);
+      receiver->RowsEnded(&lost);
+    }
+  }
   if (conn) PQfinish(conn);
   conn = nullptr;
   inTransaction = false;
@@ -427,6 +459,207 @@ EOracleError TOracleSession::Private::withConstraintMessage(const EOracleError& 
   return EOracleError(error.ErrorCode(), OraText(error.ErrorCode(), text), error.serverFields());
 }
 
+// ---- reads in pieces -----------------------------------------------------------------------
+
+namespace {
+constexpr int kMaxPiece = 50000;
+} // namespace
+
+void TOracleSession::Private::flushOut() {
+  for (;;) {
+    const int flushed = PQflush(conn);
+    if (flushed == 0) return;
+    if (flushed < 0 || !pollSocket(PQsocket(conn), true, -1)) return; // seen by the reader
+  }
+}
+
+void TOracleSession::Private::sendStreamFetch() {
+  const QByteArray sql = "FETCH FORWARD " + QByteArray::number(stream.chunk) + " FROM ora_rows";
+  sendPlain(sql.constData());
+  PQpipelineSync(conn);
+  ++stream.pendingSyncs;
+  flushOut();
+}
+
+// Takes every result that is complete; true when the read is over.
+bool TOracleSession::Private::streamStep() {
+  while (stream.active && !PQisBusy(conn)) {
+    PGresult* raw = PQgetResult(conn);
+    if (!raw) {
+      if (PQstatus(conn) == CONNECTION_BAD) {
+        streamLost();
+        return true;
+      }
+      continue;
+    }
+    ResultPtr r(raw, &PQclear);
+    switch (PQresultStatus(raw)) {
+      case PGRES_PIPELINE_SYNC:
+        if (--stream.pendingSyncs == 0 && stream.closing) {
+          endStream();
+          return true;
+        }
+        break;
+      case PGRES_TUPLES_OK: {
+        const int rows = PQntuples(raw);
+        const bool more = rows == stream.chunk && stream.receiver && !stream.closing;
+        if (more) {
+          // Ask for the next piece before handing this one over: the server works meanwhile.
+          stream.chunk = qMin(stream.chunk * 8, kMaxPiece);
+          sendStreamFetch();
+        } else if (!stream.closing) {
+          stream.closing = true;
+          sendPlain("CLOSE ora_rows");
+          sendPlain(stream.ownTransaction ? "COMMIT" : "RELEASE SAVEPOINT ora_stmt");
+          PQpipelineSync(conn);
+          ++stream.pendingSyncs;
+          flushOut();
+        }
+        if (stream.receiver && rows > 0) stream.receiver->RowsArrived(ResultSet(r.release()));
+        break;
+      }
+      case PGRES_COMMAND_OK:
+      case PGRES_PIPELINE_ABORTED:
+        break;
+      default: {
+        const EOracleError error = ServerError(fieldsOf(raw));
+        if (IsConnectionLostCode(error.ErrorCode())) {
+          stream.error = error;
+          streamLost();
+          return true;
+        }
+        if (!stream.error) stream.error = error;
+        stream.closing = true;
+        break;
+      }
+    }
+  }
+  return !stream.active;
+}
+
+void TOracleSession::Private::streamLost() {
+  const EOracleError error =
+      stream.error && IsConnectionLostCode(stream.error->ErrorCode())
+          ? *stream.error
+          : ClientError(code::EndOfFile, QString::fromUtf8(PQerrorMessage(conn)));
+  IRowReceiver* receiver = std::exchange(stream.receiver, nullptr);
+  resetStream();
+  closeConnection();
+  dead = true;
+  finishApplied(false);
+  if (receiver) receiver->RowsEnded(&error);
+  emit q->ConnectionLost(error.ErrorCode());
+}
+
+// Every result of the read is in: leave the pipeline, undo what a failed read left behind,
+// and tell the receiver.
+void TOracleSession::Private::endStream() {
+  PQexitPipelineMode(conn);
+  IRowReceiver* receiver = std::exchange(stream.receiver, nullptr);
+  const bool own = stream.ownTransaction;
+  std::optional<EOracleError> error = stream.error;
+  resetStream();
+  if (PQtransactionStatus(conn) == PQTRANS_INERROR) {
+    try {
+      if (own)
+        runPlain({"ROLLBACK"});
+      else
+        runPlain({"ROLLBACK TO SAVEPOINT ora_stmt", "RELEASE SAVEPOINT ora_stmt"});
+    } catch (const EOracleError& e) {
+      if (!error) error = e;
+    }
+  }
+  if (receiver) receiver->RowsEnded(error ? &*error : nullptr);
+}
+
+void TOracleSession::Private::finishStream() {
+  if (!stream.active) return;
+  if (stream.notifier) stream.notifier->setEnabled(false);
+  CallScope scope(*this);
+  while (stream.active) {
+    if (streamStep()) break;
+    if (!waitSocket(PQsocket(conn), false, QDeadlineTimer::Forever) || !PQconsumeInput(conn)) {
+      streamLost();
+      break;
+    }
+  }
+}
+
+ResultSet TOracleSession::RunInPieces(const BoundStatement& st, int firstRows,
+                                      IRowReceiver* receiver) {
+  d->finishStream();
+  if (st.kind != StatementKind::Read || firstRows <= 0 || !receiver) return Run(st);
+  d->ensureUsable();
+  QElapsedTimer timer;
+  timer.start();
+  const bool own = !d->inTransaction;
+  std::vector<ResultPtr> results;
+  {
+    Private::CallScope scope(*d);
+    d->enterPipeline();
+    d->sendPlain(own ? "BEGIN" : "SAVEPOINT ora_stmt");
+    BoundStatement declare = st;
+    // Two literals: the statement scan would take the whole text for a PL/SQL block.
+    declare.text = QByteArray("DECLARE") + " ora_rows NO SCROLL CURSOR FOR " + st.text;
+    d->sendStatement(declare, QByteArray(), false);
+    const QByteArray fetch =
+        "FETCH FORWARD " + QByteArray::number(firstRows) + " FROM ora_rows";
+    d->sendPlain(fetch.constData());
+    bool broken = false;
+    results = d->sync(&broken);
+    if (broken) d->connectionLost(results);
+  }
+  if (Debug || st.trace)
+    qCInfo(lcSql).noquote() << st.source.simplified()
+                            << QStringLiteral("(%1 ms, first rows)").arg(timer.elapsed());
+  for (const ResultPtr& r : results) {
+    if (!failed(r.get())) continue;
+    const EOracleError error = ServerError(fieldsOf(r.get()));
+    if (own)
+      d->runPlain({"ROLLBACK"});
+    else
+      d->runPlain({"ROLLBACK TO SAVEPOINT ora_stmt", "RELEASE SAVEPOINT ora_stmt"});
+    throw error;
+  }
+  ResultSet first(results.at(2).release());
+  if (first.rowCount() < firstRows) {
+    if (own)
+      d->runPlain({"CLOSE ora_rows", "COMMIT"});
+    else
+      d->runPlain({"CLOSE ora_rows", "RELEASE SAVEPOINT ora_stmt"});
+    return first;
+  }
+  Private::Stream& stream = d->stream;
+  stream.active = true;
+  stream.receiver = receiver;
+  stream.ownTransaction = own;
+  stream.chunk = qMin(firstRows * 8, kMaxPiece);
+  d->enterPipeline();
+  d->sendStreamFetch();
+  stream.notifier = std::make_unique<QSocketNotifier>(PQsocket(d->conn), QSocketNotifier::Read);
+  QObject::connect(stream.notifier.get(), &QSocketNotifier::activated, this, [this] {
+    if (!d->stream.active || d->busy) return;
+    if (!PQconsumeInput(d->conn)) {
+      d->streamLost();
+      return;
+    }
+    d->streamStep();
+  });
+  return first;
+}
+
+void TOracleSession::DropReceiver(IRowReceiver* receiver) {
+  if (d->stream.active && d->stream.receiver == receiver) {
+    d->stream.receiver = nullptr;
+  }
+}
+
+void TOracleSession::FinishPendingRows() { d->finishStream(); }
+
+bool TOracleSession::RowsPending(const IRowReceiver* receiver) const {
+  return d->stream.active && d->stream.receiver == receiver;
+}
+
 // ---- the session ---------------------------------------------------------------------------
 
 TOracleSession::TOracleSession(QObject* parent)
@@ -443,6 +676,7 @@ void TOracleSession::clearLogonPassword() {
 
 void TOracleSession::LogOn() {
   if (d->busy) throw ClientError(code::OperationInProgress);
+  d->finishStream();
   if (d->conn) LogOff();
   d->dead = false;
 
@@ -471,6 +705,7 @@ void TOracleSession::LogOn() {
 
 void TOracleSession::LogOff() {
   if (d->busy) throw ClientError(code::OperationInProgress);
+  d->finishStream();
   if (d->conn && d->inTransaction && !d->passwordExpired && !RollbackOnDisconnect) Commit();
   d->closeConnection();
   d->dead = false;
@@ -481,6 +716,7 @@ bool TOracleSession::Connected() const { return d->conn && !d->dead && !d->passw
 
 bool TOracleSession::CheckConnection(bool reconnect) {
   if (d->busy) return true;
+  d->finishStream();
   if (Connected()) {
     try {
       d->runPlain({""});
@@ -501,6 +737,7 @@ bool TOracleSession::CheckConnection(bool reconnect) {
 bool TOracleSession::InTransaction() const { return d->inTransaction; }
 
 void TOracleSession::Commit() {
+  d->finishStream();
   d->ensureUsable();
   if (d->inTransaction) {
     try {
@@ -519,6 +756,7 @@ void TOracleSession::Commit() {
 
 void TOracleSession::Rollback() {
   if (d->busy) throw ClientError(code::OperationInProgress);
+  d->finishStream();
   // A rollback after a lost connection has nothing to undo and must not hide the error that
   // led to it.
   const bool open = d->conn && !d->dead && d->inTransaction;
@@ -552,6 +790,7 @@ void TOracleSession::ExecSQL(const QString& sql, const QVariantList& values) {
 }
 
 ResultSet TOracleSession::Run(const BoundStatement& st) {
+  d->finishStream();
   switch (st.kind) {
     case StatementKind::Empty:
       d->ensureUsable();
@@ -596,6 +835,7 @@ ResultSet TOracleSession::Run(const BoundStatement& st) {
 }
 
 void TOracleSession::ApplyUpdates(const QList<ICachedUpdates*>& dataSets, bool commit) {
+  d->finishStream();
   d->ensureUsable();
   const bool wasOpen = d->inTransaction;
   if (wasOpen)
@@ -617,7 +857,12 @@ void TOracleSession::ApplyUpdates(const QList<ICachedUpdates*>& dataSets, bool c
       }
     } catch (const EOracleError&) {
     }
-    for (ICachedUpdates* ds : dataSets) ds->RollbackCachedUpdates();
+    for (ICachedUpdates* ds : dataSets) {
+      if (wasOpen)
+        ds->UndoFailedApply();
+      else
+        ds->RollbackCachedUpdates();
+    }
     throw;
   }
   if (wasOpen) d->runPlain({"RELEASE SAVEPOINT ora_apply"});
@@ -638,6 +883,7 @@ void TOracleSession::ForgetCachedUpdates(ICachedUpdates* dataSet) {
 }
 
 void TOracleSession::ChangePassword(const QString& newPassword) {
+  d->finishStream();
   d->ensureUsable(true);
   if (d->inTransaction && !d->passwordExpired) Commit();
   const QByteArray user = LogonUsername.toUtf8();

@@ -28,6 +28,19 @@ class ICachedUpdates {
   virtual void RollbackCachedUpdates() = 0;
   // Throw the cached changes away.
   virtual void CancelCachedUpdates() = 0;
+  // The apply that has just run failed and its own writes were undone; writes of earlier
+  // applies in the same transaction stand.
+  virtual void UndoFailedApply() { RollbackCachedUpdates(); }
+};
+
+// Takes the rows of a read that arrive in pieces (TOracleSession::RunInPieces).
+class IRowReceiver {
+ public:
+  virtual ~IRowReceiver() = default;
+  // One more piece, in order.
+  virtual void RowsArrived(const ResultSet& rows) = 0;
+  // The read is over: error is null when every row came.
+  virtual void RowsEnded(const EOracleError* error) = 0;
 };
 
 enum class PingResult {
@@ -118,6 +131,19 @@ class TOracleSession : public QObject {
 
   // Runs one bound statement under the rules above; queries and datasets call it.
   ResultSet Run(const BoundStatement& statement);
+
+  // A read whose first firstRows rows are returned at once while the rest follow through
+  // the event loop into receiver, piece by piece, so a window shows a large result without
+  // waiting for all of it. The read runs through a cursor in a transaction of its own (or,
+  // inside the session's transaction, under a savepoint), which ends with the last row. Any
+  // other call on the session first waits for the pending rows. Statements other than plain
+  // reads run as Run does and come back whole.
+  ResultSet RunInPieces(const BoundStatement& statement, int firstRows, IRowReceiver* receiver);
+  // The receiver is going away: the rows still to come are dropped.
+  void DropReceiver(IRowReceiver* receiver);
+  // Waits for the rows still to come of a read in pieces.
+  void FinishPendingRows();
+  bool RowsPending(const IRowReceiver* receiver) const;
 
  signals:
   void AfterLogOn();

@@ -1,0 +1,1375 @@
+#include "OracleDataSet.h"
+
+#include <limits>
+#include <optional>
+
+#include <QHash>
+#include <QLoggingCategory>
+
+#include "OraErrors.h"
+#include "Statement.h"
+
+Q_LOGGING_CATEGORY(lcDataSet, "tavn.dataset", QtInfoMsg)
+
+namespace ora {
+
+namespace {
+
+constexpr qint64 kNoRecord = std::numeric_limits<qint64>::min();
+
+bool isRowIdColumn(const QString& name) {
+  return name.compare(QLatin1StringView("ROWID"), Qt::CaseInsensitive) == 0;
+}
+
+QString keyText(const QVariantList& values) {
+  QString key;
+  for (const QVariant& v : values) {
+    key += v.isNull() ? QStringLiteral("\x01") : v.toString();
+    key += QChar(0x1f);
+  }
+  return key;
+}
+
+bool isNumber(const QVariant& v) {
+  switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a record's value matches a value searched for (Locate).
+bool matches(const QVariant& value, const QVariant& wanted, TOracleDataSet::LocateOptions options) {
+  const bool valueNull = value.isNull() || !value.isValid();
+  const bool wantedNull =
+      wanted.isNull() || !wanted.isValid() ||
+      (wanted.metaType().id() == QMetaType::QString && wanted.toString().isEmpty());
+  if (valueNull || wantedNull) return valueNull && wantedNull;
+  if (isNumber(value) && isNumber(wanted)) return value.toDouble() == wanted.toDouble();
+  if (isNumber(value) && wanted.metaType().id() == QMetaType::QString) {
+    bool ok = false;
+    const double d = wanted.toString().trimmed().toDouble(&ok);
+    return ok && d == value.toDouble();
+  }
+  const int type = value.metaType().id();
+  if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+    const QDateTime a = type == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+    const QDateTime b = wanted.metaType().id() == QMetaType::QDate ? wanted.toDate().startOfDay()
+                                                                   : wanted.toDateTime();
+    return a == b;
+  }
+  const Qt::CaseSensitivity cs =
+      options.testFlag(TOracleDataSet::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  const QString text = value.toString(), w = wanted.toString();
+  if (options.testFlag(TOracleDataSet::PartialKey)) return text.startsWith(w, cs);
+  return text.compare(w, cs) == 0;
+}
+
+[[noreturn]] void developerError(const QString& text) {
+  throw Exception(QStringLiteral("Розробнику, ") + text);
+}
+
+} // namespace
+
+// ---- private state ---------------------------------------------------------------------
+
+// A record's own values: edited, inserted, deleted (kept for the log) or saved.
+struct TOracleDataSet::Buffer {
+  QVector<QVariant> values;   // by field index; data fields only
+  QVector<QVariant> original; // old values when they are no longer the result's
+  bool hasOriginal = false;
+  QString rowId;
+  bool hasRowId = false;
+  QChar status = ' ';  // logged change: 'I' or 'U'; ' ' none
+  bool deleted = false; // logged delete
+  int position = -1;    // index of a deleted record when it was deleted
+  int applied = 0;      // the apply that wrote it in the open transaction, 0 when none
+};
+
+// The table an automatic write goes to, read from the catalogue once.
+struct AutoTable {
+  unsigned oid = 0;
+  QString name; // quoted as the server quotes it
+  struct Column {
+    int field = -1;
+    QString name; // quoted
+    bool key = false;
+    bool generated = false;
+    bool blob = false;
+    bool dateTime = false;
+  };
+  QVector<Column> columns;
+};
+
+struct TOracleDataSet::Private {
+  std::optional<SqlStatement> statement;
+  QHash<QString, std::shared_ptr<SqlStatement>> writes; // by text
+  QVector<ResultSet> chunks;
+  QVector<qint64> offsets; // id of the first row of each chunk
+  qint64 fetched = 0;
+  int rowIdColumn = -1;
+  QHash<qint64, Buffer> buffers;
+  qint64 nextInsertId = -1;
+  quint32 generation = 0;
+  int applyGeneration = 0;
+  QList<TField*> persistent;
+
+  // Editing the current record.
+  qint64 editId = kNoRecord;
+  Buffer edit;
+  QVector<QVariant> editCalc;
+  bool editCalcValid = false;
+
+  // Field reads refer to this record instead of the current one (calculating, applying).
+  qint64 readId = kNoRecord;
+  bool readUsesEdit = false;
+  QVector<QVariant>* calcTarget = nullptr;
+  mutable QHash<qint64, QVector<QVariant>> calc;
+
+  // Lookup indexes: key text -> record index of the lookup dataset.
+  struct LookupIndex {
+    quint64 changeCount = ~quint64(0);
+    QHash<QString, int> rows;
+  };
+  mutable QHash<const TField*, LookupIndex> lookups;
+
+  bool fetching = false;
+  bool draining = false;
+  std::optional<EOracleError> fetchError;
+  QPointer<TOracleSession> streamSession, appliedSession;
+  std::optional<AutoTable> table;
+};
+
+// Field reads of the dataset refer to another record for the life of this object.
+class ReadContext {
+ public:
+  ReadContext(qint64& readId, bool& readUsesEdit, qint64 id, bool useEdit)
+      : readId_(readId), useEdit_(readUsesEdit), oldId_(readId), oldUseEdit_(readUsesEdit) {
+    readId_ = id;
+    useEdit_ = useEdit;
+  }
+  ~ReadContext() {
+    readId_ = oldId_;
+    useEdit_ = oldUseEdit_;
+  }
+  ReadContext(const ReadContext&) = delete;
+  ReadContext& operator=(const ReadContext&) = delete;
+
+ private:
+  qint64& readId_;
+  bool& useEdit_;
+  qint64 oldId_;
+  bool oldUseEdit_;
+};
+
+// ---- the dataset -----------------------------------------------------------------------
+
+TOracleDataSet::TOracleDataSet(QObject* owner) : QObject(owner), d(std::make_unique<Private>()) {}
+
+TOracleDataSet::~TOracleDataSet() {
+  if (d->streamSession) d->streamSession->DropReceiver(this);
+  if (d->appliedSession) d->appliedSession->ForgetCachedUpdates(this);
+}
+
+void TOracleDataSet::checkActive() const {
+  if (state_ == dsInactive) developerError(QStringLiteral("набір даних закритий: %1").arg(objectName()));
+}
+
+void TOracleDataSet::touched() {
+  ++changeCount_;
+  d->calc.clear();
+}
+
+void TOracleDataSet::signalReset() {
+  if (quiet()) {
+    resetPending_ = true;
+    return;
+  }
+  resetPending_ = false;
+  emit DataSetReset(this);
+}
+
+void TOracleDataSet::DisableControls() { ++disableCount_; }
+
+void TOracleDataSet::EnableControls() {
+  if (disableCount_ == 0) return;
+  if (--disableCount_ == 0 && resetPending_) signalReset();
+}
+
+// ---- opening -----------------------------------------------------------------------------
+
+void TOracleDataSet::Open() {
+  if (Active()) return;
+  if (!Session) throw ClientError(code::NotLoggedOn, QStringLiteral("TOracleDataSet без сесії"));
+  if (BeforeOpen) BeforeOpen(this);
+  const QString text = SQL.join('\n');
+  if (!d->statement || d->statement->source() != text) {
+    d->statement.reset();
+    d->statement.emplace(text);
+  }
+  BoundStatement bound = d->statement->bind(*this);
+  bound.trace = Debug;
+  d->fetchError.reset();
+  ResultSet result = QueryAllRecords ? Session->Run(bound)
+                                     : Session->RunInPieces(bound, FetchFirst, this);
+  d->fetching = !QueryAllRecords && Session->RowsPending(this);
+  d->streamSession = d->fetching ? Session : nullptr;
+
+  d->chunks = {result};
+  d->offsets = {0};
+  d->fetched = result.rowCount();
+  d->buffers.clear();
+  d->nextInsertId = -1;
+  d->calc.clear();
+  d->lookups.clear();
+  d->table.reset();
+  log_.clear();
+  order_.resize(d->fetched);
+  for (qint64 i = 0; i < d->fetched; ++i) order_[i] = i;
+  ++d->generation;
+  try {
+    bindFields();
+  } catch (...) {
+    resetRecords();
+    throw;
+  }
+  QStringList known;
+  for (int i = 0; i < result.columnCount(); ++i) known << result.column(i).name;
+  SetKnownColumns(known);
+
+  state_ = dsBrowse;
+  current_ = 0;
+  bof_ = true;
+  eof_ = order_.isEmpty();
+  editModified_ = false;
+  touched();
+  if (AfterOpen) AfterOpen(this);
+  emit StateChanged(this);
+  signalReset();
+}
+
+void TOracleDataSet::bindFields() {
+  const ResultSet& result = d->chunks.first();
+  // Fields made for the columns last time go; the ones the window declared stay.
+  for (TField* f : std::as_const(fields_))
+    if (!d->persistent.contains(f)) delete f;
+  fields_.clear();
+  d->rowIdColumn = -1;
+  QList<TField*> declaredData;
+  for (TField* f : std::as_const(d->persistent))
+    if (f->Kind == FieldKind::Data) declaredData << f;
+
+  int no = 0;
+  for (int c = 0; c < result.columnCount(); ++c) {
+    const ColumnInfo& col = result.column(c);
+    if (isRowIdColumn(col.name) && d->rowIdColumn < 0) {
+      d->rowIdColumn = c;
+      continue;
+    }
+    ++no;
+    TField* field = nullptr;
+    for (TField* f : std::as_const(declaredData)) {
+      if (f->FieldName.compare(col.name, Qt::CaseInsensitive) == 0) {
+        field = f;
+        declaredData.removeOne(f);
+        break;
+      }
+    }
+    if (!field) {
+      field = new TField(this, col.name, FieldTypeOf(col), FieldKind::Data, col.size);
+    }
+    field->column_ = c;
+    field->fieldNo_ = no;
+    field->index_ = int(fields_.size());
+    fields_ << field;
+  }
+  if (!declaredData.isEmpty())
+    throw EDatabaseError(QStringLiteral("Поле '%1' не знайдено").arg(declaredData.first()->FieldName));
+  for (TField* f : std::as_const(d->persistent)) {
+    if (f->Kind == FieldKind::Data) continue;
+    f->column_ = -1;
+    f->fieldNo_ = 0;
+    f->index_ = int(fields_.size());
+    fields_ << f;
+  }
+}
+
+void TOracleDataSet::resetRecords() {
+  if (d->streamSession) d->streamSession->DropReceiver(this);
+  d->streamSession = nullptr;
+  d->fetching = false;
+  d->chunks.clear();
+  d->offsets.clear();
+  d->fetched = 0;
+  d->buffers.clear();
+  d->calc.clear();
+  d->lookups.clear();
+  d->editId = kNoRecord;
+  order_.clear();
+  log_.clear();
+  current_ = 0;
+  eof_ = bof_ = true;
+}
+
+void TOracleDataSet::Close() {
+  if (!Active()) return;
+  if (BeforeClose) BeforeClose(this);
+  if (d->appliedSession) d->appliedSession->ForgetCachedUpdates(this);
+  resetRecords();
+  state_ = dsInactive;
+  editModified_ = false;
+  touched();
+  if (AfterClose) AfterClose(this);
+  emit StateChanged(this);
+  signalReset();
+}
+
+bool TOracleDataSet::FetchPending() const { return d->fetching; }
+
+void TOracleDataSet::FetchAll() {
+  if (!d->fetching || !d->streamSession) return;
+  d->draining = true;
+  d->streamSession->FinishPendingRows();
+  d->draining = false;
+  if (d->fetchError) {
+    const EOracleError error = *d->fetchError;
+    d->fetchError.reset();
+    throw error;
+  }
+}
+
+void TOracleDataSet::RowsArrived(const ResultSet& rows) {
+  const int first = int(order_.size());
+  const int n = rows.rowCount();
+  d->chunks << rows;
+  d->offsets << d->fetched;
+  order_.reserve(first + n);
+  for (int i = 0; i < n; ++i) order_ << d->fetched + i;
+  d->fetched += n;
+  if (order_.size() > first && state_ != dsInactive) eof_ = false;
+  ++changeCount_;
+  if (quiet())
+    resetPending_ = true;
+  else
+    emit RowsFetched(first, int(order_.size()) - 1);
+}
+
+void TOracleDataSet::RowsEnded(const EOracleError* error) {
+  d->fetching = false;
+  d->streamSession = nullptr;
+  if (!error) return;
+  if (d->draining) {
+    d->fetchError = *error;
+  } else if (OnFetchError) {
+    OnFetchError(this, *error);
+  } else {
+    qCWarning(lcDataSet).noquote() << objectName() << error->message();
+  }
+}
+
+// ---- values ------------------------------------------------------------------------------
+
+QVariant TOracleDataSet::resultValue(qint64 id, int column) const {
+  if (id < 0 || column < 0) return QVariant();
+  int chunk = int(d->offsets.size()) - 1;
+  while (chunk > 0 && d->offsets[chunk] > id) --chunk;
+  return d->chunks[chunk].value(int(id - d->offsets[chunk]), column);
+}
+
+QVariant TOracleDataSet::storedValue(qint64 id, int field) const {
+  if (const auto it = d->buffers.constFind(id); it != d->buffers.constEnd())
+    return it->values.value(field);
+  const TField* f = fields_[field];
+  const QVariant raw = resultValue(id, f->column_);
+  if (raw.isNull() || FieldTypeOf(d->chunks.first().column(f->column_)) == f->DataType) return raw;
+  // A field the window declared with another type than the column's.
+  try {
+    return f->Convert(raw);
+  } catch (const Exception&) {
+    return QVariant();
+  }
+}
+
+QVariant TOracleDataSet::valueOf(qint64 id, int field, bool useEdit) const {
+  const TField* f = fields_[field];
+  switch (f->Kind) {
+    case FieldKind::Data:
+      return useEdit ? d->edit.values.value(field) : storedValue(id, field);
+    case FieldKind::Lookup:
+      return lookupValue(id, f, useEdit);
+    case FieldKind::Calculated:
+      if (d->calcTarget && d->readId == id) return d->calcTarget->value(field);
+      if (useEdit) {
+        auto* self = const_cast<TOracleDataSet*>(this);
+        if (!d->editCalcValid) {
+          d->editCalc = QVector<QVariant>(fields_.size());
+          d->editCalcValid = true;
+          if (OnCalcFields) {
+            ReadContext context(self->d->readId, self->d->readUsesEdit, id, true);
+            d->calcTarget = &d->editCalc;
+            try {
+              OnCalcFields(self);
+            } catch (...) {
+              d->calcTarget = nullptr;
+              throw;
+            }
+            d->calcTarget = nullptr;
+          }
+        }
+        return d->editCalc.value(field);
+      }
+      return calculatedValue(id, field);
+  }
+  return QVariant();
+}
+
+QVariant TOracleDataSet::calculatedValue(qint64 id, int field) const {
+  auto it = d->calc.find(id);
+  if (it == d->calc.end()) {
+    QVector<QVariant> values(fields_.size());
+    if (OnCalcFields) {
+      auto* self = const_cast<TOracleDataSet*>(this);
+      ReadContext context(self->d->readId, self->d->readUsesEdit, id, false);
+      d->calcTarget = &values;
+      try {
+        OnCalcFields(self);
+      } catch (...) {
+        d->calcTarget = nullptr;
+        throw;
+      }
+      d->calcTarget = nullptr;
+    }
+    it = d->calc.insert(id, values);
+  }
+  return it->value(field);
+}
+
+QVariant TOracleDataSet::lookupValue(qint64 id, const TField* field, bool useEdit) const {
+  TOracleDataSet* other = field->LookupDataSet;
+  if (!other || !other->Active()) return QVariant();
+  QVariantList keys;
+  for (const QString& name : field->KeyFieldList()) {
+    const TField* key = FieldByName(name);
+    keys << valueOf(id, key->Index(), useEdit && key->Kind == FieldKind::Data);
+  }
+  Private::LookupIndex& index = d->lookups[field];
+  if (index.changeCount != other->ChangeCount()) {
+    index.rows.clear();
+    QList<int> columns;
+    for (const QString& name : field->LookupKeyFields.split(';', Qt::SkipEmptyParts))
+      columns << other->FieldByName(name.trimmed())->Index();
+    for (int i = other->RecordCountRead() - 1; i >= 0; --i) {
+      QVariantList values;
+      for (int c : columns) values << other->RecordValue(i, c);
+      index.rows.insert(keyText(values), i);
+    }
+    index.changeCount = other->ChangeCount();
+  }
+  const int row = index.rows.value(keyText(keys), -1);
+  if (row < 0) return QVariant();
+  return other->RecordValue(row, other->FieldByName(field->LookupResultField)->Index());
+}
+
+QVariant TOracleDataSet::fieldValue(const TField* field) const {
+  if (state_ == dsInactive || field->index_ < 0) return QVariant();
+  if (d->readId != kNoRecord) return valueOf(d->readId, field->index_, d->readUsesEdit);
+  if (order_.isEmpty()) return QVariant();
+  return valueOf(order_[current_], field->index_, state_ == dsEdit || state_ == dsInsert);
+}
+
+QVariant TOracleDataSet::fieldOldValue(const TField* field) const {
+  if (state_ == dsInactive || field->Kind != FieldKind::Data) return QVariant();
+  const qint64 id = d->readId != kNoRecord ? d->readId
+                    : order_.isEmpty()     ? kNoRecord
+                                           : order_[current_];
+  if (id == kNoRecord) return QVariant();
+  if (const auto it = d->buffers.constFind(id); it != d->buffers.constEnd()) {
+    if (it->hasOriginal) return it->original.value(field->index_);
+    if (id < 0) return QVariant();
+  }
+  return resultValue(id, field->column_);
+}
+
+void TOracleDataSet::setFieldValue(TField* field, const QVariant& value) {
+  if (d->calcTarget) {
+    if (field->Kind == FieldKind::Calculated) {
+      (*d->calcTarget)[field->index_] = field->Convert(value);
+      return;
+    }
+    developerError(QStringLiteral("у OnCalcFields змінюють лише обчислювані поля: %1")
+                       .arg(field->FieldName));
+  }
+  checkActive();
+  if (field->Kind == FieldKind::Calculated)
+    developerError(
+        QStringLiteral("обчислюване поле %1 заповнює OnCalcFields").arg(field->FieldName));
+  if (field->Kind == FieldKind::Lookup) {
+    // Choosing a lookup value sets the key fields to the key of the chosen record.
+    QVariantList keys;
+    const QStringList ours = field->KeyFieldList();
+    const QStringList theirs = field->LookupKeyFields.split(';', Qt::SkipEmptyParts);
+    if (!value.isNull() && field->LookupDataSet) {
+      TOracleDataSet* other = field->LookupDataSet;
+      const int result = other->FieldByName(field->LookupResultField)->Index();
+      int found = -1;
+      for (int i = 0; i < other->RecordCountRead() && found < 0; ++i)
+        if (matches(other->RecordValue(i, result), value, {})) found = i;
+      if (found < 0) throw EConvertError::invalidInteger(value.toString(), field->FieldName);
+      for (const QString& name : theirs)
+        keys << other->RecordValue(found, other->FieldByName(name.trimmed())->Index());
+    }
+    for (int i = 0; i < ours.size(); ++i) FieldByName(ours[i])->SetValue(keys.value(i));
+    return;
+  }
+  if (ReadOnly || field->ReadOnly)
+    throw EDatabaseError(QStringLiteral("Поле '%1' не можна змінювати").arg(field->displayName()));
+  if (state_ == dsBrowse) {
+    if (order_.isEmpty())
+      Insert();
+    else
+      Edit();
+  }
+  const QVariant converted = field->Convert(value);
+  if (field->OnValidate) field->OnValidate(field, converted);
+  QVariant& slot = d->edit.values[field->index_];
+  if (slot == converted && slot.isNull() == converted.isNull()) return;
+  slot = converted;
+  editModified_ = true;
+  d->editCalcValid = false;
+  if (field->OnChange) field->OnChange(field);
+  emit field->Changed(field);
+  if (!quiet()) {
+    emit FieldChanged(field);
+    emit RecordChanged(current_);
+  }
+}
+
+// ---- navigation --------------------------------------------------------------------------
+
+void TOracleDataSet::checkBrowse() {
+  checkActive();
+  if (state_ == dsEdit || state_ == dsInsert) Post();
+}
+
+void TOracleDataSet::moveTo(int index) {
+  checkBrowse();
+  if (BeforeScroll) BeforeScroll(this);
+  current_ = order_.isEmpty() ? 0 : qBound(0, index, int(order_.size()) - 1);
+  if (AfterScroll) AfterScroll(this);
+  if (!quiet()) emit CurrentChanged(current_);
+}
+
+void TOracleDataSet::First() {
+  checkBrowse();
+  moveTo(0);
+  bof_ = true;
+  eof_ = order_.isEmpty();
+}
+
+void TOracleDataSet::Last() {
+  checkBrowse();
+  FetchAll();
+  moveTo(int(order_.size()) - 1);
+  eof_ = true;
+  bof_ = order_.isEmpty();
+}
+
+void TOracleDataSet::Next() {
+  checkBrowse();
+  if (current_ + 1 >= order_.size()) FetchAll();
+  if (current_ + 1 < order_.size()) {
+    moveTo(current_ + 1);
+    bof_ = eof_ = false;
+  } else {
+    eof_ = true;
+  }
+}
+
+void TOracleDataSet::Prior() {
+  checkBrowse();
+  if (current_ > 0) {
+    moveTo(current_ - 1);
+    bof_ = eof_ = false;
+  } else {
+    bof_ = true;
+  }
+}
+
+int TOracleDataSet::MoveBy(int distance) {
+  checkBrowse();
+  if (distance > 0 && current_ + distance >= order_.size()) FetchAll();
+  const int target = qBound(0, current_ + distance, qMax(0, int(order_.size()) - 1));
+  const int moved = target - current_;
+  if (moved != 0) moveTo(target);
+  bof_ = distance < 0 && moved != distance;
+  eof_ = order_.isEmpty() || (distance > 0 && moved != distance);
+  return moved;
+}
+
+int TOracleDataSet::RecNo() const { return order_.isEmpty() ? 0 : current_ + 1; }
+
+void TOracleDataSet::SetRecNo(int recNo) { SetCurrentIndex(recNo - 1); }
+
+void TOracleDataSet::SetCurrentIndex(int index) {
+  checkBrowse();
+  if (index >= order_.size()) FetchAll();
+  if (order_.isEmpty() || index < 0 || index >= order_.size()) return;
+  if (index != current_) moveTo(index);
+  bof_ = eof_ = false;
+}
+
+int TOracleDataSet::RecordCount() {
+  if (CountAllRecords) FetchAll();
+  return int(order_.size());
+}
+
+int TOracleDataSet::indexOfId(qint64 id) const {
+  // Fetched rows keep their order, shifted only by the inserts and deletes around them.
+  const qint64 size = order_.size();
+  if (id >= 0 && id < size && order_[id] == id) return int(id);
+  for (qint64 i = 0; i < size; ++i)
+    if (order_[i] == id) return int(i);
+  return -1;
+}
+
+TOracleDataSet::Bookmark TOracleDataSet::GetBookmark() const {
+  if (state_ == dsInactive || order_.isEmpty()) return 0;
+  constexpr qint64 kBias = qint64(1) << 39;
+  return (Bookmark(d->generation & 0xffffff) << 40) | Bookmark(order_[current_] + kBias);
+}
+
+static qint64 bookmarkId(TOracleDataSet::Bookmark b) {
+  constexpr qint64 kBias = qint64(1) << 39;
+  return qint64(b & ((quint64(1) << 40) - 1)) - kBias;
+}
+
+bool TOracleDataSet::BookmarkValid(Bookmark bookmark) const {
+  if (state_ == dsInactive || bookmark == 0 || quint32(bookmark >> 40) != (d->generation & 0xffffff))
+    return false;
+  return indexOfId(bookmarkId(bookmark)) >= 0;
+}
+
+bool TOracleDataSet::GotoBookmark(Bookmark bookmark) {
+  if (!BookmarkValid(bookmark)) return false;
+  checkBrowse();
+  const int index = indexOfId(bookmarkId(bookmark));
+  if (index < 0) return false;
+  moveTo(index);
+  bof_ = eof_ = false;
+  return true;
+}
+
+bool TOracleDataSet::Locate(const QString& fieldNames, const QVariantList& values,
+                            LocateOptions options) {
+  checkBrowse();
+  QList<int> fields;
+  for (const QString& name : fieldNames.split(';', Qt::SkipEmptyParts))
+    fields << FieldByName(name.trimmed())->Index();
+  for (int i = 0;; ++i) {
+    if (i >= order_.size()) {
+      if (!d->fetching) return false;
+      FetchAll();
+      if (i >= order_.size()) return false;
+    }
+    bool all = true;
+    for (int k = 0; k < fields.size() && all; ++k)
+      all = matches(valueOf(order_[i], fields[k], false), values.value(k), options);
+    if (all) {
+      moveTo(i);
+      bof_ = eof_ = false;
+      return true;
+    }
+  }
+}
+
+QVariant TOracleDataSet::Lookup(const QString& keyFields, const QVariantList& values,
+                                const QString& resultField) {
+  checkActive();
+  QList<int> fields;
+  for (const QString& name : keyFields.split(';', Qt::SkipEmptyParts))
+    fields << FieldByName(name.trimmed())->Index();
+  const int result = FieldByName(resultField)->Index();
+  FetchAll();
+  for (int i = 0; i < order_.size(); ++i) {
+    bool all = true;
+    for (int k = 0; k < fields.size() && all; ++k)
+      all = matches(valueOf(order_[i], fields[k], false), values.value(k), {});
+    if (all) return valueOf(order_[i], result, false);
+  }
+  return QVariant();
+}
+
+// ---- editing -----------------------------------------------------------------------------
+
+void TOracleDataSet::CheckOperation(QChar) const {}
+
+void TOracleDataSet::Edit() {
+  checkActive();
+  if (state_ == dsEdit || state_ == dsInsert) return;
+  if (order_.isEmpty()) {
+    Insert();
+    return;
+  }
+  if (ReadOnly) throw EDatabaseError(QStringLiteral("Набір даних лише для читання"));
+  CheckOperation('U');
+  if (BeforeEdit) BeforeEdit(this);
+  const qint64 id = order_[current_];
+  d->editId = id;
+  if (const auto it = d->buffers.constFind(id); it != d->buffers.constEnd()) {
+    d->edit = *it;
+  } else {
+    d->edit = Buffer{};
+    d->edit.values.resize(fields_.size());
+    for (int f = 0; f < fields_.size(); ++f)
+      if (fields_[f]->Kind == FieldKind::Data) d->edit.values[f] = storedValue(id, f);
+    if (d->rowIdColumn >= 0) {
+      d->edit.rowId = resultValue(id, d->rowIdColumn).toString();
+      d->edit.hasRowId = true;
+    }
+  }
+  d->editCalcValid = false;
+  editModified_ = false;
+  state_ = dsEdit;
+  if (AfterEdit) AfterEdit(this);
+  emit StateChanged(this);
+}
+
+void TOracleDataSet::Insert() {
+  checkBrowse();
+  if (ReadOnly) throw EDatabaseError(QStringLiteral("Набір даних лише для читання"));
+  CheckOperation('I');
+  if (BeforeInsert) BeforeInsert(this);
+  const int at = order_.isEmpty() ? 0 : current_;
+  const qint64 id = d->nextInsertId--;
+  order_.insert(at, id);
+  current_ = at;
+  d->editId = id;
+  d->edit = Buffer{};
+  d->edit.values.resize(fields_.size());
+  d->edit.status = 'I';
+  d->editCalcValid = false;
+  editModified_ = false;
+  state_ = dsInsert;
+  bof_ = eof_ = false;
+  touched();
+  if (!quiet()) emit RecordInserted(at);
+  emit StateChanged(this);
+  if (OnNewRecord) {
+    try {
+      OnNewRecord(this);
+    } catch (...) {
+      Cancel();
+      throw;
+    }
+  }
+  if (AfterInsert) AfterInsert(this);
+}
+
+void TOracleDataSet::Append() {
+  checkBrowse();
+  FetchAll();
+  if (!order_.isEmpty()) {
+    current_ = int(order_.size()) - 1;
+    if (!quiet()) emit CurrentChanged(current_);
+  }
+  if (ReadOnly) throw EDatabaseError(QStringLiteral("Набір даних лише для читання"));
+  CheckOperation('I');
+  if (BeforeInsert) BeforeInsert(this);
+  const qint64 id = d->nextInsertId--;
+  const int at = int(order_.size());
+  order_.append(id);
+  current_ = at;
+  d->editId = id;
+  d->edit = Buffer{};
+  d->edit.values.resize(fields_.size());
+  d->edit.status = 'I';
+  d->editCalcValid = false;
+  editModified_ = false;
+  state_ = dsInsert;
+  bof_ = eof_ = false;
+  touched();
+  if (!quiet()) emit RecordInserted(at);
+  emit StateChanged(this);
+  if (OnNewRecord) {
+    try {
+      OnNewRecord(this);
+    } catch (...) {
+      Cancel();
+      throw;
+    }
+  }
+  if (AfterInsert) AfterInsert(this);
+}
+
+void TOracleDataSet::logChange(qint64 id) {
+  if (!log_.contains(id)) log_ << id;
+}
+
+void TOracleDataSet::Post() {
+  checkActive();
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  if (BeforePost) BeforePost(this);
+  for (const TField* f : std::as_const(fields_)) {
+    if (f->Required && f->Kind == FieldKind::Data && d->edit.values.value(f->Index()).isNull())
+      throw EDatabaseError(QStringLiteral("Поле '%1' повинно мати значення").arg(f->displayName()));
+  }
+  const qint64 id = d->editId;
+  const bool inserting = state_ == dsInsert;
+  const bool changed = inserting || editModified_;
+  if (changed) {
+    std::optional<Buffer> before;
+    if (const auto it = d->buffers.constFind(id); it != d->buffers.constEnd()) before = *it;
+    Buffer stored = d->edit;
+    if (inserting)
+      stored.status = 'I';
+    else if (stored.status != 'I')
+      stored.status = 'U';
+    d->buffers.insert(id, stored);
+    if (CachedUpdates) {
+      logChange(id);
+    } else {
+      const bool wasOpen = Session && Session->InTransaction();
+      try {
+        writeRecord(id, stored.status);
+        if (CommitOnPost) Session->Commit();
+      } catch (...) {
+        undoWrite(wasOpen);
+        if (before)
+          d->buffers.insert(id, *before);
+        else
+          d->buffers.remove(id);
+        throw;
+      }
+      Buffer& saved = d->buffers[id];
+      saved.original = saved.values;
+      saved.hasOriginal = true;
+      saved.status = ' ';
+      saved.applied = 0;
+    }
+  }
+  state_ = dsBrowse;
+  d->editId = kNoRecord;
+  editModified_ = false;
+  touched();
+  if (AfterPost) AfterPost(this);
+  emit StateChanged(this);
+  if (!quiet()) emit RecordChanged(current_);
+  if (changed) DataEdited();
+}
+
+void TOracleDataSet::Cancel() {
+  if (state_ != dsEdit && state_ != dsInsert) return;
+  if (BeforeCancel) BeforeCancel(this);
+  const bool inserting = state_ == dsInsert;
+  state_ = dsBrowse;
+  d->editId = kNoRecord;
+  editModified_ = false;
+  if (inserting) {
+    const int at = current_;
+    order_.removeAt(at);
+    current_ = qBound(0, at, qMax(0, int(order_.size()) - 1));
+    eof_ = order_.isEmpty();
+    touched();
+    if (!quiet()) emit RecordRemoved(at);
+  } else if (!quiet()) {
+    emit RecordChanged(current_);
+  }
+  if (AfterCancel) AfterCancel(this);
+  emit StateChanged(this);
+}
+
+void TOracleDataSet::Delete() {
+  checkActive();
+  if (state_ == dsInsert) {
+    Cancel();
+    return;
+  }
+  if (state_ == dsEdit) Cancel();
+  if (order_.isEmpty()) throw EDatabaseError(QStringLiteral("Набір даних порожній"));
+  if (ReadOnly) throw EDatabaseError(QStringLiteral("Набір даних лише для читання"));
+  CheckOperation('D');
+  if (BeforeDelete) BeforeDelete(this);
+  const int at = current_;
+  const qint64 id = order_[at];
+  Buffer b;
+  if (const auto it = d->buffers.constFind(id); it != d->buffers.constEnd()) {
+    b = *it;
+  } else {
+    b.values.resize(fields_.size());
+    for (int f = 0; f < fields_.size(); ++f)
+      if (fields_[f]->Kind == FieldKind::Data) b.values[f] = storedValue(id, f);
+    if (d->rowIdColumn >= 0) {
+      b.rowId = resultValue(id, d->rowIdColumn).toString();
+      b.hasRowId = true;
+    }
+  }
+  if (CachedUpdates) {
+    if (b.status == 'I' && b.applied == 0) {
+      // Never written: nothing to delete on the server.
+      d->buffers.remove(id);
+      log_.removeOne(id);
+    } else {
+      b.deleted = true;
+      b.position = at;
+      d->buffers.insert(id, b);
+      logChange(id);
+    }
+  } else {
+    const std::optional<Buffer> before =
+        d->buffers.contains(id) ? std::optional<Buffer>(d->buffers.value(id)) : std::nullopt;
+    b.deleted = true;
+    d->buffers.insert(id, b);
+    const bool wasOpen = Session && Session->InTransaction();
+    try {
+      writeRecord(id, 'D');
+      if (CommitOnPost) Session->Commit();
+    } catch (...) {
+      undoWrite(wasOpen);
+      if (before)
+        d->buffers.insert(id, *before);
+      else
+        d->buffers.remove(id);
+      throw;
+    }
+    d->buffers.remove(id);
+  }
+  order_.removeAt(at);
+  current_ = qBound(0, at, qMax(0, int(order_.size()) - 1));
+  eof_ = order_.isEmpty() || at >= order_.size();
+  touched();
+  if (!quiet()) emit RecordRemoved(at);
+  if (AfterDelete) AfterDelete(this);
+  if (AfterScroll) AfterScroll(this);
+  DataEdited();
+}
+
+QChar TOracleDataSet::UpdateStatus() const {
+  if (order_.isEmpty()) return ' ';
+  return RecordStatus(current_);
+}
+
+QChar TOracleDataSet::RecordStatus(int index) const {
+  if (index < 0 || index >= order_.size()) return ' ';
+  const auto it = d->buffers.constFind(order_[index]);
+  return it == d->buffers.constEnd() ? QChar(' ') : it->status;
+}
+
+QString TOracleDataSet::RowId() const {
+  if (state_ == dsInactive || order_.isEmpty()) return QString();
+  const qint64 id = order_[current_];
+  if ((state_ == dsEdit || state_ == dsInsert) && d->edit.hasRowId) return d->edit.rowId;
+  if (const auto it = d->buffers.constFind(id); it != d->buffers.constEnd() && it->hasRowId)
+    return it->rowId;
+  return d->rowIdColumn >= 0 ? resultValue(id, d->rowIdColumn).toString() : QString();
+}
+
+QVariant TOracleDataSet::RecordValue(int index, int field) const {
+  if (state_ == dsInactive || index < 0 || index >= order_.size() || field < 0 ||
+      field >= fields_.size())
+    return QVariant();
+  const bool editing = (state_ == dsEdit || state_ == dsInsert) && index == current_;
+  return valueOf(order_[index], field, editing);
+}
+
+// ---- cached updates ----------------------------------------------------------------------
+
+void TOracleDataSet::CancelUpdates() {
+  if (state_ == dsEdit || state_ == dsInsert) Cancel();
+  restoreLog();
+}
+
+void TOracleDataSet::restoreLog() {
+  if (log_.isEmpty()) return;
+  const qint64 currentId = order_.isEmpty() ? kNoRecord : order_[current_];
+  for (int i = int(log_.size()) - 1; i >= 0; --i) {
+    const qint64 id = log_[i];
+    Buffer& b = d->buffers[id];
+    if (b.status == 'I' && !b.hasOriginal) {
+      order_.removeOne(id);
+      d->buffers.remove(id);
+      continue;
+    }
+    if (b.deleted) order_.insert(qBound(0, b.position, int(order_.size())), id);
+    if (b.hasOriginal) {
+      b.values = b.original;
+      b.status = ' ';
+      b.deleted = false;
+      b.applied = 0;
+    } else {
+      d->buffers.remove(id);
+    }
+  }
+  log_.clear();
+  const int at = indexOfId(currentId);
+  current_ = at >= 0 ? at : qBound(0, current_, qMax(0, int(order_.size()) - 1));
+  eof_ = order_.isEmpty();
+  touched();
+  signalReset();
+}
+
+void TOracleDataSet::ApplyCachedUpdates() {
+  if (state_ == dsEdit || state_ == dsInsert) Post();
+  const int generation = ++d->applyGeneration;
+  const QVector<qint64> log = log_;
+  for (const qint64 id : log) {
+    Buffer& b = d->buffers[id];
+    if (b.applied) continue;
+    writeRecord(id, b.deleted ? QChar('D') : b.status);
+    d->buffers[id].applied = generation;
+  }
+  d->appliedSession = Session;
+}
+
+void TOracleDataSet::CommitCachedUpdates() {
+  for (const qint64 id : std::as_const(log_)) {
+    auto it = d->buffers.find(id);
+    if (it == d->buffers.end()) continue;
+    if (it->deleted) {
+      d->buffers.erase(it);
+      continue;
+    }
+    it->original = it->values;
+    it->hasOriginal = true;
+    it->status = ' ';
+    it->applied = 0;
+  }
+  log_.clear();
+  d->appliedSession = nullptr;
+  touched();
+  if (!quiet()) signalReset();
+}
+
+void TOracleDataSet::RollbackCachedUpdates() {
+  for (auto it = d->buffers.begin(); it != d->buffers.end();) {
+    it->applied = 0;
+    // Inserted and deleted again before the insert was kept: nothing left to write.
+    if (it->deleted && it->status == 'I' && !it->hasOriginal) {
+      log_.removeOne(it.key());
+      it = d->buffers.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  d->appliedSession = nullptr;
+}
+
+void TOracleDataSet::UndoFailedApply() {
+  for (Buffer& b : d->buffers)
+    if (b.applied == d->applyGeneration) b.applied = 0;
+}
+
+void TOracleDataSet::CancelCachedUpdates() { CancelUpdates(); }
+
+// ---- writing a record --------------------------------------------------------------------
+
+QString TOracleDataSet::StatementFor(QChar) const { return QString(); }
+
+// Builds and runs the statement of one change, bound from the record's values.
+struct TOracleDataSet::Writer {
+  TOracleDataSet& ds;
+  qint64 id;
+  QChar action;
+
+  Buffer& buffer() { return ds.d->buffers[id]; }
+
+  QVariant oldValue(int field) {
+    const Buffer& b = buffer();
+    if (b.hasOriginal) return b.original.value(field);
+    if (id < 0) return QVariant();
+    return ds.resultValue(id, ds.fields_[field]->column_);
+  }
+
+  ResultSet run(const SqlStatement& st, VariableSet& vars) {
+    BoundStatement bound = st.bind(vars);
+    bound.trace = ds.Debug;
+    try {
+      ResultSet result = ds.Session->Run(bound);
+      st.storeOutputs(result, vars);
+      return result;
+    } catch (const EOracleError& e) {
+      if (!ds.OnTranslateMessage) throw;
+      QString message = e.message();
+      ds.OnTranslateMessage(&ds, e, message);
+      if (message == e.message()) throw;
+      throw TOracleErrorEx(message, e.ErrorCode());
+    }
+  }
+
+  void byStatement(const QString& sql) {
+    std::shared_ptr<SqlStatement>& st = ds.d->writes[sql];
+    if (!st) st = std::make_shared<SqlStatement>(sql);
+    VariableSet vars;
+    QList<QPair<QString, int>> fieldOutputs;
+    for (const QString& name : st->variables()) {
+      if (name.compare(QLatin1StringView("o_doa__rowid"), Qt::CaseInsensitive) == 0) {
+        vars.DeclareVariable(name, VarType::String);
+        continue;
+      }
+      if (const TField* f = ds.FindField(name)) {
+        const QVariant v = ds.valueOf(id, f->Index(), false);
+        vars.DeclareVariable(name, v.isNull() ? VarType::String : VarTypeToOraType(v));
+        vars.SetVariable(name, v);
+        if (f->Kind == FieldKind::Data) fieldOutputs << qMakePair(name, f->Index());
+        continue;
+      }
+      if (name.startsWith(QLatin1StringView("OLD_"), Qt::CaseInsensitive)) {
+        if (const TField* f = ds.FindField(name.mid(4)); f && f->Kind == FieldKind::Data) {
+          const QVariant v = oldValue(f->Index());
+          vars.DeclareVariable(name, v.isNull() ? VarType::String : VarTypeToOraType(v));
+          vars.SetVariable(name, v);
+          continue;
+        }
+      }
+      if (const VariableSet::Variable* own = ds.FindVariable(name)) {
+        vars.DeclareVariable(name, own->type);
+        if (own->lob)
+          vars.SetComplexVariable(name, own->lob);
+        else
+          vars.SetVariable(name, own->value);
+      }
+    }
+    run(*st, vars);
+    Buffer& b = buffer();
+    if (vars.VariableIndex(QStringLiteral("o_doa__rowid")) >= 0) {
+      const QVariant rowId = vars.GetVariable(QStringLiteral("o_doa__rowid"));
+      if (!rowId.isNull()) {
+        b.rowId = rowId.toString();
+        b.hasRowId = true;
+      }
+    }
+    // OUT values passed to a field's name (a new key) land in the record.
+    if (st->isCall()) {
+      for (const auto& [name, field] : fieldOutputs) {
+        const QVariant v = vars.GetVariable(name);
+        if (!(v == b.values.value(field)) && field < b.values.size())
+          b.values[field] = ds.fields_[field]->Convert(v);
+      }
+    }
+  }
+
+  void byKey() {
+    const AutoTable& t = table();
+    const Buffer& b = buffer();
+    VariableSet vars;
+    int n = 0;
+    const auto bindValue = [&vars, &n](const QVariant& v) {
+      const QString name = QStringLiteral("p") + QString::number(++n);
+      vars.DeclareVariable(name, v.isNull() ? VarType::String : VarTypeToOraType(v));
+      vars.SetVariable(name, v);
+      return QStringLiteral(":") + name;
+    };
+    // The row is found by its key, and counts as changed by someone else unless every
+    // column still holds what was read.
+    const auto where = [&] {
+      QStringList terms;
+      for (const AutoTable::Column& c : t.columns) {
+        if (c.blob) continue;
+        const QVariant old = oldValue(c.field);
+        if (c.key) {
+          terms << c.name + QStringLiteral(" = ") + bindValue(old);
+        } else {
+          const QString column = c.dateTime
+                                     ? QStringLiteral("date_trunc('milliseconds', ") + c.name + ')'
+                                     : c.name;
+          terms << column + QStringLiteral(" is not distinct from ") + bindValue(old);
+        }
+      }
+      return QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
+    };
+    QString sql;
+    if (action == 'I') {
+      QStringList names, values;
+      for (const AutoTable::Column& c : t.columns) {
+        const QVariant v = b.values.value(c.field);
+        if (c.generated || v.isNull()) continue;
+        names << c.name;
+        values << bindValue(v);
+      }
+      sql = QStringLiteral("insert into ") + t.name + QStringLiteral(" (") +
+            names.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+            values.join(QStringLiteral(", ")) + ')';
+    } else if (action == 'U') {
+      QStringList sets;
+      for (const AutoTable::Column& c : t.columns) {
+        const QVariant now = b.values.value(c.field), old = oldValue(c.field);
+        if (c.generated || (now == old && now.isNull() == old.isNull())) continue;
+        sets << c.name + QStringLiteral(" = ") + bindValue(now);
+      }
+      if (sets.isEmpty()) return;
+      sql = QStringLiteral("update ") + t.name + QStringLiteral(" set ") +
+            sets.join(QStringLiteral(", ")) + where();
+    } else {
+      sql = QStringLiteral("delete from ") + t.name + where();
+    }
+    const ResultSet result = run(SqlStatement(sql), vars);
+    if (action != 'I' && result.rowsProcessed() == 0) throw ERecordChanged();
+  }
+
+  const AutoTable& table() {
+    if (ds.d->table) return *ds.d->table;
+    const ResultSet& columns = ds.d->chunks.first();
+    AutoTable t;
+    VariableSet vars;
+    if (!ds.UpdatingTable.isEmpty()) {
+      vars.DeclareVariable(QStringLiteral("name"), VarType::String);
+      vars.SetVariable(QStringLiteral("name"), ds.UpdatingTable);
+      const ResultSet r = ds.Session->Run(
+          SqlStatement(QStringLiteral("select to_regclass(:name)::oid as oid")).bind(vars));
+      t.oid = r.rowCount() && !r.isNull(0, 0) ? r.value(0, 0).toUInt() : 0;
+    } else {
+      for (int c = 0; c < columns.columnCount() && !t.oid; ++c) t.oid = columns.column(c).tableOid;
+    }
+    if (!t.oid)
+      developerError(QStringLiteral("невідомо, в яку таблицю писати зміни %1").arg(ds.objectName()));
+    VariableSet tableVars;
+    tableVars.DeclareVariable(QStringLiteral("oid"), VarType::Integer);
+    tableVars.SetVariable(QStringLiteral("oid"), qlonglong(t.oid));
+    const ResultSet r = ds.Session->Run(
+        SqlStatement(QStringLiteral(
+                         "select a.attnum, quote_ident(a.attname) as quoted, a.attname,"
+                         "       coalesce(a.attnum = any(i.indkey), false) as is_key,"
+                         "       a.attidentity = 'a' or a.attgenerated <> '' as is_generated,"
+                         "       format('%I.%I', n.nspname, c.relname) as table_name"
+                         "  from pg_attribute a"
+                         "  join pg_class c on c.oid = a.attrelid"
+                         "  join pg_namespace n on n.oid = c.relnamespace"
+                         "  left join pg_index i on i.indrelid = a.attrelid and i.indisprimary"
+                         " where a.attrelid = :oid and a.attnum > 0 and not a.attisdropped"
+                         " order by a.attnum"))
+            .bind(tableVars));
+    bool hasKey = false;
+    for (int row = 0; row < r.rowCount(); ++row) {
+      t.name = r.value(row, 5).toString();
+      const int attnum = r.value(row, 0).toInt();
+      const QString plain = r.value(row, 2).toString();
+      int field = -1;
+      for (const TField* f : std::as_const(ds.fields_)) {
+        if (f->Kind != FieldKind::Data || f->column_ < 0) continue;
+        const ColumnInfo& col = columns.column(f->column_);
+        const bool sameColumn = col.tableOid == t.oid && col.tableColumn == attnum;
+        const bool sameName = col.tableOid != t.oid &&
+                              f->FieldName.compare(plain, Qt::CaseInsensitive) == 0;
+        if (sameColumn || sameName) {
+          field = f->Index();
+          break;
+        }
+      }
+      const bool key = r.value(row, 3).toInt() != 0;
+      if (key && field < 0)
+        developerError(QStringLiteral("ключове поле %1 таблиці %2 не прочитане запитом %3")
+                           .arg(plain, t.name, ds.objectName()));
+      if (field < 0) continue;
+      AutoTable::Column c;
+      c.field = field;
+      c.name = r.value(row, 1).toString();
+      c.key = key;
+      c.generated = r.value(row, 4).toInt() != 0;
+      c.blob = ds.fields_[field]->DataType == FieldType::Blob;
+      c.dateTime = ds.fields_[field]->DataType == FieldType::DateTime;
+      hasKey = hasKey || key;
+      t.columns << c;
+    }
+    if (!hasKey)
+      developerError(QStringLiteral("у таблиці %1 немає первинного ключа, за яким писати зміни")
+                         .arg(t.name));
+    ds.d->table = t;
+    return *ds.d->table;
+  }
+};
+
+// A write of its own that failed leaves no transaction behind (one that was open stays: the
+// failed statement undid only itself).
+void TOracleDataSet::undoWrite(bool transactionWasOpen) {
+  if (transactionWasOpen || !Session || !Session->InTransaction()) return;
+  try {
+    Session->Rollback();
+  } catch (const EOracleError&) {
+  }
+}
+
+void TOracleDataSet::writeRecord(qint64 id, QChar action) {
+  if (!Session) throw ClientError(code::NotLoggedOn);
+  ReadContext context(d->readId, d->readUsesEdit, id, false);
+  Writer writer{*this, id, action};
+  if (OnApplyRecord) {
+    bool applied = false;
+    QString newRowId;
+    OnApplyRecord(this, action, applied, newRowId);
+    if (!newRowId.isEmpty()) {
+      Buffer& b = d->buffers[id];
+      b.rowId = newRowId;
+      b.hasRowId = true;
+    }
+    if (applied) return;
+  }
+  const QString sql = StatementFor(action);
+  if (sql.trimmed().isEmpty())
+    writer.byKey();
+  else
+    writer.byStatement(sql);
+}
+
+// ---- fields ------------------------------------------------------------------------------
+
+TField* TOracleDataSet::FindField(const QString& name) const {
+  for (TField* f : fields_)
+    if (f->FieldName.compare(name, Qt::CaseInsensitive) == 0) return f;
+  if (!Active()) {
+    for (TField* f : d->persistent)
+      if (f->FieldName.compare(name, Qt::CaseInsensitive) == 0) return f;
+  }
+  return nullptr;
+}
+
+TField* TOracleDataSet::FieldByName(const QString& name) const {
+  TField* f = FindField(name);
+  if (!f)
+    throw EDatabaseError(
+        QStringLiteral("%1: поле '%2' не знайдено").arg(objectName(), name));
+  return f;
+}
+
+TField* TOracleDataSet::AddField(const QString& name, FieldType type, FieldKind kind, int size) {
+  if (Active()) developerError(QStringLiteral("поля додають до закритого набору даних"));
+  auto* f = new TField(this, name, type, kind, size);
+  d->persistent << f;
+  return f;
+}
+
+void TOracleDataSet::RemoveFields() {
+  if (Active()) developerError(QStringLiteral("поля прибирають із закритого набору даних"));
+  qDeleteAll(d->persistent);
+  d->persistent.clear();
+  fields_.clear();
+}
+
+// ---- the program's dataset ---------------------------------------------------------------
+
+void TOracleDataSetEx::SetModified(bool modified) {
+  if (modified_ == modified) return;
+  modified_ = modified;
+  if (OnIsModifiedChange) OnIsModifiedChange(this);
+  emit IsModifiedChange(this);
+}
+
+QString TOracleDataSetEx::StatementFor(QChar action) const {
+  if (action == 'I') return SQLInsert;
+  if (action == 'U') return SQLUpdate;
+  if (action == 'D') return SQLDelete;
+  return QString();
+}
+
+void TOracleDataSetEx::CheckOperation(QChar action) const {
+  const Operation op = action == 'I' ? OpInsert : action == 'U' ? OpUpdate : OpDelete;
+  if (!AllowOperations.testFlag(op))
+    throw EDatabaseError(QStringLiteral("Операцію не дозволено для %1").arg(objectName()));
+}
+
+} // namespace ora

@@ -1,0 +1,292 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QFlags>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include "Fields.h"
+#include "OracleSession.h"
+#include "ResultSet.h"
+#include "Variables.h"
+
+namespace ora {
+
+// A dataset: the rows of one select with a current record, fields, editing and cached
+// updates.
+//
+//  - Open runs SQL with the dataset's variables. With QueryAllRecords every row is read
+//    before Open returns; without it the first FetchFirst rows are, and the rest follow while
+//    the event loop runs (RowsFetched), so a window over a large result stays alive.
+//    Anything that needs every row (Last, Append, Locate past the rows read, RecordCount
+//    with CountAllRecords) waits for them.
+//  - Values are decoded from the result only when read; edited and inserted records keep
+//    their own values.
+//  - A select-list column ROWID is the row locator: not a field, kept per record, and set
+//    from the OUT variable o_doa__rowid of an insert statement.
+//  - With CachedUpdates, Post and Delete only log the change; the session's ApplyUpdates
+//    writes the log (ICachedUpdates). Without, each Post and Delete writes at once and, with
+//    CommitOnPost, commits.
+//  - Writes use the statement of the change (SQLInsert, SQLUpdate, SQLDelete of
+//    TOracleDataSetEx, or StatementFor) bound from the record: :FIELD is the new value,
+//    :OLD_FIELD the old one, any other name one of the dataset's variables. A change without a
+//    statement is written to UpdatingTable (else the table the columns were read from) by
+//    its primary key; an update or delete that finds its row changed or gone raises
+//    ERecordChanged.
+//  - Between DisableControls and EnableControls no signal reaches the model or other
+//    observers; EnableControls then signals DataSetReset once.
+class TOracleDataSet : public QObject, public VariableSet, public ICachedUpdates,
+                       private IRowReceiver {
+  Q_OBJECT
+ public:
+  enum State { dsInactive, dsBrowse, dsEdit, dsInsert };
+  enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+  Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+  using Bookmark = quint64;
+
+  explicit TOracleDataSet(QObject* owner = nullptr);
+  ~TOracleDataSet() override;
+
+  TOracleSession* Session = nullptr;
+  QStringList SQL; // lines of the select, joined with "\n"
+  bool ReadOnly = false;
+  bool CachedUpdates = false;
+  bool CommitOnPost = true; // without cached updates: commit after each write
+  bool QueryAllRecords = true;
+  bool CountAllRecords = false;
+  int FetchFirst = 100; // rows read before Open returns when QueryAllRecords is off
+  bool Debug = false;
+  QString UpdatingTable;
+
+  // ---- opening ---------------------------------------------------------------------------
+  State state() const { return state_; }
+  bool Active() const { return state_ != dsInactive; }
+  void Open();
+  void Close();
+  void SetActive(bool active) { active ? Open() : Close(); }
+  // True while rows of the last Open are still coming.
+  bool FetchPending() const;
+  // Waits until every row of the last Open has come.
+  void FetchAll();
+
+  // ---- navigation ------------------------------------------------------------------------
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  int MoveBy(int distance);
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+  // The current record's number from 1 (0 when there is none); setting it moves there.
+  int RecNo() const;
+  void SetRecNo(int recNo);
+  // Records read (all of them when CountAllRecords is set).
+  int RecordCount();
+  int RecordCountRead() const { return int(order_.size()); }
+  bool IsEmpty() const { return order_.isEmpty(); }
+
+  Bookmark GetBookmark() const;
+  bool BookmarkValid(Bookmark bookmark) const;
+  // Moves to the record; false (and no move) when it is no longer there.
+  bool GotoBookmark(Bookmark bookmark);
+
+  // Moves to the first record whose fields (names separated by ";") hold the values.
+  bool Locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
+  // The value of resultField in the first record whose key fields hold the values, without
+  // moving; null when none.
+  QVariant Lookup(const QString& keyFields, const QVariantList& values,
+                  const QString& resultField);
+
+  // ---- editing ---------------------------------------------------------------------------
+  void Edit();
+  void Insert(); // a new record before the current one
+  void Append(); // a new record after the last one
+  void Post();
+  void Cancel();
+  void Delete();
+  // Whether the current record has a value that Post would keep.
+  bool Modified() const { return editModified_; }
+
+  // Cached updates of this dataset.
+  bool UpdatesPending() const { return !log_.isEmpty(); }
+  // 'I', 'U', 'D' for the current record's logged change, ' ' for none.
+  QChar UpdateStatus() const;
+  // Throws the log away, restoring the records as they were read.
+  void CancelUpdates();
+
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return disableCount_ > 0; }
+  class ControlsGuard {
+   public:
+    explicit ControlsGuard(TOracleDataSet* ds) : ds_(ds) {
+      if (ds_) ds_->DisableControls();
+    }
+    ~ControlsGuard() {
+      if (ds_) ds_->EnableControls();
+    }
+    ControlsGuard(const ControlsGuard&) = delete;
+    ControlsGuard& operator=(const ControlsGuard&) = delete;
+
+   private:
+    TOracleDataSet* ds_;
+  };
+
+  // ---- fields ----------------------------------------------------------------------------
+  const QList<TField*>& Fields() const { return fields_; }
+  int FieldCount() const { return int(fields_.size()); }
+  TField* FieldByName(const QString& name) const; // raises when there is none
+  TField* FindField(const QString& name) const;   // nullptr when there is none
+  // Fields declared before Open are kept (persistent fields): data fields take their
+  // column by name, lookup and calculated fields are added to those of the columns.
+  TField* AddField(const QString& name, FieldType type, FieldKind kind = FieldKind::Data,
+                   int size = 0);
+  void RemoveFields(); // only while closed
+
+  // ---- record access for models ----------------------------------------------------------
+  // The value of a field in the record at index (from 0), without moving.
+  QVariant RecordValue(int index, int field) const;
+  // ' ', 'I' or 'U' of the record at index.
+  QChar RecordStatus(int index) const;
+  // The current record's index (from 0), -1 when there is none.
+  int CurrentIndex() const { return order_.isEmpty() ? -1 : current_; }
+  // Moves to the record at index (from 0); posts a pending edit first.
+  void SetCurrentIndex(int index);
+  QString RowId() const; // the current record's row locator, empty when the query has none
+  // Counts every change of records or rows; lookup fields rebuild their index on a change.
+  quint64 ChangeCount() const { return changeCount_; }
+
+  // ---- events ----------------------------------------------------------------------------
+  // Plain callables, so that helpers can detach a handler and put it back.
+  using Handler = std::function<void(TOracleDataSet*)>;
+  Handler BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll,
+      BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit, BeforePost, AfterPost,
+      BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, OnCalcFields;
+  // Writes one logged change itself: set applied to skip the dataset's own statement;
+  // newRowId, when set, becomes the row locator of an inserted record.
+  std::function<void(TOracleDataSet*, QChar action, bool& applied, QString& newRowId)>
+      OnApplyRecord;
+  // A write failed: msg starts as the error's text; a changed msg is raised instead (as
+  // TOracleErrorEx with the error's number).
+  std::function<void(TOracleDataSet*, const EOracleError&, QString& msg)> OnTranslateMessage;
+  // A failure while the rows after the first ones were coming (no call is on the stack then
+  // to take the error); without a handler the error is logged.
+  std::function<void(TOracleDataSet*, const EOracleError&)> OnFetchError;
+
+  // ---- ICachedUpdates --------------------------------------------------------------------
+  void ApplyCachedUpdates() override;
+  void CommitCachedUpdates() override;
+  void RollbackCachedUpdates() override;
+  void CancelCachedUpdates() override;
+  void UndoFailedApply() override;
+
+ signals:
+  void StateChanged(ora::TOracleDataSet* dataSet);
+  // Opened, closed, reopened, or controls enabled after changes: everything may differ.
+  void DataSetReset(ora::TOracleDataSet* dataSet);
+  // Rows from index first to last came from the server (appended).
+  void RowsFetched(int first, int last);
+  void RecordInserted(int index);
+  void RecordRemoved(int index);
+  void RecordChanged(int index);
+  void CurrentChanged(int index);
+  // A field of the current record changed its value.
+  void FieldChanged(ora::TField* field);
+
+ protected:
+  // The statement that writes a change of kind 'I', 'U' or 'D'; empty: written by key.
+  virtual QString StatementFor(QChar action) const;
+  // Called after every change a user makes to the records (Post, Delete).
+  virtual void DataEdited() {}
+  // Raises when the operation ('I', 'U', 'D') is not allowed.
+  virtual void CheckOperation(QChar action) const;
+
+ private:
+  friend class TField;
+  struct Private;
+  struct Buffer;
+  struct Writer;
+
+  // IRowReceiver
+  void RowsArrived(const ResultSet& rows) override;
+  void RowsEnded(const EOracleError* error) override;
+
+  QVariant fieldValue(const TField* field) const;
+  QVariant fieldOldValue(const TField* field) const;
+  void setFieldValue(TField* field, const QVariant& value);
+  QVariant valueOf(qint64 id, int field, bool useEdit) const;
+  QVariant storedValue(qint64 id, int field) const;
+  QVariant resultValue(qint64 id, int column) const;
+  QVariant calculatedValue(qint64 id, int field) const;
+  QVariant lookupValue(qint64 id, const TField* field, bool useEdit) const;
+  void bindFields();
+  void resetRecords();
+  void moveTo(int index);
+  void checkActive() const;
+  void checkBrowse();
+  void signalReset();
+  bool quiet() const { return disableCount_ > 0; }
+  void touched();
+  int indexOfId(qint64 id) const;
+  void writeRecord(qint64 id, QChar action);
+  void undoWrite(bool transactionWasOpen);
+  void logChange(qint64 id);
+  void restoreLog();
+
+  std::unique_ptr<Private> d;
+  State state_ = dsInactive;
+  QList<TField*> fields_;
+  QVector<qint64> order_; // record ids in the order shown; fetched rows have ids from 0
+  int current_ = 0;
+  bool eof_ = true, bof_ = true;
+  bool editModified_ = false;
+  int disableCount_ = 0;
+  bool resetPending_ = false;
+  quint64 changeCount_ = 0;
+  QVector<qint64> log_; // ids of records with a cached change, in order of first change
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TOracleDataSet::LocateOptions)
+
+// The program's dataset: a modified flag with its notice, the operations it allows, and its
+// own statements for inserts, updates, deletes and the check before a delete.
+class TOracleDataSetEx : public TOracleDataSet {
+  Q_OBJECT
+ public:
+  enum Operation { OpInsert = 1, OpUpdate = 2, OpDelete = 4 };
+  Q_DECLARE_FLAGS(Operations, Operation)
+
+  using TOracleDataSet::TOracleDataSet;
+
+  bool IsModified() const { return modified_; }
+  // Signals IsModifiedChange when the flag changes.
+  void SetModified(bool modified);
+  // Called on every change of the flag, as the signal is.
+  std::function<void(TOracleDataSetEx*)> OnIsModifiedChange;
+
+  // Insert, Edit and Delete raise for an operation left out.
+  Operations AllowOperations = Operations(OpInsert | OpUpdate | OpDelete);
+  QString SQLInsert, SQLUpdate, SQLDelete, SQLCheck;
+
+ signals:
+  void IsModifiedChange(ora::TOracleDataSetEx* dataSet);
+
+ protected:
+  QString StatementFor(QChar action) const override;
+  void DataEdited() override { SetModified(true); }
+  void CheckOperation(QChar action) const override;
+
+ private:
+  bool modified_ = false;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TOracleDataSetEx::Operations)
+
+} // namespace ora

@@ -1,0 +1,851 @@
+// Datasets against the real server, as a program user: reading, navigation, bookmarks,
+// editing, lookups, calculated fields, cached updates saved through package procedures,
+// automatic writes by key, and large results that arrive while the event loop runs.
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "OracleDataSet.h"
+#include "OracleSession.h"
+#include "OraErrors.h"
+#include "SessionFixture.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+using namespace ora;
+using tavn::test::errorCode;
+using tavn::test::logOn;
+using tavn::test::queryValue;
+using tavn::test::TestDatabase;
+
+namespace {
+
+QString admin(const QString& sql) { return TestDatabase::instance().value(sql); }
+
+// A class, its pupils and their marks, each written by procedures of a test package that log
+// every call, so a test can see that each change was written exactly once.
+const char* kSchema = R"(
+create table tavn.t_ds_class (class_id integer primary key, class_name varchar(40) not null,
+  rowid bigint generated always as identity unique);
+create table tavn.t_ds_pupil (pupil_id integer primary key,
+  class_id integer not null references tavn.t_ds_class,
+  surname varchar(60) not null, birth_date date, sex_id integer, note text,
+  rowid bigint generated always as identity unique);
+create table tavn.t_ds_mark (mark_id integer primary key,
+  pupil_id integer not null references tavn.t_ds_pupil on delete cascade,
+  mark integer constraint ch_ds_mark check (mark between 1 and 12),
+  rowid bigint generated always as identity unique);
+create table tavn.t_ds_calls (n serial, what text);
+create table tavn.t_ds_sex (sex_id integer primary key, sex_name varchar(20));
+insert into tavn.t_ds_sex values (1, 'чоловіча'), (2, 'жіноча');
+create table tavn.t_ds_plain (id integer primary key, name varchar(40), amount numeric(10,2),
+  changed timestamp(3));
+create table tavn.t_ds_pair (a integer, b integer, label text, primary key (a, b));
+insert into tavn.t_ds_pair values (1, 1, 'один-один'), (1, 2, 'один-два');
+grant select, insert, update, delete on tavn.t_ds_plain to tavn_user;
+create schema pck_ds_test;
+create procedure pck_ds_test.class_insert(i_class_id integer, i_class_name text,
+  inout o_doa__rowid bigint) security definer
+  set search_path = tavn, oracle, public, pg_temp language plpgsql as $$
+begin
+  insert into t_ds_class (class_id, class_name) values (i_class_id, i_class_name)
+    returning rowid into o_doa__rowid;
+  insert into t_ds_calls (what) values ('class_insert ' || i_class_id);
+end $$;
+create procedure pck_ds_test.class_update(i_class_id integer, i_class_name text)
+  security definer set search_path = tavn, oracle, public, pg_temp language plpgsql as $$
+begin
+  update t_ds_class set class_name = i_class_name where class_id = i_class_id;
+  insert into t_ds_calls (what) values ('class_update ' || i_class_id);
+end $$;
+create procedure pck_ds_test.pupil_insert(i_pupil_id integer, i_class_id integer,
+  i_surname text, i_birth_date date) security definer
+  set search_path = tavn, oracle, public, pg_temp language plpgsql as $$
+begin
+  insert into t_ds_pupil (pupil_id, class_id, surname, birth_date)
+    values (i_pupil_id, i_class_id, i_surname, i_birth_date);
+  insert into t_ds_calls (what) values ('pupil_insert ' || i_pupil_id);
+end $$;
+create procedure pck_ds_test.pupil_update(i_pupil_id integer, i_surname text,
+  i_birth_date date) security definer
+  set search_path = tavn, oracle, public, pg_temp language plpgsql as $$
+begin
+  update t_ds_pupil set surname = i_surname, birth_date = i_birth_date
+   where pupil_id = i_pupil_id;
+  insert into t_ds_calls (what) values ('pupil_update ' || i_pupil_id);
+end $$;
+create procedure pck_ds_test.pupil_delete(i_pupil_id integer) security definer
+  set search_path = tavn, oracle, public, pg_temp language plpgsql as $$
+begin
+  delete from t_ds_pupil where pupil_id = i_pupil_id;
+  insert into t_ds_calls (what) values ('pupil_delete ' || i_pupil_id);
+end $$;
+create procedure pck_ds_test.mark_insert(i_mark_id integer, i_pupil_id integer,
+  i_mark integer) security definer
+  set search_path = tavn, oracle, public, pg_temp language plpgsql as $$
+begin
+  insert into t_ds_mark (mark_id, pupil_id, mark) values (i_mark_id, i_pupil_id, i_mark);
+  insert into t_ds_calls (what) values ('mark_insert ' || i_mark_id);
+end $$;
+create procedure pck_ds_test.mark_update(i_mark_id integer, i_mark integer)
+  security definer set search_path = tavn, oracle, public, pg_temp language plpgsql as $$
+begin
+  update t_ds_mark set mark = i_mark where mark_id = i_mark_id;
+  insert into t_ds_calls (what) values ('mark_update ' || i_mark_id);
+end $$;
+create procedure pck_ds_test.mark_delete(i_mark_id integer) security definer
+  set search_path = tavn, oracle, public, pg_temp language plpgsql as $$
+begin
+  delete from t_ds_mark where mark_id = i_mark_id;
+  insert into t_ds_calls (what) values ('mark_delete ' || i_mark_id);
+end $$;
+create function pck_ds_test.check_class(i_class_id integer) returns integer
+  security definer set search_path = tavn, oracle, public, pg_temp language plpgsql as $$
+begin
+  if (select count(*) from t_ds_pupil where class_id = i_class_id) > 3 then
+    perform pck_error.raise_application_error(-20101, 'Забагато учнів у класі');
+  end if;
+  return 0;
+end $$;
+grant usage on schema pck_ds_test to tavn_user;
+grant execute on all routines in schema pck_ds_test to tavn_user;
+grant select on all tables in schema tavn to tavn_user;
+)";
+
+const char* kSeed = R"(
+truncate tavn.t_ds_class, tavn.t_ds_pupil, tavn.t_ds_mark, tavn.t_ds_calls, tavn.t_ds_plain;
+insert into tavn.t_ds_class (class_id, class_name) values (1, '5-А'), (2, '6-Б');
+insert into tavn.t_ds_pupil (pupil_id, class_id, surname, birth_date, sex_id) values
+  (10, 1, 'Бондар', '2013-02-01', 1), (11, 1, 'Коваль', '2013-05-17', 2),
+  (12, 1, 'Мельник', null, null), (20, 2, 'Ткач', '2012-09-30', 1);
+insert into tavn.t_ds_mark (mark_id, pupil_id, mark) values (100, 10, 9), (101, 11, 7);
+insert into tavn.t_ds_plain (id, name, amount, changed) values
+  (1, 'перший', 10.50, '2024-01-02 03:04:05.678'), (2, 'другий', null, null);
+)";
+
+std::unique_ptr<TOracleDataSetEx> classSet(TOracleSession* s) {
+  auto ds = std::make_unique<TOracleDataSetEx>();
+  ds->setObjectName("odsClass");
+  ds->Session = s;
+  ds->CachedUpdates = true;
+  ds->SQL = {"select c.class_id, c.class_name, c.rowid from t_ds_class c order by c.class_id"};
+  ds->SQLInsert = "begin pck_ds_test.class_insert(i_class_id => :CLASS_ID, "
+                  "i_class_name => :CLASS_NAME, o_doa__rowid => :o_doa__rowid); end;";
+  ds->SQLUpdate = "begin pck_ds_test.class_update(i_class_id => :OLD_CLASS_ID, "
+                  "i_class_name => :CLASS_NAME); end;";
+  return ds;
+}
+
+std::unique_ptr<TOracleDataSetEx> pupilSet(TOracleSession* s) {
+  auto ds = std::make_unique<TOracleDataSetEx>();
+  ds->setObjectName("odsPupil");
+  ds->Session = s;
+  ds->CachedUpdates = true;
+  ds->SQL = {"select p.pupil_id, p.class_id, p.surname, p.birth_date, p.sex_id, p.rowid",
+             "  from t_ds_pupil p order by p.pupil_id"};
+  ds->SQLInsert = "begin pck_ds_test.pupil_insert(i_pupil_id => :PUPIL_ID, "
+                  "i_class_id => :CLASS_ID, i_surname => :SURNAME, "
+                  "i_birth_date => :BIRTH_DATE); end;";
+  ds->SQLUpdate = "begin pck_ds_test.pupil_update(i_pupil_id => :OLD_PUPIL_ID, "
+                  "i_surname => :SURNAME, i_birth_date => :BIRTH_DATE); end;";
+  ds->SQLDelete = "begin pck_ds_test.pupil_delete(i_pupil_id => :OLD_PUPIL_ID); end;";
+  return ds;
+}
+
+std::unique_ptr<TOracleDataSetEx> markSet(TOracleSession* s) {
+  auto ds = std::make_unique<TOracleDataSetEx>();
+  ds->setObjectName("odsMark");
+  ds->Session = s;
+  ds->CachedUpdates = true;
+  ds->SQL = {"select m.mark_id, m.pupil_id, m.mark from t_ds_mark m order by m.mark_id"};
+  ds->SQLInsert = "begin pck_ds_test.mark_insert(i_mark_id => :MARK_ID, "
+                  "i_pupil_id => :PUPIL_ID, i_mark => :MARK); end;";
+  ds->SQLUpdate = "begin pck_ds_test.mark_update(i_mark_id => :OLD_MARK_ID, "
+                  "i_mark => :MARK); end;";
+  ds->SQLDelete = "begin pck_ds_test.mark_delete(i_mark_id => :OLD_MARK_ID); end;";
+  return ds;
+}
+
+void insertRecord(TOracleDataSet& ds, const QVariantMap& values) {
+  ds.Append();
+  for (auto it = values.begin(); it != values.end(); ++it) ds.FieldByName(it.key())->SetValue(*it);
+  ds.Post();
+}
+
+QStringList calls() {
+  return TestDatabase::instance().rows("select what from tavn.t_ds_calls order by n");
+}
+
+} // namespace
+
+class TestDataSet : public QObject {
+  Q_OBJECT
+
+  // The master's class, two pupils changed and one deleted, marks of a new pupil.
+  void changeMasterAndDetails(TOracleDataSetEx& classes, TOracleDataSetEx& pupils,
+                              TOracleDataSetEx& marks, int newMark) {
+    insertRecord(classes, {{"CLASS_ID", 3}, {"CLASS_NAME", "7-В"}});
+    QVERIFY(pupils.Locate("PUPIL_ID", {11}));
+    pupils.FieldByName("SURNAME")->SetValue("Ковальчук");
+    pupils.Post();
+    QVERIFY(pupils.Locate("PUPIL_ID", {12}));
+    pupils.Delete();
+    insertRecord(pupils, {{"PUPIL_ID", 30}, {"CLASS_ID", 3}, {"SURNAME", "Шевченко"},
+                          {"BIRTH_DATE", QDate(2011, 3, 9)}});
+    insertRecord(marks, {{"MARK_ID", 300}, {"PUPIL_ID", 30}, {"MARK", 11}});
+    insertRecord(marks, {{"MARK_ID", 301}, {"PUPIL_ID", 30}, {"MARK", newMark}});
+    QVERIFY(marks.Locate("MARK_ID", {100}));
+    marks.FieldByName("MARK")->SetValue(10);
+    marks.Post();
+  }
+
+  static QStringList expectedCalls() {
+    return {"class_insert 3",  "pupil_update 11", "pupil_delete 12", "pupil_insert 30",
+            "mark_insert 300", "mark_insert 301", "mark_update 100"};
+  }
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    QCOMPARE(TestDatabase::instance().exec(kSchema), QString());
+  }
+
+  void init() { QCOMPARE(TestDatabase::instance().exec(kSeed), QString()); }
+
+  // ---- reading -----------------------------------------------------------------------------
+
+  void openReadsFieldsOfTheColumnTypes() {
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    pupils->Open();
+    QCOMPARE(pupils->state(), TOracleDataSet::dsBrowse);
+    QCOMPARE(pupils->RecordCount(), 4);
+    // ROWID is the row locator, not a field.
+    QCOMPARE(pupils->FieldCount(), 5);
+    QVERIFY(!pupils->FindField("ROWID"));
+    QVERIFY(!pupils->RowId().isEmpty());
+    QCOMPARE(pupils->FieldByName("pupil_id")->DataType, FieldType::Integer);
+    QCOMPARE(pupils->FieldByName("BIRTH_DATE")->DataType, FieldType::Date);
+    QCOMPARE(pupils->FieldByName("SURNAME")->Size, 60);
+    QCOMPARE(pupils->FieldByName("SURNAME")->FieldNo(), 3);
+    QCOMPARE(pupils->FieldByName("SURNAME")->AsString(), QString("Бондар"));
+    QCOMPARE(pupils->FieldByName("BIRTH_DATE")->AsString(), QString("01.02.2013"));
+    QVERIFY(pupils->Bof());
+    QStringList names;
+    for (pupils->First(); !pupils->Eof(); pupils->Next())
+      names << pupils->FieldByName("SURNAME")->AsString();
+    QCOMPARE(names, (QStringList{"Бондар", "Коваль", "Мельник", "Ткач"}));
+    QCOMPARE(pupils->RecNo(), 4);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, pupils->FieldByName("NO_SUCH"));
+    pupils->Close();
+    QCOMPARE(pupils->state(), TOracleDataSet::dsInactive);
+    QVERIFY(pupils->FieldByName("SURNAME")->IsNull());
+  }
+
+  void declaredFieldsKeepTheirTypeAndOrder() {
+    auto s = logOn();
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.SQL = {"select 1 as show_tip, 'x' as name from dual"};
+    TField* tip = ds.AddField("SHOW_TIP", FieldType::Float);
+    ds.Open();
+    QCOMPARE(ds.FieldByName("SHOW_TIP"), tip);
+    QCOMPARE(tip->Value().metaType().id(), int(QMetaType::Double));
+    QCOMPARE(tip->AsFloat(), 1.0);
+    ds.Close();
+    ds.SQL = {"select 'x' as name from dual"};
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.Open());
+    QVERIFY(!ds.Active());
+  }
+
+  // ---- navigation and bookmarks --------------------------------------------------------------
+
+  void bookmarksFollowTheirRecordThroughInsertsAndDeletes() {
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    pupils->Open();
+    pupils->SetRecNo(3);
+    const auto mellnyk = pupils->GetBookmark();
+    pupils->First();
+    const auto bondar = pupils->GetBookmark();
+    pupils->Insert(); // before the first record
+    pupils->FieldByName("PUPIL_ID")->SetValue(31);
+    pupils->FieldByName("SURNAME")->SetValue("Новенька");
+    pupils->Post();
+    QVERIFY(pupils->GotoBookmark(mellnyk));
+    QCOMPARE(pupils->FieldByName("SURNAME")->AsString(), QString("Мельник"));
+    QCOMPARE(pupils->RecNo(), 4);
+    QVERIFY(pupils->GotoBookmark(bondar));
+    pupils->Delete();
+    QVERIFY(!pupils->BookmarkValid(bondar));
+    QVERIFY(!pupils->GotoBookmark(bondar));
+    QVERIFY(pupils->BookmarkValid(mellnyk));
+    // A bookmark belongs to one opening of the dataset.
+    pupils->CancelUpdates();
+    pupils->Close();
+    pupils->Open();
+    QVERIFY(!pupils->BookmarkValid(mellnyk));
+  }
+
+  void locate_data() {
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<int>("recNo"); // 0: not found
+    QTest::newRow("integer") << "PUPIL_ID" << QVariantList{12} << 0 << 3;
+    QTest::newRow("integer as text") << "PUPIL_ID" << QVariantList{"20"} << 0 << 4;
+    QTest::newRow("text, exact case") << "SURNAME" << QVariantList{"Коваль"} << 0 << 2;
+    QTest::newRow("text, other case") << "SURNAME" << QVariantList{"коваль"} << 0 << 0;
+    QTest::newRow("case-insensitive")
+        << "SURNAME" << QVariantList{"коваль"} << int(TOracleDataSet::CaseInsensitive) << 2;
+    QTest::newRow("partial") << "SURNAME" << QVariantList{"Мель"}
+                             << int(TOracleDataSet::PartialKey) << 3;
+    QTest::newRow("two fields") << "CLASS_ID;SEX_ID" << QVariantList{1, 2} << 0 << 2;
+    QTest::newRow("null") << "BIRTH_DATE" << QVariantList{QVariant()} << 0 << 3;
+    QTest::newRow("date") << "BIRTH_DATE" << QVariantList{QDate(2012, 9, 30)} << 0 << 4;
+    QTest::newRow("absent") << "SURNAME" << QVariantList{"Іванов"} << 0 << 0;
+  }
+
+  void locate() {
+    QFETCH(QString, fields);
+    QFETCH(QVariantList, values);
+    QFETCH(int, options);
+    QFETCH(int, recNo);
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    pupils->Open();
+    pupils->Last();
+    const bool found =
+        pupils->Locate(fields, values, TOracleDataSet::LocateOptions(options));
+    QCOMPARE(found, recNo != 0);
+    QCOMPARE(pupils->RecNo(), recNo != 0 ? recNo : 4); // not found: no move
+  }
+
+  // ---- editing -------------------------------------------------------------------------------
+
+  void oldValuesStayThoseReadUntilTheChangeIsSaved() {
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    pupils->Open();
+    TField* surname = pupils->FieldByName("SURNAME");
+    pupils->Edit();
+    surname->SetValue("Бондаренко");
+    QCOMPARE(surname->OldValue().toString(), QString("Бондар"));
+    pupils->Post();
+    QCOMPARE(pupils->UpdateStatus(), QChar('U'));
+    QCOMPARE(surname->AsString(), QString("Бондаренко"));
+    QCOMPARE(surname->OldValue().toString(), QString("Бондар"));
+    s->ApplyUpdates({pupils.get()}, true);
+    QCOMPARE(pupils->UpdateStatus(), QChar(' '));
+    QCOMPARE(surname->OldValue().toString(), QString("Бондаренко"));
+    // Cancelling an edit puts back what was there.
+    pupils->Edit();
+    surname->SetValue("Інше");
+    pupils->Cancel();
+    QCOMPARE(surname->AsString(), QString("Бондаренко"));
+    QVERIFY(!pupils->UpdatesPending());
+  }
+
+  void fieldValuesConvertOrRaise_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("stored"); // invalid: raises EConvertError
+    QTest::newRow("integer from text") << "SEX_ID" << QVariant(" 2 ") << QVariant(2);
+    QTest::newRow("integer from letters") << "SEX_ID" << QVariant("два") << QVariant();
+    QTest::newRow("integer from float") << "SEX_ID" << QVariant(1.6) << QVariant(2);
+    QTest::newRow("empty text is null") << "SURNAME" << QVariant("") << QVariant();
+    QTest::newRow("date from text") << "BIRTH_DATE" << QVariant("05.06.2014")
+                                    << QVariant(QDate(2014, 6, 5));
+    QTest::newRow("date from ISO") << "BIRTH_DATE" << QVariant("2014-06-05")
+                                   << QVariant(QDate(2014, 6, 5));
+    QTest::newRow("bad date") << "BIRTH_DATE" << QVariant("31.02.2014") << QVariant();
+  }
+
+  void fieldValuesConvertOrRaise() {
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, stored);
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    pupils->Open();
+    TField* f = pupils->FieldByName(field);
+    const bool raises = !stored.isValid() && !(value.toString().isEmpty());
+    if (raises) {
+      QVERIFY_THROWS_EXCEPTION(EConvertError, f->SetValue(value));
+      QCOMPARE(f->Value(), f->OldValue()); // the old value stays
+      return;
+    }
+    f->SetValue(value);
+    QCOMPARE(f->Value(), stored);
+  }
+
+  void requiredFieldsStopPost() {
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    pupils->Open();
+    pupils->FieldByName("SURNAME")->Required = true;
+    pupils->FieldByName("SURNAME")->DisplayLabel = "Прізвище";
+    pupils->Append();
+    pupils->FieldByName("PUPIL_ID")->SetValue(40);
+    try {
+      pupils->Post();
+      QFAIL("Post took a record without a required value");
+    } catch (const EDatabaseError& e) {
+      QVERIFY2(e.message().contains("Прізвище"), qPrintable(e.message()));
+    }
+    QCOMPARE(pupils->state(), TOracleDataSet::dsInsert);
+    pupils->FieldByName("SURNAME")->SetValue("Гнатюк");
+    pupils->Post();
+    QCOMPARE(pupils->UpdateStatus(), QChar('I'));
+  }
+
+  void lookupFieldsShowAndSetTheirKeys() {
+    auto s = logOn();
+    TOracleDataSet sexes;
+    sexes.Session = s.get();
+    sexes.SQL = {"select sex_id, sex_name from t_ds_sex"};
+    sexes.Open();
+    TOracleDataSet pairs;
+    pairs.Session = s.get();
+    pairs.SQL = {"select a, b, label from t_ds_pair"};
+    pairs.Open();
+
+    auto pupils = pupilSet(s.get());
+    pupils->SQL = {"select p.pupil_id, p.class_id, p.surname, p.sex_id, 1 as b",
+                   "  from t_ds_pupil p order by p.pupil_id"};
+    TField* sex = pupils->AddField("SEX_LOOKUP", FieldType::String, FieldKind::Lookup);
+    sex->LookupDataSet = &sexes;
+    sex->KeyFields = "SEX_ID";
+    sex->LookupKeyFields = "SEX_ID";
+    sex->LookupResultField = "SEX_NAME";
+    TField* pair = pupils->AddField("PAIR", FieldType::String, FieldKind::Lookup);
+    pair->LookupDataSet = &pairs;
+    pair->KeyFields = "CLASS_ID;B";
+    pair->LookupKeyFields = "A;B";
+    pair->LookupResultField = "LABEL";
+    pupils->Open();
+
+    QCOMPARE(sex->AsString(), QString("чоловіча"));
+    QCOMPARE(pair->AsString(), QString("один-один"));
+    pupils->Next();
+    QCOMPARE(sex->AsString(), QString("жіноча"));
+    pupils->Next();
+    QVERIFY(sex->IsNull()); // no key
+    pupils->Last();
+    QVERIFY(pair->IsNull()); // class 2 has no pair
+    // Choosing the shown value sets the key.
+    pupils->First();
+    sex->SetValue("жіноча");
+    QCOMPARE(pupils->FieldByName("SEX_ID")->Value().toInt(), 2);
+    QCOMPARE(sex->AsString(), QString("жіноча"));
+    QCOMPARE(sex->LookupItems().size(), 2);
+  }
+
+  void calculatedFieldsFollowTheRecord() {
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    TField* full = pupils->AddField("LABEL", FieldType::String, FieldKind::Calculated);
+    int calls = 0;
+    pupils->OnCalcFields = [&calls](TOracleDataSet* ds) {
+      ++calls;
+      ds->FieldByName("LABEL")->SetValue(ds->FieldByName("SURNAME")->AsString() + " (" +
+                                         ds->FieldByName("CLASS_ID")->AsString() + ")");
+    };
+    pupils->Open();
+    QCOMPARE(full->AsString(), QString("Бондар (1)"));
+    QCOMPARE(pupils->RecordValue(3, full->Index()).toString(), QString("Ткач (2)"));
+    const int before = calls;
+    QCOMPARE(full->AsString(), QString("Бондар (1)"));
+    QCOMPARE(calls, before); // kept until the record changes
+    pupils->Edit();
+    pupils->FieldByName("SURNAME")->SetValue("Бондаренко");
+    QCOMPARE(full->AsString(), QString("Бондаренко (1)"));
+    QVERIFY_THROWS_EXCEPTION(Exception, full->SetValue("руками"));
+  }
+
+  void eventsRunAndCanBeDetached() {
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    QStringList seen;
+    pupils->AfterOpen = [&](TOracleDataSet*) { seen << "open"; };
+    pupils->AfterScroll = [&](TOracleDataSet*) { seen << "scroll"; };
+    pupils->OnNewRecord = [&](TOracleDataSet* ds) {
+      seen << "new";
+      ds->FieldByName("CLASS_ID")->SetValue(1);
+    };
+    pupils->BeforePost = [&](TOracleDataSet*) { seen << "post"; };
+    pupils->Open();
+    pupils->Next();
+    const auto kept = std::exchange(pupils->AfterScroll, nullptr);
+    pupils->Next();
+    pupils->AfterScroll = kept;
+    pupils->Append();
+    QCOMPARE(pupils->FieldByName("CLASS_ID")->AsInteger(), 1);
+    pupils->Cancel();
+    QCOMPARE(seen, (QStringList{"open", "scroll", "new"}));
+  }
+
+  // ---- the program's dataset -----------------------------------------------------------------
+
+  void modifiedFlagSignalsItsChanges() {
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    QSignalSpy spy(pupils.get(), &TOracleDataSetEx::IsModifiedChange);
+    int handler = 0;
+    pupils->OnIsModifiedChange = [&handler](TOracleDataSetEx*) { ++handler; };
+    pupils->Open();
+    QVERIFY(!pupils->IsModified());
+    pupils->Edit();
+    pupils->FieldByName("SURNAME")->SetValue("Х");
+    QCOMPARE(spy.count(), 0); // not before the record is posted
+    pupils->Post();
+    QVERIFY(pupils->IsModified());
+    pupils->Next();
+    pupils->Delete();
+    QCOMPARE(spy.count(), 1); // only transitions
+    pupils->SetModified(false);
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(handler, 2);
+  }
+
+  void operationsLeftOutAreRefused() {
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    pupils->AllowOperations = TOracleDataSetEx::OpUpdate;
+    pupils->Open();
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, pupils->Append());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, pupils->Delete());
+    QCOMPARE(pupils->RecordCount(), 4);
+    pupils->Edit();
+    QCOMPARE(pupils->state(), TOracleDataSet::dsEdit);
+    pupils->Cancel();
+    pupils->ReadOnly = true;
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, pupils->Edit());
+  }
+
+  // ---- cached updates ------------------------------------------------------------------------
+
+  void masterAndDetailsSaveThroughPackagesInOneTransaction() {
+    auto s = logOn();
+    auto classes = classSet(s.get());
+    auto pupils = pupilSet(s.get());
+    auto marks = markSet(s.get());
+    classes->Open();
+    pupils->Open();
+    marks->Open();
+    changeMasterAndDetails(*classes, *pupils, *marks, 12);
+    QVERIFY(classes->UpdatesPending() && pupils->UpdatesPending() && marks->UpdatesPending());
+    s->ApplyUpdates({classes.get(), pupils.get(), marks.get()}, true);
+    QVERIFY(!s->InTransaction());
+    QCOMPARE(calls(), expectedCalls());
+    QVERIFY(!classes->UpdatesPending() && !pupils->UpdatesPending() && !marks->UpdatesPending());
+    QCOMPARE(admin("select string_agg(surname, ',' order by pupil_id) from tavn.t_ds_pupil"),
+             QString("Бондар,Ковальчук,Ткач,Шевченко"));
+    QCOMPARE(admin("select string_agg(mark::text, ',' order by mark_id) from tavn.t_ds_mark"),
+             QString("10,7,11,12"));
+    // The insert procedure's row id became the new class's locator.
+    classes->Last();
+    QCOMPARE(classes->RowId(), admin("select rowid from tavn.t_ds_class where class_id = 3"));
+  }
+
+  void failingDetailRollsBackEverythingAndKeepsTheChanges() {
+    auto s = logOn();
+    auto classes = classSet(s.get());
+    auto pupils = pupilSet(s.get());
+    auto marks = markSet(s.get());
+    classes->Open();
+    pupils->Open();
+    marks->Open();
+    changeMasterAndDetails(*classes, *pupils, *marks, 13); // breaks ch_ds_mark
+    QCOMPARE(errorCode([&] {
+               s->ApplyUpdates({classes.get(), pupils.get(), marks.get()}, true);
+             }),
+             code::CheckViolated);
+    QVERIFY(!s->InTransaction());
+    QVERIFY(calls().isEmpty());
+    QCOMPARE(admin("select count(*) from tavn.t_ds_class"), QString("2"));
+    QCOMPARE(pupils->RecordCount(), 4); // 12 deleted, 30 added: still the user's view
+    QVERIFY(classes->UpdatesPending() && pupils->UpdatesPending() && marks->UpdatesPending());
+    // The user mends the mark and saves again: every change is written once.
+    QVERIFY(marks->Locate("MARK_ID", {301}));
+    QCOMPARE(marks->UpdateStatus(), QChar('I'));
+    marks->FieldByName("MARK")->SetValue(12);
+    marks->Post();
+    s->ApplyUpdates({classes.get(), pupils.get(), marks.get()}, true);
+    QCOMPARE(calls(), expectedCalls());
+  }
+
+  void cardThatFailsItsServerCheckWritesEachChangeOnceOnTheNextSave() {
+    auto s = logOn();
+    auto classes = classSet(s.get());
+    auto pupils = pupilSet(s.get());
+    classes->Open();
+    pupils->Open();
+    insertRecord(*pupils, {{"PUPIL_ID", 13}, {"CLASS_ID", 1}, {"SURNAME", "Зайвий"}});
+    QVERIFY(classes->Locate("CLASS_ID", {1}));
+    classes->FieldByName("CLASS_NAME")->SetValue("5-А!");
+    classes->Post();
+    const auto save = [&] {
+      s->ApplyUpdates({classes.get(), pupils.get()}, false);
+      queryValue(*s, "select pck_ds_test.check_class(1) from dual");
+      s->Commit();
+    };
+    QCOMPARE(errorCode(save), 20101);
+    s->Rollback(); // what the card does after its check failed
+    QVERIFY(calls().isEmpty());
+    QVERIFY(pupils->UpdatesPending());
+    // Two applies in one transaction write each change once.
+    QVERIFY(pupils->Locate("PUPIL_ID", {13}));
+    pupils->Delete(); // the user removes the extra pupil; the rest is saved again
+    s->ApplyUpdates({classes.get(), pupils.get()}, false);
+    s->ApplyUpdates({classes.get(), pupils.get()}, false);
+    save();
+    QCOMPARE(calls(), (QStringList{"class_update 1"}));
+    QVERIFY(!classes->UpdatesPending() && !pupils->UpdatesPending());
+  }
+
+  void failedApplyInsideATransactionKeepsEarlierAppliesWrittenOnce() {
+    auto s = logOn();
+    auto classes = classSet(s.get());
+    auto marks = markSet(s.get());
+    classes->Open();
+    marks->Open();
+    insertRecord(*classes, {{"CLASS_ID", 4}, {"CLASS_NAME", "8-Г"}});
+    s->ApplyUpdates({classes.get()}, false);
+    insertRecord(*marks, {{"MARK_ID", 400}, {"PUPIL_ID", 10}, {"MARK", 0}});
+    QCOMPARE(errorCode([&] { s->ApplyUpdates({classes.get(), marks.get()}, false); }),
+             code::CheckViolated);
+    QVERIFY(s->InTransaction()); // the class insert of the first apply stands
+    marks->Edit();
+    marks->FieldByName("MARK")->SetValue(1);
+    marks->Post();
+    s->ApplyUpdates({classes.get(), marks.get()}, true);
+    QCOMPARE(calls(), (QStringList{"class_insert 4", "mark_insert 400"}));
+  }
+
+  void cancelledUpdatesRestoreTheRecords() {
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    pupils->Open();
+    pupils->SetRecNo(2);
+    pupils->Delete();
+    pupils->First();
+    pupils->Edit();
+    pupils->FieldByName("SURNAME")->SetValue("Змінено");
+    pupils->Post();
+    insertRecord(*pupils, {{"PUPIL_ID", 50}, {"SURNAME", "Новий"}});
+    s->CancelUpdates({pupils.get()});
+    QVERIFY(!pupils->UpdatesPending());
+    QStringList names;
+    for (pupils->First(); !pupils->Eof(); pupils->Next())
+      names << pupils->FieldByName("SURNAME")->AsString();
+    QCOMPARE(names, (QStringList{"Бондар", "Коваль", "Мельник", "Ткач"}));
+  }
+
+  void translateMessageReplacesTheErrorText() {
+    auto s = logOn();
+    auto marks = markSet(s.get());
+    marks->OnTranslateMessage = [](TOracleDataSet*, const EOracleError& e, QString& msg) {
+      if (e.constraintName() == "CH_DS_MARK") msg = "Оцінка має бути від 1 до 12";
+    };
+    marks->Open();
+    insertRecord(*marks, {{"MARK_ID", 500}, {"PUPIL_ID", 10}, {"MARK", 20}});
+    try {
+      s->ApplyUpdates({marks.get()}, true);
+      QFAIL("the check constraint did not fire");
+    } catch (const EOracleError& e) {
+      QCOMPARE(e.message(), QString("Оцінка має бути від 1 до 12"));
+      QCOMPARE(e.ErrorCode(), code::CheckViolated);
+    }
+  }
+
+  void applyRecordHandlerWritesInsteadOfTheStatement() {
+    auto s = logOn();
+    auto marks = markSet(s.get());
+    QStringList seen;
+    marks->OnApplyRecord = [&](TOracleDataSet* ds, QChar action, bool& applied, QString&) {
+      seen << QString(action) + ds->FieldByName("MARK_ID")->AsString();
+      applied = action == 'U';
+    };
+    marks->Open();
+    marks->Edit();
+    marks->FieldByName("MARK")->SetValue(8);
+    marks->Post();
+    insertRecord(*marks, {{"MARK_ID", 600}, {"PUPIL_ID", 10}, {"MARK", 5}});
+    s->ApplyUpdates({marks.get()}, true);
+    QCOMPARE(seen, (QStringList{"U100", "I600"}));
+    QCOMPARE(calls(), (QStringList{"mark_insert 600"}));
+  }
+
+  // ---- automatic writes by key -------------------------------------------------------------
+
+  void automaticWritesGoByPrimaryKey() {
+    auto s = logOn();
+    TOracleDataSet plain;
+    plain.Session = s.get();
+    plain.CachedUpdates = true;
+    plain.SQL = {"select id, name, amount, changed from t_ds_plain order by id"};
+    plain.Open();
+    plain.Edit();
+    plain.FieldByName("NAME")->SetValue("перший!");
+    plain.Post();
+    plain.Next();
+    plain.Delete();
+    insertRecord(plain, {{"ID", 3}, {"NAME", "третій"}, {"AMOUNT", 1.25}});
+    s->ApplyUpdates({&plain}, true);
+    QCOMPARE(TestDatabase::instance().rows("select id, name, amount from tavn.t_ds_plain "
+                                           "order by id"),
+             (QStringList{"1|перший!|10.50", "3|третій|1.25"}));
+  }
+
+  void automaticWriteOfAChangedOrVanishedRowRaises_data() {
+    QTest::addColumn<QString>("otherUser");
+    QTest::addColumn<bool>("deleting");
+    QTest::newRow("update, row changed")
+        << "update tavn.t_ds_plain set name = 'чуже' where id = 1" << false;
+    QTest::newRow("update, row gone") << "delete from tavn.t_ds_plain where id = 1" << false;
+    QTest::newRow("delete, row changed")
+        << "update tavn.t_ds_plain set amount = 1 where id = 1" << true;
+    QTest::newRow("delete, row gone") << "delete from tavn.t_ds_plain where id = 1" << true;
+  }
+
+  void automaticWriteOfAChangedOrVanishedRowRaises() {
+    QFETCH(QString, otherUser);
+    QFETCH(bool, deleting);
+    auto s = logOn();
+    TOracleDataSet plain;
+    plain.Session = s.get();
+    plain.SQL = {"select id, name, amount, changed from t_ds_plain order by id"};
+    plain.Open(); // without cached updates: Post and Delete write at once
+    QCOMPARE(TestDatabase::instance().exec(otherUser), QString());
+    if (deleting) {
+      QVERIFY_THROWS_EXCEPTION(ERecordChanged, plain.Delete());
+      QCOMPARE(plain.RecordCount(), 2);
+    } else {
+      plain.Edit();
+      plain.FieldByName("NAME")->SetValue("моє");
+      QVERIFY_THROWS_EXCEPTION(ERecordChanged, plain.Post());
+      QCOMPARE(plain.state(), TOracleDataSet::dsEdit);
+    }
+    QVERIFY(!s->InTransaction());
+  }
+
+  void automaticWriteWithoutCachedUpdatesCommitsEachPost() {
+    auto s = logOn();
+    TOracleDataSet plain;
+    plain.Session = s.get();
+    plain.SQL = {"select id, name, amount, changed from t_ds_plain order by id"};
+    plain.Open();
+    plain.Edit();
+    plain.FieldByName("AMOUNT")->SetValue("7,5");
+    plain.Post();
+    QVERIFY(!s->InTransaction());
+    QCOMPARE(admin("select amount from tavn.t_ds_plain where id = 1"), QString("7.50"));
+    // The timestamp read with its milliseconds still matches: a second edit goes through.
+    plain.Edit();
+    plain.FieldByName("NAME")->SetValue("знову");
+    plain.Post();
+    QCOMPARE(admin("select name from tavn.t_ds_plain where id = 1"), QString("знову"));
+  }
+
+  // ---- rows in pieces ------------------------------------------------------------------------
+
+  void largeResultsArriveWhileTheEventLoopRuns() {
+    auto s = logOn();
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 50;
+    ds.SQL = {"select g as id, 'рядок ' || g as name from generate_series(1, :n) g order by g"};
+    ds.DeclareVariable("n", VarType::Integer);
+    ds.SetVariable("n", 20000);
+    QSignalSpy pieces(&ds, &TOracleDataSet::RowsFetched);
+    ds.Open();
+    QCOMPARE(ds.RecordCountRead(), 50);
+    QVERIFY(ds.FetchPending());
+    QCOMPARE(ds.FieldByName("NAME")->AsString(), QString("рядок 1"));
+    QTRY_VERIFY(!ds.FetchPending());
+    QCOMPARE(ds.RecordCountRead(), 20000);
+    QVERIFY(pieces.count() >= 2);
+    QCOMPARE(pieces.first().at(0).toInt(), 50);
+    QCOMPARE(ds.RecordValue(19999, 0).toInt(), 20000);
+    QVERIFY(!s->InTransaction());
+  }
+
+  void anyOtherCallWaitsForThePendingRows() {
+    auto s = logOn();
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 10;
+    ds.SQL = {"select g from generate_series(1, 30000) g"};
+    ds.Open();
+    QVERIFY(ds.FetchPending());
+    QCOMPARE(queryValue(*s, "select 42 from dual").toInt(), 42);
+    QVERIFY(!ds.FetchPending());
+    QCOMPARE(ds.RecordCountRead(), 30000);
+    // Last and Locate wait for them too.
+    ds.Close();
+    ds.Open();
+    ds.Last();
+    QCOMPARE(ds.FieldByName("G")->AsInteger(), 30000);
+  }
+
+  void piecesInsideATransactionSeeItsWrites() {
+    auto s = logOn();
+    auto classes = classSet(s.get());
+    classes->Open();
+    insertRecord(*classes, {{"CLASS_ID", 9}, {"CLASS_NAME", "9-Д"}});
+    s->ApplyUpdates({classes.get()}, false);
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 1;
+    ds.SQL = {"select class_id from t_ds_class order by class_id"};
+    ds.Open();
+    ds.FetchAll();
+    QCOMPARE(ds.RecordCountRead(), 3);
+    QVERIFY(s->InTransaction());
+    s->Rollback();
+    QCOMPARE(admin("select count(*) from tavn.t_ds_class"), QString("2"));
+  }
+
+  void aFailureAmongTheLaterRowsReachesTheHandler() {
+    auto s = logOn();
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 10;
+    ds.SQL = {"select 1 / (5000 - g) as x from generate_series(1, 6000) g"};
+    int failure = 0;
+    ds.OnFetchError = [&failure](TOracleDataSet*, const EOracleError& e) {
+      failure = e.ErrorCode();
+    };
+    ds.Open();
+    QTRY_VERIFY(!ds.FetchPending());
+    QCOMPARE(failure, 1476); // division by zero
+    QVERIFY(ds.RecordCountRead() < 5000);
+    QCOMPARE(queryValue(*s, "select 1 from dual").toInt(), 1); // the session goes on
+    QVERIFY(!s->InTransaction());
+    // FetchAll raises it to its caller.
+    ds.Close();
+    ds.OnFetchError = nullptr;
+    ds.Open();
+    QCOMPARE(errorCode([&] { ds.FetchAll(); }), 1476);
+  }
+
+  void closingDropsTheRowsStillComing() {
+    auto s = logOn();
+    auto ds = std::make_unique<TOracleDataSet>();
+    ds->Session = s.get();
+    ds->QueryAllRecords = false;
+    ds->FetchFirst = 10;
+    ds->SQL = {"select g from generate_series(1, 200000) g"};
+    ds->Open();
+    ds->Close();
+    ds.reset(); // the session must not hand rows to a dataset that is gone
+    QCOMPARE(queryValue(*s, "select 7 from dual").toInt(), 7);
+  }
+};
+
+TAVN_TEST_MAIN(TestDataSet)
+#include "tst_dataset.moc"
