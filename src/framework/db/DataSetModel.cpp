@@ -16,22 +16,19 @@ void TDataSetModel::SetDataSet(TOracleDataSet* dataSet) {
   dataSet_ = dataSet;
   if (dataSet_) {
     connect(dataSet_, &TOracleDataSet::DataSetReset, this, [this] { reset(); });
+    connect(dataSet_, &TOracleDataSet::RecordsAboutToBeInserted, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(dataSet_, &TOracleDataSet::RowsFetched, this, [this](int first, int last) {
-      if (first != rows_) {
-        reset();
-        return;
-      }
-      beginInsertRows({}, first, last);
-      rows_ = last + 1;
+      rows_ += last - first + 1;
       endInsertRows();
     });
-    connect(dataSet_, &TOracleDataSet::RecordInserted, this, [this](int index) {
-      beginInsertRows({}, index, index);
+    connect(dataSet_, &TOracleDataSet::RecordInserted, this, [this](int) {
       ++rows_;
       endInsertRows();
     });
-    connect(dataSet_, &TOracleDataSet::RecordRemoved, this, [this](int index) {
-      beginRemoveRows({}, index, index);
+    connect(dataSet_, &TOracleDataSet::RecordAboutToBeRemoved, this,
+            [this](int index) { beginRemoveRows({}, index, index); });
+    connect(dataSet_, &TOracleDataSet::RecordRemoved, this, [this](int) {
       --rows_;
       endRemoveRows();
     });
@@ -179,7 +176,8 @@ QVariant TDataSetModel::FooterValue(int column) const {
 QString TDataSetModel::FooterText(int column) const {
   const QVariant v = FooterValue(column);
   if (v.isNull() || !v.isValid()) return QString();
-  if (v.metaType().id() == QMetaType::Double) return QString::number(v.toDouble(), 'f', -1);
+  if (v.metaType().id() == QMetaType::Double)
+    return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);
   return v.toString();
 }
 
@@ -207,7 +205,7 @@ QString TDataSetModel::display(const GridColumn& column, const TField* field,
       return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     }
     case QMetaType::Double:
-      return QString::number(value.toDouble(), 'g', 15);
+      return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     case QMetaType::QByteArray:
       return field && field->DataType == FieldType::Blob ? QStringLiteral("(BLOB)")
                                                          : value.toString();

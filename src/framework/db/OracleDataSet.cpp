@@ -348,6 +348,8 @@ void TOracleDataSet::FetchAll() {
 void TOracleDataSet::RowsArrived(const ResultSet& rows) {
   const int first = int(order_.size());
   const int n = rows.rowCount();
+  if (n == 0) return;
+  if (loud()) emit RecordsAboutToBeInserted(first, first + n - 1);
   d->chunks << rows;
   d->offsets << d->fetched;
   order_.reserve(first + n);
@@ -355,10 +357,7 @@ void TOracleDataSet::RowsArrived(const ResultSet& rows) {
   d->fetched += n;
   if (order_.size() > first && state_ != dsInactive) eof_ = false;
   ++changeCount_;
-  if (quiet())
-    resetPending_ = true;
-  else
-    emit RowsFetched(first, int(order_.size()) - 1);
+  if (loud()) emit RowsFetched(first, int(order_.size()) - 1);
 }
 
 void TOracleDataSet::RowsEnded(const EOracleError* error) {
@@ -545,7 +544,7 @@ void TOracleDataSet::setFieldValue(TField* field, const QVariant& value) {
   d->editCalcValid = false;
   if (field->OnChange) field->OnChange(field);
   emit field->Changed(field);
-  if (!quiet()) {
+  if (loud()) {
     emit FieldChanged(field);
     emit RecordChanged(current_);
   }
@@ -563,7 +562,7 @@ void TOracleDataSet::moveTo(int index) {
   if (BeforeScroll) BeforeScroll(this);
   current_ = order_.isEmpty() ? 0 : qBound(0, index, int(order_.size()) - 1);
   if (AfterScroll) AfterScroll(this);
-  if (!quiet()) emit CurrentChanged(current_);
+  if (loud()) emit CurrentChanged(current_);
 }
 
 void TOracleDataSet::First() {
@@ -748,6 +747,7 @@ void TOracleDataSet::Insert() {
   if (BeforeInsert) BeforeInsert(this);
   const int at = order_.isEmpty() ? 0 : current_;
   const qint64 id = d->nextInsertId--;
+  if (loud()) emit RecordsAboutToBeInserted(at, at);
   order_.insert(at, id);
   current_ = at;
   d->editId = id;
@@ -759,7 +759,7 @@ void TOracleDataSet::Insert() {
   state_ = dsInsert;
   bof_ = eof_ = false;
   touched();
-  if (!quiet()) emit RecordInserted(at);
+  if (loud()) emit RecordInserted(at);
   emit StateChanged(this);
   if (OnNewRecord) {
     try {
@@ -777,13 +777,14 @@ void TOracleDataSet::Append() {
   FetchAll();
   if (!order_.isEmpty()) {
     current_ = int(order_.size()) - 1;
-    if (!quiet()) emit CurrentChanged(current_);
+    if (loud()) emit CurrentChanged(current_);
   }
   if (ReadOnly) throw EDatabaseError(QStringLiteral("Набір даних лише для читання"));
   CheckOperation('I');
   if (BeforeInsert) BeforeInsert(this);
   const qint64 id = d->nextInsertId--;
   const int at = int(order_.size());
+  if (loud()) emit RecordsAboutToBeInserted(at, at);
   order_.append(id);
   current_ = at;
   d->editId = id;
@@ -795,7 +796,7 @@ void TOracleDataSet::Append() {
   state_ = dsInsert;
   bof_ = eof_ = false;
   touched();
-  if (!quiet()) emit RecordInserted(at);
+  if (loud()) emit RecordInserted(at);
   emit StateChanged(this);
   if (OnNewRecord) {
     try {
@@ -860,7 +861,7 @@ void TOracleDataSet::Post() {
   touched();
   if (AfterPost) AfterPost(this);
   emit StateChanged(this);
-  if (!quiet()) emit RecordChanged(current_);
+  if (loud()) emit RecordChanged(current_);
   if (changed) DataEdited();
 }
 
@@ -873,12 +874,13 @@ void TOracleDataSet::Cancel() {
   editModified_ = false;
   if (inserting) {
     const int at = current_;
+    if (loud()) emit RecordAboutToBeRemoved(at);
     order_.removeAt(at);
     current_ = qBound(0, at, qMax(0, int(order_.size()) - 1));
     eof_ = order_.isEmpty();
     touched();
-    if (!quiet()) emit RecordRemoved(at);
-  } else if (!quiet()) {
+    if (loud()) emit RecordRemoved(at);
+  } else if (loud()) {
     emit RecordChanged(current_);
   }
   if (AfterCancel) AfterCancel(this);
@@ -940,11 +942,12 @@ void TOracleDataSet::Delete() {
     }
     d->buffers.remove(id);
   }
+  if (loud()) emit RecordAboutToBeRemoved(at);
   order_.removeAt(at);
   current_ = qBound(0, at, qMax(0, int(order_.size()) - 1));
   eof_ = order_.isEmpty() || at >= order_.size();
   touched();
-  if (!quiet()) emit RecordRemoved(at);
+  if (loud()) emit RecordRemoved(at);
   if (AfterDelete) AfterDelete(this);
   if (AfterScroll) AfterScroll(this);
   DataEdited();
@@ -1043,7 +1046,7 @@ void TOracleDataSet::CommitCachedUpdates() {
   log_.clear();
   d->appliedSession = nullptr;
   touched();
-  if (!quiet()) signalReset();
+  signalReset();
 }
 
 void TOracleDataSet::RollbackCachedUpdates() {

@@ -191,6 +191,12 @@ class TOracleDataSet : public QObject, public VariableSet, public ICachedUpdates
   void StateChanged(ora::TOracleDataSet* dataSet);
   // Opened, closed, reopened, or controls enabled after changes: everything may differ.
   void DataSetReset(ora::TOracleDataSet* dataSet);
+  // Records first..last are about to appear (fetched, inserted or appended); followed by
+  // RowsFetched or RecordInserted.
+  void RecordsAboutToBeInserted(int first, int last);
+  // The record at index is about to go (deleted, or an insert cancelled); followed by
+  // RecordRemoved.
+  void RecordAboutToBeRemoved(int index);
   // Rows from index first to last came from the server (appended).
   void RowsFetched(int first, int last);
   void RecordInserted(int index);
@@ -233,6 +239,13 @@ class TOracleDataSet : public QObject, public VariableSet, public ICachedUpdates
   void checkBrowse();
   void signalReset();
   bool quiet() const { return disableCount_ > 0; }
+  // Whether observers are told of a change now; when not, they get DataSetReset once the
+  // controls are enabled again.
+  bool loud() {
+    if (disableCount_ == 0) return true;
+    resetPending_ = true;
+    return false;
+  }
   void touched();
   int indexOfId(qint64 id) const;
   void writeRecord(qint64 id, QChar action);

@@ -1,0 +1,230 @@
+// The table model the grids show datasets through, over the real server: rows that grow
+// while a large result arrives, check-box, lookup and pick-list columns, sort markers,
+// footers and edits, with Qt's model tester watching every change.
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "DataSetModel.h"
+#include "OracleDataSet.h"
+#include "OracleSession.h"
+#include "SessionFixture.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+
+using namespace ora;
+using tavn::test::logOn;
+using tavn::test::TestDatabase;
+
+namespace {
+
+std::unique_ptr<TOracleDataSet> pupils(TOracleSession* s) {
+  auto ds = std::make_unique<TOracleDataSet>();
+  ds->Session = s;
+  ds->CachedUpdates = true;
+  ds->SQL = {"select * from (values (1, 'Бондар', 1, 1, 10.5), (2, 'Коваль', 0, 2, 7.0),",
+             "  (3, 'Мельник', 1, null, null)) as t(id, surname, is_active, sex_id, score)"};
+  return ds;
+}
+
+} // namespace
+
+class TestDataSetModel : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { TAVN_REQUIRE_DATABASE(); }
+
+  void rowsGrowAsTheResultArrives() {
+    auto s = logOn();
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 100;
+    ds.SQL = {"select g as id, md5(g::text) as name from generate_series(1, 50000) g"};
+    TDataSetModel model(&ds);
+    QAbstractItemModelTester tester(&model);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    ds.Open();
+    // The first rows are there to show before the rest is read.
+    QCOMPARE(model.rowCount(), 100);
+    QVERIFY(ds.FetchPending());
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QString("1"));
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("NAME"));
+    QTRY_COMPARE(model.rowCount(), 50000);
+    QVERIFY(inserted.count() >= 2);
+    QVERIFY(!model.canFetchMore({}));
+    QCOMPARE(model.data(model.index(49999, 0)).toString(), QString("50000"));
+  }
+
+  void editsThroughTheDataSetShowInTheModel() {
+    auto s = logOn();
+    auto ds = pupils(s.get());
+    TDataSetModel model(ds.get());
+    QAbstractItemModelTester tester(&model);
+    ds->Open();
+    QCOMPARE(model.rowCount(), 3);
+    ds->Append();
+    QCOMPARE(model.rowCount(), 4);
+    ds->FieldByName("ID")->SetValue(4);
+    ds->FieldByName("SURNAME")->SetValue("Ткач");
+    ds->Post();
+    QCOMPARE(model.data(model.index(3, 1)).toString(), QString("Ткач"));
+    QCOMPARE(model.data(model.index(3, 0), RecordStatusRole).toString(), QString("I"));
+    ds->First();
+    ds->Delete();
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QString("Коваль"));
+    {
+      TOracleDataSet::ControlsGuard quiet(ds.get());
+      ds->Last();
+      ds->Delete();
+      QCOMPARE(model.rowCount(), 3); // nothing reaches the model meanwhile
+    }
+    QCOMPARE(model.rowCount(), 2);
+    ds->CancelUpdates();
+    QCOMPARE(model.rowCount(), 3);
+    ds->Close();
+    QCOMPARE(model.rowCount(), 0);
+  }
+
+  void setDataEditsTheRecordOrExplainsWhyNot() {
+    auto s = logOn();
+    auto ds = pupils(s.get());
+    TDataSetModel model(ds.get());
+    QAbstractItemModelTester tester(&model);
+    ds->Open();
+    QVERIFY(model.flags(model.index(1, 1)).testFlag(Qt::ItemIsEditable));
+    QVERIFY(model.setData(model.index(1, 1), "Ковальчук"));
+    QCOMPARE(ds->RecNo(), 2);
+    QCOMPARE(ds->state(), TOracleDataSet::dsEdit); // the view posts when the row is left
+    QCOMPARE(model.data(model.index(1, 1)).toString(), QString("Ковальчук"));
+    QVERIFY(!model.setData(model.index(1, 4), "багато"));
+    QVERIFY2(model.LastError().contains("SCORE"), qPrintable(model.LastError()));
+    ds->Post();
+    QCOMPARE(model.data(model.index(1, 0), RecordStatusRole).toString(), QString("U"));
+    ds->ReadOnly = true;
+    QVERIFY(!model.flags(model.index(1, 1)).testFlag(Qt::ItemIsEditable));
+  }
+
+  void checkBoxLookupAndPickListColumns() {
+    auto s = logOn();
+    TOracleDataSet sexes;
+    sexes.Session = s.get();
+    sexes.SQL = {"select * from (values (1, 'чоловіча'), (2, 'жіноча')) as t(sex_id, sex_name)"};
+    sexes.Open();
+    auto ds = pupils(s.get());
+    TField* sex = ds->AddField("SEX_LOOKUP", FieldType::String, FieldKind::Lookup);
+    sex->LookupDataSet = &sexes;
+    sex->KeyFields = "SEX_ID";
+    sex->LookupKeyFields = "SEX_ID";
+    sex->LookupResultField = "SEX_NAME";
+    TDataSetModel model(ds.get());
+    QAbstractItemModelTester tester(&model);
+    ds->Open();
+    const int active = model.FindColumn("is_active");
+    const int lookup = model.FindColumn("SEX_LOOKUP");
+    const int pick = model.FindColumn("SEX_ID");
+    QVERIFY(active >= 0 && lookup >= 0 && pick >= 0);
+    model.Column(active).checkBox = true;
+    model.Column(pick).keyList = QStringList{"1", "2"};
+    model.Column(pick).pickList = QStringList{"ч", "ж"};
+    model.ColumnsChanged();
+
+    QCOMPARE(model.data(model.index(0, active), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model.data(model.index(1, active), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QVERIFY(model.data(model.index(0, active)).isNull());
+    QVERIFY(model.flags(model.index(0, active)).testFlag(Qt::ItemIsUserCheckable));
+    QVERIFY(model.setData(model.index(1, active), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(ds->FieldByName("IS_ACTIVE")->AsString(), QString("1"));
+    ds->Post();
+
+    QCOMPARE(model.data(model.index(1, lookup)).toString(), QString("жіноча"));
+    QCOMPARE(model.data(model.index(1, lookup), Qt::EditRole).toInt(), 2);
+    QVERIFY(model.data(model.index(2, lookup)).toString().isEmpty());
+    const QVariantList choices = model.data(model.index(0, lookup), ChoicesRole).toList();
+    QCOMPARE(choices.size(), 2);
+    QCOMPARE(choices[1].toMap().value("text").toString(), QString("жіноча"));
+    QVERIFY(model.setData(model.index(2, lookup), 1));
+    ds->Post();
+    QCOMPARE(ds->FieldByName("SEX_ID")->AsInteger(), 1);
+    QCOMPARE(model.data(model.index(2, lookup)).toString(), QString("чоловіча"));
+
+    QCOMPARE(model.data(model.index(1, pick)).toString(), QString("ж"));
+    QCOMPARE(model.data(model.index(1, pick), Qt::EditRole).toInt(), 2);
+    QCOMPARE(model.data(model.index(0, pick), ChoicesRole).toList().size(), 2);
+  }
+
+  void sortMarkersKeepTheOrderTheyWereSetIn() {
+    auto s = logOn();
+    auto ds = pupils(s.get());
+    TDataSetModel model(ds.get());
+    ds->Open();
+    model.SetSortMarker(3, SortMarker::Up);
+    model.SetSortMarker(1, SortMarker::Down);
+    QCOMPARE(model.SortMarkedColumns(), (QList<int>{3, 1}));
+    QCOMPARE(model.headerData(1, Qt::Horizontal, SortIndexRole).toInt(), 2);
+    QCOMPARE(model.headerData(3, Qt::Horizontal, SortMarkerRole).toInt(), int(SortMarker::Up));
+    model.SetSortMarker(3, SortMarker::Down); // a changed direction keeps its place
+    QCOMPARE(model.SortMarkedColumns(), (QList<int>{3, 1}));
+    model.SetSortMarker(3, SortMarker::None);
+    QCOMPARE(model.SortMarkedColumns(), (QList<int>{1}));
+    // Columns made from the fields keep their markers through a reopen.
+    ds->Close();
+    ds->Open();
+    QCOMPARE(model.SortMarkedColumns(), (QList<int>{1}));
+    QCOMPARE(model.headerData(1, Qt::Horizontal, SortMarkerRole).toInt(), int(SortMarker::Down));
+    model.ClearSortMarkers();
+    QVERIFY(model.SortMarkedColumns().isEmpty());
+  }
+
+  void footers_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sum") << int(FooterKind::Sum) << "17.5";
+    QTest::newRow("average skips nulls") << int(FooterKind::Average) << "8.75";
+    QTest::newRow("count") << int(FooterKind::Count) << "3";
+    QTest::newRow("value of the current record") << int(FooterKind::FieldValue) << "10.5";
+    QTest::newRow("static text") << int(FooterKind::StaticText) << "Усього";
+  }
+
+  void footers() {
+    QFETCH(int, kind);
+    QFETCH(QString, text);
+    auto s = logOn();
+    auto ds = pupils(s.get());
+    TDataSetModel model(ds.get());
+    ds->Open();
+    const int score = model.FindColumn("SCORE");
+    model.Column(score).footer = FooterKind(kind);
+    model.Column(score).footerText = "Усього";
+    model.FooterRowCount = 1;
+    model.ColumnsChanged();
+    QCOMPARE(model.headerData(score, Qt::Horizontal, FooterRole).toString(), text);
+    model.SetSumsActive(false);
+    if (FooterKind(kind) != FooterKind::StaticText)
+      QVERIFY(model.FooterText(score).isEmpty());
+    model.SetSumsActive(true);
+    QCOMPARE(model.FooterText(score), text);
+  }
+
+  void footerSumFollowsEdits() {
+    auto s = logOn();
+    auto ds = pupils(s.get());
+    TDataSetModel model(ds.get());
+    ds->Open();
+    const int score = model.FindColumn("SCORE");
+    model.Column(score).footer = FooterKind::Sum;
+    model.ColumnsChanged();
+    QCOMPARE(model.FooterText(score), QString("17.5"));
+    ds->Last();
+    ds->Edit();
+    ds->FieldByName("SCORE")->SetValue(2.5);
+    ds->Post();
+    QCOMPARE(model.FooterText(score), QString("20"));
+  }
+};
+
+TAVN_TEST_MAIN(TestDataSetModel)
+#include "tst_datasetmodel.moc"
