@@ -200,7 +200,13 @@ void TOracleDataSet::DisableControls() { ++disableCount_; }
 
 void TOracleDataSet::EnableControls() {
   if (disableCount_ == 0) return;
-  if (--disableCount_ == 0 && resetPending_) signalReset();
+  if (--disableCount_ > 0) return;
+  if (resetPending_) {
+    currentPending_ = false;
+    signalReset();
+  } else if (std::exchange(currentPending_, false)) {
+    emit CurrentChanged(current_);
+  }
 }
 
 // ---- opening -----------------------------------------------------------------------------
@@ -562,7 +568,11 @@ void TOracleDataSet::moveTo(int index) {
   if (BeforeScroll) BeforeScroll(this);
   current_ = order_.isEmpty() ? 0 : qBound(0, index, int(order_.size()) - 1);
   if (AfterScroll) AfterScroll(this);
-  if (loud()) emit CurrentChanged(current_);
+  // A move alone changes no row: views keep their selection through it.
+  if (quiet())
+    currentPending_ = true;
+  else
+    emit CurrentChanged(current_);
 }
 
 void TOracleDataSet::First() {
@@ -638,10 +648,12 @@ int TOracleDataSet::indexOfId(qint64 id) const {
   return -1;
 }
 
-TOracleDataSet::Bookmark TOracleDataSet::GetBookmark() const {
-  if (state_ == dsInactive || order_.isEmpty()) return 0;
+TOracleDataSet::Bookmark TOracleDataSet::GetBookmark() const { return BookmarkAt(current_); }
+
+TOracleDataSet::Bookmark TOracleDataSet::BookmarkAt(int index) const {
+  if (state_ == dsInactive || index < 0 || index >= order_.size()) return 0;
   constexpr qint64 kBias = qint64(1) << 39;
-  return (Bookmark(d->generation & 0xffffff) << 40) | Bookmark(order_[current_] + kBias);
+  return (Bookmark(d->generation & 0xffffff) << 40) | Bookmark(order_[index] + kBias);
 }
 
 static qint64 bookmarkId(TOracleDataSet::Bookmark b) {
@@ -966,8 +978,13 @@ QChar TOracleDataSet::RecordStatus(int index) const {
 
 QString TOracleDataSet::RowId() const {
   if (state_ == dsInactive || order_.isEmpty()) return QString();
-  const qint64 id = order_[current_];
   if ((state_ == dsEdit || state_ == dsInsert) && d->edit.hasRowId) return d->edit.rowId;
+  return RecordRowId(current_);
+}
+
+QString TOracleDataSet::RecordRowId(int index) const {
+  if (state_ == dsInactive || index < 0 || index >= order_.size()) return QString();
+  const qint64 id = order_[index];
   if (const auto it = d->buffers.constFind(id); it != d->buffers.constEnd() && it->hasRowId)
     return it->rowId;
   return d->rowIdColumn >= 0 ? resultValue(id, d->rowIdColumn).toString() : QString();

@@ -93,6 +93,7 @@ class TOracleDataSet : public QObject, public VariableSet, public ICachedUpdates
   bool IsEmpty() const { return order_.isEmpty(); }
 
   Bookmark GetBookmark() const;
+  Bookmark BookmarkAt(int index) const; // of the record at index (from 0), without moving
   bool BookmarkValid(Bookmark bookmark) const;
   // Moves to the record; false (and no move) when it is no longer there.
   bool GotoBookmark(Bookmark bookmark);
@@ -160,6 +161,7 @@ class TOracleDataSet : public QObject, public VariableSet, public ICachedUpdates
   // Moves to the record at index (from 0); posts a pending edit first.
   void SetCurrentIndex(int index);
   QString RowId() const; // the current record's row locator, empty when the query has none
+  QString RecordRowId(int index) const;
   // Counts every change of records or rows; lookup fields rebuild their index on a change.
   quint64 ChangeCount() const { return changeCount_; }
 
@@ -262,6 +264,7 @@ class TOracleDataSet : public QObject, public VariableSet, public ICachedUpdates
   bool editModified_ = false;
   int disableCount_ = 0;
   bool resetPending_ = false;
+  bool currentPending_ = false;
   quint64 changeCount_ = 0;
   QVector<qint64> log_; // ids of records with a cached change, in order of first change
 };
