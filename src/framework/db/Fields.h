@@ -97,7 +97,8 @@ class TField : public QObject {
   TOracleDataSet* dataSet_;
   int fieldNo_ = 0;
   int index_ = -1;
-  int column_ = -1; // result column of a data field
+  int column_ = -1;      // result column of a data field
+  bool convert_ = false; // declared with another type than its column's
 };
 
 } // namespace ora

@@ -292,6 +292,7 @@ void TOracleDataSet::bindFields() {
       field = new TField(this, col.name, FieldTypeOf(col), FieldKind::Data, col.size);
     }
     field->column_ = c;
+    field->convert_ = FieldTypeOf(col) != field->DataType;
     field->fieldNo_ = no;
     field->index_ = int(fields_.size());
     fields_ << field;
@@ -393,7 +394,7 @@ QVariant TOracleDataSet::storedValue(qint64 id, int field) const {
     return it->values.value(field);
   const TField* f = fields_[field];
   const QVariant raw = resultValue(id, f->column_);
-  if (raw.isNull() || FieldTypeOf(d->chunks.first().column(f->column_)) == f->DataType) return raw;
+  if (!f->convert_ || raw.isNull()) return raw;
   // A field the window declared with another type than the column's.
   try {
     return f->Convert(raw);
