@@ -14,11 +14,6 @@ namespace {
 
 const QString kOrderBy = QStringLiteral("order_by");
 
-QVariant asFragment(const QVariant& value) {
-  if (value.metaType() == QMetaType::fromType<SqlFragment>()) return value;
-  return QVariant::fromValue(SqlFragment{value.toString()});
-}
-
 enum class PropertyRead { Missing, Value, Substitution, Failed };
 
 // Reads the instance's Qt property of that name (any case).
@@ -31,7 +26,7 @@ PropertyRead readProperty(QObject* instance, const QString& name, QVariant& valu
       value = property.read(instance);
       return PropertyRead::Value;
     } catch (const util::TSubstituteException& e) {
-      value = asFragment(e.value());
+      value = QVariant::fromValue(e.fragment());
       return PropertyRead::Substitution;
     } catch (...) {
       return PropertyRead::Failed;

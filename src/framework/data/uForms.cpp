@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
@@ -14,6 +16,8 @@
 #include "DataSetModel.h"
 #include "OraErrors.h"
 #include "cExceptions.h"
+#include "fTempl.h"
+#include "uRealizeMainFormInterfaces.h"
 
 using namespace ora;
 
@@ -157,6 +161,31 @@ bool HasCheckedItems(const QListWidget* checkList) {
   if (!checkList) return false;
   for (int i = 0; i < checkList->count(); ++i)
     if (checkList->item(i)->checkState() == Qt::Checked) return true;
+  return false;
+}
+
+bool ShowOpenedForm(const QString& formKey) {
+  if (formKey.isEmpty()) return false;
+  // The main window is the top-level window that hosts the child windows. (The windows'
+  // library builds on this one, so only its headers are seen here.)
+  forms::IMdiHost* host = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!host) host = qobject_cast<forms::IMdiHost*>(w);
+  if (!host) return false;
+  for (QWidget* child : host->MdiChildren()) {
+    if (!child->inherits("forms::TfrmAnyForm") ||
+        static_cast<forms::TfrmAnyForm*>(child)->InstanceKey != formKey)
+      continue;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) {
+      if (sub->isMinimized()) sub->showNormal();
+      sub->show();
+      if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    }
+    child->show();
+    child->raise();
+    child->activateWindow();
+    return true;
+  }
   return false;
 }
 

@@ -101,7 +101,7 @@ class Window : public QObject {
   Q_PROPERTY(QString BROKEN READ broken)
  public:
   int sexId() const { return 2; }
-  QString filter() const { throw util::TSubstituteException(QStringLiteral(" and sex_id = 2")); }
+  QString filter() const { throw util::TSubstituteException(SqlFragment{" and sex_id = 2"}); }
   QString broken() const { throw std::runtime_error("not now"); }
 };
 
