@@ -157,10 +157,10 @@ int main(int argc, char** argv) {
               rawOpen, dsOpen, dsOpen / rawOpen);
   std::printf("open and read every value:     libpq %8.2f ms   dataset %8.2f ms   ratio %.2f\n",
               rawWalk, dsWalk, dsWalk / rawWalk);
-  std::printf("in pieces under a grid model:  first %d rows shown after %.2f ms, "
-              "all %d after %.2f ms (ratio to libpq %.2f)\n",
-              firstRows, median(firstMs), model.rowCount(), median(allMs),
-              median(allMs) / rawOpen);
+  std::printf(
+      "in pieces under a grid model:  first %d rows shown after %.2f ms, "
+      "all %d after %.2f ms (ratio to libpq %.2f)\n",
+      firstRows, median(firstMs), model.rowCount(), median(allMs), median(allMs) / rawOpen);
   PQfinish(raw);
   return rawRows == kRows && dsRows == kRows && model.rowCount() == kRows ? 0 : 1;
 }

@@ -81,9 +81,9 @@ void SetDataSetsModified(const QList<TOracleDataSet*>& dataSets, bool value) {
 void SetQueryVariables(TOracleQuery* query, const Pairs& pairs, QObject* instance) {
   QStringList names = FindVariables(query->SQL.join('\n'));
   for (const auto& [name, value] : pairs) {
-    const int at = int(names.indexOf(QRegularExpression(
-        QStringLiteral("^%1$").arg(QRegularExpression::escape(name)),
-        QRegularExpression::CaseInsensitiveOption)));
+    const int at = int(names.indexOf(
+        QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(name)),
+                           QRegularExpression::CaseInsensitiveOption)));
     if (at < 0) continue;
     query->DeclareVariable(name, VarTypeToOraType(value));
     query->SetVariable(name, value);
@@ -101,9 +101,8 @@ void SetQueryVariables(TOracleQuery* query, const Pairs& pairs, QObject* instanc
       continue;
     }
     if (isEmptyValue(value)) continue;
-    query->DeclareVariable(names[i], read == PropertyRead::Substitution
-                                         ? VarType::Substitution
-                                         : VarTypeToOraType(value));
+    query->DeclareVariable(names[i], read == PropertyRead::Substitution ? VarType::Substitution
+                                                                        : VarTypeToOraType(value));
     query->SetVariable(names[i], value);
     names.removeAt(i);
   }
@@ -166,8 +165,8 @@ QString GridSortClause(const TDataSetModel& grid) {
     if (!field) continue;
     QStringList names;
     if (field->Kind == FieldKind::Lookup) {
-      const QString component = field->ComponentName.isEmpty() ? field->FieldName
-                                                               : field->ComponentName;
+      const QString component =
+          field->ComponentName.isEmpty() ? field->FieldName : field->ComponentName;
       if (component.endsWith(QLatin1StringView("_LOOKUP"), Qt::CaseInsensitive))
         names << field->LookupResultField;
       else
@@ -182,7 +181,8 @@ QString GridSortClause(const TDataSetModel& grid) {
                                   : QStringLiteral(" DESC NULLS LAST");
     for (const QString& name : std::as_const(names)) terms << name + direction;
   }
-  return terms.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+  return terms.isEmpty() ? QString()
+                         : QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
 void ApplyGridSortOrder(TDataSetModel* grid) {
@@ -254,8 +254,8 @@ bool ApplyUpdatesWithMessage(const QList<TOracleDataSet*>& dataSets, bool commit
 }
 
 void CancelDataSetUpdates(const QList<TOracleDataSet*>& dataSets, bool clearModified) {
-  TOracleSession* session = dataSets.isEmpty() || !dataSets.first() ? nullptr
-                                                                     : dataSets.first()->Session;
+  TOracleSession* session =
+      dataSets.isEmpty() || !dataSets.first() ? nullptr : dataSets.first()->Session;
   if (!session) return;
   session->CancelUpdates(updatesOf(dataSets));
   if (clearModified) SetDataSetsModified(dataSets, false);

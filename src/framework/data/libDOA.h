@@ -34,8 +34,8 @@ void SetDataSetVariables(ora::TOracleDataSet* dataSet, const ora::Pairs& pairs);
 // Declares every variable of the dataset's text: from a pair, else (with useInstance) from
 // the instance's property, else as an empty string (a variable the dataset already has keeps
 // its type). applied receives the (name, value) of each, in the order of the text.
-void BindDataSetVariables(ora::TOracleDataSet* dataSet, const ora::Pairs& pairs,
-                          bool useInstance, QObject* instance, ora::Pairs& applied);
+void BindDataSetVariables(ora::TOracleDataSet* dataSet, const ora::Pairs& pairs, bool useInstance,
+                          QObject* instance, ora::Pairs& applied);
 // Reopens an open dataset with the sort clause ("order by" is added when missing); does
 // nothing for an empty clause, a closed dataset or one without an order_by variable.
 void SetDataSetOrderBy(ora::TOracleDataSet* dataSet, const QString& orderBy);

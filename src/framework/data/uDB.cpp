@@ -2,9 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QHeaderView>
-#include <QTableView>
 #include <QItemSelectionModel>
 #include <QSet>
+#include <QTableView>
 
 #include "Klarn.h"
 #include "OraErrors.h"
@@ -24,8 +24,8 @@ std::optional<int> compareAsField(const TField* field, const QVariant& a, const 
   switch (field->DataType) {
     case FieldType::Date:
     case FieldType::DateTime: {
-      const QDateTime x = field->DataType == FieldType::Date ? a.toDate().startOfDay()
-                                                             : a.toDateTime();
+      const QDateTime x =
+          field->DataType == FieldType::Date ? a.toDate().startOfDay() : a.toDateTime();
       const QDateTime y = field->Convert(b).toDateTime().isValid()
                               ? field->Convert(b).toDateTime()
                               : field->Convert(b).toDate().startOfDay();
@@ -163,9 +163,9 @@ void CopyFieldsToDataSet(TOracleDataSet* source, TOracleDataSet* target,
     if (sourceSkip.contains(f->FieldName, Qt::CaseInsensitive)) continue;
     TField* to = target->FindField(f->FieldName);
     if (!to)
-      throw Exception(
-          head + QStringLiteral("Відсутнє поле %1 в датасеті, в який копіюємо значення.")
-                     .arg(f->FieldName));
+      throw Exception(head +
+                      QStringLiteral("Відсутнє поле %1 в датасеті, в який копіюємо значення.")
+                          .arg(f->FieldName));
     to->SetValue(f->Value());
   }
 }

@@ -298,8 +298,8 @@ void FillNamesAndIDs(QStringList& names, QStringList& ids, TOracleDataSet* dataS
 }
 
 bool PostIfEditing(TOracleDataSet* dataSet, QWidget* grid) {
-  if (!dataSet || (dataSet->state() != TOracleDataSet::dsEdit &&
-                   dataSet->state() != TOracleDataSet::dsInsert))
+  if (!dataSet ||
+      (dataSet->state() != TOracleDataSet::dsEdit && dataSet->state() != TOracleDataSet::dsInsert))
     return true;
   try {
     dataSet->Post();

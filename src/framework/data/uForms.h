@@ -29,8 +29,8 @@ void FillStringsFromDataSet(TStrings& strings, ora::TOracleDataSet* dataSet,
                             const QString& textField, const QString& idField);
 // A key list: with addEmpty first an empty item keyed "-1", then (text, first 12 characters of
 // the key) of every record; the dataset's open state is restored.
-void FillStringsWithKeys(TStrings& strings, ora::TOracleDataSet* dataSet,
-                         const QString& nameField, bool addEmpty, const QString& keyField);
+void FillStringsWithKeys(TStrings& strings, ora::TOracleDataSet* dataSet, const QString& nameField,
+                         bool addEmpty, const QString& keyField);
 void CreateKeyStringList(std::unique_ptr<TStrings>& strings, ora::TOracleDataSet* dataSet,
                          const QString& nameField, bool addEmpty, const QString& keyField);
 std::unique_ptr<TStrings> CreateStringListWithKeys(ora::TOracleDataSet* dataSet,
@@ -46,9 +46,9 @@ void FreeStringsObjects(TStrings& strings);
 
 int IndexOfIntID(const TStrings& strings, int id);
 int IndexOfKey(const TStrings& strings, const QString& key);
-int GetIntIDByIndex(const TStrings& strings, int index);    // -1 when there is none
-QString GetKeyByIndex(const TStrings& strings, int index);  // empty when there is none
-int GetIntByIndex(const TStrings& strings, int index);      // the item's text as integer
+int GetIntIDByIndex(const TStrings& strings, int index);   // -1 when there is none
+QString GetKeyByIndex(const TStrings& strings, int index); // empty when there is none
+int GetIntByIndex(const TStrings& strings, int index);     // the item's text as integer
 
 // The integer after name (blanks and "=" skipped), -1 when the name or the digits are absent.
 int GetIntValueFromText(const QString& text, const QString& name);

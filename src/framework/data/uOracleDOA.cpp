@@ -57,8 +57,7 @@ void FillDictionaryStrings(TOracleDataSet* dataSet, TStrings& strings, const QSt
 }
 
 std::unique_ptr<TStrings> CreateDictionaryStrings(TOracleDataSet* dataSet,
-                                                  const QString& nameField,
-                                                  const QString& idField,
+                                                  const QString& nameField, const QString& idField,
                                                   const QString& orderBy) {
   auto strings = std::make_unique<TStrings>();
   FillDictionaryStrings(dataSet, *strings, nameField, idField, orderBy);

@@ -32,8 +32,7 @@ void FillDictionaryStrings(ora::TOracleDataSet* dataSet, TStrings& strings,
                            const QString& nameField, const QString& idField,
                            const QString& orderBy = {});
 std::unique_ptr<TStrings> CreateDictionaryStrings(ora::TOracleDataSet* dataSet,
-                                                  const QString& nameField,
-                                                  const QString& idField,
+                                                  const QString& nameField, const QString& idField,
                                                   const QString& orderBy = {});
 
 // True when the open dataset holds at most one record (its scroll handlers are not run).

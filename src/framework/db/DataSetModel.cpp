@@ -145,8 +145,8 @@ QVariant TDataSetModel::FooterValue(int column) const {
     footerChangeCount_ = dataSet_->ChangeCount();
   }
   if (const auto it = footers_.constFind(column); it != footers_.constEnd()) return *it;
-  const TField* field = c.footerField.isEmpty() ? fields_.value(column)
-                                                : dataSet_->FindField(c.footerField);
+  const TField* field =
+      c.footerField.isEmpty() ? fields_.value(column) : dataSet_->FindField(c.footerField);
   QVariant value;
   const int count = dataSet_->RecordCountRead();
   if (c.footer == FooterKind::Count) {
@@ -293,7 +293,8 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     } else if (field->Kind == FieldKind::Lookup) {
       const QStringList keys = field->KeyFieldList();
       const QVariantList values = keys.size() == 1 ? QVariantList{value} : value.toList();
-      for (int i = 0; i < keys.size(); ++i) dataSet_->FieldByName(keys[i])->SetValue(values.value(i));
+      for (int i = 0; i < keys.size(); ++i)
+        dataSet_->FieldByName(keys[i])->SetValue(values.value(i));
     } else {
       field->SetValue(value);
     }

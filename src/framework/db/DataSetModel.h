@@ -45,9 +45,9 @@ enum class FooterKind { None, Sum, Count, Average, FieldValue, StaticText };
 // columns survive reopening.
 struct GridColumn {
   QString fieldName;
-  QString title;                    // empty: the field's display label
+  QString title; // empty: the field's display label
   bool visible = true;
-  int width = -1;                   // pixels, -1 for the view's choice
+  int width = -1; // pixels, -1 for the view's choice
   Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
   bool verticalTitle = false;
   bool readOnly = false;

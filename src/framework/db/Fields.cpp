@@ -71,7 +71,11 @@ FieldType FieldTypeOf(const ColumnInfo& column) {
 
 TField::TField(TOracleDataSet* dataSet, const QString& fieldName, FieldType type, FieldKind kind,
                int size)
-    : QObject(dataSet), FieldName(fieldName), DataType(type), Kind(kind), Size(size),
+    : QObject(dataSet),
+      FieldName(fieldName),
+      DataType(type),
+      Kind(kind),
+      Size(size),
       dataSet_(dataSet) {}
 
 QVariant TField::Value() const { return dataSet_->fieldValue(this); }

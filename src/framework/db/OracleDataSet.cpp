@@ -46,7 +46,8 @@ bool isNumber(const QVariant& v) {
 }
 
 // Whether a record's value matches a value searched for (Locate).
-bool matches(const QVariant& value, const QVariant& wanted, TOracleDataSet::LocateOptions options) {
+bool matches(const QVariant& value, const QVariant& wanted,
+             TOracleDataSet::LocateOptions options) {
   const bool valueNull = value.isNull() || !value.isValid();
   const bool wantedNull =
       wanted.isNull() || !wanted.isValid() ||
@@ -60,7 +61,8 @@ bool matches(const QVariant& value, const QVariant& wanted, TOracleDataSet::Loca
   }
   const int type = value.metaType().id();
   if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
-    const QDateTime a = type == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+    const QDateTime a =
+        type == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
     const QDateTime b = wanted.metaType().id() == QMetaType::QDate ? wanted.toDate().startOfDay()
                                                                    : wanted.toDateTime();
     return a == b;
@@ -87,7 +89,7 @@ struct TOracleDataSet::Buffer {
   bool hasOriginal = false;
   QString rowId;
   bool hasRowId = false;
-  QChar status = ' ';  // logged change: 'I' or 'U'; ' ' none
+  QChar status = ' ';   // logged change: 'I' or 'U'; ' ' none
   bool deleted = false; // logged delete
   int position = -1;    // index of a deleted record when it was deleted
   int applied = 0;      // the apply that wrote it in the open transaction, 0 when none
@@ -179,7 +181,8 @@ TOracleDataSet::~TOracleDataSet() {
 }
 
 void TOracleDataSet::checkActive() const {
-  if (state_ == dsInactive) developerError(QStringLiteral("набір даних закритий: %1").arg(objectName()));
+  if (state_ == dsInactive)
+    developerError(QStringLiteral("набір даних закритий: %1").arg(objectName()));
 }
 
 void TOracleDataSet::touched() {
@@ -223,8 +226,8 @@ void TOracleDataSet::Open() {
   BoundStatement bound = d->statement->bind(*this);
   bound.trace = Debug;
   d->fetchError.reset();
-  ResultSet result = QueryAllRecords ? Session->Run(bound)
-                                     : Session->RunInPieces(bound, FetchFirst, this);
+  ResultSet result =
+      QueryAllRecords ? Session->Run(bound) : Session->RunInPieces(bound, FetchFirst, this);
   d->fetching = !QueryAllRecords && Session->RowsPending(this);
   d->streamSession = d->fetching ? Session : nullptr;
 
@@ -298,7 +301,8 @@ void TOracleDataSet::bindFields() {
     fields_ << field;
   }
   if (!declaredData.isEmpty())
-    throw EDatabaseError(QStringLiteral("Поле '%1' не знайдено").arg(declaredData.first()->FieldName));
+    throw EDatabaseError(
+        QStringLiteral("Поле '%1' не знайдено").arg(declaredData.first()->FieldName));
   for (TField* f : std::as_const(d->persistent)) {
     if (f->Kind == FieldKind::Data) continue;
     f->column_ = -1;
@@ -509,8 +513,8 @@ void TOracleDataSet::setFieldValue(TField* field, const QVariant& value) {
       (*d->calcTarget)[field->index_] = field->Convert(value);
       return;
     }
-    developerError(QStringLiteral("у OnCalcFields змінюють лише обчислювані поля: %1")
-                       .arg(field->FieldName));
+    developerError(
+        QStringLiteral("у OnCalcFields змінюють лише обчислювані поля: %1").arg(field->FieldName));
   }
   checkActive();
   if (field->Kind == FieldKind::Calculated)
@@ -663,7 +667,8 @@ static qint64 bookmarkId(TOracleDataSet::Bookmark b) {
 }
 
 bool TOracleDataSet::BookmarkValid(Bookmark bookmark) const {
-  if (state_ == dsInactive || bookmark == 0 || quint32(bookmark >> 40) != (d->generation & 0xffffff))
+  if (state_ == dsInactive || bookmark == 0 ||
+      quint32(bookmark >> 40) != (d->generation & 0xffffff))
     return false;
   return indexOfId(bookmarkId(bookmark)) >= 0;
 }
@@ -832,7 +837,8 @@ void TOracleDataSet::Post() {
   if (BeforePost) BeforePost(this);
   for (const TField* f : std::as_const(fields_)) {
     if (f->Required && f->Kind == FieldKind::Data && d->edit.values.value(f->Index()).isNull())
-      throw EDatabaseError(QStringLiteral("Поле '%1' повинно мати значення").arg(f->displayName()));
+      throw EDatabaseError(
+          QStringLiteral("Поле '%1' повинно мати значення").arg(f->displayName()));
   }
   const qint64 id = d->editId;
   const bool inserting = state_ == dsInsert;
@@ -1196,9 +1202,8 @@ struct TOracleDataSet::Writer {
         if (c.key) {
           terms << c.name + QStringLiteral(" = ") + bindValue(old);
         } else {
-          const QString column = c.dateTime
-                                     ? QStringLiteral("date_trunc('milliseconds', ") + c.name + ')'
-                                     : c.name;
+          const QString column =
+              c.dateTime ? QStringLiteral("date_trunc('milliseconds', ") + c.name + ')' : c.name;
           terms << column + QStringLiteral(" is not distinct from ") + bindValue(old);
         }
       }
@@ -1248,22 +1253,23 @@ struct TOracleDataSet::Writer {
       for (int c = 0; c < columns.columnCount() && !t.oid; ++c) t.oid = columns.column(c).tableOid;
     }
     if (!t.oid)
-      developerError(QStringLiteral("невідомо, в яку таблицю писати зміни %1").arg(ds.objectName()));
+      developerError(
+          QStringLiteral("невідомо, в яку таблицю писати зміни %1").arg(ds.objectName()));
     VariableSet tableVars;
     tableVars.DeclareVariable(QStringLiteral("oid"), VarType::Integer);
     tableVars.SetVariable(QStringLiteral("oid"), qlonglong(t.oid));
     const ResultSet r = ds.Session->Run(
-        SqlStatement(QStringLiteral(
-                         "select a.attnum, quote_ident(a.attname) as quoted, a.attname,"
-                         "       coalesce(a.attnum = any(i.indkey), false) as is_key,"
-                         "       a.attidentity = 'a' or a.attgenerated <> '' as is_generated,"
-                         "       format('%I.%I', n.nspname, c.relname) as table_name"
-                         "  from pg_attribute a"
-                         "  join pg_class c on c.oid = a.attrelid"
-                         "  join pg_namespace n on n.oid = c.relnamespace"
-                         "  left join pg_index i on i.indrelid = a.attrelid and i.indisprimary"
-                         " where a.attrelid = :oid and a.attnum > 0 and not a.attisdropped"
-                         " order by a.attnum"))
+        SqlStatement(
+            QStringLiteral("select a.attnum, quote_ident(a.attname) as quoted, a.attname,"
+                           "       coalesce(a.attnum = any(i.indkey), false) as is_key,"
+                           "       a.attidentity = 'a' or a.attgenerated <> '' as is_generated,"
+                           "       format('%I.%I', n.nspname, c.relname) as table_name"
+                           "  from pg_attribute a"
+                           "  join pg_class c on c.oid = a.attrelid"
+                           "  join pg_namespace n on n.oid = c.relnamespace"
+                           "  left join pg_index i on i.indrelid = a.attrelid and i.indisprimary"
+                           " where a.attrelid = :oid and a.attnum > 0 and not a.attisdropped"
+                           " order by a.attnum"))
             .bind(tableVars));
     bool hasKey = false;
     for (int row = 0; row < r.rowCount(); ++row) {
@@ -1275,8 +1281,8 @@ struct TOracleDataSet::Writer {
         if (f->Kind != FieldKind::Data || f->column_ < 0) continue;
         const ColumnInfo& col = columns.column(f->column_);
         const bool sameColumn = col.tableOid == t.oid && col.tableColumn == attnum;
-        const bool sameName = col.tableOid != t.oid &&
-                              f->FieldName.compare(plain, Qt::CaseInsensitive) == 0;
+        const bool sameName =
+            col.tableOid != t.oid && f->FieldName.compare(plain, Qt::CaseInsensitive) == 0;
         if (sameColumn || sameName) {
           field = f->Index();
           break;
@@ -1298,8 +1304,8 @@ struct TOracleDataSet::Writer {
       t.columns << c;
     }
     if (!hasKey)
-      developerError(QStringLiteral("у таблиці %1 немає первинного ключа, за яким писати зміни")
-                         .arg(t.name));
+      developerError(
+          QStringLiteral("у таблиці %1 немає первинного ключа, за яким писати зміни").arg(t.name));
     ds.d->table = t;
     return *ds.d->table;
   }
@@ -1352,8 +1358,7 @@ TField* TOracleDataSet::FindField(const QString& name) const {
 TField* TOracleDataSet::FieldByName(const QString& name) const {
   TField* f = FindField(name);
   if (!f)
-    throw EDatabaseError(
-        QStringLiteral("%1: поле '%2' не знайдено").arg(objectName(), name));
+    throw EDatabaseError(QStringLiteral("%1: поле '%2' не знайдено").arg(objectName(), name));
   return f;
 }
 

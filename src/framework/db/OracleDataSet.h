@@ -42,7 +42,9 @@ namespace ora {
 //    ERecordChanged.
 //  - Between DisableControls and EnableControls no signal reaches the model or other
 //    observers; EnableControls then signals DataSetReset once.
-class TOracleDataSet : public QObject, public VariableSet, public ICachedUpdates,
+class TOracleDataSet : public QObject,
+                       public VariableSet,
+                       public ICachedUpdates,
                        private IRowReceiver {
   Q_OBJECT
  public:
@@ -168,9 +170,9 @@ class TOracleDataSet : public QObject, public VariableSet, public ICachedUpdates
   // ---- events ----------------------------------------------------------------------------
   // Plain callables, so that helpers can detach a handler and put it back.
   using Handler = std::function<void(TOracleDataSet*)>;
-  Handler BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll,
-      BeforeInsert, AfterInsert, OnNewRecord, BeforeEdit, AfterEdit, BeforePost, AfterPost,
-      BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, OnCalcFields;
+  Handler BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeScroll, AfterScroll, BeforeInsert,
+      AfterInsert, OnNewRecord, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel,
+      AfterCancel, BeforeDelete, AfterDelete, OnCalcFields;
   // Writes one logged change itself: set applied to skip the dataset's own statement;
   // newRowId, when set, becomes the row locator of an inserted record.
   std::function<void(TOracleDataSet*, QChar action, bool& applied, QString& newRowId)>

@@ -77,8 +77,9 @@ std::unique_ptr<TOracleDataSetEx> pupils(TOracleSession* s) {
   ds->SQL = {kPupils};
   ds->DeclareVariable("order_by", VarType::Substitution);
   ds->SetVariable("order_by", QVariant::fromValue(SqlFragment{"order by pupil_key"}));
-  ds->SQLUpdate = "begin pck_dh_test.pupil_update(i_pupil_key => :OLD_PUPIL_KEY, "
-                  "i_surname => :SURNAME); end;";
+  ds->SQLUpdate =
+      "begin pck_dh_test.pupil_update(i_pupil_key => :OLD_PUPIL_KEY, "
+      "i_surname => :SURNAME); end;";
   return ds;
 }
 
@@ -120,9 +121,7 @@ class TestDataHelpers : public QObject {
 
   // ---- saving --------------------------------------------------------------------------------
 
-  void applyOfNothingTouchesNothing() {
-    QVERIFY(!ApplyDataSetUpdates({}, true, true));
-  }
+  void applyOfNothingTouchesNothing() { QVERIFY(!ApplyDataSetUpdates({}, true, true)); }
 
   void applySavesAndClearsTheModifiedFlags() {
     auto s = logOn();
@@ -186,9 +185,10 @@ class TestDataHelpers : public QObject {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("details");
-    QTest::newRow("server error")
-        << "ORA-20005: заборонено" << "Помилка" << "ZLV-0002. Помилка збереження в базу даних."
-        << "ORA-20005: заборонено";
+    QTest::newRow("server error") << "ORA-20005: заборонено"
+                                  << "Помилка"
+                                  << "ZLV-0002. Помилка збереження в базу даних."
+                                  << "ORA-20005: заборонено";
     QTest::newRow("translated text") << "Оцінка має бути від 1 до 12" << QString()
                                      << "Оцінка має бути від 1 до 12." << QString();
   }
@@ -235,8 +235,9 @@ class TestDataHelpers : public QObject {
     auto s = logOn();
     TOracleDataSetEx ds;
     ds.Session = s.get();
-    ds.SQLCheck = "begin pck_dh_test.check_delete(i_sex_id => :SEX_ID, "
-                  "i_is_detail => :IS_DETAIL); end;";
+    ds.SQLCheck =
+        "begin pck_dh_test.check_delete(i_sex_id => :SEX_ID, "
+        "i_is_detail => :IS_DETAIL); end;";
     ds.DeclareVariable("SEX_ID", VarType::Integer);
     ds.SetVariable("SEX_ID", 2);
     QCOMPARE(ExecDetailSQL(&ds, true), 0);
@@ -267,9 +268,9 @@ class TestDataHelpers : public QObject {
 
   void unchangedVariablesKeepTheDataSetOpen() {
     auto s = logOn();
-    std::unique_ptr<TOracleDataSet> ds(CreateOraDataSet(
-        s.get(), "select surname from t_dh_pupil where sex_id = :sex_id", {{"sex_id", 1}},
-        nullptr));
+    std::unique_ptr<TOracleDataSet> ds(
+        CreateOraDataSet(s.get(), "select surname from t_dh_pupil where sex_id = :sex_id",
+                         {{"sex_id", 1}}, nullptr));
     ds->Open();
     SetDataSetVariables(ds.get(), {{"SEX_ID", 1}});
     QVERIFY(ds->Active());
@@ -297,8 +298,9 @@ class TestDataHelpers : public QObject {
 
     // A query reports the property it cannot read.
     TOracleQuery query(s.get());
-    query.SQL = {"select count(*) from t_dh_pupil where sex_id = :sex_id :filter_str"
-                 " and :broken::int is null and nation_id = :nation"};
+    query.SQL = {
+        "select count(*) from t_dh_pupil where sex_id = :sex_id :filter_str"
+        " and :broken::int is null and nation_id = :nation"};
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk);
     SetQueryVariables(&query, {{"NATION", 2}}, &window);
@@ -322,7 +324,8 @@ class TestDataHelpers : public QObject {
         << " ORDER BY SEX_ID NULLS FIRST, SURNAME DESC NULLS LAST"
         << QStringList{"Мельник", "Бондар", "Коваль", "Андрієнко"};
     QTest::newRow("Cyrillic alias by position")
-        << QStringList{"Клас", "-", "SURNAME", "+"} << " ORDER BY 3 DESC NULLS LAST, SURNAME NULLS FIRST"
+        << QStringList{"Клас", "-", "SURNAME", "+"}
+        << " ORDER BY 3 DESC NULLS LAST, SURNAME NULLS FIRST"
         << QStringList{"Андрієнко", "Коваль", "Бондар", "Мельник"};
     QTest::newRow("lookup with two key fields")
         << QStringList{"PAIR", "+"} << " ORDER BY SEX_ID NULLS FIRST, NATION_ID NULLS FIRST"
@@ -339,7 +342,8 @@ class TestDataHelpers : public QObject {
     auto s = logOn();
     TOracleDataSet sexes;
     sexes.Session = s.get();
-    sexes.SQL = {"select sex_id, nation_id, sex_name from t_dh_sex, (values (1), (2)) n(nation_id)"};
+    sexes.SQL = {
+        "select sex_id, nation_id, sex_name from t_dh_sex, (values (1), (2)) n(nation_id)"};
     sexes.Open();
     auto ds = pupils(s.get());
     TField* pair = ds->AddField("PAIR", FieldType::String, FieldKind::Lookup);
@@ -515,11 +519,16 @@ class TestDataHelpers : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("quoted");
-    QTest::newRow("blanks and equals") << "a, ID = =  42x, N='Іван'" << "ID" << 42 << "Іван";
-    QTest::newRow("quoted value") << "NAME = 'Петро', X=1" << "NAME" << -1 << "Петро";
-    QTest::newRow("absent name") << "X=1" << "Y" << -1 << "";
-    QTest::newRow("no digits") << "ID=abc" << "ID" << -1 << "";
-    QTest::newRow("unclosed quote") << "N='abc" << "N" << -1 << "";
+    QTest::newRow("blanks and equals") << "a, ID = =  42x, N='Іван'"
+                                       << "ID" << 42 << "Іван";
+    QTest::newRow("quoted value") << "NAME = 'Петро', X=1"
+                                  << "NAME" << -1 << "Петро";
+    QTest::newRow("absent name") << "X=1"
+                                 << "Y" << -1 << "";
+    QTest::newRow("no digits") << "ID=abc"
+                               << "ID" << -1 << "";
+    QTest::newRow("unclosed quote") << "N='abc"
+                                    << "N" << -1 << "";
   }
 
   void textValuesAndListRoutines() {
@@ -557,9 +566,9 @@ class TestDataHelpers : public QObject {
 
   void recordCountsAndSingleRows() {
     auto s = logOn();
-    std::unique_ptr<TOracleDataSet> ds(CreateOraDataSet(
-        s.get(), "select surname from t_dh_pupil where sex_id = :sex_id", {{"SEX_ID", 1}},
-        nullptr));
+    std::unique_ptr<TOracleDataSet> ds(
+        CreateOraDataSet(s.get(), "select surname from t_dh_pupil where sex_id = :sex_id",
+                         {{"SEX_ID", 1}}, nullptr));
     QVERIFY(!IsSingleRow(ds.get())); // closed
     ds->Open();
     int scrolls = 0;

@@ -4,9 +4,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "OraErrors.h"
 #include "OracleDataSet.h"
 #include "OracleSession.h"
-#include "OraErrors.h"
 #include "SessionFixture.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -128,10 +128,12 @@ std::unique_ptr<TOracleDataSetEx> classSet(TOracleSession* s) {
   ds->Session = s;
   ds->CachedUpdates = true;
   ds->SQL = {"select c.class_id, c.class_name, c.rowid from t_ds_class c order by c.class_id"};
-  ds->SQLInsert = "begin pck_ds_test.class_insert(i_class_id => :CLASS_ID, "
-                  "i_class_name => :CLASS_NAME, o_doa__rowid => :o_doa__rowid); end;";
-  ds->SQLUpdate = "begin pck_ds_test.class_update(i_class_id => :OLD_CLASS_ID, "
-                  "i_class_name => :CLASS_NAME); end;";
+  ds->SQLInsert =
+      "begin pck_ds_test.class_insert(i_class_id => :CLASS_ID, "
+      "i_class_name => :CLASS_NAME, o_doa__rowid => :o_doa__rowid); end;";
+  ds->SQLUpdate =
+      "begin pck_ds_test.class_update(i_class_id => :OLD_CLASS_ID, "
+      "i_class_name => :CLASS_NAME); end;";
   return ds;
 }
 
@@ -142,11 +144,13 @@ std::unique_ptr<TOracleDataSetEx> pupilSet(TOracleSession* s) {
   ds->CachedUpdates = true;
   ds->SQL = {"select p.pupil_id, p.class_id, p.surname, p.birth_date, p.sex_id, p.rowid",
              "  from t_ds_pupil p order by p.pupil_id"};
-  ds->SQLInsert = "begin pck_ds_test.pupil_insert(i_pupil_id => :PUPIL_ID, "
-                  "i_class_id => :CLASS_ID, i_surname => :SURNAME, "
-                  "i_birth_date => :BIRTH_DATE); end;";
-  ds->SQLUpdate = "begin pck_ds_test.pupil_update(i_pupil_id => :OLD_PUPIL_ID, "
-                  "i_surname => :SURNAME, i_birth_date => :BIRTH_DATE); end;";
+  ds->SQLInsert =
+      "begin pck_ds_test.pupil_insert(i_pupil_id => :PUPIL_ID, "
+      "i_class_id => :CLASS_ID, i_surname => :SURNAME, "
+      "i_birth_date => :BIRTH_DATE); end;";
+  ds->SQLUpdate =
+      "begin pck_ds_test.pupil_update(i_pupil_id => :OLD_PUPIL_ID, "
+      "i_surname => :SURNAME, i_birth_date => :BIRTH_DATE); end;";
   ds->SQLDelete = "begin pck_ds_test.pupil_delete(i_pupil_id => :OLD_PUPIL_ID); end;";
   return ds;
 }
@@ -157,10 +161,12 @@ std::unique_ptr<TOracleDataSetEx> markSet(TOracleSession* s) {
   ds->Session = s;
   ds->CachedUpdates = true;
   ds->SQL = {"select m.mark_id, m.pupil_id, m.mark from t_ds_mark m order by m.mark_id"};
-  ds->SQLInsert = "begin pck_ds_test.mark_insert(i_mark_id => :MARK_ID, "
-                  "i_pupil_id => :PUPIL_ID, i_mark => :MARK); end;";
-  ds->SQLUpdate = "begin pck_ds_test.mark_update(i_mark_id => :OLD_MARK_ID, "
-                  "i_mark => :MARK); end;";
+  ds->SQLInsert =
+      "begin pck_ds_test.mark_insert(i_mark_id => :MARK_ID, "
+      "i_pupil_id => :PUPIL_ID, i_mark => :MARK); end;";
+  ds->SQLUpdate =
+      "begin pck_ds_test.mark_update(i_mark_id => :OLD_MARK_ID, "
+      "i_mark => :MARK); end;";
   ds->SQLDelete = "begin pck_ds_test.mark_delete(i_mark_id => :OLD_MARK_ID); end;";
   return ds;
 }
@@ -189,7 +195,9 @@ class TestDataSet : public QObject {
     pupils.Post();
     QVERIFY(pupils.Locate("PUPIL_ID", {12}));
     pupils.Delete();
-    insertRecord(pupils, {{"PUPIL_ID", 30}, {"CLASS_ID", 3}, {"SURNAME", "Шевченко"},
+    insertRecord(pupils, {{"PUPIL_ID", 30},
+                          {"CLASS_ID", 3},
+                          {"SURNAME", "Шевченко"},
                           {"BIRTH_DATE", QDate(2011, 3, 9)}});
     insertRecord(marks, {{"MARK_ID", 300}, {"PUPIL_ID", 30}, {"MARK", 11}});
     insertRecord(marks, {{"MARK_ID", 301}, {"PUPIL_ID", 30}, {"MARK", newMark}});
@@ -314,8 +322,7 @@ class TestDataSet : public QObject {
     auto pupils = pupilSet(s.get());
     pupils->Open();
     pupils->Last();
-    const bool found =
-        pupils->Locate(fields, values, TOracleDataSet::LocateOptions(options));
+    const bool found = pupils->Locate(fields, values, TOracleDataSet::LocateOptions(options));
     QCOMPARE(found, recNo != 0);
     QCOMPARE(pupils->RecNo(), recNo != 0 ? recNo : 4); // not found: no move
   }
@@ -353,10 +360,10 @@ class TestDataSet : public QObject {
     QTest::newRow("integer from letters") << "SEX_ID" << QVariant("два") << QVariant();
     QTest::newRow("integer from float") << "SEX_ID" << QVariant(1.6) << QVariant(2);
     QTest::newRow("empty text is null") << "SURNAME" << QVariant("") << QVariant();
-    QTest::newRow("date from text") << "BIRTH_DATE" << QVariant("05.06.2014")
-                                    << QVariant(QDate(2014, 6, 5));
-    QTest::newRow("date from ISO") << "BIRTH_DATE" << QVariant("2014-06-05")
-                                   << QVariant(QDate(2014, 6, 5));
+    QTest::newRow("date from text")
+        << "BIRTH_DATE" << QVariant("05.06.2014") << QVariant(QDate(2014, 6, 5));
+    QTest::newRow("date from ISO")
+        << "BIRTH_DATE" << QVariant("2014-06-05") << QVariant(QDate(2014, 6, 5));
     QTest::newRow("bad date") << "BIRTH_DATE" << QVariant("31.02.2014") << QVariant();
   }
 
@@ -612,7 +619,9 @@ class TestDataSet : public QObject {
     insertRecord(*classes, {{"CLASS_ID", 4}, {"CLASS_NAME", "8-Г"}});
     s->ApplyUpdates({classes.get()}, false);
     insertRecord(*marks, {{"MARK_ID", 400}, {"PUPIL_ID", 10}, {"MARK", 0}});
-    QCOMPARE(errorCode([&] { s->ApplyUpdates({classes.get(), marks.get()}, false); }),
+    QCOMPARE(errorCode([&] {
+               s->ApplyUpdates({classes.get(), marks.get()}, false);
+             }),
              code::CheckViolated);
     QVERIFY(s->InTransaction()); // the class insert of the first apply stands
     marks->Edit();

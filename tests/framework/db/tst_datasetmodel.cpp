@@ -203,8 +203,7 @@ class TestDataSetModel : public QObject {
     model.ColumnsChanged();
     QCOMPARE(model.headerData(score, Qt::Horizontal, FooterRole).toString(), text);
     model.SetSumsActive(false);
-    if (FooterKind(kind) != FooterKind::StaticText)
-      QVERIFY(model.FooterText(score).isEmpty());
+    if (FooterKind(kind) != FooterKind::StaticText) QVERIFY(model.FooterText(score).isEmpty());
     model.SetSumsActive(true);
     QCOMPARE(model.FooterText(score), text);
   }
