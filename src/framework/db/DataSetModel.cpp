@@ -39,7 +39,10 @@ void TDataSetModel::SetDataSet(TOracleDataSet* dataSet) {
     });
     connect(dataSet_, &TOracleDataSet::CurrentChanged, this,
             [this](int index) { emit CurrentRowChanged(index); });
-    connect(dataSet_, &QObject::destroyed, this, [this] { reset(); });
+    connect(dataSet_, &QObject::destroyed, this, [this] {
+      dataSet_ = nullptr;
+      reset();
+    });
   }
   reset();
 }

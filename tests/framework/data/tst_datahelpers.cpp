@@ -540,6 +540,26 @@ class TestDataHelpers : public QObject {
     QCOMPARE(GetQuotedValueFromText(text, name), quoted);
   }
 
+  void namesAndIdsAndStripedRows() {
+    auto s = logOn();
+    auto ds = pupils(s.get());
+    QStringList names, ids;
+    FillNamesAndIDs(names, ids, ds.get(), true, "SURNAME", "PUPIL_KEY");
+    QCOMPARE(names, (QStringList{"", "Бондар", "Коваль", "Мельник", "Андрієнко"}));
+    QCOMPARE(ids.at(1), QString("KEY000000001"));
+    QVERIFY(!ds->Active());
+    QColor color(Qt::white);
+    GetStripedRowColor(ds.get(), 0, false, Qt::yellow, Qt::cyan, color, true);
+    QCOMPARE(color, QColor(Qt::white)); // a closed dataset keeps the colour
+    ds->Open();
+    GetStripedRowColor(ds.get(), 0, false, Qt::yellow, Qt::cyan, color, true);
+    QCOMPARE(color, QColor(Qt::yellow)); // the first row is odd
+    GetStripedRowColor(ds.get(), 1, false, Qt::yellow, Qt::cyan, color, true);
+    QCOMPARE(color, QColor(Qt::cyan));
+    GetStripedRowColor(ds.get(), 2, true, Qt::yellow, Qt::cyan, color, true);
+    QCOMPARE(color, QColor(Qt::cyan)); // selected cells keep theirs
+  }
+
   void idListsDeleteAndAddUniquely() {
     QStringList names{"а", "б", "в"}, ids{"1", "2", "3"};
     DeleteItemsByID(ids, names, {"2", "9"});

@@ -87,6 +87,10 @@ class TestDataSetModel : public QObject {
     QCOMPARE(model.rowCount(), 3);
     ds->Close();
     QCOMPARE(model.rowCount(), 0);
+    ds->Open();
+    ds.reset(); // a dataset that goes away leaves an empty model
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!model.data(model.index(0, 0)).isValid());
   }
 
   void setDataEditsTheRecordOrExplainsWhyNot() {
