@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "OracleSession.h"
 #include "fTempl.h"
 #include "uRealizeMainFormInterfaces.h"
 
@@ -206,5 +207,19 @@ void CloseWaitForm() {
 }
 
 TfrmThread* WaitForm() { return state().window; }
+
+void ShowWaitFormDuringLongCalls(ora::TOracleSession* session) {
+  auto openedByCall = std::make_shared<bool>(false);
+  QObject::connect(session, &ora::TOracleSession::LongCallStarted, session, [openedByCall] {
+    if (WaitForm()) return;
+    ShowWaitForm();
+    *openedByCall = true;
+  });
+  QObject::connect(session, &ora::TOracleSession::LongCallFinished, session, [openedByCall] {
+    if (!*openedByCall) return;
+    *openedByCall = false;
+    CloseWaitForm();
+  });
+}
 
 } // namespace forms

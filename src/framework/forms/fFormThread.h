@@ -13,6 +13,10 @@
 
 class QLabel;
 
+namespace ora {
+class TOracleSession;
+} // namespace ora
+
 namespace forms {
 
 class TWaitAnimation;
@@ -51,6 +55,11 @@ void SetWaitFormMessage(const QString& text);
 void CloseWaitForm();
 // The wait window while it is shown, else null.
 TfrmThread* WaitForm();
+
+// Shows the wait window through every call of the session that outlasts its LongCallThreshold
+// (unless one is shown already) and closes it when that call ends. The program connects its
+// main session once.
+void ShowWaitFormDuringLongCalls(ora::TOracleSession* session);
 
 // Shows the wait window for the lifetime of the scope, also when the call inside fails.
 class TWaitFormScope {

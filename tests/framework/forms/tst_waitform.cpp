@@ -147,6 +147,26 @@ class TestWaitForm : public QObject {
     QVERIFY(WaitForm() == nullptr);
   }
 
+  void longCallsOfAWatchedSessionShowIt() {
+    TAVN_REQUIRE_DATABASE();
+    auto session = logOn();
+    session->LongCallThreshold = 50;
+    ShowWaitFormDuringLongCalls(session.get());
+    bool shown = false;
+    QObject::connect(session.get(), &ora::TOracleSession::LongCallStarted,
+                     [&] { shown = WaitForm() && WaitForm()->isVisible(); });
+    run(*session, "select pg_sleep(0.3)");
+    QVERIFY(shown);
+    QVERIFY(WaitForm() == nullptr);
+    run(*session, "select 1");  // a short call shows nothing
+    // A window the caller showed stays until the caller closes it.
+    ShowWaitForm("Перенесення");
+    run(*session, "select pg_sleep(0.3)");
+    QVERIFY(WaitForm());
+    QCOMPARE(WaitForm()->lbMessage()->text(), QString("Перенесення"));
+    CloseWaitForm();
+  }
+
   void scopeClosesItAlsoWhenTheCallFails() {
     try {
       TWaitFormScope scope("Зачекайте");
