@@ -51,8 +51,18 @@ class KeyPreview : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
-    TfrmAnyForm* form = ParentForm(watched);
+    TfrmAnyForm* form = formOf(static_cast<QWidget*>(watched));
     return form && form->isEnabled() && form->FormKeyDown(static_cast<QKeyEvent*>(event));
+  }
+
+  // The window whose controls the widget belongs to; null inside another kind of window (a
+  // message dialog shown over a window keeps its keys).
+  static TfrmAnyForm* formOf(QWidget* widget) {
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+      if (auto* form = qobject_cast<TfrmAnyForm*>(w)) return form;
+      if (w->isWindow()) return nullptr;
+    }
+    return nullptr;
   }
 
  private:
