@@ -1,34 +1,20 @@
 #include "fTempl.h"
 
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCursor>
-#include <QDateTimeEdit>
 #include <QDir>
-#include <QGroupBox>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
-#include <QTableView>
-#include <QTextEdit>
 
 #include "Klarn.h"
 #include "cExceptions.h"
-#include "cPictures.h"
+#include "cPreference.h"
+#include "uColors.h"
 #include "uFormComponents.h"
 #include "uHelp.h"
-#include "uPreferenceAccess.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uToolbar.h"
 
@@ -125,14 +111,13 @@ void TfrmAnyForm::FormCreate() {
   }
   LinkPreference();
   if (isLoaded_) {
-    if (formStyle_ == fsNormal) {
-      if (minimumSize() != maximumSize() && preference_) {
-        RestorePlacement(util::HKEY_CURRENT_USER, RegistryBase());
-      } else if (position_ == poScreenCenter || position_ == poDesktopCenter) {
-        centreOnScreen();
-      }
-    } else if (preference_) {
+    // A restored placement is in force; otherwise a window designed for the screen centre
+    // appears there (the first time a window class is opened).
+    if (preference_ && (formStyle_ != fsNormal || minimumSize() != maximumSize())) {
       RestorePlacement(util::HKEY_CURRENT_USER, RegistryBase());
+    }
+    if (formStyle_ == fsNormal && (position_ == poScreenCenter || position_ == poDesktopCenter)) {
+      centreOnScreen();
     }
   }
   ConfirmSave = true;
@@ -151,7 +136,7 @@ void TfrmAnyForm::centreOnScreen() {
 void TfrmAnyForm::LinkPreference() { preference_ = GetPreference(); }
 
 QString TfrmAnyForm::RegistryBase() const {
-  return preference_ ? PreferenceRegistryBase(*preference_) : QString();
+  return preference_ ? preference_->RegistryBase() : QString();
 }
 
 // ---- style ---------------------------------------------------------------------------------
@@ -538,7 +523,7 @@ void TfrmAnyForm::SavePlacement(util::RegistryRoot root, const QString& key) {
 
 QColor TfrmAnyForm::GetReadOnlyColor() {
   if (!readOnlyColor_ && preference_) {
-    readOnlyColor_ = PreferenceColor(*preference_, "CL_READ_ONLY");
+    readOnlyColor_ = util::ColorToQColor(preference_->GetIntParamByNam("CL_READ_ONLY"));
   }
   return readOnlyColor_.value_or(QColor());
 }
@@ -581,7 +566,7 @@ QString TfrmAnyForm::GetGridSettingsKey() {
 // ---- toolbars -------------------------------------------------------------------------------
 
 void TfrmAnyForm::SetItemContainersImagesSize() {
-  const int size = preference_ ? PreferenceIconSize(*preference_) : 0;
+  const int size = preference_ ? preference_->GetIconSize() : 0;
   if (size <= 0) return;
   for (TTBItemContainer* container : findChildren<TTBItemContainer*>()) {
     SetItemContainerImagesSize(container, 16, size);

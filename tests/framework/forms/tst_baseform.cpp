@@ -6,8 +6,10 @@
 #include "Klarn.h"
 #include "ScopedDialogResponder.h"
 #include "TestMain.h"
+#include "cPreference.h"
 #include "fTempl.h"
 #include "uHelp.h"
+#include "uRegistry.h"
 
 using namespace forms;
 using tavn::test::FakeMainForm;
@@ -97,12 +99,122 @@ class RecordingCommander : public TCustomGridCommander {
   QStringList& log_;
 };
 
+class TfrmPlaced : public TfrmAnyForm {
+  Q_OBJECT
+
+ public:
+  TfrmPlaced() {
+    setObjectName("frmPlaced");
+    resize(400, 300);
+  }
+};
+
+const QString placementKey = "\\SOFTWARE\\Kovrel\\TAVN\\TfrmPlaced";
+
+QList<int> storedPlacement() {
+  QList<int> values;
+  for (const QString& name : TfrmAnyForm::PlacementNames()) {
+    values << util::RegReadInteger(util::HKEY_CURRENT_USER, placementKey, name);
+  }
+  return values;
+}
+
 } // namespace
 
 class TestBaseForm : public QObject {
   Q_OBJECT
 
+  // Not loaded: the windows take only its registry key.
+  std::unique_ptr<prefs::TPreference> preference_ =
+      prefs::TPreference::Create(nullptr, "TAVN", "TAVN");
+
  private slots:
+  void cleanup() {
+    util::TRegistry registry;
+    registry.DeleteKey(placementKey);
+  }
+
+  void placementIsKeptPerWindowClass() {
+    FakeMainForm mainForm(preference_.get());
+    const QRect screen = QApplication::primaryScreen()->geometry();
+    {
+      std::unique_ptr<TfrmPlaced> first(CreateForm<TfrmPlaced>());
+      // Nothing stored yet: the designed size, centred on the screen.
+      QCOMPARE(first->size(), QSize(400, 300));
+      QCOMPARE(first->pos(), QPoint((screen.width() - 400) / 2, (screen.height() - 300) / 2));
+      first->show();
+      first->move(50, 60);  // as the user drags it
+      first->resize(500, 350);
+    }
+    QCOMPARE(storedPlacement(), (QList<int>{500, 350, 60, 50, 0}));
+    std::unique_ptr<TfrmPlaced> second(CreateForm<TfrmPlaced>());
+    QCOMPARE(second->size(), QSize(500, 350));
+    QCOMPARE(second->pos(), QPoint(50, 60));
+  }
+
+  void maximisedWindowKeepsItsNormalRectangle() {
+    FakeMainForm mainForm(preference_.get());
+    {
+      std::unique_ptr<TfrmPlaced> form(CreateForm<TfrmPlaced>());
+      form->showMaximized();
+    }
+    // No normal rectangle stored before: a small one at the top left.
+    QCOMPARE(storedPlacement(), (QList<int>{200, 100, 10, 10, 2}));
+    {
+      std::unique_ptr<TfrmPlaced> form(CreateForm<TfrmPlaced>());
+      QVERIFY(form->windowState().testFlag(Qt::WindowMaximized));
+      form->showNormal();
+      form->move(30, 40);
+      form->resize(420, 320);
+    }
+    {
+      std::unique_ptr<TfrmPlaced> form(CreateForm<TfrmPlaced>());
+      form->showMaximized();
+    }
+    QCOMPARE(storedPlacement().mid(0, 2), (QList<int>{420, 320}));
+    QCOMPARE(storedPlacement().at(4), 2);
+  }
+
+  void placementWithAValueMissingIsIgnored() {
+    FakeMainForm mainForm(preference_.get());
+    util::RegWriteInteger(util::HKEY_CURRENT_USER, placementKey, "Width", 700, true);
+    util::RegWriteInteger(util::HKEY_CURRENT_USER, placementKey, "Height", 500, true);
+    util::RegWriteInteger(util::HKEY_CURRENT_USER, placementKey, "Top", 5, true);
+    util::RegWriteInteger(util::HKEY_CURRENT_USER, placementKey, "WindowState", 0, true);
+    std::unique_ptr<TfrmPlaced> form(CreateForm<TfrmPlaced>());  // "Left" is missing
+    QCOMPARE(form->size(), QSize(400, 300));
+  }
+
+  void windowsOwnValues() {
+    {
+      std::unique_ptr<TfrmPlaced> alone(CreateForm<TfrmPlaced>());  // no preferences
+      alone->WriteRegInteger("TREE_WIDTH", 240);
+      QCOMPARE(alone->ReadRegInteger("TREE_WIDTH", 180), 180);
+    }
+    FakeMainForm mainForm(preference_.get());
+    std::unique_ptr<TfrmPlaced> form(CreateForm<TfrmPlaced>());
+    form->WriteRegInteger("TREE_WIDTH", 240);
+    form->WriteRegString("FILTER", "5-А");
+    QCOMPARE(form->ReadRegInteger("TREE_WIDTH", 180), 240);
+    QCOMPARE(form->ReadRegString("FILTER", ""), QString("5-А"));
+    QCOMPARE(util::RegReadInteger(util::HKEY_CURRENT_USER, placementKey, "TREE_WIDTH"), 240);
+  }
+
+  void mdiChildKeepsThePlacementOfItsSubWindow() {
+    FakeMainForm mainForm(preference_.get());
+    mainForm.show();
+    auto* form = CreateForm<TfrmPlaced>();
+    form->SetFormStyle(fsMDIChild);
+    form->MdiSubWindow()->setGeometry(20, 30, 300, 200);
+    form->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(storedPlacement(), (QList<int>{300, 200, 30, 20, 0}));
+    auto* again = CreateForm<TfrmPlaced>();
+    again->SetFormStyle(fsMDIChild);
+    QCOMPARE(again->MdiSubWindow()->geometry(), QRect(20, 30, 300, 200));
+    again->close();
+  }
+
   void closeQuestionAnswers_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("saveSucceeds");
