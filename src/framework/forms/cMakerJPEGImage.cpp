@@ -2,12 +2,15 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
+#include "Fields.h"
 #include "Klarn.h"
+#include "OracleDataSet.h"
 #include "cPictures.h"
 
 namespace forms {
@@ -15,6 +18,7 @@ namespace forms {
 namespace {
 
 constexpr int convertedQuality = 90;
+constexpr qint64 largestFileKb = 10240;
 constexpr int maxRounds = 100;
 
 } // namespace
@@ -128,6 +132,42 @@ bool TMakerJPEGImage::Recompress() {
   if (best.isEmpty()) return false;
   data_ = best;
   image_ = DecodePicture(best, "JPEG");
+  return true;
+}
+
+bool LoadImageToBlobField(const QString& fileName, ora::TField* field, int limitKb,
+                          bool askBeforeConverting) {
+  ora::TOracleDataSet* dataSet = field ? field->DataSet() : nullptr;
+  if (!dataSet) return false;
+  if (!dataSet->Active()) dataSet->Open();
+  const bool editing =
+      dataSet->state() == ora::TOracleDataSet::dsEdit ||
+      dataSet->state() == ora::TOracleDataSet::dsInsert;
+  if (dataSet->IsEmpty() || !editing || fileName.isEmpty() || !QFileInfo::exists(fileName)) {
+    return false;
+  }
+  if (QFileInfo(fileName).size() > largestFileKb * 1024) {
+    klarn::MessageDlg(QString("Розмір файлу більший за допустимий розмір (%1 kB) файлу для "
+                              "обробки.\r\nФайл не буде оброблений")
+                          .arg(largestFileKb),
+                      klarn::mtError, {klarn::mbOK});
+    return false;
+  }
+  TMakerJPEGImage maker(qint64(limitKb) * 1024);
+  if (!maker.LoadFromFile(fileName, askBeforeConverting)) return false;
+  if (maker.SizeTest() > 0) {
+    if (klarn::MessageDlg(
+            QString("Розмір файлу більший за допустимий розмір (%1 kB).\r\nВиправити?")
+                .arg(limitKb),
+            klarn::mtConfirmation, {klarn::mbOK, klarn::mbCancel}) != klarn::mrOk) {
+      return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool fitted = maker.Recompress();
+    QApplication::restoreOverrideCursor();
+    if (!fitted) return false;
+  }
+  field->SetValue(maker.Data());
   return true;
 }
 

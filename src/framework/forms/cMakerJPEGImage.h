@@ -6,6 +6,10 @@
 #include <QImage>
 #include <QString>
 
+namespace ora {
+class TField;
+} // namespace ora
+
 namespace forms {
 
 // Cuts a picture to the proportion 4 : 5 (width : height): a too wide picture loses equal
@@ -45,6 +49,13 @@ class TMakerJPEGImage {
   QByteArray data_;
   QImage image_;
 };
+
+// Stores a picture file into a blob field of a record being edited or inserted, as a JPEG of
+// portrait proportion within the limit (kB): a larger one is made smaller when the user agrees.
+// Files above 10240 kB are refused with a message, and so is a file that is no picture; the
+// field keeps its value whenever nothing is stored. True when the picture was stored.
+bool LoadImageToBlobField(const QString& fileName, ora::TField* field, int limitKb,
+                          bool askBeforeConverting);
 
 // A JPEG of the picture in the given quality.
 QByteArray EncodeJpeg(const QImage& image, int quality);

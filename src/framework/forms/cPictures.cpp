@@ -65,6 +65,55 @@ QImage ReadPicture(const QByteArray& data, TPictuteTypes types) {
   return {};
 }
 
+// ---- TumDBImage --------------------------------------------------------------------------------
+
+TumDBImage::TumDBImage(QWidget* parent) : TImage(parent) {}
+
+void TumDBImage::SetDataSource(ora::TOracleDataSet* dataSource) {
+  for (const QMetaObject::Connection& connection : std::as_const(connections_)) {
+    disconnect(connection);
+  }
+  connections_.clear();
+  dataSource_ = dataSource;
+  if (dataSource) {
+    auto reload = [this] { LoadPicture(); };
+    connections_ << connect(dataSource, &ora::TOracleDataSet::DataSetReset, this, reload)
+                 << connect(dataSource, &ora::TOracleDataSet::CurrentChanged, this, reload)
+                 << connect(dataSource, &ora::TOracleDataSet::StateChanged, this, reload)
+                 << connect(dataSource, &ora::TOracleDataSet::RecordChanged, this, reload)
+                 << connect(dataSource, &ora::TOracleDataSet::FieldChanged, this,
+                            [this](ora::TField* field) {
+                              if (field->FieldName.compare(dataField_, Qt::CaseInsensitive) == 0) {
+                                LoadPicture();
+                              }
+                            })
+                 << connect(dataSource, &QObject::destroyed, this, [this] { ClearPicture(); });
+  }
+  LoadPicture();
+}
+
+void TumDBImage::SetDataField(const QString& fieldName) {
+  dataField_ = fieldName;
+  LoadPicture();
+}
+
+void TumDBImage::SetPictureTypes(TPictuteTypes types) {
+  if (types == TPictuteTypes()) return;
+  pictureTypes_ = types;
+  LoadPicture();
+}
+
+void TumDBImage::LoadPicture() {
+  const ora::TField* field = dataSource_ && dataSource_->Active() && !dataSource_->IsEmpty()
+                                 ? dataSource_->FindField(dataField_)
+                                 : nullptr;
+  if (!field || field->DataType != ora::FieldType::Blob || field->IsNull()) {
+    ClearPicture();
+    return;
+  }
+  SetPicture(ReadPicture(field->Value().toByteArray(), pictureTypes_));
+}
+
 // ---- TImageJPGRes ------------------------------------------------------------------------------
 
 TImageJPGRes::TImageJPGRes(QWidget* parent) : TImage(parent) {}

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "OracleDataSet.h"
+
 namespace forms {
 
 // A control that shows one picture, scaled to fit and keeping its proportions.
@@ -41,6 +43,33 @@ QImage DecodePicture(const QByteArray& data, const char* format);
 // Reads picture bytes as the first of the allowed kinds that reads them (JPEG, then GIF, then
 // bitmap); a null image when none does.
 QImage ReadPicture(const QByteArray& data, TPictuteTypes types = ptJPEG | ptGIF | ptBMP);
+
+// The photo of a record: shows the picture held in a blob field of a dataset and follows the
+// dataset (moving, reopening, editing). Bytes of no known kind show an empty picture, without
+// a message.
+class TumDBImage : public TImage {
+  Q_OBJECT
+
+ public:
+  explicit TumDBImage(QWidget* parent = nullptr);
+
+  ora::TOracleDataSet* DataSource() const { return dataSource_; }
+  // Binds the control to a dataset (null unbinds it) and loads the picture.
+  void SetDataSource(ora::TOracleDataSet* dataSource);
+  QString DataField() const { return dataField_; }
+  void SetDataField(const QString& fieldName);
+  TPictuteTypes PictureTypes() const { return pictureTypes_; }
+  // The empty set is ignored.
+  void SetPictureTypes(TPictuteTypes types);
+  // Reloads the picture from the field.
+  void LoadPicture();
+
+ private:
+  QPointer<ora::TOracleDataSet> dataSource_;
+  QString dataField_;
+  TPictuteTypes pictureTypes_ = ptJPEG | ptGIF | ptBMP;
+  QList<QMetaObject::Connection> connections_;
+};
 
 enum TResImageType { ritJPG, ritBMP, ritGIF };
 

@@ -17,6 +17,7 @@
 #include <QTableView>
 #include <QTextEdit>
 
+#include "OracleDataSet.h"
 #include "cPictures.h"
 #include "fTempl.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -61,6 +62,7 @@ QList<QObject*> OwnedComponents(QObject* form) {
 }
 
 void SetComponentReadOnly(QObject* component, bool readOnly) {
+  if (auto* dataSet = qobject_cast<ora::TOracleDataSet*>(component)) dataSet->ReadOnly = readOnly;
   if (auto* edit = qobject_cast<QLineEdit*>(component)) edit->setReadOnly(readOnly);
   if (auto* memo = qobject_cast<QTextEdit*>(component)) memo->setReadOnly(readOnly);
   if (auto* memo = qobject_cast<QPlainTextEdit*>(component)) memo->setReadOnly(readOnly);

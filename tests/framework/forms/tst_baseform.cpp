@@ -4,6 +4,7 @@
 
 #include "FakeMainForm.h"
 #include "Klarn.h"
+#include "OracleDataSet.h"
 #include "ScopedDialogResponder.h"
 #include "TestMain.h"
 #include "cPreference.h"
@@ -69,9 +70,10 @@ class TfrmControls : public TfrmAnyForm {
     list = new QListWidget(this);
     list->addItem("Математика");
     frame = new ReadOnlyFrame(this);
+    odsMain = new ora::TOracleDataSet(this);
   }
   QList<QObject*> all() const {
-    return {edit, memo, combo, date, number, check, group, grid, list, frame};
+    return {edit, memo, combo, date, number, check, group, grid, list, frame, odsMain};
   }
   QLineEdit* edit;
   QPlainTextEdit* memo;
@@ -83,6 +85,7 @@ class TfrmControls : public TfrmAnyForm {
   QTableView* grid;
   QListWidget* list;
   ReadOnlyFrame* frame;
+  ora::TOracleDataSet* odsMain;
 };
 
 // A grid commander that records what the window asks of it.
@@ -311,6 +314,7 @@ class TestBaseForm : public QObject {
     QCOMPARE(form->grid->selectionBehavior(), QAbstractItemView::SelectRows);
     QVERIFY(!(form->list->item(0)->flags() & Qt::ItemIsEnabled));
     QCOMPARE(form->frame->value, std::optional<bool>(true));
+    QVERIFY(form->odsMain->ReadOnly);
 
     form->SetReadOnly(form->all(), false);
     QVERIFY(!form->edit->isReadOnly());
@@ -325,6 +329,7 @@ class TestBaseForm : public QObject {
     QCOMPARE(form->grid->selectionBehavior(), QAbstractItemView::SelectItems);
     QVERIFY(form->list->item(0)->flags() & Qt::ItemIsEnabled);
     QCOMPARE(form->frame->value, std::optional<bool>(false));
+    QVERIFY(!form->odsMain->ReadOnly);
   }
 
   void f1WithoutHelpFileNamesFileAndFolder() {
