@@ -2,12 +2,11 @@
 // field, and the in-memory table of an export.
 #include <QtTest>
 
-#include <QRandomGenerator>
-
 #include "Klarn.h"
 #include "OraErrors.h"
 #include "OracleDataSet.h"
 #include "OracleSession.h"
+#include "PictureFixtures.h"
 #include "ScopedDialogResponder.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -16,43 +15,11 @@
 #include "cPictures.h"
 
 using namespace forms;
-using tavn::test::ScopedDialogResponder;
-using tavn::test::TestDatabase;
+using namespace tavn::test;
 
 namespace {
 
-const QByteArray gifPicture = QByteArray::fromBase64(
-    "R0lGODlhAQABAIAAAP8AAP///yH5BAAAAAAALAAAAAABAAEAAAICRAEAOw==");
-
-QByteArray jpeg(const QImage& image) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "JPEG", 95);
-  return bytes;
-}
-
-QImage filled(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  image.fill(Qt::darkGreen);
-  return image;
-}
-
-QImage noisy(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  QRandomGenerator random(7);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image.setPixel(x, y, random.generate() | 0xff000000u);
-  }
-  return image;
-}
-
-QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
-  QFile file(folder.filePath(name));
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-  return file.fileName();
-}
+QByteArray jpeg(const QImage& image) { return encodedPicture(image, "JPEG"); }
 
 } // namespace
 
@@ -71,8 +38,8 @@ class TestDataPictures : public QObject {
         "(3, null::bytea), (4, '\\x0102'::bytea)) as p(pupil_id, photo) order by pupil_id"};
     dataSet->DeclareVariable("jpeg", ora::VarType::String);
     dataSet->DeclareVariable("gif", ora::VarType::String);
-    dataSet->SetVariable("jpeg", QString::fromLatin1(jpeg(filled(40, 50)).toBase64()));
-    dataSet->SetVariable("gif", QString::fromLatin1(gifPicture.toBase64()));
+    dataSet->SetVariable("jpeg", QString::fromLatin1(jpeg(plainImage(40, 50)).toBase64()));
+    dataSet->SetVariable("gif", QString::fromLatin1(gifPicture().toBase64()));
     dataSet->Open();
     return dataSet;
   }
@@ -142,13 +109,17 @@ class TestDataPictures : public QObject {
     QFETCH(QString, message);
     QTemporaryDir folder;
     QString path;
-    if (kind == "small") path = writeFile(folder, "photo.jpg", jpeg(filled(120, 150)));
-    if (kind == "large") path = writeFile(folder, "photo.jpg", jpeg(noisy(480, 600)));
-    if (kind == "text") path = writeFile(folder, "photo.txt", "Петренко Іван");
+    if (kind == "small") {
+      path = writeFixtureFile(folder, "photo.jpg", jpeg(plainImage(120, 150)));
+    }
+    if (kind == "large") {
+      path = writeFixtureFile(folder, "photo.jpg", jpeg(noisyImage(480, 600)));
+    }
+    if (kind == "text") path = writeFixtureFile(folder, "photo.txt", "Петренко Іван");
     if (kind == "huge") {
-      QByteArray bytes = jpeg(filled(40, 50));
+      QByteArray bytes = jpeg(plainImage(40, 50));
       bytes.append(QByteArray(10240 * 1024 + 1 - bytes.size(), '\0'));  // one byte too many
-      path = writeFile(folder, "photo.jpg", bytes);
+      path = writeFixtureFile(folder, "photo.jpg", bytes);
     }
     auto dataSet = photos();
     dataSet->Last();

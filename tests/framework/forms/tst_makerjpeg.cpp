@@ -1,49 +1,16 @@
 // Picture files made into bounded JPEG photos of portrait proportion.
 #include <QtTest>
 
-#include <QRandomGenerator>
-
 #include "Klarn.h"
+#include "PictureFixtures.h"
 #include "ScopedDialogResponder.h"
 #include "TestMain.h"
 #include "cMakerJPEGImage.h"
 #include "cPictures.h"
 
 using namespace forms;
-using tavn::test::ScopedDialogResponder;
+using namespace tavn::test;
 
-namespace {
-
-// A picture that compresses badly, so that its JPEG is large.
-QImage noisy(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
-  QRandomGenerator random(20261213);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) image.setPixel(x, y, random.generate() | 0xff000000u);
-  }
-  return image;
-}
-
-QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes) {
-  const QString path = folder.filePath(name);
-  QFile file(path);
-  file.open(QIODevice::WriteOnly);
-  file.write(bytes);
-  return path;
-}
-
-QByteArray encoded(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
-
-const QByteArray gifPicture = QByteArray::fromBase64(
-    "R0lGODlhAQABAIAAAP8AAP///yH5BAAAAAAALAAAAAABAAEAAAICRAEAOw==");
-
-} // namespace
 
 class TestMakerJpeg : public QObject {
   Q_OBJECT
@@ -70,8 +37,8 @@ class TestMakerJpeg : public QObject {
 
   void jpegWithinTheLimitIsKeptAsItIs() {
     QTemporaryDir folder;
-    const QByteArray bytes = encoded(noisy(200, 250), "JPEG");
-    const QString path = writeFile(folder, "photo.jpg", bytes);
+    const QByteArray bytes = encodedPicture(noisyImage(200, 250), "JPEG");
+    const QString path = writeFixtureFile(folder, "photo.jpg", bytes);
     TMakerJPEGImage within(qint64(bytes.size() / 1.04));  // 4 % above the limit
     QVERIFY(within.LoadFromFile(path, true));
     QCOMPARE(within.Data(), bytes);
@@ -92,8 +59,8 @@ class TestMakerJpeg : public QObject {
     QFETCH(QSize, size);
     QFETCH(int, limitKb);
     QTemporaryDir folder;
-    const QString path = writeFile(folder, "big.jpg", encoded(noisy(size.width(), size.height()),
-                                                              "JPEG"));
+    const QByteArray bytes = encodedPicture(noisyImage(size.width(), size.height()), "JPEG");
+    const QString path = writeFixtureFile(folder, "big.jpg", bytes);
     TMakerJPEGImage maker(limitKb * 1024);
     QVERIFY(maker.LoadFromFile(path, true));
     QCOMPARE(maker.SizeTest(), 1);
@@ -109,7 +76,8 @@ class TestMakerJpeg : public QObject {
 
   void bitmapBecomesJpeg() {
     QTemporaryDir folder;
-    const QString path = writeFile(folder, "scan.bmp", encoded(noisy(40, 50), "BMP"));
+    const QString path =
+        writeFixtureFile(folder, "scan.bmp", encodedPicture(noisyImage(40, 50), "BMP"));
     TMakerJPEGImage maker(50 * 1024);
     ScopedDialogResponder dialogs;
     QVERIFY(maker.LoadFromFile(path, true));
@@ -119,7 +87,7 @@ class TestMakerJpeg : public QObject {
 
   void otherPicturesAreConvertedOnlyWithConsent() {
     QTemporaryDir folder;
-    const QString path = writeFile(folder, "logo.gif", gifPicture);
+    const QString path = writeFixtureFile(folder, "logo.gif", gifPicture());
     {
       ScopedDialogResponder dialogs;
       dialogs.answer(klarn::mrOk);
@@ -144,7 +112,7 @@ class TestMakerJpeg : public QObject {
 
   void fileThatIsNoPictureIsRefusedWithAMessage() {
     QTemporaryDir folder;
-    const QString path = writeFile(folder, "notes.txt", "Список класів на 2027 рік");
+    const QString path = writeFixtureFile(folder, "notes.txt", "Список класів на 2027 рік");
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk);
     TMakerJPEGImage maker(50 * 1024);

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "Klarn.h"
+#include "PictureFixtures.h"
 #include "ScopedDialogResponder.h"
 #include "TestMain.h"
 #include "cPictures.h"
@@ -12,23 +13,11 @@
 #include "uVersionInfo.h"
 
 using namespace forms;
-using tavn::test::ScopedDialogResponder;
+using namespace tavn::test;
 
 namespace {
 
-// Qt writes no GIF files: a one-pixel red GIF picture.
-const QByteArray gifPicture = QByteArray::fromBase64(
-    "R0lGODlhAQABAIAAAP8AAP///yH5BAAAAAAALAAAAAABAAEAAAICRAEAOw==");
-
-QByteArray encoded(const char* format, const QColor& colour = Qt::red) {
-  QImage image(8, 6, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
+QByteArray encoded(const char* format) { return encodedPicture(plainImage(8, 6), format); }
 
 // Receives the links the about box opens instead of the desktop.
 class UrlCatcher : public QObject {
@@ -52,11 +41,11 @@ class TestPictures : public QObject {
     QTest::addColumn<bool>("read");
     const int all = int(ptJPEG | ptGIF | ptBMP);
     QTest::newRow("jpeg") << encoded("JPEG") << all << true;
-    QTest::newRow("gif after the jpeg attempt") << gifPicture << all << true;
+    QTest::newRow("gif after the jpeg attempt") << gifPicture() << all << true;
     QTest::newRow("bitmap") << encoded("BMP") << all << true;
     QTest::newRow("bytes of no kind") << QByteArray("not a picture at all") << all << false;
     QTest::newRow("empty") << QByteArray() << all << false;
-    QTest::newRow("gif not allowed") << gifPicture << int(ptJPEG | ptBMP) << false;
+    QTest::newRow("gif not allowed") << gifPicture() << int(ptJPEG | ptBMP) << false;
   }
   void pictureKinds() {
     QFETCH(QByteArray, data);
@@ -64,7 +53,7 @@ class TestPictures : public QObject {
     QFETCH(bool, read);
     const QImage image = ReadPicture(data, TPictuteTypes(types));
     QCOMPARE(!image.isNull(), read);
-    if (read) QCOMPARE(image.size(), data == gifPicture ? QSize(1, 1) : QSize(8, 6));
+    if (read) QCOMPARE(image.size(), data == gifPicture() ? QSize(1, 1) : QSize(8, 6));
   }
 
   void resourcePicturesLoad() {
