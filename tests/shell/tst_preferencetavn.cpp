@@ -9,7 +9,9 @@
 #include "TestMain.h"
 #include "cPreferenceTavn.h"
 #include "dmMain.h"
+#include "dmImagesShared.h"
 #include "fTempl.h"
+#include "uToolbar.h"
 #include "uIniFile.h"
 #include "uRegistry.h"
 
@@ -245,6 +247,25 @@ class TestPreferenceTavn : public QObject {
     form->SetReadOnly({edit}, false);
     QCOMPARE(edit->palette().color(QPalette::Base),
              QApplication::palette().color(QPalette::Base));
+  }
+
+  void windowsTakeThePreferredIconSize() {
+    QTemporaryDir folder;
+    util::TIniFile(folder.filePath("TAVN.ini")).WriteString("PREFERENCE", "ICON_SIZE", "24");
+    logOnMain(accounts_.user, kPassword);
+    auto preference = makePreference(folder);
+    preference->LoadSettings();
+    FakeMainForm mainForm(preference.get());
+    class TfrmWithToolbar : public forms::TfrmAnyForm {
+     public:
+      TfrmWithToolbar() {
+        bicMain = new forms::TTBItemContainer("bicMain", this);
+        bicMain->SetImages(forms::dmImagesShared().ilMain);
+      }
+      forms::TTBItemContainer* bicMain;
+    };
+    std::unique_ptr<TfrmWithToolbar> form(forms::CreateForm<TfrmWithToolbar>());
+    QCOMPARE(form->bicMain->Images(), forms::dmImagesShared().ilMain24);
   }
 
   void restorePasswordIsKeptAsAHashOfTheMachine() {

@@ -47,6 +47,18 @@ void setUserRight(const QString& account, int operation, int access) {
   setUp(sql);
 }
 
+// A main window that keeps the list of administrators.
+class AdminUsersMainForm : public QMainWindow, public forms::IAdminUsersHolder {
+  Q_OBJECT
+  Q_INTERFACES(forms::IAdminUsersHolder)
+
+ public:
+  AdminUsersMainForm() { forms::SetApplicationMainForm(this); }
+  ~AdminUsersMainForm() override { forms::SetApplicationMainForm(nullptr); }
+  int refreshed = 0;
+  void RefreshAdminUsers() override { ++refreshed; }
+};
+
 // A window of the tests with toolbar items whose access the rights decide.
 class TfrmRightsTest : public forms::TfrmTemplatePBOk {
   Q_OBJECT
@@ -191,6 +203,13 @@ class TestRights : public QObject {
     QTRY_VERIFY(guard.isNull());                       // and closed a moment later
     setUp("delete from tavn.um_component_operation where component_id = 3;"
           "delete from tavn.um_component where component_id = 3");
+  }
+
+  void mainWindowReloadsItsAdministrators() {
+    RefreshAdminUsers();  // no main window: nothing
+    AdminUsersMainForm mainForm;
+    RefreshAdminUsers();
+    QCOMPARE(mainForm.refreshed, 1);
   }
 
   void lastAdministratorIsKept() {
