@@ -24,6 +24,8 @@ class TPreference;
 
 namespace forms {
 
+// The program's dictionary collection; the dictionary registry defines it (its namespace must
+// match this declaration).
 class TDictVarCollection;
 class TTBItemContainer;
 
