@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 #include "OraErrors.h"
@@ -29,6 +31,16 @@ int oraCode(const std::function<void()>& call) {
     return error.ErrorCode();
   }
   return 0;
+}
+
+void typeText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    const int key = c.unicode() < 128 ? c.toUpper().unicode() : int(Qt::Key_unknown);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
 }
 
 } // namespace tavn::test

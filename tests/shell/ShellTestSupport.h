@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace tavn::test {
 
 // Runs SQL as the superuser and fails the current test on an error.
@@ -16,5 +18,8 @@ void logOnMain(const QString& user, const QString& password);
 
 // The Oracle number of the EOracleError the call raises; 0 when it raises none.
 int oraCode(const std::function<void()>& call);
+
+// Types text into the widget key by key, as a keyboard of any layout would (Cyrillic too).
+void typeText(QWidget* widget, const QString& text);
 
 } // namespace tavn::test

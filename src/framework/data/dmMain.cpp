@@ -47,10 +47,11 @@ void TdmMain::ossnMainAfterLogOn(QObject*) {
   // Dates as text come as "dd.mm.yyyy hh24:mi:ss", whatever the server's defaults.
   ossnMain->ExecSQL(QStringLiteral("set datestyle = 'German, DMY'"));
   ossnMain->ExecSQL(QStringLiteral("set orafce.nls_date_format = 'DD.MM.YYYY HH24:MI:SS'"));
-  // sysdate() is the server's local time, as on Oracle (orafce would give GMT).
+  // sysdate() is the server's local time, as on Oracle (orafce would give GMT). Asked without
+  // dual: a database without the program's objects still sets up, so the logon can tell the
+  // user the program is not installed there.
   ossnMain->ExecSQL(
-      QStringLiteral("select set_config('orafce.timezone', "
-                     "current_setting('TimeZone'), false) from dual"));
+      QStringLiteral("select set_config('orafce.timezone', current_setting('TimeZone'), false)"));
 
   // A trace identifier per logon and a fresh seed for the server's random numbers; neither
   // may stop the logon. The seed is drawn below 2^31 (the parameter is 32-bit signed).

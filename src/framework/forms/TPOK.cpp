@@ -1,5 +1,7 @@
 #include "TPOK.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
@@ -123,12 +125,16 @@ void TfrmTemplatePBOk::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmTemplatePBOk::placeFooterButtons() {
-  // Anchored to the right edge: the buttons keep their places when one of them is hidden.
-  const int right = pnlFooter_->width() > 0 ? pnlFooter_->width() : width();
+  // Anchored to the right edge: the buttons keep their places when one of them is hidden. A
+  // caption wider than the designed 75 pixels widens its button rather than being cut.
+  int left = pnlFooter_->width() > 0 ? pnlFooter_->width() : width();
+  left -= rightMargin;
   TBitBtn* const order[] = {bbtnCancel_, bbtnSave_, bbtnSelectZero_};
-  for (int i = 0; i < 3; ++i) {
-    order[i]->setGeometry(right - rightMargin - buttonWidth - i * buttonStep, 8, buttonWidth,
-                          buttonHeight);
+  for (TBitBtn* button : order) {
+    const int wide = std::max({buttonWidth, button->minimumWidth(), button->sizeHint().width()});
+    left -= wide;
+    button->setGeometry(left, 8, wide, buttonHeight);
+    left -= buttonStep - buttonWidth;
   }
 }
 
@@ -150,6 +156,7 @@ void TfrmTemplatePBOk::SetButtonsKind(int kind) {
     applyFooterButton(bbtnSelectZero_, row.selectZero);
   }
   hideSavingButtons();
+  placeFooterButtons();
 }
 
 void TfrmTemplatePBOk::hideSavingButtons() {

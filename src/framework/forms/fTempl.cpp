@@ -55,11 +55,6 @@ class KeyPreview : public QObject {
   using QObject::QObject;
 };
 
-QString helpMissingText() {
-  return QString("Файл довідки \"%1\" за шляхом \"%2\" не знайдено ")
-      .arg(ApplicationHelpFile(), QDir::toNativeSeparators(ProgramFolder()));
-}
-
 } // namespace
 
 TfrmAnyForm* ParentForm(QObject* object) {
@@ -392,8 +387,7 @@ bool TfrmAnyForm::FormKeyDown(QKeyEvent* event) {
       event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   if (event->key() == Qt::Key_F1) {
     if (modifiers == Qt::NoModifier) {
-      if (!ShowHelp(HelpContext)) klarn::MessageDlg(helpMissingText(), klarn::mtError,
-                                                    {klarn::mbOK});
+      ShowHelpOrMessage(HelpContext);
     } else if (modifiers == Qt::ControlModifier) {
       ShowHelp(0);
     }

@@ -7,6 +7,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "Klarn.h"
+
 namespace forms {
 
 namespace {
@@ -16,8 +18,13 @@ QString& helpFile() {
   return name;
 }
 
-QTextBrowser* helpWindow() {
+QPointer<QTextBrowser>& helpWindowPointer() {
   static QPointer<QTextBrowser> window;
+  return window;
+}
+
+QTextBrowser* helpWindow() {
+  QPointer<QTextBrowser>& window = helpWindowPointer();
   if (!window) {
     window = new QTextBrowser;
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -50,6 +57,18 @@ bool ShowHelp(int context) {
   window->show();
   window->raise();
   return true;
+}
+
+bool ShowHelpOrMessage(int context) {
+  if (ShowHelp(context)) return true;
+  klarn::MessageDlg(QString("Файл довідки \"%1\" за шляхом \"%2\" не знайдено ")
+                        .arg(ApplicationHelpFile(), QDir::toNativeSeparators(ProgramFolder())),
+                    klarn::mtError, {klarn::mbOK});
+  return false;
+}
+
+void CloseHelpWindow() {
+  if (QTextBrowser* window = helpWindowPointer()) window->close();
 }
 
 } // namespace forms

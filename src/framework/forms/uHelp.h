@@ -16,5 +16,9 @@ QString ProgramFolder();
 // The help file (context 0) or the page of a help context, in the help window; false, with
 // nothing shown, when the page and the help file are both missing.
 bool ShowHelp(int context = 0);
+// The same, and when neither exists the message "Файл довідки ... не знайдено".
+bool ShowHelpOrMessage(int context = 0);
+// Closes the help window, when one is open (the program is ending).
+void CloseHelpWindow();
 
 } // namespace forms

@@ -1,0 +1,15 @@
+-- The journal of logons. The program writes its row after every logon; the user, the time
+-- and the computer are the server's own knowledge, never the client's word.
+create schema if not exists pck_log_logons;
+
+create or replace procedure pck_log_logons.log_logon(i_program_version varchar,
+                                                     i_program_name varchar)
+  language plpgsql security definer
+  set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  insert into log_logons (user_name, client_address, program_version, program_name)
+  values (session_user, host(inet_client_addr()), left(i_program_version, 50),
+          left(i_program_name, 100));
+end
+$$;

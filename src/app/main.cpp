@@ -1,0 +1,79 @@
+// The program tavn: the check of its libraries, a console command, or the windows.
+#include <cstdio>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QScreen>
+#include <QStringList>
+
+#include "cCMDCommands.h"
+#include "dmImages.h"
+#include "dmImagesShared.h"
+#include "dmMain.h"
+#include "dmSynonym.h"
+#include "dmUtils.h"
+#include "fMainTavn.h"
+#include "libSplash.h"
+#include "uApplication.h"
+#include "uHelp.h"
+#include "uPackageVersionCheck.h"
+#include "uProgramParts.h"
+#include "uRuntimePackagesVersions.h"
+
+namespace {
+
+QStringList commandLine(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+// A console command runs without any window, so it needs no display.
+int runConsole(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  if (!shell::CheckRuntimePackages(false)) return 1;
+  try {
+    shell::RunConsoleCommand(app.arguments());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
+int runWindows(int argc, char** argv) {
+  shell::TApplication app(argc, argv);
+  if (!shell::CheckRuntimePackages(true)) return 1;
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("АС \"Тарвін\""));
+  forms::SetApplicationHelpFile(QStringLiteral("help/index.html"));
+
+  shell::ShowSplash();
+  shell::TdmImages images;
+  forms::dmImagesShared();
+  shell::TdmSynonym synonym;
+  shell::UpdateSplash();
+  TdmMain mainModule;
+  shell::UpdateSplash();
+  TdmUtils utils;
+  shell::UpdateSplash();
+  shell::WaitSplashClose();
+
+  std::unique_ptr<shell::TfrmMainTavn> mainForm(shell::CreateMainForm<shell::TfrmMainTavn>());
+  // Without a window manager to maximise it, the window takes the screen itself.
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    mainForm->setGeometry(screen->availableGeometry());
+  mainForm->showMaximized();
+  app.exec();
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  // What the program's parts register before anything runs: the expected library versions,
+  // the console commands, the windows the main window's menus open.
+  shell::RegisterRuntimePackagesVersions();
+  RegisterProgramParts();
+  if (shell::FindConsoleCommand(commandLine(argc, argv))) return runConsole(argc, argv);
+  return runWindows(argc, argv);
+}

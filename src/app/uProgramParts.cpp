@@ -1,0 +1,7 @@
+#include "uProgramParts.h"
+
+#include "libReportDOA.h"
+
+void RegisterProgramParts() {
+  reports::RegisterReportMenu();
+}

@@ -1,0 +1,87 @@
+// TfrmMainTavn: the product's main window, the one the program makes. It adds the product's
+// preferences, the logon dialog, the modules menu and toolbar, the main window's own reports
+// (by the kind of organisation the installation serves) and the system-log reports, the rights
+// on its menus after every logon, the list of administrators and the connection control of the
+// backup engine.
+#pragma once
+
+#include <QStringList>
+
+#include "fMainFormTemplate.h"
+#include "uInterfaceShared.h"
+
+namespace shell {
+
+class TRightsSetComponent;
+
+class TfrmMainTavn : public TfrmMainFormTemplate,
+                     public forms::IAdminUsersHolder,
+                     public forms::IManageBaseConnect {
+  Q_OBJECT
+  Q_INTERFACES(forms::IAdminUsersHolder forms::IManageBaseConnect)
+
+ public:
+  explicit TfrmMainTavn(QWidget* parent = nullptr);
+  ~TfrmMainTavn() override;
+
+  forms::TTBToolbar* tbtModule;
+  forms::TTBSubmenuItem* bsiModule;
+  forms::TTBItemContainer* bicModule;
+  forms::TTBSubmenuItem* bsiLogReport;
+  TRightsSetComponent* rcMain;
+
+  // The 12-character key of the main window's own reports ("1" in a school).
+  QString FormKey;
+
+  // The kind of organisation the installation serves: 0 city department, 1 district
+  // department, 2 school, -1 not yet set up.
+  int OrganizationKind() const;
+  bool IsAdministrator() const;
+
+  // ---- IAdminUsersHolder -----------------------------------------------------------------
+  void RefreshAdminUsers() override;
+  // The user-management ids of the administrators (users and groups).
+  const QStringList& AdminUsers() const { return adminUsers_; }
+
+  // ---- IManageBaseConnect ----------------------------------------------------------------
+  bool IsConnected() override { return TfrmMainAllTemplate::IsConnected(); }
+  void Disconnect() override;
+  void Connect() override { aUserLogOnExecute(); }
+
+  void aUserLogOffExecute() override;
+  void ToggleToolbarClick(QAction* item) override;
+  void biHelpAboutClick();
+
+  // Enables or disables the modules (menu and toolbar).
+  void SetModuleItemsDisabled(bool disabled);
+
+ protected:
+  void LinkPreference() override;
+  bool TryHandleException(QObject* sender, const std::exception& e) override;
+  void SetConnected(bool connected) override;
+  void ApplyAccessToMenus() override;
+  bool GetLogonParams(QString& userName, QString& password, QString& database, bool& remember,
+                      int mode) override;
+  QString GetProductTitle(const QString& schema) override;
+  void OpenDictionary(const QString& dictionaryName, QAction* item) override;
+  void OpenPreferences(QAction* item) override;
+  void CreateDictionaryModule() override {}
+  void SetMenusEnabled(bool enabled) override;
+  void FormCreate() override;
+
+  void BuildReportsMenu();
+  // "Модулі" stands in the menu and the toolbar only while it has an item to show.
+  void UpdateModuleMenu();
+  void UpdateAdministrationMenu();
+
+ private:
+  void rcMainSetComponentAccess();
+
+  QStringList adminUsers_;
+  bool rightsPending_ = false;
+};
+
+// The main window of the program while it exists, else null.
+TfrmMainTavn* frmMainTavn();
+
+} // namespace shell

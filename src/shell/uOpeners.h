@@ -1,0 +1,38 @@
+// How the windows of later parts of the program reach the main window's menus without the shell
+// knowing them. Each part registers its openers once at start-up, before the main window is
+// made (the program's main() calls each part's registration):
+//   shell::RegisterOpener("PupilTreeExecute", [](QAction* item) { PupilTreeExecute(item); });
+// The main window binds its items to opener names; an item whose opener is not registered is
+// neither shown nor enabled, so no menu item ever does nothing.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QAction;
+
+namespace shell {
+
+// Opens a window from a menu item (the window takes the item's caption and picture).
+using TOpener = std::function<void(QAction* item)>;
+
+void RegisterOpener(const QString& name, TOpener opener);
+void UnregisterOpener(const QString& name);
+bool OpenerRegistered(const QString& name);
+// Runs the opener; false when none of that name is registered.
+bool RunOpener(const QString& name, QAction* item = nullptr);
+
+// The item runs the opener when triggered; it is hidden and disabled while the opener is not
+// registered (ShowMenuItem keeps it so).
+void BindOpener(QAction* item, const QString& name);
+// True for an item bound to an opener that is not registered.
+bool OpenerMissing(const QAction* item);
+
+// The dictionary editor: opens the dictionary of that name for the item, read-only or not.
+using TDictionaryOpener =
+    std::function<void(const QString& dictionaryName, QAction* item, bool readOnly)>;
+void SetDictionaryOpener(TDictionaryOpener opener);
+const TDictionaryOpener& DictionaryOpener();
+
+} // namespace shell

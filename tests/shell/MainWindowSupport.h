@@ -1,0 +1,45 @@
+// What the main-window tests share: the data modules the program makes at start, the product's
+// main window made as the program makes it (with the test's own ini file), and the logon
+// through the logon dialog as a user types it.
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "ScopedDialogResponder.h"
+
+namespace shell {
+class TfrmMainTavn;
+} // namespace shell
+
+namespace tavn::test {
+
+// The modules of the start (images, synonyms, the main data module, shared statements), once
+// per test binary.
+void makeDataModules();
+
+// "127.0.0.1:<port>/<database>" of this binary's database.
+QString testServer();
+
+// The product's main window, made in both steps; its preferences keep their ini file in a
+// folder of the test. Its start message (the first logon) stays queued only when asked for.
+struct MainWindow {
+  explicit MainWindow(bool keepStartMessage = false);
+  ~MainWindow();
+  shell::TfrmMainTavn* operator->() const { return form.get(); }
+  shell::TfrmMainTavn& operator*() const { return *form; }
+  QTemporaryDir folder;
+  std::unique_ptr<shell::TfrmMainTavn> form;
+};
+
+// Answers the logon dialog: types the user and the password (the connection string is the
+// remembered one), ticks "Запам'ятати користувача" when asked, confirms with Enter.
+ScopedDialogResponder& answerLogon(ScopedDialogResponder& dialogs, const QString& user,
+                                   const QString& password, bool remember = false);
+
+// Remembers a user and a connection string as an earlier logon would have.
+void rememberLogon(const QString& user, const QString& server);
+
+} // namespace tavn::test
