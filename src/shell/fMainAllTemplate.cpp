@@ -235,6 +235,11 @@ void TfrmMainAllTemplate::SetPreference(std::unique_ptr<prefs::TPreference> pref
 void TfrmMainAllTemplate::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  // The other windows go before the preferences they keep their placement in.
+  for (QMdiSubWindow* sub : mdiMain->subWindowList()) delete sub;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (qobject_cast<forms::TfrmAnyForm*>(widget)) delete widget;
+  }
   qApp->removeEventFilter(this);
   SetApplicationExceptionHandler(previousHandler_);
   forms::CloseHelpWindow();

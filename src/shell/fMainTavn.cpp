@@ -7,7 +7,7 @@
 #include "Klarn.h"
 #include "OracleQuery.h"
 #include "cPictures.h"
-#include "cPreference.h"
+#include "cPreferenceTavn.h"
 #include "dmImages.h"
 #include "dmMain.h"
 #include "fAbout.h"
@@ -90,7 +90,7 @@ void TfrmMainTavn::FormCreate() {
 
 void TfrmMainTavn::LinkPreference() {
   if (!Preference())
-    SetPreference(prefs::TPreference::Create<prefs::TPreference>(Session(), QStringLiteral("TAVN"),
+    SetPreference(prefs::TPreference::Create<TPreferenceTavn>(Session(), QStringLiteral("TAVN"),
                                                               QStringLiteral("TAVN")));
   TfrmMainFormTemplate::LinkPreference();
 }
