@@ -12,6 +12,7 @@
 #include "OracleSession.h"
 #include "cExceptions.h"
 #include "cPreference.h"
+#include "cVarsShared.h"
 #include "dmImagesShared.h"
 #include "dmMain.h"
 #include "dmSynonym.h"
@@ -243,6 +244,7 @@ void TfrmMainAllTemplate::FormDestroy() {
   qApp->removeEventFilter(this);
   SetApplicationExceptionHandler(previousHandler_);
   forms::CloseHelpWindow();
+  dictVarCollection_.reset();
 }
 
 // ---- the session and the two states -----------------------------------------------------------
@@ -313,6 +315,7 @@ void TfrmMainAllTemplate::SetConnected(bool connected) {
         RunOpener(QStringLiteral("TipExecute"));
     }
   }
+  if (!connected) dictVarCollection_.reset();
   emit ConnectedChanged(connected);
 }
 
@@ -794,7 +797,14 @@ void TfrmMainAllTemplate::ChangeImagesSize(int oldSize, int newSize) {
   }
 }
 
-forms::TDictVarCollection* TfrmMainAllTemplate::GetDictVarCollection() { return nullptr; }
+dict::TDictVarCollection* TfrmMainAllTemplate::GetDictVarCollection() {
+  return dictVarCollection_.get();
+}
+
+void TfrmMainAllTemplate::SetDictVarCollection(
+    std::unique_ptr<dict::TDictVarCollection> collection) {
+  dictVarCollection_ = std::move(collection);
+}
 
 void TfrmMainAllTemplate::ShowStatusText(int width, const QString& text) {
   TStatusPanel* panel = StatusPanel(kMessagePanel);

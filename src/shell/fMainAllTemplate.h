@@ -34,6 +34,10 @@ namespace prefs {
 class TPreference;
 } // namespace prefs
 
+namespace dict {
+class TDictVarCollection;
+} // namespace dict
+
 namespace shell {
 
 // A panel of the status bar: it keeps the width it is given while the window has room and
@@ -100,11 +104,14 @@ class TfrmMainAllTemplate : public QMainWindow,
 
   // ---- IMainFormServices ------------------------------------------------------------------
   void ChangeImagesSize(int oldSize, int newSize) override;
-  forms::TDictVarCollection* GetDictVarCollection() override;
+  dict::TDictVarCollection* GetDictVarCollection() override;
   prefs::TPreference* GetPreference() override { return Preference(); }
   void ShowStatusText(int width, const QString& text) override;
   void ShowFormToolbar(forms::TTBItemContainer* items) override;
   QString GetDefaultServiceName() override;
+
+  // The collection of this logon (the product makes it after each logon); freed at logoff.
+  void SetDictVarCollection(std::unique_ptr<dict::TDictVarCollection> collection);
 
   // ---- IMdiHost ---------------------------------------------------------------------------
   QMdiSubWindow* AddMdiChild(QWidget* form) override;
@@ -205,6 +212,7 @@ class TfrmMainAllTemplate : public QMainWindow,
   QString productTitle_;
   QList<QPointer<forms::TTBToolbar>> dockedToolbars_;
   std::unique_ptr<prefs::TPreference> preference_;
+  std::unique_ptr<dict::TDictVarCollection> dictVarCollection_;
   TExceptionHandler previousHandler_;
   bool created_ = false;
   bool destroyed_ = false;

@@ -8,6 +8,7 @@
 #include "OracleQuery.h"
 #include "cPictures.h"
 #include "cPreferenceTavn.h"
+#include "cVarsShared.h"
 #include "dmImages.h"
 #include "dmMain.h"
 #include "fAbout.h"
@@ -125,11 +126,14 @@ void TfrmMainTavn::SetConnected(bool connected) {
     rightsPending_ = true;
     CreateDictionaryModule();
     SetModuleItemsDisabled(false);
+    SetDictVarCollection(MakeDictVarCollection());
+    RegisterDictionaries(GetDictVarCollection()->DictionaryList());
     if (dmImages) forms::StretchImageList(dmImages->ilReportButtons, dmImages->ilReportButtons24);
     BuildReportsMenu();
     rcMain->ApplyRights();
   } else {
     SetModuleItemsDisabled(true);
+    FreeDictionaryModules();
   }
   UpdateAdministrationMenu();
 }
@@ -237,6 +241,8 @@ void TfrmMainTavn::OpenDictionary(const QString& dictionaryName, QAction* item) 
                         OrganizationKind() == 2;
   opener(dictionaryName, item, !editable);
 }
+
+void TfrmMainTavn::CreateDictionaryModule() { CreateDictionaryModules(); }
 
 void TfrmMainTavn::OpenPreferences(QAction* item) {
   RunOpener(QStringLiteral("PreferenceTavnExecute"), item);

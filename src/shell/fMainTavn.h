@@ -65,7 +65,7 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   QString GetProductTitle(const QString& schema) override;
   void OpenDictionary(const QString& dictionaryName, QAction* item) override;
   void OpenPreferences(QAction* item) override;
-  void CreateDictionaryModule() override {}
+  void CreateDictionaryModule() override;
   void SetMenusEnabled(bool enabled) override;
   void FormCreate() override;
 

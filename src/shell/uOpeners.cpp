@@ -2,6 +2,9 @@
 
 #include <QAction>
 #include <QHash>
+#include <QList>
+
+#include "cVarsShared.h"
 
 namespace shell {
 
@@ -12,6 +15,16 @@ const char kOpenerProperty[] = "TavnOpener";
 QHash<QString, TOpener>& openers() {
   static QHash<QString, TOpener> registered;
   return registered;
+}
+
+QList<TDictionaryProvider>& dictionaryProviders() {
+  static QList<TDictionaryProvider> providers;
+  return providers;
+}
+
+TDictVarCollectionFactory& collectionFactory() {
+  static TDictVarCollectionFactory factory;
+  return factory;
 }
 
 TDictionaryOpener& dictionaryOpener() {
@@ -47,6 +60,33 @@ void BindOpener(QAction* item, const QString& name) {
 bool OpenerMissing(const QAction* item) {
   const QString name = item->property(kOpenerProperty).toString();
   return !name.isEmpty() && !OpenerRegistered(name);
+}
+
+void AddDictionaryProvider(TDictionaryProvider provider) {
+  dictionaryProviders().append(std::move(provider));
+}
+
+void CreateDictionaryModules() {
+  for (const TDictionaryProvider& provider : dictionaryProviders())
+    if (provider.CreateModule) provider.CreateModule();
+}
+
+void RegisterDictionaries(dict::TDictionaryList& list) {
+  for (const TDictionaryProvider& provider : dictionaryProviders())
+    if (provider.Register) provider.Register(list);
+}
+
+void FreeDictionaryModules() {
+  for (const TDictionaryProvider& provider : dictionaryProviders())
+    if (provider.FreeModule) provider.FreeModule();
+}
+
+void SetDictVarCollectionFactory(TDictVarCollectionFactory factory) {
+  collectionFactory() = std::move(factory);
+}
+
+std::unique_ptr<dict::TDictVarCollection> MakeDictVarCollection() {
+  return collectionFactory() ? collectionFactory()() : std::make_unique<dict::TDictVarCollection>();
 }
 
 void SetDictionaryOpener(TDictionaryOpener opener) { dictionaryOpener() = std::move(opener); }

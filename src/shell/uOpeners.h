@@ -7,10 +7,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QString>
 
 class QAction;
+
+namespace dict {
+class TDictionaryList;
+class TDictVarCollection;
+} // namespace dict
 
 namespace shell {
 
@@ -28,6 +34,25 @@ bool RunOpener(const QString& name, QAction* item = nullptr);
 void BindOpener(QAction* item, const QString& name);
 // True for an item bound to an opener that is not registered.
 bool OpenerMissing(const QAction* item);
+
+// ---- dictionaries ----------------------------------------------------------------------------
+// A part that owns dictionaries: its data module is made at every logon (when it is not made
+// yet), its dictionaries are registered into each new collection, and the module is freed at
+// every logoff.
+struct TDictionaryProvider {
+  std::function<void()> CreateModule;
+  std::function<void(dict::TDictionaryList& list)> Register;
+  std::function<void()> FreeModule;
+};
+void AddDictionaryProvider(TDictionaryProvider provider);
+void CreateDictionaryModules();
+void RegisterDictionaries(dict::TDictionaryList& list);
+void FreeDictionaryModules();
+
+// The collection the main window makes after each logon: a part may give a richer one.
+using TDictVarCollectionFactory = std::function<std::unique_ptr<dict::TDictVarCollection>()>;
+void SetDictVarCollectionFactory(TDictVarCollectionFactory factory);
+std::unique_ptr<dict::TDictVarCollection> MakeDictVarCollection();
 
 // The dictionary editor: opens the dictionary of that name for the item, read-only or not.
 using TDictionaryOpener =

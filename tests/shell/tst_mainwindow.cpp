@@ -13,9 +13,11 @@
 #include "TestMain.h"
 #include "cExceptions.h"
 #include "cPreference.h"
+#include "cVarsShared.h"
 #include "dmMain.h"
 #include "fChangeUserPassword.h"
 #include "fMainTavn.h"
+#include "uOpeners.h"
 #include "uOracleDOA.h"
 #include "uRegistry.h"
 #include "uUtils.h"
@@ -406,6 +408,33 @@ class TestMainWindow : public QObject {
       QCOMPARE(traced, QString("-1"));
     }
     QVERIFY(!session->SqlTrace);
+  }
+
+  // Each logon gets a new collection with every part's dictionaries; a logoff frees it.
+  void dictionariesLiveFromLogonToLogoff() {
+    static QStringList calls;  // the provider stays registered for the rest of the binary
+    AddDictionaryProvider({[] { calls << "create"; },
+                           [](dict::TDictionaryList& list) {
+                             calls << "register";
+                             list.AddDictionary("Стать", "SEX", nullptr, "SEX_NAME", "SEX_ID",
+                                                "", dict::kIntegerIds, false, false, 0);
+                           },
+                           [] { calls << "free"; }});
+    MainWindow main;
+    QVERIFY(!main->GetDictVarCollection());
+    logOn(*main, users().teacher);
+    QVERIFY(main->GetDictVarCollection());
+    QVERIFY(main->GetDictVarCollection()->DictionaryList().Find("SEX"));
+    // A second logon registers into a new collection: no name is registered twice.
+    ScopedDialogResponder noWarning;
+    logOn(*main, users().teacher);
+    QCOMPARE(noWarning.count(), 0);
+    QVERIFY(main->GetDictVarCollection()->DictionaryList().Find("SEX"));
+    main->aUserLogOffExecute();
+    QVERIFY(!main->GetDictVarCollection());
+    QVERIFY(!forms::GetDictVarCollection());
+    // The window starts disconnected (a module to free, if any), then two logons and a logoff.
+    QCOMPARE(calls.join(","), QString("free,create,register,create,register,free"));
   }
 
   void statusTextPanel() {

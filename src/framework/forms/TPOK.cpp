@@ -225,7 +225,7 @@ void TfrmTemplatePBOk::MarkRequiredColumns() {
 
 // ---- the main window -------------------------------------------------------------------------
 
-TDictVarCollection* TfrmTemplatePBOk::GetDictVarCollection() const {
+dict::TDictVarCollection* TfrmTemplatePBOk::GetDictVarCollection() const {
   return forms::GetDictVarCollection();
 }
 

@@ -16,9 +16,11 @@
 
 class QVBoxLayout;
 
-namespace forms {
-
+namespace dict {
 class TDictVarCollection;
+} // namespace dict
+
+namespace forms {
 
 // What the template needs to know of a grid column to mark it required.
 struct TColumnInfo {
@@ -78,7 +80,7 @@ class TfrmTemplatePBOk : public TfrmAnyForm {
   // question and gives true.
   virtual bool AskCloseEditor(const QString& name);
 
-  TDictVarCollection* GetDictVarCollection() const;
+  dict::TDictVarCollection* GetDictVarCollection() const;
   prefs::TPreference* GetPreference() const;
   void MergeWithMainForm(bool value);
 

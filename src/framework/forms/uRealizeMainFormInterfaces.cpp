@@ -49,7 +49,7 @@ void MergeChildToolbars(bool merge) {
   if (auto* menus = MainFormInterface<IMainFormMenus>()) menus->MergeActiveChild(merge);
 }
 
-TDictVarCollection* GetDictVarCollection() {
+dict::TDictVarCollection* GetDictVarCollection() {
   auto* services = MainFormInterface<IMainFormServices>();
   return services ? services->GetDictVarCollection() : nullptr;
 }

@@ -22,11 +22,12 @@ namespace prefs {
 class TPreference;
 } // namespace prefs
 
+namespace dict {
+class TDictVarCollection;  // the program's dictionary collection (src/framework/dict)
+} // namespace dict
+
 namespace forms {
 
-// The program's dictionary collection; the dictionary registry defines it (its namespace must
-// match this declaration).
-class TDictVarCollection;
 class TTBItemContainer;
 
 // The main window's services to every window.
@@ -37,7 +38,7 @@ class IMainFormServices {
   // to the other (16 or 24 pixels).
   virtual void ChangeImagesSize(int oldSize, int newSize) = 0;
   // The program's dictionary collection; null while no user is logged on.
-  virtual TDictVarCollection* GetDictVarCollection() = 0;
+  virtual dict::TDictVarCollection* GetDictVarCollection() = 0;
   virtual prefs::TPreference* GetPreference() = 0;
   // The status bar's message panel: a negative width restores its default width, 0 keeps
   // the width; an empty text clears it.
@@ -144,7 +145,7 @@ T* MainFormInterface() {
 // through unchanged.
 void ShowFormReports(const QString& formKey, QWidget* form);
 void MergeChildToolbars(bool merge);
-TDictVarCollection* GetDictVarCollection();
+dict::TDictVarCollection* GetDictVarCollection();
 prefs::TPreference* GetPreference();
 void ShowStatusText(int width, const QString& text);
 void ShowFormToolbar(TTBItemContainer* items);

@@ -37,7 +37,7 @@ class FakeMainForm : public QMainWindow,
   void ChangeImagesSize(int oldSize, int newSize) override {
     calls << QString("ChangeImagesSize(%1,%2)").arg(oldSize).arg(newSize);
   }
-  forms::TDictVarCollection* GetDictVarCollection() override { return nullptr; }
+  dict::TDictVarCollection* GetDictVarCollection() override { return nullptr; }
   prefs::TPreference* GetPreference() override { return preference_; }
   void ShowStatusText(int width, const QString& text) override {
     calls << QString("ShowStatusText(%1,%2)").arg(width).arg(text);

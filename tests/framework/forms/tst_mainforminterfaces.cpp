@@ -20,7 +20,7 @@ class ServicesOnlyMainForm : public QMainWindow, public IMainFormServices {
   ~ServicesOnlyMainForm() override { SetApplicationMainForm(nullptr); }
   QStringList calls;
   void ChangeImagesSize(int, int) override { calls << "ChangeImagesSize"; }
-  TDictVarCollection* GetDictVarCollection() override { return nullptr; }
+  dict::TDictVarCollection* GetDictVarCollection() override { return nullptr; }
   prefs::TPreference* GetPreference() override { return nullptr; }
   void ShowStatusText(int width, const QString& text) override {
     calls << QString("ShowStatusText(%1,%2)").arg(width).arg(text);
