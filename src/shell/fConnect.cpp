@@ -77,8 +77,10 @@ TfrmConnect::TfrmConnect(QWidget* parent) : TfrmTemplatePBOk(parent) {
   const int width = std::max({296, editLeft + kEditWidth + 12, cbPasswordSave->geometry().right() + 12});
   setFixedSize(width, 143);
 
+  // The fields first, then the footer.
   setTabOrder(etUserName, etUserPassword);
   setTabOrder(etUserPassword, cbPasswordSave);
+  setTabOrder(cbPasswordSave, bbtnSave());
   connect(etUserName, &QLineEdit::textChanged, this, [this] { updateConfirm(); });
   connect(etUserPassword, &QLineEdit::textChanged, this, [this] { updateConfirm(); });
   connect(bbtnSelectZero(), &QPushButton::clicked, this, [this] { ToggleServer(); });
@@ -129,7 +131,7 @@ void TfrmConnect::ToggleServer() {
 
 void TfrmConnect::showEvent(QShowEvent* event) {
   TfrmTemplatePBOk::showEvent(event);
-  if (!etUserName->text().isEmpty()) etUserPassword->setFocus();
+  (etUserName->text().isEmpty() ? etUserName : etUserPassword)->setFocus();
 }
 
 int ConnectDialogExecute(QString& userName, QString& password, QString& database, int mode,

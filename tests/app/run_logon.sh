@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The README's run command on a computer that never ran it: scripts/run under a virtual X
+# display, with a home, settings and data folder of its own. It must bring up the logon window;
+# logging on as the demonstration administrator must show the main window with the user in
+# its title and status bar. Screenshots of both go to the given folder.
+#   run_logon.sh <source folder> <build folder> <screenshot folder>
+set -euo pipefail
+src=${1:?source folder}
+build=${2:?build folder}
+shots=${3:?screenshot folder}
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+
+work=$(mktemp -d /tmp/tavn-run-XXXXXX)
+chmod 755 "$work"
+program_pid=""
+cleanup() {
+  if [ -n "$program_pid" ]; then kill "$program_pid" 2>/dev/null || true; fi
+  source "$src/scripts/pgcluster"
+  pg_stop_cluster "$work/data/server" immediate
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local"
+export XDG_CONFIG_DIRS="$work/xdg" TAVN_DATA_HOME="$work/data" TAVN_BUILD_DIR="$build"
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+# The virtual display.
+display=":$((100 + RANDOM % 800))"
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+trap 'cleanup; kill $xvfb_pid 2>/dev/null || true' EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$src/scripts/run" >"$work/run.log" 2>&1 &
+program_pid=$!
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- scripts/run output"; cat "$work/run.log"
+  exit 1
+}
+
+# waits for a window whose title matches; prints its id
+wait_window() {
+  local pattern=$1 seconds=$2 id=""
+  for _ in $(seq $((seconds * 10))); do
+    id=$(xdotool search --name "$pattern" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$program_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# A screenshot with something on it: more than one colour, not all black.
+check_shot() {
+  local file=$1
+  import -window root "$file"
+  local colours
+  colours=$(identify -format "%k" "$file")
+  [ "$colours" -gt 50 ] || fail "screenshot $file shows $colours colours"
+}
+
+logon=$(wait_window "Підключення" 240) || fail "the logon window did not come up"
+sleep 1
+check_shot "$shots/logon.png"
+echo "logon window: $(xdotool getwindowname "$logon")"
+
+# The user types the demonstration administrator's name and password.
+xdotool windowfocus --sync "$logon"
+xdotool type --delay 20 "admin"
+xdotool key Tab
+xdotool type --delay 20 "admin-demo"
+xdotool key Return
+
+main=$(wait_window 'АС "Тарвін", admin@' 60) || fail "the main window shows no logged-on user"
+sleep 1
+check_shot "$shots/main.png"
+title=$(xdotool getwindowname "$main")
+echo "main window: $title"
+case "$title" in
+  *"admin@127.0.0.1:"*"/tavn") ;;
+  *) fail "unexpected title $title" ;;
+esac
+# The local server was recorded where the program found it.
+grep -q "^PATH=$work/data/server/data$" "$work/xdg/Kovrel/InstalledComponents.conf" \
+  || fail "the local server's folder is not recorded"
+echo "screenshots: $shots/logon.png $shots/main.png"
