@@ -39,9 +39,8 @@ struct Users {
 const Users& users() {
   static const Users created = [] {
     TestDatabase& db = TestDatabase::instance();
-    db.exec("do $$ begin if not exists (select 1 from pg_roles where rolname = "
-            "'um_tavn_admin') then create role um_tavn_admin nologin; end if; end $$");
-    Users u{db.createUser("admin", kPassword, {"tavn_user", "um_tavn_admin"}),
+    // The administrator holds the operation "Адміністрування" (below), the teacher nothing.
+    Users u{db.createUser("admin", kPassword, {"tavn_user"}),
             db.createUser("teacher", kPassword, {"tavn_user"}),
             db.createUser("locked", kPassword, {"tavn_user"})};
     db.exec("alter role " + u.locked + " nologin");
