@@ -250,7 +250,8 @@ void TfrmMainTavn::OpenPreferences(QAction* item) {
 
 void TfrmMainTavn::biHelpAboutClick() {
   // The support contacts are the installation's own, kept in the program's ini file.
-  util::TIniFile ini(util::IniFileName(QStringLiteral("TAVN")));
+  util::TIniFile ini(Preference() ? Preference()->IniFileName()
+                                  : util::IniFileName(QStringLiteral("TAVN")));
   const QString section = QStringLiteral("SUPPORT");
   forms::ShowAboutBox(ini.ReadString(section, QStringLiteral("EMAIL"), QString()),
                       ini.ReadString(section, QStringLiteral("WWW"), QString()),

@@ -5,6 +5,9 @@
 
 #include "MainWindowSupport.h"
 #include "TPOK.h"
+#include "fAbout.h"
+#include "cPreference.h"
+#include "uIniFile.h"
 #include "TestMain.h"
 #include "fMainTavn.h"
 #include "uOpeners.h"
@@ -214,6 +217,29 @@ class TestMainMenus : public QObject {
     QCOMPARE(opened, QStringList{"TEST_RATE read-only"});
     QCOMPARE(main->MdiChildren().size(), 1);
     SetDictionaryOpener(nullptr);
+  }
+
+  // The about box with the installation's support contacts from the program's ini file.
+  void aboutBoxShowsTheSupportContacts() {
+    MainWindow main;
+    util::TIniFile ini(main->Preference()->IniFileName());
+    ini.WriteString("SUPPORT", "EMAIL", "support@school.example.org");
+    ini.WriteString("SUPPORT", "PHONE", "(044) 123-45-67");
+    ScopedDialogResponder dialogs;
+    QString email;
+    QString phone;
+    dialogs.then([&](const klarn::ShownDialog& shown) {
+      auto* about = qobject_cast<forms::TfrmAbout*>(shown.window);
+      if (about) {
+        email = about->lblEmail->text();
+        phone = about->lblPhone->text();
+      }
+      return klarn::DialogReply::close();
+    });
+    main->biHelpAbout->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(email, QString("e-mail: support@school.example.org"));
+    QCOMPARE(phone, QString("(044) 123-45-67"));
   }
 
   void deferredFreeWaitsForTheCallChain() {
