@@ -91,8 +91,9 @@ bool TfrmChangeOraclePassword::refuse(QLineEdit* field, const QString& message) 
 bool TfrmChangeOraclePassword::check() {
   const QString password = etNewPassword->text();
   if (password != password.trimmed())
-    return refuse(etNewPassword,
-                  QStringLiteral("Пароль не може містити порожній символ на початку або в кінці!"));
+    return refuse(
+        etNewPassword,
+        QStringLiteral("Пароль не може містити порожній символ на початку або в кінці!"));
   if (password.isEmpty() || etPassConfirm->text() != password)
     return refuse(password.isEmpty() ? etNewPassword : etPassConfirm,
                   QStringLiteral("Невірно введено новий пароль користувача"));

@@ -74,7 +74,8 @@ TfrmConnect::TfrmConnect(QWidget* parent) : TfrmTemplatePBOk(parent) {
     edits[i]->setGeometry(editLeft, rows[i], kEditWidth, kRowHeight);
   }
   cbPasswordSave->setGeometry(editLeft, 70, cbPasswordSave->sizeHint().width(), kRowHeight);
-  const int width = std::max({296, editLeft + kEditWidth + 12, cbPasswordSave->geometry().right() + 12});
+  const int width =
+      std::max({296, editLeft + kEditWidth + 12, cbPasswordSave->geometry().right() + 12});
   setFixedSize(width, 143);
 
   // The fields first, then the footer.

@@ -13,6 +13,7 @@
 #include "cExceptions.h"
 #include "cPreference.h"
 #include "cVarsShared.h"
+#include "dmImages.h"
 #include "dmImagesShared.h"
 #include "dmMain.h"
 #include "dmSynonym.h"
@@ -126,19 +127,20 @@ void TfrmMainAllTemplate::buildComponents() {
 
   tbtConnect = new forms::TTBToolbar(QStringLiteral("tbtConnect"), this);
   tbtConnect->setWindowTitle(QStringLiteral("Підключення до БД"));
-  biUserConnect = item("biUserConnect", QStringLiteral("Підключитися"), 0, this);
-  biUserDisconnect = item("biUserDisconnect", QStringLiteral("Відключитися"), 1, this);
+  biUserConnect = item("biUserConnect", QStringLiteral("Підключитися"), imgConnect, this);
+  biUserDisconnect = item("biUserDisconnect", QStringLiteral("Відключитися"), imgDisconnect, this);
   tbtConnect->addAction(biUserConnect);
   tbtConnect->addAction(biUserDisconnect);
   DockToolbar(tbtConnect);
 
   bsiUser = submenu("bsiUser", QStringLiteral("&Користувач"), this);
-  biUserLogon = item("biUserLogon", QStringLiteral("Підключитися..."), 0, this);
-  biUserLogoff = item("biUserLogoff", QStringLiteral("Відключитися"), 1, this);
-  biUserChangePassword =
-      item("biUserChangePassword", QStringLiteral("Зміна паролю користувача..."), 11, this);
-  biConnParameters = item("biConnParameters", QStringLiteral("Параметри підключення"), 12, this);
-  biUserExit = item("biUserExit", QStringLiteral("Вийти"), 2, this);
+  biUserLogon = item("biUserLogon", QStringLiteral("Підключитися..."), imgConnect, this);
+  biUserLogoff = item("biUserLogoff", QStringLiteral("Відключитися"), imgDisconnect, this);
+  biUserChangePassword = item("biUserChangePassword",
+                              QStringLiteral("Зміна паролю користувача..."), imgPassword, this);
+  biConnParameters =
+      item("biConnParameters", QStringLiteral("Параметри підключення"), imgConnParameters, this);
+  biUserExit = item("biUserExit", QStringLiteral("Вийти"), imgExit, this);
   for (QAction* a : {static_cast<QAction*>(biUserLogon), static_cast<QAction*>(biUserLogoff),
                      static_cast<QAction*>(biUserChangePassword),
                      static_cast<QAction*>(biConnParameters)})
@@ -150,17 +152,17 @@ void TfrmMainAllTemplate::buildComponents() {
   bsiChild->setVisible(false);
 
   bsiWindows = submenu("bsiWindows", QStringLiteral("&Вікна"), this);
-  BiCascade = item("BiCascade", QStringLiteral("Каскадом"), 5, this);
-  biTile = item("biTile", QStringLiteral("Розділити"), 6, this);
+  BiCascade = item("BiCascade", QStringLiteral("Каскадом"), imgCascade, this);
+  biTile = item("biTile", QStringLiteral("Розділити"), imgTile, this);
   bsiWindows->Add(BiCascade);
   bsiWindows->Add(biTile);
   windowListSeparator_ = bsiWindows->AddSeparator();
 
   bsiHelp = submenu("bsiHelp", QStringLiteral("&Допомога"), this);
-  biHelpHelp = item("biHelpHelp", QStringLiteral("Довідка"), 3, this);
-  biHelpTip = item("biHelpTip", QStringLiteral("Порада дня..."), 9, this);
-  biHelpHistory = item("biHelpHistory", QStringLiteral("Зміни..."), 10, this);
-  biHelpAbout = item("biHelpAbout", QStringLiteral("Про програму..."), 4, this);
+  biHelpHelp = item("biHelpHelp", QStringLiteral("Довідка"), imgHelp, this);
+  biHelpTip = item("biHelpTip", QStringLiteral("Порада дня..."), imgTip, this);
+  biHelpHistory = item("biHelpHistory", QStringLiteral("Зміни..."), imgHistory, this);
+  biHelpAbout = item("biHelpAbout", QStringLiteral("Про програму..."), imgAbout, this);
   bsiHelp->Add(biHelpHelp);
   bsiHelp->Add(biHelpTip);
   bsiHelp->Add(biHelpHistory);
@@ -422,7 +424,8 @@ bool TfrmMainAllTemplate::CheckDatabase(QString& message) {
       QStringLiteral("select 1 from pg_catalog.pg_namespace n where n.nspname = lower(:SCHEM)"),
       {QStringLiteral("SCHEM")}, Session(), {preference_->IniName()});
   if (!query->Eof()) return true;
-  message = GetProductTitle(preference_->IniName()) + QStringLiteral(" не встановлена на сервері!");
+  message =
+      GetProductTitle(preference_->IniName()) + QStringLiteral(" не встановлена на сервері!");
   return false;
 }
 
@@ -610,18 +613,20 @@ void TfrmMainAllTemplate::toggleSqlTrace() {
   } catch (const std::exception&) {
     // A session that cannot trace keeps working without.
   }
-  klarn::MessageDlg(session->objectName() + (session->SqlTrace ? QStringLiteral(" - Trace включено")
-                                                               : QStringLiteral(" - Trace виключено")),
-                    klarn::mtInformation, {klarn::mbOK});
+  klarn::MessageDlg(
+      session->objectName() + (session->SqlTrace ? QStringLiteral(" - Trace включено")
+                                                 : QStringLiteral(" - Trace виключено")),
+      klarn::mtInformation, {klarn::mbOK});
 }
 
 void TfrmMainAllTemplate::toggleSessionDebug() {
   ora::TOracleSession* session = Session();
   if (!session) return;
   session->Debug = !session->Debug;
-  klarn::MessageDlg(session->objectName() + (session->Debug ? QStringLiteral(" - Debug включено")
-                                                            : QStringLiteral(" - Debug виключено")),
-                    klarn::mtInformation, {klarn::mbOK});
+  klarn::MessageDlg(
+      session->objectName() + (session->Debug ? QStringLiteral(" - Debug включено")
+                                              : QStringLiteral(" - Debug виключено")),
+      klarn::mtInformation, {klarn::mbOK});
 }
 
 void TfrmMainAllTemplate::showActiveFormProperties() {
@@ -868,7 +873,8 @@ void TfrmMainAllTemplate::fillWindowList() {
   windowListSeparator_->setVisible(!mdiMain->subWindowList().isEmpty());
   int number = 0;
   for (QMdiSubWindow* sub : mdiMain->subWindowList(QMdiArea::CreationOrder)) {
-    QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(sub->windowTitle()));
+    QAction* entry =
+        menu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(sub->windowTitle()));
     entry->setCheckable(true);
     entry->setChecked(sub == mdiMain->activeSubWindow());
     connect(entry, &QAction::triggered, sub, [this, sub] { mdiMain->setActiveSubWindow(sub); });

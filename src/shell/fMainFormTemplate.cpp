@@ -6,6 +6,7 @@
 #include "Klarn.h"
 #include "OraErrors.h"
 #include "cPreference.h"
+#include "dmImages.h"
 #include "fTempl.h"
 #include "uOpeners.h"
 #include "uRegistry.h"
@@ -51,20 +52,22 @@ TfrmMainFormTemplate::TfrmMainFormTemplate(QWidget* parent) : TfrmMainAllTemplat
   bsiService = new forms::TTBSubmenuItem(QStringLiteral("bsiService"), QStringLiteral("Сервіс"),
                                          -1, this);
   bsiService->AddSeparator();
-  biMessageFormExecute = new forms::TTBItem(QStringLiteral("biMessageFormExecute"),
-                                            QStringLiteral("Обмін повідомленнями"), 13, this);
+  biMessageFormExecute =
+      new forms::TTBItem(QStringLiteral("biMessageFormExecute"),
+                         QStringLiteral("Обмін повідомленнями"), imgMessages, this);
   bsiService->Add(biMessageFormExecute);
   BindOpener(biMessageFormExecute, QStringLiteral("MessageFormExecute"));
   bsiAdministration = new forms::TTBSubmenuItem(QStringLiteral("bsiAdministration"),
                                                 QStringLiteral("Адміністрування"), -1, this);
-  biUsersManagerAccess = new forms::TTBItem(QStringLiteral("biUsersManagerAccess"),
-                                            QStringLiteral("Адміністрування доступу"), 8, this);
+  biUsersManagerAccess =
+      new forms::TTBItem(QStringLiteral("biUsersManagerAccess"),
+                         QStringLiteral("Адміністрування доступу"), imgUsersAccess, this);
   biUsersManagerAccess->setEnabled(false);
   bsiAdministration->Add(biUsersManagerAccess);
   biAdministrationSep1 = bsiAdministration->AddSeparator();
   biAdministrationSep1->setObjectName(QStringLiteral("biAdministrationSep1"));
   biPreferences = new forms::TTBItem(QStringLiteral("biPreferences"),
-                                     QStringLiteral("Настройки..."), 7, this);
+                                     QStringLiteral("Настройки..."), imgPreferences, this);
   biPreferences->setToolTip(QStringLiteral("Настройки"));
   bsiAdministration->Add(biPreferences);
   // The administration menu shows its items as text only.
@@ -114,8 +117,8 @@ void TfrmMainFormTemplate::buildToolbarViewItems() {
 }
 
 QString TfrmMainFormTemplate::ToolbarKey(const QToolBar* toolbar) const {
-  const QString base =
-      Preference() ? Preference()->RegistryBase() : util::ProgramRegistryKey(QStringLiteral("TAVN"));
+  const QString base = Preference() ? Preference()->RegistryBase()
+                                    : util::ProgramRegistryKey(QStringLiteral("TAVN"));
   return base + QStringLiteral("TTBToolbar") + toolbar->objectName();
 }
 

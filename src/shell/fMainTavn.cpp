@@ -116,7 +116,9 @@ int TfrmMainTavn::OrganizationKind() const {
   }
 }
 
-bool TfrmMainTavn::IsAdministrator() const { return Preference() && Preference()->IsAdministrator(); }
+bool TfrmMainTavn::IsAdministrator() const {
+  return Preference() && Preference()->IsAdministrator();
+}
 
 // ---- connect and disconnect --------------------------------------------------------------------
 

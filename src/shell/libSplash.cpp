@@ -50,8 +50,8 @@ TfrmSplash::TfrmSplash(QWidget* parent)
   forms::TFileVersionInfo info;
   try {
     if (forms::GetExeVersionInfo(info))
-      lblVersion->setText(info.FileVersion.isEmpty() ? QString()
-                                                     : QStringLiteral("Версія ") + info.FileVersion);
+      lblVersion->setText(
+          info.FileVersion.isEmpty() ? QString() : QStringLiteral("Версія ") + info.FileVersion);
   } catch (const std::exception&) {
     lblVersion->clear();  // a version text that is not a version is not shown
   }

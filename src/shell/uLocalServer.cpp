@@ -26,7 +26,8 @@ int clusterPort(const QString& folder) {
   for (const char* name : {"postgresql.conf", "postgresql.auto.conf"}) {
     QFile config(QDir(folder).filePath(QString::fromLatin1(name)));
     if (!config.open(QIODevice::ReadOnly)) continue;
-    QRegularExpressionMatchIterator found = setting.globalMatch(QString::fromUtf8(config.readAll()));
+    QRegularExpressionMatchIterator found =
+        setting.globalMatch(QString::fromUtf8(config.readAll()));
     while (found.hasNext()) port = found.next().captured(1).toInt();  // the last one holds
   }
   return port;

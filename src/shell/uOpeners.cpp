@@ -86,7 +86,8 @@ void SetDictVarCollectionFactory(TDictVarCollectionFactory factory) {
 }
 
 std::unique_ptr<dict::TDictVarCollection> MakeDictVarCollection() {
-  return collectionFactory() ? collectionFactory()() : std::make_unique<dict::TDictVarCollection>();
+  return collectionFactory() ? collectionFactory()()
+                             : std::make_unique<dict::TDictVarCollection>();
 }
 
 void SetDictionaryOpener(TDictionaryOpener opener) { dictionaryOpener() = std::move(opener); }

@@ -53,7 +53,8 @@ QString versionOf(const QString& path) {
 int collectModule(dl_phdr_info* info, size_t, void* data) {
   auto* paths = static_cast<QStringList*>(data);
   // The program itself comes with an empty name; the vDSO has no file.
-  if (info->dlpi_name && info->dlpi_name[0] == '/') paths->append(QFile::decodeName(info->dlpi_name));
+  if (info->dlpi_name && info->dlpi_name[0] == '/')
+    paths->append(QFile::decodeName(info->dlpi_name));
   return 0;
 }
 

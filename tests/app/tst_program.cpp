@@ -18,7 +18,8 @@ Run runProgram(const QStringList& arguments, const QStringList& environment = {}
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
-  for (const QString& pair : environment) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+  for (const QString& pair : environment)
+    env.insert(pair.section('=', 0, 0), pair.section('=', 1));
   process.setProcessEnvironment(env);
   process.setStandardInputFile(QProcess::nullDevice());
   process.start(TAVN_PROGRAM, arguments);
@@ -44,7 +45,8 @@ class TestProgram : public QObject {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("list") << QStringList{"-help"}
-                          << QStringList{"АС \"Тарвiн\" [Версiя 1.0.0.0]", "TAVN -COMMAND [-PARAMS]",
+                          << QStringList{"АС \"Тарвiн\" [Версiя 1.0.0.0]",
+                                         "TAVN -COMMAND [-PARAMS]",
                                          "  -HELP   iнформацiя про режими роботи консольного "
                                          "режиму",
                                          "Для завершення натиснiть [Enter]"};

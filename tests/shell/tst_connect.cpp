@@ -209,7 +209,8 @@ class TestConnect : public QObject {
     QFETCH(bool, localServer);
     QFETCH(bool, enabled);
     const QString key = "SOFTWARE\\Kovrel\\InstalledComponents\\SERVER";
-    util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, "PATH", localServer ? "/srv/tavn" : "", true);
+    util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, "PATH", localServer ? "/srv/tavn" : "",
+                         true);
     QTemporaryDir folder;
     std::unique_ptr<TfrmConnParameters> dialog(
         forms::CreateForm<TfrmConnParameters>(folder.filePath("TAVN.ini")));

@@ -39,7 +39,8 @@ class TCMDEchoCommand : public TCustomCMDCommand {
 // A console of the test: what the commands write and what they read.
 class Console {
  public:
-  explicit Console(const QByteArray& input = {}) : output_(std::tmpfile()), input_(std::tmpfile()) {
+  explicit Console(const QByteArray& input = {})
+      : output_(std::tmpfile()), input_(std::tmpfile()) {
     std::fwrite(input.constData(), 1, size_t(input.size()), input_);
     std::rewind(input_);
     SetConsoleStreams(output_, input_);
@@ -54,7 +55,8 @@ class Console {
     std::rewind(output_);
     QByteArray text;
     char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, output_)) text.append(buffer, qsizetype(n));
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, output_))
+      text.append(buffer, qsizetype(n));
     QStringList result = QString::fromLocal8Bit(text).split('\n');
     if (!result.isEmpty() && result.last().isEmpty()) result.removeLast();
     return result;
@@ -243,7 +245,8 @@ class TestStartup : public QObject {
   void helpPrintsCommands_data() {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QStringList>("body");
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUpper();
+    const QString program =
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUpper();
     QTest::newRow("list") << ""
                           << QStringList{program + " -COMMAND [-PARAMS]", "",
                                          "Ключ -COMMAND одна з операцiй: ",

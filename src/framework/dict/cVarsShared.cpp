@@ -72,7 +72,9 @@ const TStrings& TDictVarCollection::GetDictionaryEx(const QString& name,
   return built;
 }
 
-int TDictVarCollection::GetDictionaryKind(const QString& name) { return registration(name).IdType; }
+int TDictVarCollection::GetDictionaryKind(const QString& name) {
+  return registration(name).IdType;
+}
 
 void TDictVarCollection::GetValueByIDFromDict(const QString& name, const QString& id,
                                               QString& text) {
@@ -108,7 +110,8 @@ void NotifyDictionaryChanged(const QString& name) {
 }
 
 void MarkDictionaryChanged(const QString& name) {
-  if (TDictVarCollection* collection = forms::GetDictVarCollection()) collection->MarkChanged(name);
+  if (TDictVarCollection* collection = forms::GetDictVarCollection())
+    collection->MarkChanged(name);
 }
 
 } // namespace dict
