@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "fConnParameters.h"
 #include "fConnect.h"
+#include "uLocalServer.h"
 #include "uIniFile.h"
 #include "uRegistry.h"
 
@@ -256,6 +257,48 @@ class TestConnect : public QObject {
     QCOMPARE(ini.ReadSection("TNSNAMES"), (QStringList{"SCHEMA1", "SCHEMA2"}));
     QCOMPARE(ini.ReadString("PREFERENCE", "PARALLEL"), QString("1"));
     QVERIFY(dialogs.problems().isEmpty());
+  }
+
+  // What the session connects to for a remembered connection string, with and without a local
+  // server recorded in the machine's settings.
+  void connectionStrings_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("localServer");
+    QTest::addColumn<QString>("resolved");
+    QTest::newRow("full address") << "10.0.0.5:5433/academy" << true << "10.0.0.5:5433/academy";
+    QTest::newRow("libpq string") << "host=/run/postgresql dbname=tavn" << true
+                                  << "host=/run/postgresql dbname=tavn";
+    QTest::newRow("database of the local server") << "gymnasium" << true
+                                                  << "127.0.0.1:54321/gymnasium";
+    QTest::newRow("nothing: the local default") << "" << true << "127.0.0.1:54321/tavn";
+    QTest::newRow("no local server: libpq's defaults") << "" << false << "/tavn";
+    QTest::newRow("database, no local server") << " gymnasium " << false << "/gymnasium";
+  }
+
+  void connectionStrings() {
+    QFETCH(QString, stored);
+    QFETCH(bool, localServer);
+    QFETCH(QString, resolved);
+    QTemporaryDir cluster;
+    QFile pid(cluster.filePath("postmaster.pid"));
+    QVERIFY(pid.open(QIODevice::WriteOnly));
+    pid.write("4242\n" + cluster.path().toUtf8() + "\n1700000000\n54321\n/tmp\n127.0.0.1\n");
+    pid.close();
+    const QString key = "SOFTWARE\\Kovrel\\InstalledComponents\\SERVER";
+    util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, "PATH",
+                         localServer ? cluster.path() : QString(), true);
+    QCOMPARE(IsServerInstalled(), localServer);
+    QCOMPARE(ResolveConnectString(stored, "tavn"), resolved);
+    // A stopped cluster keeps its port in its configuration.
+    if (localServer && stored.isEmpty()) {
+      pid.remove();
+      QFile config(cluster.filePath("postgresql.conf"));
+      QVERIFY(config.open(QIODevice::WriteOnly));
+      config.write("port = 5432\nport = 61000\n");
+      config.close();
+      QCOMPARE(ResolveConnectString(stored, "tavn"), QString("127.0.0.1:61000/tavn"));
+    }
+    util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, "PATH", "", true);
   }
 
   void cancelKeepsTheValues() {

@@ -16,6 +16,7 @@
 #include "cVarsShared.h"
 #include "dmMain.h"
 #include "fChangeUserPassword.h"
+#include "fConnParameters.h"
 #include "fMainTavn.h"
 #include "uOpeners.h"
 #include "uOracleDOA.h"
@@ -333,6 +334,93 @@ class TestMainWindow : public QObject {
              user.toUpper());
     QVERIFY(CheckLogon(user, testServer(), "Новий 2"));
     QVERIFY(!CheckLogon(user, testServer(), kPassword));
+  }
+
+  // "Зміна паролю користувача...": the checks of the dialog, in their order, then the change.
+  void passwordChange_data() {
+    QTest::addColumn<QString>("oldPassword");
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("blank at the end") << kPassword << "Новий 3 " << "Новий 3 "
+                                      << "Пароль не може містити порожній символ на початку або "
+                                         "в кінці."
+                                      << "etNewPassword";
+    QTest::newRow("confirmation differs") << kPassword << "Новий 3" << "Новий 4"
+                                          << "Невірно введено новий пароль користувача."
+                                          << "etPassConfirm";
+    QTest::newRow("wrong old password") << "Невірний" << "Новий 3" << "Новий 3"
+                                        << "Невірно введено старий пароль користувача."
+                                        << "etOldPassword";
+    QTest::newRow("changed") << kPassword << "Новий 3" << "Новий 3"
+                             << "Пароль успішно змінено." << "";
+  }
+
+  void passwordChange() {
+    QFETCH(QString, oldPassword);
+    QFETCH(QString, newPassword);
+    QFETCH(QString, confirmation);
+    QFETCH(QString, message);
+    QFETCH(QString, focus);
+    const QString user = TestDatabase::instance().createUser("changing", kPassword, {"tavn_user"});
+    MainWindow main;
+    logOn(*main, user);
+    QString focused;
+    ScopedDialogResponder dialogs;
+    dialogs.then([&](const klarn::ShownDialog& shown) {
+      auto* dialog = qobject_cast<TfrmChangeOraclePassword*>(shown.window);
+      if (!dialog) return klarn::DialogReply::close();
+      typeText(dialog->etOldPassword, oldPassword);
+      typeText(dialog->etNewPassword, newPassword);
+      typeText(dialog->etPassConfirm, confirmation);
+      QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+      focused = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+      return klarn::DialogReply::handled();
+    });
+    dialogs.answer(klarn::mrOk);  // the message
+    if (!focus.isEmpty()) dialogs.click("Відмінити");  // the dialog stays open: give up
+    main->biUserChangePassword->trigger();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(dialogs.dialogs().at(0).caption, "Зміна паролю користувача " + user);
+    QCOMPARE(dialogs.dialogs().at(1).text, message);
+    if (!focus.isEmpty()) QCOMPARE(focused, focus);
+    QCOMPARE(CheckLogon(user, testServer(), "Новий 3"), focus.isEmpty());
+  }
+
+  // "Параметри підключення" remembers the address the dialog was given; half an address
+  // (a computer without a port) is no address and changes nothing.
+  void connectionParameters_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("server");
+    QTest::newRow("computer, port, database") << "10.0.0.5" << "5433" << "academy"
+                                              << "10.0.0.5:5433/academy";
+    QTest::newRow("database of the local server") << "" << "" << "academy" << "academy";
+  }
+
+  void connectionParameters() {
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, service);
+    QFETCH(QString, server);
+    MainWindow main;
+    ScopedDialogResponder dialogs;
+    dialogs.then([=](const klarn::ShownDialog& shown) {
+      auto* dialog = qobject_cast<TfrmConnParameters*>(shown.window);
+      if (!dialog) return klarn::DialogReply::close();
+      typeText(dialog->etHost, host);
+      typeText(dialog->etPort, port);
+      typeText(dialog->dbcbService->lineEdit(), service);
+      QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+      return klarn::DialogReply::handled();
+    });
+    main->biConnParameters->trigger();
+    QVERIFY(dialogs.problems().isEmpty());
+    QCOMPARE(util::RegReadString(util::HKEY_CURRENT_USER, kProgramKey, "SERVER"), server);
+    QCOMPARE(util::RegReadString(util::HKEY_CURRENT_USER, kProgramKey, "HOST"), host);
+    QCOMPARE(util::RegReadString(util::HKEY_CURRENT_USER, kProgramKey, "SERVICE"), service);
   }
 
   void exceptionsReachingTheLoop_data() {
