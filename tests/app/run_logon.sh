@@ -2,7 +2,7 @@
 # The README's run command on a computer that never ran it: scripts/run under a virtual X
 # display, with a home, settings and data folder of its own. It must bring up the logon window;
 # logging on as the demonstration administrator must show the main window with the user in
-# its title and status bar. Screenshots of both go to the given folder.
+# its title and status bar. Screenshots of the splash and both windows go to the given folder.
 #   run_logon.sh <source folder> <build folder> <screenshot folder>
 set -euo pipefail
 src=${1:?source folder}
@@ -67,7 +67,17 @@ check_shot() {
   [ "$colours" -gt 50 ] || fail "screenshot $file shows $colours colours"
 }
 
-logon=$(wait_window "Підключення" 240) || fail "the logon window did not come up"
+# The splash (600 x 400, no title) stands while the program starts, before the logon.
+splash=""
+for _ in $(seq 2400); do
+  if xwininfo -root -tree 2>/dev/null | grep -q ' 600x400+'; then splash=yes; break; fi
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -n "$splash" ] || fail "no splash window"
+check_shot "$shots/splash.png"
+
+logon=$(wait_window "Підключення" 60) || fail "the logon window did not come up"
 sleep 1
 check_shot "$shots/logon.png"
 echo "logon window: $(xdotool getwindowname "$logon")"
@@ -91,4 +101,4 @@ esac
 # The local server was recorded where the program found it.
 grep -q "^PATH=$work/data/server/data$" "$work/xdg/Kovrel/InstalledComponents.conf" \
   || fail "the local server's folder is not recorded"
-echo "screenshots: $shots/logon.png $shots/main.png"
+echo "screenshots: $shots/splash.png $shots/logon.png $shots/main.png"
