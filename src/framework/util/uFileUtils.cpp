@@ -16,6 +16,7 @@
 #include <QStorageInfo>
 #include <QSysInfo>
 
+#include "OracleDataSet.h"
 #include "libDialogs.h"
 #include "uUtils.h"
 
@@ -232,6 +233,25 @@ QString FileDialogFilter(const QString& windowsFilter) {
     filters << text + " " + list;
   }
   return filters.join(";;");
+}
+
+void ForEachRecord(ora::TOracleDataSet* dataSet, const std::function<void()>& method) {
+  if (!dataSet || !method || !dataSet->Active()) return;
+  ora::TOracleDataSet::ControlsGuard quiet(dataSet);
+  const ora::TOracleDataSet::Bookmark back = dataSet->GetBookmark();
+  const auto returnBack = [&] {
+    if (dataSet->Active() && dataSet->BookmarkValid(back)) dataSet->GotoBookmark(back);
+  };
+  try {
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) method();
+  } catch (...) {
+    try {
+      returnBack(); // the first failure is the one to report
+    } catch (...) {
+    }
+    throw;
+  }
+  returnBack();
 }
 
 bool CheckFileForWrite(const QString& fileName) {

@@ -10,6 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace ora {
+class TOracleDataSet;
+} // namespace ora
+
 namespace util {
 
 // ---- files and folders of imports ---------------------------------------------------------
@@ -93,6 +97,13 @@ int GetServiceState(const QString& serviceName);
 // otherwise.
 bool StartServiceByName(const QString& serviceName);
 bool StopServiceByName(const QString& serviceName);
+
+// ---- datasets ------------------------------------------------------------------------------
+
+// Calls method once on every record from the first to the last (all rows of a large result
+// included), with the dataset's controls disabled; afterwards, also after a failure, the
+// dataset is back on the record it was on when that record is still there.
+void ForEachRecord(ora::TOracleDataSet* dataSet, const std::function<void()>& method);
 
 // ---- dialogs -------------------------------------------------------------------------------
 

@@ -1,0 +1,893 @@
+#include "DBGridEh.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+
+#include "DBGridEhParts.h"
+#include "Klarn.h"
+#include "OraErrors.h"
+#include "cExceptions.h"
+#include "uDB.h"
+#include "uGridErrors.h"
+#include "uRegistry.h"
+
+using ora::GridColumn;
+using ora::SortMarker;
+using ora::TDataSetModel;
+using ora::TField;
+using ora::TOracleDataSet;
+
+namespace grids {
+
+namespace {
+
+bool isNumeric(const TField* field) {
+  return field && (field->DataType == ora::FieldType::Integer ||
+                   field->DataType == ora::FieldType::LargeInt ||
+                   field->DataType == ora::FieldType::Float);
+}
+
+// A width that shows a usual value and the title, for columns the window gave no width.
+int defaultWidth(const QFontMetrics& metrics, const TField* field, const QString& title) {
+  int chars = 10;
+  if (field) {
+    switch (field->DataType) {
+      case ora::FieldType::String:
+        chars = field->Size > 0 ? field->Size : 20;
+        break;
+      case ora::FieldType::DateTime:
+        chars = 19;
+        break;
+      case ora::FieldType::Memo:
+        chars = 30;
+        break;
+      default:
+        break;
+    }
+  }
+  const int text = metrics.averageCharWidth() * chars + 12;
+  const int head = metrics.horizontalAdvance(title) / 2 + 12; // titles wrap over two lines
+  return std::clamp(std::max(text, head), 40, kMaxGridColumnWidth);
+}
+
+} // namespace
+
+// ---- TColumnKeyPickExceptions ------------------------------------------------------------------
+
+TColumnKeyPickExceptions::TColumnKeyPickExceptions(const TDBGridComboEh* grid, int column)
+    : column_(column) {
+  if (!grid || column < 0 || column >= grid->ColumnCount())
+    throw ora::Exception("TColumnKeyPickExceptions.Create: колонка гріда не створена!");
+  if (grid->Column(column).fieldName.isEmpty())
+    throw ora::Exception(
+        "TColumnKeyPickExceptions.Create: до колонки гріда не прив\"язане поле!");
+}
+
+void TColumnKeyPickExceptions::Add(const QString& key, const QString& pickText) {
+  if (!keys_.contains(key)) keys_ << key;
+  if (!pickTexts_.contains(pickText)) pickTexts_ << pickText;
+}
+
+// ---- the grid ----------------------------------------------------------------------------------
+
+TDBGridComboEh* GridOf(QObject* object) {
+  for (QObject* o = object; o; o = o->parent())
+    if (auto* grid = qobject_cast<TDBGridComboEh*>(o)) return grid;
+  return nullptr;
+}
+
+TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
+  titleHeader_ = new TGridTitleHeader(this);
+  setHorizontalHeader(titleHeader_);
+  indicator_ = new TGridIndicator(this);
+  setVerticalHeader(indicator_);
+  delegate_ = new TDBGridCellDelegate(this);
+  setItemDelegate(delegate_);
+  footer_ = new TGridFooter(this);
+  footer_->hide();
+  filterRow_ = new TGridFilterRow(this);
+  filterRow_->hide();
+  footerColor_ = palette().color(QPalette::Window);
+
+  model_ = new TDataSetModel(nullptr, this);
+  setModel(model_);
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] { modelWasReset(); });
+  connect(model_, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int last) { rowsArrived(first, last); });
+  connect(model_, &TDataSetModel::CurrentRowChanged, this, [this](int row) { followDataSet(row); });
+  connect(model_, &QAbstractItemModel::headerDataChanged, this, [this] {
+    footer_->update();
+    titleHeader_->viewport()->update();
+  });
+  connect(model_, &QAbstractItemModel::dataChanged, footer_, qOverload<>(&QWidget::update));
+
+  setSelectionBehavior(SelectRows);
+  setSelectionMode(SingleSelection);
+  setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
+  setVerticalScrollMode(ScrollPerPixel);
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideRight);
+  setTabKeyNavigation(true);
+  setCornerButtonEnabled(false);
+
+  indicator_->setSectionResizeMode(QHeaderView::Fixed);
+  indicator_->setDefaultSectionSize(fontMetrics().height() + 6);
+  titleHeader_->setSectionsClickable(true);
+  titleHeader_->setSectionsMovable(true);
+  titleHeader_->setHighlightSections(false);
+  titleHeader_->setStretchLastSection(false);
+  titleHeader_->setDefaultAlignment(Qt::AlignCenter);
+  connect(titleHeader_, &QHeaderView::sectionClicked, this,
+          [this](int column) { titleClicked(column); });
+  connect(titleHeader_, &QHeaderView::sectionResized, this,
+          [this](int column, int, int size) {
+            if (!layingOut_ && size > 0 && column < ColumnCount()) Column(column).width = size;
+            filterRow_->Place();
+            footer_->update();
+          });
+  connect(titleHeader_, &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+    filterRow_->Place();
+    footer_->update();
+    if (layingOut_) return;
+    keepViewOrder();
+    emit ColumnMoved(from, to);
+  });
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    filterRow_->Place();
+    footer_->update();
+  });
+}
+
+TDBGridComboEh::~TDBGridComboEh() = default;
+
+// ---- data ----------------------------------------------------------------------------------------
+
+void TDBGridComboEh::SetDataSet(TOracleDataSet* dataSet) {
+  if (TOracleDataSet* old = DataSet()) disconnect(old, nullptr, this, nullptr);
+  if (dataSet) {
+    connect(dataSet, &TOracleDataSet::StateChanged, this, [this] {
+      indicator_->viewport()->update();
+      viewport()->update();
+    });
+  }
+  model_->SetDataSet(dataSet);
+}
+
+TOracleDataSet* TDBGridComboEh::DataSet() const { return model_->DataSet(); }
+
+bool TDBGridComboEh::DataLinkActive() const { return DataSet() && DataSet()->Active(); }
+
+void TDBGridComboEh::modelWasReset() {
+  // The titles forget moved columns when the model resets (every open): put them back.
+  layingOut_ = true;
+  int target = 0;
+  for (const QString& name : std::as_const(viewOrder_)) {
+    const int column = FindColumn(name);
+    if (column < 0) continue;
+    titleHeader_->moveSection(titleHeader_->visualIndex(column), target++);
+  }
+  layingOut_ = false;
+  applyColumnSettings();
+  if (!filters_.isEmpty()) refilter(0, model_->rowCount() - 1);
+  if (TOracleDataSet* ds = DataSet(); ds && ds->Active()) followDataSet(ds->CurrentIndex());
+  titleHeader_->updateGeometry();
+  updateGeometries();
+}
+
+void TDBGridComboEh::rowsArrived(int first, int last) {
+  if (!filters_.isEmpty()) refilter(first, last);
+  if (!currentIndex().isValid())
+    if (TOracleDataSet* ds = DataSet(); ds && ds->CurrentIndex() >= 0)
+      followDataSet(ds->CurrentIndex());
+}
+
+void TDBGridComboEh::followDataSet(int row) {
+  if (syncing_ || row < 0 || row >= model_->rowCount()) return;
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && current.row() == row) return;
+  syncing_ = true;
+  int column = current.isValid() ? current.column() : -1;
+  if (column < 0 || isColumnHidden(column)) column = VisibleColumns().value(0, 0);
+  // A moved record carries the selection along unless the user holds several rows.
+  const auto flags = multiSelect_ && SelectedRowCount() > 1
+                         ? QItemSelectionModel::NoUpdate
+                         : QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+  selectionModel()->setCurrentIndex(model_->index(row, column), flags);
+  scrollTo(currentIndex());
+  syncing_ = false;
+  indicator_->viewport()->update();
+}
+
+void TDBGridComboEh::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  indicator_->viewport()->update();
+  if (syncing_ || !current.isValid()) return;
+  TOracleDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || ds->CurrentIndex() == current.row()) return;
+  // Leaving the row posts its edit; when that fails the record stays, and so does the view.
+  if (!RunShowingErrors(this, [&] { ds->SetCurrentIndex(current.row()); })) {
+    QPointer<TDBGridComboEh> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+          if (self && self->DataSet()) {
+            const int row = self->DataSet()->CurrentIndex();
+            self->syncing_ = true;
+            self->selectionModel()->setCurrentIndex(
+                self->model_->index(row, qMax(0, self->currentIndex().column())),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            self->syncing_ = false;
+          }
+        },
+        Qt::QueuedConnection);
+  }
+}
+
+void TDBGridComboEh::selectionChanged(const QItemSelection& selected,
+                                      const QItemSelection& deselected) {
+  QTableView::selectionChanged(selected, deselected);
+  emit RowSelect();
+  if (!selectionModel()->hasSelection()) emit SelectionCleared();
+}
+
+bool TDBGridComboEh::PostEdit() {
+  TOracleDataSet* ds = DataSet();
+  if (!ds || (ds->state() != TOracleDataSet::dsEdit && ds->state() != TOracleDataSet::dsInsert))
+    return true;
+  return RunShowingErrors(this, [ds] { ds->Post(); });
+}
+
+void TDBGridComboEh::reportError(const QString& text) const {
+  klarn::MessageDlg(text, klarn::mtError, {klarn::mbOK});
+}
+
+// ---- columns -------------------------------------------------------------------------------------
+
+void TDBGridComboEh::SetColumns(const QList<GridColumn>& columns) {
+  exceptions_.clear();
+  viewOrder_.clear();
+  filters_.clear();
+  requiredMarked_.clear();
+  model_->SetColumns(columns);
+}
+
+int TDBGridComboEh::ColumnCount() const { return model_->columnCount(); }
+
+GridColumn& TDBGridComboEh::Column(int index) { return model_->Column(index); }
+
+const GridColumn& TDBGridComboEh::Column(int index) const { return model_->Columns()[index]; }
+
+void TDBGridComboEh::ColumnsChanged() {
+  model_->ColumnsChanged();
+  applyColumnSettings();
+  titleHeader_->updateGeometry();
+  updateGeometries();
+}
+
+int TDBGridComboEh::FindColumn(const QString& fieldName, int start) const {
+  return model_->FindColumn(fieldName, start);
+}
+
+TField* TDBGridComboEh::ColumnField(int column) const {
+  if (TField* field = model_->ColumnField(column)) return field;
+  // Before the first open only the fields the window declared exist.
+  TOracleDataSet* ds = DataSet();
+  return ds && column >= 0 && column < ColumnCount() ? ds->FindField(Column(column).fieldName)
+                                                     : nullptr;
+}
+
+QString TDBGridComboEh::ColumnTitleText(int column) const {
+  return model_->headerData(column, Qt::Horizontal).toString();
+}
+
+void TDBGridComboEh::applyColumnSettings() {
+  layingOut_ = true;
+  const QFontMetrics metrics(font());
+  for (int i = 0; i < ColumnCount(); ++i) {
+    const GridColumn& c = Column(i);
+    setColumnHidden(i, !c.visible);
+    if (!c.visible) continue;
+    setColumnWidth(i, c.width > 0 ? c.width
+                                  : defaultWidth(metrics, ColumnField(i), ColumnTitleText(i)));
+  }
+  layingOut_ = false;
+  fitColumns();
+  filterRow_->Place();
+  footer_->update();
+}
+
+bool TDBGridComboEh::ColumnVisible(int column) const {
+  return column >= 0 && column < ColumnCount() && !isColumnHidden(column);
+}
+
+void TDBGridComboEh::SetColumnVisible(int column, bool visible) {
+  if (column < 0 || column >= ColumnCount() || ColumnVisible(column) == visible) return;
+  Column(column).visible = visible;
+  layingOut_ = true;
+  setColumnHidden(column, !visible);
+  if (visible && columnWidth(column) <= 0) {
+    const GridColumn& c = Column(column);
+    setColumnWidth(column, c.width > 0 ? c.width
+                                       : defaultWidth(QFontMetrics(font()), ColumnField(column),
+                                                      ColumnTitleText(column)));
+  }
+  layingOut_ = false;
+  fitColumns();
+  filterRow_->Place();
+  footer_->update();
+  emit ColVisibleChanged(column);
+}
+
+QList<int> TDBGridComboEh::ColumnsInViewOrder() const {
+  QList<int> order;
+  for (int visual = 0; visual < titleHeader_->count(); ++visual)
+    order << titleHeader_->logicalIndex(visual);
+  return order;
+}
+
+QList<int> TDBGridComboEh::VisibleColumns() const {
+  QList<int> visible;
+  for (int column : ColumnsInViewOrder())
+    if (!isColumnHidden(column)) visible << column;
+  return visible;
+}
+
+int TDBGridComboEh::SelectedIndex() const {
+  return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void TDBGridComboEh::SetSelectedIndex(int column) {
+  if (column < 0 || column >= ColumnCount()) return;
+  const int row = currentIndex().isValid() ? currentIndex().row()
+                                           : (DataSet() ? DataSet()->CurrentIndex() : -1);
+  if (row < 0) return;
+  selectionModel()->setCurrentIndex(model_->index(row, column), QItemSelectionModel::NoUpdate);
+}
+
+// ---- look --------------------------------------------------------------------------------------
+
+void TDBGridComboEh::SetTitleLines(int lines) {
+  titleLines_ = qMax(1, lines);
+  titleHeader_->updateGeometry();
+  updateGeometries();
+}
+
+int TDBGridComboEh::FooterRowCount() const { return model_->FooterRowCount; }
+
+void TDBGridComboEh::SetFooterRowCount(int rows) {
+  model_->FooterRowCount = qMax(0, rows);
+  updateGeometries();
+  footer_->update();
+}
+
+void TDBGridComboEh::SetFooterColor(const QColor& color) {
+  footerColor_ = color;
+  footer_->update();
+}
+
+void TDBGridComboEh::SetAutoFitColWidths(bool fit) {
+  autoFit_ = fit;
+  if (fit) {
+    fitColumns();
+  } else {
+    layingOut_ = true;
+    for (int column : VisibleColumns())
+      if (Column(column).width > 0) setColumnWidth(column, Column(column).width);
+    layingOut_ = false;
+  }
+  horizontalScrollBar()->setEnabled(!fit);
+}
+
+void TDBGridComboEh::fitColumns() {
+  if (!autoFit_) return;
+  const QList<int> columns = VisibleColumns();
+  if (columns.isEmpty()) return;
+  const QFontMetrics metrics(font());
+  QList<int> widths;
+  int total = 0;
+  for (int column : columns) {
+    const int width = Column(column).width > 0
+                          ? Column(column).width
+                          : defaultWidth(metrics, ColumnField(column), ColumnTitleText(column));
+    widths << width;
+    total += width;
+  }
+  const int available = viewport()->width();
+  if (total <= 0 || available <= 0) return;
+  layingOut_ = true;
+  int used = 0;
+  for (int i = 0; i < columns.size(); ++i) {
+    const int width = i + 1 == columns.size()
+                          ? qMax(16, available - used)
+                          : qMax(16, int(qint64(widths[i]) * available / total));
+    setColumnWidth(columns[i], width);
+    used += width;
+  }
+  layingOut_ = false;
+}
+
+bool TDBGridComboEh::FilterVisible() const { return !filterRow_->isHidden(); }
+
+void TDBGridComboEh::SetFilterVisible(bool visible) {
+  filterRow_->setVisible(visible);
+  if (!visible) ClearFilter();
+  titleHeader_->updateGeometry();
+  updateGeometries();
+}
+
+QString TDBGridComboEh::FilterText(int column) const { return filters_.value(column); }
+
+void TDBGridComboEh::SetFilterText(int column, const QString& text) {
+  if (column < 0 || column >= ColumnCount()) return;
+  const bool wasFiltered = !filters_.isEmpty();
+  if (text.isEmpty())
+    filters_.remove(column);
+  else
+    filters_.insert(column, text);
+  if (QLineEdit* edit = filterRow_->EditOf(column); edit && edit->text() != text)
+    edit->setText(text);
+  if (wasFiltered || !filters_.isEmpty()) refilter(0, model_->rowCount() - 1);
+}
+
+void TDBGridComboEh::ClearFilter() {
+  const QList<int> columns = filters_.keys();
+  for (int column : columns) SetFilterText(column, QString());
+}
+
+bool TDBGridComboEh::RowFilteredOut(int row) const { return isRowHidden(row); }
+
+void TDBGridComboEh::refilter(int first, int last) {
+  for (int row = qMax(0, first); row <= last && row < model_->rowCount(); ++row) {
+    bool shown = true;
+    for (auto it = filters_.cbegin(); shown && it != filters_.cend(); ++it)
+      shown = CellText(row, it.key()).contains(it.value(), Qt::CaseInsensitive);
+    if (isRowHidden(row) == shown) setRowHidden(row, !shown);
+  }
+}
+
+void TDBGridComboEh::SetEditing(bool editing) {
+  editing_ = editing;
+  if (!editing && state() == EditingState) closePersistentEditor(currentIndex());
+}
+
+int TDBGridComboEh::RowHeight() const { return indicator_->defaultSectionSize(); }
+
+void TDBGridComboEh::SetRowHeight(int height) {
+  if (height <= 0) return;
+  indicator_->setDefaultSectionSize(height);
+  updateGeometries();
+}
+
+// ---- geometry: titles with the filter row, the footer over the bottom of the rows ----------------
+
+void TDBGridComboEh::updateGeometries() {
+  QTableView::updateGeometries();
+  placeBands();
+}
+
+void TDBGridComboEh::placeBands() {
+  if (layingOut_) return;
+  const int footerHeight = FooterRowCount() * RowHeight();
+  footer_->setVisible(footerHeight > 0);
+  const QRect area = viewport()->geometry();
+  const int indicatorWidth = indicator_->isHidden() ? 0 : indicator_->width();
+  if (footerHeight > 0) {
+    footer_->setGeometry(area.left() - indicatorWidth, area.bottom() + 1 - footerHeight,
+                         area.width() + indicatorWidth, footerHeight);
+    footer_->raise();
+    // The last rows must be able to scroll out from under the footer.
+    QScrollBar* bar = verticalScrollBar();
+    const int range = indicator_->length() - area.height() + footerHeight;
+    if (bar->maximum() != qMax(0, range)) bar->setRange(0, qMax(0, range));
+  }
+  filterRow_->Place();
+}
+
+void TDBGridComboEh::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  fitColumns();
+  placeBands();
+}
+
+void TDBGridComboEh::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  if (dx != 0) footer_->update();
+}
+
+// ---- keys, mouse, menus ------------------------------------------------------------------------
+
+void TDBGridComboEh::keyPressEvent(QKeyEvent* event) {
+  TOracleDataSet* ds = DataSet();
+  const bool editingRecord =
+      ds && (ds->state() == TOracleDataSet::dsEdit || ds->state() == TOracleDataSet::dsInsert);
+  if (event->key() == Qt::Key_Escape && editingRecord) {
+    RunShowingErrors(this, [ds] { ds->Cancel(); });
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && editing_ &&
+      AllowInsert && ds && ds->Active() && !ds->ReadOnly) {
+    RunShowingErrors(this, [ds] { ds->Insert(); });
+    event->accept();
+    return;
+  }
+  const QString text = event->text();
+  if (text.size() == 1 && text[0].unicode() >= 32 && text[0] != QChar(127) &&
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+      !AcceptsTypedKey(SelectedIndex(), text[0])) {
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void TDBGridComboEh::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (OnDblClick && indexAt(event->position().toPoint()).isValid()) {
+    event->accept();
+    RunShowingErrors(this, [&] { OnDblClick(this); });
+    return;
+  }
+  QTableView::mouseDoubleClickEvent(event);
+}
+
+void TDBGridComboEh::SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+
+void TDBGridComboEh::contextMenuEvent(QContextMenuEvent* event) {
+  if (!popupMenu_) {
+    QTableView::contextMenuEvent(event);
+    return;
+  }
+  // The menu's handlers find the grid they were opened over.
+  popupMenu_->setProperty("PopupComponent", QVariant::fromValue<QObject*>(this));
+  popupMenu_->popup(event->globalPos());
+  event->accept();
+}
+
+void TDBGridComboEh::focusOutEvent(QFocusEvent* event) {
+  QTableView::focusOutEvent(event);
+  TOracleDataSet* ds = DataSet();
+  const QWidget* focused = QApplication::focusWidget();
+  if (!ds || ds->state() != TOracleDataSet::dsInsert || ds->Modified()) return;
+  if (focused && (focused == this || isAncestorOf(focused))) return;
+  // A new row the user never filled is not kept when he leaves the grid.
+  RunShowingErrors(this, [ds] { ds->Cancel(); });
+}
+
+bool TDBGridComboEh::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  if (!editing_) return false;
+  return QTableView::edit(index, trigger, event);
+}
+
+void TDBGridComboEh::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  // Tab out of a cell moves as Tab does in the grid (the window's keyboard decides), not to the
+  // next editor.
+  const bool tab = hint == QAbstractItemDelegate::EditNextItem;
+  const bool backTab = hint == QAbstractItemDelegate::EditPreviousItem;
+  QTableView::closeEditor(editor, tab || backTab ? QAbstractItemDelegate::NoHint : hint);
+  if (tab || backTab) {
+    QKeyEvent key(QEvent::KeyPress, tab ? Qt::Key_Tab : Qt::Key_Backtab,
+                  backTab ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::sendEvent(this, &key);
+  }
+}
+
+void TDBGridComboEh::titleClicked(int column) {
+  if (column < 0 || column >= ColumnCount() || !ColumnField(column)) return;
+  const SortMarker marker =
+      Column(column).sortMarker == SortMarker::Down ? SortMarker::Up : SortMarker::Down;
+  SetSortMarking(column, marker, titleHeader_->ClickModifiers() & Qt::ControlModifier);
+}
+
+void TDBGridComboEh::SetSortMarking(int column, SortMarker marker, bool add) {
+  if (!add) {
+    for (int other : model_->SortMarkedColumns())
+      if (other != column) model_->SetSortMarker(other, SortMarker::None);
+  }
+  model_->SetSortMarker(column, marker);
+  titleHeader_->viewport()->update();
+  emit SortMarkingChanged();
+}
+
+// ---- selection ---------------------------------------------------------------------------------
+
+void TDBGridComboEh::SetMultiSelect(bool multiSelect) {
+  multiSelect_ = multiSelect;
+  setSelectionMode(multiSelect ? ExtendedSelection : SingleSelection);
+  if (!multiSelect && currentIndex().isValid())
+    selectionModel()->select(currentIndex(),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QList<int> TDBGridComboEh::SelectedRowNumbers() const {
+  QList<int> rows;
+  for (const QItemSelectionRange& range : selectionModel()->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row)
+      if (!isRowHidden(row)) rows << row;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
+QList<TOracleDataSet::Bookmark> TDBGridComboEh::SelectedRows() const {
+  QList<TOracleDataSet::Bookmark> bookmarks;
+  TOracleDataSet* ds = DataSet();
+  if (!ds || !ds->Active()) return bookmarks;
+  for (int row : SelectedRowNumbers()) bookmarks << ds->BookmarkAt(row);
+  return bookmarks;
+}
+
+int TDBGridComboEh::SelectedRowCount() const { return int(SelectedRowNumbers().size()); }
+
+bool TDBGridComboEh::IsRowSelected(int row) const {
+  return selectionModel()->isRowSelected(row, {});
+}
+
+void TDBGridComboEh::SelectRow(int row, bool select) {
+  if (row < 0 || row >= model_->rowCount()) return;
+  selectionModel()->select(model_->index(row, 0),
+                           (select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+                               QItemSelectionModel::Rows);
+}
+
+void TDBGridComboEh::SelectCurrentRow() {
+  if (TOracleDataSet* ds = DataSet(); ds && ds->CurrentIndex() >= 0) SelectRow(ds->CurrentIndex());
+}
+
+void TDBGridComboEh::SelectAllRows() {
+  const int rows = model_->rowCount();
+  const int columns = ColumnCount();
+  if (rows == 0 || columns == 0) return;
+  QItemSelection all;
+  int start = -1;
+  for (int row = 0; row <= rows; ++row) {
+    const bool shown = row < rows && !isRowHidden(row);
+    if (shown && start < 0) start = row;
+    if (!shown && start >= 0) {
+      all.select(model_->index(start, 0), model_->index(row - 1, columns - 1));
+      start = -1;
+    }
+  }
+  selectionModel()->select(all, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TDBGridComboEh::ClearRowSelection() { selectionModel()->clearSelection(); }
+
+void TDBGridComboEh::DoForSelection(const std::function<void()>& method) {
+  TOracleDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || !method) return;
+  if (SelectedRowCount() == 0) SelectCurrentRow();
+  const QList<TOracleDataSet::Bookmark> rows = SelectedRows();
+  TOracleDataSet::ControlsGuard quiet(ds);
+  const TOracleDataSet::Bookmark back = ds->GetBookmark();
+  try {
+    for (const TOracleDataSet::Bookmark row : rows)
+      if (ds->GotoBookmark(row)) method();
+  } catch (...) {
+    if (ds->BookmarkValid(back)) ds->GotoBookmark(back);
+    throw;
+  }
+  if (ds->BookmarkValid(back)) ds->GotoBookmark(back);
+}
+
+// ---- key and pick columns ----------------------------------------------------------------------
+
+void TDBGridComboEh::IncludeExceptionFieldData(const QString& fieldName, const QString& keyValue,
+                                               const QString& pickText, int startColumn,
+                                               bool check) {
+  if (fieldName.isEmpty()) return;
+  const int column = FindColumn(fieldName, qMax(0, startColumn));
+  if (column < 0) {
+    throw EAssertionFailed(
+        QString("TDBGridComboEh.IncludeExceptionFieldData: Поля %1 не існує в датасеті\r\n")
+            .arg(fieldName),
+        "DBGridEh", __LINE__);
+  }
+  const QString name = fieldName.toUpper();
+  if (!exceptions_.contains(name)) exceptions_.insert(name, TColumnKeyPickExceptions(this, column));
+  bool accept = true;
+  if (check && DataLinkActive() && ColumnField(column) && OnUpdateColumnFilterCheck)
+    OnUpdateColumnFilterCheck(Column(column).fieldName, QVariant(keyValue), accept);
+  if (!accept) {
+    klarn::MessageDlg("Дані, що вводяться, є некоректними", klarn::mtError, {klarn::mbOK});
+    throw ora::EAbort();
+  }
+  exceptions_.find(name)->Add(keyValue, pickText);
+  GridColumn& c = Column(column);
+  if (!c.keyList.contains(keyValue)) {
+    // Keys and texts are pairs by place: a pick list that fell short is filled up first.
+    while (c.pickList.size() < c.keyList.size()) c.pickList << QString();
+    c.keyList << keyValue;
+    c.pickList << pickText;
+    model_->ColumnsChanged();
+  }
+}
+
+void TDBGridComboEh::ExcludeExceptionFieldData(const QString& fieldName) {
+  exceptions_.remove(fieldName.toUpper());
+}
+
+const TColumnKeyPickExceptions* TDBGridComboEh::Exceptions(const QString& fieldName) const {
+  const auto it = exceptions_.constFind(fieldName.toUpper());
+  return it == exceptions_.constEnd() ? nullptr : &it.value();
+}
+
+QList<QPair<QVariant, QString>> TDBGridComboEh::DropDownItems(int column) const {
+  QList<QPair<QVariant, QString>> items;
+  if (column < 0 || column >= ColumnCount()) return items;
+  const GridColumn& c = Column(column);
+  if (!c.keyList.isEmpty()) {
+    const TColumnKeyPickExceptions* hidden = Exceptions(c.fieldName);
+    const qsizetype count = qMin(c.keyList.size(), c.pickList.size());
+    for (qsizetype i = 0; i < count; ++i) {
+      if (hidden && hidden->Keys().contains(c.keyList[i])) continue;
+      items.append({c.keyList[i], c.pickList[i]});
+    }
+    return items;
+  }
+  if (!c.pickList.isEmpty()) {
+    for (const QString& text : c.pickList) items.append({text, text});
+    return items;
+  }
+  const QVariantList choices = model_->data(model_->index(0, column), ora::ChoicesRole).toList();
+  for (const QVariant& choice : choices) {
+    const QVariantMap item = choice.toMap();
+    items.append({item.value("key"), item.value("text").toString()});
+  }
+  return items;
+}
+
+bool TDBGridComboEh::CanShowComboBox(int column) const {
+  if (!OnCanShowComboBox) return true;
+  const TField* field = ColumnField(column);
+  if (!field) return true;
+  bool accept = true;
+  OnCanShowComboBox(field->FieldName, DataLinkActive() ? field->Value() : QVariant(), accept);
+  return accept;
+}
+
+bool TDBGridComboEh::AcceptsTypedKey(int column, QChar key) const {
+  if (!OnKeyColumnFilter) return true;
+  // A cell whose list may show takes its values from the list only.
+  bool accept = !CanShowComboBox(column);
+  if (accept) OnKeyColumnFilter(column, key, accept);
+  return accept;
+}
+
+bool TDBGridComboEh::CanEditAcceptKey(QChar key, const QString& text, int cursor) const {
+  const int column = SelectedIndex();
+  const TField* field = ColumnField(column);
+  if (!DataLinkActive() || !field || !Column(column).keyList.isEmpty() || !isNumeric(field))
+    return true;
+  const bool fraction = field->DataType == ora::FieldType::Float;
+  // The program writes numbers with "." whatever the user's locale says.
+  if (key == '-') return !text.contains('-') && cursor == 0;
+  if (key == '.') return fraction && !text.contains('.') && cursor > 0;
+  if (key.isDigit() || key == '+') return true;
+  return fraction && (key == 'e' || key == 'E');
+}
+
+// ---- texts for exports ---------------------------------------------------------------------------
+
+QString TDBGridComboEh::CellText(int row, int column) const {
+  if (column < 0 || column >= ColumnCount()) return QString();
+  const QModelIndex index = model_->index(row, column);
+  if (Column(column).checkBox) {
+    const QVariant value = model_->data(index, ora::RawValueRole);
+    return value.isNull() ? QString() : value.toString();
+  }
+  return model_->data(index, Qt::DisplayRole).toString();
+}
+
+QString TDBGridComboEh::ExportTitle(int column) const {
+  QString title = ColumnTitleText(column);
+  if (requiredMarked_.contains(column) && title.endsWith(QLatin1StringView(" *"))) title.chop(2);
+  return title;
+}
+
+// ---- IMarkableGrid -------------------------------------------------------------------------------
+
+int TDBGridComboEh::MarkableColumnCount() const { return ColumnCount(); }
+
+forms::TColumnInfo TDBGridComboEh::MarkableColumn(int index) const {
+  forms::TColumnInfo info;
+  const TField* field = ColumnField(index);
+  const GridColumn& c = Column(index);
+  info.hasField = field != nullptr;
+  info.fieldName = c.fieldName;
+  info.fieldRequired = field && field->Required;
+  info.readOnly = c.readOnly || (field && field->ReadOnly);
+  info.hasPickButton = !c.keyList.isEmpty() || !c.pickList.isEmpty() ||
+                       (field && (field->Kind == ora::FieldKind::Lookup ||
+                                  field->DataType == ora::FieldType::Date ||
+                                  field->DataType == ora::FieldType::DateTime));
+  return info;
+}
+
+QString TDBGridComboEh::ColumnTitle(int index) const { return ColumnTitleText(index); }
+
+void TDBGridComboEh::SetColumnTitle(int index, const QString& title) {
+  if (index < 0 || index >= ColumnCount()) return;
+  if (title == ColumnTitleText(index) + " *" && !requiredMarked_.contains(index))
+    requiredMarked_ << index;
+  Column(index).title = title;
+  model_->ColumnsChanged();
+}
+
+// ---- layout in the registry ----------------------------------------------------------------------
+
+void TDBGridComboEh::WriteLayout(util::TRegistry& key) const {
+  key.WriteString(DefaultLayoutValue(),
+                  QString("%1,%2").arg(RowHeight()).arg(showGrid() ? 1 : 0));
+  const QList<int> marked = model_->SortMarkedColumns();
+  for (int i = 0; i < ColumnCount(); ++i) {
+    const GridColumn& c = Column(i);
+    if (c.fieldName.isEmpty()) continue;
+    const int width = isColumnHidden(i) || columnWidth(i) <= 0 ? qMax(0, c.width) : columnWidth(i);
+    const QList<int> values{int(titleHeader_->visualIndex(i)),
+                            width,
+                            int(c.sortMarker),
+                            isColumnHidden(i) ? 0 : 1,
+                            int(marked.indexOf(i)) + 1,
+                            DropDownRows,
+                            DropDownWidth};
+    QStringList texts;
+    for (int v : values) texts << QString::number(v);
+    key.WriteString(objectName() + "." + c.fieldName, texts.join(','));
+  }
+}
+
+void TDBGridComboEh::ReadLayout(const util::TRegistry& key) {
+  const QStringList head = key.ReadString(DefaultLayoutValue()).split(',');
+  if (head.size() == 2) {
+    if (const int height = head[0].toInt(); height > 0) SetRowHeight(height);
+    setShowGrid(head[1].trimmed() != "0");
+  }
+  struct Placed {
+    int visual;
+    int column;
+  };
+  QList<Placed> placed;
+  const QString prefix = objectName() + ".";
+  for (const QString& name : key.GetValueNames()) {
+    if (!name.startsWith(prefix, Qt::CaseInsensitive)) continue;
+    const int column = FindColumn(name.mid(prefix.size()));
+    const QStringList parts = key.ReadString(name).split(',');
+    if (column < 0 || parts.size() != 7) continue;
+    bool ok = true;
+    QList<int> v;
+    for (const QString& part : parts) {
+      bool partOk = false;
+      v << part.trimmed().toInt(&partOk);
+      ok = ok && partOk;
+    }
+    if (!ok) continue;
+    if (v[1] > 0) Column(column).width = v[1];
+    Column(column).visible = v[3] != 0;
+    if (v[5] > 0) DropDownRows = v[5];
+    DropDownWidth = qMax(0, v[6]);
+    placed.append({v[0], column});
+  }
+  std::sort(placed.begin(), placed.end(),
+            [](const Placed& a, const Placed& b) { return a.visual < b.visual; });
+  layingOut_ = true;
+  for (const Placed& p : std::as_const(placed)) {
+    const int target = qBound(0, p.visual, titleHeader_->count() - 1);
+    titleHeader_->moveSection(titleHeader_->visualIndex(p.column), target);
+  }
+  layingOut_ = false;
+  keepViewOrder();
+  applyColumnSettings();
+}
+
+void TDBGridComboEh::keepViewOrder() {
+  viewOrder_.clear();
+  for (int column : ColumnsInViewOrder()) viewOrder_ << Column(column).fieldName;
+}
+
+} // namespace grids

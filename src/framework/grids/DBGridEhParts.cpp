@@ -1,0 +1,480 @@
+#include "DBGridEhParts.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include "DBGridEh.h"
+#include "uGridErrors.h"
+
+using ora::GridColumn;
+using ora::TDataSetModel;
+using ora::TField;
+
+namespace grids {
+
+namespace {
+
+// A date editor shows nothing (a null date) at its lowest date.
+const QDateTime kNoDate(QDate(100, 1, 1), QTime(0, 0));
+
+int filterHeight(const TDBGridComboEh* grid) {
+  return grid->FilterVisible() ? grid->RowHeight() + 2 : 0;
+}
+
+Qt::Alignment alignmentOf(const QVariant& value, Qt::Alignment fallback) {
+  if (!value.isValid()) return fallback;
+  if (value.canConvert<Qt::Alignment>()) return value.value<Qt::Alignment>();
+  return Qt::Alignment(value.toInt());
+}
+
+bool isNumeric(const TField* field) {
+  return field && (field->DataType == ora::FieldType::Integer ||
+                   field->DataType == ora::FieldType::LargeInt ||
+                   field->DataType == ora::FieldType::Float);
+}
+
+QRect checkBoxRect(const QStyleOptionViewItem& option, const QWidget* widget) {
+  const QStyle* style = widget ? widget->style() : QApplication::style();
+  const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget);
+  const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
+  return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+}
+
+} // namespace
+
+// ---- titles -------------------------------------------------------------------------------------
+
+TGridTitleHeader::TGridTitleHeader(TDBGridComboEh* grid)
+    : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
+
+QSize TGridTitleHeader::sizeHint() const {
+  QSize size = QHeaderView::sizeHint();
+  const QFontMetrics metrics(font());
+  int height = grid_->TitleLines() * metrics.lineSpacing() + 6;
+  if (model()) {
+    for (int i = 0; i < count(); ++i) {
+      if (isSectionHidden(i) || !model()->headerData(i, orientation(), ora::VerticalTitleRole).toBool())
+        continue;
+      const QString title = model()->headerData(i, orientation()).toString();
+      height = qMax(height, qMin(200, metrics.horizontalAdvance(title) + 10));
+    }
+  }
+  size.setHeight(height + filterHeight(grid_));
+  return size;
+}
+
+void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
+  if (!rect.isValid() || !model()) return;
+  painter->save();
+  QStyleOptionHeader option;
+  initStyleOption(&option);
+  option.rect = rect;
+  option.section = logical;
+  option.text.clear();
+  option.sortIndicator = QStyleOptionHeader::None;
+  style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+
+  const QRect title = rect.adjusted(0, 0, 0, -filterHeight(grid_));
+  const auto marker =
+      ora::SortMarker(model()->headerData(logical, orientation(), ora::SortMarkerRole).toInt());
+  const int markerSpace = marker == ora::SortMarker::None ? 0 : 12;
+  const QRect textRect = title.adjusted(3, 2, -3 - markerSpace, -2);
+  const QString text = model()->headerData(logical, orientation()).toString();
+  const Qt::Alignment alignment = alignmentOf(
+      model()->headerData(logical, orientation(), Qt::TextAlignmentRole), Qt::AlignCenter);
+  painter->setPen(palette().color(QPalette::ButtonText));
+  painter->setClipRect(title);
+  if (model()->headerData(logical, orientation(), ora::VerticalTitleRole).toBool()) {
+    painter->translate(textRect.bottomLeft());
+    painter->rotate(-90);
+    painter->drawText(QRect(0, 0, textRect.height(), textRect.width()),
+                      int(Qt::AlignLeft | Qt::AlignVCenter), text);
+    painter->resetTransform();
+  } else {
+    painter->drawText(textRect, int(alignment) | Qt::TextWordWrap, text);
+  }
+  if (marker != ora::SortMarker::None) {
+    const int x = title.right() - 8;
+    const int y = title.center().y();
+    QPainterPath arrow;
+    if (marker == ora::SortMarker::Down) {
+      arrow.moveTo(x - 4, y - 2);
+      arrow.lineTo(x + 4, y - 2);
+      arrow.lineTo(x, y + 3);
+    } else {
+      arrow.moveTo(x - 4, y + 3);
+      arrow.lineTo(x + 4, y + 3);
+      arrow.lineTo(x, y - 2);
+    }
+    arrow.closeSubpath();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->fillPath(arrow, palette().color(QPalette::ButtonText));
+    const int place = model()->headerData(logical, orientation(), ora::SortIndexRole).toInt();
+    if (grid_->Model()->SortMarkedColumns().size() > 1 && place > 0) {
+      QFont small = font();
+      small.setPointSizeF(qMax(5.0, small.pointSizeF() * 0.7));
+      painter->setFont(small);
+      painter->drawText(QRect(x - 6, y + 3, 12, 12), Qt::AlignCenter, QString::number(place));
+    }
+  }
+  painter->restore();
+}
+
+void TGridTitleHeader::mouseReleaseEvent(QMouseEvent* event) {
+  clickModifiers_ = event->modifiers();
+  QHeaderView::mouseReleaseEvent(event);
+}
+
+// ---- the record indicator ------------------------------------------------------------------------
+
+TGridIndicator::TGridIndicator(TDBGridComboEh* grid)
+    : QHeaderView(Qt::Vertical, grid), grid_(grid) {}
+
+QSize TGridIndicator::sizeHint() const { return QSize(14, defaultSectionSize()); }
+
+void TGridIndicator::paintSection(QPainter* painter, const QRect& rect, int logical) const {
+  if (!rect.isValid()) return;
+  painter->save();
+  QStyleOptionHeader option;
+  initStyleOption(&option);
+  option.rect = rect;
+  option.section = logical;
+  option.text.clear();
+  style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+  const ora::TOracleDataSet* ds = grid_->DataSet();
+  if (ds && ds->Active() && ds->CurrentIndex() == logical) {
+    QString mark = QStringLiteral("▶");
+    if (ds->state() == ora::TOracleDataSet::dsEdit) mark = QStringLiteral("I");
+    if (ds->state() == ora::TOracleDataSet::dsInsert) mark = QStringLiteral("*");
+    painter->setPen(palette().color(QPalette::ButtonText));
+    painter->drawText(rect, Qt::AlignCenter, mark);
+  }
+  painter->restore();
+}
+
+// ---- the footer --------------------------------------------------------------------------------
+
+TGridFooter::TGridFooter(TDBGridComboEh* grid) : QWidget(grid), grid_(grid) {
+  setObjectName("qt_footer");
+}
+
+QString TGridFooter::CellText(int column) const {
+  return grid_->Model()->headerData(column, Qt::Horizontal, ora::FooterRole).toString();
+}
+
+void TGridFooter::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), grid_->FooterColor());
+  const int rowHeight = grid_->RowHeight();
+  const int rows = grid_->FooterRowCount();
+  const int left = grid_->viewport()->geometry().left() - geometry().left();
+  const QPen line(palette().color(QPalette::Mid));
+  painter.setPen(line);
+  painter.drawLine(0, 0, width(), 0);
+  for (int column : grid_->VisibleColumns()) {
+    const QRect cell(left + grid_->columnViewportPosition(column), 0, grid_->columnWidth(column),
+                     rowHeight);
+    if (cell.right() < left || cell.left() > width()) continue;
+    for (int r = 0; r < rows; ++r) {
+      const QRect box = cell.translated(0, r * rowHeight);
+      painter.setPen(line);
+      painter.drawRect(box.adjusted(0, 0, -1, -1));
+      if (r > 0) continue;
+      const GridColumn& c = grid_->Column(column);
+      const TField* field = grid_->ColumnField(column);
+      const bool number = c.footer == ora::FooterKind::Sum ||
+                          c.footer == ora::FooterKind::Count ||
+                          c.footer == ora::FooterKind::Average ||
+                          (c.footer == ora::FooterKind::FieldValue && isNumeric(field));
+      painter.setPen(palette().color(QPalette::WindowText));
+      const QRect text = box.adjusted(3, 0, -3, 0);
+      painter.drawText(text, int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
+                       painter.fontMetrics().elidedText(CellText(column), Qt::ElideRight,
+                                                        text.width()));
+    }
+  }
+}
+
+// ---- the filter row ----------------------------------------------------------------------------
+
+TGridFilterRow::TGridFilterRow(TDBGridComboEh* grid)
+    : QWidget(grid->horizontalHeader()), grid_(grid) {
+  setObjectName("qt_filterRow");
+}
+
+QLineEdit* TGridFilterRow::EditOf(int column) const {
+  return column >= 0 && column < edits_.size() ? edits_[column].data() : nullptr;
+}
+
+void TGridFilterRow::Place() {
+  if (isHidden()) return;
+  QHeaderView* header = grid_->horizontalHeader();
+  const int height = filterHeight(grid_);
+  setGeometry(0, header->height() - height, header->width(), height);
+  raise();
+  while (edits_.size() < grid_->ColumnCount()) {
+    const int column = int(edits_.size());
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString("edFilter%1").arg(column));
+    edit->setFrame(false);
+    connect(edit, &QLineEdit::textEdited, this,
+            [this, column](const QString& text) { grid_->SetFilterText(column, text); });
+    edits_ << edit;
+  }
+  for (int column = 0; column < edits_.size(); ++column) {
+    QLineEdit* edit = edits_[column];
+    if (!edit) continue;
+    const bool shown = column < grid_->ColumnCount() && !header->isSectionHidden(column);
+    edit->setVisible(shown);
+    if (!shown) continue;
+    edit->setGeometry(header->sectionViewportPosition(column), 1, header->sectionSize(column) - 1,
+                      height - 2);
+    if (!edit->hasFocus() && edit->text() != grid_->FilterText(column))
+      edit->setText(grid_->FilterText(column));
+  }
+}
+
+// ---- the drop-down editor ------------------------------------------------------------------------
+
+TDBGridInplaceEdit2::TDBGridInplaceEdit2(TDBGridComboEh* grid, int column, QWidget* parent)
+    : QComboBox(parent), grid_(grid), column_(column) {
+  setObjectName("TDBGridInplaceEdit2");
+  setMaxVisibleItems(qMax(1, grid->DropDownRows));
+  for (const auto& [key, text] : grid->DropDownItems(column)) addItem(text, key);
+  if (grid->DropDownWidth > 0) view()->setMinimumWidth(grid->DropDownWidth);
+}
+
+int TDBGridInplaceEdit2::GetColumn() const {
+  return column_ >= 0 && column_ < grid_->ColumnCount() ? column_ : -1;
+}
+
+void TDBGridInplaceEdit2::showPopup() {
+  const int column = GetColumn();
+  if (column < 0 || !grid_->CanShowComboBox(column)) return;
+  bool isDate = false;
+  if (grid_->OnDropDown) grid_->OnDropDown(column, isDate);
+  if (!isDate) {
+    QComboBox::showPopup();
+    return;
+  }
+  // The window asked for a calendar instead of the list: the date goes into the field.
+  TField* field = grid_->ColumnField(column);
+  auto* calendar = new QCalendarWidget(this);
+  calendar->setWindowFlags(Qt::Popup);
+  calendar->setAttribute(Qt::WA_DeleteOnClose);
+  const QDate date = field && !field->IsNull() ? field->AsDate() : QDate::currentDate();
+  calendar->setSelectedDate(date.isValid() ? date : QDate::currentDate());
+  connect(calendar, &QCalendarWidget::activated, this, [this, calendar, field](QDate chosen) {
+    setProperty("tavnDateChosen", true);
+    calendar->close();
+    if (field && grid_->Editing() && !grid_->Column(column_).readOnly)
+      RunShowingErrors(grid_, [&] { field->SetValue(chosen); });
+    grid_->setFocus();
+  });
+  calendar->move(mapToGlobal(QPoint(0, height())));
+  calendar->show();
+}
+
+void TDBGridInplaceEdit2::hidePopup() { QComboBox::hidePopup(); }
+
+// ---- cells and editors ---------------------------------------------------------------------------
+
+TDBGridCellDelegate::TDBGridCellDelegate(TDBGridComboEh* grid)
+    : QStyledItemDelegate(grid), grid_(grid) {}
+
+void TDBGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+  QStyleOptionViewItem cell = option;
+  initStyleOption(&cell, index);
+  TCellParams params;
+  params.row = index.row();
+  params.column = index.column();
+  params.selected = cell.state.testFlag(QStyle::State_Selected);
+  params.font = cell.font;
+  if (grid_->OnGetCellParams) grid_->OnGetCellParams(grid_, params);
+  cell.font = params.font;
+  if (params.background.isValid() && !params.selected) cell.backgroundBrush = params.background;
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  if (index.column() >= grid_->ColumnCount() || !grid_->Column(index.column()).checkBox) {
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    return;
+  }
+  const bool checked = cell.checkState == Qt::Checked;
+  cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+  cell.text.clear();
+  style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+  QStyleOptionViewItem box = cell;
+  box.rect = checkBoxRect(cell, widget);
+  box.state = (cell.state & ~QStyle::State_HasFocus) | (checked ? QStyle::State_On : QStyle::State_Off);
+  style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+}
+
+bool TDBGridCellDelegate::toggleCheckBox(QAbstractItemModel* model,
+                                         const QModelIndex& index) const {
+  const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  auto* dataModel = qobject_cast<TDataSetModel*>(model);
+  if (!model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole)) {
+    if (dataModel && !dataModel->LastError().isEmpty()) grid_->reportError(dataModel->LastError());
+    return false;
+  }
+  return true;
+}
+
+bool TDBGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
+                                      const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) {
+  if (index.column() >= grid_->ColumnCount() || !grid_->Column(index.column()).checkBox)
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  if (!model->flags(index).testFlag(Qt::ItemIsUserCheckable)) return false;
+  switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton ||
+          !checkBoxRect(option, option.widget).adjusted(-2, -2, 2, 2).contains(
+              mouse->position().toPoint()))
+        return false;
+      toggleCheckBox(model, index);
+      return true;
+    }
+    case QEvent::MouseButtonDblClick:
+      return true; // a check box has no editor
+    case QEvent::KeyPress: {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key != Qt::Key_Space && key != Qt::Key_Select) return false;
+      toggleCheckBox(model, index);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+QWidget* TDBGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                           const QModelIndex& index) const {
+  const int column = index.column();
+  TField* field = grid_->ColumnField(column);
+  if (!field || column >= grid_->ColumnCount()) return nullptr;
+  const GridColumn& c = grid_->Column(column);
+  if (c.checkBox || field->DataType == ora::FieldType::Blob) return nullptr;
+  const bool list =
+      !c.keyList.isEmpty() || !c.pickList.isEmpty() || field->Kind == ora::FieldKind::Lookup;
+  QWidget* editor = nullptr;
+  if (list && grid_->CanShowComboBox(column)) {
+    editor = new TDBGridInplaceEdit2(grid_, column, parent);
+  } else if (!list && (field->DataType == ora::FieldType::Date ||
+                       field->DataType == ora::FieldType::DateTime)) {
+    auto* date = new QDateTimeEdit(parent);
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(field->DataType == ora::FieldType::Date ? "dd.MM.yyyy"
+                                                                   : "dd.MM.yyyy HH:mm:ss");
+    date->setMinimumDateTime(kNoDate);
+    date->setSpecialValueText(" ");
+    editor = date;
+  } else {
+    auto* line = new QLineEdit(parent);
+    line->setFrame(false);
+    if (field->DataType == ora::FieldType::String && field->Size > 0)
+      line->setMaxLength(field->Size);
+    line->setProperty("tavnNumeric", isNumeric(field) && c.keyList.isEmpty());
+    editor = line;
+  }
+  editor->setProperty("tavnColumn", column);
+  editor->setAutoFillBackground(true);
+  return editor;
+}
+
+void TDBGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (auto* combo = qobject_cast<TDBGridInplaceEdit2*>(editor)) {
+    const QString key = index.data(Qt::EditRole).toString();
+    int found = -1;
+    for (int i = 0; i < combo->count() && found < 0; ++i)
+      if (combo->itemData(i).toString() == key) found = i;
+    combo->setCurrentIndex(found);
+    return;
+  }
+  const QVariant value = index.data(ora::RawValueRole);
+  if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
+    date->setDateTime(value.isNull() ? kNoDate
+                      : value.metaType().id() == QMetaType::QDate ? value.toDate().startOfDay()
+                                                                  : value.toDateTime());
+    return;
+  }
+  if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    QString text;
+    if (!value.isNull())
+      text = value.metaType().id() == QMetaType::Double
+                 ? QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest)
+                 : value.toString();
+    line->setText(text);
+    line->setProperty("tavnOriginal", text);
+  }
+}
+
+void TDBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                       const QModelIndex& index) const {
+  QVariant value;
+  if (auto* combo = qobject_cast<TDBGridInplaceEdit2*>(editor)) {
+    if (combo->property("tavnDateChosen").toBool() || combo->currentIndex() < 0) return;
+    bool isDate = false;
+    if (grid_->OnCloseUp) grid_->OnCloseUp(index.column(), isDate);
+    if (isDate) return;
+    value = combo->currentData();
+    if (value.toString() == index.data(Qt::EditRole).toString()) return;
+  } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
+    const QDateTime chosen = date->dateTime();
+    const TField* field = grid_->ColumnField(index.column());
+    if (chosen != kNoDate)
+      value = field && field->DataType == ora::FieldType::Date ? QVariant(chosen.date())
+                                                               : QVariant(chosen);
+    const QVariant old = index.data(ora::RawValueRole);
+    if (old.isNull() && value.isNull()) return;
+    if (!old.isNull() && !value.isNull() &&
+        old.toDateTime() == (value.metaType().id() == QMetaType::QDate
+                                 ? value.toDate().startOfDay()
+                                 : value.toDateTime()))
+      return;
+  } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    if (line->text() == line->property("tavnOriginal").toString()) return;
+    value = line->text();
+  } else {
+    return;
+  }
+  if (!model->setData(index, value, Qt::EditRole)) {
+    auto* dataModel = qobject_cast<TDataSetModel*>(model);
+    if (dataModel && !dataModel->LastError().isEmpty()) grid_->reportError(dataModel->LastError());
+  }
+}
+
+bool TDBGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    const bool typed = text.size() == 1 && text[0].unicode() >= 32 && text[0] != QChar(127) &&
+                       !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (typed) {
+      const int column = object->property("tavnColumn").toInt();
+      if (!grid_->AcceptsTypedKey(column, text[0])) return true;
+      auto* line = qobject_cast<QLineEdit*>(object);
+      if (line && line->property("tavnNumeric").toBool()) {
+        // What the character lands in: a selection is replaced by it.
+        QString rest = line->text();
+        int cursor = line->cursorPosition();
+        if (line->hasSelectedText()) {
+          cursor = line->selectionStart();
+          rest.remove(cursor, line->selectedText().size());
+        }
+        if (!grid_->CanEditAcceptKey(text[0], rest, cursor)) return true;
+      }
+    }
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
+}
+
+} // namespace grids

@@ -1,0 +1,123 @@
+// The parts a TDBGridComboEh is drawn with: its titles, the record indicator, the footer row,
+// the filter row, the cell painter and the in-place editors. Only the grid uses them.
+#pragma once
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QList>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+namespace grids {
+
+class TDBGridComboEh;
+
+// Column titles over TitleLines lines, written vertically on request, with the sort marker and
+// its place among the marked columns.
+class TGridTitleHeader : public QHeaderView {
+  Q_OBJECT
+ public:
+  explicit TGridTitleHeader(TDBGridComboEh* grid);
+  QSize sizeHint() const override;
+  // The keys held when the last title was clicked (Ctrl adds a sort marker).
+  Qt::KeyboardModifiers ClickModifiers() const { return clickModifiers_; }
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  TDBGridComboEh* grid_;
+  Qt::KeyboardModifiers clickModifiers_;
+};
+
+// The narrow column at the left: the current record ("▶"), a record being edited ("I") or
+// inserted ("*").
+class TGridIndicator : public QHeaderView {
+  Q_OBJECT
+ public:
+  explicit TGridIndicator(TDBGridComboEh* grid);
+  QSize sizeHint() const override;
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+ private:
+  TDBGridComboEh* grid_;
+};
+
+// The footer row under the rows, its cells under the columns.
+class TGridFooter : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TGridFooter(TDBGridComboEh* grid);
+  // The text of the footer cell of a model column, as painted.
+  QString CellText(int column) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TDBGridComboEh* grid_;
+};
+
+// One edit over every visible column: what is typed filters the rows.
+class TGridFilterRow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TGridFilterRow(TDBGridComboEh* grid);
+  // Puts the edits under their columns and shows the texts of the grid's filters.
+  void Place();
+  QLineEdit* EditOf(int column) const;
+
+ private:
+  TDBGridComboEh* grid_;
+  QList<QPointer<QLineEdit>> edits_; // by model column
+};
+
+// The drop-down editor of key, pick and lookup columns: the list shows the texts, the value is
+// the key at the chosen place.
+class TDBGridInplaceEdit2 : public QComboBox {
+  Q_OBJECT
+ public:
+  TDBGridInplaceEdit2(TDBGridComboEh* grid, int column, QWidget* parent);
+  TDBGridComboEh* GetGrid() const { return grid_; }
+  // The column being edited; -1 when the grid has no such column any more.
+  int GetColumn() const;
+  void showPopup() override;
+  void hidePopup() override;
+
+ private:
+  TDBGridComboEh* grid_;
+  int column_;
+};
+
+// Draws the cells (the cell-parameters handler decides the background; check boxes centred)
+// and makes the editors: a list for key, pick and lookup columns, a calendar for dates, a line
+// with the number rules for numbers, a plain line otherwise.
+class TDBGridCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  explicit TDBGridCellDelegate(TDBGridComboEh* grid);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override;
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override;
+
+ private:
+  bool toggleCheckBox(QAbstractItemModel* model, const QModelIndex& index) const;
+  TDBGridComboEh* grid_;
+};
+
+} // namespace grids

@@ -1,0 +1,374 @@
+// The key-pick grid driven as a user drives it, over the real server: sorting by titles,
+// choosing keys from pick lists, ticking check boxes, footer sums, the filter row, rows chosen
+// with Ctrl, the input rules of numbers and the gates of the drop-downs, and a long list that
+// shows its first rows while the rest arrive.
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "DBGridEh.h"
+#include "GridFixture.h"
+#include "OraErrors.h"
+#include "ScopedDialogResponder.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "cExceptions.h"
+#include "Klarn.h"
+#include "libDOA.h"
+#include "uDB.h"
+
+using namespace ora;
+using grids::TDBGridComboEh;
+using namespace tavn::test;
+
+namespace {
+
+// A grid over the pupils in a window beside another control, shown, with the window's
+// reaction to a new sort order.
+struct PupilGrid {
+  std::unique_ptr<TOracleSession> session = gridSession();
+  std::unique_ptr<TOracleDataSetEx> ds = pupilsDataSet(session.get());
+  QWidget window;
+  TDBGridComboEh& grid = *new TDBGridComboEh(&window);
+  QLineEdit& other = *new QLineEdit(&window);
+
+  PupilGrid() {
+    window.resize(720, 360);
+    grid.setGeometry(0, 0, 700, 300);
+    other.setGeometry(0, 320, 200, 24);
+    grid.setObjectName("dbgMain");
+    grid.SetDataSet(ds.get());
+    grid.SetColumns(pupilColumns());
+    QObject::connect(&grid, &TDBGridComboEh::SortMarkingChanged, &grid,
+                     [this] { ApplyGridSortOrder(grid.Model()); });
+    ds->Open();
+    showActive(window);
+    grid.setFocus();
+  }
+  QString shown(int row, int column) const {
+    return grid.model()->data(grid.model()->index(row, column)).toString();
+  }
+  QString orderBy() const {
+    const QVariant v = ds->GetVariable("order_by");
+    return v.isNull() ? QString() : v.value<SqlFragment>().text;
+  }
+};
+
+} // namespace
+
+class TestDBGrid : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { TAVN_REQUIRE_DATABASE(); }
+  void init() { seedPupils(); }
+
+  void titleClicksSortByTwoColumns() {
+    PupilGrid p;
+    const int surname = 0, classNo = 1;
+    clickTitle(p.grid, surname);
+    QCOMPARE(p.grid.Column(surname).sortMarker, SortMarker::Down);
+    QCOMPARE(p.orderBy(), QString(" ORDER BY SURNAME NULLS FIRST"));
+    // Ctrl adds the second column after the first.
+    clickTitle(p.grid, classNo, Qt::ControlModifier);
+    clickTitle(p.grid, classNo, Qt::ControlModifier);
+    QCOMPARE(p.grid.Column(surname).sortMarker, SortMarker::Down);
+    QCOMPARE(p.grid.Column(classNo).sortMarker, SortMarker::Up);
+    QCOMPARE(p.grid.Model()->SortMarkedColumns(), (QList<int>{surname, classNo}));
+    QCOMPARE(p.orderBy(), QString(" ORDER BY SURNAME NULLS FIRST, CLASS_NO DESC NULLS LAST"));
+    QCOMPARE(surnames(*p.ds), (QStringList{"Андрієнко", "Бондар", "Бондар", "Коваль",
+                                           "Мельник", "Ткач"}));
+    QCOMPARE(p.ds->FieldByName("CLASS_NO")->AsInteger(), 7); // the first row is current
+    QCOMPARE(p.ds->RecordValue(1, p.ds->FieldByName("CLASS_NO")->Index()).toInt(), 6);
+    QCOMPARE(p.ds->RecordValue(2, p.ds->FieldByName("CLASS_NO")->Index()).toInt(), 5);
+    // A click without Ctrl leaves one marker.
+    clickTitle(p.grid, classNo);
+    QCOMPARE(p.grid.Column(surname).sortMarker, SortMarker::None);
+    QCOMPARE(p.grid.Column(classNo).sortMarker, SortMarker::Down);
+    QCOMPARE(p.orderBy(), QString(" ORDER BY CLASS_NO NULLS FIRST"));
+    QCOMPARE(p.grid.model()->headerData(classNo, Qt::Horizontal, SortIndexRole).toInt(), 1);
+  }
+
+  void keyColumnShowsTextsAndStoresTheChosenKey() {
+    PupilGrid p;
+    const int sex = 2;
+    QCOMPARE(p.shown(0, sex), QString("чоловіча"));
+    QCOMPARE(p.shown(2, sex), QString()); // no value
+    // An old key shows its text but is never offered.
+    p.grid.IncludeExceptionFieldData("SEX_ID", "3", "невідома");
+    QCOMPARE(p.shown(4, sex), QString("невідома"));
+    doubleClickCell(p.grid, 0, sex);
+    auto* editor = p.grid.findChild<QComboBox*>("TDBGridInplaceEdit2");
+    QVERIFY(editor);
+    QCOMPARE(editor->count(), 2);
+    QCOMPARE(editor->currentText(), QString("чоловіча"));
+    QTest::keyClick(editor, Qt::Key_Down);
+    commitCell();
+    QCOMPARE(p.shown(0, sex), QString("жіноча"));
+    QCOMPARE(p.ds->FieldByName("SEX_ID")->AsInteger(), 2);
+    // Leaving the row posts it; the change is cached until it is saved.
+    QTest::keyClick(&p.grid, Qt::Key_Down);
+    QCOMPARE(p.ds->state(), TOracleDataSet::dsBrowse);
+    QCOMPARE(p.ds->RecordStatus(0), QChar('U'));
+    QVERIFY(ApplyDataSetUpdates({p.ds.get()}));
+    QCOMPARE(storedPupils().first(), QString("1|Бондар|5|2|1|10.50"));
+    QCOMPARE(p.shown(4, sex), QString("невідома"));
+  }
+
+  void checkBoxColumnTogglesBetweenOneAndZero() {
+    PupilGrid p;
+    const int active = 3;
+    clickCell(p.grid, 1, active); // "0" -> "1"
+    QCOMPARE(p.ds->RecNo(), 2);
+    QCOMPARE(p.ds->FieldByName("IS_ACTIVE")->AsString(), QString("1"));
+    QCOMPARE(p.grid.model()->data(p.grid.model()->index(1, active), Qt::CheckStateRole).toInt(),
+             int(Qt::Checked));
+    QTest::keyClick(&p.grid, Qt::Key_Space); // and back
+    QCOMPARE(p.ds->FieldByName("IS_ACTIVE")->AsString(), QString("0"));
+    clickCell(p.grid, 0, active); // the row is left: posted
+    QCOMPARE(p.ds->RecordStatus(1), QChar('U'));
+    QCOMPARE(p.ds->FieldByName("IS_ACTIVE")->AsString(), QString("0"));
+    QVERIFY(p.grid.PostEdit());
+    QVERIFY(ApplyDataSetUpdates({p.ds.get()}));
+    QCOMPARE(storedPupils().mid(0, 2),
+             (QStringList{"1|Бондар|5|1|0|10.50", "2|Коваль|6|2|0|7.00"}));
+  }
+
+  void footerSumsFollowTheRecords() {
+    PupilGrid p;
+    const int score = 4;
+    p.grid.SetFooterRowCount(1);
+    QCOMPARE(p.grid.model()->headerData(score, Qt::Horizontal, FooterRole).toString(),
+             QString("45.75"));
+    // Typing a new value into a cell: the sum follows once the value is in the record.
+    p.grid.setCurrentIndex(p.grid.model()->index(2, score));
+    typeIntoCell(p.grid, "4.25");
+    commitCell();
+    QCOMPARE(p.ds->FieldByName("SCORE")->AsFloat(), 4.25);
+    QTest::keyClick(&p.grid, Qt::Key_Up); // posted: the sums count it
+    QCOMPARE(p.grid.model()->headerData(score, Qt::Horizontal, FooterRole).toString(),
+             QString("50"));
+    auto* footer = p.grid.findChild<QWidget*>("qt_footer");
+    QVERIFY(footer && footer->isVisible());
+    // The footer lies over the bottom of the rows: the last row can still be scrolled into view.
+    p.grid.scrollToBottom();
+    const QRect last = p.grid.visualRect(p.grid.model()->index(5, 0));
+    QVERIFY(last.bottom() < p.grid.viewport()->height() - footer->height() + 1);
+  }
+
+  void rowsChosenWithCtrlComeInTheOrderOfTheRecords() {
+    PupilGrid p;
+    p.grid.SetMultiSelect(true);
+    clickCell(p.grid, 4, 0);
+    clickCell(p.grid, 1, 0, Qt::ControlModifier);
+    clickCell(p.grid, 3, 0, Qt::ControlModifier);
+    QCOMPARE(p.grid.SelectedRowNumbers(), (QList<int>{1, 3, 4}));
+    QStringList visited;
+    p.grid.DoForSelection([&] { visited << p.ds->FieldByName("SURNAME")->AsString(); });
+    QCOMPARE(visited, (QStringList{"Коваль", "Андрієнко", "Бондар"}));
+    QCOMPARE(p.ds->RecNo(), 4); // back on the row the user was on
+    QList<TOracleDataSet::Bookmark> expected;
+    for (int row : {1, 3, 4}) expected << p.ds->BookmarkAt(row);
+    QCOMPARE(p.grid.SelectedRows(), expected);
+    // Ctrl+click again drops a row; Ctrl+A takes them all.
+    clickCell(p.grid, 3, 0, Qt::ControlModifier);
+    QCOMPARE(p.grid.SelectedRowCount(), 2);
+    p.grid.SelectAllRows();
+    QCOMPARE(p.grid.SelectedRowCount(), 6);
+  }
+
+  void filterRowHidesRowsThatDoNotMatch() {
+    PupilGrid p;
+    p.grid.SetFilterVisible(true);
+    auto* edit = p.grid.findChild<QLineEdit*>("edFilter0");
+    QVERIFY(edit && edit->isVisible());
+    typeText(edit, "бонд");
+    QList<int> shown;
+    for (int row = 0; row < 6; ++row)
+      if (!p.grid.RowFilteredOut(row)) shown << row;
+    QCOMPARE(shown, (QList<int>{0, 4}));
+    // Pick texts count, not keys.
+    p.grid.SetFilterText(2, "жін");
+    shown.clear();
+    for (int row = 0; row < 6; ++row)
+      if (!p.grid.RowFilteredOut(row)) shown << row;
+    QCOMPARE(shown, QList<int>{});
+    p.grid.SetFilterText(0, QString());
+    for (int row = 0; row < 6; ++row)
+      if (!p.grid.RowFilteredOut(row)) shown << row;
+    QCOMPARE(shown, (QList<int>{1, 3}));
+    p.grid.SetMultiSelect(true);
+    p.grid.SelectAllRows();
+    QCOMPARE(p.grid.SelectedRowNumbers(), (QList<int>{1, 3}));
+    // A reopened list keeps the filter.
+    ReopenDataSet(p.ds.get());
+    QVERIFY(p.grid.RowFilteredOut(0));
+    p.grid.SetFilterVisible(false);
+    QVERIFY(!p.grid.RowFilteredOut(0));
+  }
+
+  void numbersTakeSignAndPointOnlyWhereTheyBelong_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("accepted");
+    const int classNo = 1, sex = 2, score = 4;
+    QTest::newRow("minus first") << score << "12" << 0 << "-" << true;
+    QTest::newRow("minus not first") << score << "12" << 1 << "-" << false;
+    QTest::newRow("minus twice") << score << "-12" << 0 << "-" << false;
+    QTest::newRow("point after a digit") << score << "12" << 2 << "." << true;
+    QTest::newRow("point first") << score << "12" << 0 << "." << false;
+    QTest::newRow("point twice") << score << "1.2" << 3 << "." << false;
+    QTest::newRow("no point in whole numbers") << classNo << "12" << 2 << "." << false;
+    QTest::newRow("letters") << score << "12" << 2 << "x" << false;
+    QTest::newRow("digits") << classNo << "12" << 1 << "7" << true;
+    QTest::newRow("key column unrestricted") << sex << "12" << 1 << "-" << true;
+  }
+  void numbersTakeSignAndPointOnlyWhereTheyBelong() {
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(QString, key);
+    QFETCH(bool, accepted);
+    PupilGrid p;
+    p.grid.SetSelectedIndex(column);
+    QCOMPARE(p.grid.CanEditAcceptKey(key[0], text, cursor), accepted);
+  }
+
+  void typedMinusInTheMiddleOfANumberIsRefused() {
+    PupilGrid p;
+    const int score = 4;
+    p.grid.setCurrentIndex(p.grid.model()->index(0, score));
+    QTest::keyClick(&p.grid, Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(line);
+    QCOMPARE(line->text(), QString("10.5"));
+    line->setCursorPosition(2);
+    QTest::keyClicks(line, "-.7");
+    QCOMPARE(line->text(), QString("107.5"));
+    line->setCursorPosition(0);
+    QTest::keyClick(line, Qt::Key_Minus);
+    commitCell();
+    QCOMPARE(p.ds->FieldByName("SCORE")->AsFloat(), -107.5);
+  }
+
+  void dropDownsAndTypingFollowTheWindowsGates() {
+    PupilGrid p;
+    const int sex = 2, surname = 0;
+    // The list may show only for girls; elsewhere only digits may be typed.
+    p.grid.OnCanShowComboBox = [](const QString& field, const QVariant& value, bool& accept) {
+      if (field == "SEX_ID") accept = value.toInt() == 2;
+    };
+    QStringList asked;
+    p.grid.OnKeyColumnFilter = [&](int column, QChar key, bool& accept) {
+      asked << QString("%1:%2").arg(column).arg(key);
+      accept = key.isDigit();
+    };
+    p.grid.setCurrentIndex(p.grid.model()->index(1, sex)); // a girl: the list
+    QVERIFY(p.grid.CanShowComboBox(sex));
+    QTest::keyClick(&p.grid, Qt::Key_2); // values come from the list only
+    QVERIFY(!p.grid.findChild<QComboBox*>("TDBGridInplaceEdit2"));
+    QTest::keyClick(&p.grid, Qt::Key_F2);
+    QVERIFY(p.grid.findChild<QComboBox*>("TDBGridInplaceEdit2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    p.grid.setCurrentIndex(p.grid.model()->index(0, sex)); // a boy: no list, digits typed
+    QVERIFY(!p.grid.CanShowComboBox(sex));
+    QTest::keyClick(&p.grid, Qt::Key_A);
+    QCOMPARE(QApplication::focusWidget(), &p.grid); // no editor opened
+    QTest::keyClick(&p.grid, Qt::Key_2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(line);
+    QTest::keyClick(line, Qt::Key_B);
+    commitCell();
+    QCOMPARE(p.ds->FieldByName("SEX_ID")->AsInteger(), 2);
+    // The grid asks before the editor opens, the editor for every character it gets.
+    QCOMPARE(asked, (QStringList{"2:a", "2:2", "2:2", "2:b"}));
+    // Once the gate is set, a column whose drop-down nobody refuses takes no typing.
+    p.grid.setCurrentIndex(p.grid.model()->index(0, surname));
+    QCOMPARE(p.grid.AcceptsTypedKey(surname, 'x'), false);
+  }
+
+  void exceptionValuesAreCheckedAndKeptApart() {
+    PupilGrid p;
+    ScopedDialogResponder dialogs;
+    p.grid.OnUpdateColumnFilterCheck = [](const QString&, const QVariant& key, bool& accept) {
+      accept = key.toString() != "9";
+    };
+    p.grid.IncludeExceptionFieldData("SEX_ID", "3", "невідома");
+    p.grid.IncludeExceptionFieldData("SEX_ID", "4", "невідома");
+    const auto* entry = p.grid.Exceptions("sex_id");
+    QVERIFY(entry);
+    QCOMPARE(entry->Keys(), (QStringList{"3", "4"}));
+    QCOMPARE(entry->PickTexts(), QStringList{"невідома"}); // one text for two keys
+    QCOMPARE(p.grid.Column(2).keyList, (QStringList{"1", "2", "3", "4"}));
+    dialogs.answer(klarn::mrOk);
+    QVERIFY_THROWS_EXCEPTION(EAbort, p.grid.IncludeExceptionFieldData("SEX_ID", "9", "?"));
+    QCOMPARE(dialogs.texts(), QStringList{"Дані, що вводяться, є некоректними."});
+    QVERIFY_THROWS_EXCEPTION(EAssertionFailed,
+                             p.grid.IncludeExceptionFieldData("NATION_ID", "1", "x"));
+    p.grid.ExcludeExceptionFieldData("SEX_ID");
+    p.grid.ExcludeExceptionFieldData("NOTE"); // nothing to forget
+    QVERIFY(!p.grid.Exceptions("SEX_ID"));
+    QCOMPARE(p.grid.DropDownItems(2).size(), 4); // the pairs stay in the column
+    // Uneven lists offer as many pairs as the shorter one has.
+    p.grid.Column(2).pickList = {"чоловіча"};
+    QCOMPARE(p.grid.DropDownItems(2).size(), 1);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  void escCancelsTheEditAndLeavingDropsAnUntouchedNewRow() {
+    PupilGrid p;
+    p.grid.setCurrentIndex(p.grid.model()->index(0, 0));
+    typeIntoCell(p.grid, "Бондаренко");
+    commitCell();
+    QCOMPARE(p.ds->state(), TOracleDataSet::dsEdit);
+    QTest::keyClick(&p.grid, Qt::Key_Escape);
+    QCOMPARE(p.ds->state(), TOracleDataSet::dsBrowse);
+    QCOMPARE(p.ds->FieldByName("SURNAME")->AsString(), QString("Бондар"));
+    QTest::keyClick(&p.grid, Qt::Key_Insert);
+    QCOMPARE(p.ds->state(), TOracleDataSet::dsInsert);
+    QCOMPARE(p.grid.model()->rowCount(), 7);
+    QTest::mouseClick(&p.other, Qt::LeftButton);
+    QVERIFY(p.other.hasFocus());
+    QTRY_COMPARE(p.ds->state(), TOracleDataSet::dsBrowse);
+    QCOMPARE(p.grid.model()->rowCount(), 6);
+  }
+
+  void titlesTakeTheirLines() {
+    PupilGrid p;
+    const int one = p.grid.horizontalHeader()->height();
+    p.grid.SetTitleLines(2);
+    QTRY_VERIFY(p.grid.horizontalHeader()->height() >=
+                one + p.grid.fontMetrics().lineSpacing() - 1);
+    p.grid.Column(5).verticalTitle = true;
+    p.grid.ColumnsChanged();
+    QTRY_VERIFY(p.grid.horizontalHeader()->height() >=
+                p.grid.fontMetrics().horizontalAdvance("Дата народження"));
+  }
+
+  void aLongListShowsItsFirstRowsWhileTheRestArrive() {
+    auto session = gridSession();
+    TOracleDataSet ds;
+    ds.Session = session.get();
+    ds.QueryAllRecords = false;
+    ds.SQL = {"select g as pupil_id, 'Учень ' || g as surname from generate_series(1, 30000) g"};
+    TDBGridComboEh grid;
+    grid.SetDataSet(&ds);
+    showActive(grid);
+    ds.Open();
+    QVERIFY(ds.FetchPending());
+    QCOMPARE(grid.model()->rowCount(), 100);
+    QCOMPARE(grid.currentIndex().row(), 0);
+    QCOMPARE(grid.model()->data(grid.model()->index(0, 1)).toString(), QString("Учень 1"));
+    QTRY_COMPARE(grid.model()->rowCount(), 30000);
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(ds.RecNo(), 30000);
+    QVERIFY(grid.viewport()->rect().intersects(grid.visualRect(grid.currentIndex())));
+  }
+};
+
+TAVN_TEST_MAIN(TestDBGrid)
+#include "tst_dbgrid.moc"
