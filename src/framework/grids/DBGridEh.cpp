@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include "DBGridEhParts.h"
 #include "Klarn.h"
@@ -101,6 +102,7 @@ TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
   connect(model_, &QAbstractItemModel::rowsInserted, this,
           [this](const QModelIndex&, int first, int last) { rowsArrived(first, last); });
   connect(model_, &TDataSetModel::CurrentRowChanged, this, [this](int row) { followDataSet(row); });
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { followCurrentRecord(); });
   connect(model_, &QAbstractItemModel::headerDataChanged, this, [this] {
     footer_->update();
     titleHeader_->viewport()->update();
@@ -157,6 +159,7 @@ void TDBGridComboEh::SetDataSet(TOracleDataSet* dataSet) {
     });
   }
   model_->SetDataSet(dataSet);
+  emit DataSetChanged(dataSet);
 }
 
 TOracleDataSet* TDBGridComboEh::DataSet() const { return model_->DataSet(); }
@@ -182,9 +185,15 @@ void TDBGridComboEh::modelWasReset() {
 
 void TDBGridComboEh::rowsArrived(int first, int last) {
   if (!filters_.isEmpty()) refilter(first, last);
-  if (!currentIndex().isValid())
-    if (TOracleDataSet* ds = DataSet(); ds && ds->CurrentIndex() >= 0)
-      followDataSet(ds->CurrentIndex());
+  followCurrentRecord();
+}
+
+void TDBGridComboEh::followCurrentRecord() {
+  // A record inserted or deleted moves the dataset without a word of its own.
+  TOracleDataSet* ds = DataSet();
+  if (ds && ds->Active() && ds->CurrentIndex() >= 0 &&
+      (!currentIndex().isValid() || currentIndex().row() != ds->CurrentIndex()))
+    followDataSet(ds->CurrentIndex());
 }
 
 void TDBGridComboEh::followDataSet(int row) {
@@ -564,14 +573,30 @@ bool TDBGridComboEh::edit(const QModelIndex& index, EditTrigger trigger, QEvent*
   return QTableView::edit(index, trigger, event);
 }
 
+bool TDBGridComboEh::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && CellHints) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? CellText(index.row(), index.column()) : QString();
+    if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) > columnWidth(index.column()) - 6)
+      QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QTableView::viewportEvent(event);
+}
+
 void TDBGridComboEh::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   // Tab out of a cell moves as Tab does in the grid (the window's keyboard decides), not to the
   // next editor.
+  // Enter in a cell is Enter in the grid (the window posts the record).
   const bool tab = hint == QAbstractItemDelegate::EditNextItem;
   const bool backTab = hint == QAbstractItemDelegate::EditPreviousItem;
-  QTableView::closeEditor(editor, tab || backTab ? QAbstractItemDelegate::NoHint : hint);
-  if (tab || backTab) {
-    QKeyEvent key(QEvent::KeyPress, tab ? Qt::Key_Tab : Qt::Key_Backtab,
+  const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
+  QTableView::closeEditor(editor, tab || backTab || enter ? QAbstractItemDelegate::NoHint : hint);
+  if (tab || backTab || enter) {
+    QKeyEvent key(QEvent::KeyPress, tab ? Qt::Key_Tab : backTab ? Qt::Key_Backtab : Qt::Key_Return,
                   backTab ? Qt::ShiftModifier : Qt::NoModifier);
     QApplication::sendEvent(this, &key);
   }
@@ -585,6 +610,9 @@ void TDBGridComboEh::titleClicked(int column) {
 }
 
 void TDBGridComboEh::SetSortMarking(int column, SortMarker marker, bool add) {
+  markersBefore_.clear();
+  for (int marked : model_->SortMarkedColumns())
+    markersBefore_.append({marked, Column(marked).sortMarker});
   if (!add) {
     for (int other : model_->SortMarkedColumns())
       if (other != column) model_->SetSortMarker(other, SortMarker::None);
@@ -592,6 +620,13 @@ void TDBGridComboEh::SetSortMarking(int column, SortMarker marker, bool add) {
   model_->SetSortMarker(column, marker);
   titleHeader_->viewport()->update();
   emit SortMarkingChanged();
+}
+
+void TDBGridComboEh::RestoreSortMarking() {
+  model_->ClearSortMarkers();
+  for (const auto& [column, marker] : std::as_const(markersBefore_))
+    model_->SetSortMarker(column, marker);
+  titleHeader_->viewport()->update();
 }
 
 // ---- selection ---------------------------------------------------------------------------------

@@ -186,6 +186,8 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   // The height of the rows in pixels.
   int RowHeight() const;
   void SetRowHeight(int height);
+  // A cell whose text does not fit shows it whole as a hint under the mouse.
+  bool CellHints = false;
   // Drop-down list rows and width (0: as wide as the cell) of every list column.
   int DropDownRows = 7;
   int DropDownWidth = 0;
@@ -211,6 +213,9 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   // ---- sort markers ---------------------------------------------------------------------------
   // Sets the marker of a column; without `add` the other markers go. Emits SortMarkingChanged.
   void SetSortMarking(int column, ora::SortMarker marker, bool add);
+  // Puts back the markers as they were before the last SetSortMarking (the window refused the
+  // new order).
+  void RestoreSortMarking();
 
   // ---- menus and events -----------------------------------------------------------------------
   QMenu* PopupMenu() const { return popupMenu_; }
@@ -286,6 +291,7 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   void SelectionCleared();
   void ColumnMoved(int fromIndex, int toIndex);
   void ColVisibleChanged(int column);
+  void DataSetChanged(ora::TOracleDataSet* dataSet);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -300,6 +306,7 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
                         const QItemSelection& deselected) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   friend class TDBGridCellDelegate;
@@ -308,6 +315,7 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   void modelWasReset();
   void rowsArrived(int first, int last);
   void followDataSet(int row);
+  void followCurrentRecord();
   void applyColumnSettings();
   void titleClicked(int column);
   void fitColumns();
@@ -327,6 +335,7 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   QHash<int, QString> filters_;                          // model column -> text
   QList<int> requiredMarked_;
   QStringList viewOrder_; // field names in the order shown, once the user moved one
+  QList<QPair<int, ora::SortMarker>> markersBefore_;
   int titleLines_ = 1;
   QColor footerColor_;
   bool autoFit_ = false;

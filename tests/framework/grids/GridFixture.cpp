@@ -26,10 +26,15 @@ create procedure pck_grid_test.pupil_insert(i_pupil_id integer, i_surname text,
   values (i_pupil_id, i_surname, i_class_no, i_sex_id, i_is_active, i_score, i_birth_date) $$;
 create procedure pck_grid_test.pupil_update(i_pupil_id integer, i_surname text,
   i_class_no integer, i_sex_id integer, i_is_active text, i_score numeric, i_birth_date date)
-  security definer set search_path = tavn, oracle, public, pg_temp language sql as $$
+  security definer set search_path = tavn, oracle, public, pg_temp language plpgsql as $$
+begin
+  if i_surname = 'Помилка' then
+    perform pck_error.raise_application_error(-20500, 'Прізвище не годиться');
+  end if;
   update t_grid_pupil set surname = i_surname, class_no = i_class_no, sex_id = i_sex_id,
     is_active = i_is_active, score = i_score, birth_date = i_birth_date
-   where pupil_id = i_pupil_id $$;
+   where pupil_id = i_pupil_id;
+end $$;
 create procedure pck_grid_test.pupil_delete(i_pupil_id integer)
   security definer set search_path = tavn, oracle, public, pg_temp language sql as $$
   delete from t_grid_pupil where pupil_id = i_pupil_id $$;

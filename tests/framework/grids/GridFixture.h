@@ -21,7 +21,8 @@ void seedPupils();
 // A session of the binary's program user, logged on.
 std::unique_ptr<ora::TOracleSession> gridSession();
 
-// The pupils in order of PUPIL_ID (order_by declared), written through the package.
+// The pupils in order of PUPIL_ID (order_by declared), written through the package, which
+// refuses the surname "Помилка".
 std::unique_ptr<ora::TOracleDataSetEx> pupilsDataSet(ora::TOracleSession* session);
 
 // The grid's columns over the pupils: SURNAME, CLASS_NO, SEX_ID (key list), IS_ACTIVE (check

@@ -1,0 +1,175 @@
+#include "cExportToXLS.h"
+
+#include <memory>
+
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "DBGridEh.h"
+#include "Klarn.h"
+#include "cExceptions.h"
+#include "cPreference.h"
+#include "fFormThread.h"
+#include "uFileDialogs.h"
+#include "uFileUtils.h"
+#include "uRealizeMainFormInterfaces.h"
+#include "uUtils.h"
+
+using ora::FieldType;
+
+namespace grids {
+
+namespace {
+
+// Excel's longest cell text.
+constexpr int kMaxCellText = 32767;
+// The wait window is told every so many rows: repainting it for each would cost more than
+// the export.
+constexpr int kProgressStep = 200;
+
+struct WorkbookCloser {
+  void operator()(lxw_workbook* workbook) const {
+    if (workbook) workbook_close(workbook);
+  }
+};
+
+lxw_datetime excelDateTime(const QDateTime& value) {
+  const QDate d = value.date();
+  const QTime t = value.time();
+  return lxw_datetime{d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                      t.second() + t.msec() / 1000.0};
+}
+
+} // namespace
+
+QString RecordCountText(int count) {
+  return QString("%1 %2").arg(count).arg(util::NumberToWords(count, util::NounRecord, true));
+}
+
+TGrid2ExcelExportControler::TGrid2ExcelExportControler(TDBGridComboEh* grid,
+                                                       TExportToXLSOptions* options)
+    : grid_(grid), options_(options) {
+  TAVN_DEVELOPER_CHECK(grid_, "Неустановлен параметр AGrid");
+  TAVN_DEVELOPER_CHECK(grid_->Model(), "Неустановлен параметр AGrid.DataSource");
+  TAVN_DEVELOPER_CHECK(grid_->DataSet(), "Неустановлен параметр AGrid.DataSource.DataSet");
+  TAVN_DEVELOPER_CHECK(options_, "Неустановлен параметр AExportComponent");
+}
+
+int TGrid2ExcelExportControler::Write(const QString& fileName,
+                                      const std::function<void(const QString&)>& progress) {
+  struct Column {
+    int index;
+    FieldType type;
+    bool asText;
+  };
+  QList<Column> columns;
+  for (int column : grid_->VisibleColumns()) {
+    const ora::TField* field = grid_->ColumnField(column);
+    if (!field || field->DataType == FieldType::Blob) continue;
+    const ora::GridColumn& c = grid_->Column(column);
+    columns.append({column, field->DataType, c.checkBox || !c.keyList.isEmpty() ||
+                                                 !c.pickList.isEmpty() ||
+                                                 field->Kind == ora::FieldKind::Lookup});
+  }
+  const QByteArray path = QDir::toNativeSeparators(fileName).toUtf8();
+  std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new(path.constData()));
+  if (!workbook) throw EExcelExportException("cannot create the workbook");
+  lxw_worksheet* sheet = workbook_add_worksheet(workbook.get(), nullptr);
+  lxw_format* dateFormat = workbook_add_format(workbook.get());
+  format_set_num_format(dateFormat, "dd.mm.yyyy");
+  lxw_format* dateTimeFormat = workbook_add_format(workbook.get());
+  format_set_num_format(dateTimeFormat, "dd.mm.yyyy hh:mm:ss");
+  for (int c = 0; c < columns.size(); ++c) {
+    const QByteArray title = grid_->ExportTitle(columns[c].index).toUtf8();
+    worksheet_write_string(sheet, 0, lxw_col_t(c), title.constData(), nullptr);
+    worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                         qMax(6.0, grid_->columnWidth(columns[c].index) / 7.0), nullptr);
+  }
+  ora::TOracleDataSet* ds = grid_->DataSet();
+  lxw_row_t row = 0;
+  const auto writeRecord = [&] {
+    ++row;
+    const int record = ds->CurrentIndex();
+    for (int c = 0; c < columns.size(); ++c) {
+      const Column& column = columns[c];
+      const lxw_col_t col = lxw_col_t(c);
+      if (column.asText) {
+        const QByteArray text = grid_->CellText(record, column.index).left(kMaxCellText).toUtf8();
+        if (!text.isEmpty()) worksheet_write_string(sheet, row, col, text.constData(), nullptr);
+        continue;
+      }
+      const QVariant value =
+          grid_->model()->data(grid_->model()->index(record, column.index), ora::RawValueRole);
+      if (value.isNull()) continue;
+      switch (column.type) {
+        case FieldType::Integer:
+        case FieldType::LargeInt:
+        case FieldType::Float:
+          worksheet_write_number(sheet, row, col, value.toDouble(), nullptr);
+          break;
+        case FieldType::Date: {
+          lxw_datetime date = excelDateTime(value.toDate().startOfDay());
+          worksheet_write_datetime(sheet, row, col, &date, dateFormat);
+          break;
+        }
+        case FieldType::DateTime: {
+          const QDateTime dateTime = value.toDateTime();
+          lxw_datetime date = excelDateTime(dateTime);
+          worksheet_write_datetime(sheet, row, col, &date,
+                                   dateTime.time() == QTime(0, 0) ? dateFormat : dateTimeFormat);
+          break;
+        }
+        default: {
+          const QByteArray text = value.toString().left(kMaxCellText).toUtf8();
+          worksheet_write_string(sheet, row, col, text.constData(), nullptr);
+          break;
+        }
+      }
+    }
+    if (progress && row % kProgressStep == 0)
+      progress(QString("Підготовано до експорту %1 записів").arg(row));
+  };
+  if (grid_->MultiSelect())
+    grid_->DoForSelection(writeRecord);
+  else
+    util::ForEachRecord(ds, writeRecord);
+  const int records = int(row);
+  if (progress) progress(QString("Оброблено %1/%1").arg(records + 1));
+  const lxw_error error = workbook_close(workbook.release());
+  if (error != LXW_NO_ERROR) throw EExcelExportException(lxw_strerror(error));
+  return records;
+}
+
+void TGrid2ExcelExportControler::Execute() {
+  QString folder;
+  if (prefs::TPreference* preference = forms::GetPreference())
+    folder = preference->GetStrParamByName("EXCEL_DIRECTORY");
+  QString fileName = options_->FileName.isEmpty() ? QStringLiteral("export") : options_->FileName;
+  if (!PromptForFileName(grid_->window(), "xlsx", "MS Excel files|*.xlsx", false, fileName,
+                         "Введіть ім'я файлу для експорту", folder))
+    return;
+  if (!util::CheckFileForWrite(fileName)) return;
+  int records = 0;
+  try {
+    forms::TWaitFormScope wait("Підготовка даних до екпорту...");
+    records = Write(fileName, [](const QString& text) { forms::SetWaitFormMessage(text); });
+  } catch (const ora::EAbort&) {
+    throw;
+  } catch (const std::exception&) {
+    QFile::remove(fileName); // half a workbook is no export
+    throw EExcelExportException(
+        QString("Під час експорту в файл %1 відбулась непередбачена помилка.").arg(fileName));
+  }
+  options_->FileName = fileName;
+  klarn::MessageDlg(QString("Проекспортовано %1\r\nв файл %2").arg(RecordCountText(records),
+                                                                   fileName),
+                    klarn::mtInformation, {klarn::mbOK});
+}
+
+void ExportGridToExcel(TDBGridComboEh* grid, TExportToXLSOptions* options) {
+  TGrid2ExcelExportControler(grid, options).Execute();
+}
+
+} // namespace grids
