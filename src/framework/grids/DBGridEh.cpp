@@ -292,7 +292,11 @@ TField* TDBGridComboEh::ColumnField(int column) const {
 }
 
 QString TDBGridComboEh::ColumnTitleText(int column) const {
-  return model_->headerData(column, Qt::Horizontal).toString();
+  if (column < 0 || column >= ColumnCount()) return QString();
+  if (!Column(column).title.isEmpty()) return Column(column).title;
+  // Declared fields have their labels before the dataset opens.
+  const TField* field = ColumnField(column);
+  return field ? field->displayName() : Column(column).fieldName;
 }
 
 void TDBGridComboEh::applyColumnSettings() {

@@ -117,9 +117,11 @@ void TGridPrefLayout::LoadGrid(TDBGridComboEh* grid) {
   TRegistry registry;
   if (registry.OpenKeyReadOnly(commander_->GridKey(grid))) grid->ReadLayout(registry);
   if (ShowFieldNameColumns) return;
+  // Only a column whose field is known can be told to have no title of its own: the fields
+  // of a dataset not yet open are made with their labels when it opens.
   for (int column = 0; column < grid->ColumnCount(); ++column) {
     const QString field = grid->Column(column).fieldName;
-    if (!field.isEmpty() && grid->ColumnTitleText(column) == field)
+    if (!field.isEmpty() && grid->ColumnField(column) && grid->ColumnTitleText(column) == field)
       grid->SetColumnVisible(column, false);
   }
 }
@@ -305,7 +307,8 @@ void TGridCommander::PrepareGrid(TDBGridComboEh* grid) {
 bool TGridCommander::IsFieldNameColumn(const TDBGridComboEh* grid, int column) {
   const ora::TField* field = grid->ColumnField(column);
   if (!field || field->DataType != ora::FieldType::String) return false;
-  QString label = field->displayName();
+  // The title the user sees: the column's own, else the field's label.
+  QString label = grid->ColumnTitleText(column);
   if (label.contains('*')) label = label.section('*', 0, 0);
   return label.trimmed() == grid->Column(column).fieldName.trimmed();
 }

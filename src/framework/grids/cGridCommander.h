@@ -92,7 +92,8 @@ class TGridCommander : public forms::TCustomGridCommander {
   void UnRegister(TDBGridComboEh* grid, forms::TGridOptions options);
   // The grid's look and its three menu items.
   void PrepareGrid(TDBGridComboEh* grid);
-  // A string column whose field's label (before any "*") is just the column's field name.
+  // A string column whose title (before any "*") is just its field name: a column the window
+  // never named.
   static bool IsFieldNameColumn(const TDBGridComboEh* grid, int column);
 
   forms::TfrmAnyForm& Owner() const { return owner_; }

@@ -32,9 +32,10 @@ TfrmSettingGrid::TfrmSettingGrid(QWidget* parent) : TfrmTemplGN(parent) {
     return f;
   };
   field("FVISIBLE", ora::FieldType::String, 1, "Показати");
-  field("FCAPTION", ora::FieldType::String, 100, "Назва")->ReadOnly = true;
-  field("FNAME", ora::FieldType::String, 37, "Поле")->ReadOnly = true;
-  field("FVALUE", ora::FieldType::String, 255, "Значення")->ReadOnly = true;
+  // The dialog fills these; the user reads them (the columns are read-only).
+  field("FCAPTION", ora::FieldType::String, 100, "Назва");
+  field("FNAME", ora::FieldType::String, 37, "Поле");
+  field("FVALUE", ora::FieldType::String, 255, "Значення");
   field("FWIDTH", ora::FieldType::Integer, 0, "Ширина стовпчика");
   dbgMain()->SetDataSet(odsGridSettings_.get());
   dbgMain()->SetColumns({TColumn("FVISIBLE").Width(67).CheckBox(),
