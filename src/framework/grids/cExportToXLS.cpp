@@ -35,6 +35,13 @@ struct WorkbookCloser {
   }
 };
 
+// A cell's text: line breaks as a spreadsheet keeps them inside a cell (a line feed), cut to
+// the longest text a cell holds.
+QByteArray cellText(QString text) {
+  text.replace(QLatin1StringView("\r\n"), QLatin1StringView("\n")).replace('\r', '\n');
+  return text.left(kMaxCellText).toUtf8();
+}
+
 lxw_datetime excelDateTime(const QDateTime& value) {
   const QDate d = value.date();
   const QTime t = value.time();
@@ -81,9 +88,16 @@ int TGrid2ExcelExportControler::Write(const QString& fileName,
   format_set_num_format(dateFormat, "dd.mm.yyyy");
   lxw_format* dateTimeFormat = workbook_add_format(workbook.get());
   format_set_num_format(dateTimeFormat, "dd.mm.yyyy hh:mm:ss");
+  lxw_format* linesFormat = workbook_add_format(workbook.get());
+  format_set_text_wrap(linesFormat);
+  const auto writeText = [&](lxw_row_t row, lxw_col_t col, const QString& value) {
+    const QByteArray text = cellText(value);
+    if (text.isEmpty()) return;
+    worksheet_write_string(sheet, row, col, text.constData(),
+                           text.contains('\n') ? linesFormat : nullptr);
+  };
   for (int c = 0; c < columns.size(); ++c) {
-    const QByteArray title = grid_->ExportTitle(columns[c].index).toUtf8();
-    worksheet_write_string(sheet, 0, lxw_col_t(c), title.constData(), nullptr);
+    writeText(0, lxw_col_t(c), grid_->ExportTitle(columns[c].index));
     worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
                          qMax(6.0, grid_->columnWidth(columns[c].index) / 7.0), nullptr);
   }
@@ -96,8 +110,7 @@ int TGrid2ExcelExportControler::Write(const QString& fileName,
       const Column& column = columns[c];
       const lxw_col_t col = lxw_col_t(c);
       if (column.asText) {
-        const QByteArray text = grid_->CellText(record, column.index).left(kMaxCellText).toUtf8();
-        if (!text.isEmpty()) worksheet_write_string(sheet, row, col, text.constData(), nullptr);
+        writeText(row, col, grid_->CellText(record, column.index));
         continue;
       }
       const QVariant value =
@@ -121,11 +134,9 @@ int TGrid2ExcelExportControler::Write(const QString& fileName,
                                    dateTime.time() == QTime(0, 0) ? dateFormat : dateTimeFormat);
           break;
         }
-        default: {
-          const QByteArray text = value.toString().left(kMaxCellText).toUtf8();
-          worksheet_write_string(sheet, row, col, text.constData(), nullptr);
+        default:
+          writeText(row, col, value.toString());
           break;
-        }
       }
     }
     if (progress && row % kProgressStep == 0)

@@ -15,6 +15,8 @@ bool PromptForFileName(QWidget* owner, const QString& defaultExt, const QString&
                        const QString& initialDir) {
   QFileDialog dialog(owner, title);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // Whether an existing file may be replaced is asked by the caller (CheckFileForWrite).
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setAcceptMode(openDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(openDialog ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   if (!filter.isEmpty()) dialog.setNameFilter(util::FileDialogFilter(filter));
