@@ -81,7 +81,7 @@ void TProgressAnimation::paintEvent(QPaintEvent*) {
 TfrmProgress::TfrmProgress(const QString& caption, const QString& cancelCaption,
                            const QString& detailText, const QString& totalText, int animation,
                            bool showTotal, bool canCancel, QWidget* parent)
-    : QDialog(parent ? parent : QApplication::activeWindow()), canCancel_(canCancel) {
+    : QDialog(parent), canCancel_(canCancel) {
   setObjectName("frmProgress");
   setWindowTitle(caption);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -123,8 +123,7 @@ TfrmProgress::TfrmProgress(const QString& caption, const QString& cancelCaption,
   btnCancel_->setVisible(canCancel);
   btnCancel_->setEnabled(canCancel);
   animate_->SetKind(animation);
-  const int height = (showTotal ? 190 : 150) + (animation != 0 ? 0 : -60);
-  setFixedSize(canCancel ? 410 : 320, qMax(90, height));
+  setFixedSize(canCancel ? 410 : 320, showTotal ? 190 : 150);
   CreateProgressControler(prgbTotal_, prgbDetail_, lblTotal_, lblDetail_, nullptr, QString(),
                           QString());
   controler_ = ProgressControler();

@@ -46,6 +46,8 @@ class TfrmProgress : public QDialog {
   Q_OBJECT
 
  public:
+  // Without a parent the window is centred on the screen and stays usable while the managed
+  // kind disables every other window.
   TfrmProgress(const QString& caption, const QString& cancelCaption, const QString& detailText,
                const QString& totalText, int animation, bool showTotal, bool canCancel,
                QWidget* parent = nullptr);
