@@ -524,6 +524,13 @@ void TDBGridComboEh::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // Ctrl+End is the last record of the list, not of the rows read so far.
+  if (event->key() == Qt::Key_End && event->modifiers() == Qt::ControlModifier && ds &&
+      ds->Active()) {
+    if (RunShowingErrors(this, [ds] { ds->Last(); })) followCurrentRecord();
+    event->accept();
+    return;
+  }
   if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier && editing_ &&
       AllowInsert && ds && ds->Active() && !ds->ReadOnly) {
     RunShowingErrors(this, [ds] { ds->Insert(); });

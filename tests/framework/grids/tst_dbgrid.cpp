@@ -363,9 +363,11 @@ class TestDBGrid : public QObject {
     QCOMPARE(grid.model()->rowCount(), 100);
     QCOMPARE(grid.currentIndex().row(), 0);
     QCOMPARE(grid.model()->data(grid.model()->index(0, 1)).toString(), QString("Учень 1"));
-    QTRY_COMPARE(grid.model()->rowCount(), 30000);
+    // Ctrl+End goes to the end of the list, not of the rows read so far.
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(grid.model()->rowCount(), 30000);
     QCOMPARE(ds.RecNo(), 30000);
+    QCOMPARE(grid.currentIndex().row(), 29999);
     QVERIFY(grid.viewport()->rect().intersects(grid.visualRect(grid.currentIndex())));
   }
 };
