@@ -55,6 +55,21 @@ double median(std::vector<double> v) {
 
 double ms(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
 
+// The connection of libpq alone, with the list's table made; null after saying why not.
+PGconn* preparedConnection(const QByteArray& conninfo) {
+  PGconn* raw = PQconnectdb(conninfo.constData());
+  const char* failure = PQstatus(raw) == CONNECTION_OK ? nullptr : "cannot connect";
+  if (!failure) {
+    PGresult* made = PQexec(raw, kMake);
+    if (PQresultStatus(made) != PGRES_COMMAND_OK) failure = "cannot make the table";
+    PQclear(made);
+  }
+  if (!failure) return raw;
+  std::printf("%s: %s\n", failure, PQerrorMessage(raw));
+  PQfinish(raw);
+  return nullptr;
+}
+
 QList<ora::GridColumn> columns() {
   using grids::TColumn;
   return {TColumn("SURNAME").Title("Прізвище").Width(140),
@@ -77,17 +92,8 @@ int main(int argc, char** argv) {
     std::printf("TAVN_BENCH_DATABASE is not set: nothing measured\n");
     return 0;
   }
-  PGconn* raw = PQconnectdb(conninfo.constData());
-  if (PQstatus(raw) != CONNECTION_OK) {
-    std::printf("cannot connect: %s\n", PQerrorMessage(raw));
-    return 1;
-  }
-  PGresult* made = PQexec(raw, kMake);
-  if (PQresultStatus(made) != PGRES_COMMAND_OK) {
-    std::printf("cannot make the table: %s\n", PQresultErrorMessage(made));
-    return 1;
-  }
-  PQclear(made);
+  PGconn* raw = preparedConnection(conninfo);
+  if (!raw) return 1;
 
   ora::TOracleSession session;
   session.LogonDatabase = QString::fromUtf8(conninfo);
@@ -149,11 +155,12 @@ int main(int argc, char** argv) {
                 order, rawRows, grid.model()->rowCount(), firstRows, lastRow);
     std::printf("  libpq, all rows in the client:            %8.2f ms\n", median(rawMs));
     std::printf("  grid, open to the first rows painted:     %8.2f ms\n", median(firstMs));
-    std::printf("  grid, open to the last row painted:       %8.2f ms (Ctrl+End itself %.2f ms;"
-                " ratio to libpq %.2f)\n",
-                median(endMs), median(jumpMs), median(endMs) / median(rawMs));
-    allThere = allThere && rawRows == kRows && grid.model()->rowCount() == kRows &&
-               lastRow == kRows;
+    std::printf(
+        "  grid, open to the last row painted:       %8.2f ms (Ctrl+End itself %.2f ms;"
+        " ratio to libpq %.2f)\n",
+        median(endMs), median(jumpMs), median(endMs) / median(rawMs));
+    allThere =
+        allThere && rawRows == kRows && grid.model()->rowCount() == kRows && lastRow == kRows;
   }
   PQfinish(raw);
   return allThere ? 0 : 1;

@@ -29,9 +29,9 @@ namespace grids {
 namespace {
 
 bool isNumeric(const TField* field) {
-  return field && (field->DataType == ora::FieldType::Integer ||
-                   field->DataType == ora::FieldType::LargeInt ||
-                   field->DataType == ora::FieldType::Float);
+  return field &&
+         (field->DataType == ora::FieldType::Integer ||
+          field->DataType == ora::FieldType::LargeInt || field->DataType == ora::FieldType::Float);
 }
 
 // A width that shows a usual value and the title, for columns the window gave no width.
@@ -66,8 +66,7 @@ TColumnKeyPickExceptions::TColumnKeyPickExceptions(const TDBGridComboEh* grid, i
   if (!grid || column < 0 || column >= grid->ColumnCount())
     throw ora::Exception("TColumnKeyPickExceptions.Create: колонка гріда не створена!");
   if (grid->Column(column).fieldName.isEmpty())
-    throw ora::Exception(
-        "TColumnKeyPickExceptions.Create: до колонки гріда не прив\"язане поле!");
+    throw ora::Exception("TColumnKeyPickExceptions.Create: до колонки гріда не прив\"язане поле!");
 }
 
 void TColumnKeyPickExceptions::Add(const QString& key, const QString& pickText) {
@@ -101,7 +100,8 @@ TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { modelWasReset(); });
   connect(model_, &QAbstractItemModel::rowsInserted, this,
           [this](const QModelIndex&, int first, int last) { rowsArrived(first, last); });
-  connect(model_, &TDataSetModel::CurrentRowChanged, this, [this](int row) { followDataSet(row); });
+  connect(model_, &TDataSetModel::CurrentRowChanged, this,
+          [this](int row) { followDataSet(row); });
   connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { followCurrentRecord(); });
   connect(model_, &QAbstractItemModel::headerDataChanged, this, [this] {
     footer_->update();
@@ -127,12 +127,11 @@ TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
   titleHeader_->setDefaultAlignment(Qt::AlignCenter);
   connect(titleHeader_, &QHeaderView::sectionClicked, this,
           [this](int column) { titleClicked(column); });
-  connect(titleHeader_, &QHeaderView::sectionResized, this,
-          [this](int column, int, int size) {
-            if (!layingOut_ && size > 0 && column < ColumnCount()) Column(column).width = size;
-            filterRow_->Place();
-            footer_->update();
-          });
+  connect(titleHeader_, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+    if (!layingOut_ && size > 0 && column < ColumnCount()) Column(column).width = size;
+    filterRow_->Place();
+    footer_->update();
+  });
   connect(titleHeader_, &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
     filterRow_->Place();
     footer_->update();
@@ -148,7 +147,8 @@ TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
 
 TDBGridComboEh::~TDBGridComboEh() = default;
 
-// ---- data ----------------------------------------------------------------------------------------
+// ---- data
+// ----------------------------------------------------------------------------------------
 
 void TDBGridComboEh::SetDataSet(TOracleDataSet* dataSet) {
   if (TOracleDataSet* old = DataSet()) disconnect(old, nullptr, this, nullptr);
@@ -256,7 +256,8 @@ void TDBGridComboEh::reportError(const QString& text) const {
   klarn::MessageDlg(text, klarn::mtError, {klarn::mbOK});
 }
 
-// ---- columns -------------------------------------------------------------------------------------
+// ---- columns
+// -------------------------------------------------------------------------------------
 
 void TDBGridComboEh::SetColumns(const QList<GridColumn>& columns) {
   exceptions_.clear();
@@ -306,8 +307,8 @@ void TDBGridComboEh::applyColumnSettings() {
     const GridColumn& c = Column(i);
     setColumnHidden(i, !c.visible);
     if (!c.visible) continue;
-    setColumnWidth(i, c.width > 0 ? c.width
-                                  : defaultWidth(metrics, ColumnField(i), ColumnTitleText(i)));
+    setColumnWidth(
+        i, c.width > 0 ? c.width : defaultWidth(metrics, ColumnField(i), ColumnTitleText(i)));
   }
   layingOut_ = false;
   fitColumns();
@@ -477,7 +478,8 @@ void TDBGridComboEh::SetRowHeight(int height) {
   updateGeometries();
 }
 
-// ---- geometry: titles with the filter row, the footer over the bottom of the rows ----------------
+// ---- geometry: titles with the filter row, the footer over the bottom of the rows
+// ----------------
 
 void TDBGridComboEh::updateGeometries() {
   QTableView::updateGeometries();
@@ -607,7 +609,10 @@ void TDBGridComboEh::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
   const bool enter = hint == QAbstractItemDelegate::SubmitModelCache;
   QTableView::closeEditor(editor, tab || backTab || enter ? QAbstractItemDelegate::NoHint : hint);
   if (tab || backTab || enter) {
-    QKeyEvent key(QEvent::KeyPress, tab ? Qt::Key_Tab : backTab ? Qt::Key_Backtab : Qt::Key_Return,
+    QKeyEvent key(QEvent::KeyPress,
+                  tab       ? Qt::Key_Tab
+                  : backTab ? Qt::Key_Backtab
+                            : Qt::Key_Return,
                   backTab ? Qt::ShiftModifier : Qt::NoModifier);
     QApplication::sendEvent(this, &key);
   }
@@ -735,7 +740,8 @@ void TDBGridComboEh::IncludeExceptionFieldData(const QString& fieldName, const Q
         "DBGridEh", __LINE__);
   }
   const QString name = fieldName.toUpper();
-  if (!exceptions_.contains(name)) exceptions_.insert(name, TColumnKeyPickExceptions(this, column));
+  if (!exceptions_.contains(name))
+    exceptions_.insert(name, TColumnKeyPickExceptions(this, column));
   bool accept = true;
   if (check && DataLinkActive() && ColumnField(column) && OnUpdateColumnFilterCheck)
     OnUpdateColumnFilterCheck(Column(column).fieldName, QVariant(keyValue), accept);
@@ -818,7 +824,8 @@ bool TDBGridComboEh::CanEditAcceptKey(QChar key, const QString& text, int cursor
   return fraction && (key == 'e' || key == 'E');
 }
 
-// ---- texts for exports ---------------------------------------------------------------------------
+// ---- texts for exports
+// ---------------------------------------------------------------------------
 
 QString TDBGridComboEh::CellText(int row, int column) const {
   if (column < 0 || column >= ColumnCount()) return QString();
@@ -836,7 +843,8 @@ QString TDBGridComboEh::ExportTitle(int column) const {
   return title;
 }
 
-// ---- IMarkableGrid -------------------------------------------------------------------------------
+// ---- IMarkableGrid
+// -------------------------------------------------------------------------------
 
 int TDBGridComboEh::MarkableColumnCount() const { return ColumnCount(); }
 
@@ -865,11 +873,11 @@ void TDBGridComboEh::SetColumnTitle(int index, const QString& title) {
   model_->ColumnsChanged();
 }
 
-// ---- layout in the registry ----------------------------------------------------------------------
+// ---- layout in the registry
+// ----------------------------------------------------------------------
 
 void TDBGridComboEh::WriteLayout(util::TRegistry& key) const {
-  key.WriteString(DefaultLayoutValue(),
-                  QString("%1,%2").arg(RowHeight()).arg(showGrid() ? 1 : 0));
+  key.WriteString(DefaultLayoutValue(), QString("%1,%2").arg(RowHeight()).arg(showGrid() ? 1 : 0));
   const QList<int> marked = model_->SortMarkedColumns();
   for (int i = 0; i < ColumnCount(); ++i) {
     const GridColumn& c = Column(i);

@@ -66,12 +66,30 @@ class TDBGridCellDelegate;
 class TColumn : public ora::GridColumn {
  public:
   explicit TColumn(const QString& field) { fieldName = field; }
-  TColumn& Title(const QString& text) { return title = text, *this; }
-  TColumn& Width(int pixels) { return width = pixels, *this; }
-  TColumn& Hidden() { return visible = false, *this; }
-  TColumn& ReadOnly() { return readOnly = true, *this; }
-  TColumn& VerticalTitle() { return verticalTitle = true, *this; }
-  TColumn& TitleAlignment(Qt::Alignment alignment) { return titleAlignment = alignment, *this; }
+  TColumn& Title(const QString& text) {
+    title = text;
+    return *this;
+  }
+  TColumn& Width(int pixels) {
+    width = pixels;
+    return *this;
+  }
+  TColumn& Hidden() {
+    visible = false;
+    return *this;
+  }
+  TColumn& ReadOnly() {
+    readOnly = true;
+    return *this;
+  }
+  TColumn& VerticalTitle() {
+    verticalTitle = true;
+    return *this;
+  }
+  TColumn& TitleAlignment(Qt::Alignment alignment) {
+    titleAlignment = alignment;
+    return *this;
+  }
   // Ticked for "1", cleared writes "0" (or the keys given).
   TColumn& CheckBox(const QString& checked = QStringLiteral("1"),
                     const QString& unchecked = QStringLiteral("0")) {
@@ -86,13 +104,21 @@ class TColumn : public ora::GridColumn {
     pickList = picks;
     return *this;
   }
-  TColumn& Picks(const QStringList& picks) { return pickList = picks, *this; }
+  // Texts offered and stored as they are.
+  TColumn& Picks(const QStringList& picks) {
+    pickList = picks;
+    return *this;
+  }
+  // StaticText takes its text, Sum, Average and FieldValue another field when given.
   TColumn& Footer(ora::FooterKind kind, const QString& textOrField = {}) {
     footer = kind;
     (kind == ora::FooterKind::StaticText ? footerText : footerField) = textOrField;
     return *this;
   }
-  TColumn& Marker(ora::SortMarker marker) { return sortMarker = marker, *this; }
+  TColumn& Marker(ora::SortMarker marker) {
+    sortMarker = marker;
+    return *this;
+  }
 };
 
 // The extra key/text pairs of one field: shown in its column, never offered in its drop-down.
@@ -302,8 +328,7 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   void updateGeometries() override;
   void scrollContentsBy(int dx, int dy) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-  void selectionChanged(const QItemSelection& selected,
-                        const QItemSelection& deselected) override;
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
@@ -332,7 +357,7 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   TDBGridCellDelegate* delegate_;
   QPointer<QMenu> popupMenu_;
   QHash<QString, TColumnKeyPickExceptions> exceptions_; // by upper-case field name
-  QHash<int, QString> filters_;                          // model column -> text
+  QHash<int, QString> filters_;                         // model column -> text
   QList<int> requiredMarked_;
   QStringList viewOrder_; // field names in the order shown, once the user moved one
   QList<QPair<int, ora::SortMarker>> markersBefore_;

@@ -34,9 +34,9 @@ Qt::Alignment alignmentOf(const QVariant& value, Qt::Alignment fallback) {
 }
 
 bool isNumeric(const TField* field) {
-  return field && (field->DataType == ora::FieldType::Integer ||
-                   field->DataType == ora::FieldType::LargeInt ||
-                   field->DataType == ora::FieldType::Float);
+  return field &&
+         (field->DataType == ora::FieldType::Integer ||
+          field->DataType == ora::FieldType::LargeInt || field->DataType == ora::FieldType::Float);
 }
 
 QRect checkBoxRect(const QStyleOptionViewItem& option, const QWidget* widget) {
@@ -48,10 +48,23 @@ QRect checkBoxRect(const QStyleOptionViewItem& option, const QWidget* widget) {
 
 } // namespace
 
-// ---- titles -------------------------------------------------------------------------------------
+// ---- titles
+// -------------------------------------------------------------------------------------
 
-TGridTitleHeader::TGridTitleHeader(TDBGridComboEh* grid)
-    : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
+TGridHeader::TGridHeader(Qt::Orientation orientation, TDBGridComboEh* grid)
+    : QHeaderView(orientation, grid), grid_(grid) {}
+
+void TGridHeader::drawBlankSection(QPainter* painter, const QRect& rect, int logical) const {
+  QStyleOptionHeader option;
+  initStyleOption(&option);
+  option.rect = rect;
+  option.section = logical;
+  option.text.clear();
+  option.sortIndicator = QStyleOptionHeader::None;
+  style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+}
+
+TGridTitleHeader::TGridTitleHeader(TDBGridComboEh* grid) : TGridHeader(Qt::Horizontal, grid) {}
 
 QSize TGridTitleHeader::sizeHint() const {
   QSize size = QHeaderView::sizeHint();
@@ -59,7 +72,8 @@ QSize TGridTitleHeader::sizeHint() const {
   int height = grid_->TitleLines() * metrics.lineSpacing() + 6;
   if (model()) {
     for (int i = 0; i < count(); ++i) {
-      if (isSectionHidden(i) || !model()->headerData(i, orientation(), ora::VerticalTitleRole).toBool())
+      if (isSectionHidden(i) ||
+          !model()->headerData(i, orientation(), ora::VerticalTitleRole).toBool())
         continue;
       const QString title = model()->headerData(i, orientation()).toString();
       height = qMax(height, qMin(200, metrics.horizontalAdvance(title) + 10));
@@ -72,13 +86,7 @@ QSize TGridTitleHeader::sizeHint() const {
 void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
   if (!rect.isValid() || !model()) return;
   painter->save();
-  QStyleOptionHeader option;
-  initStyleOption(&option);
-  option.rect = rect;
-  option.section = logical;
-  option.text.clear();
-  option.sortIndicator = QStyleOptionHeader::None;
-  style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+  drawBlankSection(painter, rect, logical);
 
   const QRect title = rect.adjusted(0, 0, 0, -filterHeight(grid_));
   const auto marker =
@@ -131,22 +139,17 @@ void TGridTitleHeader::mouseReleaseEvent(QMouseEvent* event) {
   QHeaderView::mouseReleaseEvent(event);
 }
 
-// ---- the record indicator ------------------------------------------------------------------------
+// ---- the record indicator
+// ------------------------------------------------------------------------
 
-TGridIndicator::TGridIndicator(TDBGridComboEh* grid)
-    : QHeaderView(Qt::Vertical, grid), grid_(grid) {}
+TGridIndicator::TGridIndicator(TDBGridComboEh* grid) : TGridHeader(Qt::Vertical, grid) {}
 
 QSize TGridIndicator::sizeHint() const { return QSize(14, defaultSectionSize()); }
 
 void TGridIndicator::paintSection(QPainter* painter, const QRect& rect, int logical) const {
   if (!rect.isValid()) return;
   painter->save();
-  QStyleOptionHeader option;
-  initStyleOption(&option);
-  option.rect = rect;
-  option.section = logical;
-  option.text.clear();
-  style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+  drawBlankSection(painter, rect, logical);
   const ora::TOracleDataSet* ds = grid_->DataSet();
   if (ds && ds->Active() && ds->CurrentIndex() == logical) {
     QString mark = QStringLiteral("▶");
@@ -188,15 +191,14 @@ void TGridFooter::paintEvent(QPaintEvent*) {
       if (r > 0) continue;
       const GridColumn& c = grid_->Column(column);
       const TField* field = grid_->ColumnField(column);
-      const bool number = c.footer == ora::FooterKind::Sum ||
-                          c.footer == ora::FooterKind::Count ||
+      const bool number = c.footer == ora::FooterKind::Sum || c.footer == ora::FooterKind::Count ||
                           c.footer == ora::FooterKind::Average ||
                           (c.footer == ora::FooterKind::FieldValue && isNumeric(field));
       painter.setPen(palette().color(QPalette::WindowText));
       const QRect text = box.adjusted(3, 0, -3, 0);
-      painter.drawText(text, int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
-                       painter.fontMetrics().elidedText(CellText(column), Qt::ElideRight,
-                                                        text.width()));
+      painter.drawText(
+          text, int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
+          painter.fontMetrics().elidedText(CellText(column), Qt::ElideRight, text.width()));
     }
   }
 }
@@ -240,7 +242,8 @@ void TGridFilterRow::Place() {
   }
 }
 
-// ---- the drop-down editor ------------------------------------------------------------------------
+// ---- the drop-down editor
+// ------------------------------------------------------------------------
 
 TDBGridInplaceEdit2::TDBGridInplaceEdit2(TDBGridComboEh* grid, int column, QWidget* parent)
     : QComboBox(parent), grid_(grid), column_(column) {
@@ -283,7 +286,8 @@ void TDBGridInplaceEdit2::showPopup() {
 
 void TDBGridInplaceEdit2::hidePopup() { QComboBox::hidePopup(); }
 
-// ---- cells and editors ---------------------------------------------------------------------------
+// ---- cells and editors
+// ---------------------------------------------------------------------------
 
 TDBGridCellDelegate::TDBGridCellDelegate(TDBGridComboEh* grid)
     : QStyledItemDelegate(grid), grid_(grid) {}
@@ -312,7 +316,8 @@ void TDBGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
   QStyleOptionViewItem box = cell;
   box.rect = checkBoxRect(cell, widget);
-  box.state = (cell.state & ~QStyle::State_HasFocus) | (checked ? QStyle::State_On : QStyle::State_Off);
+  box.state =
+      (cell.state & ~QStyle::State_HasFocus) | (checked ? QStyle::State_On : QStyle::State_Off);
   style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
 }
 
@@ -336,9 +341,9 @@ bool TDBGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,
   switch (event->type()) {
     case QEvent::MouseButtonRelease: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() != Qt::LeftButton ||
-          !checkBoxRect(option, option.widget).adjusted(-2, -2, 2, 2).contains(
-              mouse->position().toPoint()))
+      if (mouse->button() != Qt::LeftButton || !checkBoxRect(option, option.widget)
+                                                    .adjusted(-2, -2, 2, 2)
+                                                    .contains(mouse->position().toPoint()))
         return false;
       toggleCheckBox(model, index);
       return true;
@@ -401,7 +406,7 @@ void TDBGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
   }
   const QVariant value = index.data(ora::RawValueRole);
   if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
-    date->setDateTime(value.isNull() ? kNoDate
+    date->setDateTime(value.isNull()                              ? kNoDate
                       : value.metaType().id() == QMetaType::QDate ? value.toDate().startOfDay()
                                                                   : value.toDateTime());
     return;

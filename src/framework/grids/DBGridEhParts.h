@@ -14,9 +14,20 @@ namespace grids {
 
 class TDBGridComboEh;
 
+// A header of the grid: draws the empty face of a section, the grid draws what goes on it.
+class TGridHeader : public QHeaderView {
+  Q_OBJECT
+ public:
+  TGridHeader(Qt::Orientation orientation, TDBGridComboEh* grid);
+
+ protected:
+  void drawBlankSection(QPainter* painter, const QRect& rect, int logical) const;
+  TDBGridComboEh* grid_;
+};
+
 // Column titles over TitleLines lines, written vertically on request, with the sort marker and
 // its place among the marked columns.
-class TGridTitleHeader : public QHeaderView {
+class TGridTitleHeader : public TGridHeader {
   Q_OBJECT
  public:
   explicit TGridTitleHeader(TDBGridComboEh* grid);
@@ -29,13 +40,12 @@ class TGridTitleHeader : public QHeaderView {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  TDBGridComboEh* grid_;
   Qt::KeyboardModifiers clickModifiers_;
 };
 
 // The narrow column at the left: the current record ("▶"), a record being edited ("I") or
 // inserted ("*").
-class TGridIndicator : public QHeaderView {
+class TGridIndicator : public TGridHeader {
   Q_OBJECT
  public:
   explicit TGridIndicator(TDBGridComboEh* grid);
@@ -43,9 +53,6 @@ class TGridIndicator : public QHeaderView {
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
-
- private:
-  TDBGridComboEh* grid_;
 };
 
 // The footer row under the rows, its cells under the columns.

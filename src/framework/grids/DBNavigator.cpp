@@ -79,7 +79,9 @@ void TDBNavigator::SetVisibleButtons(Buttons buttons) {
     buttons_[i]->setVisible(visible_.testFlag(kButtons[i].button));
 }
 
-QToolButton* TDBNavigator::ButtonOf(Button button) const { return buttons_.value(indexOf(button)); }
+QToolButton* TDBNavigator::ButtonOf(Button button) const {
+  return buttons_.value(indexOf(button));
+}
 
 void TDBNavigator::UpdateButtons() {
   TOracleDataSet* ds = dataSet_;

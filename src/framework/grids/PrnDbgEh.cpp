@@ -87,9 +87,8 @@ std::unique_ptr<QTextDocument> TPrintDBGridEh::BuildDocument() const {
   if (footer) {
     const int r = int(rows.size()) + 1;
     for (int c = 0; c < columns.size(); ++c)
-      put(r, c,
-          grid->model()->headerData(columns[c], Qt::Horizontal, ora::FooterRole).toString(), bold,
-          false);
+      put(r, c, grid->model()->headerData(columns[c], Qt::Horizontal, ora::FooterRole).toString(),
+          bold, false);
   }
   return document;
 }

@@ -25,7 +25,7 @@ class TPrintDBGridEh : public QObject {
   explicit TPrintDBGridEh(TDBGridComboEh* grid = nullptr, QObject* parent = nullptr);
 
   QPointer<TDBGridComboEh> DBGridEh;
-  QString Title;                           // empty: the caption of the grid's window
+  QString Title;                             // empty: the caption of the grid's window
   QMarginsF PageMargins{2.0, 2.0, 2.0, 2.0}; // millimetres
   QFont PageHeaderFont;
   QFont PageFooterFont;

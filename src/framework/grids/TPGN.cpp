@@ -70,7 +70,8 @@ void TfrmTemplGN::FormCreate() {
   dbnMain_->SetDataSet(MainDataSet());
 }
 
-// ---- picker ----------------------------------------------------------------------------------------
+// ---- picker
+// ----------------------------------------------------------------------------------------
 
 void TfrmTemplGN::SelectRecord() {
   TOracleDataSet* ds = MainDataSet();
@@ -117,7 +118,8 @@ void TfrmTemplGN::FormDeactivate() {
   if (!selectMode_) TfrmTemplateEditor::FormDeactivate();
 }
 
-// ---- closing ---------------------------------------------------------------------------------------
+// ---- closing
+// ---------------------------------------------------------------------------------------
 
 bool TfrmTemplGN::IsShowConfirmSaveDlg() {
   const TOracleDataSetEx* ex = MainDataSetEx();
@@ -139,7 +141,8 @@ bool TfrmTemplGN::CloseQueryYes() {
   return saved && TfrmTemplateEditor::CloseQueryYes();
 }
 
-// ---- the grid keyboard -----------------------------------------------------------------------------
+// ---- the grid keyboard
+// -----------------------------------------------------------------------------
 
 void TfrmTemplGN::BindGridKeyboard(TDBGridComboEh* grid) {
   if (!grid || keyboardGrids_.contains(grid)) return;
@@ -283,7 +286,8 @@ void TfrmTemplGN::dbgMainSortMarkingChanged(TDBGridComboEh* grid) {
   RunShowingErrors(this, [grid] { ApplyGridSortOrder(grid->Model()); });
 }
 
-// ---- the product's variant -----------------------------------------------------------------------
+// ---- the product's variant
+// -----------------------------------------------------------------------
 
 void TfrmTemplGNTavn::FormCreate() {
   TfrmTemplGN::FormCreate();

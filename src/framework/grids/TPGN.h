@@ -69,7 +69,8 @@ class TfrmTemplGN : public TfrmTemplateEditor {
   virtual void dbgMainClearSelection() { RefreshItemsState(); }
   virtual void dbgMainRowSelect() { RefreshItemsState(); }
 
-  // ---- TfrmAnyForm ------------------------------------------------------------------------------
+  // ---- TfrmAnyForm
+  // ------------------------------------------------------------------------------
   bool IsShowConfirmSaveDlg() override;
   bool CloseQueryNo() override;
   bool CloseQueryYes() override;

@@ -60,7 +60,8 @@ void TfrmTemplGNCon::bindModifiedState() {
     ex->OnIsModifiedChange = [this](TOracleDataSetEx* changed) { UpdateSaveButton(changed); };
 }
 
-// ---- the state of the commands ---------------------------------------------------------------------
+// ---- the state of the commands
+// ---------------------------------------------------------------------
 
 void TfrmTemplGNCon::UpdateDeleteButton(TOracleDataSet* dataSet) {
   const auto* ex = qobject_cast<TOracleDataSetEx*>(dataSet);
@@ -75,10 +76,10 @@ void TfrmTemplGNCon::UpdateSaveButton(TOracleDataSet* dataSet) {
 
 void TfrmTemplGNCon::UpdateButtonsVisibility() {
   const TOracleDataSetEx* ex = MainDataSetEx();
-  const auto allowed = ex ? ex->AllowOperations
-                          : TOracleDataSetEx::Operations(TOracleDataSetEx::OpInsert |
-                                                         TOracleDataSetEx::OpUpdate |
-                                                         TOracleDataSetEx::OpDelete);
+  const auto allowed =
+      ex ? ex->AllowOperations
+         : TOracleDataSetEx::Operations(TOracleDataSetEx::OpInsert | TOracleDataSetEx::OpUpdate |
+                                        TOracleDataSetEx::OpDelete);
   biSave_->setVisible(allowed != TOracleDataSetEx::Operations());
   biInsert_->setVisible(allowed.testFlag(TOracleDataSetEx::OpInsert));
   biDelete_->setVisible(allowed.testFlag(TOracleDataSetEx::OpDelete));
@@ -99,7 +100,8 @@ void TfrmTemplGNCon::SetViewOnly(bool value) {
   RefreshItemsState();
 }
 
-// ---- the commands ----------------------------------------------------------------------------------
+// ---- the commands
+// ----------------------------------------------------------------------------------
 
 bool TfrmTemplGNCon::isSaveChanges() {
   TOracleDataSet* ds = MainDataSet();
@@ -137,7 +139,9 @@ void TfrmTemplGNCon::biRefreshClick() {
   RefreshItemsState();
 }
 
-void TfrmTemplGNCon::biSaveClick() { RunShowingErrors(this, [this] { isSaveChanges(); }); }
+void TfrmTemplGNCon::biSaveClick() {
+  RunShowingErrors(this, [this] { isSaveChanges(); });
+}
 
 void TfrmTemplGNCon::biInsertClick() {
   TOracleDataSet* ds = MainDataSet();

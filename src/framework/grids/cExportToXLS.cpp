@@ -45,8 +45,8 @@ QByteArray cellText(QString text) {
 lxw_datetime excelDateTime(const QDateTime& value) {
   const QDate d = value.date();
   const QTime t = value.time();
-  return lxw_datetime{d.year(), d.month(), d.day(), t.hour(), t.minute(),
-                      t.second() + t.msec() / 1000.0};
+  return lxw_datetime{d.year(), d.month(),  d.day(),
+                      t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
 }
 
 } // namespace
@@ -76,9 +76,9 @@ int TGrid2ExcelExportControler::Write(const QString& fileName,
     const ora::TField* field = grid_->ColumnField(column);
     if (!field || field->DataType == FieldType::Blob) continue;
     const ora::GridColumn& c = grid_->Column(column);
-    columns.append({column, field->DataType, c.checkBox || !c.keyList.isEmpty() ||
-                                                 !c.pickList.isEmpty() ||
-                                                 field->Kind == ora::FieldKind::Lookup});
+    columns.append({column, field->DataType,
+                    c.checkBox || !c.keyList.isEmpty() || !c.pickList.isEmpty() ||
+                        field->Kind == ora::FieldKind::Lookup});
   }
   const QByteArray path = QDir::toNativeSeparators(fileName).toUtf8();
   std::unique_ptr<lxw_workbook, WorkbookCloser> workbook(workbook_new(path.constData()));
@@ -174,9 +174,9 @@ void TGrid2ExcelExportControler::Execute() {
         QString("Під час експорту в файл %1 відбулась непередбачена помилка.").arg(fileName));
   }
   options_->FileName = fileName;
-  klarn::MessageDlg(QString("Проекспортовано %1\r\nв файл %2").arg(RecordCountText(records),
-                                                                   fileName),
-                    klarn::mtInformation, {klarn::mbOK});
+  klarn::MessageDlg(
+      QString("Проекспортовано %1\r\nв файл %2").arg(RecordCountText(records), fileName),
+      klarn::mtInformation, {klarn::mbOK});
 }
 
 void ExportGridToExcel(TDBGridComboEh* grid, TExportToXLSOptions* options) {

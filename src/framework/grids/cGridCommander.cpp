@@ -135,14 +135,12 @@ void TGridPrefLayout::SaveGrid(TDBGridComboEh* grid) {
 }
 
 void TGridPrefSort::MoveOldSettings(TDBGridComboEh* grid) {
-  for (const QString& place :
-       {OldSettingsKey, commander_->Owner().GetGridSettingsKey()}) {
+  for (const QString& place : {OldSettingsKey, commander_->Owner().GetGridSettingsKey()}) {
     TRegistry registry;
     if (!registry.OpenKey(place, false) || !registry.ValueExists(kOrderBy)) continue;
     const QString text = registry.ReadString(kOrderBy);
     registry.DeleteValue(kOrderBy);
-    util::RegWriteString(util::HKEY_CURRENT_USER, commander_->GridKey(grid), kOrderBy, text,
-                         true);
+    util::RegWriteString(util::HKEY_CURRENT_USER, commander_->GridKey(grid), kOrderBy, text, true);
     return;
   }
 }
@@ -176,7 +174,8 @@ void TGridPrefSort::LoadGrid(TDBGridComboEh* grid) {
       continue;
     }
     bool again = false;
-    for (const SortTerm& other : std::as_const(terms)) again = again || other.column == term->column;
+    for (const SortTerm& other : std::as_const(terms))
+      again = again || other.column == term->column;
     if (again) continue; // the second key field of a lookup column
     term->descending = trimmed.mid(field.size()).toUpper().contains("DESC");
     terms << *term;
@@ -240,8 +239,9 @@ void TGridCommander::registerGrids() {
 
 void TGridCommander::AccountingGridsOfComponent(QObject* component) {
   auto* grid = qobject_cast<TDBGridComboEh*>(component);
-  TAVN_DEVELOPER_CHECK(grid, "Розробнику, у TGridCommander.AccountingGridsOfComponent параметр "
-                             "AComponent повинен бути типу TDbGridEh.");
+  TAVN_DEVELOPER_CHECK(grid,
+                       "Розробнику, у TGridCommander.AccountingGridsOfComponent параметр "
+                       "AComponent повинен бути типу TDbGridEh.");
   entries_.append({grid, TGridOptions(forms::gcSort | forms::gcLayout | forms::gcColors),
                    grid->OnGetCellParams});
   PrepareGrid(grid);
@@ -293,9 +293,8 @@ void TGridCommander::PrepareGrid(TDBGridComboEh* grid) {
     if (has(name)) return;
     auto* item = new forms::TTBItem(name, caption, image, menu);
     menu->addAction(item);
-    QObject::connect(item, &QAction::triggered, item, [item, handler] {
-      RunShowingErrors(item, [&] { handler(item); });
-    });
+    QObject::connect(item, &QAction::triggered, item,
+                     [item, handler] { RunShowingErrors(item, [&] { handler(item); }); });
   };
   add("miDbGridSettings", "Налаштування таблиці...", 18, &TSettingsGridEh::miDbGridSettingsClick);
   add("miDbGridSave", "Зберегти налаштування таблиці", 3, &TSettingsGridEh::miDbGridSaveClick);
@@ -421,15 +420,16 @@ TGridCommander* GridCommanderOf(QWidget* grid) {
   return form ? dynamic_cast<TGridCommander*>(form->GridCommander()) : nullptr;
 }
 
-// ---- the menu items -------------------------------------------------------------------------------
+// ---- the menu items
+// -------------------------------------------------------------------------------
 
 namespace {
 
 TDBGridComboEh* gridOfItem(QAction* item) {
   auto* menu = item ? qobject_cast<QMenu*>(item->parent()) : nullptr;
-  auto* grid = menu ? qobject_cast<TDBGridComboEh*>(
-                          menu->property("PopupComponent").value<QObject*>())
-                    : nullptr;
+  auto* grid =
+      menu ? qobject_cast<TDBGridComboEh*>(menu->property("PopupComponent").value<QObject*>())
+           : nullptr;
   if (!grid) throw EAssertionFailed("Неправильний виклик події з меню", "fSettingGrid", __LINE__);
   return grid;
 }
@@ -466,9 +466,10 @@ void TSettingsGridEh::miDbGridRestoreDefaultClick(QAction* item) {
       registry.DeleteKey(commander->GridKey(grid));
     }
   }
-  klarn::MessageDlg("Налаштування за замовчуванням вступлять в силу при наступному відкритті "
-                    "форми.",
-                    klarn::mtInformation, {klarn::mbOK});
+  klarn::MessageDlg(
+      "Налаштування за замовчуванням вступлять в силу при наступному відкритті "
+      "форми.",
+      klarn::mtInformation, {klarn::mbOK});
 }
 
 } // namespace grids

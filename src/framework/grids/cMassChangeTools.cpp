@@ -82,8 +82,9 @@ bool TMassToolCommon::HandleError(const std::exception& e) {
   const QString text = own ? own->message() : QString::fromUtf8(e.what());
   if (dynamic_cast<const TeMassChangeAbort*>(&e) || text == "Масові дії припинено") {
     if (!SilentStop)
-      klarn::MessageDlg(QString("%1\r\nЗупинено на сутності \"%2\"").arg(StopMessage, currentName_),
-                        klarn::mtWarning, {klarn::mbOK});
+      klarn::MessageDlg(
+          QString("%1\r\nЗупинено на сутності \"%2\"").arg(StopMessage, currentName_),
+          klarn::mtWarning, {klarn::mbOK});
     return true;
   }
   int code = 0;

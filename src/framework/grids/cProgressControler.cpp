@@ -61,9 +61,10 @@ TProgressControler::~TProgressControler() {
 
 bool TProgressControler::eventFilter(QObject* watched, QEvent* event) {
   if (watched == stop_ && stop_->isEnabled()) {
-    const bool mouse = event->type() == QEvent::MouseButtonRelease &&
-                       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-                       stop_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+    const bool mouse =
+        event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        stop_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
     const bool key = event->type() == QEvent::KeyRelease &&
                      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
                      !static_cast<QKeyEvent*>(event)->isAutoRepeat();

@@ -58,8 +58,9 @@ class TProgressControler : public QObject {
   bool stopped_ = false;
 };
 
-// ---- the one controller of the program ------------------------------------------------------------
-// Frees the controller there is and makes a new one.
+// ---- the one controller of the program
+// ------------------------------------------------------------ Frees the controller there is and
+// makes a new one.
 void CreateProgressControler(QProgressBar* totalBar, QProgressBar* detailBar,
                              QWidget* totalCaption, QWidget* detailCaption,
                              QAbstractButton* stopControl, const QString& totalPrefix,

@@ -113,8 +113,8 @@ TfrmExportToCsv::TfrmExportToCsv(QWidget* parent) : TfrmTemplatePBOk(parent) {
   cbIsColumnsCaptionExport_->setObjectName("cbIsColumnsCaptionExport");
   cbIsColumnsCaptionExport_->setChecked(true);
   cbIsColumnsCaptionExport_->setGeometry(8, 100, 240, 20);
-  isfeFilePath_->setText(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
-                                                  "/ExportData.csv"));
+  isfeFilePath_->setText(
+      QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/ExportData.csv"));
   connect(btnBrowse_, &QToolButton::clicked, this, &TfrmExportToCsv::browseFile);
   // Alt+Down opens the file dialog too, as in the program's other file fields.
   isfeFilePath_->installEventFilter(this);

@@ -26,7 +26,8 @@ QPointer<TfrmProgress>& globalWindow() {
 
 } // namespace
 
-// ---- the animation ---------------------------------------------------------------------------------
+// ---- the animation
+// ---------------------------------------------------------------------------------
 
 TProgressAnimation::TProgressAnimation(QWidget* parent) : QWidget(parent) {
   setObjectName("Animate");
@@ -76,7 +77,8 @@ void TProgressAnimation::paintEvent(QPaintEvent*) {
     painter.drawRect(x, area.center().y() - 10, 16, 20);
 }
 
-// ---- the window -------------------------------------------------------------------------------------
+// ---- the window
+// -------------------------------------------------------------------------------------
 
 TfrmProgress::TfrmProgress(const QString& caption, const QString& cancelCaption,
                            const QString& detailText, const QString& totalText, int animation,
@@ -111,7 +113,8 @@ TfrmProgress::TfrmProgress(const QString& caption, const QString& cancelCaption,
     column->addWidget(w);
   auto* row = new QHBoxLayout;
   row->addWidget(gauges, 1);
-  btnCancel_ = new QPushButton(cancelCaption.isEmpty() ? QString("Прервать") : cancelCaption, this);
+  btnCancel_ =
+      new QPushButton(cancelCaption.isEmpty() ? QString("Прервать") : cancelCaption, this);
   btnCancel_->setObjectName("btnCancel");
   btnCancel_->setDefault(true);
   row->addWidget(btnCancel_, 0, Qt::AlignBottom);
@@ -184,7 +187,8 @@ void TfrmProgress::RunModal(const std::function<void()>& work) {
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-// ---- managed ------------------------------------------------------------------------------------------
+// ---- managed
+// ------------------------------------------------------------------------------------------
 
 TfrmProgressManaged::~TfrmProgressManaged() { enableOthers(); }
 
@@ -232,7 +236,8 @@ void TfrmProgressManaged::Finish() {
   close();
 }
 
-// ---- the one window -------------------------------------------------------------------------------------
+// ---- the one window
+// -------------------------------------------------------------------------------------
 
 bool ShowProgressWindow(const QString& caption, const QString&, const QString& cancelCaption,
                         const QString& detailText, const QString& totalText, int animation,

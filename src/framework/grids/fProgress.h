@@ -116,9 +116,9 @@ class TfrmProgressManaged : public TfrmProgress {
   QList<QPointer<QWidget>> disabled_;
 };
 
-// ---- the one progress window of the program -------------------------------------------------------
-// Closes the window there is and shows a new one (the message is not shown); false, after
-// "Помилка", when it could not be made.
+// ---- the one progress window of the program
+// ------------------------------------------------------- Closes the window there is and shows a
+// new one (the message is not shown); false, after "Помилка", when it could not be made.
 bool ShowProgressWindow(const QString& caption, const QString& message,
                         const QString& cancelCaption, const QString& detailText,
                         const QString& totalText, int animation, bool showTotal, bool canCancel);

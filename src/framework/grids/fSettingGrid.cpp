@@ -70,11 +70,11 @@ void TfrmSettingGrid::LoadColumns(TDBGridComboEh* grid, bool administrator) {
     odsGridSettings_->Append();
     odsGridSettings_->FieldByName("FVISIBLE")->SetValue(grid->ColumnVisible(column) ? "1" : "0");
     const QString title = grid->ColumnTitleText(column);
-    odsGridSettings_->FieldByName("FCAPTION")->SetValue(title.isEmpty() ? field->displayName()
-                                                                        : title);
+    odsGridSettings_->FieldByName("FCAPTION")
+        ->SetValue(title.isEmpty() ? field->displayName() : title);
     odsGridSettings_->FieldByName("FNAME")->SetValue(c.fieldName);
-    odsGridSettings_->FieldByName("FVALUE")
-        ->SetValue(source->Active() && !source->IsEmpty() ? field->AsString() : QString());
+    odsGridSettings_->FieldByName("FVALUE")->SetValue(
+        source->Active() && !source->IsEmpty() ? field->AsString() : QString());
     const int width = grid->ColumnVisible(column) ? grid->columnWidth(column) : c.width;
     odsGridSettings_->FieldByName("FWIDTH")->SetValue(qMax(0, width));
     odsGridSettings_->Post();

@@ -70,9 +70,10 @@ std::unique_ptr<TOracleDataSetEx> pupilsDataSet(TOracleSession* session) {
   ds->setObjectName("odsPupil");
   ds->Session = session;
   ds->CachedUpdates = true;
-  ds->SQL = {"select pupil_id, surname, class_no, sex_id, is_active, score, birth_date, note,"
-             "       rowid"
-             "  from t_grid_pupil :order_by"};
+  ds->SQL = {
+      "select pupil_id, surname, class_no, sex_id, is_active, score, birth_date, note,"
+      "       rowid"
+      "  from t_grid_pupil :order_by"};
   ds->DeclareVariable("order_by", VarType::Substitution);
   ds->SetVariable("order_by", QVariant::fromValue(SqlFragment{"order by pupil_id"}));
   ds->SQLInsert =
@@ -119,8 +120,7 @@ void clickTitle(grids::TDBGridComboEh& grid, int column, Qt::KeyboardModifiers m
   QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, at);
 }
 
-void clickCell(grids::TDBGridComboEh& grid, int row, int column,
-               Qt::KeyboardModifiers modifiers) {
+void clickCell(grids::TDBGridComboEh& grid, int row, int column, Qt::KeyboardModifiers modifiers) {
   const QRect cell = grid.visualRect(grid.model()->index(row, column));
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, cell.center());
 }
@@ -136,9 +136,9 @@ void doubleClickCell(grids::TDBGridComboEh& grid, int row, int column) {
 void typeText(QWidget* widget, const QString& text) {
   for (const QChar c : text) {
     const int key = c.isDigit() || (c.unicode() < 128 && c.isLetter()) ? c.toUpper().unicode()
-                    : c == '-' ? Qt::Key_Minus
-                    : c == '.' ? Qt::Key_Period
-                               : 0;
+                    : c == '-'                                         ? Qt::Key_Minus
+                    : c == '.'                                         ? Qt::Key_Period
+                                                                       : 0;
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));

@@ -78,8 +78,8 @@ class TestDBGrid : public QObject {
     QCOMPARE(p.grid.Column(classNo).sortMarker, SortMarker::Up);
     QCOMPARE(p.grid.Model()->SortMarkedColumns(), (QList<int>{surname, classNo}));
     QCOMPARE(p.orderBy(), QString(" ORDER BY SURNAME NULLS FIRST, CLASS_NO DESC NULLS LAST"));
-    QCOMPARE(surnames(*p.ds), (QStringList{"Андрієнко", "Бондар", "Бондар", "Коваль",
-                                           "Мельник", "Ткач"}));
+    QCOMPARE(surnames(*p.ds),
+             (QStringList{"Андрієнко", "Бондар", "Бондар", "Коваль", "Мельник", "Ткач"}));
     QCOMPARE(p.ds->FieldByName("CLASS_NO")->AsInteger(), 7); // the first row is current
     QCOMPARE(p.ds->RecordValue(1, p.ds->FieldByName("CLASS_NO")->Index()).toInt(), 6);
     QCOMPARE(p.ds->RecordValue(2, p.ds->FieldByName("CLASS_NO")->Index()).toInt(), 5);

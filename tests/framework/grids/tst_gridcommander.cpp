@@ -107,8 +107,7 @@ void chooseFromGridMenu(TDBGridComboEh* grid, const QString& item) {
   QVERIFY(menu && menu->isVisible());
   for (QAction* action : menu->actions()) {
     if (action->objectName() != item) continue;
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                      menu->actionGeometry(action).center());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
     return;
   }
   QFAIL(qPrintable("no item " + item));
@@ -196,25 +195,33 @@ class TestGridCommander : public QObject {
 
   void storedSortTextsAreRebuiltFromTheGridsColumns_data() {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("kept");   // in the registry afterwards
+    QTest::addColumn<QString>("kept");    // in the registry afterwards
     QTest::addColumn<QString>("markers"); // field:+ or field:- in marking order
     QTest::addColumn<QString>("orderBy"); // what the dataset is opened with
     QTest::newRow("a field without a column is cut")
         << "ORDER BY SURNAME NULLS FIRST, OLD_FIELD DESC NULLS LAST"
-        << "ORDER BY SURNAME NULLS FIRST" << "SURNAME:+" << " ORDER BY SURNAME NULLS FIRST";
+        << "ORDER BY SURNAME NULLS FIRST"
+        << "SURNAME:+"
+        << " ORDER BY SURNAME NULLS FIRST";
     QTest::newRow("the first of two cut")
         << " ORDER BY OLD_FIELD NULLS FIRST, class_no DESC NULLS LAST"
-        << "ORDER BY CLASS_NO DESC NULLS LAST" << "CLASS_NO:-"
+        << "ORDER BY CLASS_NO DESC NULLS LAST"
+        << "CLASS_NO:-"
         << " ORDER BY CLASS_NO DESC NULLS LAST";
     QTest::newRow("nothing left: the value empties, the markers stay")
-        << "ORDER BY OLD_FIELD NULLS FIRST" << "" << "" << "order by pupil_id";
+        << "ORDER BY OLD_FIELD NULLS FIRST"
+        << ""
+        << ""
+        << "order by pupil_id";
     QTest::newRow("statements in the text never reach the server")
         << "ORDER BY SURNAME; DROP TABLE t_grid_pupil --, CLASS_NO DESC"
-        << "ORDER BY CLASS_NO DESC NULLS LAST" << "CLASS_NO:-"
+        << "ORDER BY CLASS_NO DESC NULLS LAST"
+        << "CLASS_NO:-"
         << " ORDER BY CLASS_NO DESC NULLS LAST";
-    QTest::newRow("a subquery is no column")
-        << "ORDER BY (select 1) DESC, SURNAME" << "ORDER BY SURNAME NULLS FIRST" << "SURNAME:+"
-        << " ORDER BY SURNAME NULLS FIRST";
+    QTest::newRow("a subquery is no column") << "ORDER BY (select 1) DESC, SURNAME"
+                                             << "ORDER BY SURNAME NULLS FIRST"
+                                             << "SURNAME:+"
+                                             << " ORDER BY SURNAME NULLS FIRST";
     QTest::newRow("suffixes come from the grammar") << "ORDER BY SCORE desc nulls first"
                                                     << "ORDER BY SCORE desc nulls first"
                                                     << "SCORE:-"

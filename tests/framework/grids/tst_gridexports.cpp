@@ -91,6 +91,19 @@ klarn::DialogReply chooseFile(const klarn::ShownDialog& shown, const QString& na
 
 QJsonArray rowOf(const QVariantList& values) { return QJsonArray::fromVariantList(values); }
 
+// The pupils open under a grid of their own, and a folder for the files.
+struct PupilGrid {
+  std::unique_ptr<TOracleSession> session = gridSession();
+  std::unique_ptr<TOracleDataSetEx> ds = pupilsDataSet(session.get());
+  TDBGridComboEh grid;
+  QTemporaryDir folder;
+  PupilGrid() {
+    ds->Open();
+    grid.SetDataSet(ds.get());
+    grid.SetColumns(pupilColumns());
+  }
+};
+
 } // namespace
 
 class TestGridExports : public QObject {
@@ -121,21 +134,21 @@ class TestGridExports : public QObject {
       return chooseFile(shown, folder.filePath("учні"));
     });
     dialogs.answer(klarn::mrOk);
+    ds->SetRecNo(3);
     form->dbgMain()->setFocus();
     QTest::keyClick(form->dbgMain(), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(ds->RecNo(), 3); // every record written, and back where the user was
     const QString file = folder.filePath("учні.xlsx");
     QCOMPARE(asked, QString("Введіть ім'я файлу для експорту"));
     QCOMPARE(suffix, QString("xlsx"));
     QCOMPARE(filters, QStringList{"MS Excel files (*.xlsx)"});
-    QCOMPARE(dialogs.texts().last(),
-             QString("Проекспортовано 6 записів\nв файл %1.").arg(file));
+    QCOMPARE(dialogs.texts().last(), QString("Проекспортовано 6 записів\nв файл %1.").arg(file));
     QCOMPARE(form->smeXLS().FileName, file); // offered next time
     const QJsonArray cells = python(kReadXlsx, {file});
     QCOMPARE(cells.size(), 7);
-    QCOMPARE(cells[0].toArray(), rowOf({"Прізвище", "Клас", "Стать", "Навчається",
-                                        "Дата народження"}));
-    QCOMPARE(cells[1].toArray(),
-             rowOf({"Бондар", 5, "чоловіча", "1", "2013-02-01 00:00:00"}));
+    QCOMPARE(cells[0].toArray(),
+             rowOf({"Прізвище", "Клас", "Стать", "Навчається", "Дата народження"}));
+    QCOMPARE(cells[1].toArray(), rowOf({"Бондар", 5, "чоловіча", "1", "2013-02-01 00:00:00"}));
     QCOMPARE(cells[2].toArray(),
              rowOf({"Коваль, \"Гнат\"", 6, "жіноча", "0", "2012-05-17 00:00:00"}));
     QCOMPARE(cells[3].toArray(), rowOf({"Мельник;Олесь", 5, QVariant(), "1", QVariant()}));
@@ -175,14 +188,9 @@ class TestGridExports : public QObject {
   void textFileParsesBackToTheSameRows() {
     QFETCH(QString, separator);
     QFETCH(bool, titles);
-    auto session = gridSession();
-    auto ds = pupilsDataSet(session.get());
-    ds->Open();
-    TDBGridComboEh grid;
-    grid.SetDataSet(ds.get());
-    grid.SetColumns(pupilColumns());
-    QTemporaryDir folder;
-    const QString file = folder.filePath("учні.csv");
+    PupilGrid p;
+    TDBGridComboEh& grid = p.grid;
+    const QString file = p.folder.filePath("учні.csv");
     ScopedDialogResponder dialogs;
     QString shownAtFirst;
     dialogs.then([&](const klarn::ShownDialog& shown) {
@@ -226,15 +234,30 @@ class TestGridExports : public QObject {
     QTest::addColumn<QString>("separator");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("written");
-    QTest::newRow("plain") << "," << "Бондар" << "Бондар";
-    QTest::newRow("separator") << "," << "Бондар, Іван" << "\"Бондар, Іван\"";
-    QTest::newRow("another separator") << ";" << "Бондар, Іван" << "Бондар, Іван";
-    QTest::newRow("quotes and separator, one at the end")
-        << "," << "\"Зоря\", 5-А \"" << "\"\"\"Зоря\"\", 5-А \"\"\"";
-    QTest::newRow("quote alone") << "," << "О\"Брайен" << "\"О\"\"Брайен\"";
-    QTest::newRow("line feed") << "," << "а\nб" << "\"а\nб\"";
-    QTest::newRow("carriage return") << "," << "а\rб" << "\"а\rб\"";
-    QTest::newRow("empty") << "," << "" << "";
+    QTest::newRow("plain") << ","
+                           << "Бондар"
+                           << "Бондар";
+    QTest::newRow("separator") << ","
+                               << "Бондар, Іван"
+                               << "\"Бондар, Іван\"";
+    QTest::newRow("another separator") << ";"
+                                       << "Бондар, Іван"
+                                       << "Бондар, Іван";
+    QTest::newRow("quotes and separator, one at the end") << ","
+                                                          << "\"Зоря\", 5-А \""
+                                                          << "\"\"\"Зоря\"\", 5-А \"\"\"";
+    QTest::newRow("quote alone") << ","
+                                 << "О\"Брайен"
+                                 << "\"О\"\"Брайен\"";
+    QTest::newRow("line feed") << ","
+                               << "а\nб"
+                               << "\"а\nб\"";
+    QTest::newRow("carriage return") << ","
+                                     << "а\rб"
+                                     << "\"а\rб\"";
+    QTest::newRow("empty") << ","
+                           << ""
+                           << "";
   }
   void valuesAreQuotedWhenTheyWouldBreakTheLine() {
     QFETCH(QString, separator);
@@ -259,13 +282,8 @@ class TestGridExports : public QObject {
   void dialogRefusesABadSeparator() {
     QFETCH(QString, separator);
     QFETCH(QString, message);
-    auto session = gridSession();
-    auto ds = pupilsDataSet(session.get());
-    ds->Open();
-    TDBGridComboEh grid;
-    grid.SetDataSet(ds.get());
-    QTemporaryDir folder;
-    const QString file = folder.filePath("x.csv");
+    PupilGrid p;
+    const QString file = p.folder.filePath("x.csv");
     ScopedDialogResponder dialogs;
     bool stayedOpen = false;
     dialogs.then([&](const klarn::ShownDialog& shown) {
@@ -277,21 +295,16 @@ class TestGridExports : public QObject {
       return klarn::DialogReply::close();
     });
     dialogs.answer(klarn::mrOk);
-    ExportGridToCsv(&grid);
+    ExportGridToCsv(&p.grid);
     QVERIFY(stayedOpen);
     QCOMPARE(dialogs.texts().last(), message);
     QVERIFY(!QFile::exists(file));
   }
 
   void anExistingFileIsReplacedOnlyWhenTheUserAgrees() {
-    auto session = gridSession();
-    auto ds = pupilsDataSet(session.get());
-    ds->Open();
-    TDBGridComboEh grid;
-    grid.SetDataSet(ds.get());
-    grid.SetColumns(pupilColumns());
-    QTemporaryDir folder;
-    const QString file = folder.filePath("учні.xlsx");
+    PupilGrid p;
+    TDBGridComboEh& grid = p.grid;
+    const QString file = p.folder.filePath("учні.xlsx");
     QFile old(file);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old");
@@ -339,10 +352,10 @@ class TestGridExports : public QObject {
     const QString text = document->toPlainText();
     QVERIFY(text.startsWith("Учні школи"));
     QVERIFY(text.contains("Прізвище"));
-    QVERIFY(!text.contains("Клас"));           // a hidden column
-    QVERIFY(text.contains("чоловіча"));        // pick texts, not keys
-    QVERIFY(!text.contains("Андрієнко"));      // filtered out
-    QVERIFY(text.contains("45.75"));           // the footer
+    QVERIFY(!text.contains("Клас"));      // a hidden column
+    QVERIFY(text.contains("чоловіча"));   // pick texts, not keys
+    QVERIFY(!text.contains("Андрієнко")); // filtered out
+    QVERIFY(text.contains("45.75"));      // the footer
     QTemporaryDir folder;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

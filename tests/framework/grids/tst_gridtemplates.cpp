@@ -181,8 +181,8 @@ class TestGridTemplates : public QObject {
     QTest::addColumn<int>("saved");
     const QString kept = " ORDER BY CLASS_NO NULLS FIRST";
     const QString sorted = " ORDER BY SURNAME NULLS FIRST";
-    QTest::newRow("cancel keeps the order") << int(klarn::mrCancel) << true << kept << "Зміна"
-                                            << 0;
+    QTest::newRow("cancel keeps the order")
+        << int(klarn::mrCancel) << true << kept << "Зміна" << 0;
     QTest::newRow("no drops the changes") << int(klarn::mrNo) << true << sorted << "Бондар" << 0;
     QTest::newRow("yes saves, then sorts") << int(klarn::mrYes) << true << sorted << "Зміна" << 1;
     QTest::newRow("yes with a failed save keeps all")
@@ -265,8 +265,10 @@ class TestGridTemplates : public QObject {
     using O = TOracleDataSetEx;
     QTest::newRow("everything") << int(O::OpInsert | O::OpUpdate | O::OpDelete) << false << "SID"
                                 << "ID";
-    QTest::newRow("updates only") << int(O::OpUpdate) << false << "S" << "";
-    QTest::newRow("nothing") << 0 << false << "" << "";
+    QTest::newRow("updates only") << int(O::OpUpdate) << false << "S"
+                                  << "";
+    QTest::newRow("nothing") << 0 << false << ""
+                             << "";
     QTest::newRow("view only") << int(O::OpInsert | O::OpUpdate | O::OpDelete) << true << "SID"
                                << "I";
   }
@@ -309,13 +311,14 @@ class TestGridTemplates : public QObject {
     f.ds->FieldByName("SURNAME")->SetValue("Гнатюк");
     QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier); // ... and everything is saved
     QVERIFY(!form->biSave()->isEnabled());
-    QCOMPARE(storedPupils(), (QStringList{"1|Бондаренко|5|1|1|10.50", "2|Коваль|6|2|0|7.00",
-                                          "3|Мельник|5||1|", "4|Андрієнко|7|2|1|11.00",
-                                          "5|Бондар|6|3|0|9.25", "7|Гнатюк||||"}));
+    QCOMPARE(storedPupils(),
+             (QStringList{"1|Бондаренко|5|1|1|10.50", "2|Коваль|6|2|0|7.00", "3|Мельник|5||1|",
+                          "4|Андрієнко|7|2|1|11.00", "5|Бондар|6|3|0|9.25", "7|Гнатюк||||"}));
     QCOMPARE(f.ds->RecordCountRead(), 6);
     // Ctrl+R without changes reopens at once, on the same row.
-    TestDatabase::instance().exec("update tavn.t_grid_pupil set surname = 'Ковальчук' where "
-                                  "pupil_id = 2");
+    TestDatabase::instance().exec(
+        "update tavn.t_grid_pupil set surname = 'Ковальчук' where "
+        "pupil_id = 2");
     QVERIFY(f.ds->Locate("PUPIL_ID", {2}));
     QTest::keyClick(form, Qt::Key_R, Qt::ControlModifier);
     QCOMPARE(form->afterRefresh, 1);

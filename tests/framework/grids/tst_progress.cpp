@@ -82,8 +82,10 @@ class TestProgress : public QObject {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("cut");
-    QTest::newRow("fits") << "" << "Таблиця учнів" << false;
-    QTest::newRow("with its prefix") << "Таблиці" << "учні" << false;
+    QTest::newRow("fits") << ""
+                          << "Таблиця учнів" << false;
+    QTest::newRow("with its prefix") << "Таблиці"
+                                     << "учні" << false;
     QTest::newRow("too long") << "Таблиці"
                               << "Перенесення записів про учнів, класи, групи та їхні оцінки "
                                  "за всі роки навчання"
@@ -196,11 +198,10 @@ class TestProgress : public QObject {
     PupilRows p;
     p.choose({4, 1, 3});
     QStringList done;
-    TMassToolCommon tool(&p.grid, "SURNAME", "Перевести %d учнів?",
-                         [&](TMassToolCommon& run) {
-                           done << run.CurrentName();
-                           return true;
-                         });
+    TMassToolCommon tool(&p.grid, "SURNAME", "Перевести %d учнів?", [&](TMassToolCommon& run) {
+      done << run.CurrentName();
+      return true;
+    });
     tool.ExtraField = "PUPIL_ID";
     tool.SetFinishMessage("Учнів переведено");
     ScopedDialogResponder dialogs;
@@ -209,7 +210,7 @@ class TestProgress : public QObject {
     QCOMPARE(done, (QStringList{"Коваль", "Андрієнко", "Бондар"}));
     QCOMPARE(tool.Processed, (QStringList{"2", "4", "5"}));
     QCOMPARE(dialogs.texts(), (QStringList{"Перевести 3 учнів?", "Учнів переведено."}));
-    QVERIFY(!tool.ProgressWindow()); // three rows need no progress window
+    QVERIFY(!tool.ProgressWindow());        // three rows need no progress window
     QCOMPARE(p.grid.SelectedRowCount(), 1); // the choice is over; the current row stays
     QCOMPARE(p.ds->RecNo(), 4);
   }
@@ -218,11 +219,10 @@ class TestProgress : public QObject {
     PupilRows p;
     p.choose({0, 1, 3, 5});
     QStringList done;
-    TMassToolCommon tool(&p.grid, "SURNAME", "Видалити %d учнів?",
-                         [&](TMassToolCommon& run) {
-                           done << run.CurrentName();
-                           return done.size() < 3;
-                         });
+    TMassToolCommon tool(&p.grid, "SURNAME", "Видалити %d учнів?", [&](TMassToolCommon& run) {
+      done << run.CurrentName();
+      return done.size() < 3;
+    });
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
     QVERIFY(!tool.Execute());
@@ -261,12 +261,12 @@ class TestProgress : public QObject {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("asked");
     QTest::addColumn<bool>("ran");
-    QTest::newRow("the count question with 1") << "" << int(klarn::mrYes)
-                                               << "Перевести 1 учнів?" << true;
-    QTest::newRow("its own question, yes") << "Перевести учня %s?" << int(klarn::mrYes)
-                                           << "Перевести учня Коваль?" << true;
-    QTest::newRow("its own question, no") << "Перевести учня %s?" << int(klarn::mrNo)
-                                          << "Перевести учня Коваль?" << false;
+    QTest::newRow("the count question with 1")
+        << "" << int(klarn::mrYes) << "Перевести 1 учнів?" << true;
+    QTest::newRow("its own question, yes")
+        << "Перевести учня %s?" << int(klarn::mrYes) << "Перевести учня Коваль?" << true;
+    QTest::newRow("its own question, no")
+        << "Перевести учня %s?" << int(klarn::mrNo) << "Перевести учня Коваль?" << false;
   }
   void questionsForOneRow() {
     QFETCH(QString, singleText);
