@@ -504,6 +504,14 @@ void TDBGridComboEh::placeBands() {
   filterRow_->Place();
 }
 
+void TDBGridComboEh::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  QTableView::scrollTo(index, hint);
+  const int footerHeight = FooterRowCount() * RowHeight();
+  if (footerHeight == 0 || !index.isValid()) return;
+  const int below = visualRect(index).bottom() - (viewport()->height() - footerHeight);
+  if (below > 0) verticalScrollBar()->setValue(verticalScrollBar()->value() + below);
+}
+
 void TDBGridComboEh::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   fitColumns();

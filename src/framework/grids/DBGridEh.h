@@ -333,6 +333,12 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   bool viewportEvent(QEvent* event) override;
 
+ public:
+  // A row the footer covers is scrolled up above it.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+ protected:
+
  private:
   friend class TDBGridCellDelegate;
   friend class TGridFooter;

@@ -152,10 +152,15 @@ class TestDBGrid : public QObject {
              QString("50"));
     auto* footer = p.grid.findChild<QWidget*>("qt_footer");
     QVERIFY(footer && footer->isVisible());
-    // The footer lies over the bottom of the rows: the last row can still be scrolled into view.
-    p.grid.scrollToBottom();
+    // The footer lies over the bottom of the rows: a row the user goes to is never under it.
+    p.grid.setFixedHeight(p.grid.horizontalHeader()->height() + 4 * p.grid.RowHeight());
+    QTest::keyClick(&p.grid, Qt::Key_End, Qt::ControlModifier);
     const QRect last = p.grid.visualRect(p.grid.model()->index(5, 0));
     QVERIFY(last.bottom() < p.grid.viewport()->height() - footer->height() + 1);
+    QTest::keyClick(&p.grid, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&p.grid, Qt::Key_Down);
+    const QRect fourth = p.grid.visualRect(p.grid.model()->index(3, 0));
+    QVERIFY(fourth.bottom() < p.grid.viewport()->height() - footer->height() + 1);
   }
 
   void rowsChosenWithCtrlComeInTheOrderOfTheRecords() {
