@@ -1,0 +1,26 @@
+// The registrations the program makes before its first window.
+#include <QtTest>
+
+#include "TestMain.h"
+#include "cGridCommander.h"
+#include "fTempl.h"
+#include "uProgramParts.h"
+
+class TestProgramParts : public QObject {
+  Q_OBJECT
+ private slots:
+  // Before the registration a window has the commander that keeps nothing; afterwards every
+  // window keeps its grids' layouts and sort orders.
+  void windowsGetTheRealGridCommander() {
+    {
+      std::unique_ptr<forms::TfrmAnyForm> before(forms::CreateForm<forms::TfrmAnyForm>());
+      QVERIFY(!dynamic_cast<grids::TGridCommander*>(before->GridCommander()));
+    }
+    RegisterProgramParts();
+    std::unique_ptr<forms::TfrmAnyForm> after(forms::CreateForm<forms::TfrmAnyForm>());
+    QVERIFY(dynamic_cast<grids::TGridCommander*>(after->GridCommander()));
+  }
+};
+
+TAVN_TEST_MAIN(TestProgramParts)
+#include "tst_programparts.moc"
