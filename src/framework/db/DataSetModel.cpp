@@ -201,12 +201,8 @@ QString TDataSetModel::display(const GridColumn& column, const TField* field,
   if (value.isNull()) return QString();
   switch (value.metaType().id()) {
     case QMetaType::QDate:
-      return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::QDateTime: {
-      const QDateTime dt = value.toDateTime();
-      if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
-      return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    }
+    case QMetaType::QDateTime:
+      return DateValueText(value);
     case QMetaType::Double:
       return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     case QMetaType::QByteArray:

@@ -18,12 +18,8 @@ bool isBlank(const QVariant& value) {
 QString plainText(const QVariant& value) {
   switch (value.metaType().id()) {
     case QMetaType::QDate:
-      return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    case QMetaType::QDateTime: {
-      const QDateTime dt = value.toDateTime();
-      if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
-      return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    }
+    case QMetaType::QDateTime:
+      return DateValueText(value);
     case QMetaType::Double:
     case QMetaType::Float:
       return QString::number(value.toDouble(), 'g', 15);
@@ -46,6 +42,20 @@ QDateTime parseDateTime(const QString& text) {
 }
 
 } // namespace
+
+QString DateValueText(const QVariant& value) {
+  switch (value.metaType().id()) {
+    case QMetaType::QDate:
+      return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QDateTime: {
+      const QDateTime dt = value.toDateTime();
+      if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+      return dt.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    }
+    default:
+      return QString();
+  }
+}
 
 FieldType FieldTypeOf(const ColumnInfo& column) {
   switch (column.kind) {

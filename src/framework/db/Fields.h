@@ -24,6 +24,10 @@ enum class FieldKind { Data, Lookup, Calculated };
 
 FieldType FieldTypeOf(const ColumnInfo& column);
 
+// Dates as the program writes them: "dd.MM.yyyy", with the time "HH:mm:ss" only when it is not
+// midnight. A date or date-time value gives its text; any other value gives a null string.
+QString DateValueText(const QVariant& value);
+
 // One field of a dataset: reads and writes the value of the dataset's current record.
 // Values are kept as QVariant of the field's type: QString, int, qlonglong, double, QDate,
 // QDateTime, QByteArray; null is an invalid QVariant (an empty string is null, as on Oracle).

@@ -760,34 +760,7 @@ void TOracleDataSet::Edit() {
 
 void TOracleDataSet::Insert() {
   checkBrowse();
-  if (ReadOnly) throw EDatabaseError(QStringLiteral("Набір даних лише для читання"));
-  CheckOperation('I');
-  if (BeforeInsert) BeforeInsert(this);
-  const int at = order_.isEmpty() ? 0 : current_;
-  const qint64 id = d->nextInsertId--;
-  if (loud()) emit RecordsAboutToBeInserted(at, at);
-  order_.insert(at, id);
-  current_ = at;
-  d->editId = id;
-  d->edit = Buffer{};
-  d->edit.values.resize(fields_.size());
-  d->edit.status = 'I';
-  d->editCalcValid = false;
-  editModified_ = false;
-  state_ = dsInsert;
-  bof_ = eof_ = false;
-  touched();
-  if (loud()) emit RecordInserted(at);
-  emit StateChanged(this);
-  if (OnNewRecord) {
-    try {
-      OnNewRecord(this);
-    } catch (...) {
-      Cancel();
-      throw;
-    }
-  }
-  if (AfterInsert) AfterInsert(this);
+  insertRecord(false);
 }
 
 void TOracleDataSet::Append() {
@@ -797,13 +770,18 @@ void TOracleDataSet::Append() {
     current_ = int(order_.size()) - 1;
     if (loud()) emit CurrentChanged(current_);
   }
+  insertRecord(true);
+}
+
+void TOracleDataSet::insertRecord(bool atEnd) {
   if (ReadOnly) throw EDatabaseError(QStringLiteral("Набір даних лише для читання"));
   CheckOperation('I');
   if (BeforeInsert) BeforeInsert(this);
+  // Taken after BeforeInsert: its handler may move the current record.
+  const int at = atEnd ? int(order_.size()) : (order_.isEmpty() ? 0 : current_);
   const qint64 id = d->nextInsertId--;
-  const int at = int(order_.size());
   if (loud()) emit RecordsAboutToBeInserted(at, at);
-  order_.append(id);
+  order_.insert(at, id);
   current_ = at;
   d->editId = id;
   d->edit = Buffer{};

@@ -241,6 +241,8 @@ class TOracleDataSet : public QObject,
   void moveTo(int index);
   void checkActive() const;
   void checkBrowse();
+  // The common part of Insert and Append: a new record at the current place or at the end.
+  void insertRecord(bool atEnd);
   void signalReset();
   bool quiet() const { return disableCount_ > 0; }
   // Whether observers are told of a change now; when not, they get DataSetReset once the
