@@ -171,13 +171,13 @@ bool TfrmTemplGN::eventFilter(QObject* watched, QEvent* event) {
 
 QList<int> TfrmTemplGN::visibleColumnsOf(TDBGridComboEh* grid) const {
   TAVN_DEVELOPER_CHECK(grid, "Assertion failure");
-  const QList<int> columns = grid->VisibleColumns();
-  TAVN_DEVELOPER_CHECK(!columns.isEmpty(), "Assertion failure");
-  return columns;
+  return grid->VisibleColumns();
 }
 
 void TfrmTemplGN::moveByTab(TDBGridComboEh* grid, bool forward) {
   const QList<int> visible = visibleColumnsOf(grid);
+  // The user may hide every column (the grid's settings): there is no cell to go to.
+  if (visible.isEmpty()) return;
   const int at = int(visible.indexOf(grid->SelectedIndex()));
   TOracleDataSet* ds = grid->DataSet();
   if (forward && at >= 0 && at + 1 < visible.size()) {

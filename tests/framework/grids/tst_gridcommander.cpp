@@ -2,7 +2,7 @@
 // order saved when the window goes come back when the window is opened again; stored sort texts
 // are rebuilt from the grid's own columns; older settings move to their new place; the
 // default layout comes back on request; striped rows and the footer colour; columns named only
-// by their field; the grid settings dialog.
+// by their field; the grid settings dialog, also when it hides every column.
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -416,6 +416,36 @@ class TestGridCommander : public QObject {
     form.reset(f.open());
     QVERIFY(!form->dbgMain()->ColumnVisible(1));
     QCOMPARE(form->dbgMain()->columnWidth(0), 150);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  void everyColumnHiddenInTheSettingsLeavesTheGridKeysQuiet() {
+    Fixture f;
+    std::unique_ptr<TfrmClassList> form(f.open());
+    TDBGridComboEh* grid = form->dbgMain();
+    ScopedDialogResponder dialogs;
+    dialogs.then([&](const klarn::ShownDialog& shown) {
+      auto* dialog = qobject_cast<TfrmSettingGrid*>(shown.window.data());
+      TDBGridComboEh* rows = dialog->dbgMain();
+      dialog->activateWindow();
+      if (!QTest::qWaitForWindowActive(dialog)) return klarn::DialogReply::close();
+      QApplication::processEvents(); // laid out
+      for (int row = 0; row < rows->model()->rowCount(); ++row) clickCell(*rows, row, 0);
+      for (int i = 0; i < shown.buttons.size(); ++i)
+        if (QString(shown.buttons[i].caption).remove('&') == "Зберегти")
+          return klarn::DialogReply::click(i);
+      return klarn::DialogReply::close();
+    });
+    dialogs.answer(klarn::mrOk);
+    chooseFromGridMenu(grid, "miDbGridSettings");
+    QVERIFY(grid->VisibleColumns().isEmpty());
+    showActive(*form);
+    grid->setFocus();
+    f.ds->SetCurrentIndex(2);
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QTest::keyClick(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(dialogs.texts().mid(1), QStringList{"Параметри збережено."});
+    QCOMPARE(f.ds->CurrentIndex(), 2);
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
