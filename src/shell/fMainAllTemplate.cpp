@@ -238,11 +238,14 @@ void TfrmMainAllTemplate::SetPreference(std::unique_ptr<prefs::TPreference> pref
 void TfrmMainAllTemplate::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  // The other windows go before the preferences they keep their placement in.
-  for (QMdiSubWindow* sub : mdiMain->subWindowList()) delete sub;
+  // The other windows go before the preferences they keep their placement in. A window takes
+  // the windows it owns along, so each is looked at only while it is still there.
+  QList<QPointer<QWidget>> windows;
+  for (QMdiSubWindow* sub : mdiMain->subWindowList()) windows << sub;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (qobject_cast<forms::TfrmAnyForm*>(widget)) delete widget;
+    if (qobject_cast<forms::TfrmAnyForm*>(widget)) windows << widget;
   }
+  for (const QPointer<QWidget>& window : std::as_const(windows)) delete window.data();
   qApp->removeEventFilter(this);
   SetApplicationExceptionHandler(previousHandler_);
   forms::CloseHelpWindow();
@@ -459,14 +462,15 @@ bool TfrmMainAllTemplate::LogOff() {
   } reset{loggingOff_};
 
   // The windows, the last opened first; one that refuses to close stops the logoff there.
-  QList<QWidget*> windows;
+  QList<QPointer<QWidget>> windows;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     auto* form = qobject_cast<forms::TfrmAnyForm*>(widget);
     if (form && !form->IsModal() && form->isVisible()) windows.prepend(form);
   }
   const QList<QWidget*> children = MdiChildren();
   for (QWidget* child : children) windows.prepend(child);
-  for (QWidget* window : windows) {
+  // Closing a window may take others with it.
+  for (const QPointer<QWidget>& window : std::as_const(windows)) {
     if (!window) continue;
     QWidget* placed = window;
     if (auto* form = qobject_cast<forms::TfrmAnyForm*>(window)) placed = form->PlacementWidget();

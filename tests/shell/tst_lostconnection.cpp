@@ -1,6 +1,7 @@
 // A connection the server ends while the user works: the first call that notices it reaches
 // the application's handler through the event loop, the user is told, and the program ends in
-// order (the event loop returns 0).
+// order (the event loop returns 0); the windows still open then go with the main window.
+#include <QPointer>
 #include <QtTest>
 
 #include "MainWindowSupport.h"
@@ -8,6 +9,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "dmMain.h"
+#include "fTempl.h"
 #include "fMainTavn.h"
 #include "uApplication.h"
 #include "uOracleDOA.h"
@@ -33,6 +35,18 @@ class TestLostConnection : public QObject {
     answerLogon(dialogs, user, "Втрата 1").answer(klarn::mrOk);
     main->aUserLogOnExecute();
     QVERIFY(main->IsConnected());
+    // The user has windows of his own open, each with a card it opened (a window owned by
+    // it); several, so that the card comes after its list among the program's windows.
+    QList<QPointer<QWidget>> windows;
+    for (int i = 0; i < 8; ++i) {
+      auto* list = forms::CreateForm<forms::TfrmAnyForm>();
+      list->setObjectName(QString("frmList%1").arg(i));
+      list->show();
+      auto* card = forms::CreateForm<forms::TfrmAnyForm>(list);
+      card->setObjectName(QString("frmCard%1").arg(i));
+      card->show();
+      windows << list << card;
+    }
     const int pid =
         OraQueryGetValue("select pg_backend_pid() as pid from dual", {"PID"}, dmMain->ossnMain)
             .toInt();
@@ -52,6 +66,9 @@ class TestLostConnection : public QObject {
     QCOMPARE(dialogs.last().text, QString("Підключення скасоване. Програму буде закрито."));
     QCOMPARE(dialogs.last().type, klarn::mtError);
     QVERIFY(!dmMain->ossnMain->Connected());
+    // The program ends: its main window goes, and the user's windows with it.
+    main.form.reset();
+    for (const QPointer<QWidget>& window : std::as_const(windows)) QVERIFY(!window);
   }
 };
 
