@@ -279,6 +279,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
 
 bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   lastError_.clear();
+  lastFailure_ = nullptr;
   if (!index.isValid() || !dataSet_ || !dataSet_->Active() || index.row() >= rows_) return false;
   const GridColumn& column = columns_[index.column()];
   TField* field = fields_.value(index.column());
@@ -299,6 +300,7 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     }
   } catch (const Exception& e) {
     lastError_ = e.message();
+    lastFailure_ = std::current_exception();
     return false;
   }
   emit dataChanged(this->index(index.row(), 0),

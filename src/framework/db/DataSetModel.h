@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
@@ -74,7 +76,7 @@ struct GridColumn {
 //  - Editing: setData(EditRole or CheckStateRole) moves the dataset to the row and sets the
 //    field, leaving the dataset in edit state; the view posts (Post) when the user leaves the
 //    row, as grids do. A value that does not convert makes setData return false with the
-//    message in LastError().
+//    message in LastError() and the error itself in LastFailure() (for the program's messages).
 //  - Lookup columns show the lookup result; their EditRole is the key value (a QVariantList
 //    for several key fields) and setData with a key sets the key fields.
 //  - Sort markers are the user's choice, kept in the order marked (SortMarkedColumns); they
@@ -112,6 +114,7 @@ class TDataSetModel : public QAbstractTableModel {
   int FooterRowCount = 0;
 
   QString LastError() const { return lastError_; }
+  std::exception_ptr LastFailure() const { return lastFailure_; }
 
   // QAbstractTableModel
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -142,6 +145,7 @@ class TDataSetModel : public QAbstractTableModel {
   mutable quint64 footerChangeCount_ = ~quint64(0);
   mutable QHash<int, QVariant> footers_;
   QString lastError_;
+  std::exception_ptr lastFailure_;
 };
 
 } // namespace ora

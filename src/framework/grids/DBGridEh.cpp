@@ -252,8 +252,12 @@ bool TDBGridComboEh::PostEdit() {
   return RunShowingErrors(this, [ds] { ds->Post(); });
 }
 
-void TDBGridComboEh::reportError(const QString& text) const {
-  klarn::MessageDlg(text, klarn::mtError, {klarn::mbOK});
+void TDBGridComboEh::reportRefusedValue() {
+  if (const std::exception_ptr failure = model_->LastFailure()) {
+    RunShowingErrors(this, [&failure] { std::rethrow_exception(failure); });
+  } else if (!model_->LastError().isEmpty()) {
+    klarn::MessageDlg(model_->LastError(), klarn::mtError, {klarn::mbOK});
+  }
 }
 
 // ---- columns

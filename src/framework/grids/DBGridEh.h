@@ -353,7 +353,8 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   void refilter(int first, int last);
   void placeBands();
   void keepViewOrder();
-  void reportError(const QString& text) const;
+  // A value the model refused, told as the program tells every refused value.
+  void reportRefusedValue();
 
   ora::TDataSetModel* model_ = nullptr;
   TGridTitleHeader* titleHeader_;

@@ -13,7 +13,6 @@
 #include "uGridErrors.h"
 
 using ora::GridColumn;
-using ora::TDataSetModel;
 using ora::TField;
 
 namespace grids {
@@ -324,9 +323,8 @@ void TDBGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 bool TDBGridCellDelegate::toggleCheckBox(QAbstractItemModel* model,
                                          const QModelIndex& index) const {
   const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-  auto* dataModel = qobject_cast<TDataSetModel*>(model);
   if (!model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole)) {
-    if (dataModel && !dataModel->LastError().isEmpty()) grid_->reportError(dataModel->LastError());
+    if (model == grid_->Model()) grid_->reportRefusedValue();
     return false;
   }
   return true;
@@ -451,10 +449,8 @@ void TDBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
   } else {
     return;
   }
-  if (!model->setData(index, value, Qt::EditRole)) {
-    auto* dataModel = qobject_cast<TDataSetModel*>(model);
-    if (dataModel && !dataModel->LastError().isEmpty()) grid_->reportError(dataModel->LastError());
-  }
+  if (!model->setData(index, value, Qt::EditRole) && model == grid_->Model())
+    grid_->reportRefusedValue();
 }
 
 bool TDBGridCellDelegate::eventFilter(QObject* object, QEvent* event) {

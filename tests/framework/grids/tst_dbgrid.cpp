@@ -1,7 +1,8 @@
 // The key-pick grid driven as a user drives it, over the real server: sorting by titles,
 // choosing keys from pick lists, ticking check boxes, footer sums, the filter row, rows chosen
-// with Ctrl, the input rules of numbers and the gates of the drop-downs, and a long list that
-// shows its first rows while the rest arrive.
+// with Ctrl, the input rules of numbers (pasted text too) and the gates of the drop-downs, and a
+// long list that shows its first rows while the rest arrive.
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -241,6 +242,43 @@ class TestDBGrid : public QObject {
     PupilGrid p;
     p.grid.SetSelectedIndex(column);
     QCOMPARE(p.grid.CanEditAcceptKey(key[0], text, cursor), accepted);
+  }
+
+  // Text pasted into a number cell passes no key rule: the value is refused with the
+  // program's own message and the record keeps its value.
+  void pastedTextThatIsNoNumberIsRefusedInUkrainian_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("message");
+    const QString format = "Число введене в недопустимому форматі\nв полі [%1].";
+    QTest::newRow("letters in a whole number") << 1 << "12а" << format.arg("CLASS_NO");
+    QTest::newRow("a whole number too large")
+        << 1 << "99999999999"
+        << "Введене значення має бути більше -2147483648 та менше 2147483647.";
+    QTest::newRow("two signs in a fraction") << 4 << "--1" << format.arg("SCORE");
+    QTest::newRow("no digits after the exponent") << 4 << "1e" << format.arg("SCORE");
+    QTest::newRow("infinity") << 4 << "inf" << "Число введене в недопустимому форматі.";
+  }
+  void pastedTextThatIsNoNumberIsRefusedInUkrainian() {
+    QFETCH(int, column);
+    QFETCH(QString, pasted);
+    QFETCH(QString, message);
+    PupilGrid p;
+    const QString before = p.shown(0, column);
+    p.grid.setCurrentIndex(p.grid.model()->index(0, column));
+    QTest::keyClick(&p.grid, Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(line);
+    QApplication::clipboard()->setText(pasted);
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(line->text(), pasted);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    commitCell();
+    QCOMPARE(dialogs.texts(), QStringList{message});
+    QCOMPARE(dialogs.last().type, klarn::mtError);
+    QCOMPARE(p.shown(0, column), before);
   }
 
   void typedMinusInTheMiddleOfANumberIsRefused() {
