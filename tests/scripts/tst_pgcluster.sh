@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The cluster functions of the run and test commands (scripts/pgcluster) and the loader of db/
+# (scripts/dbload), on clusters of this test:
+#   - a folder whose path needs quoting in the server's configuration;
+#   - the superuser's socket: its owner's (and root's) alone, no other local user reaches it;
+#   - a folder that somebody made beforehand is refused, not used;
+#   - the local server is made whole or not at all, its passwords kept as SCRAM verifiers;
+#   - db/ loads from a source tree whose path holds spaces.
+#   tst_pgcluster.sh <source folder>
+set -euo pipefail
+src=${1:?source folder}
+source "$src/scripts/pgcluster"
+
+work=$(mktemp -d /tmp/tavn-pgcluster-XXXXXX)
+chmod 755 "$work"
+blocker_pid=""
+cleanup() {
+  if [ -n "$blocker_pid" ]; then kill "$blocker_pid" 2>/dev/null || true; fi
+  for dir in "$work"/*/; do pg_stop_cluster "${dir%/}" immediate; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# ---- a folder with an apostrophe and a space
+cluster="$work/it's a cluster"
+pg_init_cluster "$cluster" "$(pg_free_port)" >/dev/null || fail "no cluster in $cluster"
+pg_start_cluster "$cluster" || fail "the cluster in $cluster does not start"
+[ "$(pg_psql "$cluster" -d postgres -Atc 'select 1')" = 1 ] \
+  || fail "the superuser does not reach the cluster through its socket"
+
+# ---- who reaches the superuser's socket
+port=$(pg_port "$cluster")
+mode=$(stat -c %a "$cluster/sock/.s.PGSQL.$port")
+[ "$mode" = 700 ] || fail "the socket is open to others (mode $mode)"
+if [ "$(id -u)" -eq 0 ]; then
+  if runuser -u nobody -- psql -X -h "$cluster/sock" -p "$port" -U postgres -d postgres \
+       -Atc 'select 1' >/dev/null 2>&1; then
+    fail "another local user logs on as the superuser"
+  fi
+else
+  echo "not root: no other local user to try the socket with"
+fi
+
+# ---- a folder made beforehand
+taken="$work/taken"
+mkdir "$taken"
+touch "$taken/somebody's"
+if pg_init_cluster "$taken" "$(pg_free_port)" >/dev/null 2>&1; then
+  fail "a cluster was made in a folder that existed"
+fi
+[ -f "$taken/somebody's" ] && [ ! -e "$taken/data" ] || fail "the existing folder was used"
+
+# ---- the local server: a port in use stops it, and nothing of it stays
+busy=$(pg_free_port)
+python3 -c "
+import socket, sys, time
+s = socket.socket()
+s.bind(('127.0.0.1', $busy))
+s.listen()
+open(sys.argv[1], 'w').close()
+time.sleep(600)" "$work/listening" &
+blocker_pid=$!
+for _ in $(seq 100); do [ -f "$work/listening" ] && break; sleep 0.05; done
+[ -f "$work/listening" ] || fail "the port $busy could not be taken for the test"
+server="$work/server"
+if TAVN_DEMO_ADMIN_PASSWORD=a TAVN_DEMO_TEACHER_PASSWORD=t \
+     pg_make_local_server "$server" "$busy" >/dev/null 2>&1; then
+  fail "the local server was made on a port in use"
+fi
+[ ! -e "$server" ] || fail "a half-made local server stays in $server"
+kill "$blocker_pid"
+blocker_pid=""
+
+# ---- the local server made whole
+admin_pw="Адмін's \"1\" \$HOME"
+teacher_pw='вчитель 2'
+TAVN_DEMO_ADMIN_PASSWORD=$admin_pw TAVN_DEMO_TEACHER_PASSWORD=$teacher_pw \
+  pg_make_local_server "$server" "$(pg_free_port)" >/dev/null || fail "no local server"
+tcp() {
+  local user=$1 password=$2
+  shift 2
+  PGPASSWORD=$password psql -X -h 127.0.0.1 -p "$(pg_port "$server")" -U "$user" -d tavn "$@"
+}
+[ "$(tcp admin "$admin_pw" -Atc \
+      "select pck_user_management_shared.is_allow_oper_for_user(1, session_user::varchar)")" \
+    = 1 ] || fail "the demonstration administrator cannot log on or is no administrator"
+[ "$(tcp teacher "$teacher_pw" -Atc 'select current_user')" = teacher ] \
+  || fail "the demonstration teacher cannot log on"
+if tcp teacher "$admin_pw" -Atc 'select 1' >/dev/null 2>&1; then
+  fail "the teacher logs on with the administrator's password"
+fi
+[ "$(pg_psql "$server" -d tavn -Atc "select count(*) from pg_authid
+      where rolname in ('admin', 'teacher') and rolpassword like 'SCRAM-SHA-256\$%'")" = 2 ] \
+  || fail "the passwords are not kept as SCRAM verifiers"
+
+# ---- db/ from a source tree whose path holds spaces
+tree="$work/source tree"
+mkdir -p "$tree/scripts"
+cp -r "$src/db" "$tree/"
+cp "$src/scripts/dbload" "$tree/scripts/"
+pg_psql "$cluster" -d postgres -c "create database spaced template template0 encoding 'UTF8'
+  locale_provider icu icu_locale 'uk-UA' locale 'C.UTF-8'"
+PGHOST="$cluster/sock" PGPORT=$(pg_port "$cluster") PGUSER=postgres \
+  "$tree/scripts/dbload" -d spaced || fail "db/ does not load from $tree"
+[ "$(pg_psql "$cluster" -d spaced -Atc 'select count(*) > 0 from tavn.setting')" = t ] \
+  || fail "db/ loaded from $tree left no settings"
+echo "ok"
