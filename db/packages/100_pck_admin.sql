@@ -39,8 +39,9 @@ create or replace procedure pck_admin.change_global_preferences(i_setting_id var
   set search_path = tavn, oracle, public, pg_temp
 as $$
 declare
-  v_kind  varchar(1);
-  v_value varchar(2000) := nullif(btrim(i_setting_value), '');
+  v_kind   varchar(1);
+  v_value  varchar(2000) := nullif(btrim(i_setting_value), '');
+  v_number numeric;
 begin
   perform pck_user_management_shared.check_admin_right();
   select s.value_kind into v_kind from setting s where s.setting_id = upper(i_setting_id);
@@ -50,8 +51,15 @@ begin
   end if;
   begin
     case v_kind
-      when 'I' then v_value := (v_value::numeric)::integer::varchar;
-      when 'N' then v_value := (v_value::numeric)::varchar;
+      when 'I', 'N' then
+        -- "NaN" and "Infinity" read as numbers but are none; an integer is not rounded.
+        v_number := v_value::numeric;
+        if v_number in ('NaN', 'Infinity', '-Infinity')
+           or (v_kind = 'I' and v_number <> trunc(v_number)) then
+          raise invalid_text_representation;
+        end if;
+        v_value := case v_kind when 'I' then v_number::integer::varchar
+                                        else v_number::varchar end;
       when 'D' then v_value := to_char(pck_setting.text_to_date(v_value), 'DD.MM.YYYY');
       else null;
     end case;

@@ -11,17 +11,30 @@ as $$
   select s.setting_value from setting s where s.setting_id = upper(i_setting_id)
 $$;
 
--- A stored value as a date: "dd.mm.yyyy" as the program writes it, or ISO.
+-- A stored value as a date: "dd.mm.yyyy" as the program writes it (a time after it is
+-- ignored), or ISO. A day, month or year that is no calendar's (00.00.2024, 5.5.24) is an
+-- error, never a date nearby.
 create or replace function pck_setting.text_to_date(i_value varchar)
 returns date
-language sql
+language plpgsql
 immutable
 as $$
-  select case
-           when i_value is null or btrim(i_value) = '' then null
-           when btrim(i_value) ~ '^\d{4}-' then cast(left(btrim(i_value), 10) as date)
-           else pg_catalog.to_date(left(btrim(i_value), 10), 'DD.MM.YYYY')
-         end
+declare
+  v_text  text := btrim(i_value);
+  v_parts text[];
+begin
+  if v_text is null or v_text = '' then
+    return null;
+  end if;
+  if v_text ~ '^\d{4}-' then
+    return cast(left(v_text, 10) as date);
+  end if;
+  v_parts := regexp_match(v_text, '^(\d{1,2})\.(\d{1,2})\.(\d{4})(?!\d)');
+  if v_parts is null then
+    raise invalid_datetime_format using message = format('not a date: "%s"', i_value);
+  end if;
+  return make_date(v_parts[3]::integer, v_parts[2]::integer, v_parts[1]::integer);
+end
 $$;
 
 create or replace function pck_setting.get_school_id() returns integer

@@ -81,6 +81,8 @@ class TestServerSettings : public QObject {
     QTest::newRow("date as the program writes it") << "YEAR_ENDING" << QVariant("31.05.2027")
                                                    << "get_year_ending"
                                                    << QVariant(QDate(2027, 5, 31));
+    QTest::newRow("date-time text") << "YEAR_ENDING" << QVariant("30.06.2028 00:00:00")
+                                    << "get_year_ending" << QVariant(QDate(2028, 6, 30));
     QTest::newRow("emptied") << "PUPIL_CST_FLD_1" << QVariant("") << "get_pupil_cst_fld_1"
                              << QVariant();
   }
@@ -108,6 +110,13 @@ class TestServerSettings : public QObject {
     QTest::newRow("unknown key") << true << "NO_SUCH_SETTING" << "1" << 20112;
     QTest::newRow("not an integer") << true << "JOB_MODE_ID" << "п'ять" << 20113;
     QTest::newRow("not a date") << true << "YEAR_ENDING" << "31.02.2027" << 20113;
+    // Numbers and dates that a lenient reading would turn into some other value.
+    QTest::newRow("NaN for an integer") << true << "JOB_MODE_ID" << "NaN" << 20113;
+    QTest::newRow("infinity for an integer") << true << "JOB_MODE_ID" << "Infinity" << 20113;
+    QTest::newRow("fraction for an integer") << true << "JOB_MODE_ID" << "6.5" << 20113;
+    QTest::newRow("day and month zero") << true << "YEAR_ENDING" << "00.00.2027" << 20113;
+    QTest::newRow("two-digit year") << true << "YEAR_ENDING" << "31.05.27" << 20113;
+    QTest::newRow("year zero") << true << "YEAR_ENDING" << "31.05.0000" << 20113;
   }
   void refusedChanges() {
     QFETCH(bool, asAdmin);
