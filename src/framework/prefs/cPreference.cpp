@@ -91,6 +91,7 @@ void TPreference::ReloadLocalSettings() { overlayLocalStores(); }
 void TPreference::SaveSettings(bool commit) {
   if (!Session || !Session->CheckConnection(false)) return;
   Post();
+  const bool transactionWasOpen = Session->InTransaction();
   try {
     SaveGlobalSettings();
     if (commit && Session->Connected()) {
@@ -98,10 +99,28 @@ void TPreference::SaveSettings(bool commit) {
       CommitUpdates();
     }
   } catch (const ora::EOracleError& e) {
-    if (!ora::IsConnectionLostCode(e.ErrorCode())) throw;
+    if (!ora::IsConnectionLostCode(e.ErrorCode())) {
+      undoServerSave(transactionWasOpen);
+      throw;
+    }
     klarn::MessageDlg(kConnectionLost, klarn::mtError, {klarn::mbOK}, 0);
+  } catch (...) {
+    undoServerSave(transactionWasOpen);
+    throw;
   }
   writeLocalStores();
+}
+
+// A save that fails passes its error on, but the settings it had already sent must not wait in
+// the transaction for some later commit to keep half of the save. A transaction that was open
+// before the save belongs to its opener.
+void TPreference::undoServerSave(bool transactionWasOpen) {
+  if (transactionWasOpen || !Session->InTransaction()) return;
+  try {
+    Session->Rollback();
+  } catch (const ora::Exception&) {
+    // The error that stopped the save is the one the caller must see.
+  }
 }
 
 void TPreference::writeLocalStores() {

@@ -137,6 +137,7 @@ class TPreference : public TDataSetObject {
   void Initialize();
   void overlayLocalStores();
   void writeLocalStores();
+  void undoServerSave(bool transactionWasOpen);
 
   QString iniName_;
   QString registryName_;

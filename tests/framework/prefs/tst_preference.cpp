@@ -414,6 +414,39 @@ class TestPreference : public QObject {
     sessions_.erase(admin_);
   }
 
+  // A setting the server refuses after another one was written: the save that passes the
+  // error on takes the written one back, so that no later commit of the session keeps half of
+  // it; the record keeps the user's changes for another try, and nothing local is written.
+  void refusedServerSaveLeavesNothingOfItself() {
+    auto& db = TestDatabase::instance();
+    QCOMPARE(db.exec("create function tavn.prefs_test_refuse() returns trigger "
+                     "language plpgsql as $$ begin raise exception 'відмовлено'; end $$;"
+                     "create trigger prefs_test_refuse before update on tavn.setting "
+                     "for each row when (new.setting_id = 'SCHOOL_DIRECTOR') "
+                     "execute function tavn.prefs_test_refuse()"),
+             QString());
+    auto preference = load(admin_);
+    change(*preference, "SHORT_ORG_IDENTIFIER", "НАПІВ");
+    change(*preference, "SCHOOL_DIRECTOR", "Коваль");
+    change(*preference, "USER_TEXT", "не збережено");
+    const int code = tavn::test::errorCodeOf([&] { preference->SaveSettings(true); });
+    const bool leftOpen = session(admin_)->InTransaction();
+    session(admin_)->Commit(); // what any later commit of the session would keep
+    QCOMPARE(db.exec("drop trigger prefs_test_refuse on tavn.setting;"
+                     "drop function tavn.prefs_test_refuse()"),
+             QString());
+    QVERIFY(code != 0);
+    QVERIFY(!leftOpen);
+    QCOMPARE(serverValue("SHORT_ORG_IDENTIFIER"), QStringLiteral("ЛЦ1"));
+    QCOMPARE(preference->GetStrParamByName("SHORT_ORG_IDENTIFIER"), QStringLiteral("НАПІВ"));
+    QVERIFY(regValue(util::HKEY_CURRENT_USER, "USER_TEXT").isEmpty());
+
+    // The next save sends it all again.
+    preference->SaveSettings(true);
+    QCOMPARE(serverValue("SHORT_ORG_IDENTIFIER"), QStringLiteral("НАПІВ"));
+    QCOMPARE(serverValue("SCHOOL_DIRECTOR"), QStringLiteral("Коваль"));
+  }
+
   // ---- values by name --------------------------------------------------------------------
 
   void gettersByName_data() {
