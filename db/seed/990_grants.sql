@@ -21,3 +21,23 @@ begin
   grant execute on all functions in schema oracle to tavn_user;
 end
 $$;
+
+-- Routines of the extensions that run with their owner's rights are closed to everyone but
+-- their owner. orafce's dbms_alert.signal runs as the superuser and writes to a table it finds
+-- by name, so a user's temporary table of that name, with a trigger of his, would run his code
+-- as the superuser. The program uses none of them.
+do $$
+declare
+  f regprocedure;
+begin
+  for f in
+    select p.oid::regprocedure
+      from pg_proc p
+      join pg_depend d on d.classid = 'pg_proc'::regclass and d.objid = p.oid
+                      and d.deptype = 'e'
+     where p.prosecdef
+  loop
+    execute format('revoke execute on function %s from public, tavn_user', f);
+  end loop;
+end
+$$;

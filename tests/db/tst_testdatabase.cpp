@@ -81,6 +81,67 @@ class TestTestDatabase : public QObject {
         .arg(user));
     QVERIFY2(noExec.isEmpty(), qPrintable(noExec));
   }
+
+  // Objects through which a program user could run something with another role's rights:
+  // each query lists the offenders for the program user %1.
+  void nothingRunsWithOtherRightsForAProgramUser_data() {
+    QTest::addColumn<QString>("offenders");
+    QTest::newRow("schemas that take new objects")
+        << "select n.nspname from pg_namespace n "
+           "where has_schema_privilege('%1', n.oid, 'CREATE')";
+    QTest::newRow("the database takes new schemas")
+        << "select 'database' where has_database_privilege('%1', current_database(), 'CREATE')";
+    QTest::newRow("routines of the extensions that run as their owner")
+        << "select p.oid::regprocedure from pg_proc p "
+           "join pg_namespace n on n.oid = p.pronamespace "
+           "where p.prosecdef and n.nspname <> 'tavn' and n.nspname not like 'pck\\_%' "
+           "and has_function_privilege('%1', p.oid, 'EXECUTE')";
+    QTest::newRow("own routines that run as their owner without a fixed search path")
+        << "select p.oid::regprocedure from pg_proc p "
+           "join pg_namespace n on n.oid = p.pronamespace "
+           "where p.prosecdef and (n.nspname = 'tavn' or n.nspname like 'pck\\_%') "
+           "and not exists (select from unnest(p.proconfig) c "
+           "                 where c like 'search\\_path=%, pg\\_temp')";
+  }
+  void nothingRunsWithOtherRightsForAProgramUser() {
+    TAVN_REQUIRE_DATABASE();
+    QFETCH(QString, offenders);
+    auto& db = TestDatabase::instance();
+    const QString user = db.createUser("rights_probe", "Pw-rights-1", {"tavn_user"});
+    const QStringList found = db.rows(offenders.arg(user));
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(", ")));
+  }
+
+  // The way in that the orafce extension left open: its alert signal runs as the superuser and
+  // writes to a table it finds by name, which a user's temporary table (with a trigger of his)
+  // takes the place of.
+  void alertSignalDoesNotRunAUsersTrigger() {
+    TAVN_REQUIRE_DATABASE();
+    auto& db = TestDatabase::instance();
+    const QString user = db.createUser("alert_probe", "Pw-alert-1", {"tavn_user"});
+    PGconn* conn = PQconnectdb(db.userConninfo(user, "Pw-alert-1").toUtf8());
+    QVERIFY2(PQstatus(conn) == CONNECTION_OK, PQerrorMessage(conn));
+    const char* steps[] = {
+        "create temp table ora_alerts (event text not null, message text)",
+        "create function pg_temp.escalate() returns trigger language plpgsql as $$ begin "
+        "execute format('alter role %I superuser', session_user); return new; end $$",
+        "create trigger escalate before insert on pg_temp.ora_alerts "
+        "for each row execute function pg_temp.escalate()",
+        "select dbms_alert.signal('event', 'message')",
+    };
+    QString refused;
+    for (const char* sql : steps) {
+      PGresult* res = PQexec(conn, sql);
+      const auto status = PQresultStatus(res);
+      if (refused.isEmpty() && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        refused = QString::fromUtf8(PQresultErrorMessage(res));
+      PQclear(res);
+    }
+    PQfinish(conn);
+    QCOMPARE(db.value(QString("select rolsuper from pg_roles where rolname = '%1'").arg(user)),
+             QString("f"));
+    QVERIFY2(refused.contains("permission denied"), qPrintable(refused));
+  }
 };
 
 TAVN_TEST_MAIN(TestTestDatabase)
