@@ -84,6 +84,25 @@ void setServerValue(const QString& key, const QString& value) {
            QString());
 }
 
+// A trigger that runs the PL/pgSQL statements of body when the setting SCHOOL_DIRECTOR is
+// written, until dropDirectorTrigger.
+void onDirectorWrite(const QString& body) {
+  QCOMPARE(TestDatabase::instance().exec(
+               QStringLiteral("create function tavn.prefs_test_director() returns trigger "
+                              "language plpgsql as $$ begin %1 return new; end $$;"
+                              "create trigger prefs_test_director before update on tavn.setting "
+                              "for each row when (new.setting_id = 'SCHOOL_DIRECTOR') "
+                              "execute function tavn.prefs_test_director()")
+                   .arg(body)),
+           QString());
+}
+
+void dropDirectorTrigger() {
+  QCOMPARE(TestDatabase::instance().exec("drop trigger prefs_test_director on tavn.setting;"
+                                         "drop function tavn.prefs_test_director()"),
+           QString());
+}
+
 QString regValue(util::RegistryRoot root, const QString& name) {
   return util::RegReadString(root, kKey, name);
 }
@@ -389,23 +408,14 @@ class TestPreference : public QObject {
   }
 
   void connectionLostWhileSavingStillWritesTheLocalStores() {
-    auto& db = TestDatabase::instance();
-    QCOMPARE(db.exec("create function tavn.prefs_test_kill() returns trigger language plpgsql "
-                     "as $$ begin perform pg_terminate_backend(pg_backend_pid()); return new; "
-                     "end $$;"
-                     "create trigger prefs_test_kill before update on tavn.setting "
-                     "for each row when (new.setting_id = 'SCHOOL_DIRECTOR') "
-                     "execute function tavn.prefs_test_kill()"),
-             QString());
+    onDirectorWrite("perform pg_terminate_backend(pg_backend_pid());");
     auto preference = load(admin_);
     change(*preference, "SCHOOL_DIRECTOR", "Коваль");
     change(*preference, "USER_TEXT", "збережено");
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk);
     preference->SaveSettings(true);
-    QCOMPARE(db.exec("drop trigger prefs_test_kill on tavn.setting;"
-                     "drop function tavn.prefs_test_kill()"),
-             QString());
+    dropDirectorTrigger();
     QCOMPARE(dialogs.texts(), QStringList{"Підключення скасовано. Програму буде закрито."});
     QCOMPARE(dialogs.last().type, klarn::mtError);
     QCOMPARE(serverValue("SCHOOL_DIRECTOR"), QStringLiteral("Петренко"));
@@ -418,13 +428,7 @@ class TestPreference : public QObject {
   // error on takes the written one back, so that no later commit of the session keeps half of
   // it; the record keeps the user's changes for another try, and nothing local is written.
   void refusedServerSaveLeavesNothingOfItself() {
-    auto& db = TestDatabase::instance();
-    QCOMPARE(db.exec("create function tavn.prefs_test_refuse() returns trigger "
-                     "language plpgsql as $$ begin raise exception 'відмовлено'; end $$;"
-                     "create trigger prefs_test_refuse before update on tavn.setting "
-                     "for each row when (new.setting_id = 'SCHOOL_DIRECTOR') "
-                     "execute function tavn.prefs_test_refuse()"),
-             QString());
+    onDirectorWrite("raise exception 'відмовлено';");
     auto preference = load(admin_);
     change(*preference, "SHORT_ORG_IDENTIFIER", "НАПІВ");
     change(*preference, "SCHOOL_DIRECTOR", "Коваль");
@@ -432,9 +436,7 @@ class TestPreference : public QObject {
     const int code = tavn::test::errorCodeOf([&] { preference->SaveSettings(true); });
     const bool leftOpen = session(admin_)->InTransaction();
     session(admin_)->Commit(); // what any later commit of the session would keep
-    QCOMPARE(db.exec("drop trigger prefs_test_refuse on tavn.setting;"
-                     "drop function tavn.prefs_test_refuse()"),
-             QString());
+    dropDirectorTrigger();
     QVERIFY(code != 0);
     QVERIFY(!leftOpen);
     QCOMPARE(serverValue("SHORT_ORG_IDENTIFIER"), QStringLiteral("ЛЦ1"));
