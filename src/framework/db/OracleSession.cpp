@@ -695,11 +695,18 @@ void TOracleSession::LogOn() {
   PQsetnonblocking(d->conn, 1);
   PQsetNoticeReceiver(d->conn, noticeToLog, nullptr);
   d->everLoggedOn = true;
-  if (OnCheckPasswordExpired && OnCheckPasswordExpired(this)) {
-    d->passwordExpired = true;
-    throw ClientError(code::PasswordExpired);
+  try {
+    if (OnCheckPasswordExpired && OnCheckPasswordExpired(this)) {
+      d->passwordExpired = true;
+      throw ClientError(code::PasswordExpired);
+    }
+    if (OnAfterLogOn) OnAfterLogOn(this);
+  } catch (...) {
+    // A logon whose set-up failed is no logon: no connection may stay behind a session that
+    // would look connected. An expired password keeps it for ChangePassword only.
+    if (!d->passwordExpired) d->closeConnection();
+    throw;
   }
-  if (OnAfterLogOn) OnAfterLogOn(this);
   emit AfterLogOn();
 }
 

@@ -258,6 +258,36 @@ class TestConnection : public QObject {
     QCOMPARE(loggedOn.count(), 1);
   }
 
+  // A logon whose set-up fails (the program's session set-up, the expiry check) is no logon:
+  // the error passes on and no connection stays behind for a session that looks connected.
+  void failedSetUpLeavesNoConnection_data() {
+    QTest::addColumn<bool>("inExpiryCheck");
+    QTest::newRow("after-logon set-up") << false;
+    QTest::newRow("expiry check") << true;
+  }
+  void failedSetUpLeavesNoConnection() {
+    QFETCH(bool, inExpiryCheck);
+    auto& db = TestDatabase::instance();
+    const QString user = db.createUser(inExpiryCheck ? "setup_check" : "setup_fails",
+                                       "Налаштування 1", {"tavn_user"});
+    auto s = newSession(user, "Налаштування 1");
+    const auto failing = [](TOracleSession* session) {
+      session->ExecSQL("select no_such_function() from dual");
+      return false;
+    };
+    if (inExpiryCheck)
+      s->OnCheckPasswordExpired = failing;
+    else
+      s->OnAfterLogOn = [&failing](TOracleSession* session) { failing(session); };
+    QSignalSpy loggedOn(s.get(), &TOracleSession::AfterLogOn);
+    QVERIFY(errorCode([&] { s->LogOn(); }) != 0);
+    QVERIFY(!s->Connected());
+    QCOMPARE(loggedOn.count(), 0);
+    QCOMPARE(errorCode([&] { s->ExecSQL("select 1 from dual"); }), 1012);
+    QTRY_COMPARE(db.value("select count(*) from pg_stat_activity where usename = '" + user + "'"),
+                 QString("0"));
+  }
+
   // A cluster of this test: stopped under a session, shutting down, rejecting by pg_hba.
   void privateCluster() {
     PrivateCluster cluster;
