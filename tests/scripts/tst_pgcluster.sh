@@ -3,7 +3,8 @@
 # (scripts/dbload), on clusters of this test:
 #   - a folder whose path needs quoting in the server's configuration;
 #   - the superuser's socket: its owner's (and root's) alone, no other local user reaches it;
-#   - a folder that somebody made beforehand is refused, not used;
+#   - a folder that somebody made beforehand is refused, not used, and the test cluster's
+#     command neither stops nor removes a folder that is not its own;
 #   - the local server is made whole or not at all, its passwords kept as SCRAM verifiers;
 #   - db/ loads from a source tree whose path holds spaces.
 #   tst_pgcluster.sh <source folder>
@@ -54,6 +55,23 @@ if pg_init_cluster "$taken" "$(pg_free_port)" >/dev/null 2>&1; then
   fail "a cluster was made in a folder that existed"
 fi
 [ -f "$taken/somebody's" ] && [ ! -e "$taken/data" ] || fail "the existing folder was used"
+
+# ---- the test cluster's command leaves a folder alone that is not its own
+victim="$work/victim"
+mkdir "$victim"
+touch "$victim/keep"
+ln -s "$victim" "$work/link"
+if "$src/scripts/testdb" stop "$work/link" 2>/dev/null; then
+  fail "testdb stopped a link to another folder"
+fi
+[ -L "$work/link" ] && [ -f "$victim/keep" ] || fail "testdb removed a link or what it points to"
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R nobody "$victim"
+  if "$src/scripts/testdb" stop "$victim" 2>/dev/null; then
+    fail "testdb stopped another user's folder"
+  fi
+  [ -f "$victim/keep" ] || fail "testdb removed another user's folder"
+fi
 
 # ---- the local server: a port in use stops it, and nothing of it stays
 busy=$(pg_free_port)
