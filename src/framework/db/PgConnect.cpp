@@ -16,6 +16,22 @@ namespace ora {
 
 // ---- connection string ---------------------------------------------------------------------
 
+namespace {
+
+bool carriesPassword(const QString& conninfo) {
+  char* error = nullptr;
+  PQconninfoOption* options = PQconninfoParse(conninfo.toUtf8().constData(), &error);
+  PQfreemem(error);
+  if (!options) return false;  // libpq reports the malformed string when it connects
+  bool found = false;
+  for (PQconninfoOption* o = options; o->keyword; ++o)
+    if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) found = true;
+  PQconninfoFree(options);
+  return found;
+}
+
+} // namespace
+
 ConnectParams::ConnectParams(const QString& logonDatabase) {
   const QString db = logonDatabase.trimmed();
   if (db.isEmpty()) {
@@ -24,6 +40,11 @@ ConnectParams::ConnectParams(const QString& logonDatabase) {
   }
   if (db.contains('=') || db.startsWith(QLatin1StringView("postgresql://")) ||
       db.startsWith(QLatin1StringView("postgres://"))) {
+    // The connection string is remembered and shown in the window's title: a password in it
+    // would be kept and shown in the clear. Passwords come from the logon dialog (or .pgpass).
+    if (carriesPassword(db))
+      throw Exception(QStringLiteral("Рядок підключення не може містити пароль: пароль "
+                                     "вводять у вікні входу до програми."));
     // libpq reads it; keywords added later (user, password) override its own.
     add("dbname", db.toUtf8());
     expand_ = true;

@@ -78,6 +78,34 @@ class TestConnection : public QObject {
     QCOMPARE(queryValue(*s, "select current_user").toString(), layerUser().name);
   }
 
+  // A password typed into the connection string would be remembered with it and shown in the
+  // title; such a string is refused before anything is sent, right password or not.
+  void connectionStringWithPasswordIsRefused_data() {
+    QTest::addColumn<QString>("database");
+    QTest::newRow("connection string")
+        << "host=127.0.0.1 port=%port dbname=%db password='%password'";
+    QTest::newRow("URI") << "postgresql://%user:%password@127.0.0.1:%port/%db";
+    QTest::newRow("URI parameter") << "postgresql://127.0.0.1:%port/%db?password=%password";
+  }
+  void connectionStringWithPasswordIsRefused() {
+    QFETCH(QString, database);
+    const auto& db = TestDatabase::instance();
+    database.replace("%port", QString::number(db.port()))
+        .replace("%db", db.name())
+        .replace("%user", layerUser().name)
+        .replace("%password", layerUser().password);
+    auto s = newSession(layerUser().name, QString(), database);
+    try {
+      s->LogOn();
+      QFAIL("a connection string with a password was accepted");
+    } catch (const ora::EOracleError& e) {
+      QFAIL(qPrintable("refused as a server error: " + e.message()));
+    } catch (const ora::Exception& e) {
+      QVERIFY2(e.message().contains("пароль"), qPrintable(e.message()));
+    }
+    QVERIFY(!s->Connected());
+  }
+
   void logOnErrors_data() {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
