@@ -113,6 +113,21 @@ void chooseFromGridMenu(TDBGridComboEh* grid, const QString& item) {
   QFAIL(qPrintable("no item " + item));
 }
 
+// Works in the grid settings dialog as the user does, then saves it.
+klarn::DialogReply saveGridSettings(const klarn::ShownDialog& shown,
+                                    const std::function<void(TDBGridComboEh& rows)>& work) {
+  auto* dialog = qobject_cast<TfrmSettingGrid*>(shown.window.data());
+  if (!dialog) return klarn::DialogReply::close();
+  dialog->activateWindow();
+  if (!QTest::qWaitForWindowActive(dialog)) return klarn::DialogReply::close();
+  QApplication::processEvents(); // laid out
+  work(*dialog->dbgMain());
+  for (int i = 0; i < shown.buttons.size(); ++i)
+    if (QString(shown.buttons[i].caption).remove('&') == "Зберегти")
+      return klarn::DialogReply::click(i);
+  return klarn::DialogReply::close();
+}
+
 } // namespace
 
 class TestGridCommander : public QObject {
@@ -389,21 +404,14 @@ class TestGridCommander : public QObject {
     QString caption, value;
     dialogs.then([&](const klarn::ShownDialog& shown) {
       caption = shown.caption;
-      auto* dialog = qobject_cast<TfrmSettingGrid*>(shown.window.data());
-      TDBGridComboEh* rows = dialog->dbgMain();
-      dialog->activateWindow();
-      if (!QTest::qWaitForWindowActive(dialog)) return klarn::DialogReply::close();
-      QApplication::processEvents(); // laid out
-      rows->setFocus();
-      value = rows->CellText(0, 3);
-      clickCell(*rows, 1, 0); // "Клас" is not to be shown
-      rows->setCurrentIndex(rows->model()->index(0, 4));
-      typeIntoCell(*rows, "150");
-      commitCell();
-      for (int i = 0; i < shown.buttons.size(); ++i)
-        if (QString(shown.buttons[i].caption).remove('&') == "Зберегти")
-          return klarn::DialogReply::click(i);
-      return klarn::DialogReply::close();
+      return saveGridSettings(shown, [&](TDBGridComboEh& rows) {
+        rows.setFocus();
+        value = rows.CellText(0, 3);
+        clickCell(rows, 1, 0); // "Клас" is not to be shown
+        rows.setCurrentIndex(rows.model()->index(0, 4));
+        typeIntoCell(rows, "150");
+        commitCell();
+      });
     });
     dialogs.answer(klarn::mrOk);
     chooseFromGridMenu(grid, "miDbGridSettings");
@@ -424,17 +432,10 @@ class TestGridCommander : public QObject {
     std::unique_ptr<TfrmClassList> form(f.open());
     TDBGridComboEh* grid = form->dbgMain();
     ScopedDialogResponder dialogs;
-    dialogs.then([&](const klarn::ShownDialog& shown) {
-      auto* dialog = qobject_cast<TfrmSettingGrid*>(shown.window.data());
-      TDBGridComboEh* rows = dialog->dbgMain();
-      dialog->activateWindow();
-      if (!QTest::qWaitForWindowActive(dialog)) return klarn::DialogReply::close();
-      QApplication::processEvents(); // laid out
-      for (int row = 0; row < rows->model()->rowCount(); ++row) clickCell(*rows, row, 0);
-      for (int i = 0; i < shown.buttons.size(); ++i)
-        if (QString(shown.buttons[i].caption).remove('&') == "Зберегти")
-          return klarn::DialogReply::click(i);
-      return klarn::DialogReply::close();
+    dialogs.then([](const klarn::ShownDialog& shown) {
+      return saveGridSettings(shown, [](TDBGridComboEh& rows) {
+        for (int row = 0; row < rows.model()->rowCount(); ++row) clickCell(rows, row, 0);
+      });
     });
     dialogs.answer(klarn::mrOk);
     chooseFromGridMenu(grid, "miDbGridSettings");
