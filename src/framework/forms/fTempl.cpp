@@ -128,6 +128,22 @@ void TfrmAnyForm::centreOnScreen() {
   move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
+QRect TfrmAnyForm::rectOnScreen(QRect rect) const {
+  // A rectangle kept for a screen since removed, or edited by hand, would leave the window
+  // out of the user's reach: it comes onto the screen it is on, else the main window's.
+  const QScreen* screen = QApplication::screenAt(rect.center());
+  if (!screen) {
+    QWidget* mainForm = ApplicationMainForm();
+    screen = mainForm ? mainForm->screen() : QApplication::primaryScreen();
+  }
+  if (!screen) return rect;
+  const QRect area = screen->availableGeometry();
+  rect.setSize(rect.size().boundedTo(area.size()));
+  rect.moveLeft(qBound(area.left(), rect.left(), area.right() + 1 - rect.width()));
+  rect.moveTop(qBound(area.top(), rect.top(), area.bottom() + 1 - rect.height()));
+  return rect;
+}
+
 void TfrmAnyForm::LinkPreference() { preference_ = GetPreference(); }
 
 QString TfrmAnyForm::RegistryBase() const {
@@ -486,8 +502,12 @@ void TfrmAnyForm::RestorePlacement(util::RegistryRoot root, const QString& key) 
   QList<int> values;
   if (ReadRegIntegers(root, key, ClassName(), names, values) != 0) return;
   QWidget* shown = PlacementWidget();
-  shown->resize(values[0], values[1]);
-  shown->move(values[3], values[2]);
+  QRect placed(values[3], values[2], values[0], values[1]);
+  // A size that is none leaves the window as designed.
+  if (placed.width() <= 0 || placed.height() <= 0) placed.setSize(shown->size());
+  if (shown->isWindow()) placed = rectOnScreen(placed);
+  shown->resize(placed.size());
+  shown->move(placed.topLeft());
   Qt::WindowStates state = shown->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
   if (values[4] == wsMaximized) state |= Qt::WindowMaximized;
   if (values[4] == wsMinimized) state |= Qt::WindowMinimized;

@@ -204,6 +204,7 @@ class TfrmAnyForm : public QDialog {
   void applyFormStyle(TFormStyle oldStyle);
   bool runCloseQuery();
   void centreOnScreen();
+  QRect rectOnScreen(QRect rect) const;
   QString ownKey() const;
 
   TFormStyle formStyle_ = fsNormal;

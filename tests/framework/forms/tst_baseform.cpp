@@ -188,6 +188,34 @@ class TestBaseForm : public QObject {
     QCOMPARE(form->size(), QSize(400, 300));
   }
 
+  // A stored rectangle no screen shows (a screen since removed, values edited by hand) would
+  // leave the window out of the user's reach: it comes back onto the screen.
+  void storedPlacementOffTheScreenComesBackOnIt_data() {
+    QTest::addColumn<QList<int>>("stored"); // Width, Height, Top, Left
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("right of the screen") << QList<int>{500, 350, 100, 5000} << QSize(500, 350);
+    QTest::newRow("above the screen") << QList<int>{500, 350, -2000, 10} << QSize(500, 350);
+    QTest::newRow("half off at the left") << QList<int>{500, 350, 10, -300} << QSize(500, 350);
+    QTest::newRow("larger than the screen")
+        << QList<int>{20000, 20000, 0, 0} << QApplication::primaryScreen()->availableSize();
+    QTest::newRow("no size") << QList<int>{0, -10, 10, 10} << QSize(400, 300);
+  }
+  void storedPlacementOffTheScreenComesBackOnIt() {
+    QFETCH(QList<int>, stored);
+    QFETCH(QSize, size);
+    FakeMainForm mainForm(preference_.get());
+    for (int i = 0; i < stored.size(); ++i)
+      util::RegWriteInteger(util::HKEY_CURRENT_USER, placementKey,
+                            TfrmAnyForm::PlacementNames()[i], stored[i], true);
+    util::RegWriteInteger(util::HKEY_CURRENT_USER, placementKey, "WindowState", 0, true);
+    std::unique_ptr<TfrmPlaced> form(CreateForm<TfrmPlaced>());
+    QCOMPARE(form->size(), size);
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(area.contains(form->geometry()),
+             qPrintable(QString("%1,%2 %3x%4").arg(form->x()).arg(form->y())
+                            .arg(form->width()).arg(form->height())));
+  }
+
   void windowsOwnValues() {
     {
       std::unique_ptr<TfrmPlaced> alone(CreateForm<TfrmPlaced>());  // no preferences
