@@ -39,6 +39,7 @@ std::unique_ptr<QTextDocument> TPrintDBGridEh::BuildDocument() const {
   }
   const QList<int> columns = grid->VisibleColumns();
   if (columns.isEmpty()) return document;
+  fetchWholeList();
   QList<int> rows;
   for (int row = 0; row < grid->model()->rowCount(); ++row)
     if (!grid->RowFilteredOut(row)) rows << row;
@@ -120,7 +121,15 @@ int TPrintDBGridEh::Print(QPrinter& printer) const {
   return pages;
 }
 
+void TPrintDBGridEh::fetchWholeList() const {
+  // The rows not read yet belong to the list as much as those on the screen.
+  if (ora::TOracleDataSet* ds = DBGridEh ? DBGridEh->DataSet() : nullptr; ds && ds->Active())
+    ds->FetchAll();
+}
+
 void TPrintDBGridEh::Preview() {
+  // Read here, so that a failure is told before the preview rather than inside it.
+  fetchWholeList();
   QPrinter printer(QPrinter::ScreenResolution);
   QPrintPreviewDialog dialog(&printer, DBGridEh ? DBGridEh->window() : nullptr);
   dialog.setWindowTitle("Попередній перегляд");

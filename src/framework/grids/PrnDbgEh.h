@@ -1,5 +1,5 @@
-// TPrintDBGridEh: prints what a grid shows (its visible columns in their order, the rows the
-// filter lets through, the footer) on pages with narrow margins, the title on the first page
+// TPrintDBGridEh: prints what a grid shows (its visible columns in their order, the rows of the
+// whole list that the filter lets through, the footer) on pages with narrow margins, the title on the first page
 // and "Сторінка n з m" at the foot of every page; Preview() shows the pages first.
 #pragma once
 
@@ -31,12 +31,15 @@ class TPrintDBGridEh : public QObject {
   QFont PageFooterFont;
   QFont PrintFont;
 
-  // The grid as it will be printed.
+  // The grid as it will be printed; a list read on demand is read to its end first.
   std::unique_ptr<QTextDocument> BuildDocument() const;
   // Prints on the printer (a PDF file is a printer too); the number of pages.
   int Print(QPrinter& printer) const;
   // Shows the print preview window ("Попередній перегляд"), from which the user prints.
   void Preview();
+
+ private:
+  void fetchWholeList() const;
 };
 
 } // namespace grids

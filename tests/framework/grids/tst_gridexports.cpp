@@ -1,6 +1,7 @@
 // The exports of a grid, read back by readers that are not ours: the workbook by Python's
 // openpyxl, the text file by Python's csv module, with values holding separators, quotes and
-// line breaks; the export dialog's checks and the counted records in their noun forms.
+// line breaks; the export dialog's checks and the counted records in their noun forms; a long
+// list read on demand printed and exported whole.
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QJsonArray>
@@ -19,6 +20,7 @@
 #include "TestMain.h"
 #include "cExportToXLS.h"
 #include "fExportToCsv.h"
+#include "uDB.h"
 
 #include <QPrinter>
 #include <QTextDocument>
@@ -336,6 +338,29 @@ class TestGridExports : public QObject {
     QFETCH(int, count);
     QFETCH(QString, text);
     QCOMPARE(RecordCountText(count), text);
+  }
+
+  // A long list read on demand: the printed grid and the exports hold every row of the list,
+  // not only the rows read so far.
+  void longListIsPrintedAndExportedWhole() {
+    auto session = gridSession();
+    TOracleDataSet ds;
+    ds.Session = session.get();
+    ds.QueryAllRecords = false;
+    ds.SQL = {"select g as pupil_id, 'Учень ' || g as surname from generate_series(1, 300) g"};
+    ds.Open();
+    std::unique_ptr<TfrmPupils> form(forms::CreateForm<TfrmPupils>(&ds));
+    form->dbgMain()->SetColumns({TColumn("PUPIL_ID").Title("Номер"),
+                                 TColumn("SURNAME").Title("Прізвище")});
+    QVERIFY(ds.FetchPending());
+    const QString printed = form->prndbgMain()->BuildDocument()->toPlainText();
+    QVERIFY(printed.contains("Учень 300"));
+    form->dbgMain()->SetMultiSelect(false); // every row, not the chosen ones
+    ReopenDataSet(&ds);
+    QVERIFY(ds.FetchPending());
+    TGridDataCSVExport csv(form->dbgMain(), ';', false);
+    csv.Execute();
+    QCOMPARE(csv.GetLineCount(), 300);
   }
 
   void printedGridShowsWhatTheGridShows() {
