@@ -239,9 +239,10 @@ void TfrmMainAllTemplate::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   // The other windows go before the preferences they keep their placement in. A window takes
-  // the windows it owns along, so each is looked at only while it is still there.
+  // the windows it owns along, so each is looked at only while it is still there. A child goes
+  // before its sub-window, whose placement it keeps.
   QList<QPointer<QWidget>> windows;
-  for (QMdiSubWindow* sub : mdiMain->subWindowList()) windows << sub;
+  for (QMdiSubWindow* sub : mdiMain->subWindowList()) windows << sub->widget() << sub;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (qobject_cast<forms::TfrmAnyForm*>(widget)) windows << widget;
   }

@@ -364,7 +364,9 @@ void TfrmAnyForm::activationChanged(bool active) {
 
 bool TfrmAnyForm::eventFilter(QObject* watched, QEvent* event) {
   // A close asked of the sub-window by the window system is the window's own system close.
-  if (watched == subWindow_ && event->type() == QEvent::Close && event->spontaneous() &&
+  // (The type is asked first: while the sub-window is being destroyed it is no longer one,
+  // and only its close events come here before that.)
+  if (event->type() == QEvent::Close && watched == subWindow_ && event->spontaneous() &&
       !closing_ && !AllowSysCommand()) {
     event->ignore();
     return true;
