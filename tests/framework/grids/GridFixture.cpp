@@ -65,6 +65,16 @@ void seedPupils() {
 
 std::unique_ptr<TOracleSession> gridSession() { return logOn(); }
 
+std::unique_ptr<TOracleDataSet> longPupilList(TOracleSession* session, int rows) {
+  auto ds = std::make_unique<TOracleDataSet>();
+  ds->Session = session;
+  ds->QueryAllRecords = false;
+  ds->SQL = {QString("select g as pupil_id, 'Учень ' || g as surname "
+                     "from generate_series(1, %1) g")
+                 .arg(rows)};
+  return ds;
+}
+
 std::unique_ptr<TOracleDataSetEx> pupilsDataSet(TOracleSession* session) {
   auto ds = std::make_unique<TOracleDataSetEx>();
   ds->setObjectName("odsPupil");

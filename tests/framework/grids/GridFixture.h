@@ -29,6 +29,10 @@ std::unique_ptr<ora::TOracleDataSetEx> pupilsDataSet(ora::TOracleSession* sessio
 // box), SCORE (footer sum), BIRTH_DATE.
 QList<ora::GridColumn> pupilColumns();
 
+// A closed list of numbered pupils ("Учень 1", ...: PUPIL_ID, SURNAME) read on demand: once
+// open it holds its first rows until more are asked for.
+std::unique_ptr<ora::TOracleDataSet> longPupilList(ora::TOracleSession* session, int rows);
+
 // SURNAME of every record in the dataset's order.
 QStringList surnames(ora::TOracleDataSet& dataSet);
 // The rows of the pupils table as "id|surname|class|sex|active|score", by id.

@@ -394,10 +394,8 @@ class TestDBGrid : public QObject {
 
   void aLongListShowsItsFirstRowsWhileTheRestArrive() {
     auto session = gridSession();
-    TOracleDataSet ds;
-    ds.Session = session.get();
-    ds.QueryAllRecords = false;
-    ds.SQL = {"select g as pupil_id, 'Учень ' || g as surname from generate_series(1, 30000) g"};
+    const auto list = longPupilList(session.get(), 30000);
+    TOracleDataSet& ds = *list;
     TDBGridComboEh grid;
     grid.SetDataSet(&ds);
     showActive(grid);

@@ -344,10 +344,8 @@ class TestGridExports : public QObject {
   // not only the rows read so far.
   void longListIsPrintedAndExportedWhole() {
     auto session = gridSession();
-    TOracleDataSet ds;
-    ds.Session = session.get();
-    ds.QueryAllRecords = false;
-    ds.SQL = {"select g as pupil_id, 'Учень ' || g as surname from generate_series(1, 300) g"};
+    const auto list = longPupilList(session.get(), 300);
+    TOracleDataSet& ds = *list;
     ds.Open();
     std::unique_ptr<TfrmPupils> form(forms::CreateForm<TfrmPupils>(&ds));
     form->dbgMain()->SetColumns({TColumn("PUPIL_ID").Title("Номер"),
