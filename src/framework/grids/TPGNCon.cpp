@@ -55,9 +55,20 @@ void TfrmTemplGNCon::showEvent(QShowEvent* event) {
   TfrmTemplGN::showEvent(event);
 }
 
+TfrmTemplGNCon::~TfrmTemplGNCon() {
+  // The dataset may belong to a data module and outlive the window.
+  if (modifiedSource_) modifiedSource_->OnIsModifiedChange = previousModifiedHandler_;
+}
+
 void TfrmTemplGNCon::bindModifiedState() {
-  if (TOracleDataSetEx* ex = MainDataSetEx())
-    ex->OnIsModifiedChange = [this](TOracleDataSetEx* changed) { UpdateSaveButton(changed); };
+  TOracleDataSetEx* ex = MainDataSetEx();
+  if (!ex) return;
+  if (ex != modifiedSource_) {
+    if (modifiedSource_) modifiedSource_->OnIsModifiedChange = previousModifiedHandler_;
+    modifiedSource_ = ex;
+    previousModifiedHandler_ = ex->OnIsModifiedChange;
+  }
+  ex->OnIsModifiedChange = [this](TOracleDataSetEx* changed) { UpdateSaveButton(changed); };
 }
 
 // ---- the state of the commands

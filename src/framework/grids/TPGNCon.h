@@ -6,6 +6,10 @@
 // main window while the window is an active child, and shown in the window otherwise.
 #pragma once
 
+#include <functional>
+
+#include <QPointer>
+
 #include "TPGN.h"
 #include "uRealizeMainFormInterfaces.h"
 
@@ -25,6 +29,7 @@ class TfrmTemplGNCon : public TfrmTemplGN, public forms::IShortCutHandler {
 
  public:
   explicit TfrmTemplGNCon(QWidget* parent = nullptr);
+  ~TfrmTemplGNCon() override;
 
   forms::TTBItemContainer* bicTPGNConContainer() const { return container_; }
   forms::TTBItem* biRefresh() const { return biRefresh_; }
@@ -69,6 +74,9 @@ class TfrmTemplGNCon : public TfrmTemplGN, public forms::IShortCutHandler {
   forms::TTBItem* biSave_;
   forms::TTBItem* biInsert_;
   forms::TTBItem* biDelete_;
+  // The dataset told to report its changes here, and the handler it had before.
+  QPointer<ora::TOracleDataSetEx> modifiedSource_;
+  std::function<void(ora::TOracleDataSetEx*)> previousModifiedHandler_;
 };
 
 } // namespace grids

@@ -294,6 +294,26 @@ class TestGridTemplates : public QObject {
     QCOMPARE(form->ButtonsKind(), 11);
   }
 
+  // The list's dataset may belong to a data module and outlive the window: once the window is
+  // gone, changing the data must not reach it.
+  void aDataSetOutlivingTheWindowIsLeftAsItWas() {
+    Fixture f;
+    bool told = false;
+    f.ds->OnIsModifiedChange = [&told](TOracleDataSetEx*) { told = true; };
+    {
+      std::unique_ptr<TfrmPupilList> form(forms::CreateForm<TfrmPupilList>(f.ds.get()));
+      showActive(*form);
+      f.ds->FieldByName("SURNAME")->SetValue("Бондаренко");
+      f.ds->Post();
+      QVERIFY(form->biSave()->isEnabled());
+      QVERIFY(!told); // the window's while it is open
+      CancelDataSetUpdates({f.ds.get()}, true);
+    }
+    f.ds->FieldByName("SURNAME")->SetValue("Бондарук");
+    f.ds->Post();
+    QVERIFY(told);
+  }
+
   void toolbarSavesInsertsDeletesAndRefreshes() {
     Fixture f;
     auto* form = forms::CreateForm<TfrmPupilList>(f.ds.get());
