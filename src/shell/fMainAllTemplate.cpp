@@ -19,6 +19,7 @@
 #include "dmSynonym.h"
 #include "fChangeUserPassword.h"
 #include "fConnParameters.h"
+#include "fFormThread.h"
 #include "fTempl.h"
 #include "uFormComponents.h"
 #include "uHelp.h"
@@ -212,6 +213,8 @@ void TfrmMainAllTemplate::FormCreate() {
   previousHandler_ = SetApplicationExceptionHandler(
       [this](QObject* sender, const std::exception& e) { HandleAppException(sender, e); });
   qApp->installEventFilter(this);
+  // A long server call shows the wait window, so the program never looks hung.
+  forms::ShowWaitFormDuringLongCalls(Session());
   ShowVersionInStatus();
   productTitle_ = QGuiApplication::applicationDisplayName().section(QStringLiteral(", "), 0, 0);
   setWindowTitle(QGuiApplication::applicationDisplayName());

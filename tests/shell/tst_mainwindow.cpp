@@ -17,6 +17,7 @@
 #include "dmMain.h"
 #include "fChangeUserPassword.h"
 #include "fConnParameters.h"
+#include "fFormThread.h"
 #include "fMainTavn.h"
 #include "uOpeners.h"
 #include "uOracleDOA.h"
@@ -522,6 +523,26 @@ class TestMainWindow : public QObject {
     QVERIFY(!forms::GetDictVarCollection());
     // The window starts disconnected (a module to free, if any), then two logons and a logoff.
     QCOMPARE(calls.join(","), QString("free,create,register,create,register,free"));
+  }
+
+  // A server call that takes long shows the wait window while it runs, so the program does
+  // not look hung.
+  void longServerCallsShowTheWaitWindow() {
+    MainWindow main;
+    logOn(*main, users().teacher);
+    ora::TOracleSession* session = dmMain->ossnMain;
+    const int threshold = session->LongCallThreshold;
+    session->LongCallThreshold = 50;
+    bool shown = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(session, &ora::TOracleSession::LongCallStarted, [&shown] {
+          shown = forms::WaitForm() && forms::WaitForm()->isVisible();
+        });
+    OraQueryGetValue("select pg_sleep(0.3)::text as slept from dual", {"SLEPT"}, session);
+    QObject::disconnect(watch);
+    session->LongCallThreshold = threshold;
+    QVERIFY(shown);
+    QVERIFY(!forms::WaitForm());
   }
 
   void statusTextPanel() {

@@ -209,6 +209,10 @@ void CloseWaitForm() {
 TfrmThread* WaitForm() { return state().window; }
 
 void ShowWaitFormDuringLongCalls(ora::TOracleSession* session) {
+  // Once per session, however often its main windows are made.
+  static const char kWatched[] = "tavnWaitFormWatched";
+  if (!session || session->property(kWatched).toBool()) return;
+  session->setProperty(kWatched, true);
   auto openedByCall = std::make_shared<bool>(false);
   QObject::connect(session, &ora::TOracleSession::LongCallStarted, session, [openedByCall] {
     if (WaitForm()) return;

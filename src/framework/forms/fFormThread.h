@@ -57,8 +57,8 @@ void CloseWaitForm();
 TfrmThread* WaitForm();
 
 // Shows the wait window through every call of the session that outlasts its LongCallThreshold
-// (unless one is shown already) and closes it when that call ends. The program connects its
-// main session once.
+// (unless one is shown already) and closes it when that call ends. The main window connects the
+// program's session when it is made; a second call for a session does nothing.
 void ShowWaitFormDuringLongCalls(ora::TOracleSession* session);
 
 // Shows the wait window for the lifetime of the scope, also when the call inside fails.
