@@ -456,6 +456,12 @@ void TDBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
 bool TDBGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Delete empties a date: the editor shows nothing at its lowest date.
+    if (auto* date = qobject_cast<QDateTimeEdit*>(object);
+        date && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+      date->setDateTime(kNoDate);
+      return true;
+    }
     const QString text = key->text();
     const bool typed = text.size() == 1 && text[0].unicode() >= 32 && text[0] != QChar(127) &&
                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));

@@ -1,9 +1,10 @@
 // The key-pick grid driven as a user drives it, over the real server: sorting by titles,
 // choosing keys from pick lists, ticking check boxes, footer sums, the filter row, rows chosen
-// with Ctrl, the input rules of numbers (pasted text too) and the gates of the drop-downs, and a
-// long list that shows its first rows while the rest arrive.
+// with Ctrl, the input rules of numbers (pasted text too), emptied dates, the gates of the
+// drop-downs, and a long list that shows its first rows while the rest arrive.
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -279,6 +280,28 @@ class TestDBGrid : public QObject {
     QCOMPARE(dialogs.texts(), QStringList{message});
     QCOMPARE(dialogs.last().type, klarn::mtError);
     QCOMPARE(p.shown(0, column), before);
+  }
+
+  // Delete in a date cell's editor empties the date (a wrong birth date can be taken back).
+  void deleteEmptiesADateCell() {
+    PupilGrid p;
+    const int birth = 5;
+    QCOMPARE(p.shown(0, birth), QString("01.02.2013"));
+    p.grid.setCurrentIndex(p.grid.model()->index(0, birth));
+    QTest::keyClick(&p.grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QDateTimeEdit*>(editor));
+    QTest::keyClick(editor, Qt::Key_Delete);
+    commitCell();
+    QCOMPARE(p.shown(0, birth), QString());
+    QVERIFY(p.ds->FieldByName("BIRTH_DATE")->IsNull());
+    // The calendar gives it a date again.
+    QTest::keyClick(&p.grid, Qt::Key_F2);
+    editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QDateTimeEdit*>(editor));
+    qobject_cast<QDateTimeEdit*>(editor)->setDate(QDate(2013, 3, 4));
+    commitCell();
+    QCOMPARE(p.shown(0, birth), QString("04.03.2013"));
   }
 
   void typedMinusInTheMiddleOfANumberIsRefused() {
