@@ -22,6 +22,12 @@ void TDataSetModel::SetDataSet(TOracleDataSet* dataSet) {
       rows_ += last - first + 1;
       endInsertRows();
     });
+    // Totals of a list read piece by piece are shown once its last rows are in.
+    connect(dataSet_, &TOracleDataSet::FetchFinished, this, [this] {
+      footers_.clear();
+      if (FooterRowCount > 0 && !columns_.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+    });
     connect(dataSet_, &TOracleDataSet::RecordInserted, this, [this](int) {
       ++rows_;
       endInsertRows();
@@ -143,6 +149,8 @@ QVariant TDataSetModel::FooterValue(int column) const {
   if (c.footer == FooterKind::None) return QVariant();
   if (c.footer == FooterKind::StaticText) return c.footerText;
   if (!sumsActive_ || !dataSet_ || !dataSet_->Active()) return QVariant();
+  // A total over the rows read so far would be a wrong figure: none until all are in.
+  if (c.footer != FooterKind::FieldValue && dataSet_->FetchPending()) return QVariant();
   if (footerChangeCount_ != dataSet_->ChangeCount()) {
     footers_.clear();
     footerChangeCount_ = dataSet_->ChangeCount();

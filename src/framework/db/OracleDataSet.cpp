@@ -374,6 +374,7 @@ void TOracleDataSet::RowsArrived(const ResultSet& rows) {
 void TOracleDataSet::RowsEnded(const EOracleError* error) {
   d->fetching = false;
   d->streamSession = nullptr;
+  if (loud()) emit FetchFinished();
   if (!error) return;
   if (d->draining) {
     d->fetchError = *error;

@@ -203,6 +203,8 @@ class TOracleDataSet : public QObject,
   void RecordAboutToBeRemoved(int index);
   // Rows from index first to last came from the server (appended).
   void RowsFetched(int first, int last);
+  // The last rows of a result read piece by piece have come (or reading it failed).
+  void FetchFinished();
   void RecordInserted(int index);
   void RecordRemoved(int index);
   void RecordChanged(int index);

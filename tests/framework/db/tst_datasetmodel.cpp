@@ -212,6 +212,33 @@ class TestDataSetModel : public QObject {
     QCOMPARE(model.FooterText(score), text);
   }
 
+  // While a long list is still arriving its totals show nothing rather than the total of the
+  // rows read so far; once the last rows are in, the footer is told and shows the real total.
+  void footerTotalsWaitForTheWholeList() {
+    auto s = logOn();
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 100;
+    ds.SQL = {"select g as id, 1 as one from generate_series(1, 20000) g"};
+    TDataSetModel model(&ds);
+    model.FooterRowCount = 1;
+    ds.Open();
+    const int one = model.FindColumn("ONE");
+    const int id = model.FindColumn("ID");
+    model.Column(one).footer = FooterKind::Sum;
+    model.Column(id).footer = FooterKind::Count;
+    model.ColumnsChanged();
+    QVERIFY(ds.FetchPending());
+    QVERIFY(model.FooterText(one).isEmpty());
+    QVERIFY(model.FooterText(id).isEmpty());
+    QSignalSpy footerChanged(&model, &QAbstractItemModel::headerDataChanged);
+    QTRY_VERIFY(!ds.FetchPending());
+    QVERIFY(footerChanged.count() >= 1);
+    QCOMPARE(model.FooterText(one), QString("20000"));
+    QCOMPARE(model.FooterText(id), QString("20000"));
+  }
+
   void footerSumFollowsEdits() {
     auto s = logOn();
     auto ds = pupils(s.get());
