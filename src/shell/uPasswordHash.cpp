@@ -39,7 +39,8 @@ bool CheckPassword(const QString& password, const QString& kept) {
   if (parts.size() != 4 || parts[0] != scheme) return false;
   bool ok = false;
   const int iterations = parts[1].toInt(&ok);
-  if (!ok || iterations <= 0) return false;
+  // A kept hash edited to an absurd round count must not stall the check for hours.
+  if (!ok || iterations <= 0 || iterations > 10 * rounds) return false;
   const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
   const QByteArray expected = QByteArray::fromBase64(parts[3].toLatin1());
   const QByteArray actual = derive(password, salt, iterations);

@@ -32,6 +32,7 @@ class TestPasswordHash : public QObject {
     tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
     QTest::newRow("tampered hash") << "Відновлення-2027" << tampered << false;
     QTest::newRow("bad rounds") << "x" << "pbkdf2-sha256$zero$AAAA$AAAA" << false;
+    QTest::newRow("absurd rounds") << "x" << "pbkdf2-sha256$2000000000$AAAA$AAAA" << false;
   }
   void checked() {
     QFETCH(QString, password);

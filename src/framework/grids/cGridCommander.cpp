@@ -36,8 +36,10 @@ std::optional<QColor> preferenceColor(const prefs::TPreference& preference, cons
   if (text.isEmpty()) return std::nullopt;
   bool ok = false;
   const double value = text.toDouble(&ok);
-  if (!ok) return std::nullopt;
-  return util::ColorToQColor(int(value));
+  // A colour number is 32 bits, signed or not; anything else (a hand-edited 1e300, "nan") is
+  // no colour.
+  if (!ok || !(value >= -2147483648.0 && value <= 4294967295.0)) return std::nullopt;
+  return util::ColorToQColor(qint64(value));
 }
 
 // One item of a stored sort text: the field as the grid knows it and the direction.

@@ -335,6 +335,32 @@ class TestGridCommander : public QObject {
       QVERIFY(form->GridCommander()->GetBaseKey().startsWith("SOFTWARE\\KOVREL\\TST_"));
   }
 
+  // A colour setting edited by hand into something that is no colour number leaves the
+  // designed colours.
+  void colourSettingsThatAreNoColourAreIgnored_data() {
+    QTest::addColumn<QString>("value");
+    QTest::newRow("huge") << "1e300";
+    QTest::newRow("below the signed range") << "-3000000000";
+    QTest::newRow("above the unsigned range") << "4294967296";
+  }
+  void colourSettingsThatAreNoColourAreIgnored() {
+    QFETCH(QString, value);
+    Fixture f;
+    const auto colours = [&f](const QString& setting) {
+      f.preference->Edit();
+      f.preference->SetStrParamByName("CL_GRID_STREAK", setting);
+      f.preference->SetStrParamByName("CL_FOOTER", setting);
+      std::unique_ptr<TfrmClassList> form(f.open());
+      TDBGridComboEh* grid = form->dbgMain();
+      TCellParams even;
+      even.row = 1;
+      grid->OnGetCellParams(grid, even);
+      return std::make_pair(even.background, grid->FooterColor());
+    };
+    const auto designed = colours(QString());
+    QCOMPARE(colours(value), designed);
+  }
+
   void withdrawnOptionsAreNotKept() {
     withdrawn = forms::gcSort | forms::gcLayout;
     Fixture f;
