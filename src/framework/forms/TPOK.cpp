@@ -65,9 +65,9 @@ const ButtonKind& buttonKind(int kind) {
   return kind >= 0 && kind < int(std::size(kinds)) ? kinds[kind] : unchanged;
 }
 
-void applyFooterButton(TBitBtn* button, const FooterButton& spec) {
-  if (spec.caption) button->setText(spec.caption);
-  switch (spec.show) {
+void applyFooterButton(TBitBtn* button, const FooterButton& footer) {
+  if (footer.caption) button->setText(footer.caption);
+  switch (footer.show) {
     case Show::Keep:
       break;
     case Show::Shown:
@@ -82,7 +82,7 @@ void applyFooterButton(TBitBtn* button, const FooterButton& spec) {
       button->setEnabled(false);
       break;
   }
-  if (spec.result != keepResult) button->SetModalResult(spec.result);
+  if (footer.result != keepResult) button->SetModalResult(footer.result);
 }
 
 constexpr int footerHeight = 41;

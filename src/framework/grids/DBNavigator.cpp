@@ -46,13 +46,13 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  for (const ButtonSpec& spec : kButtons) {
+  for (const ButtonSpec& entry : kButtons) {
     auto* button = new QToolButton(this);
-    button->setObjectName(spec.name);
-    button->setText(QString::fromUtf8(spec.glyph));
-    button->setToolTip(QString::fromUtf8(spec.hint));
+    button->setObjectName(entry.name);
+    button->setText(QString::fromUtf8(entry.glyph));
+    button->setToolTip(QString::fromUtf8(entry.hint));
     button->setAutoRaise(true);
-    const Button which = spec.button;
+    const Button which = entry.button;
     connect(button, &QToolButton::clicked, this, [this, which] { BtnClick(which); });
     layout->addWidget(button, 1);
     buttons_ << button;
