@@ -806,6 +806,21 @@ void TOracleDataSet::insertRecord(bool atEnd) {
   if (AfterInsert) AfterInsert(this);
 }
 
+void TOracleDataSet::writeAtOnce(qint64 id, QChar action, const std::optional<Buffer>& before) {
+  const bool wasOpen = Session && Session->InTransaction();
+  try {
+    writeRecord(id, action);
+    if (CommitOnPost) Session->Commit();
+  } catch (...) {
+    undoWrite(wasOpen);
+    if (before)
+      d->buffers.insert(id, *before);
+    else
+      d->buffers.remove(id);
+    throw;
+  }
+}
+
 void TOracleDataSet::logChange(qint64 id) {
   if (!log_.contains(id)) log_ << id;
 }
@@ -834,18 +849,7 @@ void TOracleDataSet::Post() {
     if (CachedUpdates) {
       logChange(id);
     } else {
-      const bool wasOpen = Session && Session->InTransaction();
-      try {
-        writeRecord(id, stored.status);
-        if (CommitOnPost) Session->Commit();
-      } catch (...) {
-        undoWrite(wasOpen);
-        if (before)
-          d->buffers.insert(id, *before);
-        else
-          d->buffers.remove(id);
-        throw;
-      }
+      writeAtOnce(id, stored.status, before);
       Buffer& saved = d->buffers[id];
       saved.original = saved.values;
       saved.hasOriginal = true;
@@ -926,18 +930,7 @@ void TOracleDataSet::Delete() {
         d->buffers.contains(id) ? std::optional<Buffer>(d->buffers.value(id)) : std::nullopt;
     b.deleted = true;
     d->buffers.insert(id, b);
-    const bool wasOpen = Session && Session->InTransaction();
-    try {
-      writeRecord(id, 'D');
-      if (CommitOnPost) Session->Commit();
-    } catch (...) {
-      undoWrite(wasOpen);
-      if (before)
-        d->buffers.insert(id, *before);
-      else
-        d->buffers.remove(id);
-      throw;
-    }
+    writeAtOnce(id, 'D', before);
     d->buffers.remove(id);
   }
   if (loud()) emit RecordAboutToBeRemoved(at);

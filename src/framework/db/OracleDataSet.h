@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include <QFlags>
@@ -258,6 +259,9 @@ class TOracleDataSet : public QObject,
   int indexOfId(qint64 id) const;
   void writeRecord(qint64 id, QChar action);
   void undoWrite(bool transactionWasOpen);
+  // A change written without cached updates; on failure the transaction and the record's
+  // buffer are put back as they were (before: the buffer the record had, if any).
+  void writeAtOnce(qint64 id, QChar action, const std::optional<Buffer>& before);
   void logChange(qint64 id);
   void restoreLog();
 
