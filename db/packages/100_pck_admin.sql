@@ -72,3 +72,25 @@ begin
   update setting set setting_value = v_value where setting_id = upper(i_setting_id);
 end;
 $$;
+
+-- The SQL trace of the caller's own session (the administrators' developer key): every
+-- statement of the session in the server's log (1), or back to the server's default (0).
+-- Only this session changes: nothing is stored on the user's role, and no program user has a
+-- right to the setting itself. The value is returned.
+create or replace function pck_admin.set_sql_trace(i_enabled integer) returns integer
+  language plpgsql volatile security definer
+  set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_user_management_shared.check_admin_right();
+  if i_enabled = 1 then
+    perform pg_catalog.set_config('log_min_duration_statement', '0', false);
+  else
+    perform pg_catalog.set_config('log_min_duration_statement', '-1', false);
+  end if;
+  return case when i_enabled = 1 then 1 else 0 end;
+end
+$$;
+
+comment on function pck_admin.set_sql_trace(integer) is
+  'Every statement of the session in the server log (1) or not (0); administrators only';

@@ -4,9 +4,31 @@ create extension if not exists orafce;
 
 create schema if not exists tavn;
 
+-- Settings of every session of the database. A session that keeps a transaction open and
+-- does nothing would hold its locks (and the rows it changed) from everybody else for as long
+-- as it pleased: the server ends such a session after a quarter of an hour.
 do $$
 begin
   execute format('alter database %I set search_path = tavn, oracle, public', current_database());
+  execute format('alter database %I set idle_in_transaction_session_timeout = %L',
+                 current_database(), '15min');
 end
 $$;
 set search_path = tavn, oracle, public;
+
+-- Work on the server itself, for whoever installs and maintains it (never a program user:
+-- seed/990_grants.sql closes the schema).
+create schema if not exists tavn_admin;
+
+-- What every login role of a program user gets when it is made (by the installation, the
+-- users' administration or a test): at most this many sessions at once, so that one user
+-- cannot take every connection of the server. The server's superuser keeps the connections
+-- reserved for it (superuser_reserved_connections), the way in when all else is taken.
+create or replace procedure tavn_admin.apply_login_rules(i_login name)
+  language plpgsql
+  set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  execute format('alter role %I connection limit 10', i_login);
+end
+$$;

@@ -17,27 +17,41 @@ begin
     execute format('revoke insert, update, delete, truncate on all tables in schema %I '
                    'from public', s);
   end loop;
-  grant usage on schema oracle to tavn_user;
-  grant execute on all functions in schema oracle to tavn_user;
 end
 $$;
 
--- Routines of the extensions that run with their owner's rights are closed to everyone but
--- their owner. orafce's dbms_alert.signal runs as the superuser and writes to a table it finds
--- by name, so a user's temporary table of that name, with a trigger of his, would run his code
--- as the superuser. The program uses none of them.
+-- What only the server's own maintenance may call (tavn_admin): no program user.
+revoke all on schema tavn_admin from public;
+revoke execute on all functions in schema tavn_admin from public;
+revoke execute on all procedures in schema tavn_admin from public;
+
+-- Login roles of program users that exist already (a database loaded into a server that
+-- has them) get the rules every new one gets when it is made.
 do $$
 declare
-  f regprocedure;
+  r name;
 begin
-  for f in
-    select p.oid::regprocedure
-      from pg_proc p
-      join pg_depend d on d.classid = 'pg_proc'::regclass and d.objid = p.oid
-                      and d.deptype = 'e'
-     where p.prosecdef
+  for r in
+    select u.rolname
+      from pg_roles u
+     where u.rolcanlogin
+       and pg_has_role(u.oid, 'tavn_user', 'MEMBER')
+       and not u.rolsuper
   loop
-    execute format('revoke execute on function %s from public, tavn_user', f);
+    call tavn_admin.apply_login_rules(r);
   end loop;
 end
 $$;
+
+-- Large objects: the program keeps its binary data in bytea columns. A large object a user
+-- made would be his own, outside every package, and would keep his role from being dropped.
+revoke execute on function pg_catalog.lo_creat(integer) from public;
+revoke execute on function pg_catalog.lo_create(oid) from public;
+revoke execute on function pg_catalog.lo_from_bytea(oid, bytea) from public;
+revoke execute on function pg_catalog.lo_import(text) from public;
+revoke execute on function pg_catalog.lo_import(text, oid) from public;
+
+-- The SQL trace is switched through pck_admin.set_sql_trace (administrators, for their own
+-- session only). A right to the setting itself would also let a user store it on his role,
+-- for every later session: a server loaded before kept such a right, which goes here.
+revoke set on parameter log_min_duration_statement from tavn_user;

@@ -142,6 +142,96 @@ class TestTestDatabase : public QObject {
              QString("f"));
     QVERIFY2(refused.contains("permission denied"), qPrintable(refused));
   }
+
+  // What a program user may not do, each through his own connection: make large objects
+  // (his own, outside every package, and they keep his role from being dropped), set the
+  // statement log for his session or store it on his role for every later one.
+  void programUsersMayNot_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("make a large object") << "select lo_create(0)";
+    QTest::newRow("make a large object of bytes") << "select lo_from_bytea(0, 'x')";
+    QTest::newRow("log his statements") << "set log_min_duration_statement = 0";
+    QTest::newRow("store the statement log on his role")
+        << "alter role current_user set log_min_duration_statement = 0";
+    QTest::newRow("switch the trace without the right")
+        << "select pck_admin.set_sql_trace(1)";
+    QTest::newRow("change his own session limit")
+        << "call tavn_admin.apply_login_rules(current_user)";
+  }
+  void programUsersMayNot() {
+    TAVN_REQUIRE_DATABASE();
+    QFETCH(QString, sql);
+    auto& db = TestDatabase::instance();
+    static const QString user = db.createUser("may_not", "Pw-may-not-1", {"tavn_user"});
+    PGconn* conn = PQconnectdb(db.userConninfo(user, "Pw-may-not-1").toUtf8());
+    QVERIFY2(PQstatus(conn) == CONNECTION_OK, PQerrorMessage(conn));
+    PGresult* res = PQexec(conn, sql.toUtf8());
+    const auto status = PQresultStatus(res);
+    const QString error = QString::fromUtf8(PQresultErrorMessage(res));
+    PQclear(res);
+    PQfinish(conn);
+    QVERIFY2(status == PGRES_FATAL_ERROR, qPrintable(sql + " was allowed"));
+    QVERIFY2(error.contains("permission denied") || error.contains("адміністраторам"),
+             qPrintable(error));
+    QCOMPARE(db.value("select count(*) from pg_largeobject_metadata"), QString("0"));
+    QCOMPARE(db.value("select count(*) from pg_db_role_setting s join pg_roles r "
+                      "on r.oid = s.setrole where r.rolname = '" + user + "'"),
+             QString("0"));
+  }
+
+  // One user cannot take every connection of the server: his sessions are limited, while
+  // the superuser still gets in.
+  void sessionsPerUserAreLimited() {
+    TAVN_REQUIRE_DATABASE();
+    auto& db = TestDatabase::instance();
+    const QString user = db.createUser("greedy", "Pw-greedy-1", {"tavn_user"});
+    const int limit = db.value("select rolconnlimit from pg_roles where rolname = '" + user + "'")
+                          .toInt();
+    QVERIFY2(limit > 1 && limit <= 20, qPrintable(QString::number(limit)));
+    QList<PGconn*> held;
+    QString refused;
+    for (int i = 0; i <= limit && refused.isEmpty(); ++i) {
+      PGconn* conn = PQconnectdb(db.userConninfo(user, "Pw-greedy-1").toUtf8());
+      if (PQstatus(conn) != CONNECTION_OK) refused = QString::fromUtf8(PQerrorMessage(conn));
+      held << conn;
+    }
+    QCOMPARE(db.value("select 1"), QString("1"));
+    for (PGconn* conn : held) PQfinish(conn);
+    QVERIFY2(refused.contains("too many connections for role"), qPrintable(refused));
+    QCOMPARE(held.size(), limit + 1);
+  }
+
+  // A session that keeps a transaction open and does nothing is ended by the server, so it
+  // cannot hold its locks for good.
+  void idleTransactionsEnd() {
+    TAVN_REQUIRE_DATABASE();
+    auto& db = TestDatabase::instance();
+    const QString user = db.createUser("idle", "Pw-idle-1", {"tavn_user"});
+    PGconn* conn = PQconnectdb(db.userConninfo(user, "Pw-idle-1").toUtf8());
+    QVERIFY2(PQstatus(conn) == CONNECTION_OK, PQerrorMessage(conn));
+    PGresult* res = PQexec(conn, "select extract(epoch from "
+                                 "current_setting('idle_in_transaction_session_timeout')::interval)");
+    const int seconds = QString::fromUtf8(PQgetvalue(res, 0, 0)).toInt();
+    PQclear(res);
+    PQfinish(conn);
+    QVERIFY2(seconds >= 60 && seconds <= 3600, qPrintable(QString::number(seconds)));
+  }
+
+  // The journal of logons holds one row per session, however often a session writes it.
+  void oneJournalRowPerSession() {
+    TAVN_REQUIRE_DATABASE();
+    auto& db = TestDatabase::instance();
+    const QString user = db.createUser("journal", "Pw-journal-1", {"tavn_user"});
+    for (int session = 0; session < 2; ++session) {
+      PGconn* conn = PQconnectdb(db.userConninfo(user, "Pw-journal-1").toUtf8());
+      QVERIFY2(PQstatus(conn) == CONNECTION_OK, PQerrorMessage(conn));
+      for (int i = 0; i < 5; ++i)
+        PQclear(PQexec(conn, "call pck_log_logons.log_logon('1.0.0.0', 'Тарвін')"));
+      PQfinish(conn);
+    }
+    QCOMPARE(db.value("select count(*) from tavn.log_logons where user_name = '" + user + "'"),
+             QString("2"));
+  }
 };
 
 TAVN_TEST_MAIN(TestTestDatabase)

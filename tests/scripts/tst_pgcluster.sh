@@ -5,7 +5,8 @@
 #   - the superuser's socket: its owner's (and root's) alone, no other local user reaches it;
 #   - a folder that somebody made beforehand is refused, not used, and the test cluster's
 #     command neither stops nor removes a folder that is not its own;
-#   - the local server is made whole or not at all, its passwords kept as SCRAM verifiers;
+#   - the local server is made whole or not at all, its passwords kept as SCRAM verifiers,
+#     its users' sessions limited;
 #   - db/ loads from a source tree whose path holds spaces.
 #   tst_pgcluster.sh <source folder>
 set -euo pipefail
@@ -115,6 +116,9 @@ fi
 [ "$(pg_psql "$server" -d tavn -Atc "select count(*) from pg_authid
       where rolname in ('admin', 'teacher') and rolpassword like 'SCRAM-SHA-256\$%'")" = 2 ] \
   || fail "the passwords are not kept as SCRAM verifiers"
+[ "$(pg_psql "$server" -d tavn -Atc "select string_agg(rolconnlimit::text, ',' order by rolname)
+      from pg_roles where rolname in ('admin', 'teacher')")" = "10,10" ] \
+  || fail "a demonstration user may take every connection of the server"
 
 # ---- db/ from a source tree whose path holds spaces
 tree="$work/source tree"

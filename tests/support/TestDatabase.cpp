@@ -64,10 +64,16 @@ TestDatabase::TestDatabase() {
     PQfinish(admin);
     return;
   }
+  // A copy does not take the template's own settings (search path, timeouts): they are set
+  // on the copy as db/ set them on the template.
   const QStringList steps = {
       QString("drop database if exists %1 with (force)").arg(ident(dbName)),
       QString("create database %1 template tavn_template").arg(ident(dbName)),
-      QString("alter database %1 set search_path = tavn, oracle, public").arg(ident(dbName)),
+      QString("insert into pg_db_role_setting (setdatabase, setrole, setconfig) "
+              "select d.oid, s.setrole, s.setconfig from pg_db_role_setting s "
+              "join pg_database t on t.oid = s.setdatabase and t.datname = 'tavn_template' "
+              "cross join pg_database d where d.datname = %1 and s.setrole = 0")
+          .arg(literal(dbName)),
   };
   for (const QString& sql : steps) {
     PGresult* res = PQexec(admin, sql.toUtf8());
@@ -159,6 +165,9 @@ QString TestDatabase::createUser(const QString& baseName, const QString& passwor
     for (const QString& g : groups) idents << ident(g);
     sql += " in role " + idents.join(", ");
   }
+  // What every program user's login role gets when it is made.
+  if (groups.contains("tavn_user"))
+    sql += QString("; call tavn_admin.apply_login_rules(%1)").arg(literal(role));
   const QString err = exec(sql);
   if (!err.isEmpty()) qWarning("createUser: %s", qPrintable(err));
   createdRoles_ << role;

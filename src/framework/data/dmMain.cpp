@@ -9,6 +9,11 @@
 
 TdmMain* dmMain = nullptr;
 
+namespace {
+// "Ця дія дозволена лише адміністраторам." of the server's rights check.
+constexpr int kNotAdministrator = 20111;
+} // namespace
+
 TdmMain::TdmMain(QObject* owner) : QObject(owner), ossnMain(new ora::TOracleSessionEx(this)) {
   ossnMain->setObjectName(QStringLiteral("ossnMain"));
   ossnMain->RollbackOnDisconnect = true;
@@ -67,9 +72,15 @@ void TdmMain::ossnMainAfterLogOn(QObject*) {
   }
 
   // The SQL trace: every statement of the session in the server's log (marked by the trace
-  // identifier) and in the client's log category "tavn.sql".
+  // identifier) and in the client's log category "tavn.sql". The server lets administrators
+  // alone trace their session: a user who logs on after one switched it on works untraced.
   ossnMain->Debug = ossnMain->SqlTrace;
-  if (ossnMain->SqlTrace)
-    ossnMain->ExecSQL(
-        QStringLiteral("select set_config('log_min_duration_statement', '0', false) from dual"));
+  if (ossnMain->SqlTrace) {
+    try {
+      ossnMain->ExecSQL(QStringLiteral("select pck_admin.set_sql_trace(1) from dual"));
+    } catch (const ora::EOracleError& e) {
+      if (e.ErrorCode() != kNotAdministrator) throw;
+      ossnMain->Debug = false;
+    }
+  }
 }

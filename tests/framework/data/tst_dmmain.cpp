@@ -32,6 +32,7 @@ class TestDmMain : public QObject {
   Q_OBJECT
 
   QString user_;
+  QString admin_;
 
   void logOn(bool sqlTrace = false) {
     dmMain->ossnMain->LogOff();
@@ -52,6 +53,13 @@ class TestDmMain : public QObject {
                                     "alter role %1 set orafce.nls_date_format = 'YYYY-MM-DD';"
                                     "alter role %1 set search_path = public")
                          .arg(user_)),
+             QString());
+    admin_ = db.createUser("dmmain_admin", kPassword, {"tavn_user"});
+    QCOMPARE(db.exec(QStringLiteral("insert into tavn.um_valid_user (user_usergroup_id, login, "
+                                    "is_user) values ('DMMAINADMIN', '%1', 1);"
+                                    "insert into tavn.um_valid_user_operation (user_usergroup_id, "
+                                    "operation_id, is_access) values ('DMMAINADMIN', 1, 1)")
+                         .arg(admin_)),
              QString());
     new TdmMain(qApp);
     new TdmUtils(qApp);
@@ -116,16 +124,28 @@ class TestDmMain : public QObject {
              QString());
   }
 
+  // The trace is the administrators': the server sets it for their own session only, and a
+  // user who logs on while it is switched on works untraced, still logged on.
+  void sqlTraceOnlyWhenSwitchedOn_data() {
+    QTest::addColumn<bool>("administrator");
+    QTest::newRow("administrator") << true;
+    QTest::newRow("user") << false;
+  }
   void sqlTraceOnlyWhenSwitchedOn() {
+    QFETCH(bool, administrator);
+    const QString user = user_;
+    if (administrator) user_ = admin_;
     logOn(false);
     QCOMPARE(value("select current_setting('log_min_duration_statement') as v").toString(),
              QString("-1"));
     QVERIFY(!dmMain->ossnMain->Debug);
     logOn(true);
+    QVERIFY(dmMain->ossnMain->Connected());
     QCOMPARE(value("select current_setting('log_min_duration_statement') as v").toString(),
-             QString("0"));
-    QVERIFY(dmMain->ossnMain->Debug);
+             QString(administrator ? "0" : "-1"));
+    QCOMPARE(dmMain->ossnMain->Debug, administrator);
     logOn(false);
+    user_ = user;
   }
 
   // ---- dmUtils -----------------------------------------------------------------------------

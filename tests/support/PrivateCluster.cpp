@@ -90,10 +90,11 @@ QString PrivateCluster::stop(const QString& mode, bool wait) {
   return error;
 }
 
-QString PrivateCluster::exec(const QString& sql) const {
-  const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=postgres dbname=postgres")
+QString PrivateCluster::exec(const QString& sql, const QString& database) const {
+  const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=postgres dbname=%3")
                                   .arg(dir_.path())
                                   .arg(port_)
+                                  .arg(database)
                                   .toUtf8();
   PGconn* conn = PQconnectdb(conninfo.constData());
   QString error;
@@ -110,8 +111,24 @@ QString PrivateCluster::exec(const QString& sql) const {
   return error;
 }
 
+QString PrivateCluster::createApplicationDatabase(const QString& name) const {
+  QString error = exec(QStringLiteral("create database \"%1\"").arg(name));
+  if (!error.isEmpty()) return error;
+  QProcess load;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("PGHOST", dir_.path());
+  env.insert("PGPORT", QString::number(port_));
+  env.insert("PGUSER", "postgres");
+  load.setProcessEnvironment(env);
+  load.start(qEnvironmentVariable("TAVN_SOURCE_DIR") + "/scripts/dbload", {"-d", name});
+  if (!load.waitForFinished(300000) || load.exitStatus() != QProcess::NormalExit ||
+      load.exitCode() != 0)
+    return "dbload: " + QString::fromUtf8(load.readAllStandardError());
+  return QString();
+}
+
 QString PrivateCluster::logonDatabase() const {
-  return QStringLiteral("127.0.0.1:%1/postgres").arg(port_);
+  return QStringLiteral("[%1]:%2/postgres").arg(dir_.path()).arg(port_);
 }
 
 } // namespace tavn::test

@@ -7,8 +7,9 @@
 namespace tavn::test {
 
 // A small PostgreSQL cluster of one test, for what the shared test cluster must never see:
-// a server that stops under a session, one that shuts down, a pg_hba.conf that rejects.
-// As root the cluster runs as the postgres user, as scripts/testdb does.
+// a server that stops under a session, one that shuts down, a pg_hba.conf that rejects, calls
+// that may bring the server down. As root the cluster runs as the postgres user, as
+// scripts/testdb does.
 class PrivateCluster {
  public:
   PrivateCluster();
@@ -20,10 +21,14 @@ class PrivateCluster {
   // pg_ctl stop -m mode; without wait it returns at once.
   QString stop(const QString& mode, bool wait = true);
   // Runs SQL as the superuser over the socket; returns the error text, empty on success.
-  QString exec(const QString& sql) const;
+  QString exec(const QString& sql, const QString& database = QStringLiteral("postgres")) const;
+  // A new database loaded with db/ (scripts/dbload); returns an error text, empty on success.
+  QString createApplicationDatabase(const QString& name) const;
 
   int port() const { return port_; }
-  // "127.0.0.1:<port>/postgres"
+  // The folder of the server's socket.
+  QString socketFolder() const { return dir_.path(); }
+  // "[<socket folder>]:<port>/postgres"
   QString logonDatabase() const;
 
  private:
