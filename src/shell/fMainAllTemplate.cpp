@@ -90,6 +90,10 @@ TLogonErrorText LogonErrorText(int oraCode, const QString& userName) {
               reasons + QStringLiteral("на сервері бази даних немає вказаної бази даних\r\n")};
     case ora::code::NoListener:
       return {false, reasons + QStringLiteral("на сервері не запущений сервер бази даних\r\n")};
+    case ora::code::NoMatchingAuthentication:
+      return {false, reasons + QStringLiteral("сервер бази даних не підтвердив, що він справжній "
+                                              "(потрібен вхід SCRAM через TLS із прив'язкою "
+                                              "каналу), тому пароль йому не надіслано\r\n")};
     default:
       return {false, QStringLiteral("ZLV-0001. Помилка підключення до бази данних %1. "
                                     "Перевірте параметри підключення")
@@ -613,11 +617,8 @@ void TfrmMainAllTemplate::toggleSqlTrace() {
   try {
     session->Debug = session->SqlTrace;
     if (session->Connected())
-      session->ExecSQL(session->SqlTrace
-                           ? QStringLiteral("select set_config('log_min_duration_statement', "
-                                            "'0', false) from dual")
-                           : QStringLiteral("select set_config('log_min_duration_statement', "
-                                            "'-1', false) from dual"));
+      session->ExecSQL(QStringLiteral("select pck_admin.set_sql_trace(:enabled) from dual"),
+                       {session->SqlTrace ? 1 : 0});
   } catch (const std::exception&) {
     // A session that cannot trace keeps working without.
   }

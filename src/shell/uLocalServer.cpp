@@ -10,27 +10,57 @@ namespace shell {
 
 namespace {
 
-// The port of a running cluster is the fourth line of its postmaster.pid; a stopped one
-// keeps it in its configuration.
-int clusterPort(const QString& folder) {
+struct ClusterAddress {
+  int port = 5432;
+  QString socketFolder;
+};
+
+// The last value of a setting in the cluster's configuration files ("" when none).
+QString configured(const QString& folder, const QString& name) {
+  const QRegularExpression setting(
+      QStringLiteral("^\\s*%1\\s*=\\s*('(?:[^']|'')*'|[^\\s#]*)").arg(name),
+      QRegularExpression::MultilineOption);
+  QString value;
+  for (const char* file : {"postgresql.conf", "postgresql.auto.conf"}) {
+    QFile config(QDir(folder).filePath(QString::fromLatin1(file)));
+    if (!config.open(QIODevice::ReadOnly)) continue;
+    QRegularExpressionMatchIterator found =
+        setting.globalMatch(QString::fromUtf8(config.readAll()));
+    while (found.hasNext()) value = found.next().captured(1);  // the last one holds
+  }
+  if (value.startsWith('\'') && value.size() >= 2)
+    value = value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+  return value;
+}
+
+// A running cluster names its port and its (first) socket folder in the fourth and fifth
+// lines of its postmaster.pid; a stopped one keeps them in its configuration.
+ClusterAddress clusterAddress(const QString& folder) {
+  ClusterAddress address;
   QFile pid(QDir(folder).filePath(QStringLiteral("postmaster.pid")));
   if (pid.open(QIODevice::ReadOnly)) {
     const QList<QByteArray> lines = pid.readAll().split('\n');
     bool ok = false;
     const int port = lines.size() > 3 ? lines.at(3).trimmed().toInt(&ok) : 0;
-    if (ok && port > 0) return port;
+    if (ok && port > 0) {
+      address.port = port;
+      if (lines.size() > 4) address.socketFolder = QString::fromLocal8Bit(lines.at(4).trimmed());
+      if (!address.socketFolder.isEmpty()) return address;
+    }
   }
-  static const QRegularExpression setting(QStringLiteral("^\\s*port\\s*=\\s*(\\d+)"),
-                                          QRegularExpression::MultilineOption);
-  int port = 5432;
-  for (const char* name : {"postgresql.conf", "postgresql.auto.conf"}) {
-    QFile config(QDir(folder).filePath(QString::fromLatin1(name)));
-    if (!config.open(QIODevice::ReadOnly)) continue;
-    QRegularExpressionMatchIterator found =
-        setting.globalMatch(QString::fromUtf8(config.readAll()));
-    while (found.hasNext()) port = found.next().captured(1).toInt();  // the last one holds
-  }
-  return port;
+  bool ok = false;
+  const int port = configured(folder, QStringLiteral("port")).toInt(&ok);
+  if (ok && port > 0) address.port = port;
+  address.socketFolder =
+      configured(folder, QStringLiteral("unix_socket_directories")).section(',', 0, 0).trimmed();
+  // The server's own default.
+  if (address.socketFolder.isEmpty()) address.socketFolder = QStringLiteral("/var/run/postgresql");
+  return address;
+}
+
+QString conninfoQuoted(QString value) {
+  value.replace('\\', QStringLiteral("\\\\")).replace('\'', QStringLiteral("\\'"));
+  return '\'' + value + '\'';
 }
 
 } // namespace
@@ -47,7 +77,13 @@ bool IsServerInstalled() { return !LocalServerPath().isEmpty(); }
 QString LocalServerConnectString(const QString& database) {
   const QString folder = LocalServerPath();
   if (folder.isEmpty()) return {};
-  return QStringLiteral("127.0.0.1:%1/%2").arg(clusterPort(folder)).arg(database);
+  const ClusterAddress address = clusterAddress(folder);
+  if (!address.socketFolder.contains(']') && !database.contains('/'))
+    return QStringLiteral("[%1]:%2/%3").arg(address.socketFolder).arg(address.port).arg(database);
+  return QStringLiteral("host=%1 port=%2 dbname=%3")
+      .arg(conninfoQuoted(address.socketFolder))
+      .arg(address.port)
+      .arg(conninfoQuoted(database));
 }
 
 QString ResolveConnectString(const QString& connectString, const QString& defaultDatabase) {

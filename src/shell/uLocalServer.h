@@ -10,9 +10,12 @@ namespace shell {
 // The cluster's folder; empty when no local server is installed.
 QString LocalServerPath();
 bool IsServerInstalled();
-// The connection string of the local server's database `database`: "127.0.0.1:<port>/<db>",
-// the port read from the running cluster (else from its configuration, else 5432); empty
-// without a local server.
+// The connection string of the local server's database `database`:
+// "[<socket folder>]:<port>/<db>", the server's Unix socket, never its TCP port (which any
+// local user may take while the server is down, and then ask for the password in clear
+// text); the session lets only the owner of the socket's folder answer there. Folder and port
+// are read from the running cluster (else from its configuration); empty without a local
+// server.
 QString LocalServerConnectString(const QString& database);
 
 // What the session connects to for a stored connection string: "host:port/database" as it

@@ -2,14 +2,18 @@
 # The README's run command on a computer that never ran it: scripts/run under a virtual X
 # display, with a home, settings and data folder of its own. It must bring up the logon window;
 # logging on as the demonstration administrator must show the main window with the user in
-# its title and status bar. Screenshots of the splash and both windows go to the given folder.
-#   run_logon.sh <source folder> <build folder> <screenshot folder>
+# its title and status bar. The program is the one the build folder holds already: the run
+# command is told to start it as it is (TAVN_PROGRAM), so it neither configures nor builds the
+# folder the other tests run from. Screenshots of the splash and both windows, and everything
+# the run command and the program printed (run.log, where a sanitizer's report of the program
+# would be), go to the given folder; such a report fails the test.
+#   run_logon.sh <source folder> <build folder> <output folder>
 set -euo pipefail
 src=${1:?source folder}
 build=${2:?build folder}
-shots=${3:?screenshot folder}
+shots=${3:?output folder}
 mkdir -p "$shots"
-rm -f "$shots"/*.png
+rm -f "$shots"/*.png "$shots/run.log"
 
 work=$(mktemp -d /tmp/tavn-run-XXXXXX)
 chmod 755 "$work"
@@ -23,7 +27,7 @@ cleanup() {
 trap cleanup EXIT
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local"
-export XDG_CONFIG_DIRS="$work/xdg" TAVN_DATA_HOME="$work/data" TAVN_BUILD_DIR="$build"
+export XDG_CONFIG_DIRS="$work/xdg" TAVN_DATA_HOME="$work/data" TAVN_PROGRAM="$build/bin/tavn"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -37,12 +41,15 @@ trap 'cleanup; kill $xvfb_pid 2>/dev/null || true' EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
-"$src/scripts/run" >"$work/run.log" 2>&1 &
+# The build folder as the other tests see it: the run command must leave it so.
+cache_before=$(stat -c '%Y %s' "$build/CMakeCache.txt" "$build/build.ninja" 2>/dev/null || true)
+
+"$src/scripts/run" >"$shots/run.log" 2>&1 &
 program_pid=$!
 
 fail() {
   echo "FAIL: $*"
-  echo "---- scripts/run output"; cat "$work/run.log"
+  echo "---- scripts/run output ($shots/run.log)"; cat "$shots/run.log"
   exit 1
 }
 
@@ -94,11 +101,18 @@ sleep 1
 check_shot "$shots/main.png"
 title=$(xdotool getwindowname "$main")
 echo "main window: $title"
+# The local server through its socket in the server's folder, never its TCP port.
 case "$title" in
-  *"admin@127.0.0.1:"*"/tavn") ;;
+  *"admin@[$work/data/server/sock]:"*"/tavn") ;;
   *) fail "unexpected title $title" ;;
 esac
 # The local server was recorded where the program found it.
 grep -q "^PATH=$work/data/server/data$" "$work/xdg/Kovrel/InstalledComponents.conf" \
   || fail "the local server's folder is not recorded"
-echo "screenshots: $shots/splash.png $shots/logon.png $shots/main.png"
+[ "$(stat -c '%Y %s' "$build/CMakeCache.txt" "$build/build.ninja" 2>/dev/null || true)" \
+    = "$cache_before" ] || fail "the run command changed the build folder of the tests"
+if grep -qE "runtime error|AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer" \
+     "$shots/run.log"; then
+  fail "the program reported a fault"
+fi
+echo "screenshots: $shots/splash.png $shots/logon.png $shots/main.png; output: $shots/run.log"

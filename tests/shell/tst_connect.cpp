@@ -268,9 +268,11 @@ class TestConnect : public QObject {
     QTest::newRow("full address") << "10.0.0.5:5433/academy" << true << "10.0.0.5:5433/academy";
     QTest::newRow("libpq string") << "host=/run/postgresql dbname=tavn" << true
                                   << "host=/run/postgresql dbname=tavn";
+    // The local server through its socket, never its TCP port, which anybody may take while
+    // the server is down.
     QTest::newRow("database of the local server") << "gymnasium" << true
-                                                  << "127.0.0.1:54321/gymnasium";
-    QTest::newRow("nothing: the local default") << "" << true << "127.0.0.1:54321/tavn";
+                                                  << "[/tmp/sock]:54321/gymnasium";
+    QTest::newRow("nothing: the local default") << "" << true << "[/tmp/sock]:54321/tavn";
     QTest::newRow("no local server: libpq's defaults") << "" << false << "/tavn";
     QTest::newRow("database, no local server") << " gymnasium " << false << "/gymnasium";
   }
@@ -282,21 +284,23 @@ class TestConnect : public QObject {
     QTemporaryDir cluster;
     QFile pid(cluster.filePath("postmaster.pid"));
     QVERIFY(pid.open(QIODevice::WriteOnly));
-    pid.write("4242\n" + cluster.path().toUtf8() + "\n1700000000\n54321\n/tmp\n127.0.0.1\n");
+    pid.write("4242\n" + cluster.path().toUtf8() +
+              "\n1700000000\n54321\n/tmp/sock\n127.0.0.1\n");
     pid.close();
     const QString key = "SOFTWARE\\Kovrel\\InstalledComponents\\SERVER";
     util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, "PATH",
                          localServer ? cluster.path() : QString(), true);
     QCOMPARE(IsServerInstalled(), localServer);
     QCOMPARE(ResolveConnectString(stored, "tavn"), resolved);
-    // A stopped cluster keeps its port in its configuration.
+    // A stopped cluster keeps its port and socket folder in its configuration.
     if (localServer && stored.isEmpty()) {
       pid.remove();
       QFile config(cluster.filePath("postgresql.conf"));
       QVERIFY(config.open(QIODevice::WriteOnly));
-      config.write("port = 5432\nport = 61000\n");
+      config.write("port = 5432\nport = 61000\n"
+                   "unix_socket_directories = '/srv/it''s here/sock, /tmp' # the first\n");
       config.close();
-      QCOMPARE(ResolveConnectString(stored, "tavn"), QString("127.0.0.1:61000/tavn"));
+      QCOMPARE(ResolveConnectString(stored, "tavn"), QString("[/srv/it's here/sock]:61000/tavn"));
     }
     util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, "PATH", "", true);
   }

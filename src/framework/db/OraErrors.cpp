@@ -135,6 +135,8 @@ constexpr ErrorRow kRows[] = {
     {"", "", code::NoListener, TextKind::Fixed,
      "no database server is listening at the address given"},
     {"", "", code::PasswordExpired, TextKind::Fixed, "the password has expired"},
+    {"", "", code::NoMatchingAuthentication, TextKind::Fixed,
+     "no matching authentication protocol"},
 };
 
 bool stateMatches(const char* rowState, const QString& sqlState) {

@@ -139,6 +139,7 @@ constexpr int UnknownService = 12514;
 constexpr int NoListener = 12541;
 constexpr int AccountLocked = 28000;
 constexpr int PasswordExpired = 28001;
+constexpr int NoMatchingAuthentication = 28040;
 constexpr int Unmapped = 99999;
 } // namespace code
 

@@ -65,6 +65,25 @@ void noticeToLog(void*, const PGresult* r) {
   qCDebug(lcSql).noquote() << QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
 }
 
+// The server takes no protocol message over 1 GB less two bytes and drops the connection
+// on one (the statement text travels in one message, its values in another). Checked before
+// anything is sent, with room for the message's own fields and the statement's name.
+constexpr qint64 kMaxMessage = 0x3FFFFFFE;
+
+void checkMessageSize(const BoundStatement& st) {
+  qint64 values = 64 + 6 * qint64(st.params.size());
+  for (const EncodedValue& p : st.params) values += p.bytes.size();
+  const qint64 text = 64 + st.text.size() + 4 * qint64(st.params.size());
+  const qint64 largest = qMax(values, text);
+  if (largest <= kMaxMessage) return;
+  throw EDatabaseError(
+      QStringLiteral("Дані завеликі для сервера бази даних: запит зі значеннями займає %1 МБ, "
+                     "а сервер приймає не більше %2 МБ за раз. Нічого з цього запиту не "
+                     "надіслано.")
+          .arg((largest + (1 << 20) - 1) >> 20)
+          .arg(kMaxMessage >> 20));
+}
+
 bool isIdentifierPath(const QString& name) {
   static const QRegularExpression re(
       QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
@@ -84,6 +103,7 @@ struct TOracleSession::Private {
   bool passwordExpired = false; // held for ChangePassword only
   bool inTransaction = false;
   bool busy = false;
+  int applying = 0; // datasets' changes being written (ApplyUpdates): the transaction stays
   int callDepth = 0;
   bool longCall = false;
   QElapsedTimer callTimer;
@@ -110,6 +130,17 @@ struct TOracleSession::Private {
   quint64 nameCounter = 0;
 
   explicit Private(TOracleSession* owner) : q(owner) {}
+
+  // A commit or rollback while the datasets' changes are written would end the transaction
+  // with half of them: a commit keeps that half for good (the next save writes it twice), a
+  // rollback drops it while the datasets count it as written.
+  void refuseEndInsideApply(const char* what) const {
+    if (applying > 0)
+      throw EStatementRefused(
+          QStringLiteral("Розробнику, під час запису змін наборів даних транзакцію не можна "
+                         "завершувати (%1): зміни записалися б наполовину.")
+              .arg(QLatin1StringView(what)));
+  }
 
   void ensureUsable(bool allowExpired = false) const {
     if (busy) throw ClientError(code::OperationInProgress);
@@ -588,6 +619,7 @@ void TOracleSession::Private::finishStream() {
 ResultSet TOracleSession::RunInPieces(const BoundStatement& st, int firstRows,
                                       IRowReceiver* receiver) {
   d->finishStream();
+  checkMessageSize(st);
   if (st.kind != StatementKind::Read || firstRows <= 0 || !receiver) return Run(st);
   d->ensureUsable();
   QElapsedTimer timer;
@@ -685,6 +717,7 @@ void TOracleSession::LogOn() {
   if (!d->password.isEmpty()) params.add("password", d->password.toUtf8());
   params.add("client_encoding", "UTF8");
   params.add("application_name", "tavn");
+  params.guardPassword();
   {
     Private::CallScope scope(*d);
     d->conn = ConnectAsync(params, QDeadlineTimer(ConnectTimeoutMs),
@@ -746,6 +779,7 @@ bool TOracleSession::InTransaction() const { return d->inTransaction; }
 void TOracleSession::Commit() {
   d->finishStream();
   d->ensureUsable();
+  d->refuseEndInsideApply("commit");
   if (d->inTransaction) {
     try {
       d->runPlain({"COMMIT"});
@@ -763,6 +797,7 @@ void TOracleSession::Commit() {
 
 void TOracleSession::Rollback() {
   if (d->busy) throw ClientError(code::OperationInProgress);
+  d->refuseEndInsideApply("rollback");
   d->finishStream();
   // A rollback after a lost connection has nothing to undo and must not hide the error that
   // led to it.
@@ -798,6 +833,7 @@ void TOracleSession::ExecSQL(const QString& sql, const QVariantList& values) {
 
 ResultSet TOracleSession::Run(const BoundStatement& st) {
   d->finishStream();
+  checkMessageSize(st);
   switch (st.kind) {
     case StatementKind::Empty:
       d->ensureUsable();
@@ -850,6 +886,11 @@ void TOracleSession::ApplyUpdates(const QList<ICachedUpdates*>& dataSets, bool c
   else
     d->beginTransaction();
   try {
+    struct Applying {
+      int& depth;
+      explicit Applying(int& counter) : depth(counter) { ++depth; }
+      ~Applying() { --depth; }
+    } applying(d->applying);
     for (ICachedUpdates* ds : dataSets) ds->ApplyCachedUpdates();
   } catch (...) {
     // Undo this apply only; the error that stopped it is the one that passes on.

@@ -5,11 +5,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <vector>
+
 #include <fcntl.h>
+#include <libintl.h>
 #include <libpq-fe.h>
 #include <netdb.h>
+#include <pwd.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ora {
@@ -65,6 +70,81 @@ ConnectParams::ConnectParams(const QString& logonDatabase) {
   if (!m.captured(3).isEmpty()) add("dbname", m.captured(3).toUtf8());
 }
 
+namespace {
+
+// libpq's own default, for a connection that names no host: the socket folder of Debian's
+// PostgreSQL.
+constexpr const char* kDefaultSocketFolder = "/var/run/postgresql";
+
+QByteArray ownerOf(const QByteArray& folder) {
+  struct stat st {};
+  if (::stat(folder.constData(), &st) != 0) return {};
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+    return QByteArray("#") + QByteArray::number(qulonglong(st.st_uid));
+  return QByteArray(found->pw_name);
+}
+
+} // namespace
+
+void ConnectParams::guardPassword() {
+  // Where libpq will connect: the expanded connection string first, then the keywords after it
+  // (which override it), then the environment, then libpq's default.
+  QByteArray host, hostaddr;
+  bool service = false;
+  for (int i = 0; i < keys_.size(); ++i) {
+    if (i == 0 && expand_ && keys_[i] == "dbname") {
+      char* error = nullptr;
+      PQconninfoOption* options = PQconninfoParse(values_[i].constData(), &error);
+      PQfreemem(error);
+      for (PQconninfoOption* o = options; o && o->keyword; ++o) {
+        if (!o->val) continue;
+        if (qstrcmp(o->keyword, "host") == 0) host = o->val;
+        if (qstrcmp(o->keyword, "hostaddr") == 0) hostaddr = o->val;
+        if (qstrcmp(o->keyword, "service") == 0 && *o->val) service = true;
+      }
+      if (options) PQconninfoFree(options);
+      continue;
+    }
+    if (keys_[i] == "host") host = values_[i];
+    if (keys_[i] == "hostaddr") hostaddr = values_[i];
+    if (keys_[i] == "service" && !values_[i].isEmpty()) service = true;
+  }
+  if (host.isEmpty()) host = qgetenv("PGHOST");
+  if (hostaddr.isEmpty()) hostaddr = qgetenv("PGHOSTADDR");
+  if (!qgetenv("PGSERVICE").isEmpty()) service = true;
+  if (host.isEmpty() && hostaddr.isEmpty() && !service) host = kDefaultSocketFolder;
+
+  // A service of pg_service.conf may name any address: it is taken as a network one.
+  bool network = service || !hostaddr.isEmpty();
+  QByteArray peer;
+  for (const QByteArray& one : host.split(',')) {
+    const QByteArray entry = one.trimmed();
+    if (!entry.startsWith('/')) {
+      network = true;
+      continue;
+    }
+    const QByteArray owner = ownerOf(entry);
+    if (owner.isEmpty()) continue; // no such folder: nothing listens there either
+    if (owner.startsWith('#'))
+      throw Exception(QStringLiteral("Власника теки сокета сервера бази даних (%1) не знайдено "
+                                     "серед користувачів комп'ютера: підключення не захищене.")
+                          .arg(QString::fromLocal8Bit(entry)));
+    if (!peer.isEmpty() && peer != owner)
+      throw Exception(QStringLiteral("Теки сокетів сервера бази даних належать різним "
+                                     "користувачам: підключення не захищене."));
+    peer = owner;
+  }
+  if (!peer.isEmpty()) add("requirepeer", peer);
+  if (network) {
+    add("channel_binding", "require");
+    // Channel binding needs TLS: an encryption of GSSAPI in its place would leave none.
+    add("gssencmode", "disable");
+  }
+}
+
 void ConnectParams::add(const char* keyword, const QByteArray& value) {
   keys_ << QByteArray(keyword);
   values_ << value;
@@ -114,6 +194,38 @@ QString serverPart(const QString& message) {
   const int fatal = message.indexOf(QLatin1StringView("FATAL:"));
   QString text = fatal >= 0 ? message.mid(fatal + 6) : message;
   return text.trimmed().section('\n', 0, 0);
+}
+
+// libpq's own texts, in whatever language it speaks to this process (its messages are
+// translated, the server's are not).
+QString libpqText(const char* text) {
+  static const QByteArray domain = "libpq5-" + QByteArray::number(PQlibVersion() / 10000);
+  QString translated = QString::fromUtf8(dgettext(domain.constData(), text));
+  // Up to the first value put into the text.
+  const qsizetype value = translated.indexOf(QLatin1StringView("%s"));
+  if (value >= 0) translated.truncate(value);
+  return translated.trimmed();
+}
+
+// The connection was refused so as not to give the password to a server that did not prove
+// itself (guardPassword): no channel binding, or a socket held by another user.
+bool refusedForThePassword(const QString& message) {
+  static const char* const kTexts[] = {
+      "channel binding required, but server authenticated client without channel binding\n",
+      "channel binding required but not supported by server's authentication request\n",
+      "channel binding required, but SSL not in use\n",
+      "channel binding is required, but server did not offer an authentication method that "
+      "supports channel binding\n",
+      "requirepeer specifies \"%s\", but actual peer user name is \"%s\"\n",
+  };
+  for (const char* text : kTexts) {
+    const QString english = QString::fromLatin1(text).section(QLatin1StringView("%s"), 0, 0)
+                                .trimmed();
+    const QString translated = libpqText(text);
+    if (message.contains(english) || (!translated.isEmpty() && message.contains(translated)))
+      return true;
+  }
+  return false;
 }
 
 enum class Probe { Open, Refused, TimedOut, Unresolved };
@@ -166,6 +278,8 @@ EOracleError classify(PGconn* conn, bool timedOut) {
       return ServerError(fields);
     }
   }
+  if (refusedForThePassword(message))
+    return ClientError(code::NoMatchingAuthentication, message);
   if (PQconnectionNeedsPassword(conn)) {
     fields.sqlState = QStringLiteral("28P01");
     return ServerError(fields);

@@ -19,6 +19,13 @@ class ConnectParams {
   // From the session's connection string (see TOracleSession::LogonDatabase).
   explicit ConnectParams(const QString& logonDatabase);
   void add(const char* keyword, const QByteArray& value);
+  // No password may reach a server in clear text, whoever listens at the address. Over the
+  // network the server must prove, by SCRAM with channel binding over TLS, that it knows the
+  // user's password verifier: libpq then answers no other request (a clear-text one included).
+  // Over a Unix socket the server process must run as the owner of the socket's folder (only
+  // that user can have put a socket there), checked before anything is sent. Call after the
+  // other keywords: it overrides what they say about either.
+  void guardPassword();
 
   const char* const* keywords() const { return keywordPtrs_.data(); }
   const char* const* values() const { return valuePtrs_.data(); }

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include "OraErrors.h"
+
 #include <libpq-fe.h>
 
 namespace ora {
@@ -257,6 +259,25 @@ int ResultSet::rowsProcessed() const {
 
 // ---- binding -------------------------------------------------------------------------------
 
+namespace {
+
+QString refusedText(const QString& text) {
+  QString shown;
+  for (const QChar c : text.left(40)) {
+    if (c.isNull() || c.isSurrogate())
+      shown += QChar(0xFFFD);
+    else
+      shown += c;
+  }
+  if (text.size() > 40) shown += QStringLiteral("...");
+  return QStringLiteral("Текст містить недопустимий символ (нульовий символ або половину "
+                        "сурогатної пари), тому його не можна записати до бази даних%1. "
+                        "Виправте текст і спробуйте ще раз.")
+      .arg(shown.isEmpty() ? QString() : QStringLiteral(": \"") + shown + '"');
+}
+
+} // namespace
+
 EncodedValue EncodeValue(const QVariant& value, bool asBlob) {
   EncodedValue e;
   if (value.isNull() || !value.isValid()) return e;
@@ -300,10 +321,17 @@ EncodedValue EncodeValue(const QVariant& value, bool asBlob) {
     case QMetaType::QByteArray:
       e.bytes = value.toByteArray();
       break;
-    default:
-      e.bytes = value.toString().toUtf8();
+    default: {
+      const QString text = value.toString();
+      // A text goes to the server as a C string: it would end at a NUL, and a lone half of a
+      // surrogate pair would become "?". Neither is stored in another shape than the user's.
+      if (!asBlob && (text.contains(QChar(0)) || !QStringView(text).isValidUtf16()))
+        throw EDatabaseError(refusedText(text));
+      e.bytes = text.toUtf8();
       break;
+    }
   }
+  if (!asBlob && e.bytes.contains('\0')) throw EDatabaseError(refusedText(QString()));
   if (e.bytes.isEmpty()) return e; // '' is NULL, as in Oracle
   e.isNull = false;
   if (asBlob) {

@@ -2,8 +2,14 @@
 // lost-connection handling look for.
 #include <QtTest>
 
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "OracleQuery.h"
@@ -51,6 +57,107 @@ class SilentServer {
 };
 
 int backendPid(TOracleSession& s) { return queryValue(s, "select pg_backend_pid()").toInt(); }
+
+// Plays a database server that asks for the password in clear text (what anybody may do who
+// took the server's port or put a socket in its place), and keeps all that the client sends
+// after the request.
+class ClearTextAsker {
+ public:
+  // Over TCP on 127.0.0.1, or on a Unix socket "<folder>/.s.PGSQL.<port>".
+  explicit ClearTextAsker(const QString& socketFolder = {}) {
+    if (socketFolder.isEmpty()) {
+      fd_ = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+      socklen_t len = sizeof addr;
+      getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+      port_ = ntohs(addr.sin_port);
+    } else {
+      port_ = 54999;
+      fd_ = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      const QByteArray path = QFile::encodeName(socketFolder + "/.s.PGSQL.54999");
+      qstrncpy(addr.sun_path, path.constData(), sizeof addr.sun_path);
+      bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    }
+    listen(fd_, 4);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~ClearTextAsker() {
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+  }
+  int port() const { return port_; }
+  bool asked() const { return asked_; }
+  bool contacted() const { return contacted_; }
+  QByteArray received() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+
+ private:
+  static bool ready(int fd, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) > 0 && !(p.revents & (POLLERR | POLLNVAL));
+  }
+  static bool readExactly(int fd, char* into, int size) {
+    for (int got = 0; got < size;) {
+      if (!ready(fd, 5000)) return false;
+      const ssize_t n = ::read(fd, into + got, size_t(size - got));
+      if (n <= 0) return false;
+      got += int(n);
+    }
+    return true;
+  }
+  static quint32 bigEndian(const char* p) {
+    return (quint32(uchar(p[0])) << 24) | (quint32(uchar(p[1])) << 16) |
+           (quint32(uchar(p[2])) << 8) | quint32(uchar(p[3]));
+  }
+
+  void serve() {
+    if (!ready(fd_, 15000)) return;
+    const int client = accept(fd_, nullptr, nullptr);
+    if (client < 0) return;
+    for (;;) {
+      char head[8];
+      if (!readExactly(client, head, 8)) break;
+      contacted_ = true;
+      const quint32 length = bigEndian(head);
+      const quint32 code = bigEndian(head + 4);
+      if (length < 8 || length > 10000) break;
+      QByteArray rest(int(length - 8), '\0');
+      if (!readExactly(client, rest.data(), int(rest.size()))) break;
+      if (code == 80877103 || code == 80877104) { // TLS or GSSAPI asked for: neither here
+        (void)::write(client, "N", 1);
+        continue;
+      }
+      // The startup packet: ask for the password in clear text.
+      const char request[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+      (void)::write(client, request, sizeof request);
+      asked_ = true;
+      char buffer[4096];
+      while (ready(client, 2000)) {
+        const ssize_t n = ::read(client, buffer, sizeof buffer);
+        if (n <= 0) break;
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.append(buffer, int(n));
+      }
+      break;
+    }
+    close(client);
+  }
+
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> asked_{false}, contacted_{false};
+  mutable std::mutex mutex_;
+  QByteArray received_;
+};
 
 } // namespace
 
@@ -164,6 +271,36 @@ class TestConnection : public QObject {
     if (waitsForTimeout) s->ConnectTimeoutMs = 300;
     QCOMPARE(errorCode([&] { s->LogOn(); }), code);
     QVERIFY(!s->Connected());
+  }
+
+  // Whatever listens at the server's address and asks for the password in clear text gets
+  // nothing of it: over the network the server must prove itself by channel binding first,
+  // and a socket must belong to the owner of its folder. The logon fails with a reason.
+  void clearTextPasswordRequestGetsNothing_data() {
+    QTest::addColumn<bool>("overSocket");
+    QTest::newRow("port taken over TCP") << false;
+    QTest::newRow("socket in another user's folder") << true;
+  }
+  void clearTextPasswordRequestGetsNothing() {
+    QFETCH(bool, overSocket);
+    QTemporaryDir folder;
+    if (overSocket) {
+      // The folder belongs to one user, the socket in it to another.
+      if (geteuid() != 0) QSKIP("a folder of another user needs the superuser");
+      QVERIFY(QProcess::execute("chown", {"nobody", folder.path()}) == 0);
+    }
+    ClearTextAsker asker(overSocket ? folder.path() : QString());
+    const QString database = overSocket
+                                 ? QString("[%1]:%2/tavn").arg(folder.path()).arg(asker.port())
+                                 : QString("127.0.0.1:%1/tavn").arg(asker.port());
+    const QString password = "Таємниця пароля 7";
+    auto s = newSession(layerUser().name, password, database);
+    QCOMPARE(errorCode([&] { s->LogOn(); }), 28040);
+    QVERIFY(!s->Connected());
+    QCOMPARE(asker.asked(), !overSocket); // the socket's owner is checked before anything goes
+    const QByteArray sent = asker.received();
+    QVERIFY2(!sent.contains(password.toUtf8()) && !sent.startsWith('p'),
+             qPrintable("the listener got: " + QString::fromUtf8(sent.toHex())));
   }
 
   void notLoggedOn() {
@@ -320,8 +457,7 @@ class TestConnection : public QObject {
   void privateCluster() {
     PrivateCluster cluster;
     const QString started =
-        cluster.start({"local all all trust", "host all blocked 127.0.0.1/32 reject",
-                       "host all all 127.0.0.1/32 trust"});
+        cluster.start({"local all blocked reject", "local all all trust"});
     QVERIFY2(started.isEmpty(), qPrintable(started));
     QCOMPARE(cluster.exec("create role blocked login password 'Заблоковано 1'"), QString());
 

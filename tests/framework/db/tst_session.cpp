@@ -300,6 +300,57 @@ class TestSession : public QObject {
     s->Rollback();
   }
 
+  // A text with a NUL or a lone half of a surrogate pair cannot reach the server as the user
+  // wrote it (the NUL would end it, the half become "?"): it is refused before anything is
+  // sent, with a message the user can act on.
+  void unstorableTextsAreRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("NUL inside") << QString("ab") + QChar(0) + QString("cd");
+    QTest::newRow("NUL alone") << QString(QChar(0));
+    QTest::newRow("lone high surrogate") << QString("a") + QChar(0xD800) + QString("b");
+    QTest::newRow("lone low surrogate") << QString(QChar(0xDC00));
+  }
+  void unstorableTextsAreRefused() {
+    QFETCH(QString, text);
+    auto s = logOn();
+    try {
+      s->ExecSQL("insert into t_rows (id, name) values (:id, :name)", {1, text});
+      QFAIL(qPrintable("stored as " + queryValue(*s, "select coalesce(name, 'NULL') "
+                                                      "from t_rows").toString()));
+    } catch (const EOracleError& e) {
+      QFAIL(qPrintable("the server was asked: " + e.message()));
+    } catch (const EDatabaseError& e) {
+      QVERIFY2(e.message().contains("недопустимий символ"), qPrintable(e.message()));
+    }
+    QVERIFY(!s->InTransaction());
+    // A whole pair is a character like any other.
+    s->ExecSQL("insert into t_rows (id, name) values (:id, :name)", {2, QString("ок 😀")});
+    s->Commit();
+    QCOMPARE(adminValue("select name from t_rows"), QString("ок 😀"));
+  }
+
+  // A value beyond the protocol's limit would make the server drop the connection ("the
+  // connection is lost, the program will close"): it is refused before sending and the
+  // session goes on.
+  void valueBeyondTheProtocolLimitIsRefused() {
+    auto s = logOn();
+    TOracleQuery insert(s.get());
+    insert.SQL = QStringList{"insert into t_rows (id, data) values (1, :data)"};
+    insert.DeclareVariable("data", VarType::Blob);
+    insert.SetVariable("data", QByteArray(qsizetype(1) << 30, 'x'));
+    try {
+      insert.Execute();
+      QFAIL("sent");
+    } catch (const EOracleError& e) {
+      QFAIL(qPrintable("the server got it: " + e.message()));
+    } catch (const EDatabaseError& e) {
+      QVERIFY2(e.message().contains("завеликі"), qPrintable(e.message()));
+    }
+    insert.SetVariable("data", QByteArray());
+    QVERIFY(s->Connected());
+    QCOMPARE(queryValue(*s, "select 1 from dual").toInt(), 1);
+  }
+
   // ---- statements --------------------------------------------------------------------------
 
   void queryWalksRows() {
@@ -451,6 +502,32 @@ class TestSession : public QObject {
     QCOMPARE(queryValue(*s, "select string_agg(id::text, ',') from t_rows").toString(),
              QString("100"));
     s->Rollback();
+  }
+
+  // A handler that ends the transaction while several datasets are written would keep half
+  // of the save (and the next save would write that half twice and never succeed): inside an
+  // apply every end of the transaction is refused and the whole save is undone.
+  void noTransactionEndInsideAnApply_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("commit") << "commit";
+    QTest::newRow("rollback") << "rollback";
+    QTest::newRow("DDL, which commits") << "create temp table t_inside (a integer)";
+  }
+  void noTransactionEndInsideAnApply() {
+    QFETCH(QString, ending);
+    auto s = logOn();
+    FakeDataSet first(*s, {"insert into t_rows (id) values (1)"});
+    FakeDataSet second(*s, {"insert into t_rows (id) values (2)", ending,
+                            "insert into t_rows (id) values (3)"});
+    QVERIFY_THROWS_EXCEPTION(EStatementRefused, s->ApplyUpdates({&first, &second}, true));
+    QVERIFY(!s->InTransaction());
+    QCOMPARE(rows("true"), 0);
+    QCOMPARE(first.rolledBack + second.rolledBack, 2);
+    // The next save writes every row once.
+    FakeDataSet mended(*s, {"insert into t_rows (id) values (2)"});
+    s->ApplyUpdates({&first, &mended}, true);
+    QCOMPARE(adminValue("select string_agg(id::text, ',' order by id) from t_rows"),
+             QString("1,2"));
   }
 
   void cancelDropsTheLogs() {
