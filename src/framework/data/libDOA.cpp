@@ -5,6 +5,7 @@
 
 #include "Klarn.h"
 #include "OraErrors.h"
+#include "OrderBy.h"
 #include "SqlText.h"
 #include "uTypesShared.h"
 
@@ -149,13 +150,22 @@ void BindDataSetVariables(TOracleDataSet* dataSet, const Pairs& pairs, bool useI
 void SetDataSetOrderBy(TOracleDataSet* dataSet, const QString& orderBy) {
   if (!dataSet || orderBy.isEmpty() || dataSet->VariableIndex(kOrderBy) < 0 || !dataSet->Active())
     return;
-  TOracleDataSet::ControlsGuard quiet(dataSet);
-  dataSet->Close();
-  const QString clause = orderBy.contains(QLatin1StringView("order by"))
+  const QString clause = orderBy.contains(QLatin1StringView("order by"), Qt::CaseInsensitive)
                              ? orderBy
                              : QStringLiteral("order by ") + orderBy;
+  // A clause the dataset would refuse leaves it as it was: open, in its old order.
+  ValidateOrderBy(clause, dataSet->KnownColumns());
+  TOracleDataSet::ControlsGuard quiet(dataSet);
+  const QVariant previous = dataSet->GetVariable(kOrderBy);
+  dataSet->Close();
   dataSet->SetVariable(kOrderBy, QVariant::fromValue(SqlFragment{clause}));
-  dataSet->Open();
+  try {
+    dataSet->Open();
+  } catch (...) {
+    dataSet->SetVariable(kOrderBy, previous);
+    dataSet->Open();
+    throw;
+  }
 }
 
 QString GridSortClause(const TDataSetModel& grid) {

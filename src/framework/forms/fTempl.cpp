@@ -504,6 +504,9 @@ void TfrmAnyForm::RestorePlacement(util::RegistryRoot root, const QString& key) 
   QList<int> values;
   if (ReadRegIntegers(root, key, ClassName(), names, values) != 0) return;
   QWidget* shown = PlacementWidget();
+  // The values may have been edited by hand to anything an integer holds: bounded first, so
+  // that nothing computed from them overflows (no window is larger than Qt allows).
+  for (int i = 0; i < 4; ++i) values[i] = qBound(-QWIDGETSIZE_MAX, values[i], QWIDGETSIZE_MAX);
   QRect placed(values[3], values[2], values[0], values[1]);
   // A size that is none leaves the window as designed.
   if (placed.width() <= 0 || placed.height() <= 0) placed.setSize(shown->size());

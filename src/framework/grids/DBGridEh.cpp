@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -909,9 +910,14 @@ void TDBGridComboEh::WriteLayout(util::TRegistry& key) const {
 }
 
 void TDBGridComboEh::ReadLayout(const util::TRegistry& key) {
+  // Sizes come from the user's settings, which anybody may have edited: no row or column
+  // larger than the screen (a row a million pixels high takes seconds to paint).
+  const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QSize largest = shownOn ? shownOn->availableSize() : QSize(4096, 4096);
   const QStringList head = key.ReadString(DefaultLayoutValue()).split(',');
   if (head.size() == 2) {
-    if (const int height = head[0].toInt(); height > 0) SetRowHeight(height);
+    if (const int height = head[0].toInt(); height > 0)
+      SetRowHeight(qMin(height, largest.height()));
     setShowGrid(head[1].trimmed() != "0");
   }
   struct Placed {
@@ -933,10 +939,10 @@ void TDBGridComboEh::ReadLayout(const util::TRegistry& key) {
       ok = ok && partOk;
     }
     if (!ok) continue;
-    if (v[1] > 0) Column(column).width = v[1];
+    if (v[1] > 0) Column(column).width = qMin(v[1], largest.width());
     Column(column).visible = v[3] != 0;
     if (v[5] > 0) DropDownRows = v[5];
-    DropDownWidth = qMax(0, v[6]);
+    DropDownWidth = qBound(0, v[6], largest.width());
     placed.append({v[0], column});
   }
   std::sort(placed.begin(), placed.end(),

@@ -1,12 +1,18 @@
 #include "uIniFile.h"
 
+#include <memory>
 #include <optional>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+#include <time.h>
 
 #include "uUtils.h"
 
@@ -52,11 +58,60 @@ IniLine parseLine(const QString& text) {
   return line;
 }
 
-IniText readIni(const QString& fileName) {
+QString key(const QString& name) { return name.toCaseFolded(); }
+
+// A file read and parsed once, with what the readers look up: the first header of each
+// section, where each section ends, and the first line of every value name of a section's
+// first part (names compare without regard to case).
+struct IniIndex {
   IniText ini;
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return ini;
-  const QString content = QString::fromUtf8(file.readAll());
+  QStringList sections; // in file order, each once
+  QHash<QString, qsizetype> firstHeader;
+  QHash<qsizetype, qsizetype> sectionEnds; // header -> one past its last line
+  struct Values {
+    QStringList names; // in file order, each once
+    QHash<QString, qsizetype> lines;
+  };
+  QHash<qsizetype, Values> values; // by the header of the section's first part
+
+  explicit IniIndex(IniText text) : ini(std::move(text)) {
+    qsizetype header = -1;
+    for (qsizetype i = 0; i < ini.lines.size(); ++i) {
+      const IniLine& line = ini.lines[i];
+      if (line.kind == IniLine::Section) {
+        if (header >= 0) sectionEnds.insert(header, i);
+        header = i;
+        if (!firstHeader.contains(key(line.name))) {
+          firstHeader.insert(key(line.name), i);
+          sections << line.name;
+        }
+      } else if (line.kind == IniLine::Value && header >= 0 &&
+                 firstHeader.value(key(ini.lines[header].name)) == header) {
+        Values& section = values[header];
+        if (!section.lines.contains(key(line.name))) {
+          section.lines.insert(key(line.name), i);
+          section.names << line.name;
+        }
+      }
+    }
+    if (header >= 0) sectionEnds.insert(header, ini.lines.size());
+  }
+
+  // Index of the first header of a section, or -1.
+  qsizetype findSection(const QString& section) const {
+    return firstHeader.value(key(section), -1);
+  }
+  // One past the last line of the section that begins at `header`.
+  qsizetype sectionEnd(qsizetype header) const { return sectionEnds.value(header, header + 1); }
+  qsizetype findValue(const QString& section, const QString& name) const {
+    const auto it = values.constFind(findSection(section));
+    return it == values.cend() ? -1 : it->lines.value(key(name), -1);
+  }
+};
+
+IniText parseIni(const QByteArray& bytes) {
+  IniText ini;
+  const QString content = QString::fromUtf8(bytes);
   if (content.contains("\r\n")) ini.lineEnd = "\r\n";
   QStringList texts = content.split('\n');
   if (!texts.isEmpty() && texts.last().isEmpty()) texts.removeLast();
@@ -65,6 +120,98 @@ IniText readIni(const QString& fileName) {
     ini.lines << parseLine(text);
   }
   return ini;
+}
+
+// What tells one state of a file from another: a write replaces the file (a new inode) or
+// changes its size or times.
+struct FileStamp {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+  bool operator==(const FileStamp& o) const {
+    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+// The file system keeps its times in coarse steps: a file changed again within the same step,
+// in place and to the same size, would look unchanged. A file changed that recently is
+// therefore parsed at every read until its change is older than any step.
+bool settled(const FileStamp& stamp) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const qint64 age = (qint64(now.tv_sec) - stamp.modified.tv_sec) * 1000 +
+                     (qint64(now.tv_nsec) - stamp.modified.tv_nsec) / 1000000;
+  return age > 100;
+}
+
+FileStamp stampOf(const QString& fileName) {
+  FileStamp stamp;
+  struct stat st {};
+  if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = st.st_size;
+  stamp.modified = st.st_mtim;
+  stamp.changed = st.st_ctim;
+  return stamp;
+}
+
+// The parsed files of the process. A read parses a file only when it changed since it was
+// last parsed, so reading every value of a long section costs one read of the file.
+class IniCache {
+ public:
+  static IniCache& instance() {
+    static IniCache cache;
+    return cache;
+  }
+
+  std::shared_ptr<const IniIndex> read(const QString& fileName) {
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    FileStamp stamp = stampOf(path);
+    QMutexLocker lock(&mutex_);
+    const auto it = files_.constFind(path);
+    if (it != files_.cend() && it->stamp == stamp) return it->index;
+    lock.unlock();
+    QByteArray bytes;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+      bytes = file.readAll();
+      // Changed while it was read: the next read looks again.
+      if (!(stampOf(path) == stamp)) stamp = FileStamp{};
+    } else {
+      stamp = FileStamp{};
+    }
+    auto index = std::make_shared<const IniIndex>(parseIni(bytes));
+    lock.relock();
+    if (stamp.exists && settled(stamp))
+      files_.insert(path, Entry{stamp, index});
+    else
+      files_.remove(path);
+    return index;
+  }
+
+  void forget(const QString& fileName) {
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    QMutexLocker lock(&mutex_);
+    files_.remove(path);
+  }
+
+ private:
+  struct Entry {
+    FileStamp stamp;
+    std::shared_ptr<const IniIndex> index;
+  };
+  QMutex mutex_;
+  QHash<QString, Entry> files_;
+};
+
+std::shared_ptr<const IniIndex> readIni(const QString& fileName) {
+  return IniCache::instance().read(fileName);
 }
 
 // A file without any write permission is read-only for everyone, the superuser included,
@@ -83,39 +230,17 @@ bool writeIni(const QString& fileName, const IniText& ini) {
   QByteArray content;
   for (const IniLine& line : ini.lines) content += (line.text + ini.lineEnd).toUtf8();
   file.write(content);
-  return file.commit();
-}
-
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-// Index of the first header of a section, or -1.
-qsizetype findSection(const IniText& ini, const QString& section) {
-  for (qsizetype i = 0; i < ini.lines.size(); ++i)
-    if (ini.lines[i].kind == IniLine::Section && same(ini.lines[i].name, section)) return i;
-  return -1;
-}
-
-// One past the last line of the section that begins at `header`.
-qsizetype sectionEnd(const IniText& ini, qsizetype header) {
-  qsizetype end = header + 1;
-  while (end < ini.lines.size() && ini.lines[end].kind != IniLine::Section) ++end;
-  return end;
-}
-
-qsizetype findValue(const IniText& ini, const QString& section, const QString& name) {
-  const qsizetype header = findSection(ini, section);
-  if (header < 0) return -1;
-  for (qsizetype i = header + 1; i < sectionEnd(ini, header); ++i)
-    if (ini.lines[i].kind == IniLine::Value && same(ini.lines[i].name, name)) return i;
-  return -1;
+  const bool written = file.commit();
+  IniCache::instance().forget(fileName);
+  return written;
 }
 
 std::optional<QString> lookUp(const QString& fileName, const QString& section,
                               const QString& name) {
-  const IniText ini = readIni(fileName);
-  const qsizetype index = findValue(ini, section, name);
-  if (index < 0) return std::nullopt;
-  return ini.lines[index].value;
+  const auto index = readIni(fileName);
+  const qsizetype line = index->findValue(section, name);
+  if (line < 0) return std::nullopt;
+  return index->ini.lines[line].value;
 }
 
 bool validName(const QString& name) {
@@ -131,31 +256,19 @@ QString IniFileName(const QString& name) {
 }
 
 bool TIniFile::SectionExists(const QString& section) const {
-  return findSection(readIni(fileName_), section) >= 0;
+  return readIni(fileName_)->findSection(section) >= 0;
 }
 
 bool TIniFile::ValueExists(const QString& section, const QString& name) const {
   return lookUp(fileName_, section, name).has_value();
 }
 
-QStringList TIniFile::ReadSections() const {
-  QStringList sections;
-  for (const IniLine& line : readIni(fileName_).lines)
-    if (line.kind == IniLine::Section && !sections.contains(line.name, Qt::CaseInsensitive))
-      sections << line.name;
-  return sections;
-}
+QStringList TIniFile::ReadSections() const { return readIni(fileName_)->sections; }
 
 QStringList TIniFile::ReadSection(const QString& section) const {
-  const IniText ini = readIni(fileName_);
-  const qsizetype header = findSection(ini, section);
-  QStringList names;
-  if (header < 0) return names;
-  for (qsizetype i = header + 1; i < sectionEnd(ini, header); ++i)
-    if (ini.lines[i].kind == IniLine::Value && !names.contains(ini.lines[i].name,
-                                                                Qt::CaseInsensitive))
-      names << ini.lines[i].name;
-  return names;
+  const auto index = readIni(fileName_);
+  const auto it = index->values.constFind(index->findSection(section));
+  return it == index->values.cend() ? QStringList() : it->names;
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& name,
@@ -190,17 +303,18 @@ bool TIniFile::WriteString(const QString& section, const QString& name, const QS
   flat.replace('\r', ' ').replace('\n', ' ');
   // Quoted when reading would otherwise change it: blanks at the ends, enclosing quotes.
   if (unquoted(flat.trimmed()) != flat) flat = '"' + flat + '"';
-  IniText ini = readIni(fileName_);
-  const qsizetype index = findValue(ini, section, name);
+  const auto read = readIni(fileName_);
+  IniText ini = read->ini;
+  const qsizetype index = read->findValue(section, name);
   if (index >= 0) {
     ini.lines[index] = parseLine(ini.lines[index].name + "=" + flat);
     return writeIni(fileName_, ini);
   }
   const IniLine line = parseLine(name.trimmed() + "=" + flat);
-  const qsizetype header = findSection(ini, section);
+  const qsizetype header = read->findSection(section);
   if (header >= 0) {
     // After the last value of the section, before the blank lines that part it from the next.
-    qsizetype at = sectionEnd(ini, header);
+    qsizetype at = read->sectionEnd(header);
     while (at > header + 1 && ini.lines[at - 1].kind != IniLine::Value) --at;
     ini.lines.insert(at, line);
   } else {
@@ -229,20 +343,27 @@ bool TIniFile::WriteDateTime(const QString& section, const QString& name,
 }
 
 bool TIniFile::EraseSection(const QString& section) {
-  IniText ini = readIni(fileName_);
+  const auto read = readIni(fileName_);
+  // Every part of the section goes, wherever the file repeats its header.
+  IniText ini;
+  ini.lineEnd = read->ini.lineEnd;
   bool found = false;
-  for (qsizetype header = findSection(ini, section); header >= 0;
-       header = findSection(ini, section)) {
-    ini.lines.remove(header, sectionEnd(ini, header) - header);
-    found = true;
+  bool inSection = false;
+  for (const IniLine& line : read->ini.lines) {
+    if (line.kind == IniLine::Section) {
+      inSection = key(line.name) == key(section);
+      found = found || inSection;
+    }
+    if (!inSection) ini.lines << line;
   }
   return found && writeIni(fileName_, ini);
 }
 
 bool TIniFile::DeleteKey(const QString& section, const QString& name) {
-  IniText ini = readIni(fileName_);
-  const qsizetype index = findValue(ini, section, name);
+  const auto read = readIni(fileName_);
+  const qsizetype index = read->findValue(section, name);
   if (index < 0) return false;
+  IniText ini = read->ini;
   ini.lines.removeAt(index);
   return writeIni(fileName_, ini);
 }

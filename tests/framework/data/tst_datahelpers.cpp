@@ -373,6 +373,39 @@ class TestDataHelpers : public QObject {
     QCOMPARE(model.SortMarkedColumns().size(), marked.size() / 2);
   }
 
+  // "order by" in any case is a clause like any other; a text that is none leaves the
+  // dataset as it was, open in its old order.
+  void dataSetOrderBy_data() {
+    QTest::addColumn<QString>("orderBy");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("lower case") << "order by surname" << false << "Андрієнко";
+    QTest::newRow("upper case") << "ORDER BY surname desc" << false << "Мельник";
+    QTest::newRow("mixed case") << "Order By \"Клас\" desc, surname" << false << "Андрієнко";
+    QTest::newRow("terms alone") << "surname" << false << "Андрієнко";
+    QTest::newRow("no such column") << "ORDER BY no_such_column" << true << "Бондар";
+    QTest::newRow("not a clause") << "surname; delete from t_dh_pupil" << true << "Бондар";
+  }
+  void dataSetOrderBy() {
+    QFETCH(QString, orderBy);
+    QFETCH(bool, refused);
+    QFETCH(QString, first);
+    auto s = logOn();
+    auto ds = pupils(s.get());
+    ds->Open();
+    bool raised = false;
+    try {
+      SetDataSetOrderBy(ds.get(), orderBy);
+    } catch (const std::exception&) {
+      raised = true;
+    }
+    QCOMPARE(raised, refused);
+    QVERIFY(ds->Active());
+    QCOMPARE(surnames(*ds).value(0), first);
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.t_dh_pupil"),
+             QString("4"));
+  }
+
   void sortTermsComeOnlyFromTheGridsFields() {
     auto s = logOn();
     auto ds = pupils(s.get());

@@ -1,5 +1,7 @@
 // The base window: the save question and its answers, MDI and modal use, the read-only look,
 // help and pop-up keys, system close, and the grid commander seam.
+#include <climits>
+
 #include <QtTest>
 
 #include "FakeMainForm.h"
@@ -199,6 +201,14 @@ class TestBaseForm : public QObject {
     QTest::newRow("larger than the screen")
         << QList<int>{20000, 20000, 0, 0} << QApplication::primaryScreen()->availableSize();
     QTest::newRow("no size") << QList<int>{0, -10, 10, 10} << QSize(400, 300);
+    // Values at the ends of an integer (the sanitizers' build checks that nothing overflows).
+    QTest::newRow("all at the largest integer")
+        << QList<int>{INT_MAX, INT_MAX, INT_MAX, INT_MAX}
+        << QApplication::primaryScreen()->availableSize();
+    QTest::newRow("all at the smallest integer")
+        << QList<int>{INT_MIN, INT_MIN, INT_MIN, INT_MIN} << QSize(400, 300);
+    QTest::newRow("far corner, small size")
+        << QList<int>{300, 200, INT_MIN, INT_MAX} << QSize(300, 200);
   }
   void storedPlacementOffTheScreenComesBackOnIt() {
     QFETCH(QList<int>, stored);
@@ -244,6 +254,23 @@ class TestBaseForm : public QObject {
     again->SetFormStyle(fsMDIChild);
     QCOMPARE(again->MdiSubWindow()->geometry(), QRect(20, 30, 300, 200));
     again->close();
+  }
+
+  // An MDI child with placement values at the integer limits opens without overflowing.
+  void mdiChildAtTheIntegerLimits() {
+    FakeMainForm mainForm(preference_.get());
+    mainForm.show();
+    const QList<int> stored{INT_MAX, INT_MIN, INT_MAX, INT_MIN};
+    for (int i = 0; i < stored.size(); ++i)
+      util::RegWriteInteger(util::HKEY_CURRENT_USER, placementKey,
+                            TfrmAnyForm::PlacementNames()[i], stored[i], true);
+    util::RegWriteInteger(util::HKEY_CURRENT_USER, placementKey, "WindowState", 0, true);
+    auto* form = CreateForm<TfrmPlaced>();
+    form->SetFormStyle(fsMDIChild);
+    QVERIFY(form->MdiSubWindow()->width() > 0);
+    QVERIFY(form->MdiSubWindow()->height() > 0);
+    form->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   void closeQuestionAnswers_data() {

@@ -280,6 +280,22 @@ class TestGridCommander : public QObject {
              QString("0,190,0,1,0,7,0"));
   }
 
+  // Sizes edited by hand in the settings: no row or column larger than the screen.
+  void storedSizesStayWithinTheScreen() {
+    QVERIFY(util::RegWriteString(util::HKEY_CURRENT_USER, kGridKey,
+                                 TDBGridComboEh::DefaultLayoutValue(), "1000000,1", true));
+    QVERIFY(util::RegWriteString(util::HKEY_CURRENT_USER, kGridKey, "dbgMain.SURNAME",
+                                 "0,1000000,0,1,0,7,2147483647", true));
+    Fixture f;
+    std::unique_ptr<TfrmClassList> form(f.open());
+    TDBGridComboEh* grid = form->dbgMain();
+    const QSize screen = grid->screen()->availableSize();
+    QVERIFY2(grid->RowHeight() <= screen.height(), qPrintable(QString::number(grid->RowHeight())));
+    QVERIFY2(grid->columnWidth(0) <= screen.width(),
+             qPrintable(QString::number(grid->columnWidth(0))));
+    QVERIFY(grid->DropDownWidth <= screen.width());
+  }
+
   void defaultLayoutComesBackAtTheNextOpening() {
     Fixture f;
     std::unique_ptr<TfrmClassList> form(f.open());

@@ -62,6 +62,7 @@ class TestURegistry : public QObject {
   void testIniTypedValues();
   void testIniReadOnlyFileIsNotWritten();
   void testIniSectionsEraseAndDelete();
+  void testIniSeesEveryChange();
 
  private:
   QTemporaryDir iniDir_;
@@ -372,6 +373,27 @@ void TestURegistry::testIniSectionsEraseAndDelete() {
   QCOMPARE(fileText(fileName), QByteArray("[B]\nz=3\n"));
   QVERIFY(!ini.EraseSection("A"));
   QVERIFY(!TIniFile(iniDir_.filePath("none.ini")).ValueExists("B", "z"));
+}
+
+// A file is parsed once and then looked up, yet every change shows at the next read: one made
+// through another object, and one made outside (in place, to the same size, a moment later).
+void TestURegistry::testIniSeesEveryChange() {
+  const QString fileName = iniDir_.filePath("changing.ini");
+  writeFile(fileName, "[TNSNAMES]\nSCHEMA1=first\nSCHEMA2=second\n");
+  const TIniFile reader(fileName);
+  QCOMPARE(reader.ReadString("TNSNAMES", "SCHEMA2"), "second");
+  TIniFile writer(fileName);
+  QVERIFY(writer.WriteString("TNSNAMES", "SCHEMA3", "third"));
+  QCOMPARE(reader.ReadSection("TNSNAMES"), (QStringList{"SCHEMA1", "SCHEMA2", "SCHEMA3"}));
+  QFile file(fileName);
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  const QByteArray text = file.readAll();
+  file.seek(0);
+  file.write(QByteArray(text).replace("second", "SECOND"));
+  file.close();
+  QCOMPARE(reader.ReadString("TNSNAMES", "SCHEMA2"), "SECOND");
+  QVERIFY(QFile::remove(fileName));
+  QCOMPARE(reader.ReadString("TNSNAMES", "SCHEMA2", "gone"), "gone");
 }
 
 TAVN_TEST_MAIN(TestURegistry)
