@@ -209,8 +209,9 @@ class TestTestDatabase : public QObject {
     const QString user = db.createUser("idle", "Pw-idle-1", {"tavn_user"});
     PGconn* conn = PQconnectdb(db.userConninfo(user, "Pw-idle-1").toUtf8());
     QVERIFY2(PQstatus(conn) == CONNECTION_OK, PQerrorMessage(conn));
-    PGresult* res = PQexec(conn, "select extract(epoch from "
-                                 "current_setting('idle_in_transaction_session_timeout')::interval)");
+    PGresult* res =
+        PQexec(conn, "select extract(epoch from "
+                     "current_setting('idle_in_transaction_session_timeout')::interval)::integer");
     const int seconds = QString::fromUtf8(PQgetvalue(res, 0, 0)).toInt();
     PQclear(res);
     PQfinish(conn);
