@@ -92,7 +92,6 @@ class ClearTextAsker {
     close(fd_);
   }
   int port() const { return port_; }
-  bool asked() const { return asked_; }
   bool contacted() const { return contacted_; }
   QByteArray received() const {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -138,7 +137,6 @@ class ClearTextAsker {
       // The startup packet: ask for the password in clear text.
       const char request[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
       (void)::write(client, request, sizeof request);
-      asked_ = true;
       char buffer[4096];
       while (ready(client, 2000)) {
         const ssize_t n = ::read(client, buffer, sizeof buffer);
@@ -154,7 +152,7 @@ class ClearTextAsker {
   int fd_ = -1;
   int port_ = 0;
   std::thread thread_;
-  std::atomic<bool> asked_{false}, contacted_{false};
+  std::atomic<bool> contacted_{false};
   mutable std::mutex mutex_;
   QByteArray received_;
 };
@@ -297,7 +295,9 @@ class TestConnection : public QObject {
     auto s = newSession(layerUser().name, password, database);
     QCOMPARE(errorCode([&] { s->LogOn(); }), 28040);
     QVERIFY(!s->Connected());
-    QCOMPARE(asker.asked(), !overSocket); // the socket's owner is checked before anything goes
+    // The socket's owner is checked before anything goes; over TCP libpq stops at the latest
+    // at the clear-text request.
+    if (overSocket) QVERIFY(!asker.contacted());
     const QByteArray sent = asker.received();
     QVERIFY2(!sent.contains(password.toUtf8()) && !sent.startsWith('p'),
              qPrintable("the listener got: " + QString::fromUtf8(sent.toHex())));
