@@ -380,6 +380,13 @@ void TestURegistry::testIniSectionsEraseAndDelete() {
 void TestURegistry::testIniSeesEveryChange() {
   const QString fileName = iniDir_.filePath("changing.ini");
   writeFile(fileName, "[TNSNAMES]\nSCHEMA1=first\nSCHEMA2=second\n");
+  {
+    // Written a while ago, as an ini file usually is: its parse is kept between reads.
+    QFile old(fileName);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                            QFileDevice::FileModificationTime));
+  }
   const TIniFile reader(fileName);
   QCOMPARE(reader.ReadString("TNSNAMES", "SCHEMA2"), "second");
   TIniFile writer(fileName);
