@@ -170,8 +170,9 @@ class IniCache {
     return cache;
   }
 
-  std::shared_ptr<const IniIndex> read(const QString& fileName) {
-    const QString path = QFileInfo(fileName).absoluteFilePath();
+  // Files are known by their names as given: two spellings of one file are two entries, each
+  // checked against the file itself.
+  std::shared_ptr<const IniIndex> read(const QString& path) {
     FileStamp stamp = stampOf(path);
     QMutexLocker lock(&mutex_);
     const auto it = files_.constFind(path);
@@ -195,10 +196,9 @@ class IniCache {
     return index;
   }
 
-  void forget(const QString& fileName) {
-    const QString path = QFileInfo(fileName).absoluteFilePath();
+  void forget() {
     QMutexLocker lock(&mutex_);
-    files_.remove(path);
+    files_.clear();
   }
 
  private:
@@ -231,7 +231,7 @@ bool writeIni(const QString& fileName, const IniText& ini) {
   for (const IniLine& line : ini.lines) content += (line.text + ini.lineEnd).toUtf8();
   file.write(content);
   const bool written = file.commit();
-  IniCache::instance().forget(fileName);
+  IniCache::instance().forget(); // under whatever name it was read
   return written;
 }
 
