@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "uIniFile.h"
 
@@ -41,6 +42,7 @@ void BM_ReadSectionValueByValue(benchmark::State& state) {
     touched.setFileTime(QDateTime::currentDateTime().addSecs(-(++age)),
                         QFileDevice::FileModificationTime);
     touched.close();
+    QThread::msleep(25); // past the moment in which a file just looked at is taken as it was
     state.ResumeTiming();
     const util::TIniFile ini(fileName);
     QStringList services;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -173,10 +174,21 @@ class IniCache {
   // Files are known by their names as given: two spellings of one file are two entries, each
   // checked against the file itself.
   std::shared_ptr<const IniIndex> read(const QString& path) {
-    FileStamp stamp = stampOf(path);
+    // A file looked at a moment ago is taken as it was then: reading a section value by value
+    // asks the file system once, not for every value. Another program's change shows at most
+    // that moment later; this program's own writes show at once (they clear the cache).
+    const qint64 now = clock_.elapsed();
     QMutexLocker lock(&mutex_);
-    const auto it = files_.constFind(path);
-    if (it != files_.cend() && it->stamp == stamp) return it->index;
+    auto it = files_.find(path);
+    if (it != files_.end() && now - it->checkedAt < kRecheckMs) return it->index;
+    lock.unlock();
+    FileStamp stamp = stampOf(path);
+    lock.relock();
+    it = files_.find(path);
+    if (it != files_.end() && it->stamp == stamp) {
+      it->checkedAt = now;
+      return it->index;
+    }
     lock.unlock();
     QByteArray bytes;
     QFile file(path);
@@ -190,7 +202,7 @@ class IniCache {
     auto index = std::make_shared<const IniIndex>(parseIni(bytes));
     lock.relock();
     if (stamp.exists && settled(stamp))
-      files_.insert(path, Entry{stamp, index});
+      files_.insert(path, Entry{stamp, index, now});
     else
       files_.remove(path);
     return index;
@@ -202,10 +214,14 @@ class IniCache {
   }
 
  private:
+  static constexpr qint64 kRecheckMs = 20;
   struct Entry {
     FileStamp stamp;
     std::shared_ptr<const IniIndex> index;
+    qint64 checkedAt = 0;
   };
+  IniCache() { clock_.start(); }
+  QElapsedTimer clock_;
   QMutex mutex_;
   QHash<QString, Entry> files_;
 };

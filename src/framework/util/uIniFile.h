@@ -1,8 +1,8 @@
 // The program's ini file and any other Windows-style ini file ([SECTION] lines and
 // "name=value" lines). Every call sees the file as it stands (it is read and parsed again only
 // when it changed, and values are looked up by name in an index, so reading a long section
-// value by value stays fast) and every write rewrites it at once, so two objects on one file
-// never disagree. Section and value names are compared without
+// value by value stays fast; a change made by another program shows within 20 ms) and every
+// write rewrites it at once, so two objects on one file never disagree. Section and value names are compared without
 // regard to case; values are taken literally (no escapes, no lists), with blanks around them
 // and one pair of enclosing double quotes removed; lines the program does not touch, comments
 // (";" or "#" at the start of a line) included, are kept as they were.
