@@ -9,14 +9,17 @@ namespace tavn::crypto {
 
 namespace {
 
-// The curve of DSTU 4145-2002 recommended for the field of x^191 + x^9 + 1.
-constexpr std::array<CryptoSettingDefault, 6> kDefaults = {{
+// The curve of DSTU 4145-2002 recommended for the field of x^191 + x^9 + 1, and the starting
+// value of the hash that derives the key-encryption key of packages (the program's own value:
+// the 32 bytes of the text "Tarvin: package key derivation 1").
+constexpr std::array<CryptoSettingDefault, 7> kDefaults = {{
     {"DSTU_CURVE_FIELD", "800000000000000000000000000000000000000000000201"},
     {"DSTU_CURVE_A", "1"},
     {"DSTU_CURVE_B", "7BC86E2102902EC4D5890E8B6B4981FF27E0482750FEFC03"},
     {"DSTU_CURVE_N", "40000000000000000000000069A779CAC1DABC6788F7474F"},
     {"DSTU_CURVE_PX", "714114B762F2FF4A7912A6D2AC58B9B5C2FCFE76DAEB7129"},
     {"DSTU_CURVE_PY", "29C41E568B77C617EFE5902F11DB96FA9613CD8D03DB08DA"},
+    {"PACK_KEK_H0", "54617276696E3A207061636B616765206B65792064657269766174696F6E2031"},
 }};
 
 struct Store {
@@ -44,6 +47,7 @@ bool isHex(std::string_view text, std::size_t digits) {
 
 bool validValue(std::string_view name, std::string_view value) {
   if (name == "DSTU_CURVE_A") return value == "0" || value == "1";
+  if (name == "PACK_KEK_H0") return isHex(value, 64);
   return isHex(value, 48);
 }
 

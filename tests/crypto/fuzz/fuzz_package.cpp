@@ -1,0 +1,40 @@
+// The readers of package files under a fuzzer: the crypt header and its layout, the decoding of
+// one or two volumes (header, session key, gamma, the archive check) and the archive check on
+// raw bytes. Every input must end in a result or a refusal of the cryptography, never in a
+// crash, a sanitizer report or another exception.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+#include "GrdDSTU.h"
+#include "Guards.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tavn::crypto;
+  const std::vector<std::uint8_t> bytes(data, data + size);
+
+  const TCryptHeader header = TCryptHeader::FromBytes(bytes);
+  std::string reason;
+  if (const auto layout = HeaderVolumeLayout(header, size, &reason)) {
+    if (layout->dataOffset + layout->dataLength > size) __builtin_trap();
+  }
+  (void)IsWholeZipArchive(bytes);
+
+  TCryptographerDSTU cryptographer;
+  try {
+    DecodePackageVolumes(cryptographer, {bytes}, "key");
+  } catch (const EKovrelException&) {
+  }
+  // The same bytes as the header volume behind a first volume cut from their start.
+  if (size > 1) {
+    const std::size_t cut = data[0] % size;
+    std::vector<ByteVector> volumes = {ByteVector(data, data + cut), ByteVector(data + cut, data + size)};
+    try {
+      DecodePackageVolumes(cryptographer, volumes, "key");
+    } catch (const EKovrelException&) {
+    }
+  }
+  return 0;
+}
