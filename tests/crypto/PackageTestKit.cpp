@@ -12,6 +12,15 @@ namespace tavn::crypto::test {
 namespace fs = std::filesystem;
 
 ByteVector MakeZip(const std::vector<std::pair<std::string, std::string>>& entries) {
+  if (entries.empty()) {
+    // libzip writes no file for an empty archive: its end record alone.
+    ByteVector end(22, 0);
+    end[0] = 'P';
+    end[1] = 'K';
+    end[2] = 5;
+    end[3] = 6;
+    return end;
+  }
   TempFolder folder;
   const std::string name = folder.file("archive.zip");
   int error = 0;

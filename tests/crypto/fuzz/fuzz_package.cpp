@@ -13,7 +13,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavn::crypto;
-  const std::vector<std::uint8_t> bytes(data, data + size);
+  std::vector<std::uint8_t> bytes(data, data + size);
+  // Synchro byte 4 is the number of extra hashes of the key derivation (up to 255): kept
+  // below 4 here so the fuzzer spends its time in the readers, not in the hash.
+  if (bytes.size() > 63 + 4) bytes[63 + 4] &= 3;
 
   const TCryptHeader header = TCryptHeader::FromBytes(bytes);
   std::string reason;
@@ -30,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The same bytes as the header volume behind a first volume cut from their start.
   if (size > 1) {
     const std::size_t cut = data[0] % size;
-    std::vector<ByteVector> volumes = {ByteVector(data, data + cut), ByteVector(data + cut, data + size)};
+    std::vector<ByteVector> volumes = {ByteVector(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut)),
+                                       ByteVector(bytes.begin() + std::ptrdiff_t(cut), bytes.end())};
     try {
       DecodePackageVolumes(cryptographer, volumes, "key");
     } catch (const EKovrelException&) {
