@@ -282,50 +282,62 @@ bool TCryptographerGOST::DecodeFile(const std::string& fileName, std::string_vie
   });
   if (headerAt == list.end()) throw EExternalException("Пакет не знайдено.");
 
-  // Every volume is read and its sizes checked before anything is decrypted.
   std::vector<ByteVector> bytes;
-  std::vector<VolumeParts> parts;
   bytes.reserve(list.size());
   for (const std::string& volume : list) bytes.push_back(ReadWholeFile(volume));
-  const std::size_t headerIndex = std::size_t(headerAt - list.begin());
+  const std::vector<ByteVector> plain = DecodeGostPackageVolumes(
+      *this, list, bytes, std::size_t(headerAt - list.begin()), key);
+  // Only a package that decoded whole is written.
   for (std::size_t i = 0; i < list.size(); ++i) {
-    parts.push_back(splitVolume(list[i], bytes[i], i == headerIndex));
+    const std::span<const std::uint8_t> part(plain[i]);
+    ReplaceFile(DecodedName(list[i]), std::span(&part, 1));
   }
-  GostHeader = TGostCryptHeader::FromBytes(
-      std::span<const std::uint8_t, kGostCryptHeaderSize>(bytes[headerIndex].data(),
-                                                          kGostCryptHeaderSize));
-  checkHeader(list[headerIndex], GostHeader);
+  return true;
+}
 
-  std::string kek = KeyEncryptionKey(key), sessionKey;
-  std::array<std::uint8_t, 32> keyBlock = GostHeader.sessionKey;
+std::vector<ByteVector> DecodeGostPackageVolumes(TCryptographerGOST& c,
+                                                 const std::vector<std::string>& names,
+                                                 const std::vector<ByteVector>& volumes,
+                                                 std::size_t headerIndex, std::string_view key) {
+  requireKey(key);
+  if (volumes.empty() || names.size() != volumes.size() || headerIndex >= volumes.size()) {
+    throw EExternalException("Пакет не знайдено.");
+  }
+  // Every size is checked before anything is decrypted.
+  std::vector<VolumeParts> parts;
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
+    parts.push_back(splitVolume(names[i], volumes[i], i == headerIndex));
+  }
+  c.GostHeader = TGostCryptHeader::FromBytes(std::span<const std::uint8_t, kGostCryptHeaderSize>(
+      volumes[headerIndex].data(), kGostCryptHeaderSize));
+  checkHeader(names[headerIndex], c.GostHeader);
+
+  std::string kek = TCryptographerGOST::KeyEncryptionKey(key), sessionKey;
+  std::array<std::uint8_t, 32> keyBlock = c.GostHeader.sessionKey;
   AtExit wipe{[&] {
     SecureWipe(kek.data(), kek.size());
     SecureWipe(sessionKey.data(), sessionKey.size());
     SecureWipe(keyBlock);
   }};
-  if (!DecryptKey(keyBlock, kek)) throw ESecurityException("ESecurityError");
+  if (!TCryptographerGOST::DecryptKey(keyBlock, kek)) throw ESecurityException("ESecurityError");
   sessionKey = keyText(keyBlock);
 
-  std::vector<ByteVector> plain(list.size());
+  std::vector<ByteVector> plain(volumes.size());
   ByteVector joined;
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  for (std::size_t i = 0; i < volumes.size(); ++i) {
     if (!parts[i].cipher.empty()) {
-      plain[i] = DecryptData(parts[i].cipher, sessionKey);
+      plain[i] = TCryptographerGOST::DecryptData(parts[i].cipher, sessionKey);
       if (plain[i].empty()) throw ESecurityException("ESecurityError");
     }
     plain[i].resize(plain[i].size() - parts[i].padding);
     joined.insert(joined.end(), plain[i].begin(), plain[i].end());
   }
   // The volumes in ascending order are the one archive the package was made of: anything else
-  // means a wrong key or a damaged package, and nothing is written.
+  // means a wrong key or a damaged package.
   const bool whole = IsWholeZipArchive(joined);
   SecureWipe(joined.data(), joined.size());
   if (!whole) throw ESecurityException(kWrongKeyOrDamaged);
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::span<const std::uint8_t> part(plain[i]);
-    ReplaceFile(DecodedName(list[i]), std::span(&part, 1));
-  }
-  return true;
+  return plain;
 }
 
 } // namespace tavn::crypto

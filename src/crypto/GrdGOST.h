@@ -76,4 +76,14 @@ class TCryptographerGOST : public TCryptographer {
   static std::int32_t TakeTrailer(ByteVector& bytes);
 };
 
+// The decryption of one "VKT RLM" package held in memory: its volumes in ascending order (names
+// for the messages, bytes) and the index of the one that carries the header. Checks the sizes of
+// every volume and the header, recovers the session key, decrypts, and accepts the plaintext
+// only when the volumes, in this order, make one zip archive whose entries read back whole.
+// Raises ESecurityException with a message for the user on anything else.
+std::vector<ByteVector> DecodeGostPackageVolumes(TCryptographerGOST& cryptographer,
+                                                 const std::vector<std::string>& names,
+                                                 const std::vector<ByteVector>& volumes,
+                                                 std::size_t headerIndex, std::string_view key);
+
 } // namespace tavn::crypto

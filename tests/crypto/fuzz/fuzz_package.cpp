@@ -1,7 +1,7 @@
 // The readers of package files under a fuzzer: the crypt header and its layout, the decoding of
-// one or two volumes (header, session key, gamma, the archive check) and the archive check on
-// raw bytes. Every input must end in a result or a refusal of the cryptography, never in a
-// crash, a sanitizer report or another exception.
+// one or two volumes (header, session key, gamma, the archive check) of both kinds of package
+// ("CRYPTO " and "VKT RLM") and the archive check on raw bytes. Every input must end in a result
+// or a refusal of the cryptography, never in a crash, a sanitizer report or another exception.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "Errors.h"
 #include "GrdDSTU.h"
+#include "GrdGOST.h"
 #include "Guards.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,6 +38,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        ByteVector(bytes.begin() + std::ptrdiff_t(cut), bytes.end())};
     try {
       DecodePackageVolumes(cryptographer, volumes, "key");
+    } catch (const EKovrelException&) {
+    }
+  }
+
+  TCryptographerGOST gost;
+  try {
+    DecodeGostPackageVolumes(gost, {"F.SDPA"}, {bytes}, 0, "key");
+  } catch (const EKovrelException&) {
+  }
+  if (size > 1) {
+    const std::size_t cut = data[size - 1] % size;
+    // The end of the bytes as the first volume, their start as the header volume.
+    const std::vector<ByteVector> volumes = {
+        ByteVector(bytes.begin() + std::ptrdiff_t(cut), bytes.end()),
+        ByteVector(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut))};
+    try {
+      DecodeGostPackageVolumes(gost, {"F.001", "F.002"}, volumes, 1, "key");
     } catch (const EKovrelException&) {
     }
   }

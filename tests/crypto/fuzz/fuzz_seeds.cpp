@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GrdDSTU.h"
+#include "GrdGOST.h"
 #include "Guards.h"
 #include "PackageTestKit.h"
 
@@ -17,7 +18,8 @@ namespace {
 
 using namespace tavn::crypto;
 
-// Packages made with the key "key": archives of a few sizes, one with a loader header.
+// Packages made with the key "key": archives of a few sizes, one with a loader header, as
+// "CRYPTO " and as "VKT RLM" packages.
 std::vector<ByteVector> seeds() {
   if (!TSecurity::IsGeneratorInitialized()) TCryptographerDSTU().InitGenerator();
   std::vector<ByteVector> out;
@@ -41,6 +43,13 @@ std::vector<ByteVector> seeds() {
     }
     c.EncodeFile(name, "key", "DSTU 24");
     out.push_back(ReadWholeFile(name));
+
+    const std::string gostName = folder.file("G.SDPA");
+    test::WriteFile(gostName, test::MakeZip(entries));
+    TCryptographerGOST gost;
+    gost.AddPackExtention("SDPA");
+    gost.EncodeFile(gostName, "key", "GOST 15");
+    out.push_back(ReadWholeFile(gostName));
   }
   return out;
 }
