@@ -205,7 +205,13 @@ std::uint8_t Gost34311Hash(const std::uint8_t* data, std::size_t length, int ext
 
 void Gost34311HashLE(const std::uint8_t* data, std::size_t length, GostHashRef hash,
                      GostHashParamsRef params) {
-  if (data == nullptr) length = 0;
+  Gost34311HashLEBits(data, 8 * std::uint64_t(length), hash, params);
+}
+
+void Gost34311HashLEBits(const std::uint8_t* data, std::uint64_t bitLength, GostHashRef hash,
+                         GostHashParamsRef params) {
+  if (data == nullptr) bitLength = 0;
+  const std::size_t length = std::size_t((bitLength + 7) / 8);
   HashState state(params);
   const std::size_t full = fullBlocks(length);
   Words m;
@@ -216,8 +222,10 @@ void Gost34311HashLE(const std::uint8_t* data, std::size_t length, GostHashRef h
   const std::size_t lead = length - 32 * full;
   std::uint8_t last[32] = {};
   if (lead > 0) std::memcpy(last, data, lead);
+  const unsigned partial = unsigned(bitLength % 8);
+  if (partial != 0) last[lead - 1] &= std::uint8_t((1u << partial) - 1);
   for (std::size_t i = 0; i < 8; ++i) m[i] = loadLE32(last + 4 * i);
-  const Words& h = state.finish(m, 8 * std::uint64_t(lead));
+  const Words& h = state.finish(m, bitLength - 256 * std::uint64_t(full));
   for (std::size_t i = 0; i < 8; ++i) storeLE32(hash.data() + 4 * i, h[i]);
 }
 

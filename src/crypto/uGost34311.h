@@ -29,6 +29,11 @@ std::uint8_t Gost34311Hash(const std::uint8_t* data, std::size_t length, int ext
 // little-endian. It equals Gost34311Hash of the reversed message, reversed.
 void Gost34311HashLE(const std::uint8_t* data, std::size_t length, GostHashRef hash,
                      GostHashParamsRef params);
+// The little-endian form over a message of any number of bits: ⌈bits/8⌉ bytes of which the
+// last holds its bits % 8 final bits in its low bits (the other bits are ignored). It equals
+// Gost34311Hash of the reversed bytes with bits % 8 extra bits, reversed.
+void Gost34311HashLEBits(const std::uint8_t* data, std::uint64_t bitLength, GostHashRef hash,
+                         GostHashParamsRef params);
 
 // The registry of hash functions. It has one entry: id 1, GOST 34.311-95.
 using HashRoutine = std::uint8_t (*)(const std::uint8_t* data, std::size_t length, int extraBits,

@@ -1,0 +1,474 @@
+#include "GrdDSTU.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "Errors.h"
+#include "uCryptoResult.h"
+#include "uCryptoSettings.h"
+#include "uDstu4145.h"
+#include "uGost28147.h"
+#include "uRandom.h"
+#include "uWipe.h"
+
+namespace tavn::crypto {
+
+namespace fs = std::filesystem;
+
+const GostSBoxRows& kPackageCipherSBox = kGost28147CryptoProASBox;
+
+namespace {
+
+constexpr std::uint16_t kVersionDstu = 0x0402;
+constexpr const char* kPrimitiveError = "ESecurityError";
+constexpr const char* kNotInitialized = "Generator of TSecurity not initialized.";
+constexpr const char* kWrongKeyOrDamaged =
+    "Неправильний ключ або пакет пошкоджено: після розшифрування вміст пакету не є "
+    "архівом.";
+
+// Runs a clean-up at the end of a scope, also when an exception passes.
+template <typename F>
+struct AtExit {
+  F f;
+  ~AtExit() { f(); }
+};
+template <typename F>
+AtExit(F) -> AtExit<F>;
+
+void requireGenerator() {
+  if (!TSecurity::IsGeneratorInitialized()) throw ESecurityException(kNotInitialized);
+}
+
+[[noreturn]] void damagedHeader(const std::string& reason) {
+  throw ESecurityException("Заголовок пакету пошкоджено: " + reason + ".");
+}
+
+GostHashValue hashText(std::string_view text, const GostHashParams& params) {
+  GostHashValue h{};
+  static const char kEmpty = 0;
+  if (CalcHash(kHashGost34311, text.empty() ? &kEmpty : text.data(), text.size(), h, &params,
+               0) != crOk) {
+    throw ESecurityException(kPrimitiveError);
+  }
+  return h;
+}
+
+// A key text of hex digits: an empty text or one of odd length is refused.
+void requireKeyText(std::string_view text, const char* what) {
+  if (text.empty() || text.size() % 2 != 0) {
+    throw ESecurityException(std::string(what) + " має неправильну довжину.");
+  }
+}
+
+template <typename Result, typename Read>
+Result readHex(std::string_view text, Read read, const char* what) {
+  try {
+    return read(text);
+  } catch (const EHexConvertError&) {
+    throw ESecurityException(std::string(what) + " не є шістнадцятковим числом.");
+  }
+}
+
+// x from the first half of the text, y from the second.
+DstuPoint pointFromHalves(std::string_view text) {
+  const std::size_t half = text.size() / 2;
+  DstuPoint q;
+  q.x = readHex<Bytes24>(text.substr(0, half), HexToBytes24, "Відкритий ключ");
+  q.y = readHex<Bytes24>(text.substr(half), HexToBytes24, "Відкритий ключ");
+  return q;
+}
+
+std::array<std::uint8_t, 8> timeStamp() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  const auto ns = std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  std::array<std::uint8_t, 8> stamp;
+  for (std::size_t i = 0; i < 8; ++i) stamp[i] = std::uint8_t(ns >> (8 * (7 - i)));
+  return stamp;
+}
+
+} // namespace
+
+GostHashParams KeyDerivationHashParams() {
+  const Bytes32 h0 = [] {
+    Bytes32 out{};
+    const std::string text = GetCryptoSetting("PACK_KEK_H0");
+    for (std::size_t i = 0; i < out.size() && 2 * i + 1 < text.size(); ++i) {
+      out[i] = std::uint8_t(std::stoi(text.substr(2 * i, 2), nullptr, 16));
+    }
+    return out;
+  }();
+  return MakeGostHashParams(h0, kGostR3411CryptoProSBox);
+}
+
+void InitCryptoLibrary(int attempts) {
+  std::array<std::uint8_t, 8> stamp = timeStamp();
+  AtExit wipeStamp{[&] { SecureWipe(stamp); }};
+  if (attempts > 0) {
+    std::uint8_t code = crUnknown;
+    for (int i = 0; i < attempts; ++i) {
+      code = TestPhysicalGenerator();
+      if (code == crOk) break;
+      if (i + 1 < attempts) {
+        std::uint8_t pause = 0;
+        PhysicalBytes(&pause, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause % 100));
+      }
+    }
+    if (code != crOk) {
+      ShowSecurityError(GetDstuErrorText(code));
+      throw ESecurityException("Initialization cryptography library is failed.");
+    }
+  }
+  std::array<std::uint8_t, 8> d{};
+  std::array<std::uint8_t, 32> k{};
+  AtExit wipe{[&] {
+    SecureWipe(d);
+    SecureWipe(k);
+  }};
+  if (RandomBlock(d) != crOk || RandomKey(k) != crOk ||
+      InitPrng(d, stamp, k, kPackageCipherSBox) != crOk) {
+    throw ESecurityException("Initialization cryptography library is failed.");
+  }
+  struct Marker : TSecurity {
+    static void mark() { MarkGeneratorInitialized(); }
+  };
+  Marker::mark();
+}
+
+// --- TCryptographerDSTU -----------------------------------------------------------------------
+
+TCryptographerDSTU::TCryptographerDSTU() = default;
+TCryptographerDSTU::~TCryptographerDSTU() { ResetGamma(); }
+
+std::uint16_t TCryptographerDSTU::GetVersion() { return kVersionDstu; }
+
+std::string TCryptographerDSTU::GetVersionName() {
+  const std::uint16_t v = GetVersion();
+  return "DSTU " + std::to_string(v & 0xFF) + std::to_string(v >> 8);
+}
+
+void TCryptographerDSTU::InitGenerator() { InitCryptoLibrary(InitAttemtCount); }
+
+bool TCryptographerDSTU::CheckMAC(std::span<const std::uint8_t>) { return true; }
+
+bool TCryptographerDSTU::GetSBox(std::uint16_t version, GostSBoxRows& sbox) {
+  const std::uint8_t variant = std::uint8_t(version & 0xFF);
+  if (variant != 2 && variant != 3) return false;
+  sbox = kPackageCipherSBox;
+  return true;
+}
+
+void TCryptographerDSTU::CreateCryptHeader(std::string_view versionName, TCryptHeader& header) {
+  header = TCryptHeader{};
+  header.setMagic(kMagicSoftware);
+  header.headerSize = std::uint8_t(kCryptHeaderSize);
+  header.version = GetVersion();
+  header.setVersionName(versionName);
+  header.loaderHeaderLink = 0;
+  header.loaderHeaderLength = 0;
+  if (RandomBlock(header.synchro) != crOk) throw ESecurityException(kPrimitiveError);
+  DoHeaderCreated(header);
+}
+
+SessionKey TCryptographerDSTU::DeriveKeyEncryptionKey(std::string_view key,
+                                                      const Synchro& synchro) {
+  const unsigned rounds = SynchroMiddleByte(synchro);
+  const std::uint16_t pair = SynchroPairWord(synchro);
+  ByteVector d(key.begin(), key.end());
+  d.push_back(std::uint8_t(pair & 0xFF)); // S[7]
+  d.push_back(std::uint8_t(pair >> 8));   // S[S[0] mod 7]
+  const GostHashParams params = KeyDerivationHashParams();
+  SessionKey kek{};
+  GostHashValue h{};
+  AtExit wipe{[&] {
+    SecureWipe(d.data(), d.size());
+    SecureWipe(h);
+  }};
+  if (Gost34311Hash(d.data(), d.size(), 0, h, params) != crOk) {
+    throw ESecurityException(kPrimitiveError);
+  }
+  for (unsigned i = 0; i < rounds; ++i) {
+    const GostHashValue previous = h;
+    if (Gost34311Hash(previous.data(), previous.size(), 0, h, params) != crOk) {
+      throw ESecurityException(kPrimitiveError);
+    }
+  }
+  std::copy(h.begin(), h.end(), kek.begin());
+  return kek;
+}
+
+void TCryptographerDSTU::EncryptKeyECB(SessionKey& data, const SessionKey& kek,
+                                       std::uint16_t version) {
+  GostSBoxRows sbox{};
+  if (!GetSBox(version, sbox)) throw ESecurityException(kPrimitiveError);
+  for (std::size_t i = 0; i < data.size(); i += 8) {
+    GostEncryptBlock(std::span<std::uint8_t, 8>(data.data() + i, 8), kek, sbox);
+  }
+}
+
+void TCryptographerDSTU::DecryptKeyECB(SessionKey& data, const SessionKey& kek,
+                                       std::uint16_t version) {
+  GostSBoxRows sbox{};
+  if (!GetSBox(version, sbox)) throw ESecurityException(kPrimitiveError);
+  for (std::size_t i = 0; i < data.size(); i += 8) {
+    GostDecryptBlock(std::span<std::uint8_t, 8>(data.data() + i, 8), kek, sbox);
+  }
+}
+
+void TCryptographerDSTU::DecryptCFB(std::span<std::uint8_t> data, const SessionKey& key,
+                                    const Synchro& synchro, std::uint16_t version) {
+  GostSBoxRows sbox{};
+  if (!GetSBox(version, sbox)) throw ESecurityException(kPrimitiveError);
+  std::array<std::uint8_t, 8> feedback = synchro;
+  int position = 0;
+  GostCfbDecrypt(data.data(), data.size(), feedback, position, sbox, key);
+  SecureWipe(feedback);
+}
+
+void TCryptographerDSTU::StartGamma(const SessionKey& sessionKey, const Synchro& synchro,
+                                    std::uint16_t version) {
+  if (!GetSBox(version, gammaSBox_)) throw ESecurityException(kPrimitiveError);
+  gammaKey_ = sessionKey;
+  counter_ = synchro;
+  remaining_ = 0;
+  GostEncryptBlock(counter_, gammaKey_, gammaSBox_);
+}
+
+void TCryptographerDSTU::ApplyGamma(std::span<std::uint8_t> data) {
+  GostGammaCrypt(data.data(), data.size(), gammaKey_, remaining_, gamma_, counter_, gammaSBox_);
+}
+
+void TCryptographerDSTU::ResetGamma() {
+  SecureWipe(gammaKey_);
+  SecureWipe(counter_);
+  SecureWipe(gamma_);
+  remaining_ = 0;
+}
+
+std::array<std::uint8_t, 8> TCryptographerDSTU::LastBlock(std::span<const std::uint8_t> data) {
+  std::array<std::uint8_t, 8> block{};
+  if (data.size() >= 8) std::copy(data.end() - 8, data.end(), block.begin());
+  return block;
+}
+
+const GostHashParams& TCryptographerDSTU::GetHashParams(std::uint16_t version) {
+  static const GostHashParams test =
+      MakeGostHashParams(std::array<std::uint8_t, 32>{}, kGostR3411TestSBox);
+  const std::uint8_t variant = std::uint8_t(version & 0xFF), generation = std::uint8_t(version >> 8);
+  if ((variant == 2 || variant == 3) && generation == 1) return test;
+  return kGost34311DefaultParams;
+}
+
+std::size_t TCryptographerDSTU::GetDataOffset(const TCryptHeader& header, std::size_t fileSize) {
+  const auto layout = HeaderVolumeLayout(header, fileSize);
+  return layout ? layout->dataOffset : 0;
+}
+
+std::size_t TCryptographerDSTU::GetDataLength(const TCryptHeader& header, std::size_t fileSize) {
+  const auto layout = HeaderVolumeLayout(header, fileSize);
+  return layout ? layout->dataLength : 0;
+}
+
+std::size_t TCryptographerDSTU::GetLoaderHeaderOffset(const TCryptHeader& header) {
+  const unsigned generation = header.generation();
+  if (generation <= 1 || header.loaderHeaderLength == 0) return 0;
+  if (generation == 2) return 85;
+  if (generation == 3) return kCryptHeaderSize;
+  return header.headerSize;
+}
+
+void TCryptographerDSTU::DecryptSessionKey(std::string_view key, SessionKey& sessionKey) {
+  SessionKey kek = DeriveKeyEncryptionKey(key, CryptHeader.synchro);
+  AtExit wipe{[&] { SecureWipe(kek); }};
+  sessionKey = CryptHeader.sessionKey;
+  DecryptKeyECB(sessionKey, kek, CryptHeader.version);
+}
+
+// --- Signatures -------------------------------------------------------------------------------
+
+bool TCryptographerDSTU::Verify(std::string_view text, std::string_view publicKey,
+                                std::string_view signature, std::uint16_t version) {
+  requireGenerator();
+  GostHashValue h = hashText(text, GetHashParams(version));
+  AtExit wipe{[&] { SecureWipe(h); }};
+  requireKeyText(signature, "Підпис");
+  const Bytes48 sig = readHex<Bytes48>(signature, HexToBytes48, "Підпис");
+  requireKeyText(publicKey, "Відкритий ключ");
+  const DstuCurve curve = ProgramDstuCurve();
+  DstuPoint q;
+  if (publicKey.size() == 48) {
+    const Bytes24 packed = readHex<Bytes24>(publicKey, HexToBytes24, "Відкритий ключ");
+    if (DecompressPoint(packed, curve, q) != crOk) {
+      throw ESecurityException("Помилка декомпресії відкритого ключа.");
+    }
+  } else {
+    q = pointFromHalves(publicKey);
+  }
+  bool valid = false;
+  const std::uint8_t code =
+      DstuVerify(kHashGost34311, h, sig, curve, q, dvCheckParams | dvCheckPublicKey, valid);
+  if (code != crOk) {
+    throw ESecurityException("Помилка перевірки підпису. '" + std::string(GetDstuErrorText(code)) +
+                             "'");
+  }
+  return valid;
+}
+
+std::string TCryptographerDSTU::Sign(std::string_view text, std::string_view privateKey,
+                                     std::string_view publicKey) {
+  requireGenerator();
+  GostHashValue h = hashText(text, GetHashParams(GetVersion()));
+  requireKeyText(privateKey, "Особистий ключ");
+  requireKeyText(publicKey, "Відкритий ключ");
+  Bytes24 d = readHex<Bytes24>(privateKey, HexToBytes24, "Особистий ключ");
+  Bytes48 sig{};
+  AtExit wipe{[&] {
+    SecureWipe(h);
+    SecureWipe(d);
+    SecureWipe(sig);
+  }};
+  const DstuPoint q = pointFromHalves(publicKey);
+  const std::uint8_t code = DstuSign(kHashGost34311, h, ProgramDstuCurve(), d, q, nullptr,
+                                     dsCheckParams | dsCheckPrivateKey, sig);
+  if (code != crOk) {
+    throw ESecurityException("Помилка рівня API при підписанні.\n\r'" +
+                             std::string(GetDstuErrorText(code)) + "'");
+  }
+  return BytesToHex(sig);
+}
+
+// --- Packages ---------------------------------------------------------------------------------
+
+bool TCryptographerDSTU::EncodeFile(const std::string& fileName, std::string_view key,
+                                    std::string_view versionName) {
+  requireGenerator();
+  SessionKey sessionKey{}, kek{};
+  AtExit wipe{[&] {
+    SecureWipe(sessionKey);
+    SecureWipe(kek);
+    ResetGamma();
+  }};
+  const std::string name = ResolvePackageName(fileName);
+  TCryptHeader header;
+  CreateCryptHeader(versionName, header);
+  CryptHeader = header;
+  if (RandomKey(sessionKey) != crOk) throw ESecurityException(kPrimitiveError);
+  kek = DeriveKeyEncryptionKey(key, CryptHeader.synchro);
+  SessionKey encrypted = sessionKey;
+  EncryptKeyECB(encrypted, kek, CryptHeader.version);
+  CryptHeader.sessionKey = encrypted;
+  SecureWipe(encrypted);
+  StartGamma(sessionKey, CryptHeader.synchro, CryptHeader.version);
+  EncodeVolumes(name);
+  return true;
+}
+
+void TCryptographerDSTU::EncodeVolumes(const std::string& name) {
+  const std::string headerVolume = fs::path(LastVolumeName(name)).filename().string();
+  std::vector<std::string> volumes;
+  GetVolumeList(name, volumes);
+  if (volumes.empty() ||
+      std::none_of(volumes.begin(), volumes.end(), [&](const std::string& v) {
+        return fs::path(v).filename().string() == headerVolume;
+      })) {
+    throw EExternalException("Пакет не знайдено.");
+  }
+  // A loader header goes with a set link only, and is 48 bytes or nothing.
+  if (CryptHeader.loaderHeaderLink == 0) CryptHeader.loaderHeaderLength = 0;
+  if (CryptHeader.loaderHeaderLength != 0 && CryptHeader.loaderHeaderLength != kLoaderHeaderSize) {
+    throw ESecurityException(kPrimitiveError);
+  }
+  for (auto it = volumes.rbegin(); it != volumes.rend(); ++it) {
+    ByteVector data = ReadWholeFile(*it);
+    const bool isHeader = fs::path(*it).filename().string() == headerVolume;
+    const std::size_t lh = CryptHeader.loaderHeaderLength;
+    std::array<std::uint8_t, kCryptHeaderSize> header{};
+    if (isHeader) {
+      PrepareHeaderVolumeData(data);
+      const std::uint64_t length = std::uint64_t(data.size()) + kCryptHeaderSize + lh;
+      if (length > 0xFFFFFFFFull) throw ESecurityException("Том пакету завеликий.");
+      CryptHeader.volumeLength = std::uint32_t(length);
+      header = CryptHeader.ToBytes();
+    }
+    ApplyGamma(data);
+    std::vector<std::span<const std::uint8_t>> parts;
+    if (isHeader) {
+      parts.emplace_back(header);
+      if (lh != 0) parts.emplace_back(GetLoaderHeader());
+    }
+    parts.emplace_back(data);
+    ReplaceFile(*it, parts);
+  }
+}
+
+bool TCryptographerDSTU::DecodeFile(const std::string& fileName, std::string_view key) {
+  const std::string name = ResolvePackageName(fileName);
+  return DecodeVolumes(name, key);
+}
+
+bool TCryptographerDSTU::DecodeVolumes(const std::string& name, std::string_view key) {
+  std::vector<std::string> list;
+  GetVolumeList(name, list);
+  if (list.empty()) throw EExternalException("Пакет не знайдено.");
+  std::vector<ByteVector> volumes;
+  volumes.reserve(list.size());
+  for (const std::string& v : list) volumes.push_back(ReadWholeFile(v));
+  const std::vector<ByteVector> plain = DecodePackageVolumes(*this, volumes, key);
+  // Only a package that decoded whole is written.
+  for (std::size_t i = plain.size(); i-- > 0;) {
+    const std::span<const std::uint8_t> part(plain[i]);
+    ReplaceFile(DecodedName(list[i]), std::span(&part, 1));
+  }
+  return true;
+}
+
+std::vector<ByteVector> DecodePackageVolumes(TCryptographerDSTU& c,
+                                             const std::vector<ByteVector>& volumes,
+                                             std::string_view key) {
+  if (volumes.empty()) throw EExternalException("Пакет не знайдено.");
+  const ByteVector& last = volumes.back();
+  const TCryptHeader header = TCryptHeader::FromBytes(last);
+  if (header.magicText() != c.PackageMagic()) damagedHeader("це не пакет, зашифрований програмно");
+  GostSBoxRows sbox{};
+  if (!c.GetSBox(header.version, sbox)) damagedHeader("невідомий варіант шифрування");
+  std::string reason;
+  const auto layout = HeaderVolumeLayout(header, last.size(), &reason);
+  if (!layout) damagedHeader(reason);
+
+  c.CryptHeader = header;
+  SessionKey sessionKey{};
+  AtExit wipe{[&] {
+    SecureWipe(sessionKey);
+    c.ResetGamma();
+  }};
+  c.DecryptSessionKey(key, sessionKey);
+  c.StartGamma(sessionKey, header.synchro, header.version);
+
+  std::vector<ByteVector> plain(volumes.size());
+  for (std::size_t i = volumes.size(); i-- > 0;) {
+    if (i + 1 == volumes.size()) {
+      plain[i].assign(last.begin() + std::ptrdiff_t(layout->dataOffset),
+                      last.begin() + std::ptrdiff_t(layout->dataOffset + layout->dataLength));
+      c.ApplyGamma(plain[i]);
+      if (!c.CheckMAC(plain[i])) throw ESecurityException("Вміст пакету пошкоджено.");
+    } else {
+      plain[i] = volumes[i];
+      c.ApplyGamma(plain[i]);
+    }
+  }
+  // The volumes in ascending order are the one archive the package was made of.
+  bool whole;
+  if (plain.size() == 1) {
+    whole = IsWholeZipArchive(plain.front());
+  } else {
+    ByteVector joined;
+    for (const ByteVector& p : plain) joined.insert(joined.end(), p.begin(), p.end());
+    whole = IsWholeZipArchive(joined);
+  }
+  if (!whole) throw ESecurityException(kWrongKeyOrDamaged);
+  return plain;
+}
+
+} // namespace tavn::crypto

@@ -1,0 +1,358 @@
+#include "Guards.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "Errors.h"
+
+namespace tavn::crypto {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool>& generatorFlag() {
+  static std::atomic<bool> flag{false};
+  return flag;
+}
+
+std::uint16_t loadLE16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+std::uint32_t loadLE32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
+void storeLE16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = std::uint8_t(v);
+  p[1] = std::uint8_t(v >> 8);
+}
+void storeLE32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
+}
+
+bool exists(const std::string& name) {
+  std::error_code ec;
+  return fs::is_regular_file(name, ec);
+}
+
+bool allDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The extension of the last component without its dot ("" when there is none).
+std::string extensionOf(const std::string& fileName) {
+  const std::string name = fs::path(fileName).filename().string();
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+[[noreturn]] void fileError(const char* what, const std::string& fileName) {
+  throw ESecurityException(std::string(what) + " '" + fileName + "': " + std::strerror(errno));
+}
+
+} // namespace
+
+// --- The header -------------------------------------------------------------------------------
+
+std::string TCryptHeader::versionNameText() const {
+  const std::size_t length = std::min<std::size_t>(versionName[0], kVersionNameMax);
+  return std::string(versionName.begin() + 1, versionName.begin() + 1 + std::ptrdiff_t(length));
+}
+
+void TCryptHeader::setMagic(std::string_view text) {
+  magic.fill(' ');
+  std::copy_n(text.begin(), std::min(text.size(), magic.size()), magic.begin());
+}
+
+void TCryptHeader::setVersionName(std::string_view name) {
+  versionName.fill(0);
+  const std::size_t length = std::min(name.size(), kVersionNameMax);
+  versionName[0] = std::uint8_t(length);
+  std::copy_n(name.begin(), length, versionName.begin() + 1);
+}
+
+std::array<std::uint8_t, kCryptHeaderSize> TCryptHeader::ToBytes() const {
+  std::array<std::uint8_t, kCryptHeaderSize> b{};
+  std::copy(magic.begin(), magic.end(), b.begin());
+  storeLE16(b.data() + 7, version);
+  b[9] = headerSize;
+  std::copy(versionName.begin(), versionName.end(), b.begin() + 10);
+  std::copy(sessionKey.begin(), sessionKey.end(), b.begin() + 31);
+  std::copy(synchro.begin(), synchro.end(), b.begin() + 63);
+  std::copy(cardSerial.begin(), cardSerial.end(), b.begin() + 71);
+  storeLE32(b.data() + 79, loaderHeaderLink);
+  storeLE16(b.data() + 83, loaderHeaderLength);
+  storeLE32(b.data() + 85, volumeLength);
+  return b;
+}
+
+TCryptHeader TCryptHeader::FromBytes(std::span<const std::uint8_t> bytes) {
+  std::array<std::uint8_t, kCryptHeaderSize> b{};
+  std::copy_n(bytes.begin(), std::min(bytes.size(), b.size()), b.begin());
+  TCryptHeader h;
+  std::copy_n(b.begin(), 7, h.magic.begin());
+  h.version = loadLE16(b.data() + 7);
+  h.headerSize = b[9];
+  std::copy_n(b.begin() + 10, 21, h.versionName.begin());
+  std::copy_n(b.begin() + 31, 32, h.sessionKey.begin());
+  std::copy_n(b.begin() + 63, 8, h.synchro.begin());
+  std::copy_n(b.begin() + 71, 8, h.cardSerial.begin());
+  h.loaderHeaderLink = loadLE32(b.data() + 79);
+  h.loaderHeaderLength = loadLE16(b.data() + 83);
+  h.volumeLength = loadLE32(b.data() + 85);
+  return h;
+}
+
+std::optional<VolumeLayout> HeaderVolumeLayout(const TCryptHeader& header, std::size_t fileSize,
+                                               std::string* reason) {
+  auto refuse = [reason](const char* why) -> std::optional<VolumeLayout> {
+    if (reason != nullptr) *reason = why;
+    return std::nullopt;
+  };
+  const unsigned generation = header.generation();
+  const std::size_t lh = header.loaderHeaderLength;
+  VolumeLayout v;
+  if (generation == 0) return refuse("невідома версія формату заголовка");
+  if (generation == 1) {
+    v.headerLength = 79;
+  } else if (generation == 2) {
+    v.headerLength = 85;
+  } else if (generation == 3) {
+    v.headerLength = kCryptHeaderSize;
+  } else {
+    if (header.headerSize < kCryptHeaderSize) return refuse("розмір заголовка менший за 89 байт");
+    v.headerLength = header.headerSize;
+  }
+  if (fileSize < v.headerLength) return refuse("файл коротший за заголовок");
+  if (generation >= 2) {
+    if (lh != 0 && lh != kLoaderHeaderSize) {
+      return refuse("довжина заголовка завантажувача не 0 і не 48 байт");
+    }
+    v.loaderHeaderOffset = lh != 0 ? v.headerLength : 0;
+  }
+  v.dataOffset = v.headerLength + (generation >= 2 ? lh : 0);
+  if (v.dataOffset > fileSize) return refuse("заголовок завантажувача виходить за межі файлу");
+  if (generation <= 2) {
+    v.dataLength = fileSize - v.dataOffset;
+  } else {
+    if (header.volumeLength < v.dataOffset || header.volumeLength > fileSize) {
+      return refuse("довжина тому не відповідає файлу");
+    }
+    v.dataLength = header.volumeLength - v.dataOffset;
+  }
+  return v;
+}
+
+// --- Routines ---------------------------------------------------------------------------------
+
+std::string ExtractNameWithoutExt(const std::string& fileName) {
+  const std::size_t slash = fileName.find_last_of('/');
+  const std::size_t dot = fileName.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return fileName;
+  return fileName.substr(0, dot);
+}
+
+std::string IntToStrPadded(long long value, int width, char fill) {
+  std::string text = std::to_string(value);
+  if (int(text.size()) < width) text.insert(0, std::size_t(width) - text.size(), fill);
+  return text;
+}
+
+std::string LastVolumeName(const std::string& fileName) {
+  if (fs::path(fileName).extension().string() != ".001") return fileName;
+  const std::string base = ExtractNameWithoutExt(fileName);
+  std::string last = fileName;
+  for (int i = 1; i <= 999; ++i) {
+    const std::string name = base + "." + IntToStrPadded(i, 3, '0');
+    if (!exists(name)) break;
+    last = name;
+  }
+  return last;
+}
+
+bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  }
+  return out;
+}
+
+ByteVector ReadWholeFile(const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) fileError("Неможливо відкрити файл", fileName);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  ByteVector bytes(std::size_t(std::max<std::streamoff>(size, 0)));
+  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size))) {
+    fileError("Неможливо прочитати файл", fileName);
+  }
+  return bytes;
+}
+
+void ReplaceFile(const std::string& fileName,
+                 std::span<const std::span<const std::uint8_t>> parts) {
+  const fs::path target(fileName);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string pattern = (folder / "tmp001.XXXXXX").string();
+  const int fd = mkstemp(pattern.data());
+  if (fd < 0) fileError("Неможливо створити тимчасовий файл у", folder.string());
+  auto fail = [&](const char* what) {
+    const int saved = errno;
+    ::close(fd);
+    ::unlink(pattern.c_str());
+    errno = saved;
+    fileError(what, fileName);
+  };
+  for (const auto& part : parts) {
+    const std::uint8_t* p = part.data();
+    std::size_t left = part.size();
+    while (left > 0) {
+      const ssize_t n = ::write(fd, p, left);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        fail("Неможливо записати файл");
+      }
+      p += n;
+      left -= std::size_t(n);
+    }
+  }
+  // A replaced file keeps its mode; a new one keeps the owner-only mode of mkstemp (packages
+  // hold pupils' data).
+  struct stat old {};
+  if (::stat(fileName.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  if (::fsync(fd) != 0) fail("Неможливо записати файл");
+  if (::close(fd) != 0) {
+    ::unlink(pattern.c_str());
+    fileError("Неможливо записати файл", fileName);
+  }
+  if (::rename(pattern.c_str(), fileName.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(pattern.c_str());
+    errno = saved;
+    fileError("Неможливо замінити файл", fileName);
+  }
+}
+
+bool IsWholeZipArchive(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 22) return false; // not even the end record
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (source == nullptr) {
+    zip_error_fini(&error);
+    return false;
+  }
+  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  zip_error_fini(&error);
+  if (archive == nullptr) {
+    zip_source_free(source);
+    return false;
+  }
+  bool ok = true;
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  std::vector<char> buffer(1 << 16);
+  for (zip_int64_t i = 0; ok && i < count; ++i) {
+    zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+    if (file == nullptr) {
+      ok = false;
+      break;
+    }
+    // The whole entry is read: its checksum is compared at its end.
+    zip_int64_t n;
+    while ((n = zip_fread(file, buffer.data(), buffer.size())) > 0) {
+    }
+    if (n < 0) ok = false;
+    zip_fclose(file);
+  }
+  zip_discard(archive);
+  return ok;
+}
+
+// --- TSecurity --------------------------------------------------------------------------------
+
+bool TSecurity::IsGeneratorInitialized() { return generatorFlag().load(); }
+void TSecurity::MarkGeneratorInitialized() { generatorFlag().store(true); }
+
+void TSecurity::PadToBlock(ByteVector& bytes) {
+  if (bytes.size() % 8 != 0) bytes.resize(bytes.size() + 8 - bytes.size() % 8, 0);
+}
+
+// --- TCryptographer ---------------------------------------------------------------------------
+
+void TCryptographer::SetPackExtentions(const std::vector<std::string>& extensions) {
+  extensions_.clear();
+  for (const std::string& e : extensions) AddPackExtention(e);
+}
+
+void TCryptographer::AddPackExtention(std::string_view extension) {
+  if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
+  const std::string upper = UpperCase(extension);
+  if (std::find(extensions_.begin(), extensions_.end(), upper) == extensions_.end()) {
+    extensions_.push_back(upper);
+  }
+}
+
+void TCryptographer::DoHeaderCreated(TCryptHeader& header) {
+  if (OnHeaderCreated) OnHeaderCreated(*this, header);
+}
+
+bool TCryptographer::IsPackFile(const std::string& fileName) {
+  const std::string ext = UpperCase(extensionOf(fileName));
+  if (allDigits(ext) || std::find(extensions_.begin(), extensions_.end(), ext) != extensions_.end()) {
+    return true;
+  }
+  ShowSecurityError(UpperCase(fileName) + " is not package file.");
+  return false;
+}
+
+void TCryptographer::GetVolumeList(const std::string& fileName, std::vector<std::string>& list) {
+  list.clear();
+  const fs::path base(ExtractNameWithoutExt(fileName));
+  const fs::path folder = base.has_parent_path() ? base.parent_path() : fs::path(".");
+  const std::string prefix = base.filename().string() + ".";
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    std::error_code typeError;
+    if (!entry.is_regular_file(typeError)) continue;
+    const std::string name = entry.path().filename().string();
+    if (name.size() < prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    names.push_back((folder / name).string());
+  }
+  std::sort(names.begin(), names.end(),
+            [](const std::string& a, const std::string& b) { return UpperCase(a) < UpperCase(b); });
+  for (const std::string& name : names) {
+    if (IsPackFile(name)) list.push_back(name);
+  }
+}
+
+std::string TCryptographer::ResolvePackageName(const std::string& fileName) {
+  if (exists(fileName)) return fileName;
+  const std::string first = ExtractNameWithoutExt(fileName) + ".001";
+  if (exists(first)) return first;
+  throw EExternalException("Пакет не знайдено.");
+}
+
+std::string TCryptographer::DecodedName(const std::string& volume) const {
+  std::string folder = DecodePath;
+  if (!folder.empty() && folder.back() != '/') folder.push_back('/');
+  return folder + fs::path(volume).filename().string();
+}
+
+} // namespace tavn::crypto

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavn::crypto {
+
+using ByteVector = std::vector<std::uint8_t>;
+
+// --- The package file format ------------------------------------------------------------------
+
+inline constexpr std::string_view kMagicSoftware = "CRYPTO ";
+inline constexpr std::string_view kMagicSmartCard = "S CARD ";
+inline constexpr std::size_t kCryptHeaderSize = 89;
+inline constexpr std::size_t kLoaderHeaderSize = 48;
+inline constexpr std::size_t kVersionNameMax = 20;
+
+// The crypt header at the start of the header volume: 89 bytes, multi-byte fields
+// little-endian.
+//   0  7  magic            "CRYPTO " or "S CARD "
+//   7  2  version          low byte the variant (2 software, 3 card), high byte the generation
+//   9  1  header size      89
+//  10 21  version name     length byte and at most 20 characters, zeros behind
+//  31 32  session key      encrypted for the package key (or by the card)
+//  63  8  synchro          initial filling of the gamma
+//  71  8  card serial      zero in software packages
+//  79  4  loader link      non-zero when a loader header follows (never read back)
+//  83  2  loader length    48 when a loader header follows, else 0
+//  85  4  volume length    plain data length + 89 + loader length (+ 8 for a card's MAC)
+struct TCryptHeader {
+  std::array<std::uint8_t, 7> magic{};
+  std::uint16_t version = 0;
+  std::uint8_t headerSize = 0;
+  std::array<std::uint8_t, 21> versionName{};
+  std::array<std::uint8_t, 32> sessionKey{};
+  std::array<std::uint8_t, 8> synchro{};
+  std::array<std::uint8_t, 8> cardSerial{};
+  std::uint32_t loaderHeaderLink = 0;
+  std::uint16_t loaderHeaderLength = 0;
+  std::uint32_t volumeLength = 0;
+
+  std::uint8_t variant() const { return std::uint8_t(version & 0xFF); }
+  std::uint8_t generation() const { return std::uint8_t(version >> 8); }
+  std::string magicText() const { return std::string(magic.begin(), magic.end()); }
+  std::string versionNameText() const;
+  void setMagic(std::string_view text);
+  // The name cut to 20 characters (bytes), behind its length byte.
+  void setVersionName(std::string_view name);
+
+  std::array<std::uint8_t, kCryptHeaderSize> ToBytes() const;
+  // From up to 89 bytes; missing bytes read as zero (older generations are shorter).
+  static TCryptHeader FromBytes(std::span<const std::uint8_t> bytes);
+};
+
+using LoaderHeader = std::array<std::uint8_t, kLoaderHeaderSize>;
+
+// Where the parts of a header volume lie, by the header's generation:
+//   1: header 79 bytes, data from 79 to the end of the file, no loader header;
+//   2: header 85 bytes, loader header at 85 when its length is not 0, data from 85 + LH to the
+//      end of the file;
+//   3: header 89 bytes, data from 89 + LH, volume length - data offset bytes;
+//   4 and later: header of the size byte, data from size + LH, volume length - data offset.
+struct VolumeLayout {
+  std::size_t headerLength = 0;
+  std::size_t loaderHeaderOffset = 0; // 0: none
+  std::size_t dataOffset = 0;
+  std::size_t dataLength = 0;
+};
+// The layout of a header volume of fileSize bytes; empty with the reason (Ukrainian) when the
+// header does not describe a volume of that size: a generation of 0, a header size below 89,
+// a loader-header length other than 0 or 48, offsets or a volume length outside the file.
+std::optional<VolumeLayout> HeaderVolumeLayout(const TCryptHeader& header, std::size_t fileSize,
+                                               std::string* reason = nullptr);
+
+// --- Routines of the units --------------------------------------------------------------------
+
+// Path and name with the last extension removed; a name without a dot as it is.
+std::string ExtractNameWithoutExt(const std::string& fileName);
+// Decimal text left-padded with `fill` to `width`.
+std::string IntToStrPadded(long long value, int width, char fill);
+// The header volume of a package: the name itself unless its extension is exactly ".001";
+// for ".001" the last of "<base>.001", "<base>.002", … that exist.
+std::string LastVolumeName(const std::string& fileName);
+bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
+std::string UpperCase(std::string_view text);
+
+// Reads a whole file; writes one through a fresh temporary file in the same folder that is
+// flushed to the disk and renamed over the target, so a failure leaves the old file whole.
+// Both raise ESecurityException with the file name on failure.
+ByteVector ReadWholeFile(const std::string& fileName);
+void ReplaceFile(const std::string& fileName, std::span<const std::span<const std::uint8_t>> parts);
+
+// True when the bytes are a zip archive whose every entry reads back with its checksum.
+bool IsWholeZipArchive(std::span<const std::uint8_t> bytes);
+
+// --- The cryptographers' base -----------------------------------------------------------------
+
+class TSecurity {
+ public:
+  virtual ~TSecurity() = default;
+
+  // Start attempts of the physical random generator.
+  int InitAttemtCount = 3;
+
+  // Set once by the first successful InitGenerator of any cryptographer; never cleared.
+  static bool IsGeneratorInitialized();
+  // Lengthens with zero bytes to a multiple of 8 (an empty array stays empty).
+  static void PadToBlock(ByteVector& bytes);
+  virtual void InitGenerator() {}
+
+ protected:
+  static void MarkGeneratorInitialized();
+};
+
+class TCryptographer;
+using TCryptHeaderEvent = std::function<void(TCryptographer& sender, TCryptHeader& header)>;
+
+class TCryptographer : public TSecurity {
+ public:
+  // The folder into which decoded volumes are written.
+  std::string DecodePath;
+  // Fired when a crypt header has been built and may still be changed.
+  TCryptHeaderEvent OnHeaderCreated;
+  // The header of the package being encoded or decoded.
+  TCryptHeader CryptHeader;
+
+  const std::vector<std::string>& PackExtentions() const { return extensions_; }
+  // Extensions in upper case, without the dot ("SDPA", "RDP").
+  void SetPackExtentions(const std::vector<std::string>& extensions);
+  void AddPackExtention(std::string_view extension);
+
+  // The loader header written behind the crypt header when the header's link is set and its
+  // length is 48 (a handler of OnHeaderCreated puts it here).
+  const LoaderHeader& GetLoaderHeader() const { return loaderHeader_; }
+  void SetLoaderHeader(const LoaderHeader& header) { loaderHeader_ = header; }
+
+  virtual std::string GetVersionName() = 0;
+  virtual bool Verify(std::string_view text, std::string_view publicKey,
+                      std::string_view signature, std::uint16_t version) = 0;
+  virtual std::string Sign(std::string_view text, std::string_view privateKey,
+                           std::string_view publicKey) = 0;
+  virtual bool DecodeFile(const std::string& fileName, std::string_view key) = 0;
+  virtual bool EncodeFile(const std::string& fileName, std::string_view key,
+                          std::string_view versionName) = 0;
+
+  void DoHeaderCreated(TCryptHeader& header);
+  // Accepted: an extension of PackExtentions or of decimal digits only (none counts as
+  // digits). Any other file is shown as "<PATH> is not package file." and refused.
+  bool IsPackFile(const std::string& fileName);
+  // The volumes of a package: every file of its folder named "<name without extension>.*"
+  // that IsPackFile accepts, sorted by their upper-cased paths.
+  void GetVolumeList(const std::string& fileName, std::vector<std::string>& list);
+
+ protected:
+  // The given name, or "<name without extension>.001" when only that exists; raises
+  // EExternalException "Пакет не знайдено." when neither does.
+  std::string ResolvePackageName(const std::string& fileName);
+  // The path of a decoded volume: DecodePath (with a path delimiter) and the volume's name.
+  std::string DecodedName(const std::string& volume) const;
+
+ private:
+  std::vector<std::string> extensions_;
+  LoaderHeader loaderHeader_{};
+};
+
+} // namespace tavn::crypto

@@ -1,0 +1,629 @@
+// The cryptographer base, the package file format and the software DSTU cryptographer: the
+// header's bytes, packages of one and of several volumes, the older header generations, every
+// refusal, signatures of texts, and the package parameters.
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Errors.h"
+#include "GostTestKit.h"
+#include "GrdDSTU.h"
+#include "Guards.h"
+#include "PackageTestKit.h"
+#include "cPackParamsStorage.h"
+#include "uCryptoResult.h"
+#include "uCryptoSettings.h"
+#include "uDstu4145.h"
+#include "uGost34311.h"
+#include "uRandom.h"
+
+namespace tavn::crypto::test {
+namespace {
+
+constexpr const char* kKey = "Ключ пакету 2024";
+
+// Collects what the cryptography shows the user.
+struct Messages {
+  std::vector<std::string> shown;
+  Messages() {
+    SetSecurityMessageHandler([this](std::string_view t) { shown.emplace_back(t); });
+  }
+  ~Messages() { SetSecurityMessageHandler(nullptr); }
+};
+
+template <typename E, typename F>
+std::string messageOf(F f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "(nothing raised)";
+}
+
+// --- Before the generators start --------------------------------------------------------------
+
+// Runs first in this process: the flag of the started generators is never cleared.
+TEST(Cryptographer, refusesToWorkBeforeTheGeneratorsStart) {
+  ASSERT_FALSE(TSecurity::IsGeneratorInitialized());
+  TCryptographerDSTU c;
+  TempFolder folder;
+  WriteFile(folder.file("A.SDPA"), MakeZip({{"a", "b"}}));
+  EXPECT_EQ(messageOf<ESecurityException>([&] { c.EncodeFile(folder.file("A.SDPA"), kKey, "DSTU 24"); }),
+            "Generator of TSecurity not initialized.");
+  EXPECT_EQ(messageOf<ESecurityException>([&] { c.Sign("text", "01", "0102"); }),
+            "Generator of TSecurity not initialized.");
+  EXPECT_EQ(messageOf<ESecurityException>([&] { c.Verify("text", "0102", "01", 0x0402); }),
+            "Generator of TSecurity not initialized.");
+}
+
+// A source that always gives 0x55: no long run, an exact monobit, but one half-byte value.
+bool stuckSource(std::uint8_t* out, std::size_t n) {
+  std::memset(out, 0x55, n);
+  return true;
+}
+
+TEST(Cryptographer, generatorStartRetriesShowsTheLastCodeAndRefuses) {
+  Messages messages;
+  SetPhysicalSource(stuckSource);
+  TCryptographerDSTU c;
+  EXPECT_EQ(messageOf<ESecurityException>([&] { c.InitGenerator(); }),
+            "Initialization cryptography library is failed.");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0], GetDstuErrorText(crRngPoker));
+  EXPECT_FALSE(TSecurity::IsGeneratorInitialized());
+  // With no attempts the tests are not run and the generators start.
+  c.InitAttemtCount = 0;
+  c.InitGenerator();
+  EXPECT_TRUE(TSecurity::IsGeneratorInitialized());
+  SetPhysicalSource(nullptr);
+  TCryptographerDSTU fresh;
+  fresh.InitGenerator(); // the real source passes
+}
+
+// --- The header -------------------------------------------------------------------------------
+
+TEST(CryptHeader, goldenBytesAtEveryOffset) {
+  TCryptHeader h;
+  h.setMagic("CRYPTO ");
+  h.version = 0x0402;
+  h.headerSize = 89;
+  h.setVersionName("DSTU 24");
+  for (std::size_t i = 0; i < 32; ++i) h.sessionKey[i] = std::uint8_t(0xA0 + i);
+  h.synchro = {0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18};
+  h.cardSerial = {0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8};
+  h.loaderHeaderLink = 0x01020304;
+  h.loaderHeaderLength = 48;
+  h.volumeLength = 0x00ABCDEF;
+  std::string expected = "43525950544F20"; // 0: "CRYPTO "
+  expected += "0204";                      // 7: version 0x0402, little-endian
+  expected += "59";                        // 9: 89
+  expected += "07" "44535455203234" + std::string(26, '0'); // 10: 7, "DSTU 24", zeros
+  std::string key;
+  for (int i = 0; i < 32; ++i) key += ToHex(std::array<std::uint8_t, 1>{std::uint8_t(0xA0 + i)});
+  expected += key;                          // 31: session key
+  expected += "1112131415161718";           // 63: synchro
+  expected += "C1C2C3C4C5C6C7C8";           // 71: card serial
+  expected += "04030201";                   // 79: loader link
+  expected += "3000";                       // 83: 48
+  expected += "EFCDAB00";                   // 85: volume length
+  const auto bytes = h.ToBytes();
+  EXPECT_EQ(UpperCase(ToHex(bytes)), UpperCase(expected));
+  const TCryptHeader back = TCryptHeader::FromBytes(bytes);
+  EXPECT_EQ(back.ToBytes(), bytes);
+  EXPECT_EQ(back.versionNameText(), "DSTU 24");
+  EXPECT_EQ(back.variant(), 2);
+  EXPECT_EQ(back.generation(), 4);
+}
+
+TEST(CryptHeader, versionNameIsCutToTwentyCharacters) {
+  TCryptHeader h;
+  h.setVersionName("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  EXPECT_EQ(h.versionNameText(), "ABCDEFGHIJKLMNOPQRST");
+  EXPECT_EQ(h.versionName[0], 20);
+}
+
+TEST(CryptHeader, layoutOfEveryGeneration) {
+  struct Case {
+    const char* name;
+    std::uint16_t version;
+    std::uint8_t size;
+    std::uint16_t lh;
+    std::uint32_t volume;
+    std::size_t file;
+    VolumeLayout expected;
+  };
+  const std::vector<Case> cases = {
+      {"generation 1", 0x0102, 0, 48, 0, 200, {79, 0, 79, 121}},
+      {"generation 2 without loader header", 0x0202, 0, 0, 0, 200, {85, 0, 85, 115}},
+      {"generation 2 with loader header", 0x0202, 0, 48, 0, 200, {85, 85, 133, 67}},
+      {"generation 3", 0x0302, 0, 48, 150, 200, {89, 89, 137, 13}},
+      {"generation 4", 0x0402, 89, 0, 200, 200, {89, 0, 89, 111}},
+      {"generation 4, longer header", 0x0403, 100, 48, 160, 170, {100, 100, 148, 12}},
+  };
+  for (const Case& c : cases) {
+    TCryptHeader h;
+    h.version = c.version;
+    h.headerSize = c.size;
+    h.loaderHeaderLength = c.lh;
+    h.volumeLength = c.volume;
+    const auto layout = HeaderVolumeLayout(h, c.file);
+    ASSERT_TRUE(layout) << c.name;
+    EXPECT_EQ(layout->headerLength, c.expected.headerLength) << c.name;
+    EXPECT_EQ(layout->loaderHeaderOffset, c.expected.loaderHeaderOffset) << c.name;
+    EXPECT_EQ(layout->dataOffset, c.expected.dataOffset) << c.name;
+    EXPECT_EQ(layout->dataLength, c.expected.dataLength) << c.name;
+    EXPECT_EQ(TCryptographerDSTU::GetLoaderHeaderOffset(h), c.expected.loaderHeaderOffset) << c.name;
+  }
+}
+
+// --- Routines ---------------------------------------------------------------------------------
+
+TEST(CryptoRoutines, namesPaddingAndBytes) {
+  EXPECT_EQ(ExtractNameWithoutExt("/d/x.y/PACK.SDPA"), "/d/x.y/PACK");
+  EXPECT_EQ(ExtractNameWithoutExt("/d/x.y/PACK"), "/d/x.y/PACK");
+  EXPECT_EQ(ExtractNameWithoutExt("PACK.001"), "PACK");
+  EXPECT_EQ(IntToStrPadded(7, 3, '0'), "007");
+  EXPECT_EQ(IntToStrPadded(1234, 3, '0'), "1234");
+  EXPECT_TRUE(SameBytes(ByteVector{1, 2}, ByteVector{1, 2}));
+  EXPECT_FALSE(SameBytes(ByteVector{1, 2}, ByteVector{1, 2, 0}));
+  for (std::size_t n : {0u, 1u, 7u, 8u, 9u, 31u, 32u}) {
+    ByteVector v(n, 0xAA);
+    TSecurity::PadToBlock(v);
+    EXPECT_EQ(v.size(), (n + 7) / 8 * 8) << n;
+    EXPECT_TRUE(std::all_of(v.begin() + std::ptrdiff_t(n), v.end(), [](auto b) { return b == 0; }));
+  }
+  const std::array<std::uint8_t, 10> data = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  EXPECT_EQ(TCryptographerDSTU::LastBlock(data), (std::array<std::uint8_t, 8>{3, 4, 5, 6, 7, 8, 9, 10}));
+  EXPECT_EQ(TCryptographerDSTU::LastBlock(std::span(data).first(5)), (std::array<std::uint8_t, 8>{}));
+}
+
+// --- Keys -------------------------------------------------------------------------------------
+
+// The key-encryption key by its definition: D = the key's characters, S[7], S[S[0] mod 7];
+// hashed once and then S[4] more times.
+SessionKey kekByDefinition(const std::string& key, const Synchro& s) {
+  ByteVector d(key.begin(), key.end());
+  d.push_back(s[7]);
+  d.push_back(s[s[0] % 7]);
+  const GostHashParams params = KeyDerivationHashParams();
+  GostHashValue h{};
+  Gost34311Hash(d.data(), d.size(), 0, h, params);
+  for (int i = 0; i < s[4]; ++i) {
+    const GostHashValue prev = h;
+    Gost34311Hash(prev.data(), prev.size(), 0, h, params);
+  }
+  return h;
+}
+
+TEST(KeyEncryptionKey, edgeValuesOfTheSynchro) {
+  struct Case {
+    const char* name;
+    Synchro s;
+  };
+  const std::vector<Case> cases = {
+      {"S[4] = 0: one hash", {0, 1, 2, 3, 0, 5, 6, 7}},
+      {"S[4] = 1: two hashes", {1, 1, 2, 3, 1, 5, 6, 7}},
+      {"S[4] = 255: 256 hashes", {2, 1, 2, 3, 255, 5, 6, 7}},
+      {"S[0] = 6: index 6", {6, 0x10, 0x20, 0x30, 9, 0x50, 0x60, 0x70}},
+      {"S[0] = 7: index 0, never 7", {7, 0x10, 0x20, 0x30, 9, 0x50, 0x60, 0x70}},
+      {"S[0] = 255: index 3", {255, 0x10, 0x20, 0x30, 9, 0x50, 0x60, 0x70}},
+  };
+  std::vector<SessionKey> seen;
+  for (const Case& c : cases) {
+    const SessionKey kek = TCryptographerDSTU::DeriveKeyEncryptionKey(kKey, c.s);
+    EXPECT_EQ(kek, kekByDefinition(kKey, c.s)) << c.name;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), kek), 0) << c.name;
+    seen.push_back(kek);
+  }
+  // The starting value of the derivation is a setting.
+  const Synchro s = cases[0].s;
+  const SessionKey before = TCryptographerDSTU::DeriveKeyEncryptionKey(kKey, s);
+  ASSERT_TRUE(SetCryptoSetting("PACK_KEK_H0", std::string(64, '0')));
+  EXPECT_NE(TCryptographerDSTU::DeriveKeyEncryptionKey(kKey, s), before);
+  ResetCryptoSettings();
+  EXPECT_EQ(TCryptographerDSTU::DeriveKeyEncryptionKey(kKey, s), before);
+}
+
+TEST(KeyEncryptionKey, sessionKeyRoundTripAndTheVersionName) {
+  TCryptographerDSTU c;
+  EXPECT_EQ(c.GetVersion(), 0x0402);
+  EXPECT_EQ(c.GetVersionName(), "DSTU 24");
+  SessionKey key{}, kek{};
+  for (std::size_t i = 0; i < 32; ++i) {
+    key[i] = std::uint8_t(i);
+    kek[i] = std::uint8_t(255 - i);
+  }
+  SessionKey data = key;
+  c.EncryptKeyECB(data, kek, 0x0402);
+  EXPECT_NE(data, key);
+  c.DecryptKeyECB(data, kek, 0x0403);
+  EXPECT_EQ(data, key);
+  GostSBoxRows sbox{};
+  EXPECT_FALSE(c.GetSBox(0x0405, sbox));
+  EXPECT_EQ(sbox, GostSBoxRows{});
+  EXPECT_THROW(c.EncryptKeyECB(data, kek, 0x0401), ESecurityException);
+}
+
+// --- Packages ---------------------------------------------------------------------------------
+
+class Packages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TSecurity::IsGeneratorInitialized()) TCryptographerDSTU().InitGenerator();
+    cryptographer.AddPackExtention("sdpa");
+  }
+  TCryptographerDSTU cryptographer;
+  TempFolder folder;
+  Messages messages;
+};
+
+TEST_F(Packages, oneVolumeRoundTripWithLoaderHeader) {
+  const ByteVector plain = MakeZip({{"pupils.db", std::string(5000, 'p')}, {"staff.db", "s"}});
+  const std::string name = folder.file("X.SDPA");
+  WriteFile(name, plain);
+  LoaderHeader loader;
+  loader.fill(' ');
+  std::memcpy(loader.data() + 24, "TAVN_ALL", 8);
+  cryptographer.OnHeaderCreated = [&](TCryptographer& sender, TCryptHeader& header) {
+    sender.SetLoaderHeader(loader);
+    header.loaderHeaderLink = 1;
+    header.loaderHeaderLength = 48;
+  };
+  ASSERT_TRUE(cryptographer.EncodeFile(name, kKey, cryptographer.GetVersionName()));
+  const ByteVector packed = ReadWholeFile(name);
+  ASSERT_EQ(packed.size(), plain.size() + 89 + 48);
+  const TCryptHeader h = TCryptHeader::FromBytes(packed);
+  EXPECT_EQ(h.magicText(), "CRYPTO ");
+  EXPECT_EQ(h.version, 0x0402);
+  EXPECT_EQ(h.headerSize, 89);
+  EXPECT_EQ(h.versionNameText(), "DSTU 24");
+  EXPECT_EQ(h.cardSerial, (std::array<std::uint8_t, 8>{}));
+  EXPECT_EQ(h.loaderHeaderLength, 48);
+  EXPECT_EQ(h.volumeLength, packed.size());
+  EXPECT_TRUE(std::equal(loader.begin(), loader.end(), packed.begin() + 89));
+  EXPECT_FALSE(std::equal(plain.begin(), plain.end(), packed.begin() + 137));
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"X.SDPA"}); // no temporary file left
+
+  TCryptographerDSTU reader;
+  reader.AddPackExtention("SDPA");
+  TempFolder out;
+  reader.DecodePath = out.path().string();
+  ASSERT_TRUE(reader.DecodeFile(name, kKey));
+  EXPECT_EQ(ReadWholeFile(out.file("X.SDPA")), plain);
+  EXPECT_EQ(ReadWholeFile(name), packed); // decoded elsewhere: the package stays
+  // Decoded into its own folder the package becomes its plaintext.
+  reader.DecodePath = folder.path().string() + "/";
+  ASSERT_TRUE(reader.DecodeFile(name, kKey));
+  EXPECT_EQ(ReadWholeFile(name), plain);
+}
+
+TEST_F(Packages, severalVolumesHeaderInTheLast) {
+  const ByteVector zip = MakeZip({{"big.db", std::string(30000, 'q') + "end"}});
+  // The archive cut into three volumes; the package is named by a missing X.SDPA.
+  const std::size_t third = zip.size() / 3;
+  const std::vector<ByteVector> parts = {
+      ByteVector(zip.begin(), zip.begin() + std::ptrdiff_t(third)),
+      ByteVector(zip.begin() + std::ptrdiff_t(third), zip.begin() + std::ptrdiff_t(2 * third)),
+      ByteVector(zip.begin() + std::ptrdiff_t(2 * third), zip.end())};
+  for (std::size_t i = 0; i < parts.size(); ++i) WriteFile(folder.file("X.00" + std::to_string(i + 1)), parts[i]);
+  ASSERT_TRUE(cryptographer.EncodeFile(folder.file("X.SDPA"), kKey, "DSTU 24"));
+  EXPECT_EQ(LastVolumeName(folder.file("X.001")), folder.file("X.003"));
+  // Only the last volume carries the header.
+  EXPECT_EQ(ReadWholeFile(folder.file("X.001")).size(), parts[0].size());
+  EXPECT_EQ(ReadWholeFile(folder.file("X.002")).size(), parts[1].size());
+  const ByteVector last = ReadWholeFile(folder.file("X.003"));
+  EXPECT_EQ(last.size(), parts[2].size() + 89);
+  EXPECT_EQ(TCryptHeader::FromBytes(last).magicText(), "CRYPTO ");
+
+  TCryptographerDSTU reader;
+  TempFolder out;
+  reader.DecodePath = out.path().string();
+  ASSERT_TRUE(reader.DecodeFile(folder.file("X.SDPA"), kKey));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    EXPECT_EQ(ReadWholeFile(out.file("X.00" + std::to_string(i + 1))), parts[i]) << i;
+  }
+}
+
+TEST_F(Packages, aFileOfAnotherExtensionIsShownAndLeftAlone) {
+  WriteFile(folder.file("X.SDPA"), MakeZip({{"a", "b"}}));
+  const ByteVector note = {'n', 'o', 't', 'e'};
+  WriteFile(folder.file("X.TXT"), note);
+  ASSERT_TRUE(cryptographer.EncodeFile(folder.file("X.SDPA"), kKey, "DSTU 24"));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0], UpperCase(folder.file("X.TXT")) + " is not package file.");
+  EXPECT_EQ(ReadWholeFile(folder.file("X.TXT")), note);
+}
+
+TEST_F(Packages, aMissingPackageIsNotFound) {
+  EXPECT_EQ(messageOf<EExternalException>([&] { cryptographer.DecodeFile(folder.file("Y.SDPA"), kKey); }),
+            "Пакет не знайдено.");
+  EXPECT_EQ(messageOf<EExternalException>(
+                [&] { cryptographer.EncodeFile(folder.file("Y.SDPA"), kKey, "DSTU 24"); }),
+            "Пакет не знайдено.");
+}
+
+// The header of an older generation built by hand around data encrypted as those packages are.
+ByteVector oldPackage(std::uint16_t version, std::size_t headerLength, bool withLoader,
+                      const ByteVector& plain, const LoaderHeader& loader) {
+  TCryptographerDSTU c;
+  TCryptHeader h;
+  h.setMagic("CRYPTO ");
+  h.version = version;
+  h.headerSize = std::uint8_t(headerLength);
+  h.setVersionName("DSTU 21");
+  h.synchro = {9, 8, 7, 6, 5, 4, 3, 2};
+  SessionKey session{};
+  for (std::size_t i = 0; i < 32; ++i) session[i] = std::uint8_t(i * 3 + 1);
+  SessionKey encrypted = session;
+  c.EncryptKeyECB(encrypted, TCryptographerDSTU::DeriveKeyEncryptionKey(kKey, h.synchro), version);
+  h.sessionKey = encrypted;
+  h.loaderHeaderLink = withLoader ? 7 : 0;
+  h.loaderHeaderLength = withLoader ? 48 : 0;
+  h.volumeLength = std::uint32_t(plain.size() + headerLength + (withLoader ? 48 : 0));
+  ByteVector data = plain;
+  c.StartGamma(session, h.synchro, version);
+  c.ApplyGamma(data);
+  const auto full = h.ToBytes();
+  ByteVector out(full.begin(), full.begin() + std::ptrdiff_t(headerLength));
+  if (withLoader) out.insert(out.end(), loader.begin(), loader.end());
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+TEST_F(Packages, olderHeaderGenerationsAreRead) {
+  const ByteVector plain = MakeZip({{"old.db", "an older package"}});
+  LoaderHeader loader;
+  loader.fill('L');
+  struct Case {
+    const char* name;
+    std::uint16_t version;
+    std::size_t header;
+    bool loader;
+  };
+  for (const Case& c : std::vector<Case>{{"generation 1, software", 0x0102, 79, false},
+                                         {"generation 1, card variant", 0x0103, 79, false},
+                                         {"generation 2, no loader header", 0x0202, 85, false},
+                                         {"generation 2, loader header at 85", 0x0202, 85, true},
+                                         {"generation 3", 0x0302, 89, true}}) {
+    TempFolder f;
+    const std::string name = f.file("OLD.SDPA");
+    WriteFile(name, oldPackage(c.version, c.header, c.loader, plain, loader));
+    TCryptographerDSTU reader;
+    reader.AddPackExtention("SDPA");
+    reader.DecodePath = f.path().string();
+    ASSERT_NO_THROW(reader.DecodeFile(name, kKey)) << c.name;
+    EXPECT_EQ(ReadWholeFile(name), plain) << c.name;
+  }
+}
+
+// Refused before anything is decrypted: every field the reader relies on.
+TEST_F(Packages, everyHeaderFieldRefusal) {
+  const ByteVector plain = MakeZip({{"a.db", "content of a"}});
+  WriteFile(folder.file("P.SDPA"), plain);
+  ASSERT_TRUE(cryptographer.EncodeFile(folder.file("P.SDPA"), kKey, "DSTU 24"));
+  const ByteVector good = ReadWholeFile(folder.file("P.SDPA"));
+  auto change = [&](auto edit) {
+    ByteVector v = good;
+    edit(v);
+    return v;
+  };
+  struct Case {
+    const char* name;
+    ByteVector volume;
+  };
+  const std::vector<Case> cases = {
+      {"magic", change([](ByteVector& v) { v[0] = 'X'; })},
+      {"a card package's magic", change([](ByteVector& v) { std::memcpy(v.data(), "S CARD ", 7); })},
+      {"variant 5", change([](ByteVector& v) { v[7] = 5; })},
+      {"generation 0", change([](ByteVector& v) { v[8] = 0; })},
+      {"header size 88", change([](ByteVector& v) { v[9] = 88; })},
+      {"header size past the file", change([](ByteVector& v) { v[9] = 255; v.resize(200); })},
+      {"loader header length 47", change([](ByteVector& v) { v[83] = 47; })},
+      {"loader header length 48 past the volume length",
+       change([](ByteVector& v) { v[83] = 48; v.resize(89 + 20); v[85] = 89 + 20; v[86] = 0; v[87] = 0; v[88] = 0; })},
+      {"volume length past the file", change([](ByteVector& v) { v[86] += 1; })},
+      {"volume length below the header", change([](ByteVector& v) { v[85] = 10; v[86] = 0; v[87] = 0; v[88] = 0; })},
+      {"a file shorter than the oldest header", ByteVector(good.begin(), good.begin() + 60)},
+      {"an empty file", ByteVector{}},
+  };
+  for (const Case& c : cases) {
+    const std::string message = messageOf<ESecurityException>(
+        [&] { DecodePackageVolumes(cryptographer, {c.volume}, kKey); });
+    EXPECT_EQ(message.rfind("Заголовок пакету пошкоджено", 0), 0u) << c.name << ": " << message;
+  }
+}
+
+// One byte changed in each region of a package made here: refused with a message, and
+// nothing written.
+TEST_F(Packages, aChangedByteInAnyRegionIsRefusedAndNothingIsWritten) {
+  const ByteVector plain = MakeZip({{"a.db", std::string(3000, 'a')}, {"b.db", "bbb"}});
+  WriteFile(folder.file("P.SDPA"), plain);
+  ASSERT_TRUE(cryptographer.EncodeFile(folder.file("P.SDPA"), kKey, "DSTU 24"));
+  const ByteVector good = ReadWholeFile(folder.file("P.SDPA"));
+  struct Case {
+    const char* name;
+    std::size_t at;
+  };
+  const std::vector<Case> cases = {
+      {"header: magic", 2},          {"header: version", 8},
+      {"header: synchro", 63},       {"header: synchro byte 4", 67},
+      {"header: volume length", 86}, {"key block, first byte", 31},
+      {"key block, last byte", 62},  {"data: first byte", 89},
+      {"data: a byte of an entry", 89 + 60}, {"data: the middle", 89 + (good.size() - 89) / 2},
+      {"data: the last byte", good.size() - 1},
+  };
+  for (const Case& c : cases) {
+    TempFolder f;
+    ByteVector bad = good;
+    bad[c.at] ^= 0x04;
+    const std::string name = f.file("P.SDPA");
+    WriteFile(name, bad);
+    TCryptographerDSTU reader;
+    reader.AddPackExtention("SDPA");
+    reader.DecodePath = f.path().string();
+    std::string message;
+    try {
+      reader.DecodeFile(name, kKey);
+      message = "(decoded)";
+    } catch (const EKovrelException& e) {
+      message = e.what();
+    }
+    EXPECT_TRUE(message.rfind("Заголовок пакету пошкоджено", 0) == 0 ||
+                message.rfind("Неправильний ключ або пакет пошкоджено", 0) == 0)
+        << c.name << ": " << message;
+    EXPECT_EQ(ReadWholeFile(name), bad) << c.name;
+    EXPECT_EQ(f.names(), std::vector<std::string>{"P.SDPA"}) << c.name;
+  }
+}
+
+TEST_F(Packages, aWrongKeyOrAPlaintextThatIsNoArchiveIsRefused) {
+  WriteFile(folder.file("P.SDPA"), MakeZip({{"a", "b"}}));
+  WriteFile(folder.file("Q.SDPA"), ByteVector(1000, 'x'));
+  ASSERT_TRUE(cryptographer.EncodeFile(folder.file("P.SDPA"), kKey, "DSTU 24"));
+  ASSERT_TRUE(cryptographer.EncodeFile(folder.file("Q.SDPA"), kKey, "DSTU 24"));
+  const ByteVector p = ReadWholeFile(folder.file("P.SDPA")), q = ReadWholeFile(folder.file("Q.SDPA"));
+  cryptographer.DecodePath = folder.path().string();
+  for (const auto& [name, key] : std::vector<std::pair<std::string, std::string>>{
+           {"P.SDPA", "another key"}, {"P.SDPA", ""}, {"Q.SDPA", kKey}}) {
+    EXPECT_EQ(messageOf<ESecurityException>([&] { cryptographer.DecodeFile(folder.file(name), key); })
+                  .rfind("Неправильний ключ або пакет пошкоджено", 0),
+              0u)
+        << name << " / " << key;
+  }
+  EXPECT_EQ(ReadWholeFile(folder.file("P.SDPA")), p);
+  EXPECT_EQ(ReadWholeFile(folder.file("Q.SDPA")), q);
+}
+
+// --- Signatures of texts ----------------------------------------------------------------------
+
+class Signatures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TSecurity::IsGeneratorInitialized()) TCryptographerDSTU().InitGenerator();
+    ASSERT_EQ(DstuGenerateKeys(ProgramDstuCurve(), d, q), crOk);
+    privateKey = BytesToHex(d);
+    publicKey = BytesToHex(q.x) + BytesToHex(q.y);
+    Bytes24 packed{};
+    ASSERT_EQ(CompressPoint(ProgramDstuCurve(), q, packed), crOk);
+    compressedKey = BytesToHex(packed);
+  }
+  TCryptographerDSTU c;
+  Bytes24 d{};
+  DstuPoint q;
+  std::string privateKey, publicKey, compressedKey;
+};
+
+TEST_F(Signatures, signAndVerifyWithBothKeyLengths) {
+  const std::string text = "1|Іваненко|Петро|2010-09-01";
+  const std::string sig = c.Sign(text, privateKey, publicKey);
+  ASSERT_EQ(sig.size(), 96u);
+  EXPECT_EQ(sig, UpperCase(sig));
+  EXPECT_EQ(publicKey.size(), 96u);
+  EXPECT_EQ(compressedKey.size(), 48u);
+  EXPECT_TRUE(c.Verify(text, publicKey, sig, 0x0402));
+  EXPECT_TRUE(c.Verify(text, compressedKey, sig, 0x0402));
+  EXPECT_FALSE(c.Verify(text + " ", publicKey, sig, 0x0402));
+  EXPECT_FALSE(c.Verify(text + " ", compressedKey, sig, 0x0402));
+  // Another key pair's public key does not check the signature.
+  Bytes24 d2{};
+  DstuPoint q2;
+  ASSERT_EQ(DstuGenerateKeys(ProgramDstuCurve(), d2, q2), crOk);
+  EXPECT_FALSE(c.Verify(text, BytesToHex(q2.x) + BytesToHex(q2.y), sig, 0x0402));
+  // The empty text is a text too.
+  EXPECT_TRUE(c.Verify("", publicKey, c.Sign("", privateKey, publicKey), 0x0402));
+}
+
+TEST_F(Signatures, hashParametersFollowTheVersion) {
+  // Versions of generation 1 hash with the test set of GOST R 34.11-94 (zero start, test
+  // table), later ones with the hash's default block; the program's default block is that
+  // same set, so a signature checks under both.
+  const GostHashParams test = MakeGostHashParams(std::array<std::uint8_t, 32>{}, kGostR3411TestSBox);
+  EXPECT_EQ(TCryptographerDSTU::GetHashParams(0x0102), test);
+  EXPECT_EQ(TCryptographerDSTU::GetHashParams(0x0103), test);
+  EXPECT_EQ(&TCryptographerDSTU::GetHashParams(0x0402), &kGost34311DefaultParams);
+  EXPECT_EQ(&TCryptographerDSTU::GetHashParams(0x0403), &kGost34311DefaultParams);
+  EXPECT_EQ(&TCryptographerDSTU::GetHashParams(0x0104), &kGost34311DefaultParams);
+  const std::string sig = c.Sign("row", privateKey, publicKey);
+  EXPECT_TRUE(c.Verify("row", publicKey, sig, 0x0102));
+  EXPECT_TRUE(c.Verify("row", publicKey, sig, 0x0402));
+}
+
+TEST_F(Signatures, badKeyTextsAndCodesAreRefused) {
+  const std::string sig = c.Sign("x", privateKey, publicKey);
+  struct Case {
+    const char* name;
+    std::string publicKey, signature, message;
+  };
+  std::string offCurve = publicKey;
+  offCurve[95] = offCurve[95] == '0' ? '1' : '0';
+  std::string badPacked = std::string(46, '0') + "02";
+  const std::vector<Case> cases = {
+      {"empty key", "", sig, "Відкритий ключ має неправильну довжину."},
+      {"odd key", publicKey.substr(1), sig, "Відкритий ключ має неправильну довжину."},
+      {"not hex", std::string(96, 'Z'), sig, "Відкритий ключ не є шістнадцятковим числом."},
+      {"empty signature", publicKey, "", "Підпис має неправильну довжину."},
+      {"a key off the curve", offCurve, sig,
+       "Помилка перевірки підпису. '" + std::string(GetDstuErrorText(crPublicKeyNotOnCurve)) + "'"},
+      {"s = 0", publicKey, std::string(48, '0') + sig.substr(48),
+       "Помилка перевірки підпису. '" + std::string(GetDstuErrorText(crSignatureS)) + "'"},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(messageOf<ESecurityException>([&] { c.Verify("x", k.publicKey, k.signature, 0x0402); }),
+              k.message)
+        << k.name;
+  }
+  // A compressed key whose x has no point on the curve.
+  std::string message;
+  for (int v = 2; v < 40; ++v) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", v);
+    message = messageOf<ESecurityException>(
+        [&] { c.Verify("x", std::string(46, '0') + digits, sig, 0x0402); });
+    if (message == "Помилка декомпресії відкритого ключа.") break;
+  }
+  EXPECT_EQ(message, "Помилка декомпресії відкритого ключа.");
+  // A private key that is not the public key's.
+  std::string other = privateKey;
+  other[47] = other[47] == '1' ? '2' : '1';
+  EXPECT_EQ(messageOf<ESecurityException>([&] { c.Sign("x", other, publicKey); }),
+            "Помилка рівня API при підписанні.\n\r'" + std::string(GetDstuErrorText(crPrivateKey)) + "'");
+  EXPECT_EQ(messageOf<ESecurityException>([&] { c.Sign("x", "", publicKey); }),
+            "Особистий ключ має неправильну довжину.");
+}
+
+// --- The package parameters -------------------------------------------------------------------
+
+TEST(PackParams, oneStorePerProcess) {
+  TPackParamsStorage::FreeInstance();
+  EXPECT_EQ(TPackParamsStorage::Instance(), nullptr);
+  TPackParamsStorage& p = TPackParamsStorage::CreateInstance();
+  EXPECT_EQ(&TPackParamsStorage::CreateInstance(), &p);
+  p.SetPackID("ABCDEFGHIJKL");
+  p.SetPackType("TAVN_ALL");
+  p.SetKeyValue("k");
+  p.SetPackFileName("SCH5_2024.SDPA");
+  p.SetAgentID("SCH5");
+  p.SetCardID("0011223344556677");
+  p.SetStructureFile("AllExportImport.xml");
+  p.SetWorkDir("/tmp/w/");
+  p.SetBaseDbSessionName("ossnMain");
+  EXPECT_EQ(TPackParamsStorage::Instance()->PackType(), "TAVN_ALL");
+  EXPECT_EQ(p.AgentID(), "SCH5");
+  EXPECT_EQ(p.CardID(), "0011223344556677");
+  EXPECT_EQ(p.BaseDbSessionName(), "ossnMain");
+  // Parameters nothing sets stay empty.
+  EXPECT_EQ(p.LoaderText1(), "");
+  EXPECT_EQ(p.PackFileSize(), "");
+  EXPECT_EQ(p.BaseDbPassword(), "");
+  TPackParamsStorage::FreeInstance();
+  EXPECT_EQ(TPackParamsStorage::Instance(), nullptr);
+  EXPECT_EQ(TPackParamsStorage::CreateInstance().PackType(), "");
+  TPackParamsStorage::FreeInstance();
+}
+
+} // namespace
+} // namespace tavn::crypto::test
