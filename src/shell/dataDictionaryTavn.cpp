@@ -81,8 +81,14 @@ TOracleDataSet* TdmDictionaryTavn::makeDataSet(const TDictDataSetSpec& spec) {
     info->IDType = spec.keyField.isEmpty() ? dict::idtInteger : dict::idtUniqueID;
     for (const QString& name : spec.applyErrors)
       info->ApplySuspectedErrorsList.Add(sitDouble, ctDU, name);
-    for (const QString& key : spec.checkErrors)
-      info->CheckSuspectedErrorsList.Add(sitSingle, ctUnknown, key);
+    // A foreign key is expected on its side (a parent with children); other keys are the
+    // application errors of the check routine.
+    for (const QString& key : spec.checkErrors) {
+      if (key.startsWith(QLatin1StringView("FK_"), Qt::CaseInsensitive))
+        info->CheckSuspectedErrorsList.Add(sitDouble, ctDU, key);
+      else
+        info->CheckSuspectedErrorsList.Add(sitSingle, ctUnknown, key);
+    }
     if (spec.operations == 0) editor->ReadOnly = true;
     ds = editor;
     // Captions and visibility belong to the fields, which every opening makes anew; the module
@@ -150,7 +156,7 @@ void TdmDictionaryTavn::bindRules() {
 }
 
 void TdmDictionaryTavn::NewRowAfterInsert(TOracleDataSet* ds, const TDictDataSetSpec& spec) {
-  setShownValue(ds->FindField(spec.keyField), GenerateRecordKey(12));
+  setShownValue(ds->FindField(spec.keyField), tavn::GenerateRecordKey(12));
   if (spec.newRow == TDictDataSetSpec::KeyOnly) return;
   if (spec.newRow == TDictDataSetSpec::SchoolRow)
     setShownValue(ds->FindField(QStringLiteral("IS_USED")), 1);

@@ -21,12 +21,11 @@
 #include "OracleDataSet.h"
 #include "TPGNCon.h"
 #include "cStrings.h"
+#include "dataDictionaryTavn.h"
 
 class QAction;
 
 namespace shell {
-
-class TdmDictionaryTavn;
 
 class TfrmDictionary : public grids::TfrmTemplGNCon {
   Q_OBJECT
