@@ -34,6 +34,11 @@ bool isAdministrator() {
   return preference && preference->IsAdministrator();
 }
 
+// The failed save's transaction goes, and so does one that translating its error opened.
+void rollBack(TOracleDataSet* ds) {
+  if (ds->Session && ds->Session->InTransaction()) ds->Session->Rollback();
+}
+
 dict::TDictDataSet* dictDataSet(TOracleDataSet* ds) { return qobject_cast<dict::TDictDataSet*>(ds); }
 
 // The dictionary edited, and the one it edits for the program's lists ("CABINET_EDITOR" also
@@ -235,6 +240,18 @@ void TfrmDictionary::SetPickMode() {
   UpdateButtonsVisibility();
 }
 
+void TfrmDictionary::done(int modalResult) {
+  // The row is taken before the window closes its dataset.
+  if (pickMode_ && modalResult == klarn::mrOk) {
+    pickedValues_.clear();
+    TOracleDataSet* ds = dataSet_;
+    if (ds && ds->Active() && !ds->IsEmpty())
+      for (const TField* field : ds->Fields())
+        pickedValues_.insert(field->FieldName.toUpper(), field->AsString());
+  }
+  TfrmTemplGNCon::done(modalResult);
+}
+
 // ---- the delete check ------------------------------------------------------------------------
 
 void TfrmDictionary::deleteCheck(TOracleDataSet* ds) {
@@ -268,11 +285,14 @@ bool TfrmDictionary::isSaveChanges() {
       ds->Post();
     ApplyDataSetUpdates({ds}, true, true);
   } catch (const ora::EOracleError& e) {
-    if (ds->Session && ds->Session->InTransaction()) ds->Session->Rollback();
+    rollBack(ds);
     if (const dict::TDictDataSet* dictionary = dictDataSet(ds)) {
       const QVariantList expected =
           dictionary->DictionaryInfo()->ApplySuspectedErrorsList.ToVariantArray();
-      if (ShowSuspectedError(e, expected)) return false;
+      if (ShowSuspectedError(e, expected)) {
+        rollBack(ds);
+        return false;
+      }
     }
     if (e.ErrorCode() == ora::code::ChildRecordFound) {
       klarn::ShowError(windowTitle(),
@@ -280,6 +300,7 @@ bool TfrmDictionary::isSaveChanges() {
                                       "У базі існують підпорядковані йому записи.")
                            .arg(GetBaseCaption()),
                        e.message());
+      rollBack(ds);
       return false;
     }
     if (e.ErrorCode() == ora::code::UniqueViolated) {
@@ -287,6 +308,7 @@ bool TfrmDictionary::isSaveChanges() {
                                        "довіднику %1!")
                             .arg(GetBaseCaption()),
                         klarn::mtError, {klarn::mbOK});
+      rollBack(ds);
       return false;
     }
     throw;
@@ -428,11 +450,12 @@ int DictionaryModalExecute(const QString& name, TdmDictionaryTavn* module,
   form->MarkRequiredColumns();
   const int answer = form->ShowModal();
   if (answer == klarn::mrOk && pickMode) {
-    ora::TOracleDataSet* ds = form->MainDataSet();
+    const QHash<QString, QString>& picked = form->PickedValues();
     for (const QString& field : fieldNames) {
-      const TField* found = ds ? ds->FindField(field) : nullptr;
-      if (!found) throw EUkrException(QStringLiteral("Unknown field: ") + field);
-      result.Add(field, found->AsString());
+      const auto found = picked.constFind(field.toUpper());
+      if (found == picked.constEnd())
+        throw EUkrException(QStringLiteral("Unknown field: ") + field);
+      result.Add(field, found.value());
     }
   }
   return answer;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 
@@ -64,7 +65,12 @@ class TfrmDictionary : public grids::TfrmTemplGNCon {
   void biUpClick();
   void biDownClick();
 
+  // The values (as text) of every field of the row taken by "Зберегти" in pick mode, by
+  // field name in upper case.
+  const QHash<QString, QString>& PickedValues() const { return pickedValues_; }
+
  protected:
+  void done(int modalResult) override;
   void FormClose() override;
   void FormDestroy() override;
 
@@ -89,6 +95,7 @@ class TfrmDictionary : public grids::TfrmTemplGNCon {
   bool pickMode_ = false;
   bool wasFiltered_ = false;
   QString orderField_;
+  QHash<QString, QString> pickedValues_;
   ora::TOracleDataSet::Handler savedAfterCancel_, savedAfterDelete_, savedAfterInsert_,
       savedAfterOpen_, savedBeforePost_, savedBeforeDelete_, savedAfterScroll_;
 };

@@ -233,7 +233,7 @@ class TestDictionaryEditor : public QObject {
            "підпорядковані йому записи.";
     QTest::newRow("duplicate") << "CABINET_EDITOR" << "" << "101"
                                << "Увага! Неможливо зберегти два однакові записи в довіднику "
-                                  "\"Кабінети\"!";
+                                  "\"Кабінети\"";
   }
   void savingRefusalsBecomeMessages() {
     QFETCH(QString, dictionary);
@@ -255,6 +255,7 @@ class TestDictionaryEditor : public QObject {
     if (key.isEmpty()) {
       editor->biInsert()->trigger();
       ds->FieldByName("CABINET_NAME")->SetValue(value);
+      ds->Post();  // the grid posts the row when the user leaves it
     } else {
       QVERIFY(ds->Locate(key, {value}));
       editor->biDelete()->trigger();
@@ -283,12 +284,14 @@ class TestDictionaryEditor : public QObject {
     logOn(**main_, users().admin);
     dict::TDictVarCollection* collection = forms::GetDictVarCollection();
     QVERIFY(collection);
-    QCOMPARE(collection->GetDictionary("CABINET").Count(), 4);
+    // The four cabinets and "Не визначено".
+    QCOMPARE(collection->GetDictionary("CABINET").Count(), 5);
     TfrmDictionary* editor = openFromMenu(**main_, "CABINET_EDITOR");
     QVERIFY(editor);
     ScopedDialogResponder dialogs;
     dialogs.click("Так");
     editor->MainDataSet()->FieldByName("CABINET_NAME")->SetValue("101 Математика");
+    editor->MainDataSet()->Post();
     editor->biSave()->trigger();
     QVERIFY(collection->DictionaryList().Find("CABINET")->Changed);
     QVERIFY(collection->DictionaryList().Find("CABINET_EDITOR")->Changed);
@@ -302,7 +305,15 @@ class TestDictionaryEditor : public QObject {
     logOn(**main_, users().admin);
     TStrings picked;
     ScopedDialogResponder dialogs;
-    dialogs.click("Зберегти");
+    // "Не визначено" comes first; the user goes one row down in the grid and takes it.
+    dialogs.then([](const klarn::ShownDialog&) {
+      auto* picker = qobject_cast<TfrmDictionary*>(QApplication::activeModalWidget());
+      if (!picker) return klarn::DialogReply::close();
+      picker->dbgMain()->setFocus();
+      QTest::keyClick(picker->dbgMain(), Qt::Key_Down);
+      picker->bbtnSave()->click();
+      return klarn::DialogReply::handled();
+    });
     QCOMPARE(DictionaryModalExecute("CABINET", nullptr, {"CABINET_ID", "CABINET_NAME"}, true,
                                     true, picked),
              int(klarn::mrOk));

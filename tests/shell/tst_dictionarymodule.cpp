@@ -179,7 +179,7 @@ class TestDictionaryModule : public QObject {
             if (field.required && ds->FieldByName(field.name)->IsNull())
               ds->FieldByName(field.name)
                   ->SetValue(field.name.endsWith("_ID") ? QVariant(77) : QVariant("Новий запис"));
-          if (ds->FindField("BUILDING_ID")) {
+          if (spec.name == "odsBuildingFloorEditor") {
             ds->FieldByName("BUILDING_ID")->SetValue("TBUILD000008");
             ds->FieldByName("FLOOR_ID")->SetValue("TFLOOR000002");
             ds->FieldByName("BUILDING_FLOOR_ID")->SetValue("TBFLOOR00077");
