@@ -2,9 +2,11 @@
 
 #include "cGridCommander.h"
 #include "libReportDOA.h"
+#include "uDictionaryParts.h"
 
 void RegisterProgramParts() {
   // Every window keeps its grids' layouts and sort orders per user from the first window on.
   grids::InstallGridCommanders();
   reports::RegisterReportMenu();
+  shell::RegisterDictionaryParts();
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "Klarn.h"
+#include "cEventMessager.h"
 #include "OracleQuery.h"
 #include "cPictures.h"
 #include "cPreferenceTavn.h"
@@ -14,6 +15,7 @@
 #include "fAbout.h"
 #include "fConnect.h"
 #include "fRightsSetComponent.h"
+#include "uDictionaryMenu.h"
 #include "uIniFile.h"
 #include "uOpeners.h"
 #include "uUMShared.h"
@@ -60,6 +62,10 @@ TfrmMainTavn::TfrmMainTavn(QWidget* parent) : TfrmMainFormTemplate(parent) {
                                            QStringLiteral("Системні журнали"), -1, this);
   bsiAdministration->menu()->insertAction(biPreferences, bsiLogReport);
   bsiAdministration->menu()->insertSeparator(biPreferences);
+  bsiDictionaries = BuildDictionaryMenu(
+      this, [this](QObject* item) { miPreferencesDictionariesClick(item); });
+  bsiAdministration->menu()->insertAction(bsiLogReport, bsiDictionaries);
+  bsiAdministration->menu()->insertSeparator(bsiLogReport);
   bsiService->setVisible(false);
 
   BindOpener(biUsersManagerAccess, QStringLiteral("UMUserPrivilegesTreeExecute"));
@@ -72,7 +78,10 @@ TfrmMainTavn::TfrmMainTavn(QWidget* parent) : TfrmMainFormTemplate(parent) {
   rcMain->OnSetComponentAccess = [this](QObject*, bool) { rcMainSetComponentAccess(); };
 }
 
-TfrmMainTavn::~TfrmMainTavn() = default;
+TfrmMainTavn::~TfrmMainTavn() {
+  // The messenger's handler calls into this window.
+  if (messenger_) messenger_->OnReceive = nullptr;
+}
 
 void TfrmMainTavn::FormCreate() {
   if (dmImages) {
@@ -133,6 +142,7 @@ void TfrmMainTavn::SetConnected(bool connected) {
     if (dmImages) forms::StretchImageList(dmImages->ilReportButtons, dmImages->ilReportButtons24);
     BuildReportsMenu();
     rcMain->ApplyRights();
+    StartDataEventListening();
   } else {
     SetModuleItemsDisabled(true);
     FreeDictionaryModules();
@@ -143,10 +153,16 @@ void TfrmMainTavn::SetConnected(bool connected) {
 void TfrmMainTavn::UpdateAdministrationMenu() {
   // A submenu with nothing to offer does not stand in the menu.
   if (!HasVisibleItems(bsiLogReport)) bsiLogReport->setVisible(false);
+  updateDictionaryMenu();
   bsiAdministration->setVisible(HasVisibleItems(bsiAdministration));
 }
 
-void TfrmMainTavn::aUserLogOffExecute() { LogOff(); }
+void TfrmMainTavn::aUserLogOffExecute() {
+  LogOff();
+  ClearDataEventListeners();
+  // The next user listens as himself.
+  if (messenger_ && !IsConnected()) messenger_->Deactivate();
+}
 
 void TfrmMainTavn::Disconnect() {
   if (IsConnected()) aUserLogOffExecute();
@@ -179,12 +195,30 @@ void TfrmMainTavn::ApplyAccessToMenus() {
   ShowMenuItem(biUsersManagerAccess, admin);
   biAdministrationSep1->setVisible(admin && biUsersManagerAccess->isVisible());
   ShowMenuItem(bsiLogReport, admin);
+  updateDictionaryMenu();
+}
+
+void TfrmMainTavn::updateDictionaryMenu() {
+  // The dictionary items stand while there is an editor to open them; the orders' own
+  // dictionaries only where the installation serves a school.
+  const bool editor = bool(DictionaryOpener());
+  for (QAction* item : DictionaryItems(bsiDictionaries)) ShowMenuItem(item, editor);
+  for (QAction* sub : bsiDictionaries->SubItems()) {
+    if (sub->objectName() == QLatin1StringView("bsiOrder"))
+      sub->setVisible(OrganizationKind() == 2 && HasVisibleItems(sub));
+    else if (!sub->menu() || sub->menu()->actions().isEmpty())
+      continue;
+    else
+      sub->setVisible(HasVisibleItems(sub));
+  }
+  bsiDictionaries->setVisible(HasVisibleItems(bsiDictionaries));
 }
 
 void TfrmMainTavn::SetMenusEnabled(bool enabled) {
   TfrmMainFormTemplate::SetMenusEnabled(enabled);
   // The administration menu stays open while disconnected: backup and restore need no logon.
   bsiAdministration->setEnabled(true);
+  bsiDictionaries->setEnabled(enabled);
   for (QAction* item : {static_cast<QAction*>(bsiLogReport), static_cast<QAction*>(biPreferences),
                         static_cast<QAction*>(biUsersManagerAccess)})
     item->setEnabled(enabled && !OpenerMissing(item));
@@ -233,6 +267,52 @@ void TfrmMainTavn::rcMainSetComponentAccess() {
       folder->setEnabled(allowed);
   }
 }
+
+// ---- change notices ----------------------------------------------------------------------------
+
+void TfrmMainTavn::SendDataEvent(const util::TDataEventMessage& message) {
+  StartEventMessenger();
+  if (messenger_) messenger_->SendMessage(message);
+}
+
+void TfrmMainTavn::StartEventMessenger() {
+  if (messenger_ || !Session()) return;
+  try {
+    messenger_ = std::make_unique<TEventMessager>(Session());
+  } catch (const std::exception& e) {
+    // Without a computer name the workstation neither sends nor hears notices; it still works.
+    klarn::DebugLog(QString::fromUtf8(e.what()));
+    return;
+  }
+  messenger_->OnReceive = [this](const util::TDataEventMessage& message) {
+    DispatchDataEvent(message);
+  };
+}
+
+void TfrmMainTavn::DispatchDataEvent(const util::TDataEventMessage& message) {
+  const QList<std::shared_ptr<IDataEventListener>> listeners = listeners_;
+  for (const std::shared_ptr<IDataEventListener>& listener : listeners)
+    listener->HandleDataEvent(message);
+}
+
+void TfrmMainTavn::RegisterDataEventListener(std::shared_ptr<IDataEventListener> listener) {
+  listeners_ << std::move(listener);
+}
+
+void TfrmMainTavn::StartDataEventListening() {
+  RegisterDataEventListener(std::make_shared<TDictionaryListener>());
+  StartEventMessenger();
+  if (!messenger_) return;
+  try {
+    messenger_->Activate();
+  } catch (const std::exception& e) {
+    // Notices from the others are missed until the next send starts listening again.
+    klarn::DebugLog(QStringLiteral("Зміни довідників інших робочих місць не відстежуються: ") +
+                    QString::fromUtf8(e.what()));
+  }
+}
+
+void TfrmMainTavn::ClearDataEventListeners() { listeners_.clear(); }
 
 // ---- openers -----------------------------------------------------------------------------------
 

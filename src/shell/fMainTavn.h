@@ -5,6 +5,9 @@
 // backup engine.
 #pragma once
 
+#include <memory>
+
+#include <QList>
 #include <QStringList>
 
 #include "fMainFormTemplate.h"
@@ -12,13 +15,16 @@
 
 namespace shell {
 
+class IDataEventListener;
+class TEventMessager;
 class TRightsSetComponent;
 
 class TfrmMainTavn : public TfrmMainFormTemplate,
                      public forms::IAdminUsersHolder,
-                     public forms::IManageBaseConnect {
+                     public forms::IManageBaseConnect,
+                     public forms::IDataEventNotifier {
   Q_OBJECT
-  Q_INTERFACES(forms::IAdminUsersHolder forms::IManageBaseConnect)
+  Q_INTERFACES(forms::IAdminUsersHolder forms::IManageBaseConnect forms::IDataEventNotifier)
 
  public:
   explicit TfrmMainTavn(QWidget* parent = nullptr);
@@ -28,6 +34,7 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   forms::TTBSubmenuItem* bsiModule;
   forms::TTBItemContainer* bicModule;
   forms::TTBSubmenuItem* bsiLogReport;
+  forms::TTBSubmenuItem* bsiDictionaries;
   TRightsSetComponent* rcMain;
 
   // The 12-character key of the main window's own reports ("1" in a school).
@@ -47,6 +54,19 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   bool IsConnected() override { return TfrmMainAllTemplate::IsConnected(); }
   void Disconnect() override;
   void Connect() override { aUserLogOnExecute(); }
+
+  // ---- IDataEventNotifier: change notices to the other workstations ---------------------
+  // Starts the messenger when it is not running and sends the notice through it.
+  void SendDataEvent(const util::TDataEventMessage& message) override;
+  // Once: the messenger on the main session, handing what it receives to DispatchDataEvent.
+  void StartEventMessenger();
+  // Hands a received notice to every listener, in the order they were registered.
+  void DispatchDataEvent(const util::TDataEventMessage& message);
+  void RegisterDataEventListener(std::shared_ptr<IDataEventListener> listener);
+  // At every logon: a dictionary listener, and the messenger listening as the new user.
+  void StartDataEventListening();
+  void ClearDataEventListeners();
+  TEventMessager* EventMessager() const { return messenger_.get(); }
 
   void aUserLogOffExecute() override;
   void ToggleToolbarClick(QAction* item) override;
@@ -77,8 +97,12 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
  private:
   void rcMainSetComponentAccess();
 
+  void updateDictionaryMenu();
+
   QStringList adminUsers_;
   bool rightsPending_ = false;
+  std::unique_ptr<TEventMessager> messenger_;
+  QList<std::shared_ptr<IDataEventListener>> listeners_;
 };
 
 // The main window of the program while it exists, else null.

@@ -4,6 +4,7 @@
 #include "TestMain.h"
 #include "cGridCommander.h"
 #include "fTempl.h"
+#include "uOpeners.h"
 #include "uProgramParts.h"
 
 class TestProgramParts : public QObject {
@@ -19,6 +20,8 @@ class TestProgramParts : public QObject {
     RegisterProgramParts();
     std::unique_ptr<forms::TfrmAnyForm> after(forms::CreateForm<forms::TfrmAnyForm>());
     QVERIFY(dynamic_cast<grids::TGridCommander*>(after->GridCommander()));
+    // The dictionary items of the main menu open the dictionary editor.
+    QVERIFY(bool(shell::DictionaryOpener()));
   }
 };
 

@@ -277,6 +277,15 @@ int ExecDetailSQL(TOracleDataSetEx* dataSet, bool isDetail) {
   query.Debug = dataSet->Debug;
   query.SQL = QStringList{dataSet->SQLCheck};
   query.CopyFrom(*dataSet);
+  // The check is about the current row: a variable the dataset does not declare takes the
+  // value of the row's field of that name.
+  for (const QString& name : FindVariables(dataSet->SQLCheck)) {
+    const TField* field = dataSet->Active() ? dataSet->FindField(name) : nullptr;
+    if (query.VariableIndex(name) >= 0 || !field || field->Kind != FieldKind::Data) continue;
+    const QVariant value = field->Value();
+    query.DeclareVariable(name, value.isNull() ? VarType::String : VarTypeToOraType(value));
+    query.SetVariable(name, value);
+  }
   query.DeclareVariable(QStringLiteral("IS_DETAIL"), VarType::Integer);
   query.SetVariable(QStringLiteral("IS_DETAIL"), isDetail ? 1 : 0);
   query.Execute();

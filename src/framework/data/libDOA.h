@@ -64,8 +64,9 @@ bool ApplyUpdatesWithMessage(const QList<ora::TOracleDataSet*>& dataSets, bool c
                              bool clearModified = true);
 // Throws away the cached updates of the datasets (and clears their modified flags).
 void CancelDataSetUpdates(const QList<ora::TOracleDataSet*>& dataSets, bool clearModified = true);
-// Runs the dataset's check statement with its variables and IS_DETAIL = 1 or 0; the checks
-// report dependent records by raising. Always 0.
+// Runs the dataset's check statement with its variables, the current row's fields for the
+// other variables of its text, and IS_DETAIL = 1 or 0; the checks report dependent records by
+// raising. Always 0.
 int ExecDetailSQL(ora::TOracleDataSetEx* dataSet, bool isDetail);
 
 // True when the text begins with "ORA-".

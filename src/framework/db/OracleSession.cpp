@@ -27,26 +27,6 @@ namespace {
 
 using ResultPtr = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
-ServerErrorFields fieldsOf(const PGresult* r) {
-  const auto field = [r](int code) {
-    const char* v = PQresultErrorField(r, code);
-    return v ? QString::fromUtf8(v) : QString();
-  };
-  ServerErrorFields f;
-  f.sqlState = field(PG_DIAG_SQLSTATE);
-  f.severity = field(PG_DIAG_SEVERITY_NONLOCALIZED);
-  f.primary = field(PG_DIAG_MESSAGE_PRIMARY);
-  f.detail = field(PG_DIAG_MESSAGE_DETAIL);
-  f.hint = field(PG_DIAG_MESSAGE_HINT);
-  f.context = field(PG_DIAG_CONTEXT);
-  f.schema = field(PG_DIAG_SCHEMA_NAME);
-  f.table = field(PG_DIAG_TABLE_NAME);
-  f.column = field(PG_DIAG_COLUMN_NAME);
-  f.constraint = field(PG_DIAG_CONSTRAINT_NAME);
-  if (f.primary.isEmpty()) f.primary = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
-  return f;
-}
-
 bool pollSocket(int fd, bool forWrite, int timeoutMs) {
   pollfd p{fd, short(forWrite ? POLLOUT : POLLIN), 0};
   int rc;
@@ -315,7 +295,7 @@ std::vector<ResultPtr> TOracleSession::Private::runPlain(
   std::vector<ResultPtr> results = sync(&broken);
   if (broken) connectionLost(results);
   for (const ResultPtr& r : results)
-    if (failed(r.get())) throw ServerError(fieldsOf(r.get()));
+    if (failed(r.get())) throw ServerError(ErrorFieldsOf(r.get()));
   return results;
 }
 
@@ -323,7 +303,7 @@ void TOracleSession::Private::connectionLost(const std::vector<ResultPtr>& resul
   std::optional<EOracleError> error;
   for (const ResultPtr& r : results) {
     if (!failed(r.get()) || PQresultStatus(r.get()) == PGRES_PIPELINE_ABORTED) continue;
-    const EOracleError e = ServerError(fieldsOf(r.get()));
+    const EOracleError e = ServerError(ErrorFieldsOf(r.get()));
     if (IsConnectionLostCode(e.ErrorCode())) error = e;
     break;
   }
@@ -433,7 +413,7 @@ TOracleSession::Private::Outcome TOracleSession::Private::runStatement(const Bou
   }
 
   const ServerErrorFields fields =
-      failedAt >= 0 ? fieldsOf(results[failedAt].get()) : ServerErrorFields{};
+      failedAt >= 0 ? ErrorFieldsOf(results[failedAt].get()) : ServerErrorFields{};
   if (guarded)
     runPlain({"ROLLBACK TO SAVEPOINT ora_stmt", "RELEASE SAVEPOINT ora_stmt"});
   else if (opening)
@@ -553,7 +533,7 @@ bool TOracleSession::Private::streamStep() {
       case PGRES_PIPELINE_ABORTED:
         break;
       default: {
-        const EOracleError error = ServerError(fieldsOf(raw));
+        const EOracleError error = ServerError(ErrorFieldsOf(raw));
         if (IsConnectionLostCode(error.ErrorCode())) {
           stream.error = error;
           streamLost();
@@ -646,7 +626,7 @@ ResultSet TOracleSession::RunInPieces(const BoundStatement& st, int firstRows,
                             << QStringLiteral("(%1 ms, first rows)").arg(timer.elapsed());
   for (const ResultPtr& r : results) {
     if (!failed(r.get())) continue;
-    const EOracleError error = ServerError(fieldsOf(r.get()));
+    const EOracleError error = ServerError(ErrorFieldsOf(r.get()));
     if (own)
       d->runPlain({"ROLLBACK"});
     else
@@ -706,6 +686,29 @@ void TOracleSession::clearLogonPassword() {
   d->password.clear();
 }
 
+// The parameters keep pointers into themselves: filled in place, never copied.
+void TOracleSession::addLogonParams(ConnectParams& params,
+                                    const QByteArray& applicationName) const {
+  if (!LogonUsername.isEmpty()) params.add("user", LogonUsername.toUtf8());
+  if (!d->password.isEmpty()) params.add("password", d->password.toUtf8());
+  params.add("client_encoding", "UTF8");
+  params.add("application_name", applicationName);
+  params.guardPassword();
+}
+
+pg_conn* TOracleSession::ConnectAnother(const QByteArray& applicationName) {
+  if (d->busy) throw ClientError(code::OperationInProgress);
+  ConnectParams params(LogonDatabase);
+  addLogonParams(params, applicationName);
+  Private::CallScope scope(*d);
+  pg_conn* conn = ConnectAsync(params, QDeadlineTimer(ConnectTimeoutMs),
+                               [this](int fd, bool forWrite, QDeadlineTimer deadline) {
+                                 return d->waitSocket(fd, forWrite, deadline);
+                               });
+  PQsetNoticeReceiver(conn, noticeToLog, nullptr);
+  return conn;
+}
+
 void TOracleSession::LogOn() {
   if (d->busy) throw ClientError(code::OperationInProgress);
   d->finishStream();
@@ -713,11 +716,7 @@ void TOracleSession::LogOn() {
   d->dead = false;
 
   ConnectParams params(LogonDatabase);
-  if (!LogonUsername.isEmpty()) params.add("user", LogonUsername.toUtf8());
-  if (!d->password.isEmpty()) params.add("password", d->password.toUtf8());
-  params.add("client_encoding", "UTF8");
-  params.add("application_name", "tavn");
-  params.guardPassword();
+  addLogonParams(params, "tavn");
   {
     Private::CallScope scope(*d);
     d->conn = ConnectAsync(params, QDeadlineTimer(ConnectTimeoutMs),

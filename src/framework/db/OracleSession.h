@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include "OraErrors.h"
+#include "PgConnect.h"
 #include "ResultSet.h"
 #include "Statement.h"
 
@@ -126,6 +127,11 @@ class TOracleSession : public QObject {
   // Cancels the running call; it ends with ORA-01013.
   void BreakExecution();
 
+  // A second connection of the session's user to its database, for work that must not share
+  // the session's transaction (the channel of change notices between workstations). The
+  // caller owns it (PQfinish). Raises the errors of LogOn.
+  pg_conn* ConnectAnother(const QByteArray& applicationName);
+
   // Whether a server answers at LogonDatabase, without logging on.
   static PingResult Ping(const QString& logonDatabase, int timeoutSeconds = 15);
 
@@ -153,6 +159,8 @@ class TOracleSession : public QObject {
   void LongCallFinished();
 
  private:
+  void addLogonParams(ConnectParams& params, const QByteArray& applicationName) const;
+
   struct Private;
   std::unique_ptr<Private> d;
 };

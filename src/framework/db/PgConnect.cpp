@@ -329,4 +329,24 @@ PGconn* ConnectAsync(const ConnectParams& params, QDeadlineTimer deadline,
   throw error;
 }
 
+ServerErrorFields ErrorFieldsOf(const PGresult* r) {
+  const auto field = [r](int code) {
+    const char* v = PQresultErrorField(r, code);
+    return v ? QString::fromUtf8(v) : QString();
+  };
+  ServerErrorFields f;
+  f.sqlState = field(PG_DIAG_SQLSTATE);
+  f.severity = field(PG_DIAG_SEVERITY_NONLOCALIZED);
+  f.primary = field(PG_DIAG_MESSAGE_PRIMARY);
+  f.detail = field(PG_DIAG_MESSAGE_DETAIL);
+  f.hint = field(PG_DIAG_MESSAGE_HINT);
+  f.context = field(PG_DIAG_CONTEXT);
+  f.schema = field(PG_DIAG_SCHEMA_NAME);
+  f.table = field(PG_DIAG_TABLE_NAME);
+  f.column = field(PG_DIAG_COLUMN_NAME);
+  f.constraint = field(PG_DIAG_CONSTRAINT_NAME);
+  if (f.primary.isEmpty()) f.primary = QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+  return f;
+}
+
 } // namespace ora

@@ -10,6 +10,7 @@
 #include "OraErrors.h"
 
 struct pg_conn;
+struct pg_result;
 
 namespace ora {
 
@@ -44,5 +45,8 @@ using SocketWaiter = std::function<bool(int socket, bool forWrite, QDeadlineTime
 // Connects without blocking the program; raises the Oracle-numbered logon error on failure.
 pg_conn* ConnectAsync(const ConnectParams& params, QDeadlineTimer deadline,
                       const SocketWaiter& wait);
+
+// The fields of a failed result, as ServerError takes them.
+ServerErrorFields ErrorFieldsOf(const pg_result* result);
 
 } // namespace ora
