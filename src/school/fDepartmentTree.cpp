@@ -166,8 +166,6 @@ TfrmDepartmentTree::TfrmDepartmentTree(QWidget* parent)
           [this] { biDeleteDepartmentClick(); });
   connect(biStudyPlan_, &QAction::triggered, this, [this] { biStudyPlanClick(); });
   connect(biTransferWizard_, &QAction::triggered, this, [this] { biTransferWizardClick(); });
-  // The template's refresh reloads the tree; the list then reopens on the same row.
-  connect(biRefreshTree(), &QAction::triggered, this, [this] { biRefreshTreeClick(); });
 }
 
 TfrmDepartmentTree::~TfrmDepartmentTree() = default;
@@ -284,10 +282,6 @@ void TfrmDepartmentTree::biTransferWizardClick() {
   if (DepartmentWindows().TransferWizard) DepartmentWindows().TransferWizard(biTransferWizard_);
 }
 
-void TfrmDepartmentTree::biRefreshTreeClick() {
-  if (odsList()->Active()) ReopenDataSet(odsList());
-}
-
 QString TfrmDepartmentTree::employeeLinkMessage(const QString& errorText,
                                                 const QString& departmentId) const {
   if (!errorText.contains("EMPLOYEE", Qt::CaseInsensitive)) return {};
@@ -325,7 +319,7 @@ void TfrmDepartmentTree::biDeleteDepartmentClick() {
     list->Locate("DEPARTMENT_ID", {id});
     RefreshItemsState();
     if (IsSuspectedError(e, {"cnstErrorDeptLinkExistNumber"})) {
-      klarn::MessageDlg(GetOraExceptMessage(QString::fromUtf8(e.what())), klarn::mtError,
+      klarn::MessageDlg(GetOraExceptMessage(e.message()), klarn::mtError,
                         {klarn::mbOK});
       return;
     }
@@ -336,7 +330,7 @@ void TfrmDepartmentTree::biDeleteDepartmentClick() {
                                QVariantList{"FK_DEPARTMENT_PUPIL", 2292}}))
       return;
     if (e.ErrorCode() == 2292) {
-      const QString message = employeeLinkMessage(QString::fromUtf8(e.what()), id);
+      const QString message = employeeLinkMessage(e.message(), id);
       if (!message.isEmpty()) {
         klarn::MessageDlg(message, klarn::mtError, {klarn::mbOK});
         return;
@@ -352,8 +346,8 @@ void TfrmDepartmentTree::biDeleteDepartmentClick() {
 namespace {
 
 int runPicker(TfrmDepartmentTree& form, TStrings& list, QString& parallel, bool multiSelect) {
-  form.SetButtonsKind(2);
   form.SetSelectMode(multiSelect);
+  form.SetButtonsKind(2);
   form.dbgMain()->SetMultiSelect(multiSelect);
   form.ActivateTree();
   const int result = form.ShowModal();

@@ -55,7 +55,6 @@ class TfrmDepartmentTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   void biDeleteDepartmentClick();
   void biStudyPlanClick();
   void biTransferWizardClick();
-  void biRefreshTreeClick();
   virtual void dbgMainDblClick();
   virtual void odsListAfterScroll();
 

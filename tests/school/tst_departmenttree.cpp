@@ -8,6 +8,7 @@
 
 #include "DBGridEh.h"
 #include "MainWindowSupport.h"
+#include "OracleQuery.h"
 #include "ShellTestSupport.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -79,7 +80,15 @@ void logOn(TfrmMainTavn& main, const QString& user) {
   QVERIFY(main.IsConnected());
 }
 
+// Clicks the main menu's classes item in the shown main window, as the user does; the list
+// reads its rows only while it is the active window.
 TfrmDepartmentTree* openFromMenu(TfrmMainTavn& main) {
+  if (!main.isVisible()) {
+    main.resize(1000, 700);
+    main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main)) return nullptr;
+  }
   auto* item = main.findChild<QAction*>("biDepartment");
   if (!item || !item->isVisible() || !item->isEnabled()) return nullptr;
   item->trigger();
@@ -156,7 +165,7 @@ class TestDepartmentTree : public QObject {
     QVERIFY(parallels);
     QCOMPARE(captions(tree, parallels), (QStringList{"5", "Підготовчий"}));
     tree.setCurrentItem(walk(tree, {"Навчальні роки", "2025/2026"}));
-    QCOMPARE(listed(*form), (QStringList{"13-В (2025/2026)", "6-А (2025/2026)"}));
+    QCOMPARE(listed(*form), (QStringList{"6-А (2025/2026)", "13-В (2025/2026)"}));
     // A second click brings the open list forward.
     QCOMPARE(openFromMenu(**main_), form);
   }
@@ -246,7 +255,7 @@ class TestDepartmentTree : public QObject {
     QCOMPARE(DepartmentTreeModalExecute(chosen, parallel, false), klarn::mrOk);
     QCOMPARE(chosen.Count(), 1);
     QCOMPARE(chosen.Texts(), QStringList{"Підготовчий-А"});
-    QCOMPARE(chosen.Object(0).toString(), QString("TDEP00000003"));
+    QCOMPARE(chosen.Objects(0).toString(), QString("TDEP00000003"));
     QCOMPARE(parallel, QString("13"));
 
     TStrings restricted;
