@@ -158,7 +158,7 @@ void TGrid2ExcelExportControler::Execute() {
   if (prefs::TPreference* preference = forms::GetPreference())
     folder = preference->GetStrParamByName("EXCEL_DIRECTORY");
   QString fileName = options_->FileName.isEmpty() ? QStringLiteral("export") : options_->FileName;
-  if (!PromptForFileName(grid_->window(), "xlsx", "MS Excel files|*.xlsx", false, fileName,
+  if (!controls::PromptForFileName(grid_->window(), "xlsx", "MS Excel files|*.xlsx", false, fileName,
                          "Введіть ім'я файлу для експорту", folder))
     return;
   if (!util::CheckFileForWrite(fileName)) return;

@@ -7,16 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 
 #include "DBGridEh.h"
 #include "Klarn.h"
 #include "cExceptions.h"
 #include "cExportToXLS.h"
-#include "uFileDialogs.h"
+#include "cisFileEdit.h"
 #include "uFileUtils.h"
 
 namespace grids {
@@ -95,13 +93,13 @@ TfrmExportToCsv::TfrmExportToCsv(QWidget* parent) : TfrmTemplatePBOk(parent) {
   lblPath_ = new QLabel("Файл експорту:", gbFilePath_);
   lblPath_->setObjectName("lblPath");
   lblPath_->setGeometry(8, 20, 240, 16);
-  isfeFilePath_ = new QLineEdit(gbFilePath_);
+  isfeFilePath_ = new controls::TisFileEdit(gbFilePath_);
   isfeFilePath_->setObjectName("isfeFilePath");
-  isfeFilePath_->setGeometry(8, 38, 216, 22);
-  btnBrowse_ = new QToolButton(gbFilePath_);
-  btnBrowse_->setObjectName("btnBrowse");
-  btnBrowse_->setText("…");
-  btnBrowse_->setGeometry(226, 38, 24, 22);
+  isfeFilePath_->setGeometry(8, 38, 242, 22);
+  isfeFilePath_->ODDefaultExt = "csv";
+  isfeFilePath_->ODFilter = "CSV|*.csv|Усі файли|*.*";
+  isfeFilePath_->ODTitle = "Файл експорту";
+  isfeFilePath_->IsSaveDialog = true;
   lblSeparator_ = new QLabel("Розділювач даних текстового файлу:", gbFilePath_);
   lblSeparator_->setObjectName("lblSeparator");
   lblSeparator_->setGeometry(8, 68, 210, 16);
@@ -115,29 +113,8 @@ TfrmExportToCsv::TfrmExportToCsv(QWidget* parent) : TfrmTemplatePBOk(parent) {
   cbIsColumnsCaptionExport_->setGeometry(8, 100, 240, 20);
   isfeFilePath_->setText(
       QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/ExportData.csv"));
-  connect(btnBrowse_, &QToolButton::clicked, this, &TfrmExportToCsv::browseFile);
-  // Alt+Down opens the file dialog too, as in the program's other file fields.
-  isfeFilePath_->installEventFilter(this);
   connect(bbtnSave(), &QPushButton::clicked, this, &TfrmExportToCsv::bbtnSaveClick);
   setFixedSize(sizeHint());
-}
-
-void TfrmExportToCsv::browseFile() {
-  QString name = isfeFilePath_->text();
-  if (PromptForFileName(this, "csv", "CSV|*.csv|Усі файли|*.*", false, name, "Файл експорту",
-                        QString()))
-    isfeFilePath_->setText(name);
-}
-
-bool TfrmExportToCsv::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == isfeFilePath_ && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) {
-      browseFile();
-      return true;
-    }
-  }
-  return TfrmTemplatePBOk::eventFilter(watched, event);
 }
 
 void TfrmExportToCsv::FormCreate() {

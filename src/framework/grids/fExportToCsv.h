@@ -13,7 +13,10 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QToolButton;
+
+namespace controls {
+class TisFileEdit;
+} // namespace controls
 
 namespace grids {
 
@@ -63,7 +66,7 @@ class TfrmExportToCsv : public forms::TfrmTemplatePBOk {
   explicit TfrmExportToCsv(QWidget* parent = nullptr);
 
   QPointer<TDBGridComboEh> Grid;
-  QLineEdit* isfeFilePath() const { return isfeFilePath_; }
+  controls::TisFileEdit* isfeFilePath() const { return isfeFilePath_; }
   QLineEdit* edSeparator() const { return edSeparator_; }
   QCheckBox* cbIsColumnsCaptionExport() const { return cbIsColumnsCaptionExport_; }
 
@@ -71,16 +74,10 @@ class TfrmExportToCsv : public forms::TfrmTemplatePBOk {
   // The save button: checks the file and the separator, writes, reports, closes.
   void bbtnSaveClick();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void browseFile();
-
   QGroupBox* gbFilePath_;
   QLabel* lblPath_;
-  QLineEdit* isfeFilePath_;
-  QToolButton* btnBrowse_;
+  controls::TisFileEdit* isfeFilePath_;
   QLabel* lblSeparator_;
   QLineEdit* edSeparator_;
   QCheckBox* cbIsColumnsCaptionExport_;

@@ -25,9 +25,17 @@ bool ExtractDBInitFile(const QString& resourceName, const QString& fileName);
 // The path without one trailing "/" ("/" itself stays, an empty path stays empty).
 QString StripTrailingBackslash(const QString& path);
 
-// The import work folder "<temporary folder>/TempImport<suffix>" when TMPDIR is set, else
-// "<folder of fileName>/TempImport<suffix>".
+// Makes a fresh import work folder "TempImport<suffix>-XXXXXX" (a new random name each time,
+// readable and writable by the user alone) in the temporary folder when TMPDIR is set, else in
+// the folder of fileName, and gives its path. Empty when it cannot be made, or when the folder
+// it would be made in belongs to another user or can be changed by others (a shared folder
+// without the sticky bit), since another user could then swap the work folder for one of
+// theirs.
 QString GetTempImportDir(const QString& fileName, const QString& suffix);
+
+// True for a folder (not a link) of the user's own that no one else may write: the only kind
+// an import works in.
+bool IsPrivateFolder(const QString& folder);
 
 // Deletes the files (not folders) of `folder` that match any of the masks ("*.DB", "*.*",
 // "*." for names without an extension; letters compared without regard to case); with

@@ -19,6 +19,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "cExportToXLS.h"
+#include "cisFileEdit.h"
 #include "fExportToCsv.h"
 #include "uDB.h"
 
