@@ -174,8 +174,11 @@ qint64 GetDirectorySize(const QString& folder) {
 
 namespace {
 
+// A server is named by the absolute path of its cluster's folder (the machine setting's value):
+// a relative name would depend on the folder the program was started in.
 bool isCluster(const QString& folder) {
-  return !folder.isEmpty() && QFileInfo(QDir(folder).filePath("PG_VERSION")).isReadable();
+  return !folder.isEmpty() && QFileInfo(folder).isAbsolute() && QFileInfo(folder).isDir() &&
+         QFileInfo(QDir(folder).filePath("PG_VERSION")).isReadable();
 }
 
 // pg_ctl of the cluster's own PostgreSQL version, else the one on the PATH.

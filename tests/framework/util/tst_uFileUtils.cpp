@@ -443,6 +443,17 @@ void TestUFileUtils::testNoClusterIsNeitherOpenedNorStarted() {
   QVERIFY(!StopServiceByName(work_));
   // Nothing ran: no log of a start attempt appeared.
   QCOMPARE(filesBelow(work_), QStringList{});
+  // A cluster named by a relative path, or by something that looks like an option of pg_ctl,
+  // is not a server either.
+  makeFile(work_ + "/cluster/PG_VERSION");
+  QVERIFY(CanOpenService(work_ + "/cluster", SERVICE_QUERY_STATUS));
+  QDir::setCurrent(work_);
+  for (const QString& name : {QString("cluster"), QString("-Dcluster"), QString("./cluster")}) {
+    QVERIFY2(!CanOpenService(name, SERVICE_START, &error), qPrintable(name));
+    QCOMPARE(error, ENOENT);
+    QVERIFY(!StartServiceByName(name));
+  }
+  QCOMPARE(filesBelow(work_), QStringList{"cluster/PG_VERSION"});
 }
 
 // ---- dialogs --------------------------------------------------------------------------------
