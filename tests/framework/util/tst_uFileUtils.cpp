@@ -447,12 +447,17 @@ void TestUFileUtils::testNoClusterIsNeitherOpenedNorStarted() {
   // is not a server either.
   makeFile(work_ + "/cluster/PG_VERSION");
   QVERIFY(CanOpenService(work_ + "/cluster", SERVICE_QUERY_STATUS));
+  const QString before = QDir::currentPath();
   QDir::setCurrent(work_);
   for (const QString& name : {QString("cluster"), QString("-Dcluster"), QString("./cluster")}) {
-    QVERIFY2(!CanOpenService(name, SERVICE_START, &error), qPrintable(name));
+    const bool opened = CanOpenService(name, SERVICE_START, &error);
+    const bool started = StartServiceByName(name);
+    QDir::setCurrent(before);
+    QVERIFY2(!opened && !started, qPrintable(name));
     QCOMPARE(error, ENOENT);
-    QVERIFY(!StartServiceByName(name));
+    QDir::setCurrent(work_);
   }
+  QDir::setCurrent(before);
   QCOMPARE(filesBelow(work_), QStringList{"cluster/PG_VERSION"});
 }
 
