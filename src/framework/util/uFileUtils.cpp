@@ -317,7 +317,7 @@ bool CheckFileForWrite(const QString& fileName) {
     // A folder that no one may write is read-only for the superuser too, as on the disks the
     // program was made for; otherwise a user running as root would write where others cannot.
     constexpr QFile::Permissions writeBits =
-        QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!(QFileInfo(folder).permissions() & writeBits)) return cannotWrite();
     QFile probe(fileName);
     if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) return cannotWrite();

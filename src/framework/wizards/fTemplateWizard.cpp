@@ -65,10 +65,6 @@ TfrmTemplateWizard::TfrmTemplateWizard(QWidget* parent) : TfrmTemplatePBOk(paren
   setTabOrder(btnPrevious_, bbtnCancel());
   bbtnCancel()->setText("Відмінити");
   bbtnCancel()->SetModalResult(klarn::mrNone);
-  for (forms::TBitBtn* unused : {bbtnSave(), bbtnSelectZero()}) {
-    unused->setEnabled(false);
-    unused->setFocusPolicy(Qt::NoFocus);
-  }
   connect(btnNext_, &QPushButton::clicked, this, &TfrmTemplateWizard::btnNextClick);
   connect(btnPrevious_, &QPushButton::clicked, this, &TfrmTemplateWizard::btnPreviousClick);
   connect(bbtnCancel(), &QPushButton::clicked, this, &TfrmTemplateWizard::bbtnCancelClick);
@@ -95,6 +91,10 @@ void TfrmTemplateWizard::FormCreate() {
   pcWizard_->setCurrentIndex(0);
   imgWizard_->LoadImage();
   SetButtonsKind(10);
+  for (forms::TBitBtn* unused : {bbtnSave(), bbtnSelectZero()}) {
+    unused->setEnabled(false);
+    unused->setFocusPolicy(Qt::NoFocus);
+  }
   bbtnCancel()->setVisible(true);
   bbtnCancel()->setEnabled(true);
   btnPrevious_->setEnabled(false);
@@ -192,7 +192,8 @@ void TfrmTemplateWizard::btnNextClick() {
 }
 
 void TfrmTemplateWizard::btnPreviousClick() {
-  if (IsFinishPage()) btnNext_->setEnabled(true);
+  // Back from the result page of a failed operation the user may run it again.
+  if (IsFinishPage() || ActivePage() == tsResult_) btnNext_->setEnabled(true);
   SetActivePageIndex(GetPreviousPage(ActivePageIndex()));
   RefreshButtons();
 }

@@ -344,7 +344,8 @@ class TestCheckProtocol : public QObject {
         std::make_unique<Recorder>(&opened), "begin pck_test_check.forbidden(); end;", "",
         nullptr, session.get());
     QVERIFY(!window);
-    QCOMPARE(dialogs.texts(), QStringList{"Бракує прав на операцію"});
+    // The message window ends the sentence with its full stop.
+    QCOMPARE(dialogs.texts(), QStringList{"Бракує прав на операцію."});
     QCOMPARE(dialogs.last().type, klarn::mtError);
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }

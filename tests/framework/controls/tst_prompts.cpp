@@ -15,11 +15,23 @@
 #include "cisFileEdit.h"
 #include "fAskDate.h"
 #include "fAskString.h"
+#include "uToolbar.h"
 
 using namespace controls;
 using tavn::test::ScopedDialogResponder;
 
 namespace {
+
+// Types any letters key by key, Cyrillic too, as a Ukrainian keyboard sends them.
+void typeText(QWidget* widget, const QString& text) {
+  for (const QChar c : text) {
+    const int key = c.unicode() < 128 && c.isLetterOrNumber() ? c.toUpper().unicode() : 0;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(widget, &release);
+  }
+}
 
 // The user clears an edit of the prompt, types text and, when asked, presses a key there.
 ScopedDialogResponder::Answer typeInto(const QString& edit, const QString& text,
@@ -30,7 +42,7 @@ ScopedDialogResponder::Answer typeInto(const QString& edit, const QString& text,
     field->setFocus();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
+    typeText(field, text);
     if (key) QTest::keyClick(field, Qt::Key(key));
     return klarn::DialogReply::handled();
   };
@@ -131,10 +143,12 @@ class TestPrompts : public QObject {
     QFETCH(int, lastKey);
     QFETCH(QChar, passwordChar);
     QFETCH(bool, result);
-    QAction item("Змінити пароль");
-    QPixmap picture(16, 16);
-    picture.fill(Qt::red);
-    item.setIcon(QIcon(picture));
+    forms::TImageList pictures("ilOwn", 16, 16, nullptr);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    pictures.Add(red);
+    forms::TTBItem item("biPassword", "Змінити пароль", 0, nullptr);
+    item.SetImages(&pictures);
     Seen seen;
     QIcon windowIcon;
     ScopedDialogResponder dialogs;
@@ -156,7 +170,7 @@ class TestPrompts : public QObject {
     QCOMPARE(seen.labels, "Ім'я:|Прізвище:");
     QCOMPARE(seen.text2, "Петренко");
     QCOMPARE(seen.echo, passwordChar.isNull() ? "plain" : "masked");
-    QVERIFY(!windowIcon.isNull());
+    QCOMPARE(windowIcon.pixmap(16, 16).toImage().pixelColor(5, 5), QColor(Qt::red));
   }
 
   void askDate_data() {
@@ -183,9 +197,14 @@ class TestPrompts : public QObject {
       auto* picker = shown.window->findChild<QDateEdit*>("dcbDate");
       started = picker->date();
       picker->setFocus();
-      if (!typed.isEmpty()) {
-        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(picker, typed);
+      // Day, month and year typed each into its own part of the date.
+      const QStringList parts = typed.split('.', Qt::SkipEmptyParts);
+      const QDateTimeEdit::Section sections[] = {QDateTimeEdit::DaySection,
+                                                 QDateTimeEdit::MonthSection,
+                                                 QDateTimeEdit::YearSection};
+      for (int i = 0; i < parts.size(); ++i) {
+        picker->setSelectedSection(sections[i]);
+        QTest::keyClicks(picker, parts[i]);
       }
       return klarn::DialogReply::handled();
     });

@@ -91,7 +91,7 @@ class TestSmallControls : public QObject {
     label->SetEMail("school@osvita.ua");
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QColor normal = label->palette().color(QPalette::WindowText);
+    const QColor normal = QApplication::palette().color(QPalette::WindowText);
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(label, &enter);
     QVERIFY(label->font().underline());
