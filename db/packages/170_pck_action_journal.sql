@@ -25,7 +25,9 @@ as $$
   select concat(i_name, '=', replace(i_value, '|', '||'))
 $$;
 
--- Drops the calling session's findings of a check, and the rows of sessions that have ended.
+-- Drops the calling session's findings of a check, and the rows of sessions that have ended
+-- (also those of an ended session whose process id a later session has taken over; a start
+-- this routine may not see counts as the same session).
 create or replace procedure pck_action_journal.clear_action(i_action_id integer)
   language plpgsql security definer
   set search_path = tavn, oracle, public, pg_temp
@@ -36,7 +38,10 @@ begin
      and session_start = pck_action_journal.session_start()
      and action_id = i_action_id;
   delete from action_journal j
-   where not exists (select 1 from pg_stat_activity a where a.pid = j.session_pid);
+   where not exists (select 1
+                       from pg_stat_activity a
+                      where a.pid = j.session_pid
+                        and (a.backend_start is null or a.backend_start = j.session_start));
 end
 $$;
 

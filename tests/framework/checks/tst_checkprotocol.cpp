@@ -242,8 +242,19 @@ class TestCheckProtocol : public QObject {
     auto& db = tavn::test::TestDatabase::instance();
     QTRY_COMPARE(db.value("select count(*) from pg_stat_activity where pid = " + pid), "0");
     QVERIFY(db.value("select count(*) from action_journal where session_pid = " + pid) != "0");
+    // A row left by an ended session whose process id a live session has taken since.
+    const QString live = tavn::test::queryValue(*first, "select pg_backend_pid()").toString();
+    QCOMPARE(db.exec("insert into tavn.action_journal (action_id, msg_level, data_error, "
+                     "session_pid, session_start) values (5, 1, 'DM=давня', " + live +
+                     ", timestamptz '2020-09-01 08:00')"),
+             QString());
     one->RunCheck();
     QCOMPARE(db.value("select count(*) from action_journal where session_pid = " + pid), "0");
+    QCOMPARE(db.value("select count(*) from action_journal where session_pid = " + live +
+                      " and session_start < timestamptz '2021-01-01'"),
+             "0");
+    one->ShowProtocol();
+    QCOMPARE(levelCounts(shownRows(*one)), (QStringList{"1", "8", "0"}));
   }
 
   void lastFindingWithKeyGetsTheHint_data() {
