@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -206,6 +207,8 @@ class TfrmAnyForm : public QDialog {
   void centreOnScreen();
   QRect rectOnScreen(QRect rect) const;
   QString ownKey() const;
+  // Notes the window's rectangle while it is neither minimised nor maximised.
+  void noteNormalRect();
 
   TFormStyle formStyle_ = fsNormal;
   TPosition position_ = poScreenCenter;
@@ -225,6 +228,8 @@ class TfrmAnyForm : public QDialog {
   QPointer<QMenu> popupMenu_;
   QPointer<QAbstractButton> cancelButton_;
   mutable QString className_;
+  // The last rectangle the window had in normal state: what a minimised window comes back to.
+  std::optional<QRect> normalRect_;
 };
 
 // Makes a window in both steps of creation.

@@ -5,7 +5,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +16,7 @@
 #include "cExportToXLS.h"
 #include "cisFileEdit.h"
 #include "uFileUtils.h"
+#include "uGridErrors.h"
 
 namespace grids {
 
@@ -39,12 +40,17 @@ void TCsvExport::AddLine(const QStringList& values) {
 }
 
 bool TCsvExport::SaveToFile(const QString& fileName) const {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  // Written beside the target and put in its place only when whole: a failed write leaves
+  // the file that was there.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return false;
   for (const QString& line : lines_) {
-    if (file.write(line.toUtf8()) < 0 || file.write("\r\n", 2) != 2) return false;
+    if (file.write(line.toUtf8()) < 0 || file.write("\r\n", 2) != 2) {
+      file.cancelWriting();
+      return false;
+    }
   }
-  return file.flush();
+  return file.commit();
 }
 
 TGridDataCSVExport::TGridDataCSVExport(TDBGridComboEh* grid, QChar separator, bool titleLine)
@@ -124,7 +130,7 @@ void TfrmExportToCsv::FormCreate() {
 
 void TfrmExportToCsv::bbtnSaveClick() {
   const QString fileName = isfeFilePath_->text().trimmed();
-  if (!util::CheckFileForWrite(fileName)) return;
+  // Everything the dialog can refuse is checked before the file is asked about.
   const QString separator = edSeparator_->text();
   if (separator.size() != 1) {
     klarn::MessageDlg("Розділювач файлу формату CSV має складатися з одного символу.",
@@ -136,8 +142,11 @@ void TfrmExportToCsv::bbtnSaveClick() {
                       klarn::mtError, {klarn::mbOK});
     return;
   }
+  if (!util::CheckFileForWrite(fileName)) return;
   TGridDataCSVExport csv(Grid, separator[0], cbIsColumnsCaptionExport_->isChecked());
-  csv.Execute();
+  // Reading the rest of a long list may fail (or find the connection gone): shown as the
+  // grids show errors, the file as it was.
+  if (!RunShowingErrors(this, [&] { csv.Execute(); })) return;
   if (!csv.SaveToFile(fileName)) {
     klarn::MessageDlg(QString("Неможливо створити або редагувати файл %1.").arg(fileName),
                       klarn::mtError, {klarn::mbOK});

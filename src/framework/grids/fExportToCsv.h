@@ -37,7 +37,8 @@ class TCsvExport {
   QString QuoteValue(const QString& value) const;
   void AddLine(const QStringList& values);
   const QStringList& Lines() const { return lines_; }
-  // Writes the lines in UTF-8, each ended by CR LF; false when the file cannot be written.
+  // Writes the lines in UTF-8, each ended by CR LF, to a file beside the target that takes
+  // its place once complete; false (the target as it was) when it cannot be written.
   bool SaveToFile(const QString& fileName) const;
 
  private:
@@ -71,7 +72,7 @@ class TfrmExportToCsv : public forms::TfrmTemplatePBOk {
   QCheckBox* cbIsColumnsCaptionExport() const { return cbIsColumnsCaptionExport_; }
 
   void FormCreate() override;
-  // The save button: checks the file and the separator, writes, reports, closes.
+  // The save button: checks the separator, then the file, writes, reports, closes.
   void bbtnSaveClick();
 
  private:

@@ -319,10 +319,16 @@ bool CheckFileForWrite(const QString& fileName) {
     constexpr QFile::Permissions writeBits =
         QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!(QFileInfo(folder).permissions() & writeBits)) return cannotWrite();
+    // The test must not cost the user the file he has: an existing one is opened for
+    // appending and left as it is (the export replaces it only once it is written whole); a
+    // new one is made and removed again.
+    const bool existed = file.exists();
     QFile probe(fileName);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) return cannotWrite();
+    if (!probe.open(existed ? QIODevice::WriteOnly | QIODevice::Append
+                            : QIODevice::WriteOnly | QIODevice::NewOnly))
+      return cannotWrite();
     probe.close();
-    probe.remove();
+    if (!existed) probe.remove();
   }
   return result;
 }

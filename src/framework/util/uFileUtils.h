@@ -117,8 +117,9 @@ void ForEachRecord(ora::TOracleDataSet* dataSet, const std::function<void()>& me
 
 // Whether a file may be written, asking the user where needed: a full disk is refused; a
 // missing folder is made when the user agrees; an existing file is overwritten only when the
-// user agrees; finally the file is created and deleted again to prove it can be written.
-// Each refusal is shown to the user. True when the caller may write the file.
+// user agrees; finally the file is proved writable without being changed (an existing file
+// is opened for appending, a new one made and deleted again). Each refusal is shown to the
+// user. True when the caller may write the file.
 bool CheckFileForWrite(const QString& fileName);
 
 // A Windows-style filter "Text|*.a;*.b|Text2|*.*" as a file-dialog filter

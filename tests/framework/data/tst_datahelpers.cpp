@@ -191,6 +191,10 @@ class TestDataHelpers : public QObject {
                                   << "ORA-20005: заборонено";
     QTest::newRow("translated text") << "Оцінка має бути від 1 до 12" << QString()
                                      << "Оцінка має бути від 1 до 12." << QString();
+    // The layer's own English text never reaches the user: the program's sentence does.
+    QTest::newRow("row changed by another user")
+        << "ERecordChanged" << QString()
+        << "За час вашої роботи дані були модифіковані\n    іншим користувачем." << QString();
   }
 
   void applyWithMessageShowsWhatWentWrong() {
@@ -204,6 +208,7 @@ class TestDataHelpers : public QObject {
     ds->FieldByName("SURNAME")->SetValue("Х");
     ds->Post();
     ds->OnApplyRecord = [error](TOracleDataSet*, QChar, bool&, QString&) {
+      if (error == "ERecordChanged") throw ERecordChanged();
       throw TOracleErrorEx(error, 20005);
     };
     ScopedDialogResponder dialogs;

@@ -273,6 +273,31 @@ class TestBaseForm : public QObject {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
+  // A child closed while minimised shows only its title bar: it comes back with the size it
+  // had, minimised, and restores to that size.
+  void minimisedMdiChildKeepsItsNormalRectangle() {
+    FakeMainForm mainForm(preference_.get());
+    mainForm.show();
+    auto* form = CreateForm<TfrmPlaced>();
+    form->SetFormStyle(fsMDIChild);
+    form->MdiSubWindow()->setGeometry(20, 30, 300, 200);
+    form->MdiSubWindow()->showMinimized();
+    QVERIFY(form->MdiSubWindow()->height() < 100);
+    form->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(storedPlacement(), (QList<int>{300, 200, 30, 20, 1}));
+    auto* again = CreateForm<TfrmPlaced>();
+    again->SetFormStyle(fsMDIChild);
+    QVERIFY(again->MdiSubWindow()->isMinimized());
+    again->MdiSubWindow()->showNormal();
+    QCOMPARE(again->MdiSubWindow()->size(), QSize(300, 200));
+    // Closed minimised again at once, it keeps the same rectangle.
+    again->MdiSubWindow()->showMinimized();
+    again->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(storedPlacement().mid(0, 2), (QList<int>{300, 200}));
+  }
+
   void closeQuestionAnswers_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("saveSucceeds");
