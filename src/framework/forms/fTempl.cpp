@@ -1,5 +1,11 @@
 #include "fTempl.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -72,10 +78,24 @@ TfrmAnyForm::TfrmAnyForm(QWidget* parent) : QDialog(parent) {
 
 TfrmAnyForm::~TfrmAnyForm() { FormDestroy(); }
 
+namespace {
+
+// The name of the class as the code declares it, without its namespaces: a window class that
+// has no meta-object of its own still has a name of its own (its meta-object's would be its
+// base's, and so would every setting kept under it).
+QString declaredClassName(const std::type_info& type) {
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : type.name());
+  if (const qsizetype arguments = name.indexOf('<'); arguments >= 0) name.truncate(arguments);
+  return name.section("::", -1);
+}
+
+} // namespace
+
 QString TfrmAnyForm::ClassName() const {
-  if (className_.isEmpty() || !created_) {
-    className_ = QString::fromLatin1(metaObject()->className()).section("::", -1);
-  }
+  if (className_.isEmpty() || !created_) className_ = declaredClassName(typeid(*this));
   return className_;
 }
 

@@ -75,7 +75,9 @@ class TfrmAnyForm : public QDialog {
   // leaves it empty never asks.
   std::function<void(bool& canClose)> OnCloseQuery;
 
-  // The class name without namespace ("TfrmPupilTree"): the window's registry key.
+  // The class name as declared, without namespace ("TfrmPupilTree"): the key of the window's
+  // placement, own values and grid settings. Each window class has its own, with or without a
+  // meta-object of its own.
   QString ClassName() const;
 
   // ---- style, position, modal use -------------------------------------------------------

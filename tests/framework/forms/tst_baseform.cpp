@@ -114,7 +114,11 @@ class TfrmPlaced : public TfrmAnyForm {
   }
 };
 
+// The same window class once more, without a meta-object of its own.
+class TfrmPlacedAside : public TfrmPlaced {};
+
 const QString placementKey = "\\SOFTWARE\\Kovrel\\TAVN\\TfrmPlaced";
+const QString asideKey = "\\SOFTWARE\\Kovrel\\TAVN\\TfrmPlacedAside";
 
 QList<int> storedPlacement() {
   QList<int> values;
@@ -137,6 +141,7 @@ class TestBaseForm : public QObject {
   void cleanup() {
     util::TRegistry registry;
     registry.DeleteKey(placementKey);
+    registry.DeleteKey(asideKey);
   }
 
   void placementIsKeptPerWindowClass() {
@@ -239,6 +244,28 @@ class TestBaseForm : public QObject {
     QCOMPARE(form->ReadRegInteger("TREE_WIDTH", 180), 240);
     QCOMPARE(form->ReadRegString("FILTER", ""), QString("5-А"));
     QCOMPARE(util::RegReadInteger(util::HKEY_CURRENT_USER, placementKey, "TREE_WIDTH"), 240);
+  }
+
+  // A window class derived without a meta-object of its own keeps its placement and values
+  // under its own name, not its base's.
+  void aDerivedWindowClassKeepsItsOwnSettings() {
+    FakeMainForm mainForm(preference_.get());
+    {
+      std::unique_ptr<TfrmPlaced> aside(CreateForm<TfrmPlacedAside>());
+      QCOMPARE(aside->ClassName(), QString("TfrmPlacedAside"));
+      aside->show();
+      aside->move(50, 60);
+      aside->resize(500, 350);
+      aside->WriteRegInteger("TREE_WIDTH", 300);
+    }
+    std::unique_ptr<TfrmPlaced> base(CreateForm<TfrmPlaced>());
+    QCOMPARE(base->ClassName(), QString("TfrmPlaced"));
+    QCOMPARE(base->size(), QSize(400, 300)); // nothing of its own stored yet
+    QCOMPARE(base->ReadRegInteger("TREE_WIDTH", 180), 180);
+    QCOMPARE(util::RegReadInteger(util::HKEY_CURRENT_USER, asideKey, "Width"), 500);
+    std::unique_ptr<TfrmPlaced> again(CreateForm<TfrmPlacedAside>());
+    QCOMPARE(again->size(), QSize(500, 350));
+    QCOMPARE(again->ReadRegInteger("TREE_WIDTH", 180), 300);
   }
 
   void mdiChildKeepsThePlacementOfItsSubWindow() {
