@@ -477,9 +477,10 @@ void TestUFileUtils::testCheckFileForWrite_data() {
   QTest::newRow("existing file, cancel")
       << "report.xls" << QStringList{"report.xls"} << QStringList{"Відміна"}
       << QStringList{exists} << false << QStringList{"report.xls"};
+  // The check leaves the file as it was: the export replaces it only once written whole.
   QTest::newRow("existing file, overwrite")
       << "report.xls" << QStringList{"report.xls"} << QStringList{"ОК"} << QStringList{exists}
-      << true << QStringList{};
+      << true << QStringList{"report.xls"};
   QTest::newRow("missing folder, cancel")
       << "new/deeper/report.xls" << QStringList{} << QStringList{"Відміна"}
       << QStringList{noFolder} << false << QStringList{};
@@ -524,7 +525,8 @@ void TestUFileUtils::testCheckFileForWrite() {
   for (const QString& text : texts) shown << (text.contains("%1") ? text.arg(work_) : text);
   QCOMPARE(dialogs.texts(), shown);
   QCOMPARE(filesBelow(work_), left);
-  if (QTest::currentDataTag() == QByteArray("existing file, cancel"))
+  if (QTest::currentDataTag() == QByteArray("existing file, cancel") ||
+      QTest::currentDataTag() == QByteArray("existing file, overwrite"))
     QCOMPARE(GetFileSizeByName(fileName), qint64(10));
   if (QTest::currentDataTag() == QByteArray("missing folder, make it"))
     QVERIFY(QFileInfo(work_ + "/new/deeper").isDir());
