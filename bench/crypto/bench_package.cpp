@@ -146,7 +146,14 @@ class SpeedReporter : public benchmark::ConsoleReporter {
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // The repetitions of the three operations are interleaved, so a change in the machine's load
+  // falls on all of them alike; a flag given on the command line comes later and wins.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   fixture();
   using Function = void (*)(benchmark::State&);
   for (const auto& [name, function] : {std::pair<const char*, Function>{"raw gamma 50 MB", rawGamma},
