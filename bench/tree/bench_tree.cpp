@@ -209,16 +209,19 @@ int main(int argc, char** argv) {
   QTreeWidgetItem* year[] = {years->child(0), years->child(1)};
   grids::TDBGridComboEh* grid = form.dbgMain();
   ora::TOracleDataSet* list = form.odsList();
+  // Both years have 100 000 pupils; the one of the later ids makes the server pass over the
+  // other's first, so the runs take the two in turn, libpq as the window.
   int turn = 0;
-  std::vector<double> firstMs, allMs;
+  std::vector<double> openMs, firstMs, allMs;
   int firstRows = 0, allRows = 0;
-  for (int i = 0; i <= kRuns; ++i) {
+  for (int i = 0; i <= 2 * kRuns; ++i) {
     tree->setCurrentItem(year[turn]);
     turn = 1 - turn;
     form.tmrRefresh()->stop();
     QElapsedTimer timer;
     timer.start();
     form.tmrRefreshTimer(); // the 500 ms are over: the list follows the node
+    const double open = ms(timer);
     grid->viewport()->repaint();
     const double first = ms(timer);
     firstRows = list->RecordCountRead();
@@ -228,22 +231,38 @@ int main(int argc, char** argv) {
     const double all = ms(timer);
     allRows = list->RecordCountRead();
     if (i == 0) continue;
+    openMs.push_back(open);
     firstMs.push_back(first);
     allMs.push_back(all);
   }
   const QByteArray listSql = (kList + QStringLiteral(" where p.YEAR_ID = $1 ") +
                               QString::fromLatin1(kOrder))
                                  .toUtf8();
+  const char* yearIds[] = {"2023", "2024"};
   int rawAll = 0, rawFirst = 0;
-  const double rawAllMs = timeRuns([&] { rawAll = rawRows(raw, listSql, "2023"); });
-  const double rawFirstMs = timeRuns([&] { rawFirst = rawFirstRows(raw, listSql, "2023"); });
+  std::vector<double> rawAllMs, rawFirstMs;
+  for (int i = 0; i <= 2 * kRuns; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    rawFirst = rawFirstRows(raw, listSql, yearIds[i % 2]);
+    const double first = ms(timer);
+    timer.restart();
+    rawAll = rawRows(raw, listSql, yearIds[i % 2]);
+    if (i == 0) continue;
+    rawFirstMs.push_back(first);
+    rawAllMs.push_back(ms(timer));
+  }
   std::printf("list window, a node change to a node of %d rows (three-level tree):\n", allRows);
-  std::printf("  libpq, first %d rows through a cursor:     %8.2f ms\n", rawFirst, rawFirstMs);
-  std::printf("  window, the first %d rows painted:          %8.2f ms (ratio %.2f)\n", firstRows,
-              median(firstMs), median(firstMs) / rawFirstMs);
-  std::printf("  libpq, all %d rows in the client:        %8.2f ms\n", rawAll, rawAllMs);
-  std::printf("  window, the last row painted:              %8.2f ms (ratio %.2f)\n",
-              median(allMs), median(allMs) / rawAllMs);
+  std::printf("  libpq, the first %d rows through a cursor:  %8.2f ms\n", rawFirst,
+              median(rawFirstMs));
+  std::printf("  window, the list open with %d rows:         %8.2f ms (ratio %.2f)\n", firstRows,
+              median(openMs), median(openMs) / median(rawFirstMs));
+  std::printf("  window, those rows painted:                 %8.2f ms (ratio %.2f)\n",
+              median(firstMs), median(firstMs) / median(rawFirstMs));
+  std::printf("  libpq, all %d rows in the client:        %8.2f ms\n", rawAll,
+              median(rawAllMs));
+  std::printf("  window, the last row painted:               %8.2f ms (ratio %.2f)\n",
+              median(allMs), median(allMs) / median(rawAllMs));
 
   // ---- a hierarchic level of 5 000 values expanded ------------------------------------------
   tree::TisTreePipelineDOA pipeline;
