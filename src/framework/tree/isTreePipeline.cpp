@@ -1,8 +1,6 @@
 #include "isTreePipeline.h"
 
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTime>
 
 #include "Klarn.h"
@@ -12,14 +10,6 @@
 namespace tree {
 
 namespace {
-
-QString logPath(const QString& fileName) {
-  const QString name = fileName.isEmpty() ? QStringLiteral("debug.log") : fileName;
-  if (QDir::isAbsolutePath(name)) return name;
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-  QDir().mkpath(folder);
-  return QDir(folder).filePath(name);
-}
 
 QString clock(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss:zzz")); }
 
@@ -94,7 +84,7 @@ void TisTreePipeline::ReadMetadata() {
 void TisTreePipeline::WriteDebug(const QString& text) {
   QString line = text;
   if (!line.endsWith(u'\n')) line += u'\n';
-  const QString path = logPath(DebugFileName);
+  const QString path = klarn::DebugLogPath(DebugFileName);
   QFile file(path);
   const QByteArray bytes = line.toUtf8();
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() ||
