@@ -69,6 +69,7 @@ TfrmTemplateTreeGridDataset::TfrmTemplateTreeGridDataset(QWidget* parent)
   odsList_->BeforeOpen = [this](TOracleDataSet*) { odsListBeforeOpen(); };
   odsList_->AfterOpen = [this](TOracleDataSet*) { odsListAfterOpen(); };
   dbgMain()->SetDataSet(odsList_);
+  dbgMain()->SetAutoFitColWidths(true);
   dbnMain()->ConfirmDelete = false;
 
   tmrRefresh_ = new QTimer(this);
