@@ -315,6 +315,50 @@ class TestListWindow : public QObject {
     QCOMPARE(form->biRefreshFooterWithCount()->text(), QString("Показувати загальну кількість"));
   }
 
+  void sortingKeepsTheNodeAndWaitsForThePause() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    showActive(*form);
+    walk(*form->ftFilterTree(), {"Навчальні роки", "2023/2024"});
+    settle(*form);
+    TDBGridComboEh* grid = form->dbgMain();
+    clickTitle(*grid, 0);
+    clickTitle(*grid, 0);
+    QCOMPARE(grid->Column(0).sortMarker, ora::SortMarker::Up);
+    QCOMPARE(form->rows(), (QStringList{"Євтушенко", "Дмитренко", "Гнатюк", "Бондар"}));
+    // Another node chosen: a title click within the pause is put back, and the list then
+    // opens for the new node in the order it had.
+    walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025"});
+    QVERIFY(form->tmrRefresh()->isActive());
+    clickTitle(*grid, 0);
+    QCOMPARE(grid->Column(0).sortMarker, ora::SortMarker::Up);
+    QCOMPARE(form->rows(), (QStringList{"Євтушенко", "Дмитренко", "Гнатюк", "Бондар"}));
+    // Opened again within the pause by the window's own code, the list still shows the node
+    // it was opened for (its condition with that node's values).
+    form->odsList()->Close();
+    form->odsList()->Open();
+    QCOMPARE(form->rows(), (QStringList{"Євтушенко", "Дмитренко", "Гнатюк", "Бондар"}));
+    settle(*form);
+    QCOMPARE(form->rows(), (QStringList{"Калина", "Іваненко", "Зінченко", "Жук"}));
+  }
+
+  void theFirstBranchOpensDownToItsDeepestNode() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9200));
+    showActive(*form);
+    settle(*form);
+    tree::TisTree* tree = form->ftFilterTree();
+    QCOMPARE(tree->Selected()->text(0), QString("Навчальні роки"));
+    clickItem(form->biOpenNearestLeaf());
+    QCOMPARE(tree->GetNodePath(tree->Selected()), QString("\\2023/2024\\1 паралель\\1-А"));
+    settle(*form);
+    QCOMPARE(form->rows(), (QStringList{"Бондар", "Гнатюк"}));
+    // Nothing selected: nothing to open.
+    tree->setCurrentItem(nullptr);
+    form->RefreshItemsState();
+    QVERIFY(!form->biOpenNearestLeaf()->isEnabled());
+  }
+
   void aGridWithFootersOfItsOwnOffersNoCount() {
     std::unique_ptr<TfrmPupilTreeList> form(
         forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100, true));
