@@ -7,9 +7,7 @@
 
 namespace klarn {
 
-namespace {
-
-QString logPath(const QString& fileName) {
+QString DebugLogPath(const QString& fileName) {
   const QString name = fileName.isEmpty() ? QStringLiteral("debug.log") : fileName;
   if (QDir::isAbsolutePath(name)) return name;
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
@@ -19,13 +17,11 @@ QString logPath(const QString& fileName) {
   return QDir(folder).filePath(name);
 }
 
-} // namespace
-
 bool DebugLog(const QString& msg, const QString& fileName, bool withTime) {
   QString line = msg;
   if (withTime) line += QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
   line += u'\n';
-  QFile file(logPath(fileName));
+  QFile file(DebugLogPath(fileName));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
   const QByteArray bytes = line.toUtf8();
   const bool written = file.write(bytes) == bytes.size() && file.flush();

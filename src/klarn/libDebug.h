@@ -13,4 +13,8 @@ namespace klarn {
 KLARN_EXPORT bool DebugLog(const QString& msg, const QString& fileName = {},
                            bool withTime = false);
 
+// The file a log of that name is written to: "debug.log" for an empty name, a relative name
+// inside the user's data folder (made when missing), an absolute one as it stands.
+KLARN_EXPORT QString DebugLogPath(const QString& fileName);
+
 } // namespace klarn

@@ -451,7 +451,10 @@ void TDBGridComboEh::SetFilterText(int column, const QString& text) {
     filters_.insert(column, text);
   if (QLineEdit* edit = filterRow_->EditOf(column); edit && edit->text() != text)
     edit->setText(text);
-  if (wasFiltered || !filters_.isEmpty()) refilter(0, model_->rowCount() - 1);
+  if (wasFiltered || !filters_.isEmpty()) {
+    refilter(0, model_->rowCount() - 1);
+    emit FilterChanged();
+  }
 }
 
 void TDBGridComboEh::ClearFilter() {

@@ -203,6 +203,8 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   void SetFilterText(int column, const QString& text);
   void ClearFilter();
   bool RowFilteredOut(int row) const;
+  // Some column's filter text hides rows.
+  bool IsFiltered() const { return !filters_.isEmpty(); }
   // Cells may be edited (the dataset and the column have the last word).
   bool Editing() const { return editing_; }
   void SetEditing(bool editing);
@@ -319,6 +321,8 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   void SelectionCleared();
   void ColumnMoved(int fromIndex, int toIndex);
   void ColVisibleChanged(int column);
+  // A filter text of the filter row was set or cleared.
+  void FilterChanged();
   void DataSetChanged(ora::TOracleDataSet* dataSet);
 
  protected:

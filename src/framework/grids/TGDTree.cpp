@@ -1,0 +1,412 @@
+#include "TGDTree.h"
+
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "DBNavigator.h"
+#include "cExceptions.h"
+#include "cPreference.h"
+#include "dmImagesShared.h"
+#include "dmMain.h"
+#include "isTree.h"
+#include "isTreePipelineDOA.h"
+#include "uColors.h"
+#include "uForms.h"
+#include "uGridErrors.h"
+#include "uRealizeMainFormInterfaces.h"
+#include "uToolbar.h"
+
+using ora::TOracleDataSet;
+
+namespace grids {
+
+namespace {
+
+constexpr int kImageRefresh = 4;
+constexpr int kImageShowTree = 9;
+constexpr int kImageHideTree = 10;
+constexpr int kImageOpenLeaf = 66;
+constexpr int kImageFooterCount = 68;
+constexpr int kRefreshDelayMs = 500;
+
+} // namespace
+
+TfrmTemplateTreeGridDataset::TfrmTemplateTreeGridDataset(QWidget* parent)
+    : TfrmTemplGN(parent) {
+  pipeline_ = new tree::TisTreePipelineDOA(this);
+  pipeline_->setObjectName("isTreePipelineDOA");
+
+  splVertical_ = new QSplitter(Qt::Horizontal, ClientArea());
+  splVertical_->setObjectName("splVertical");
+  splVertical_->setHandleWidth(4);
+  splVertical_->setChildrenCollapsible(false);
+  ftFilterTree_ = new tree::TisTree(splVertical_);
+  ftFilterTree_->setObjectName("ftFilterTree");
+  ftFilterTree_->setMinimumWidth(50);
+  ftFilterTree_->resize(281, ftFilterTree_->height());
+  ftFilterTree_->SetIconSize(16);
+  ftFilterTree_->SetTreeID(100);
+  ftFilterTree_->SetPipeline(pipeline_);
+  ftFilterTree_->OnError = [this](const std::exception& error) { ShowException(this, error); };
+  GridAreaLayout()->removeWidget(pnlGrid());
+  splVertical_->addWidget(ftFilterTree_);
+  splVertical_->addWidget(pnlGrid());
+  splVertical_->setStretchFactor(0, 0);
+  splVertical_->setStretchFactor(1, 1);
+  GridAreaLayout()->addWidget(splVertical_, 1);
+
+  odsList_ = new ora::TOracleDataSetEx(this);
+  odsList_->setObjectName("odsList");
+  odsList_->SQL = {QStringLiteral("select "), QStringLiteral("from "),
+                   QStringLiteral(":filter_str"), QStringLiteral(":order_by")};
+  odsList_->DeclareVariable(QStringLiteral("filter_str"), ora::VarType::Substitution);
+  odsList_->DeclareVariable(QStringLiteral("order_by"), ora::VarType::Substitution);
+  odsList_->QueryAllRecords = false;
+  odsList_->CommitOnPost = false;
+  odsList_->BeforeOpen = [this](TOracleDataSet*) { odsListBeforeOpen(); };
+  odsList_->AfterOpen = [this](TOracleDataSet*) { odsListAfterOpen(); };
+  dbgMain()->SetDataSet(odsList_);
+  dbgMain()->SetAutoFitColWidths(true);
+  dbnMain()->ConfirmDelete = false;
+
+  tmrRefresh_ = new QTimer(this);
+  tmrRefresh_->setObjectName("tmrRefresh");
+  tmrRefresh_->setInterval(kRefreshDelayMs);
+  connect(tmrRefresh_, &QTimer::timeout, this, [this] { tmrRefreshTimer(); });
+
+  forms::TImageList* images = forms::dmImagesShared().ilMain;
+  bicContainer_ = new forms::TTBItemContainer("bicContainer", this);
+  bicContainer_->SetImages(images);
+  biRefreshTree_ = new forms::TTBItem("biRefreshTree", "Поновити дані", kImageRefresh,
+                                      bicContainer_);
+  biRefreshTree_->setToolTip(biRefreshTree_->text());
+  biRefreshTree_->setShortcut(QKeySequence("Ctrl+R"));
+  bicContainer_->Add(biRefreshTree_);
+  bicContainer_->AddSeparator()->setObjectName("biSeparator");
+
+  bicView_ = new forms::TTBItemContainer("bicView", this);
+  bicView_->SetImages(images);
+  biShowHideTree_ = new forms::TTBItem("biShowHideTree", "Сховати дерево", kImageHideTree,
+                                       bicView_);
+  biShowHideTree_->setCheckable(true);
+  biShowHideTree_->setChecked(true);
+  biOpenNearestLeaf_ = new forms::TTBItem("biOpenNearestLeaf", "Розгорнути першу гілку",
+                                          kImageOpenLeaf, bicView_);
+  biOpenNearestLeaf_->setEnabled(false);
+  biRefreshFooterWithCount_ = new forms::TTBItem(
+      "biRefreshFooterWithCount", "Показувати загальну кількість", kImageFooterCount, bicView_);
+  biRefreshFooterWithCount_->setCheckable(true);
+  for (forms::TTBItem* item : {biShowHideTree_, biOpenNearestLeaf_, biRefreshFooterWithCount_})
+    bicView_->Add(item);
+  for (forms::TTBItem* item :
+       {biRefreshTree_, biShowHideTree_, biOpenNearestLeaf_, biRefreshFooterWithCount_})
+    addAction(item); // the keys work in the window itself too
+  connect(biRefreshTree_, &QAction::triggered, this, [this] { biRefreshTreeClick(); });
+  connect(biShowHideTree_, &QAction::triggered, this, [this] { biShowHideTreeClick(); });
+  connect(biOpenNearestLeaf_, &QAction::triggered, this, [this] { biOpenNearestLeafClick(); });
+  connect(biRefreshFooterWithCount_, &QAction::triggered, this,
+          [this] { biRefreshFooterWithCountClick(); });
+
+  // A window that is no child of the main window shows its items in toolbars of its own.
+  toolbars_ = new QWidget(this);
+  toolbars_->setObjectName("pnlToolbars");
+  auto* row = new QHBoxLayout(toolbars_);
+  row->setContentsMargins(0, 0, 0, 0);
+  for (forms::TTBItemContainer* container : {bicContainer_, bicView_}) {
+    auto* bar = new forms::TTBToolbar(QStringLiteral("tbt") + container->objectName().mid(3),
+                                      toolbars_);
+    bar->SetImages(images);
+    bar->ShowItems(container);
+    row->addWidget(bar);
+  }
+  row->addStretch(1);
+  FormLayout()->insertWidget(0, toolbars_);
+
+  connect(ftFilterTree_, &tree::TisTree::Change, this,
+          [this](QTreeWidgetItem* node) { ftFilterTreeChange(node); });
+  connect(dbgMain(), &TDBGridComboEh::ColumnMoved, this, [this] { dbgMainColumnMoved(); });
+  connect(dbgMain(), &TDBGridComboEh::ColVisibleChanged, this,
+          [this] { dbgMainColVisibleChanged(); });
+  connect(dbgMain(), &TDBGridComboEh::FilterChanged, this, [this] { odsListFilteredChanged(); });
+  connect(splVertical_, &QSplitter::splitterMoved, this, [this] {
+    if (treeVisible_) treeWidth_ = ftFilterTree_->width();
+  });
+}
+
+TfrmTemplateTreeGridDataset::~TfrmTemplateTreeGridDataset() {
+  // The tree's nodes go before the pipeline and the list they name.
+  ftFilterTree_->blockSignals(true);
+  footerRefresher_.reset();
+}
+
+ora::TOracleSession* TfrmTemplateTreeGridDataset::ListSession() const {
+  return dmMain ? dmMain->ossnMain : nullptr;
+}
+
+void TfrmTemplateTreeGridDataset::showEvent(QShowEvent* event) {
+  toolbars_->setVisible(FormStyle() != forms::fsMDIChild);
+  TfrmTemplGN::showEvent(event);
+}
+
+// ---- creation and closing ----------------------------------------------------------------------
+
+void TfrmTemplateTreeGridDataset::FormCreate() {
+  TfrmTemplGN::FormCreate();
+  SetButtonsKind(11);
+  bbtnSave()->setEnabled(false);
+  odsList_->Session = ListSession();
+  pipeline_->SetSession(ListSession());
+  treeWidth_ = qMax(ftFilterTree_->minimumWidth(), ReadRegInteger(QStringLiteral("TREE_WIDTH"), 200));
+  splVertical_->setSizes({treeWidth_, qMax(1, splVertical_->width() - treeWidth_)});
+  SetTreeVisible(ReadRegInteger(QStringLiteral("SHOW_TREE"), 1) > 0);
+  biRefreshFooterWithCount_->setVisible(IsFooterCountAllowed());
+  restoreViewItems();
+  QColor splitter(Qt::blue);
+  if (prefs::TPreference* preference = GetPreference()) {
+    try {
+      const QColor stored =
+          util::ColorToQColor(preference->GetIntParamByNam(QStringLiteral("CL_SPLITTER")));
+      if (stored.isValid()) splitter = stored;
+    } catch (const ora::Exception&) {
+      // Preferences not read yet: the designed colour.
+    }
+  }
+  splVertical_->setStyleSheet(
+      QStringLiteral("QSplitter::handle { background-color: %1; }").arg(splitter.name()));
+  refreshingTree_ = false;
+  RestartRefreshTimer();
+  lastNodeKey_ = QStringLiteral("#");
+}
+
+QList<forms::TTBItem*> TfrmTemplateTreeGridDataset::storedViewItems() const {
+  QList<forms::TTBItem*> items;
+  for (QAction* action : bicView_->Items()) {
+    auto* item = qobject_cast<forms::TTBItem*>(action);
+    if (item && item->isCheckable() && item != biShowHideTree_) items << item;
+  }
+  return items;
+}
+
+void TfrmTemplateTreeGridDataset::restoreViewItems() {
+  for (forms::TTBItem* item : storedViewItems()) {
+    const int stored = ReadRegInteger(item->objectName(), 2);
+    if (stored == 2 || (stored == 1) == item->isChecked()) continue;
+    // As a click: the item's handler runs (an item not yet enabled included).
+    item->setChecked(!item->isChecked());
+    emit item->triggered(item->isChecked());
+  }
+}
+
+void TfrmTemplateTreeGridDataset::FormClose() {
+  TfrmTemplGN::FormClose();
+  for (forms::TTBItem* item : storedViewItems())
+    WriteRegInteger(item->objectName(), item->isChecked() ? 1 : 0);
+  if (treeVisible_) treeWidth_ = ftFilterTree_->width();
+  WriteRegInteger(QStringLiteral("TREE_WIDTH"), treeWidth_);
+  if (!IsModal()) WriteRegInteger(QStringLiteral("SHOW_TREE"), treeVisible_ ? 1 : 0);
+  SaveTreePosition(ftFilterTree_);
+  ftFilterTree_->SetActive(false);
+}
+
+void TfrmTemplateTreeGridDataset::PrepareShowModal() {
+  SetTreeVisible(true);
+  TfrmTemplGN::PrepareShowModal();
+}
+
+// ---- the tree ----------------------------------------------------------------------------------
+
+void TfrmTemplateTreeGridDataset::SetTreeVisible(bool value) {
+  ftFilterTree_->setVisible(value);
+  treeVisible_ = value;
+  biShowHideTree_->setChecked(value);
+  biShowHideTree_->setText(value ? QStringLiteral("Сховати дерево")
+                                 : QStringLiteral("Показати дерево"));
+  biShowHideTree_->SetImageIndex(value ? kImageHideTree : kImageShowTree);
+}
+
+void TfrmTemplateTreeGridDataset::biShowHideTreeClick() { SetTreeVisible(!treeVisible_); }
+
+void TfrmTemplateTreeGridDataset::biOpenNearestLeafClick() {
+  RunShowingErrors(this, [this] { OpenNearestLeaf(ftFilterTree_); });
+}
+
+void TfrmTemplateTreeGridDataset::RestoreTreePosition(tree::TisTree* tree) {
+  const QString id = QString::number(tree->TreeID());
+  const QString path = ReadRegString(QStringLiteral("TREE_NODE_") + id, QString());
+  tree::TTreeBookMark bookmark;
+  if (!path.isEmpty()) bookmark.Path = path.split(u'\n');
+  bookmark.Expanded = ReadRegInteger(QStringLiteral("NODE_EXPANDED_") + id, -1) > 0;
+  tree->TryGotoBookMark(bookmark);
+  if (!tree->Selected() && tree->topLevelItemCount() > 0)
+    tree->setCurrentItem(tree->topLevelItem(0));
+}
+
+void TfrmTemplateTreeGridDataset::SaveTreePosition(tree::TisTree* tree) {
+  const QString id = QString::number(tree->TreeID());
+  const tree::TTreeBookMark bookmark = tree->GetBookmark(tree->Selected());
+  WriteRegString(QStringLiteral("TREE_NODE_") + id, bookmark.Path.join(u'\n'));
+  WriteRegInteger(QStringLiteral("NODE_EXPANDED_") + id, bookmark.Expanded ? 1 : 0);
+}
+
+void TfrmTemplateTreeGridDataset::ftFilterTreeChange(QTreeWidgetItem* node) {
+  RestartRefreshTimer();
+  SetSubCaption(ftFilterTree_->GetNodePath(node));
+}
+
+void TfrmTemplateTreeGridDataset::RestartRefreshTimer() {
+  if (refreshingTree_) return;
+  tmrRefresh_->stop();
+  tmrRefresh_->start();
+}
+
+void TfrmTemplateTreeGridDataset::tmrRefreshTimer() {
+  // Only the active window reads; a timer firing inside a long call of the session waits too.
+  if (forms::ScreenActiveForm() != this) return;
+  if (ora::TOracleSession* session = ListSession(); session && session->Busy()) return;
+  tmrRefresh_->stop();
+  RunShowingErrors(this, [this] { applySelectedNode(); });
+}
+
+void TfrmTemplateTreeGridDataset::applySelectedNode() {
+  if (!treeVisible_ && !ftFilterTree_->Selected() && ftFilterTree_->topLevelItemCount() > 0)
+    ftFilterTree_->setCurrentItem(ftFilterTree_->topLevelItem(0));
+  QTreeWidgetItem* selected = ftFilterTree_->Selected();
+  if (!selected) return;
+  const tree::TisFilterNode* node = tree::TisTree::GetFilterNode(selected);
+  TAVN_DEVELOPER_CHECK(node, QStringLiteral("Розробнику, до вузла дерева не прив'язано вузол "
+                                            "фільтра"));
+  if (node->Key == lastNodeKey_) return;
+  odsList_->Close();
+  appliedCondition_ = node->GetConditionWithValues();
+  appliedLevel_ = tree::TisTree::Level(selected);
+  odsList_->SetVariable(QStringLiteral("filter_str"),
+                        QVariant::fromValue(ora::SqlFragment{
+                            appliedCondition_.IsEmpty()
+                                ? QString()
+                                : QStringLiteral(" where ") + appliedCondition_.Text}));
+  OpenList();
+  lastNodeKey_ = node->Key;
+  RefreshItemsState();
+}
+
+void TfrmTemplateTreeGridDataset::OpenList() { odsList_->Open(); }
+
+void TfrmTemplateTreeGridDataset::odsListBeforeOpen() {
+  odsList_->QueryAllRecords = appliedLevel_ > FullFetchLevel;
+  tree::TisTreePipelineDOA::RemoveFilterVariables(*odsList_);
+  appliedCondition_.DeclareOn(*odsList_);
+  dbgMain()->ClearRowSelection();
+}
+
+void TfrmTemplateTreeGridDataset::odsListAfterOpen() {
+  dbgMain()->Model()->SetSumsActive(appliedLevel_ > FullFetchLevel);
+  if (footerRefresher_) footerRefresher_->Reset();
+}
+
+void TfrmTemplateTreeGridDataset::RefreshTree(tree::TisTree* tree) {
+  if (refreshingTree_) return;
+  refreshingTree_ = true;
+  auto finish = [this] {
+    refreshingTree_ = false;
+    lastNodeKey_.clear();
+    tmrRefreshTimer();
+  };
+  try {
+    if (tree->Active()) {
+      const tree::TTreeBookMark bookmark = tree->GetBookmark(tree->Selected());
+      tree->setUpdatesEnabled(false);
+      try {
+        tree->SetActive(false);
+        tree->SetActive(true);
+        tree->TryGotoBookMark(bookmark);
+      } catch (...) {
+        tree->setUpdatesEnabled(true);
+        throw;
+      }
+      tree->setUpdatesEnabled(true);
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+}
+
+void TfrmTemplateTreeGridDataset::biRefreshTreeClick() {
+  RunShowingErrors(this, [this] { RefreshTree(ftFilterTree_); });
+  RefreshItemsState();
+}
+
+// ---- the grid and its footer -------------------------------------------------------------------
+
+void TfrmTemplateTreeGridDataset::dbgMainSortMarkingChanged(TDBGridComboEh* grid) {
+  // The list is about to be opened for another node anyway.
+  if (tmrRefresh_->isActive()) {
+    grid->RestoreSortMarking();
+    return;
+  }
+  TfrmTemplGN::dbgMainSortMarkingChanged(grid);
+}
+
+void TfrmTemplateTreeGridDataset::RefreshItemsState() {
+  TfrmTemplGN::RefreshItemsState();
+  biOpenNearestLeaf_->setEnabled(ftFilterTree_->Selected() != nullptr);
+  biRefreshFooterWithCount_->setEnabled(biRefreshFooterWithCount_->isVisible() &&
+                                        CanRefreshFooter());
+  RefreshFooter();
+}
+
+bool TfrmTemplateTreeGridDataset::CanRefreshFooter() {
+  const TOracleDataSet* ds = dbgMain()->DataSet();
+  return dbgMain()->isEnabled() && ds && ds->Active();
+}
+
+bool TfrmTemplateTreeGridDataset::IsFooterCountAllowed() {
+  if (dbgMain()->isHidden()) return false;
+  for (int i = 0; i < dbgMain()->ColumnCount(); ++i)
+    if (dbgMain()->Column(i).footer != ora::FooterKind::None) return false;
+  return true;
+}
+
+TFooterRefresherClass TfrmTemplateTreeGridDataset::GetFooterRefresherClass() {
+  return [](TDBGridComboEh* grid) { return std::make_unique<TcFooterRefresher>(grid); };
+}
+
+void TfrmTemplateTreeGridDataset::RefreshFooter() {
+  if (footerRefresher_ && CanRefreshFooter())
+    RunShowingErrors(this, [this] { footerRefresher_->Refresh(); });
+}
+
+void TfrmTemplateTreeGridDataset::ShowFooterCount() {
+  TAVN_DEVELOPER_CHECK(!footerRefresher_, QStringLiteral("Assertion failure"));
+  footerRefresher_ = GetFooterRefresherClass()(dbgMain());
+  biRefreshFooterWithCount_->setText(QStringLiteral("Сховати загальну кількість"));
+  RefreshFooter();
+}
+
+void TfrmTemplateTreeGridDataset::HideFooterCount() {
+  footerRefresher_.reset();
+  biRefreshFooterWithCount_->setText(QStringLiteral("Показувати загальну кількість"));
+}
+
+void TfrmTemplateTreeGridDataset::biRefreshFooterWithCountClick() {
+  if (biRefreshFooterWithCount_->isChecked())
+    ShowFooterCount();
+  else
+    HideFooterCount();
+}
+
+void TfrmTemplateTreeGridDataset::dbgMainColumnMoved() { RefreshFooter(); }
+
+void TfrmTemplateTreeGridDataset::dbgMainColVisibleChanged() { RefreshFooter(); }
+
+void TfrmTemplateTreeGridDataset::odsListFilteredChanged() {
+  if (!footerRefresher_) return;
+  footerRefresher_->Reset();
+  RefreshFooter();
+}
+
+} // namespace grids

@@ -1,0 +1,371 @@
+// The list window (a filter tree beside a grid) driven as a user drives it, over the filter
+// tree fixture: the list follows the node after the 500 ms pause, once however many nodes the
+// user passed, and only in the active window; "Поновити дані" reloads the tree in place; the
+// tree's width, node and open state, its visibility and the footer count come back with the
+// next window; the footer count follows the first visible column and is counted once per
+// filter.
+#include <QDir>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTimer>
+#include <QtTest>
+
+#include "FakeMainForm.h"
+#include "GridFixture.h"
+#include "ScopedDialogResponder.h"
+#include "SessionFixture.h"
+#include "TGDTree.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TreeFixture.h"
+#include "cPreference.h"
+#include "uToolbar.h"
+
+using namespace grids;
+using namespace tavn::test;
+
+namespace {
+
+// Pupils listed under the fixture's trees.
+class TfrmPupilTreeList : public TfrmTemplateTreeGridDataset {
+  Q_OBJECT
+ public:
+  TfrmPupilTreeList(ora::TOracleSession* session, int treeId, bool ownFooter = false)
+      : session_(session) {
+    setObjectName("frmPupilTreeList");
+    setWindowTitle("Учні");
+    ftFilterTree()->SetTreeID(treeId);
+    ftFilterTree()->SQLBaseTableAlias = "p";
+    ftFilterTree()->SetSQL({kTreeBaseSQL});
+    odsList()->SQL = {"select p.pupil_id, p.surname, p.class_id from (\n" + kTreeBaseSQL +
+                          "\n) p",
+                      ":filter_str", ":order_by"};
+    odsList()->SetVariable("order_by",
+                           QVariant::fromValue(ora::SqlFragment{"order by p.surname"}));
+    QList<ora::GridColumn> columns{TColumn("SURNAME").Title("Прізвище").Width(120),
+                                   TColumn("CLASS_ID").Title("Клас").Width(60),
+                                   TColumn("PUPIL_ID").Title("Номер").Width(60)};
+    if (ownFooter) columns[2] = TColumn("PUPIL_ID").Footer(ora::FooterKind::Sum);
+    dbgMain()->SetColumns(columns);
+  }
+  void FormCreate() override {
+    TfrmTemplateTreeGridDataset::FormCreate();
+    ftFilterTree()->SetActive(true);
+    RestoreTreePosition(ftFilterTree());
+  }
+  void OpenList() override {
+    ++opens;
+    TfrmTemplateTreeGridDataset::OpenList();
+  }
+  QStringList rows() {
+    odsList()->FetchAll();
+    return surnames(*odsList());
+  }
+  int opens = 0;
+  int counts = 0;
+
+ protected:
+  ora::TOracleSession* ListSession() const override { return session_; }
+  // Counts how often the footer counts.
+  TFooterRefresherClass GetFooterRefresherClass() override {
+    return [this](TDBGridComboEh* grid) {
+      struct Counting : TcFooterRefresher {
+        Counting(TDBGridComboEh* g, int& n) : TcFooterRefresher(g), n_(n) {}
+        int CountRecords() override {
+          ++n_;
+          return TcFooterRefresher::CountRecords();
+        }
+        int& n_;
+      };
+      return std::make_unique<Counting>(grid, counts);
+    };
+  }
+
+ private:
+  ora::TOracleSession* session_;
+};
+
+// The registry of the test process, emptied.
+void clearRegistry() {
+  for (const char* variable : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"})
+    QDir(qEnvironmentVariable(variable).split(':').first() + "/Kovrel").removeRecursively();
+}
+
+// Waits until the list has followed the selected node and no reopening is pending.
+void settle(TfrmPupilTreeList& form) {
+  QTRY_VERIFY(!form.tmrRefresh()->isActive());
+  QVERIFY(form.odsList()->Active());
+}
+
+// A click on a toolbar item of the window.
+void clickItem(forms::TTBItem* item) {
+  QVERIFY(item->isEnabled());
+  item->trigger();
+}
+
+QString footerOf(TDBGridComboEh& grid, int column) { return grid.Model()->FooterText(column); }
+
+} // namespace
+
+class TestListWindow : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<ora::TOracleSession> session_;
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    loadTreeFixture();
+    session_ = logOn();
+  }
+  void init() { clearRegistry(); }
+
+  void threeQuickNodeChangesReopenTheListOnce() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    tree::TisTree* tree = form->ftFilterTree();
+    // Before the window is active nothing is read, however the tree moves.
+    QTreeWidgetItem* classes = walk(*tree, {"Навчальні роки", "2023/2024", "Класи"});
+    tree->expandItem(classes);
+    QCOMPARE(form->opens, 0);
+    showActive(*form);
+    settle(*form);
+    QCOMPARE(form->opens, 1);
+    QCOMPARE(form->rows(), (QStringList{"Бондар", "Гнатюк", "Дмитренко", "Євтушенко"}));
+    tree->setFocus();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(tree->Selected()->text(0), QString("2-А"));
+    QCOMPARE(form->opens, 1);
+    settle(*form);
+    QCOMPARE(form->opens, 2);
+    QCOMPARE(form->rows(), QStringList{"Євтушенко"});
+    QCOMPARE(form->LastNodeKey(), QString("VT_CLASS_ID=21;VT_YEAR_ID=2023;"));
+    QCOMPARE(form->windowTitle(), QString("Учні \\2023/2024\\2-А"));
+    // A level has the rows of the value above it: going up from the level reads once.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(tree->Selected()->text(0), QString("Класи"));
+    settle(*form);
+    QCOMPARE(form->opens, 3);
+    QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(tree->Selected()->text(0), QString("2023/2024"));
+    settle(*form);
+    QCOMPARE(form->opens, 3);
+  }
+
+  void anInactiveWindowWaitsUntilActivated() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    showActive(*form);
+    settle(*form);
+    QCOMPARE(form->rows().size(), 8);
+    QWidget other;
+    showActive(other);
+    int ticks = 0;
+    connect(form->tmrRefresh(), &QTimer::timeout, &other, [&] { ++ticks; });
+    walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025"});
+    QTRY_VERIFY(ticks >= 2);
+    QCOMPARE(form->opens, 1);
+    QVERIFY(form->tmrRefresh()->isActive());
+    showActive(*form);
+    settle(*form);
+    QCOMPARE(form->opens, 2);
+    QCOMPARE(form->rows(), (QStringList{"Жук", "Зінченко", "Іваненко", "Калина"}));
+  }
+
+  void aHiddenTreeStartsAtItsTopNode() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    form->SetTreeVisible(false);
+    form->ftFilterTree()->setCurrentItem(nullptr);
+    showActive(*form);
+    settle(*form);
+    QCOMPARE(form->ftFilterTree()->Selected()->text(0), QString("Навчальні роки"));
+    QCOMPARE(form->rows().size(), 8);
+    QCOMPARE(form->biShowHideTree()->text(), QString("Показати дерево"));
+    QVERIFY(!form->biShowHideTree()->isChecked());
+    clickItem(form->biShowHideTree());
+    QVERIFY(form->ftFilterTree()->isVisible());
+    QCOMPARE(form->biShowHideTree()->text(), QString("Сховати дерево"));
+  }
+
+  void refreshReloadsTheTreeInPlace() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    showActive(*form);
+    walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025", "Класи", "2-Б"});
+    settle(*form);
+    QCOMPARE(form->rows(), QStringList{"Зінченко"});
+    const int opens = form->opens;
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.exec("insert into fx_class values (62, '3-А', 2025, 5);"
+                     "insert into fx_pupil values (9, 'Ярема', 62, null), "
+                     "(10, 'Андрієнко', 23, null)"),
+             QString());
+    QTest::keyClick(form->ftFilterTree(), Qt::Key_R, Qt::ControlModifier);
+    QCOMPARE(form->opens, opens + 1);
+    QCOMPARE(form->ftFilterTree()->GetNodePath(form->ftFilterTree()->Selected()),
+             QString("\\2024/2025\\2-Б"));
+    QCOMPARE(form->rows(), (QStringList{"Андрієнко", "Зінченко"}));
+    // The reloaded levels show what has data now.
+    QCOMPARE(captions(*form->ftFilterTree(), form->ftFilterTree()->topLevelItem(0)),
+             (QStringList{"2023/2024", "2024/2025", "2025/2026"}));
+    QCOMPARE(db.exec("delete from fx_pupil where pupil_id in (9, 10);"
+                     "delete from fx_class where class_id = 62"),
+             QString());
+  }
+
+  void windowComesBackAsItWasLeft() {
+    auto preference = prefs::TPreference::Create(nullptr, "TAVN", "TAVN");
+    FakeMainForm mainForm(preference.get());
+    int width = 0;
+    {
+      std::unique_ptr<TfrmPupilTreeList> form(
+          forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9200));
+      QVERIFY(!form->biRefreshFooterWithCount()->isChecked());
+      showActive(*form);
+      QTreeWidgetItem* node =
+          walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025", "Паралелі", "2 паралель"});
+      form->ftFilterTree()->expandItem(node);
+      settle(*form);
+      form->splVertical()->setSizes({230, 470});
+      width = form->ftFilterTree()->width();
+      clickItem(form->biRefreshFooterWithCount());
+      QCOMPARE(footerOf(*form->dbgMain(), 0), QString("Усього: 2"));
+      form->close();
+    }
+    std::unique_ptr<TfrmPupilTreeList> again(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9200));
+    showActive(*again);
+    settle(*again);
+    QTreeWidgetItem* selected = again->ftFilterTree()->Selected();
+    QCOMPARE(again->ftFilterTree()->GetNodePath(selected), QString("\\2024/2025\\2 паралель"));
+    QVERIFY(selected->isExpanded());
+    QVERIFY(width > 200);
+    QCOMPARE(again->ftFilterTree()->width(), width);
+    QVERIFY(again->biRefreshFooterWithCount()->isChecked());
+    QCOMPARE(again->biRefreshFooterWithCount()->text(), QString("Сховати загальну кількість"));
+    QCOMPARE(footerOf(*again->dbgMain(), 0), QString("Усього: 2"));
+    QCOMPARE(again->rows(), (QStringList{"Жук", "Зінченко"}));
+  }
+
+  void aModalWindowShowsItsTreeAndKeepsTheStoredChoice() {
+    auto preference = prefs::TPreference::Create(nullptr, "TAVN", "TAVN");
+    FakeMainForm mainForm(preference.get());
+    {
+      std::unique_ptr<TfrmPupilTreeList> form(
+          forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+      form->show();
+      clickItem(form->biShowHideTree());
+      QVERIFY(!form->TreeVisible());
+      form->close();
+    }
+    std::unique_ptr<TfrmPupilTreeList> modal(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    QVERIFY(!modal->TreeVisible());
+    ScopedDialogResponder dialogs;
+    bool treeShown = false;
+    dialogs.then([&](const klarn::ShownDialog&) {
+      treeShown = modal->TreeVisible() && modal->ftFilterTree()->isVisible();
+      return klarn::DialogReply::close();
+    });
+    modal->ShowModal();
+    QVERIFY(treeShown);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    std::unique_ptr<TfrmPupilTreeList> later(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    QVERIFY(!later->TreeVisible());
+  }
+
+  void footerCountFollowsTheFirstColumnAndCountsOncePerFilter() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    showActive(*form);
+    settle(*form);
+    TDBGridComboEh* grid = form->dbgMain();
+    QVERIFY(form->biRefreshFooterWithCount()->isVisible());
+    QCOMPARE(grid->FooterRowCount(), 0);
+    clickItem(form->biRefreshFooterWithCount());
+    QCOMPARE(grid->FooterRowCount(), 1);
+    QCOMPARE(footerOf(*grid, 0), QString("Усього: 8"));
+    QCOMPARE(form->counts, 1);
+    // The first column moved to the right: the total goes to the new first column.
+    grid->horizontalHeader()->moveSection(0, 2);
+    QCOMPARE(footerOf(*grid, 0), QString());
+    QCOMPARE(footerOf(*grid, 1), QString("Усього: 8"));
+    grid->SetColumnVisible(1, false);
+    QCOMPARE(footerOf(*grid, 1), QString());
+    QCOMPARE(footerOf(*grid, 2), QString("Усього: 8"));
+    QCOMPARE(form->counts, 1);
+    // The grid's own filter: counted again, as the grid shows the rows.
+    grid->SetFilterText(0, "енко"); // Дмитренко, Євтушенко, Зінченко, Іваненко
+    QCOMPARE(footerOf(*grid, 2), QString("Усього: 4"));
+    QCOMPARE(form->counts, 2);
+    form->RefreshItemsState();
+    QCOMPARE(form->counts, 2);
+    // Another node: the list opens again and is counted again.
+    grid->SetFilterText(0, QString());
+    QCOMPARE(footerOf(*grid, 2), QString("Усього: 8"));
+    QCOMPARE(form->counts, 3);
+    walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025"});
+    settle(*form);
+    QCOMPARE(footerOf(*grid, 2), QString("Усього: 4"));
+    clickItem(form->biRefreshFooterWithCount());
+    QCOMPARE(footerOf(*grid, 2), QString());
+    QCOMPARE(grid->FooterRowCount(), 0);
+    QCOMPARE(form->biRefreshFooterWithCount()->text(), QString("Показувати загальну кількість"));
+  }
+
+  void sortingKeepsTheNodeAndWaitsForThePause() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    showActive(*form);
+    walk(*form->ftFilterTree(), {"Навчальні роки", "2023/2024"});
+    settle(*form);
+    TDBGridComboEh* grid = form->dbgMain();
+    clickTitle(*grid, 0);
+    clickTitle(*grid, 0);
+    QCOMPARE(grid->Column(0).sortMarker, ora::SortMarker::Up);
+    QCOMPARE(form->rows(), (QStringList{"Євтушенко", "Дмитренко", "Гнатюк", "Бондар"}));
+    // Another node chosen: a title click within the pause is put back, and the list then
+    // opens for the new node in the order it had.
+    walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025"});
+    QVERIFY(form->tmrRefresh()->isActive());
+    clickTitle(*grid, 0);
+    QCOMPARE(grid->Column(0).sortMarker, ora::SortMarker::Up);
+    QCOMPARE(form->rows(), (QStringList{"Євтушенко", "Дмитренко", "Гнатюк", "Бондар"}));
+    // Opened again within the pause by the window's own code, the list still shows the node
+    // it was opened for (its condition with that node's values).
+    form->odsList()->Close();
+    form->odsList()->Open();
+    QCOMPARE(form->rows(), (QStringList{"Євтушенко", "Дмитренко", "Гнатюк", "Бондар"}));
+    settle(*form);
+    QCOMPARE(form->rows(), (QStringList{"Калина", "Іваненко", "Зінченко", "Жук"}));
+  }
+
+  void theFirstBranchOpensDownToItsDeepestNode() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9200));
+    showActive(*form);
+    settle(*form);
+    tree::TisTree* tree = form->ftFilterTree();
+    QCOMPARE(tree->Selected()->text(0), QString("Навчальні роки"));
+    clickItem(form->biOpenNearestLeaf());
+    QCOMPARE(tree->GetNodePath(tree->Selected()), QString("\\2023/2024\\1 паралель\\1-А"));
+    settle(*form);
+    QCOMPARE(form->rows(), (QStringList{"Бондар", "Гнатюк"}));
+    // Nothing selected: nothing to open.
+    tree->setCurrentItem(nullptr);
+    form->RefreshItemsState();
+    QVERIFY(!form->biOpenNearestLeaf()->isEnabled());
+  }
+
+  void aGridWithFootersOfItsOwnOffersNoCount() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100, true));
+    QVERIFY(!form->biRefreshFooterWithCount()->isVisible());
+    QVERIFY(!form->IsFooterCountAllowed());
+  }
+};
+
+TAVN_TEST_MAIN(TestListWindow)
+#include "tst_listwindow.moc"

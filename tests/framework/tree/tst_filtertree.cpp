@@ -1,0 +1,407 @@
+// The filter tree over the fixture's trees on a real server: which levels and values it shows,
+// the condition, key and rows of each node (flat, several levels, a hierarchy), the two ways
+// of finding values with data, the window's own variables, bookmarks, another tree type, the
+// pictures of the levels and the debug log.
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ScopedDialogResponder.h"
+#include "SessionFixture.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TreeFixture.h"
+
+using namespace tree;
+using namespace tavn::test;
+
+namespace {
+
+const QStringList kAllPupils{"Бондар",    "Гнатюк", "Дмитренко", "Євтушенко",
+                             "Жук",       "Зінченко", "Іваненко", "Калина"};
+
+// The pupils under a unit and every unit below it, by a recursive query of its own.
+QStringList pupilsUnderUnit(ora::TOracleSession* session, const QString& unitId) {
+  QString literal = unitId;
+  literal.replace("'", "''");
+  return surnamesOf(session, QString("with recursive branch(unit_id) as (\n"
+                                     "  select unit_id from fx_unit where unit_id = '%1'\n"
+                                     "  union all\n"
+                                     "  select u.unit_id from fx_unit u\n"
+                                     "    join branch b on u.parent_id = b.unit_id)\n"
+                                     "select surname from fx_pupil\n"
+                                     " where unit_id in (select unit_id from branch)\n"
+                                     " order by surname")
+                                 .arg(literal));
+}
+
+// Every path from the first level down to a node without children, values only, as
+// "value/value/...": the whole tree read as a user would by expanding everything.
+void collectPaths(TisTree& tree, QTreeWidgetItem* item, const QString& above,
+                  QStringList& paths) {
+  tree.ExpandNode(item);
+  const TisFilterNode* node = TisTree::GetFilterNode(item);
+  const QString here = node->IsTypeNode ? above : above + "/" + item->text(0);
+  if (item->childCount() == 0) paths << here;
+  for (int i = 0; i < item->childCount(); ++i) collectPaths(tree, item->child(i), here, paths);
+}
+
+QStringList allPaths(TisTree& tree) {
+  QStringList paths;
+  for (int i = 0; i < tree.topLevelItemCount(); ++i)
+    collectPaths(tree, tree.topLevelItem(i), QString(), paths);
+  return paths;
+}
+
+} // namespace
+
+class TestFilterTree : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<ora::TOracleSession> session_;
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    loadTreeFixture();
+    session_ = logOn();
+  }
+
+  void levelsAndValuesShown_data() {
+    QTest::addColumn<int>("treeId");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QStringList>("children");
+    QTest::addColumn<QString>("caption");
+    const QStringList years{"Навчальні роки"};
+    const QStringList year2023 = years + QStringList{"2023/2024"};
+    const QStringList units{"Підрозділи"};
+    QTest::newRow("first level: the empty level hidden")
+        << 9100 << 0 << QStringList() << years << "";
+    QTest::newRow("first level: the empty level shown")
+        << 9100 << int(ShowEmptyParents) << QStringList()
+        << QStringList{"Навчальні роки", "Архівні класи"} << "";
+    QTest::newRow("values with rows only")
+        << 9100 << 0 << years << QStringList{"2023/2024", "2024/2025"} << "Навчальні роки";
+    QTest::newRow("every value") << 9100 << int(ShowEmptyChild) << years
+                                 << QStringList{"2023/2024", "2024/2025", "2025/2026"}
+                                 << "Навчальні роки";
+    QTest::newRow("counted") << 9100 << int(CountChilds) << years
+                             << QStringList{"2023/2024", "2024/2025"} << "Навчальні роки [2]";
+    QTest::newRow("the level under a value") << 9100 << 0 << year2023 << QStringList{"Класи"}
+                                             << "2023/2024";
+    QTest::newRow("values under a value, by their caption")
+        << 9100 << 0 << year2023 + QStringList{"Класи"} << QStringList{"1-А", "1-Б", "2-А"}
+        << "Класи";
+    QTest::newRow("a key column used above is not used again")
+        << 9100 << 0 << year2023 + QStringList{"Класи", "1-А"} << QStringList() << "1-А";
+    QTest::newRow("three levels") << 9200 << 0
+                                  << years + QStringList{"2024/2025", "Паралелі", "2 паралель",
+                                                         "Класи"}
+                                  << QStringList{"2-А", "2-Б"} << "Класи";
+    QTest::newRow("hierarchy: roots with rows below")
+        << 9300 << 0 << units << QStringList{"Школа"} << "Підрозділи";
+    QTest::newRow("hierarchy: every root") << 9300 << int(ShowEmptyChild) << units
+                                           << QStringList{"Адміністрація", "Школа"}
+                                           << "Підрозділи";
+    QTest::newRow("hierarchy: branches")
+        << 9300 << 0 << units + QStringList{"Школа"}
+        << QStringList{"Основна школа", "Початкова школа"} << "Школа";
+    QTest::newRow("hierarchy: a leaf without rows hidden")
+        << 9300 << 0 << units + QStringList{"Школа", "Початкова школа"}
+        << QStringList{"Корпус А"} << "Початкова школа";
+    QTest::newRow("hierarchy: every leaf")
+        << 9300 << int(ShowEmptyChild) << units + QStringList{"Школа", "Початкова школа"}
+        << QStringList{"Корпус А", "Корпус Б"} << "Початкова школа";
+  }
+  void levelsAndValuesShown() {
+    QFETCH(int, treeId);
+    QFETCH(int, options);
+    QFETCH(QStringList, path);
+    QFETCH(QStringList, children);
+    QFETCH(QString, caption);
+    FixtureTree t = makeTree(session_.get(), treeId, TOptions::fromInt(options));
+    t.tree->SetActive(true);
+    QTreeWidgetItem* node = path.isEmpty() ? nullptr : walk(*t.tree, path);
+    if (node) {
+      t.tree->expandItem(node);
+      QCOMPARE(node->text(0), caption);
+      // The expanded node becomes the selected one.
+      QCOMPARE(t.tree->Selected(), node);
+    }
+    QCOMPARE(captions(*t.tree, node), children);
+  }
+
+  void conditionKeyAndRowsOfNodes_data() {
+    QTest::addColumn<int>("treeId");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("condition"); // a final "…" compares only the beginning
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList years{"Навчальні роки"};
+    const QStringList units{"Підрозділи"};
+    const int oneLevel = int(HierarchFilterOneLevel);
+    QTest::newRow("a first level: every row") << 9100 << 0 << years << "" << "@" << kAllPupils;
+    QTest::newRow("a value") << 9100 << 0 << years + QStringList{"2023/2024"}
+                             << "p.YEAR_ID = :VT_YEAR_ID" << "VT_YEAR_ID=2023;"
+                             << QStringList{"Бондар", "Гнатюк", "Дмитренко", "Євтушенко"};
+    QTest::newRow("the level under a value: the value's rows and key")
+        << 9100 << 0 << years + QStringList{"2023/2024", "Класи"} << "p.YEAR_ID = :VT_YEAR_ID"
+        << "VT_YEAR_ID=2023;" << QStringList{"Бондар", "Гнатюк", "Дмитренко", "Євтушенко"};
+    QTest::newRow("two levels")
+        << 9100 << 0 << years + QStringList{"2023/2024", "Класи", "1-А"}
+        << "p.CLASS_ID = :VT_CLASS_ID and p.YEAR_ID = :VT_YEAR_ID"
+        << "VT_CLASS_ID=11;VT_YEAR_ID=2023;" << QStringList{"Бондар", "Гнатюк"};
+    QTest::newRow("three levels")
+        << 9200 << 0
+        << years + QStringList{"2024/2025", "Паралелі", "2 паралель", "Класи", "2-Б"}
+        << "p.CLASS_ID = :VT_CLASS_ID and p.PARALLEL_ID = :VT_PARALLEL_ID and "
+           "p.YEAR_ID = :VT_YEAR_ID"
+        << "VT_CLASS_ID=23;VT_PARALLEL_ID=2;VT_YEAR_ID=2024;" << QStringList{"Зінченко"};
+    QTest::newRow("a hierarchy's level: every row") << 9300 << 0 << units << "" << "@"
+                                                    << kAllPupils;
+    QTest::newRow("a hierarchy's value: its whole branch")
+        << 9300 << 0 << units + QStringList{"Школа"} << " p.UNIT_ID in\n…" << "VT_UNIT_ID=SCH;"
+        << QStringList{"Бондар", "Гнатюк", "Дмитренко", "Євтушенко", "Жук", "Зінченко",
+                       "Іваненко"};
+    QTest::newRow("a string key with an apostrophe")
+        << 9300 << 0 << units + QStringList{"Школа", "Основна школа", "Корпус О'Брайєна"}
+        << " p.UNIT_ID in\n…" << "VT_UNIT_ID=M'1;" << QStringList{"Жук", "Зінченко"};
+    QTest::newRow("one level: the value's direct children")
+        << 9300 << oneLevel << units + QStringList{"Школа"}
+        << " p.UNIT_ID in\n    (select t.UNIT_ID\n…" << "VT_UNIT_ID=SCH;"
+        << QStringList{"Євтушенко", "Іваненко"};
+    QTest::newRow("one level: the hierarchy's roots, a key of its own")
+        << 9300 << oneLevel << units << " p.UNIT_ID in\n…" << "@HIERARCHYROOT" << QStringList();
+    QTest::newRow("one level: a plain level matches nothing")
+        << 9300 << oneLevel << years + QStringList{"2023/2024"}
+        << "p.YEAR_ID = :VT_YEAR_ID and  1=0" << "VT_YEAR_ID=2023;" << QStringList();
+  }
+  void conditionKeyAndRowsOfNodes() {
+    QFETCH(int, treeId);
+    QFETCH(int, options);
+    QFETCH(QStringList, path);
+    QFETCH(QString, condition);
+    QFETCH(QString, key);
+    QFETCH(QStringList, rows);
+    FixtureTree t = makeTree(session_.get(), treeId, TOptions::fromInt(options));
+    t.tree->SetActive(true);
+    QVERIFY(walk(*t.tree, path));
+    if (condition.endsWith("…")) {
+      condition.chop(1);
+      QVERIFY2(t.tree->GetFilterCondition().startsWith(condition),
+               qPrintable(t.tree->GetFilterCondition()));
+    } else {
+      QCOMPARE(t.tree->GetFilterCondition(), condition);
+    }
+    QCOMPARE(t.tree->GetSelectedFilterNode()->Key, key);
+    QCOMPARE(rowsUnder(*t.tree, session_.get()), rows);
+  }
+
+  void hierarchyEqualsARecursiveQuery() {
+    FixtureTree t = makeTree(session_.get(), 9300, ShowEmptyChild);
+    t.tree->SetActive(true);
+    QTreeWidgetItem* units = walk(*t.tree, {"Підрозділи"});
+    QVERIFY(units);
+    QStringList checked;
+    std::function<void(QTreeWidgetItem*)> visit = [&](QTreeWidgetItem* item) {
+      t.tree->ExpandNode(item);
+      for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        t.tree->setCurrentItem(child);
+        const QString unitId = t.tree->GetSelectedFilterNode()->NodeValue;
+        QCOMPARE(rowsUnder(*t.tree, session_.get()), pupilsUnderUnit(session_.get(), unitId));
+        checked << unitId;
+        visit(child);
+      }
+    };
+    visit(units);
+    checked.sort();
+    QCOMPARE(checked, (QStringList{"ADM", "M'1", "MID", "P1", "P2", "PRIM", "SCH"}));
+  }
+
+  void bothWaysOfFindingValuesAgree() {
+    // Years, parallels and classes tested with EXISTS (9200) and joined (9201).
+    FixtureTree exists = makeTree(session_.get(), 9200);
+    FixtureTree joined = makeTree(session_.get(), 9201);
+    exists.tree->SetActive(true);
+    joined.tree->SetActive(true);
+    const QStringList paths = allPaths(*exists.tree);
+    QCOMPARE(allPaths(*joined.tree), paths);
+    QCOMPARE(paths, (QStringList{"/2023/2024/1 паралель/1-А", "/2023/2024/1 паралель/1-Б",
+                                 "/2023/2024/2 паралель/2-А", "/2024/2025/2 паралель/2-А",
+                                 "/2024/2025/2 паралель/2-Б", "/2024/2025/5 паралель/5-А"}));
+  }
+
+  void windowVariablesReachEveryStatement() {
+    FixtureTree t = makeTree(session_.get(), 9100);
+    t.tree->SetSQL({kTreeBaseSQL + "\n where p.pupil_id >= :FIRST_PUPIL"});
+    t.pipeline->SetVariable("FIRST_PUPIL", 5);
+    t.tree->SetActive(true);
+    QTreeWidgetItem* years = walk(*t.tree, {"Навчальні роки"});
+    t.tree->expandItem(years);
+    QCOMPARE(captions(*t.tree, years), QStringList{"2024/2025"});
+    QTreeWidgetItem* classes = walk(*t.tree, {"Навчальні роки", "2024/2025", "Класи"});
+    t.tree->expandItem(classes);
+    QCOMPARE(captions(*t.tree, classes), (QStringList{"2-А", "2-Б", "5-А"}));
+  }
+
+  void pathsAndValuesAbove() {
+    FixtureTree t = makeTree(session_.get(), 9100);
+    t.tree->SetActive(true);
+    QTreeWidgetItem* node = walk(*t.tree, {"Навчальні роки", "2023/2024", "Класи", "1-Б"});
+    QVERIFY(node);
+    QCOMPARE(t.tree->GetNodePath(node), QString("\\2023/2024\\1-Б"));
+    QCOMPARE(t.tree->GetNodePath(nullptr), QString());
+    QCOMPARE(t.tree->GetParentNodeValue(node, "year_id"), QString("2023"));
+    QCOMPARE(t.tree->GetParentNodeValue(node, "CLASS_ID"), QString("12"));
+    QCOMPARE(t.tree->GetParentNodeValue(node, "UNIT_ID"), QString());
+  }
+
+  void bookmarksReturnOrFallBack_data() {
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<bool>("expanded");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("reached");
+    QTest::addColumn<bool>("reachedExpanded");
+    QTest::newRow("a value, closed") << QStringList{"9001", "2023", "9003", "12"} << false
+                                     << true << "1-Б" << false;
+    QTest::newRow("a level, open") << QStringList{"9001", "2024", "9003"} << true << true
+                                   << "Класи" << true;
+    QTest::newRow("a deeper value gone: the last one found")
+        << QStringList{"9001", "2023", "9003", "99"} << false << true << "Класи" << false;
+    QTest::newRow("the first value gone: the first node")
+        << QStringList{"4242", "2023"} << false << false << "Навчальні роки" << false;
+  }
+  void bookmarksReturnOrFallBack() {
+    QFETCH(QStringList, path);
+    QFETCH(bool, expanded);
+    QFETCH(bool, valid);
+    QFETCH(QString, reached);
+    QFETCH(bool, reachedExpanded);
+    FixtureTree t = makeTree(session_.get(), 9100);
+    t.tree->SetActive(true);
+    QCOMPARE(t.tree->TryGotoBookMark(TTreeBookMark{path, expanded}), valid);
+    QTreeWidgetItem* selected = t.tree->Selected();
+    QVERIFY(selected);
+    QCOMPARE(selected->text(0), reached);
+    QCOMPARE(selected->isExpanded(), reachedExpanded);
+    if (!valid) QVERIFY_THROWS_EXCEPTION(ENotValidBookmark, t.tree->GotoBookmark({path, false}));
+  }
+
+  void bookmarkSurvivesReactivation() {
+    FixtureTree t = makeTree(session_.get(), 9200);
+    t.tree->SetActive(true);
+    QTreeWidgetItem* node =
+        walk(*t.tree, {"Навчальні роки", "2024/2025", "Паралелі", "2 паралель"});
+    t.tree->expandItem(node);
+    const TTreeBookMark bookmark = t.tree->GetBookmark(node);
+    QCOMPARE(bookmark.Path, (QStringList{"9001", "2024", "9002", "2"}));
+    QVERIFY(bookmark.Expanded);
+    t.tree->SetActive(false);
+    QCOMPARE(t.tree->topLevelItemCount(), 0);
+    t.tree->SetActive(true);
+    QVERIFY(t.tree->TryGotoBookMark(bookmark));
+    QCOMPARE(t.tree->GetNodePath(t.tree->Selected()), QString("\\2024/2025\\2 паралель"));
+    QVERIFY(t.tree->Selected()->isExpanded());
+    QCOMPARE(captions(*t.tree, t.tree->Selected()), QStringList{"Класи"});
+  }
+
+  void anotherTreeTypeShowsItsLevels() {
+    FixtureTree t = makeTree(session_.get(), 9100);
+    t.tree->SetActive(true);
+    QCOMPARE(captions(*t.tree), QStringList{"Навчальні роки"});
+    t.tree->SetTreeID(9300);
+    QVERIFY(t.tree->Active());
+    QCOMPARE(captions(*t.tree), (QStringList{"Навчальні роки", "Підрозділи"}));
+    // A new base query deactivates the tree.
+    t.tree->SetSQL({kTreeBaseSQL + "\n where p.pupil_id < 3"});
+    QVERIFY(!t.tree->Active());
+    QCOMPARE(t.tree->topLevelItemCount(), 0);
+  }
+
+  void activationNeedsAPictureSizeAndAPipeline() {
+    tree::TisTree bare;
+    bare.setObjectName("ftBare");
+    QVERIFY_THROWS_EXCEPTION(ora::EAbort, bare.SetIconSize(-1));
+    bare.SetIconSize(0);
+    try {
+      bare.SetActive(true);
+      QFAIL("activated with no picture size");
+    } catch (const ora::Exception& e) {
+      QVERIFY(e.message().startsWith(
+          "Необхідно встановити розмір іконки для дерева \"ftBare\" більше за нуль."));
+    }
+    bare.SetIconSize(16);
+    QVERIFY_THROWS_EXCEPTION(ora::EAbort, bare.SetActive(true));
+    QVERIFY(!bare.Active());
+    // Without a connected session the pipeline stays closed and the tree is empty.
+    auto offline = newSession(layerUser().name, layerUser().password);
+    FixtureTree t = makeTree(offline.get(), 9100);
+    t.tree->SetActive(true);
+    QVERIFY(t.tree->Active());
+    QVERIFY(!t.pipeline->Active());
+    QCOMPARE(t.tree->topLevelItemCount(), 0);
+  }
+
+  void levelsShowTheirPictures() {
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.exec(QString("update treenode_type set node_icon = decode('%1', 'hex') "
+                             "where node_type_id = 9003")
+                         .arg(QString::fromLatin1(png.toHex()))),
+             QString());
+    FixtureTree t = makeTree(session_.get(), 9100);
+    t.tree->SetIconSize(24);
+    t.tree->SetActive(true);
+    QTreeWidgetItem* classes = walk(*t.tree, {"Навчальні роки", "2023/2024", "Класи"});
+    t.tree->expandItem(classes);
+    QVERIFY(t.tree->topLevelItem(0)->icon(0).isNull());
+    QVERIFY(!classes->icon(0).isNull());
+    QVERIFY(!classes->child(0)->icon(0).isNull());
+    QCOMPARE(classes->icon(0).availableSizes().value(0), QSize(24, 24));
+    QCOMPARE(t.tree->GetSelectedFilterNode()->ImageIndex, 0);
+    QCOMPARE(db.exec("update treenode_type set node_icon = null where node_type_id = 9003"),
+             QString());
+  }
+
+  void debugLogTellsEveryStatement() {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("tree.log");
+    FixtureTree t = makeTree(session_.get(), 9100);
+    t.tree->SetDebug(true);
+    t.tree->SetDebugFileName(file);
+    t.tree->SetActive(true);
+    walk(*t.tree, {"Навчальні роки", "2023/2024"});
+    QFile log(file);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    for (const QString part :
+         {"\nBEGIN ", "NodesBondDataset:\nselect *\n  from treenode_bond", "END NodesBondDataset. ",
+          "NodesDataset:\n", "END NodesDataset. ", "IsNodeEmpty:\n", "END IsNodeEmpty ",
+          "NodeChildsDataset:\n", "END NodeChildsDataset "})
+      QVERIFY2(text.contains(part), qPrintable(part));
+    QVERIFY(QRegularExpression("END NodesDataset\\. \\d\\d:\\d\\d:\\d\\d:\\d{3} "
+                               "00:00:\\d\\d:\\d{3}\n")
+                .match(text)
+                .hasMatch());
+    // A log that cannot be written: the error window, then a silent abort.
+    t.tree->SetActive(false);
+    t.tree->SetDebugFileName(folder.path()); // a folder is no file
+    ScopedDialogResponder dialogs;
+    dialogs.click("Ok");
+    QVERIFY_THROWS_EXCEPTION(ora::EAbort, t.tree->SetActive(true));
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(dialogs.last().text.contains("Помилка роботи з Debug файлом " + folder.path()));
+  }
+};
+
+TAVN_TEST_MAIN(TestFilterTree)
+#include "tst_filtertree.moc"
