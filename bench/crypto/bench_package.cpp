@@ -6,7 +6,9 @@
 // The package is a zip archive of one stored entry, as large as the package; its files live in
 // the system's temporary folder. Encoding reads the file, encrypts and writes it through a
 // flushed temporary file; decoding reads, decrypts, reads every entry of the archive back with
-// its checksum and writes the plaintext the same way.
+// its checksum and writes the plaintext the same way. Each figure is the median of five
+// repetitions.
+#include <unistd.h>
 #include <zip.h>
 
 #include <array>
@@ -68,9 +70,12 @@ struct Fixture {
   }
   ~Fixture() { fs::remove_all(folder); }
   std::string package() const { return (folder / "P.SDPA").string(); }
+  // The file is on the disk before the timing starts, so that its writing is not counted.
   static void writeFile(const std::string& name, const ByteVector& bytes) {
     FILE* f = std::fopen(name.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fflush(f);
+    ::fsync(fileno(f));
     std::fclose(f);
   }
 };
@@ -120,34 +125,58 @@ void decode(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(f.plain.size()));
 }
 
+// Keeps the median of the repetitions (the machine may be shared): the elapsed time, which
+// counts the waits for the disk, and the processor time.
 class SpeedReporter : public benchmark::ConsoleReporter {
  public:
+  struct Times {
+    double real = 0, cpu = 0;
+  };
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      const auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) speed[run.benchmark_name()] = it->second.value;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      }
     }
   }
-  std::map<std::string, double> speed;
+  std::map<std::string, Times> times;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // The repetitions of the three operations are interleaved, so a change in the machine's load
+  // falls on all of them alike; a flag given on the command line comes later and wins.
+  std::vector<char*> args(argv, argv + argc);
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave);
+  int count = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   fixture();
-  benchmark::RegisterBenchmark("raw gamma 50 MB", rawGamma)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("package encode 50 MB", encode)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("package decode 50 MB", decode)->Unit(benchmark::kMillisecond);
+  using Function = void (*)(benchmark::State&);
+  for (const auto& [name, function] : {std::pair<const char*, Function>{"raw gamma 50 MB", rawGamma},
+                                       std::pair<const char*, Function>{"package encode 50 MB", encode},
+                                       std::pair<const char*, Function>{"package decode 50 MB", decode}}) {
+    benchmark::RegisterBenchmark(name, function)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+  }
   SpeedReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double raw = reporter.speed["raw gamma 50 MB"];
-  if (raw > 0) {
-    std::printf("\n%-24s %10s %8s\n", "operation", "MB/s", "ratio");
+  const SpeedReporter::Times raw = reporter.times["raw gamma 50 MB"];
+  if (raw.real > 0 && raw.cpu > 0) {
+    // Every operation handles the same number of bytes, so speeds compare as inverse times.
+    const double megabytes = double(fixture().plain.size()) / 1e6;
+    std::printf("\n%-24s %10s %8s %14s %10s\n", "operation", "MB/s", "ratio", "MB/s of CPU",
+                "ratio");
     for (const char* name : {"raw gamma 50 MB", "package encode 50 MB", "package decode 50 MB"}) {
-      std::printf("%-24s %10.1f %8.2f\n", name, reporter.speed[name] / 1e6,
-                  reporter.speed[name] / raw);
+      const SpeedReporter::Times t = reporter.times[name];
+      std::printf("%-24s %10.1f %8.2f %14.1f %10.2f\n", name, megabytes / (t.real / 1e3),
+                  raw.real / t.real, megabytes / (t.cpu / 1e3), raw.cpu / t.cpu);
     }
   }
   benchmark::Shutdown();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "Errors.h"
@@ -40,6 +42,10 @@ AtExit(F) -> AtExit<F>;
 void requireGenerator() {
   if (!TSecurity::IsGeneratorInitialized()) throw ESecurityException(kNotInitialized);
 }
+
+// Volumes pass through a buffer of this size: small enough to stay in the processor's cache
+// and to be reused, so a large package costs no large allocation.
+constexpr std::size_t kChunk = 256u << 10;
 
 [[noreturn]] void damagedHeader(const std::string& reason) {
   throw ESecurityException("Заголовок пакету пошкоджено: " + reason + ".");
@@ -151,7 +157,7 @@ std::string TCryptographerDSTU::GetVersionName() {
 
 void TCryptographerDSTU::InitGenerator() { InitCryptoLibrary(InitAttemtCount); }
 
-bool TCryptographerDSTU::CheckMAC(std::span<const std::uint8_t>) { return true; }
+bool TCryptographerDSTU::CheckMAC() { return true; }
 
 bool TCryptographerDSTU::GetSBox(std::uint16_t version, GostSBoxRows& sbox) {
   const std::uint8_t variant = std::uint8_t(version & 0xFF);
@@ -380,26 +386,43 @@ void TCryptographerDSTU::EncodeVolumes(const std::string& name) {
   if (CryptHeader.loaderHeaderLength != 0 && CryptHeader.loaderHeaderLength != kLoaderHeaderSize) {
     throw ESecurityException(kPrimitiveError);
   }
+  const std::size_t lh = CryptHeader.loaderHeaderLength;
+  ByteVector buffer(kChunk);
+  AtExit wipe{[&] { SecureWipe(buffer.data(), buffer.size()); }};
   for (auto it = volumes.rbegin(); it != volumes.rend(); ++it) {
-    ByteVector data = ReadWholeFile(*it);
+    InputFile in(*it);
     const bool isHeader = fs::path(*it).filename().string() == headerVolume;
-    const std::size_t lh = CryptHeader.loaderHeaderLength;
-    std::array<std::uint8_t, kCryptHeaderSize> header{};
-    if (isHeader) {
-      PrepareHeaderVolumeData(data);
-      const std::uint64_t length = std::uint64_t(data.size()) + kCryptHeaderSize + lh;
+    const std::uint64_t size = in.Size();
+    auto checkedLength = [&](std::uint64_t trailer) {
+      const std::uint64_t length = size + trailer + kCryptHeaderSize + lh;
       if (length > 0xFFFFFFFFull) throw ESecurityException("Том пакету завеликий.");
-      CryptHeader.volumeLength = std::uint32_t(length);
-      header = CryptHeader.ToBytes();
-    }
-    ApplyGamma(data);
-    std::vector<std::span<const std::uint8_t>> parts;
+      return std::uint32_t(length);
+    };
+    ReplacementFile out(*it);
     if (isHeader) {
-      parts.emplace_back(header);
-      if (lh != 0) parts.emplace_back(GetLoaderHeader());
+      checkedLength(0);
+      StartHeaderVolume();
+      // The header takes its place now and its bytes at the end, when the length is known.
+      out.Write(std::array<std::uint8_t, kCryptHeaderSize>{});
+      if (lh != 0) out.Write(GetLoaderHeader());
     }
-    parts.emplace_back(data);
-    ReplaceFile(*it, parts);
+    for (std::uint64_t done = 0; done < size;) {
+      const std::span<std::uint8_t> chunk(buffer.data(),
+                                          std::size_t(std::min<std::uint64_t>(kChunk, size - done)));
+      in.ReadAt(done, chunk);
+      if (isHeader) TakeHeaderVolumeData(chunk);
+      ApplyGamma(chunk);
+      out.Write(chunk);
+      done += chunk.size();
+    }
+    if (isHeader) {
+      ByteVector trailer = HeaderVolumeTrailer();
+      CryptHeader.volumeLength = checkedLength(trailer.size());
+      ApplyGamma(trailer);
+      out.Write(trailer);
+      out.WriteAt(0, CryptHeader.ToBytes());
+    }
+    out.Commit();
   }
 }
 
@@ -408,67 +431,189 @@ bool TCryptographerDSTU::DecodeFile(const std::string& fileName, std::string_vie
   return DecodeVolumes(name, key);
 }
 
+namespace {
+
+// The volumes of a package being decoded (in list order: ascending, the header volume last)
+// and the place their plaintext goes.
+class PackageVolumes {
+ public:
+  virtual ~PackageVolumes() = default;
+  virtual std::size_t Count() const = 0;
+  virtual std::uint64_t CipherSize(std::size_t volume) = 0;
+  virtual void ReadCipher(std::size_t volume, std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+  virtual void StartPlain(std::size_t volume) = 0;
+  virtual void WritePlain(std::size_t volume, std::span<const std::uint8_t> bytes) = 0;
+  // The plaintext of every volume in ascending order, once all of it is written.
+  virtual RandomAccessBytes& Plain() = 0;
+};
+
+// Checks the header, recovers the session key, decrypts every volume into its plaintext and
+// accepts the plaintext only as one whole zip archive.
+void decodePackage(TCryptographerDSTU& c, PackageVolumes& volumes, std::string_view key) {
+  const std::size_t count = volumes.Count();
+  if (count == 0) throw EExternalException("Пакет не знайдено.");
+  const std::size_t last = count - 1;
+  const std::uint64_t lastSize = volumes.CipherSize(last);
+  std::array<std::uint8_t, kCryptHeaderSize> head{};
+  const std::span<std::uint8_t> headBytes(head.data(),
+                                          std::size_t(std::min<std::uint64_t>(lastSize, head.size())));
+  volumes.ReadCipher(last, 0, headBytes);
+  const TCryptHeader header = TCryptHeader::FromBytes(headBytes);
+  if (header.magicText() != c.PackageMagic()) damagedHeader("це не пакет, зашифрований програмно");
+  GostSBoxRows sbox{};
+  if (!c.GetSBox(header.version, sbox)) damagedHeader("невідомий варіант шифрування");
+  std::string reason;
+  const auto layout = HeaderVolumeLayout(header, std::size_t(lastSize), &reason);
+  if (!layout) damagedHeader(reason);
+
+  c.CryptHeader = header;
+  SessionKey sessionKey{};
+  ByteVector buffer(kChunk);
+  AtExit wipe{[&] {
+    SecureWipe(sessionKey);
+    SecureWipe(buffer.data(), buffer.size());
+    c.ResetGamma();
+  }};
+  c.DecryptSessionKey(key, sessionKey);
+  c.StartGamma(sessionKey, header.synchro, header.version);
+  c.StartHeaderVolume();
+  for (std::size_t i = count; i-- > 0;) {
+    const bool isHeader = i == last;
+    const std::uint64_t offset = isHeader ? layout->dataOffset : 0;
+    const std::uint64_t length = isHeader ? layout->dataLength : volumes.CipherSize(i);
+    volumes.StartPlain(i);
+    for (std::uint64_t done = 0; done < length;) {
+      const std::span<std::uint8_t> chunk(
+          buffer.data(), std::size_t(std::min<std::uint64_t>(kChunk, length - done)));
+      volumes.ReadCipher(i, offset + done, chunk);
+      c.ApplyGamma(chunk);
+      if (isHeader) c.TakeHeaderVolumeData(chunk);
+      volumes.WritePlain(i, chunk);
+      done += chunk.size();
+    }
+    if (isHeader && !c.CheckMAC()) throw ESecurityException("Вміст пакету пошкоджено.");
+  }
+  // The volumes in ascending order are the one archive the package was made of.
+  if (!IsWholeZipArchive(volumes.Plain())) throw ESecurityException(kWrongKeyOrDamaged);
+}
+
+class MemoryVolumes : public PackageVolumes {
+ public:
+  explicit MemoryVolumes(const std::vector<ByteVector>& cipher)
+      : cipher_(cipher), plain_(cipher.size()) {}
+  std::size_t Count() const override { return cipher_.size(); }
+  std::uint64_t CipherSize(std::size_t volume) override { return cipher_[volume].size(); }
+  void ReadCipher(std::size_t volume, std::uint64_t offset, std::span<std::uint8_t> out) override {
+    std::copy_n(cipher_[volume].begin() + std::ptrdiff_t(offset), out.size(), out.begin());
+  }
+  void StartPlain(std::size_t volume) override { plain_[volume].clear(); }
+  void WritePlain(std::size_t volume, std::span<const std::uint8_t> bytes) override {
+    plain_[volume].insert(plain_[volume].end(), bytes.begin(), bytes.end());
+  }
+  RandomAccessBytes& Plain() override {
+    joined_.emplace(plain_);
+    return *joined_;
+  }
+  std::vector<ByteVector> TakePlain() { return std::move(plain_); }
+
+ private:
+  struct Joined : JoinedBytes {
+    explicit Joined(const std::vector<ByteVector>& pieces)
+        : JoinedBytes(sizes(pieces)), pieces_(pieces) {}
+    static std::vector<std::uint64_t> sizes(const std::vector<ByteVector>& pieces) {
+      std::vector<std::uint64_t> out;
+      for (const ByteVector& p : pieces) out.push_back(p.size());
+      return out;
+    }
+    bool ReadPiece(std::size_t piece, std::uint64_t offset, std::span<std::uint8_t> out) override {
+      std::copy_n(pieces_[piece].begin() + std::ptrdiff_t(offset), out.size(), out.begin());
+      return true;
+    }
+    const std::vector<ByteVector>& pieces_;
+  };
+  const std::vector<ByteVector>& cipher_;
+  std::vector<ByteVector> plain_;
+  std::optional<Joined> joined_;
+};
+
+// Volumes read from their files; the plaintext of each goes into a replacement of its target
+// that is committed only when the whole package has decoded.
+class FileVolumes : public PackageVolumes {
+ public:
+  FileVolumes(std::vector<std::string> volumes, std::vector<std::string> targets)
+      : names_(std::move(volumes)), targets_(std::move(targets)), plain_(names_.size()) {}
+  std::size_t Count() const override { return names_.size(); }
+  std::uint64_t CipherSize(std::size_t volume) override { return open(volume).Size(); }
+  void ReadCipher(std::size_t volume, std::uint64_t offset, std::span<std::uint8_t> out) override {
+    open(volume).ReadAt(offset, out);
+  }
+  void StartPlain(std::size_t volume) override {
+    plain_[volume] = std::make_unique<ReplacementFile>(targets_[volume]);
+  }
+  void WritePlain(std::size_t volume, std::span<const std::uint8_t> bytes) override {
+    plain_[volume]->Write(bytes);
+  }
+  RandomAccessBytes& Plain() override {
+    // The tail goes to the disk while the archive is checked.
+    for (const auto& p : plain_) p->WriteBehind();
+    joined_.emplace(plain_);
+    return *joined_;
+  }
+  void Commit() {
+    for (std::size_t i = plain_.size(); i-- > 0;) plain_[i]->Commit();
+  }
+
+ private:
+  // One volume is open at a time: a package may have hundreds.
+  InputFile& open(std::size_t volume) {
+    if (!input_ || openVolume_ != volume) {
+      input_.reset();
+      input_ = std::make_unique<InputFile>(names_[volume]);
+      openVolume_ = volume;
+    }
+    return *input_;
+  }
+  struct Joined : JoinedBytes {
+    explicit Joined(const std::vector<std::unique_ptr<ReplacementFile>>& pieces)
+        : JoinedBytes(sizes(pieces)), pieces_(pieces) {}
+    static std::vector<std::uint64_t> sizes(const std::vector<std::unique_ptr<ReplacementFile>>& pieces) {
+      std::vector<std::uint64_t> out;
+      for (const auto& p : pieces) out.push_back(p->Size());
+      return out;
+    }
+    bool ReadPiece(std::size_t piece, std::uint64_t offset, std::span<std::uint8_t> out) override {
+      return pieces_[piece]->ReadAt(offset, out);
+    }
+    const std::vector<std::unique_ptr<ReplacementFile>>& pieces_;
+  };
+  std::vector<std::string> names_, targets_;
+  std::vector<std::unique_ptr<ReplacementFile>> plain_;
+  std::unique_ptr<InputFile> input_;
+  std::size_t openVolume_ = 0;
+  std::optional<Joined> joined_;
+};
+
+} // namespace
+
 bool TCryptographerDSTU::DecodeVolumes(const std::string& name, std::string_view key) {
   std::vector<std::string> list;
   GetVolumeList(name, list);
   if (list.empty()) throw EExternalException("Пакет не знайдено.");
-  std::vector<ByteVector> volumes;
-  volumes.reserve(list.size());
-  for (const std::string& v : list) volumes.push_back(ReadWholeFile(v));
-  const std::vector<ByteVector> plain = DecodePackageVolumes(*this, volumes, key);
+  std::vector<std::string> targets;
+  for (const std::string& v : list) targets.push_back(DecodedName(v));
+  FileVolumes volumes(list, targets);
+  decodePackage(*this, volumes, key);
   // Only a package that decoded whole is written.
-  for (std::size_t i = plain.size(); i-- > 0;) {
-    const std::span<const std::uint8_t> part(plain[i]);
-    ReplaceFile(DecodedName(list[i]), std::span(&part, 1));
-  }
+  volumes.Commit();
   return true;
 }
 
 std::vector<ByteVector> DecodePackageVolumes(TCryptographerDSTU& c,
                                              const std::vector<ByteVector>& volumes,
                                              std::string_view key) {
-  if (volumes.empty()) throw EExternalException("Пакет не знайдено.");
-  const ByteVector& last = volumes.back();
-  const TCryptHeader header = TCryptHeader::FromBytes(last);
-  if (header.magicText() != c.PackageMagic()) damagedHeader("це не пакет, зашифрований програмно");
-  GostSBoxRows sbox{};
-  if (!c.GetSBox(header.version, sbox)) damagedHeader("невідомий варіант шифрування");
-  std::string reason;
-  const auto layout = HeaderVolumeLayout(header, last.size(), &reason);
-  if (!layout) damagedHeader(reason);
-
-  c.CryptHeader = header;
-  SessionKey sessionKey{};
-  AtExit wipe{[&] {
-    SecureWipe(sessionKey);
-    c.ResetGamma();
-  }};
-  c.DecryptSessionKey(key, sessionKey);
-  c.StartGamma(sessionKey, header.synchro, header.version);
-
-  std::vector<ByteVector> plain(volumes.size());
-  for (std::size_t i = volumes.size(); i-- > 0;) {
-    if (i + 1 == volumes.size()) {
-      plain[i].assign(last.begin() + std::ptrdiff_t(layout->dataOffset),
-                      last.begin() + std::ptrdiff_t(layout->dataOffset + layout->dataLength));
-      c.ApplyGamma(plain[i]);
-      if (!c.CheckMAC(plain[i])) throw ESecurityException("Вміст пакету пошкоджено.");
-    } else {
-      plain[i] = volumes[i];
-      c.ApplyGamma(plain[i]);
-    }
-  }
-  // The volumes in ascending order are the one archive the package was made of.
-  bool whole;
-  if (plain.size() == 1) {
-    whole = IsWholeZipArchive(plain.front());
-  } else {
-    ByteVector joined;
-    for (const ByteVector& p : plain) joined.insert(joined.end(), p.begin(), p.end());
-    whole = IsWholeZipArchive(joined);
-  }
-  if (!whole) throw ESecurityException(kWrongKeyOrDamaged);
-  return plain;
+  MemoryVolumes memory(volumes);
+  decodePackage(c, memory, key);
+  return memory.TakePlain();
 }
 
 } // namespace tavn::crypto

@@ -49,7 +49,13 @@ class TCryptographerDSTU : public TCryptographer {
 
   // The magic of the packages this cryptographer reads ("CRYPTO ").
   virtual std::string_view PackageMagic() const { return kMagicSoftware; }
-  virtual bool CheckMAC(std::span<const std::uint8_t> data); // always true in software packages
+  // The header volume's plaintext passes through TakeHeaderVolumeData in order, in pieces,
+  // after StartHeaderVolume: before its encryption when encoding, after its decryption when
+  // decoding (a card's MAC is computed over it). CheckMAC is asked when all of it has passed
+  // on decoding; always true in software packages.
+  virtual void StartHeaderVolume() {}
+  virtual void TakeHeaderVolumeData(std::span<const std::uint8_t> /*plain*/) {}
+  virtual bool CheckMAC();
   virtual void CreateCryptHeader(std::string_view versionName, TCryptHeader& header);
   // The table of the version's variant (2 and 3); false and the output untouched for another.
   virtual bool GetSBox(std::uint16_t version, GostSBoxRows& sbox);
@@ -78,11 +84,13 @@ class TCryptographerDSTU : public TCryptographer {
  protected:
   // The volume loop of encoding: the header (with its session key and synchro already in
   // CryptHeader) goes first into the header volume; the gamma runs over the volumes from the
-  // last to the first.
+  // last to the first. Each volume streams through a small buffer into its replacement.
   void EncodeVolumes(const std::string& fileName);
-  // The header volume's plaintext before its encryption (a card appends its MAC here).
-  virtual void PrepareHeaderVolumeData(ByteVector& /*data*/) {}
-  // Decoding: every volume decrypted in memory and checked before anything is written.
+  // Bytes appended to the header volume's plaintext before its encryption, asked once all of
+  // it has passed through TakeHeaderVolumeData (a card's MAC); none in software packages.
+  virtual ByteVector HeaderVolumeTrailer() { return {}; }
+  // Decoding: every volume decrypted into a temporary file beside its target, the whole
+  // plaintext checked, and only then are the targets replaced.
   bool DecodeVolumes(const std::string& fileName, std::string_view key);
 
  private:

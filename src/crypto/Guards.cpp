@@ -207,61 +207,251 @@ ByteVector ReadWholeFile(const std::string& fileName) {
 
 void ReplaceFile(const std::string& fileName,
                  std::span<const std::span<const std::uint8_t>> parts) {
-  const fs::path target(fileName);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string pattern = (folder / "tmp001.XXXXXX").string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) fileError("Неможливо створити тимчасовий файл у", folder.string());
-  auto fail = [&](const char* what) {
-    const int saved = errno;
-    ::close(fd);
-    ::unlink(pattern.c_str());
-    errno = saved;
-    fileError(what, fileName);
-  };
-  for (const auto& part : parts) {
-    const std::uint8_t* p = part.data();
-    std::size_t left = part.size();
-    while (left > 0) {
-      const ssize_t n = ::write(fd, p, left);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail("Неможливо записати файл");
-      }
-      p += n;
-      left -= std::size_t(n);
-    }
+  ReplacementFile file(fileName);
+  for (const auto& part : parts) file.Write(part);
+  file.Commit();
+}
+
+// --- Files read and written in pieces ---------------------------------------------------------
+
+JoinedBytes::JoinedBytes(std::vector<std::uint64_t> pieceSizes) : sizes_(std::move(pieceSizes)) {
+  for (const std::uint64_t s : sizes_) size_ += s;
+}
+
+bool JoinedBytes::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (offset > size_ || out.size() > size_ - offset) return false;
+  std::size_t piece = 0;
+  while (piece < sizes_.size() && offset >= sizes_[piece]) offset -= sizes_[piece++];
+  while (!out.empty()) {
+    if (piece >= sizes_.size()) return false;
+    const std::size_t n = std::size_t(std::min<std::uint64_t>(out.size(), sizes_[piece] - offset));
+    if (n > 0 && !ReadPiece(piece, offset, out.first(n))) return false;
+    out = out.subspan(n);
+    offset = 0;
+    ++piece;
   }
+  return true;
+}
+
+namespace {
+
+// Reads exactly out.size() bytes at `offset`; false on an error or an early end of the file.
+bool readExactly(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
+  while (!out.empty()) {
+    const ssize_t n = ::pread(fd, out.data(), out.size(), off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    out = out.subspan(std::size_t(n));
+    offset += std::uint64_t(n);
+  }
+  return true;
+}
+
+// Written data is handed to the disk in runs of this size while the rest is still being made,
+// so that the flush before the rename waits only for the tail.
+constexpr std::uint64_t kWriteBehind = 1u << 20;
+
+} // namespace
+
+InputFile::InputFile(const std::string& fileName) : name_(fileName) {
+  fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) fileError("Неможливо відкрити файл", fileName);
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    const int saved = errno;
+    ::close(fd_);
+    errno = saved;
+    fileError("Неможливо прочитати файл", fileName);
+  }
+  size_ = std::uint64_t(std::max<off_t>(st.st_size, 0));
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void InputFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  if (!readExactly(fd_, offset, out)) fileError("Неможливо прочитати файл", name_);
+}
+
+ReplacementFile::ReplacementFile(std::string fileName) : name_(std::move(fileName)) {
+  const fs::path target(name_);
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  temporary_ = (folder / "tmp001.XXXXXX").string();
+  fd_ = mkostemp(temporary_.data(), O_CLOEXEC);
+  if (fd_ < 0) fileError("Неможливо створити тимчасовий файл у", folder.string());
+}
+
+ReplacementFile::~ReplacementFile() { discard(); }
+
+void ReplacementFile::discard() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temporary_.c_str());
+  fd_ = -1;
+}
+
+void ReplacementFile::fail(const char* what) {
+  const int saved = errno;
+  discard();
+  errno = saved;
+  fileError(what, name_);
+}
+
+void ReplacementFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) fail("Неможливо записати файл");
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), off_t(offset));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail("Неможливо записати файл");
+    }
+    bytes = bytes.subspan(std::size_t(n));
+    offset += std::uint64_t(n);
+  }
+  size_ = std::max(size_, offset);
+}
+
+void ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
+  WriteAt(size_, bytes);
+  if (size_ - flushedTo_ >= kWriteBehind) WriteBehind();
+}
+
+void ReplacementFile::WriteBehind() {
+  if (fd_ < 0 || size_ <= flushedTo_) return;
+  // Only a hint to start the writing: the flush in Commit is what makes the file safe.
+  ::sync_file_range(fd_, off_t(flushedTo_), off_t(size_ - flushedTo_), SYNC_FILE_RANGE_WRITE);
+  flushedTo_ = size_;
+}
+
+bool ReplacementFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+  return fd_ >= 0 && offset <= size_ && out.size() <= size_ - offset &&
+         readExactly(fd_, offset, out);
+}
+
+void ReplacementFile::Commit() {
+  if (fd_ < 0) fail("Неможливо записати файл");
   // A replaced file keeps its mode; a new one keeps the owner-only mode of mkstemp (packages
   // hold pupils' data).
   struct stat old {};
-  if (::stat(fileName.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  if (::fsync(fd) != 0) fail("Неможливо записати файл");
+  if (::stat(name_.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+  if (::fsync(fd_) != 0) fail("Неможливо записати файл");
+  const int fd = fd_;
+  fd_ = -1;
   if (::close(fd) != 0) {
-    ::unlink(pattern.c_str());
-    fileError("Неможливо записати файл", fileName);
-  }
-  if (::rename(pattern.c_str(), fileName.c_str()) != 0) {
     const int saved = errno;
-    ::unlink(pattern.c_str());
+    ::unlink(temporary_.c_str());
     errno = saved;
-    fileError("Неможливо замінити файл", fileName);
+    fileError("Неможливо записати файл", name_);
+  }
+  if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
+    const int saved = errno;
+    ::unlink(temporary_.c_str());
+    errno = saved;
+    fileError("Неможливо замінити файл", name_);
   }
 }
 
+// --- The archive check ------------------------------------------------------------------------
+
+namespace {
+
+class MemoryBytes : public RandomAccessBytes {
+ public:
+  explicit MemoryBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override {
+    if (offset > bytes_.size() || out.size() > bytes_.size() - offset) return false;
+    if (!out.empty()) std::memcpy(out.data(), bytes_.data() + offset, out.size());
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// libzip reads the archive through this source, straight from where the bytes are kept.
+struct ZipReader {
+  RandomAccessBytes* bytes;
+  std::uint64_t offset = 0;
+  zip_error_t error{};
+};
+
+zip_int64_t zipRead(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  ZipReader& r = *static_cast<ZipReader*>(state);
+  const std::uint64_t size = r.bytes->Size();
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      r.offset = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const std::uint64_t n = std::min<std::uint64_t>(length, size - std::min(r.offset, size));
+      if (n > 0 && !r.bytes->ReadAt(r.offset, {static_cast<std::uint8_t*>(data), std::size_t(n)})) {
+        zip_error_set(&r.error, ZIP_ER_READ, EIO);
+        return -1;
+      }
+      r.offset += n;
+      return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      if (length < sizeof(zip_stat_t)) {
+        zip_error_set(&r.error, ZIP_ER_INVAL, 0);
+        return -1;
+      }
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = size;
+      st->valid |= ZIP_STAT_SIZE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&r.error, data, length);
+    case ZIP_SOURCE_SEEK: {
+      const zip_int64_t to = zip_source_seek_compute_offset(r.offset, size, data, length, &r.error);
+      if (to < 0) return -1;
+      r.offset = std::uint64_t(to);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL:
+      return zip_int64_t(r.offset);
+    case ZIP_SOURCE_SUPPORTS:
+      return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+    default:
+      zip_error_set(&r.error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+} // namespace
+
 bool IsWholeZipArchive(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() < 22) return false; // not even the end record
+  MemoryBytes memory(bytes);
+  return IsWholeZipArchive(memory);
+}
+
+bool IsWholeZipArchive(RandomAccessBytes& bytes) {
+  if (bytes.Size() < 22) return false; // not even the end record
+  ZipReader reader{&bytes};
+  zip_error_init(&reader.error);
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_source_t* source = zip_source_function_create(zipRead, &reader, &error);
   if (source == nullptr) {
     zip_error_fini(&error);
+    zip_error_fini(&reader.error);
     return false;
   }
   zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
   zip_error_fini(&error);
   if (archive == nullptr) {
     zip_source_free(source);
+    zip_error_fini(&reader.error);
     return false;
   }
   bool ok = true;
@@ -281,6 +471,7 @@ bool IsWholeZipArchive(std::span<const std::uint8_t> bytes) {
     zip_fclose(file);
   }
   zip_discard(archive);
+  zip_error_fini(&reader.error);
   return ok;
 }
 

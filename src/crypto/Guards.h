@@ -96,8 +96,87 @@ std::string UpperCase(std::string_view text);
 ByteVector ReadWholeFile(const std::string& fileName);
 void ReplaceFile(const std::string& fileName, std::span<const std::span<const std::uint8_t>> parts);
 
+// Bytes read at any offset, wherever they are kept (memory, files, several pieces).
+class RandomAccessBytes {
+ public:
+  virtual ~RandomAccessBytes() = default;
+  virtual std::uint64_t Size() const = 0;
+  // Exactly out.size() bytes from `offset`, which lies with them within Size(); false when
+  // they cannot be read.
+  virtual bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+};
+
+// Pieces read one behind the other as one run of bytes (the volumes of a package in ascending
+// order); a descendant reads within a piece.
+class JoinedBytes : public RandomAccessBytes {
+ public:
+  explicit JoinedBytes(std::vector<std::uint64_t> pieceSizes);
+  std::uint64_t Size() const override { return size_; }
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) override;
+
+ protected:
+  virtual bool ReadPiece(std::size_t piece, std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+
+ private:
+  std::vector<std::uint64_t> sizes_;
+  std::uint64_t size_ = 0;
+};
+
+// A file open for reading, read at given offsets. Raises ESecurityException with the file name
+// when it cannot be opened or read.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& fileName);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  std::uint64_t Size() const { return size_; }
+  // Exactly out.size() bytes from `offset`; a file that ends before them raises.
+  void ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
+
+ private:
+  std::string name_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+// The new contents of a file, written into a fresh temporary file in the file's folder (owner
+// only) and put in the file's place by Commit: flushed to the disk, given the mode of the file
+// it replaces, renamed over it. Until then the file is untouched; a replacement dropped
+// without Commit (or a failed Commit) removes its temporary file. Failures raise
+// ESecurityException with the file name.
+class ReplacementFile {
+ public:
+  explicit ReplacementFile(std::string fileName);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  const std::string& FileName() const { return name_; }
+  std::uint64_t Size() const { return size_; }
+  // Appends at the end.
+  void Write(std::span<const std::uint8_t> bytes);
+  // Overwrites bytes already written.
+  void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+  // Starts the writing to the disk of what was written so far (Write does so as it goes);
+  // only a hint: Commit flushes.
+  void WriteBehind();
+  // Reads back what was written.
+  bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
+  void Commit();
+
+ private:
+  [[noreturn]] void fail(const char* what);
+  void discard();
+  std::string name_;
+  std::string temporary_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::uint64_t flushedTo_ = 0;
+};
+
 // True when the bytes are a zip archive whose every entry reads back with its checksum.
 bool IsWholeZipArchive(std::span<const std::uint8_t> bytes);
+bool IsWholeZipArchive(RandomAccessBytes& bytes);
 
 // --- The cryptographers' base -----------------------------------------------------------------
 

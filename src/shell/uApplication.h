@@ -9,9 +9,11 @@
 
 #include <QApplication>
 
+#include "uRealizeMainFormInterfaces.h"
+
 namespace shell {
 
-using TExceptionHandler = std::function<void(QObject* sender, const std::exception& e)>;
+using forms::TExceptionHandler;
 
 class TApplication : public QApplication {
   Q_OBJECT
@@ -22,9 +24,9 @@ class TApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Installs the handler and returns the one it replaces (empty for none).
-TExceptionHandler SetApplicationExceptionHandler(TExceptionHandler handler);
-// Hands an exception to the installed handler; without one the error window shows it.
-void HandleApplicationException(QObject* sender, const std::exception& e);
+// The handler lives with the windows (uRealizeMainFormInterfaces.h), so that code below the
+// shell hands it what it must not show itself.
+using forms::HandleApplicationException;
+using forms::SetApplicationExceptionHandler;
 
 } // namespace shell

@@ -328,6 +328,102 @@ TEST_F(Packages, severalVolumesHeaderInTheLast) {
   }
 }
 
+// Volumes longer than the buffer they stream through, cut at odd sizes: the gamma runs on
+// across the pieces and the volumes, the files decode to what the in-memory reader gives, and
+// a damaged volume leaves the decoding folder empty.
+TEST_F(Packages, largeVolumesStreamAcrossTheBuffer) {
+  std::string noise(900000, '\0');
+  std::uint32_t x = 2024;
+  for (char& c : noise) {
+    x = x * 1664525u + 1013904223u;
+    c = char(x >> 24);
+  }
+  const ByteVector zip = MakeZip({{"noise.db", noise}, {"tail.db", "tail"}});
+  ASSERT_GT(zip.size(), 700000u);
+  const std::vector<std::size_t> cuts = {262147, 262147 + 300001, zip.size()};
+  std::vector<ByteVector> parts;
+  for (std::size_t i = 0, from = 0; i < cuts.size(); from = cuts[i++]) {
+    parts.emplace_back(zip.begin() + std::ptrdiff_t(from), zip.begin() + std::ptrdiff_t(cuts[i]));
+    WriteFile(folder.file("L.00" + std::to_string(i + 1)), parts.back());
+  }
+  ASSERT_TRUE(cryptographer.EncodeFile(folder.file("L.001"), kKey, "DSTU 24"));
+  std::vector<ByteVector> packed;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    packed.push_back(ReadWholeFile(folder.file("L.00" + std::to_string(i + 1))));
+  }
+  EXPECT_EQ(packed[2].size(), parts[2].size() + 89);
+  EXPECT_EQ(TCryptHeader::FromBytes(packed[2]).volumeLength, packed[2].size());
+
+  // The gamma in one run over the volumes in its order (the header volume first) gives the
+  // same ciphertext as the pieces.
+  TCryptographerDSTU whole;
+  whole.CryptHeader = TCryptHeader::FromBytes(packed[2]);
+  SessionKey sessionKey{};
+  whole.DecryptSessionKey(kKey, sessionKey);
+  whole.StartGamma(sessionKey, whole.CryptHeader.synchro, whole.CryptHeader.version);
+  ByteVector run = parts[2], cipher(packed[2].begin() + 89, packed[2].end());
+  for (const std::size_t i : {1, 0}) {
+    run.insert(run.end(), parts[i].begin(), parts[i].end());
+    cipher.insert(cipher.end(), packed[i].begin(), packed[i].end());
+  }
+  whole.ApplyGamma(run);
+  EXPECT_TRUE(run == cipher);
+
+  TCryptographerDSTU memoryReader;
+  EXPECT_EQ(DecodePackageVolumes(memoryReader, packed, kKey), parts);
+
+  TCryptographerDSTU reader;
+  TempFolder out;
+  reader.DecodePath = out.path().string();
+  ASSERT_TRUE(reader.DecodeFile(folder.file("L.001"), kKey));
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    EXPECT_EQ(ReadWholeFile(out.file("L.00" + std::to_string(i + 1))), parts[i]) << i;
+  }
+
+  ByteVector damaged = packed[1];
+  damaged[270000] ^= 0x10;
+  WriteFile(folder.file("L.002"), damaged);
+  TempFolder empty;
+  reader.DecodePath = empty.path().string();
+  EXPECT_EQ(messageOf<ESecurityException>([&] { reader.DecodeFile(folder.file("L.001"), kKey); })
+                .rfind("Неправильний ключ або пакет пошкоджено", 0),
+            0u);
+  EXPECT_TRUE(empty.names().empty());
+}
+
+// A card cryptographer sees the header volume's plaintext, in order, on both sides, appends
+// its trailer before the encryption, and refuses a package whose MAC does not check.
+TEST_F(Packages, theHeaderVolumeHooksSeeItsWholePlaintext) {
+  struct Card : TCryptographerDSTU {
+    ByteVector seen;
+    bool macGood = true;
+    void StartHeaderVolume() override { seen.clear(); }
+    void TakeHeaderVolumeData(std::span<const std::uint8_t> plain) override {
+      seen.insert(seen.end(), plain.begin(), plain.end());
+    }
+    ByteVector HeaderVolumeTrailer() override { return {1, 2, 3, 4, 5, 6, 7, 8}; }
+    bool CheckMAC() override { return macGood; }
+  };
+  std::string big(300000, 'z');
+  const ByteVector plain = MakeZip({{"a.db", big}});
+  WriteFile(folder.file("C.SDPA"), plain);
+  Card card;
+  card.AddPackExtention("SDPA");
+  ASSERT_TRUE(card.EncodeFile(folder.file("C.SDPA"), kKey, "DSTU 24"));
+  EXPECT_EQ(card.seen, plain);
+  const ByteVector packed = ReadWholeFile(folder.file("C.SDPA"));
+  ASSERT_EQ(packed.size(), plain.size() + 8 + 89);
+  EXPECT_EQ(TCryptHeader::FromBytes(packed).volumeLength, packed.size());
+
+  Card reader;
+  reader.macGood = false;
+  EXPECT_EQ(messageOf<ESecurityException>([&] { DecodePackageVolumes(reader, {packed}, kKey); }),
+            "Вміст пакету пошкоджено.");
+  ByteVector withTrailer = plain;
+  withTrailer.insert(withTrailer.end(), {1, 2, 3, 4, 5, 6, 7, 8});
+  EXPECT_EQ(reader.seen, withTrailer);
+}
+
 TEST_F(Packages, aFileOfAnotherExtensionIsShownAndLeftAlone) {
   WriteFile(folder.file("X.SDPA"), MakeZip({{"a", "b"}}));
   const ByteVector note = {'n', 'o', 't', 'e'};

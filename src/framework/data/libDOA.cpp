@@ -7,6 +7,7 @@
 #include "OraErrors.h"
 #include "OrderBy.h"
 #include "SqlText.h"
+#include "uOraExceptions.h"
 #include "uTypesShared.h"
 
 using namespace ora;
@@ -60,6 +61,18 @@ TOracleSession* sessionOf(const QList<TOracleDataSet*>& dataSets) {
   for (TOracleDataSet* ds : dataSets)
     if (ds) return ds->Session;
   return nullptr;
+}
+
+// A save that failed: a server error with its text as details; an error the program has its
+// own sentence for (a row another user changed) in that sentence; anything else as it stands.
+void showSaveError(const std::exception& e) {
+  const auto* own = dynamic_cast<const Exception*>(&e);
+  const QString message = own ? own->message() : QString::fromUtf8(e.what());
+  if (IsOraErrorText(message))
+    klarn::ShowError(QStringLiteral("Помилка"),
+                     QStringLiteral("ZLV-0002. Помилка збереження в базу даних."), message);
+  else if (!HandleCommonExceptions(nullptr, e))
+    klarn::MessageDlg(message, klarn::mtError, {klarn::mbOK});
 }
 
 void rollbackQuietly(TOracleSession* session) {
@@ -244,22 +257,19 @@ bool ApplyDataSetUpdates(const QList<TOracleDataSet*>& dataSets, bool commit, bo
 
 bool ApplyUpdatesWithMessage(const QList<TOracleDataSet*>& dataSets, bool commit,
                              bool clearModified) {
-  QString message;
   try {
     return ApplyDataSetUpdates(dataSets, commit, clearModified);
   } catch (const EAbort&) {
     throw;
-  } catch (const Exception& e) {
-    message = e.message();
+  } catch (const EOracleError& e) {
+    // A lost connection is no failed save the user could mend: it takes the program's own
+    // path (the application's handler ends the program).
+    if (IsConnectionLostCode(e.ErrorCode())) throw;
+    showSaveError(e);
   } catch (const std::exception& e) {
-    message = QString::fromUtf8(e.what());
+    showSaveError(e);
   }
   // ApplyDataSetUpdates has rolled the save back.
-  if (IsOraErrorText(message))
-    klarn::ShowError(QStringLiteral("Помилка"),
-                     QStringLiteral("ZLV-0002. Помилка збереження в базу даних."), message);
-  else
-    klarn::MessageDlg(message, klarn::mtError, {klarn::mbOK});
   return false;
 }
 

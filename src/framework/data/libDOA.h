@@ -57,9 +57,10 @@ void ApplyGridSortOrder(QAbstractItemView* grid);
 // pending in the datasets) and passes on.
 bool ApplyDataSetUpdates(const QList<ora::TOracleDataSet*>& dataSets, bool commit = true,
                          bool clearModified = true);
-// The same, showing a failure instead of raising it (a silent abort still passes on): a
-// server error as "ZLV-0002. Помилка збереження в базу даних." with the server's text as
-// details, anything else as it stands. False on failure.
+// The same, showing a failure instead of raising it: a server error as "ZLV-0002. Помилка
+// збереження в базу даних." with the server's text as details, an error the common
+// recognisers know (a row changed by another user) in the program's sentence, anything else
+// as it stands. False on failure. A silent abort and a lost connection pass on.
 bool ApplyUpdatesWithMessage(const QList<ora::TOracleDataSet*>& dataSets, bool commit = true,
                              bool clearModified = true);
 // Throws away the cached updates of the datasets (and clears their modified flags).

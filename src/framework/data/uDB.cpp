@@ -1,5 +1,7 @@
 #include "uDB.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -212,6 +214,19 @@ void ApplyGridSortWithConfirm(QAbstractItemView* grid) {
   ApplyGridSortOrder(model);
 }
 
+QList<int> GridSelectedRows(const QAbstractItemView* grid) {
+  QList<int> rows;
+  const QItemSelectionModel* selection = grid ? grid->selectionModel() : nullptr;
+  if (!selection) return rows;
+  const auto* table = qobject_cast<const QTableView*>(grid);
+  for (const QItemSelectionRange& range : selection->selection())
+    for (int row = range.top(); row <= range.bottom(); ++row)
+      if (!table || !table->isRowHidden(row)) rows << row;
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  return rows;
+}
+
 void DoForGridSelection(QAbstractItemView* grid, const std::function<void()>& method) {
   const QString check = QStringLiteral("Некоректный параметр ф-ции DoForGridSelection: %1.");
   TAVN_DEVELOPER_CHECK(grid, check.arg(QStringLiteral("AGrid")));
@@ -223,14 +238,12 @@ void DoForGridSelection(QAbstractItemView* grid, const std::function<void()>& me
   TOracleDataSet::ControlsGuard quiet(ds);
   const TOracleDataSet::Bookmark back = ds->GetBookmark();
   QItemSelectionModel* selection = grid->selectionModel();
-  if (selection && !selection->hasSelection() && ds->CurrentIndex() >= 0)
+  if (selection && GridSelectedRows(grid).isEmpty() && ds->CurrentIndex() >= 0)
     selection->select(model->index(ds->CurrentIndex(), 0),
                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
   // Bookmarks first: the method may change the records and so the rows.
   QList<TOracleDataSet::Bookmark> rows;
-  if (selection) {
-    for (const QModelIndex& index : selection->selectedRows()) rows << ds->BookmarkAt(index.row());
-  }
+  for (const int row : GridSelectedRows(grid)) rows << ds->BookmarkAt(row);
   for (const TOracleDataSet::Bookmark row : std::as_const(rows)) {
     if (!ds->GotoBookmark(row)) continue;
     method();

@@ -50,6 +50,9 @@ void CopyFieldValues(ora::TOracleDataSet* target, ora::TOracleDataSet* source,
 // asks first whether to save them (Так), drop them (Ні) or keep the old order (Відміна);
 // then the order is applied.
 void ApplyGridSortWithConfirm(QAbstractItemView* grid);
-// Runs method once on each selected row of the grid, in selection order (the current row,
-// then selected, when none is), and returns to the record it was on.
+// The selected rows of a grid as every walk over them takes them: model rows in the order of
+// the records, without the rows the grid hides (its filter), each once.
+QList<int> GridSelectedRows(const QAbstractItemView* grid);
+// Runs method once on each selected row of the grid (GridSelectedRows; the current row, then
+// selected, when none is), and returns to the record it was on.
 void DoForGridSelection(QAbstractItemView* grid, const std::function<void()>& method);

@@ -167,8 +167,9 @@ void GetConstraintKey(int code, QString& key) {
 bool GetConstraintName(const QString& text, QString& name) {
   name = QStringLiteral("CONSTRAINT_ALL_VERY_BAD");
   const int open = text.indexOf('(');
-  const int close = text.indexOf(')');
-  if (open < 0 || close < 0) return false;
+  // The name closes after it opens: a ")" earlier in the text is not its end.
+  const int close = open < 0 ? -1 : text.indexOf(')', open + 1);
+  if (close < 0) return false;
   name = text.mid(open + 1, close - open - 1);
   if (const int dot = name.indexOf('.'); dot >= 0) name = name.mid(dot + 1);
   return true;
@@ -179,7 +180,9 @@ bool TranslateConstraintError(const QString& text, QString& message) {
   const int at = text.indexOf(QLatin1StringView("ORA-"));
   if (at < 0 || text.indexOf(QLatin1StringView(": "), at) < 0) return false;
   QString name, key;
-  if (!GetConstraintName(text, name)) return false;
+  // A text that names no constraint is still asked about: the server may have a sentence for
+  // any constraint (the name the lookup gives such a text).
+  GetConstraintName(text, name);
   GetConstraintKey(numberAfterOra(text, at), key);
   message = ukrainize(
       QStringLiteral("declare v_err_msg varchar2(200); begin :v_err_msg := "

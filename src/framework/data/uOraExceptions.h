@@ -23,10 +23,11 @@ bool IsOraDatabaseError(const std::exception& e);
 bool IsConstraintErrorCode(int code);
 // "IU" for 2291, "DU" for 2292, empty for anything else.
 void GetConstraintKey(int code, QString& key);
-// The name between the first "(" and ")" of the text, without its owner; false (name
-// "CONSTRAINT_ALL_VERY_BAD") when the text has no parentheses.
+// The name between the first "(" and the first ")" after it, without its owner; false (name
+// "CONSTRAINT_ALL_VERY_BAD") when the text has no such pair.
 bool GetConstraintName(const QString& text, QString& name);
-// The server's Ukrainian message for the constraint an error text names.
+// The server's Ukrainian message for the constraint an error text names; a text that names
+// none is asked about as "CONSTRAINT_ALL_VERY_BAD".
 bool TranslateConstraintError(const QString& text, QString& message);
 // The server's Ukrainian message for a constraint, else "Не можу українізувати констрейнт ".
 void UkrainizeConstraint(const QString& name, const QString& key, QString& message);

@@ -295,6 +295,8 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
   if (role != Qt::EditRole && !(role == Qt::CheckStateRole && column.checkBox)) return false;
   try {
     if (dataSet_->CurrentIndex() != index.row()) dataSet_->SetCurrentIndex(index.row());
+    // A cell edited is the record edited, also for a dataset that does not edit by itself.
+    if (dataSet_->state() == TOracleDataSet::dsBrowse) dataSet_->Edit();
     if (role == Qt::CheckStateRole) {
       const bool checked = value.toInt() == Qt::Checked;
       field->SetValue(checked ? column.checkedKey : column.uncheckedKey);

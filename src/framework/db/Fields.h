@@ -36,6 +36,7 @@ class TField : public QObject {
  public:
   TField(TOracleDataSet* dataSet, const QString& fieldName, FieldType type,
          FieldKind kind = FieldKind::Data, int size = 0);
+  ~TField() override = default;
 
   TOracleDataSet* DataSet() const { return dataSet_; }
 
@@ -82,8 +83,9 @@ class TField : public QObject {
   void SetAsString(const QString& text) { SetValue(text); }
   void Clear() { SetValue(QVariant()); }
 
-  // The value converted to this field's type without storing it.
-  QVariant Convert(const QVariant& value) const;
+  // The value converted to this field's type without storing it. A derived field may convert
+  // by rules of its own (the record object's fields read texts in the program's formats).
+  virtual QVariant Convert(const QVariant& value) const;
 
   // The list of a lookup field as (key values, result) pairs from its lookup dataset.
   struct LookupItem {
@@ -95,6 +97,11 @@ class TField : public QObject {
 
  signals:
   void Changed(TField* field);
+
+ protected:
+  // Whether the values read from the select go through Convert even when the column has the
+  // field's type.
+  virtual bool ConvertsColumnValues() const { return false; }
 
  private:
   friend class TOracleDataSet;

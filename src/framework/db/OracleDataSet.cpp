@@ -182,7 +182,7 @@ TOracleDataSet::~TOracleDataSet() {
 
 void TOracleDataSet::checkActive() const {
   if (state_ == dsInactive)
-    developerError(QStringLiteral("набір даних закритий: %1").arg(objectName()));
+    throw EDatabaseError(QStringLiteral("Розробнику, набір даних закритий: %1").arg(objectName()));
 }
 
 void TOracleDataSet::touched() {
@@ -259,6 +259,14 @@ void TOracleDataSet::Open() {
   eof_ = order_.isEmpty();
   editModified_ = false;
   touched();
+  try {
+    CheckOpenedRows();
+  } catch (...) {
+    resetRecords();
+    state_ = dsInactive;
+    touched();
+    throw;
+  }
   if (AfterOpen) AfterOpen(this);
   emit StateChanged(this);
   signalReset();
@@ -295,14 +303,14 @@ void TOracleDataSet::bindFields() {
       field = new TField(this, col.name, FieldTypeOf(col), FieldKind::Data, col.size);
     }
     field->column_ = c;
-    field->convert_ = FieldTypeOf(col) != field->DataType;
+    field->convert_ = FieldTypeOf(col) != field->DataType || field->ConvertsColumnValues();
     field->fieldNo_ = no;
     field->index_ = int(fields_.size());
     fields_ << field;
   }
   if (!declaredData.isEmpty())
     throw EDatabaseError(
-        QStringLiteral("Поле '%1' не знайдено").arg(declaredData.first()->FieldName));
+        QStringLiteral("Поле '%1' не знайдено в запиті").arg(declaredData.first()->FieldName));
   for (TField* f : std::as_const(d->persistent)) {
     if (f->Kind == FieldKind::Data) continue;
     f->column_ = -1;
@@ -345,15 +353,14 @@ void TOracleDataSet::Close() {
 bool TOracleDataSet::FetchPending() const { return d->fetching; }
 
 void TOracleDataSet::FetchAll() {
-  if (!d->fetching || !d->streamSession) return;
-  d->draining = true;
-  d->streamSession->FinishPendingRows();
-  d->draining = false;
-  if (d->fetchError) {
-    const EOracleError error = *d->fetchError;
-    d->fetchError.reset();
-    throw error;
+  if (d->fetching && d->streamSession) {
+    d->draining = true;
+    d->streamSession->FinishPendingRows();
+    d->draining = false;
   }
+  // Rows that stopped coming on an error (a connection lost while the event loop read them
+  // too) are not the whole list: whatever needs every row learns it, until the next Open.
+  if (d->fetchError) throw *d->fetchError;
 }
 
 void TOracleDataSet::RowsArrived(const ResultSet& rows) {
@@ -376,13 +383,12 @@ void TOracleDataSet::RowsEnded(const EOracleError* error) {
   d->streamSession = nullptr;
   if (loud()) emit FetchFinished();
   if (!error) return;
-  if (d->draining) {
-    d->fetchError = *error;
-  } else if (OnFetchError) {
+  d->fetchError = *error;
+  if (d->draining) return; // FetchAll raises it to its caller
+  if (OnFetchError)
     OnFetchError(this, *error);
-  } else {
+  else
     qCWarning(lcDataSet).noquote() << objectName() << error->message();
-  }
 }
 
 // ---- values ------------------------------------------------------------------------------
@@ -505,7 +511,21 @@ QVariant TOracleDataSet::fieldOldValue(const TField* field) const {
     if (it->hasOriginal) return it->original.value(field->index_);
     if (id < 0) return QVariant();
   }
-  return resultValue(id, field->column_);
+  const QVariant raw = resultValue(id, field->column_);
+  if (!field->convert_ || raw.isNull()) return raw;
+  // Read as the value was read.
+  try {
+    return field->Convert(raw);
+  } catch (const Exception&) {
+    return QVariant();
+  }
+}
+
+QVariant TOracleDataSet::ColumnValue(int index, const TField* field) const {
+  if (state_ == dsInactive || !field || field->Kind != FieldKind::Data || index < 0 ||
+      index >= order_.size())
+    return QVariant();
+  return resultValue(order_[index], field->column_);
 }
 
 void TOracleDataSet::setFieldValue(TField* field, const QVariant& value) {
@@ -541,6 +561,8 @@ void TOracleDataSet::setFieldValue(TField* field, const QVariant& value) {
   }
   if (ReadOnly || field->ReadOnly)
     throw EDatabaseError(QStringLiteral("Поле '%1' не можна змінювати").arg(field->displayName()));
+  if (state_ == dsBrowse && !AutoEdit)
+    throw EDatabaseError(QStringLiteral("Набір даних не в режимі редагування чи вставки"));
   if (state_ == dsBrowse) {
     if (order_.isEmpty())
       Insert();
@@ -829,11 +851,7 @@ void TOracleDataSet::Post() {
   checkActive();
   if (state_ != dsEdit && state_ != dsInsert) return;
   if (BeforePost) BeforePost(this);
-  for (const TField* f : std::as_const(fields_)) {
-    if (f->Required && f->Kind == FieldKind::Data && d->edit.values.value(f->Index()).isNull())
-      throw EDatabaseError(
-          QStringLiteral("Поле '%1' повинно мати значення").arg(f->displayName()));
-  }
+  CheckRequired();
   const qint64 id = d->editId;
   const bool inserting = state_ == dsInsert;
   const bool changed = inserting || editModified_;
@@ -865,6 +883,14 @@ void TOracleDataSet::Post() {
   emit StateChanged(this);
   if (loud()) emit RecordChanged(current_);
   if (changed) DataEdited();
+}
+
+void TOracleDataSet::CheckRequired() {
+  for (const TField* f : std::as_const(fields_)) {
+    if (f->Required && f->Kind == FieldKind::Data && d->edit.values.value(f->Index()).isNull())
+      throw EDatabaseError(
+          QStringLiteral("Поле '%1' повинно мати значення").arg(f->displayName()));
+  }
 }
 
 void TOracleDataSet::Cancel() {
@@ -1339,6 +1365,11 @@ TField* TOracleDataSet::AddField(const QString& name, FieldType type, FieldKind 
   auto* f = new TField(this, name, type, kind, size);
   d->persistent << f;
   return f;
+}
+
+void TOracleDataSet::AdoptField(TField* field) {
+  if (Active()) developerError(QStringLiteral("поля додають до закритого набору даних"));
+  d->persistent << field;
 }
 
 void TOracleDataSet::RemoveFields() {

@@ -67,6 +67,9 @@ class TOracleDataSet : public QObject,
   int FetchFirst = 100; // rows read before Open returns when QueryAllRecords is off
   bool Debug = false;
   QString UpdatingTable;
+  // Setting a field of a browsing dataset puts it into edit state (an empty one into insert
+  // state); off, it raises: the record must be put into edit state first.
+  bool AutoEdit = true;
 
   // ---- opening ---------------------------------------------------------------------------
   State state() const { return state_; }
@@ -76,7 +79,8 @@ class TOracleDataSet : public QObject,
   void SetActive(bool active) { active ? Open() : Close(); }
   // True while rows of the last Open are still coming.
   bool FetchPending() const;
-  // Waits until every row of the last Open has come.
+  // Waits until every row of the last Open has come. Raises the error that stopped the rows
+  // (also one the event loop met earlier), until the next Open.
   void FetchAll();
 
   // ---- navigation ------------------------------------------------------------------------
@@ -216,6 +220,17 @@ class TOracleDataSet : public QObject,
  protected:
   // The statement that writes a change of kind 'I', 'U' or 'D'; empty: written by key.
   virtual QString StatementFor(QChar action) const;
+  // Run by Open once the rows are read, before AfterOpen: a derived dataset checks what it
+  // read; raising leaves the dataset closed.
+  virtual void CheckOpenedRows() {}
+  // Run by Post after BeforePost: every required data field must have a value.
+  virtual void CheckRequired();
+  // A field a derived dataset made (of its own field class) joins the declared ones; only
+  // while closed.
+  void AdoptField(TField* field);
+  // The value of a data field's column in the record at index as the select gave it, before
+  // any conversion.
+  QVariant ColumnValue(int index, const TField* field) const;
   // Called after every change a user makes to the records (Post, Delete).
   virtual void DataEdited() {}
   // Raises when the operation ('I', 'U', 'D') is not allowed.

@@ -23,6 +23,7 @@ struct FooterButton {
   const char* caption = nullptr;  // null keeps the caption
   Show show = Show::Keep;
   int result = keepResult;
+  bool saves = false;  // the button saves: a view-only window does not offer it
 };
 
 struct ButtonKind {
@@ -37,10 +38,11 @@ constexpr int ok = klarn::mrOk;
 
 const ButtonKind& buttonKind(int kind) {
   static const ButtonKind kinds[] = {
-      /* 0 */ {true, {"Так", Show::Shown, ok}, {"Відмінити"}, {nullptr, Show::HiddenDisabled}},
+      /* 0 */ {true, {"Так", Show::Shown, ok, true}, {"Відмінити"},
+               {nullptr, Show::HiddenDisabled}},
       /* 1 */ {true, {"Поновити", Show::Shown, none}, {"Повернутися"},
                {nullptr, Show::HiddenDisabled}},
-      /* 2 */ {true, {"Зберегти", Show::Shown, ok}, {"Відмінити"},
+      /* 2 */ {true, {"Зберегти", Show::Shown, ok, true}, {"Відмінити"},
                {nullptr, Show::HiddenDisabled}},
       /* 3 */ {true, {"Вибрати", Show::Shown}, {"Повернутися"}, {nullptr, Show::Shown, ok}},
       /* 4 */ {true, {nullptr, Show::HiddenDisabled}, {"Повернутися"},
@@ -56,8 +58,8 @@ const ButtonKind& buttonKind(int kind) {
       /* 10 */ {true, {nullptr, Show::Hidden}, {nullptr, Show::Hidden},
                 {nullptr, Show::Hidden}},
       /* 11 */ {},
-      /* 12 */ {true, {"Застосувати", Show::Shown, none}, {"Відмінити"},
-                {"Зберегти", Show::Shown, none}},
+      /* 12 */ {true, {"Застосувати", Show::Shown, none, true}, {"Відмінити"},
+                {"Зберегти", Show::Shown, none, true}},
       /* 13 */ {true, {"Знайти", Show::Shown, none}, {"Повернутися"},
                 {"Вибрати", Show::Shown, none}},
   };
@@ -151,24 +153,42 @@ void TfrmTemplatePBOk::SetButtonsKind(int kind) {
   pnlFooter_->setEnabled(kind != 11);
   const ButtonKind& row = buttonKind(kind);
   if (row.changes) {
-    applyFooterButton(bbtnSave_, row.save);
-    applyFooterButton(bbtnCancel_, row.cancel);
-    applyFooterButton(bbtnSelectZero_, row.selectZero);
+    // The row sets every button anew: what view-only mode hid before is no longer to restore.
+    hiddenByViewOnly_.clear();
+    savingButtons_.clear();
+    const std::pair<TBitBtn*, const FooterButton&> buttons[] = {
+        {bbtnSave_, row.save}, {bbtnCancel_, row.cancel}, {bbtnSelectZero_, row.selectZero}};
+    for (const auto& [button, footer] : buttons) {
+      applyFooterButton(button, footer);
+      if (footer.saves) savingButtons_ << button;
+    }
   }
+  // A kind that changes nothing (6, 7, 11) keeps the saving buttons of the kind before it.
   hideSavingButtons();
   placeFooterButtons();
 }
 
 void TfrmTemplatePBOk::hideSavingButtons() {
-  // A window in view-only mode offers nothing that would save.
+  // A window in view-only mode offers nothing that would save; the buttons' own state comes
+  // back when the mode ends.
   if (!viewOnly_) return;
-  for (TBitBtn* button : {bbtnSave_, bbtnSelectZero_}) {
-    if (button->text() == "Так" || button->text() == "Зберегти" ||
-        button->text() == "Застосувати") {
-      button->setVisible(false);
-      button->setEnabled(false);
-    }
+  for (TBitBtn* button : std::as_const(savingButtons_)) {
+    const bool noted = std::any_of(hiddenByViewOnly_.cbegin(), hiddenByViewOnly_.cend(),
+                                   [button](const HiddenButton& h) { return h.button == button; });
+    if (!noted) hiddenByViewOnly_.append({button, !button->isHidden(), button->isEnabled()});
+    button->setVisible(false);
+    button->setEnabled(false);
   }
+}
+
+void TfrmTemplatePBOk::showSavingButtons() {
+  for (const HiddenButton& hidden : std::as_const(hiddenByViewOnly_)) {
+    if (!hidden.button) continue;
+    hidden.button->setVisible(hidden.visible);
+    hidden.button->setEnabled(hidden.enabled);
+  }
+  hiddenByViewOnly_.clear();
+  placeFooterButtons();
 }
 
 // ---- captions ----------------------------------------------------------------------------------
@@ -197,8 +217,13 @@ void TfrmTemplatePBOk::SetViewOnly(bool value) {
   for (QObject* component : OwnedComponents(this)) SetControlReadOnly(component, value);
   const bool wasViewOnly = viewOnly_;
   viewOnly_ = value;
-  // The footer follows: its saving buttons go, and come back with the kind's own state.
-  if (value || wasViewOnly) SetButtonsKind(buttonsKind_);
+  // The footer follows: its saving buttons go, and come back as they were.
+  if (value) {
+    hideSavingButtons();
+    placeFooterButtons();
+  } else if (wasViewOnly) {
+    showSavingButtons();
+  }
   setWindowTitle(BuildCaption());
 }
 

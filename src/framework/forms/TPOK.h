@@ -9,6 +9,8 @@
 // may insert further rows (a toolbar) into FormLayout() above it.
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include "fTempl.h"
@@ -64,8 +66,9 @@ class TfrmTemplatePBOk : public TfrmAnyForm {
   QString GetTitle() const { return baseCaption_; }
 
   // Chooses the footer buttons (table in TPOK.cpp); the footer shows for every kind but 11.
-  // In view-only mode the buttons that would save ("Так", "Зберегти", "Застосувати") stay
-  // hidden.
+  // In view-only mode the buttons that save by the kind that set them (kinds 0 and 2 their
+  // "Так"/"Зберегти", 12 its "Застосувати" and "Зберегти") stay hidden, also through kinds
+  // that change nothing (6, 7, 11); leaving the mode gives them back the state they had.
   void SetButtonsKind(int kind);
   void SetSubCaption(const QString& value);
 
@@ -101,6 +104,7 @@ class TfrmTemplatePBOk : public TfrmAnyForm {
  private:
   void placeFooterButtons();
   void hideSavingButtons();
+  void showSavingButtons();
 
   QVBoxLayout* formLayout_;
   QWidget* clientArea_;
@@ -110,6 +114,15 @@ class TfrmTemplatePBOk : public TfrmAnyForm {
   TBitBtn* bbtnCancel_;
   int buttonsKind_ = 0;
   bool viewOnly_ = false;
+  // The buttons that save, as the last kind that set the buttons made them.
+  QList<TBitBtn*> savingButtons_;
+  // What view-only mode hid, with the state each button had before.
+  struct HiddenButton {
+    QPointer<TBitBtn> button;
+    bool visible;
+    bool enabled;
+  };
+  QList<HiddenButton> hiddenByViewOnly_;
   QString baseCaption_;
   QString subCaption_;
 };

@@ -1,5 +1,11 @@
 #include "fTempl.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -72,10 +78,24 @@ TfrmAnyForm::TfrmAnyForm(QWidget* parent) : QDialog(parent) {
 
 TfrmAnyForm::~TfrmAnyForm() { FormDestroy(); }
 
+namespace {
+
+// The name of the class as the code declares it, without its namespaces: a window class that
+// has no meta-object of its own still has a name of its own (its meta-object's would be its
+// base's, and so would every setting kept under it).
+QString declaredClassName(const std::type_info& type) {
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : type.name());
+  if (const qsizetype arguments = name.indexOf('<'); arguments >= 0) name.truncate(arguments);
+  return name.section("::", -1);
+}
+
+} // namespace
+
 QString TfrmAnyForm::ClassName() const {
-  if (className_.isEmpty() || !created_) {
-    className_ = QString::fromLatin1(metaObject()->className()).section("::", -1);
-  }
+  if (className_.isEmpty() || !created_) className_ = declaredClassName(typeid(*this));
   return className_;
 }
 
@@ -177,6 +197,7 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
       }
       subWindow_ = host->AddMdiChild(this);
       if (!subWindow_) return;
+      normalRect_.reset(); // the sub-window's rectangle from now on
       subWindow_->setAttribute(Qt::WA_DeleteOnClose);
       subWindow_->installEventFilter(this);
       connect(subWindow_, &QMdiSubWindow::windowStateChanged, this,
@@ -339,7 +360,17 @@ void TfrmAnyForm::FormDestroy() {
 
 bool TfrmAnyForm::event(QEvent* event) {
   if (event->type() == QEvent::DeferredDelete) FormDestroy();
-  return QDialog::event(event);
+  const bool result = QDialog::event(event);
+  if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !subWindow_ &&
+      isWindow())
+    noteNormalRect();
+  return result;
+}
+
+void TfrmAnyForm::noteNormalRect() {
+  const QWidget* shown = subWindow_ ? static_cast<QWidget*>(subWindow_.data()) : this;
+  if (shown->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) return;
+  normalRect_ = QRect(shown->pos(), shown->size());
 }
 
 // ---- activation ----------------------------------------------------------------------------
@@ -371,6 +402,9 @@ bool TfrmAnyForm::eventFilter(QObject* watched, QEvent* event) {
     event->ignore();
     return true;
   }
+  if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+      watched == subWindow_)
+    noteNormalRect();
   return QDialog::eventFilter(watched, event);
 }
 
@@ -513,6 +547,8 @@ void TfrmAnyForm::RestorePlacement(util::RegistryRoot root, const QString& key) 
   if (shown->isWindow()) placed = rectOnScreen(placed);
   shown->resize(placed.size());
   shown->move(placed.topLeft());
+  // A window restored minimised has not shown this rectangle yet, but comes back to it.
+  normalRect_ = placed;
   Qt::WindowStates state = shown->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
   if (values[4] == wsMaximized) state |= Qt::WindowMaximized;
   if (values[4] == wsMinimized) state |= Qt::WindowMinimized;
@@ -526,7 +562,11 @@ void TfrmAnyForm::SavePlacement(util::RegistryRoot root, const QString& key) {
   const QStringList names(PlacementNames().begin(), PlacementNames().end());
   QWidget* shown = PlacementWidget();
   QList<int> values;
-  if (shown->isMaximized()) {
+  if (shown->isMinimized() && normalRect_) {
+    // A minimised window shows only its title bar: what it comes back to is the rectangle it
+    // last had in normal state.
+    values = {normalRect_->width(), normalRect_->height(), normalRect_->y(), normalRect_->x(), 0};
+  } else if (shown->isMaximized() || shown->isMinimized()) {
     // A maximised window keeps the normal rectangle stored before.
     if (ReadRegIntegers(root, key, ClassName(), names, values) != 0) {
       values = {200, 100, 10, 10, 0};

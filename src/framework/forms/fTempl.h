@@ -22,6 +22,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -74,7 +75,9 @@ class TfrmAnyForm : public QDialog {
   // leaves it empty never asks.
   std::function<void(bool& canClose)> OnCloseQuery;
 
-  // The class name without namespace ("TfrmPupilTree"): the window's registry key.
+  // The class name as declared, without namespace ("TfrmPupilTree"): the key of the window's
+  // placement, own values and grid settings. Each window class has its own, with or without a
+  // meta-object of its own.
   QString ClassName() const;
 
   // ---- style, position, modal use -------------------------------------------------------
@@ -206,6 +209,8 @@ class TfrmAnyForm : public QDialog {
   void centreOnScreen();
   QRect rectOnScreen(QRect rect) const;
   QString ownKey() const;
+  // Notes the window's rectangle while it is neither minimised nor maximised.
+  void noteNormalRect();
 
   TFormStyle formStyle_ = fsNormal;
   TPosition position_ = poScreenCenter;
@@ -225,6 +230,8 @@ class TfrmAnyForm : public QDialog {
   QPointer<QMenu> popupMenu_;
   QPointer<QAbstractButton> cancelButton_;
   mutable QString className_;
+  // The last rectangle the window had in normal state: what a minimised window comes back to.
+  std::optional<QRect> normalRect_;
 };
 
 // Makes a window in both steps of creation.

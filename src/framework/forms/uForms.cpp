@@ -17,6 +17,7 @@
 #include "OraErrors.h"
 #include "cExceptions.h"
 #include "fTempl.h"
+#include "uDB.h"
 #include "uRealizeMainFormInterfaces.h"
 
 using namespace ora;
@@ -208,12 +209,14 @@ void AddGridSelectionToList(TStrings* list, QAbstractItemView* grid, const QStri
   if (key->IsNull()) return;
   QItemSelectionModel* selection = grid->selectionModel();
   if (!selection) return;
-  if (!selection->hasSelection())
+  if (GridSelectedRows(grid).isEmpty())
     selection->select(model->index(ds->CurrentIndex(), 0),
                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  const QModelIndexList rows = selection->selectedRows();
+  // The rows every walk takes (record order, none the filter hides), from the last to the
+  // first.
+  const QList<int> rows = GridSelectedRows(grid);
   for (int i = int(rows.size()) - 1; i >= 0; --i) {
-    const int row = rows[i].row();
+    const int row = rows[i];
     const QString keyText = ds->RecordValue(row, key->Index()).toString();
     if (keyText.isEmpty()) continue;
     list->Add(ds->RecordValue(row, name->Index()).toString(), keyText.left(kRecordKeyLength));

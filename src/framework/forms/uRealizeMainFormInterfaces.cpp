@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Klarn.h"
+#include "OraErrors.h"
+
 namespace forms {
 
 namespace {
@@ -83,6 +86,46 @@ bool ActiveFormShortCut(const QKeyEvent& key) {
 bool SendDataEvent(const util::TDataEventMessage& message) {
   if (auto* notifier = MainFormInterface<IDataEventNotifier>()) notifier->SendDataEvent(message);
   return true;
+}
+
+// ---- errors no caller takes ------------------------------------------------------------------
+
+namespace {
+
+TExceptionHandler& installedHandler() {
+  static TExceptionHandler handler;
+  return handler;
+}
+
+} // namespace
+
+TExceptionHandler SetApplicationExceptionHandler(TExceptionHandler handler) {
+  TExceptionHandler previous = std::move(installedHandler());
+  installedHandler() = std::move(handler);
+  return previous;
+}
+
+void HandleApplicationException(QObject* sender, const std::exception& e) {
+  if (dynamic_cast<const ora::EAbort*>(&e)) return;
+  // A handler may itself fail (a dialog of a dying session); that must not recurse forever.
+  static int depth = 0;
+  struct Depth {
+    Depth() { ++depth; }
+    ~Depth() { --depth; }
+  } guard;
+  const TExceptionHandler handler = installedHandler();
+  try {
+    if (handler && depth == 1) {
+      handler(sender, e);
+      return;
+    }
+  } catch (const std::exception& inner) {
+    klarn::ShowError(QGuiApplication::applicationDisplayName(), QString::fromUtf8(inner.what()));
+    return;
+  }
+  const auto* own = dynamic_cast<const ora::Exception*>(&e);
+  klarn::ShowError(QGuiApplication::applicationDisplayName(),
+                   own ? own->message() : QString::fromUtf8(e.what()));
 }
 
 } // namespace forms

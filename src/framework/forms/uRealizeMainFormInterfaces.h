@@ -8,6 +8,9 @@
 // References obtained through these interfaces never own the window behind them.
 #pragma once
 
+#include <exception>
+#include <functional>
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -154,5 +157,17 @@ void ChangeImagesSize(int oldSize, int newSize);
 bool ActiveFormShortCut(const QKeyEvent& key);
 // Always true, with or without a main window to send it.
 bool SendDataEvent(const util::TDataEventMessage& message);
+
+// ---- errors no caller takes ------------------------------------------------------------------
+// What a slot, timer or event handler raises has no caller to take it: it goes to the
+// application's handler, which the main window installs (it tells the user, and ends the
+// program on a lost connection). Code that shows errors itself (the grids' commands) hands it
+// what must take the program's own path.
+using TExceptionHandler = std::function<void(QObject* sender, const std::exception& e)>;
+// Installs the handler and returns the one it replaces (empty for none).
+TExceptionHandler SetApplicationExceptionHandler(TExceptionHandler handler);
+// Hands an exception to the installed handler; without one the error window shows it. A
+// silent abort is shown by nobody.
+void HandleApplicationException(QObject* sender, const std::exception& e);
 
 } // namespace forms

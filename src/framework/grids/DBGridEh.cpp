@@ -555,9 +555,11 @@ void TDBGridComboEh::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  const QString text = event->text();
-  if (text.size() == 1 && text[0].unicode() >= 32 && text[0] != QChar(127) &&
-      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+  // Backspace opens the editor as a typed character does, so it passes the same gate.
+  const QString text =
+      event->key() == Qt::Key_Backspace ? QString(QChar(8)) : event->text();
+  if (text.size() == 1 && (text[0].unicode() >= 32 || text[0] == QChar(8)) &&
+      text[0] != QChar(127) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
       !AcceptsTypedKey(SelectedIndex(), text[0])) {
     event->accept();
     return;
@@ -671,15 +673,7 @@ void TDBGridComboEh::SetMultiSelect(bool multiSelect) {
                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-QList<int> TDBGridComboEh::SelectedRowNumbers() const {
-  QList<int> rows;
-  for (const QItemSelectionRange& range : selectionModel()->selection())
-    for (int row = range.top(); row <= range.bottom(); ++row)
-      if (!isRowHidden(row)) rows << row;
-  std::sort(rows.begin(), rows.end());
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  return rows;
-}
+QList<int> TDBGridComboEh::SelectedRowNumbers() const { return GridSelectedRows(this); }
 
 QList<TOracleDataSet::Bookmark> TDBGridComboEh::SelectedRows() const {
   QList<TOracleDataSet::Bookmark> bookmarks;
@@ -768,10 +762,12 @@ void TDBGridComboEh::IncludeExceptionFieldData(const QString& fieldName, const Q
   exceptions_.find(name)->Add(keyValue, pickText);
   GridColumn& c = Column(column);
   if (!c.keyList.contains(keyValue)) {
-    // Keys and texts are pairs by place: a pick list that fell short is filled up first.
-    while (c.pickList.size() < c.keyList.size()) c.pickList << QString();
-    c.keyList << keyValue;
-    c.pickList << pickText;
+    // Keys and texts are pairs by place. Where the pick list fell short, the new pair goes
+    // right after the last whole pair: the keys without a text stay without one (and are
+    // never offered), rather than being given an empty text.
+    const qsizetype at = qMin(c.keyList.size(), c.pickList.size());
+    c.keyList.insert(at, keyValue);
+    c.pickList.insert(at, pickText);
     model_->ColumnsChanged();
   }
 }

@@ -261,11 +261,13 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   FieldValueCheck OnCanShowComboBox;
   // May an exception value be added for a field of an open dataset? accept starts true.
   FieldValueCheck OnUpdateColumnFilterCheck;
-  // A list is about to show / was closed; setting isDate makes it a calendar.
+  // A list is about to show / was closed (by a choice, Esc or a click elsewhere). Setting
+  // isDate in OnDropDown makes the list a calendar; in OnCloseUp it leaves the list's choice
+  // untaken.
   using ComboDownUp = std::function<void(int column, bool& isDate)>;
   ComboDownUp OnDropDown;
   ComboDownUp OnCloseUp;
-  // May a typed character go into the cell?
+  // May a typed character (Backspace too, as QChar(8)) go into the cell?
   std::function<void(int column, QChar key, bool& accept)> OnKeyColumnFilter;
 
   // ---- key and pick columns -----------------------------------------------------------------

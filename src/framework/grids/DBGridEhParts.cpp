@@ -1,5 +1,7 @@
 #include "DBGridEhParts.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
@@ -250,6 +252,9 @@ TDBGridInplaceEdit2::TDBGridInplaceEdit2(TDBGridComboEh* grid, int column, QWidg
   setMaxVisibleItems(qMax(1, grid->DropDownRows));
   for (const auto& [key, text] : grid->DropDownItems(column)) addItem(text, key);
   if (grid->DropDownWidth > 0) view()->setMinimumWidth(grid->DropDownWidth);
+  // The list may also go without hidePopup (Esc in it closes its window): that is a close-up
+  // too.
+  if (QWidget* popup = view()->parentWidget()) popup->installEventFilter(this);
 }
 
 int TDBGridInplaceEdit2::GetColumn() const {
@@ -262,6 +267,7 @@ void TDBGridInplaceEdit2::showPopup() {
   bool isDate = false;
   if (grid_->OnDropDown) grid_->OnDropDown(column, isDate);
   if (!isDate) {
+    listShown_ = true;
     QComboBox::showPopup();
     return;
   }
@@ -283,7 +289,23 @@ void TDBGridInplaceEdit2::showPopup() {
   calendar->show();
 }
 
-void TDBGridInplaceEdit2::hidePopup() { QComboBox::hidePopup(); }
+void TDBGridInplaceEdit2::hidePopup() {
+  closeUp();
+  QComboBox::hidePopup();
+}
+
+bool TDBGridInplaceEdit2::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide && watched == view()->parentWidget()) closeUp();
+  return QComboBox::eventFilter(watched, event);
+}
+
+void TDBGridInplaceEdit2::closeUp() {
+  if (!std::exchange(listShown_, false)) return;
+  bool isDate = false;
+  const int column = GetColumn();
+  if (column >= 0 && grid_->OnCloseUp) grid_->OnCloseUp(column, isDate);
+  choiceIgnored_ = isDate;
+}
 
 // ---- cells and editors
 // ---------------------------------------------------------------------------
@@ -424,10 +446,9 @@ void TDBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
                                        const QModelIndex& index) const {
   QVariant value;
   if (auto* combo = qobject_cast<TDBGridInplaceEdit2*>(editor)) {
-    if (combo->property("tavnDateChosen").toBool() || combo->currentIndex() < 0) return;
-    bool isDate = false;
-    if (grid_->OnCloseUp) grid_->OnCloseUp(index.column(), isDate);
-    if (isDate) return;
+    if (combo->property("tavnDateChosen").toBool() || combo->currentIndex() < 0 ||
+        combo->ChoiceIgnored())
+      return;
     value = combo->currentData();
     if (value.toString() == index.data(Qt::EditRole).toString()) return;
   } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
@@ -462,8 +483,11 @@ bool TDBGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
       date->setDateTime(kNoDate);
       return true;
     }
-    const QString text = key->text();
-    const bool typed = text.size() == 1 && text[0].unicode() >= 32 && text[0] != QChar(127) &&
+    // Backspace changes the text as a typed character does: it passes the same gate.
+    const QString text =
+        key->key() == Qt::Key_Backspace ? QString(QChar(8)) : key->text();
+    const bool typed = text.size() == 1 &&
+                       (text[0].unicode() >= 32 || text[0] == QChar(8)) && text[0] != QChar(127) &&
                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (typed) {
       const int column = object->property("tavnColumn").toInt();

@@ -94,11 +94,22 @@ class TDBGridInplaceEdit2 : public QComboBox {
   // The column being edited; -1 when the grid has no such column any more.
   int GetColumn() const;
   void showPopup() override;
+  // The list closes, by a choice or without one (Esc, a click elsewhere): the grid's
+  // OnCloseUp hears of it either way.
   void hidePopup() override;
+  // The OnCloseUp handler of the last close asked for a date: the list's choice is not taken.
+  bool ChoiceIgnored() const { return choiceIgnored_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void closeUp();
+
   TDBGridComboEh* grid_;
   int column_;
+  bool listShown_ = false;
+  bool choiceIgnored_ = false;
 };
 
 // Draws the cells (the cell-parameters handler decides the background; check boxes centred)

@@ -109,6 +109,7 @@ void TDBNavigator::BtnClick(Button button) {
   TOracleDataSet* ds = dataSet_;
   if (!ds) return;
   RunShowingErrors(this, [&] {
+    if (BeforeAction) BeforeAction(button);
     switch (button) {
       case nbFirst:
         ds->First();

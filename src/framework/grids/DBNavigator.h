@@ -3,6 +3,8 @@
 // its action makes sense for the dataset's state and position.
 #pragma once
 
+#include <functional>
+
 #include <QFlags>
 #include <QList>
 #include <QPointer>
@@ -40,6 +42,8 @@ class TDBNavigator : public QWidget {
   void SetVisibleButtons(Buttons buttons);
   // Delete asks "Видалити запис?" first.
   bool ConfirmDelete = true;
+  // Runs before a button's action; raising (a silent abort) stops it.
+  std::function<void(Button button)> BeforeAction;
   QToolButton* ButtonOf(Button button) const;
   // Runs a button's action, as a click does.
   void BtnClick(Button button);

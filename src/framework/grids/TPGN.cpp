@@ -68,6 +68,12 @@ TOracleDataSetEx* TfrmTemplGN::MainDataSetEx() const {
 void TfrmTemplGN::FormCreate() {
   TfrmTemplateEditor::FormCreate();
   dbnMain_->SetDataSet(MainDataSet());
+  // The navigator's refresh reads the rows again: the changes are asked about first.
+  dbnMain_->BeforeAction = [this](TDBNavigator::Button button) {
+    if (button != TDBNavigator::nbRefresh) return;
+    if (!ResolveGridChanges(dbgMain_, [this] { return klarn::ConfirmSaveDlg(windowTitle()); }))
+      throw ora::EAbort();
+  };
 }
 
 // ---- picker
@@ -116,6 +122,42 @@ void TfrmTemplGN::FormActivate() {
 
 void TfrmTemplGN::FormDeactivate() {
   if (!selectMode_) TfrmTemplateEditor::FormDeactivate();
+}
+
+// ---- unsaved changes
+// -------------------------------------------------------------------------------
+
+bool TfrmTemplGN::GridHoldsChanges(TDBGridComboEh* grid) const {
+  TOracleDataSet* ds = grid ? grid->DataSet() : nullptr;
+  if (!ds || !ds->Active()) return false;
+  const bool editing =
+      ds->state() == TOracleDataSet::dsEdit || ds->state() == TOracleDataSet::dsInsert;
+  const auto* ex = qobject_cast<const TOracleDataSetEx*>(ds);
+  return (editing && ds->Modified()) || ds->UpdatesPending() || (ex && ex->IsModified());
+}
+
+bool TfrmTemplGN::ResolveGridChanges(TDBGridComboEh* grid, const std::function<int()>& ask) {
+  if (!GridHoldsChanges(grid)) return true;
+  TOracleDataSet* ds = grid->DataSet();
+  const int answer = ask();
+  if (answer == klarn::mrNo) {
+    // The rows come again as stored: the unsaved changes go with the old rows.
+    if (ds->state() == TOracleDataSet::dsEdit || ds->state() == TOracleDataSet::dsInsert)
+      ds->Cancel();
+    CancelDataSetUpdates({ds}, true);
+    return true;
+  }
+  if (answer != klarn::mrYes) return false;
+  bool saved = false;
+  RunShowingErrors(this, [&] {
+    if (ds->state() == TOracleDataSet::dsEdit || ds->state() == TOracleDataSet::dsInsert)
+      ds->Post();
+    saved = isSaveChanges();
+    // A second grid's own dataset that the window's save leaves aside is saved by itself:
+    // the user asked for its changes to be kept.
+    if (saved && ds->UpdatesPending()) saved = ApplyUpdatesWithMessage({ds}, true, true);
+  });
+  return saved;
 }
 
 // ---- closing
@@ -264,24 +306,15 @@ bool TfrmTemplGN::dbgMainKeyDown(TDBGridComboEh* grid, QKeyEvent* key) {
 void TfrmTemplGN::dbgMainSortMarkingChanged(TDBGridComboEh* grid) {
   TOracleDataSet* ds = grid->DataSet();
   if (!ds || !ds->Active()) return;
-  if (IsShowConfirmSaveDlg()) {
-    const int answer =
-        klarn::MessageDlg("Зберегти зміни? (Відміна - відмінити сортування)",
-                          klarn::mtConfirmation, {klarn::mbYes, klarn::mbNo, klarn::mbCancel});
-    if (answer == klarn::mrYes) {
-      bool saved = false;
-      RunShowingErrors(this, [&] { saved = isSaveChanges(); });
-      if (!saved) {
-        grid->RestoreSortMarking();
-        return;
-      }
-    } else if (answer == klarn::mrNo) {
-      // The rows come again in the new order: the unsaved changes go with the old rows.
-      CancelDataSetUpdates({ds}, true);
-    } else {
-      grid->RestoreSortMarking();
-      return;
-    }
+  // Whatever window the grid is in and whichever dataset it shows: its rows come again in the
+  // new order, so its changes are asked about first.
+  const bool resolved = ResolveGridChanges(grid, [] {
+    return klarn::MessageDlg("Зберегти зміни? (Відміна - відмінити сортування)",
+                             klarn::mtConfirmation, {klarn::mbYes, klarn::mbNo, klarn::mbCancel});
+  });
+  if (!resolved) {
+    grid->RestoreSortMarking();
+    return;
   }
   RunShowingErrors(this, [grid] { ApplyGridSortOrder(grid->Model()); });
 }

@@ -60,6 +60,16 @@ class TfrmTemplGN : public TfrmTemplateEditor {
   virtual void RefreshData();
   bool SelectMode() const { return selectMode_; }
 
+  // ---- unsaved changes ---------------------------------------------------------------------
+  // Whether the grid's own dataset holds changes that reading its rows again would lose: a
+  // changed record being edited, cached updates, or the program dataset's modified flag.
+  bool GridHoldsChanges(TDBGridComboEh* grid) const;
+  // Before the grid's rows are read again (a sort, a refresh): when its dataset holds
+  // changes, ask() puts the save question (klarn::mrYes, mrNo, mrCancel). "Так" saves them
+  // (the window's isSaveChanges, then what the window's save left of that dataset's own), "Ні"
+  // throws them away. True when the rows may be read again.
+  bool ResolveGridChanges(TDBGridComboEh* grid, const std::function<int()>& ask);
+
   // ---- the grid keyboard and sorting --------------------------------------------------------
   // Gives another grid of the window the same keyboard and sort question.
   void BindGridKeyboard(TDBGridComboEh* grid);

@@ -137,16 +137,10 @@ bool TfrmTemplGNCon::CloseQueryNo() {
 void TfrmTemplGNCon::biRefreshClick() {
   TOracleDataSetEx* ex = MainDataSetEx();
   if (!ex || !ex->Active()) return;
-  RunShowingErrors(this, [&] {
-    if (IsShowConfirmSaveDlg()) {
-      const int answer = klarn::ConfirmSaveDlg(windowTitle());
-      if (answer == klarn::mrCancel) return;
-      if (answer == klarn::mrYes && !isSaveChanges()) return;
-      // "Ні": the reopened rows are the stored ones.
-      if (answer == klarn::mrNo) CancelDataSetUpdates({ex}, true);
-    }
-    RefreshData();
-  });
+  // Whether the window is a child of the main window, a window of its own or modal: the
+  // rows are read again, so unsaved changes are asked about first.
+  if (ResolveGridChanges(dbgMain(), [this] { return klarn::ConfirmSaveDlg(windowTitle()); }))
+    RunShowingErrors(this, [this] { RefreshData(); });
   RefreshItemsState();
 }
 

@@ -5,7 +5,8 @@
 #include <xlsxwriter.h>
 
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include "DBGridEh.h"
 #include "Klarn.h"
@@ -158,18 +159,33 @@ void TGrid2ExcelExportControler::Execute() {
   if (prefs::TPreference* preference = forms::GetPreference())
     folder = preference->GetStrParamByName("EXCEL_DIRECTORY");
   QString fileName = options_->FileName.isEmpty() ? QStringLiteral("export") : options_->FileName;
-  if (!PromptForFileName(grid_->window(), "xlsx", "MS Excel files|*.xlsx", false, fileName,
+  if (!controls::PromptForFileName(grid_->window(), "xlsx", "MS Excel files|*.xlsx", false, fileName,
                          "Введіть ім'я файлу для експорту", folder))
     return;
   if (!util::CheckFileForWrite(fileName)) return;
   int records = 0;
   try {
     forms::TWaitFormScope wait("Підготовка даних до екпорту...");
-    records = Write(fileName, [](const QString& text) { forms::SetWaitFormMessage(text); });
+    // The workbook is made aside and takes the place of the chosen file only when whole: an
+    // export that fails half-way leaves the file that was there.
+    QTemporaryFile workbook(QDir::tempPath() + "/tavn-export-XXXXXX.xlsx");
+    if (!workbook.open()) throw EExcelExportException("no temporary file");
+    workbook.close();
+    records =
+        Write(workbook.fileName(), [](const QString& text) { forms::SetWaitFormMessage(text); });
+    if (!workbook.open()) throw EExcelExportException("the workbook cannot be read back");
+    QSaveFile target(fileName);
+    if (!target.open(QIODevice::WriteOnly) || target.write(workbook.readAll()) < 0 ||
+        !target.commit())
+      throw EExcelExportException("the file cannot be written");
   } catch (const ora::EAbort&) {
     throw;
+  } catch (const ora::EOracleError& e) {
+    // A lost connection while the rows were read takes the program's own path.
+    if (ora::IsConnectionLostCode(e.ErrorCode())) throw;
+    throw EExcelExportException(
+        QString("Під час експорту в файл %1 відбулась непередбачена помилка.").arg(fileName));
   } catch (const std::exception&) {
-    QFile::remove(fileName); // half a workbook is no export
     throw EExcelExportException(
         QString("Під час експорту в файл %1 відбулась непередбачена помилка.").arg(fileName));
   }

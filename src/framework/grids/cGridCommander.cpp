@@ -1,5 +1,7 @@
 #include "cGridCommander.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMenu>
@@ -45,7 +47,9 @@ std::optional<QColor> preferenceColor(const prefs::TPreference& preference, cons
 // One item of a stored sort text: the field as the grid knows it and the direction.
 struct SortTerm {
   int column;
-  QString name; // as it goes into the statement: a field of the grid's own columns
+  // As they go into the statement: fields of the grid's own columns (a lookup column with a
+  // key of several fields sorts by each of them in turn).
+  QStringList names;
   bool descending;
 };
 
@@ -60,10 +64,10 @@ std::optional<SortTerm> resolveSortField(const TDBGridComboEh& grid, const QStri
   const int column = grid.FindColumn(stored);
   if (column >= 0) {
     const QString name = grid.Column(column).fieldName;
-    if (plainName(name)) return SortTerm{column, name, false};
+    if (plainName(name)) return SortTerm{column, {name}, false};
     const ora::TField* field = grid.ColumnField(column);
     if (field && field->FieldNo() > 0)
-      return SortTerm{column, QString::number(field->FieldNo()), false};
+      return SortTerm{column, {QString::number(field->FieldNo())}, false};
     return std::nullopt;
   }
   bool number = false;
@@ -72,14 +76,14 @@ std::optional<SortTerm> resolveSortField(const TDBGridComboEh& grid, const QStri
     const ora::TField* field = grid.ColumnField(c);
     if (!field) continue;
     if (number && position > 0 && field->FieldNo() == position)
-      return SortTerm{c, QString::number(position), false};
+      return SortTerm{c, {QString::number(position)}, false};
     if (field->Kind != ora::FieldKind::Lookup) continue;
     if (field->LookupResultField.compare(stored, Qt::CaseInsensitive) == 0 &&
         plainName(field->LookupResultField))
-      return SortTerm{c, field->LookupResultField, false};
+      return SortTerm{c, {field->LookupResultField}, false};
     for (const QString& key : field->KeyFieldList())
       if (key.compare(stored, Qt::CaseInsensitive) == 0 && plainName(key))
-        return SortTerm{c, key, false};
+        return SortTerm{c, {key}, false};
   }
   return std::nullopt;
 }
@@ -87,7 +91,8 @@ std::optional<SortTerm> resolveSortField(const TDBGridComboEh& grid, const QStri
 QString sortText(const QList<SortTerm>& terms) {
   QStringList items;
   for (const SortTerm& term : terms)
-    items << term.name + (term.descending ? " DESC NULLS LAST" : " NULLS FIRST");
+    for (const QString& name : term.names)
+      items << name + (term.descending ? " DESC NULLS LAST" : " NULLS FIRST");
   return items.isEmpty() ? QString() : "ORDER BY " + items.join(", ");
 }
 
@@ -175,10 +180,15 @@ void TGridPrefSort::LoadGrid(TDBGridComboEh* grid) {
       cut = true; // a field without a column is dropped for good
       continue;
     }
-    bool again = false;
-    for (const SortTerm& other : std::as_const(terms))
-      again = again || other.column == term->column;
-    if (again) continue; // the second key field of a lookup column
+    const auto same = std::find_if(terms.begin(), terms.end(), [&](const SortTerm& other) {
+      return other.column == term->column;
+    });
+    if (same != terms.end()) {
+      // The next key field of a lookup column: the column sorts by it too.
+      if (!same->names.contains(term->names.first(), Qt::CaseInsensitive))
+        same->names << term->names.first();
+      continue;
+    }
     term->descending = trimmed.mid(field.size()).toUpper().contains("DESC");
     terms << *term;
   }

@@ -4,11 +4,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "Klarn.h"
 
@@ -43,6 +45,9 @@ TProgressControler::TProgressControler(QProgressBar* totalBar, QProgressBar* det
     // Its own click handlers stay connected but silent; the clicks come here.
     stopSignalsWereBlocked_ = stop_->blockSignals(true);
     stop_->installEventFilter(this);
+    // Enter in a dialog presses its default button without the button seeing the key.
+    window_ = stop_->window();
+    if (window_ != stop_) window_->installEventFilter(this);
   }
   SetCaption(0, totalPrefix);
   SetCaption(1, detailPrefix);
@@ -53,28 +58,48 @@ TProgressControler::~TProgressControler() {
     setCaption(captions_[level], QString());
     if (bars_[level]) bars_[level]->setValue(bars_[level]->minimum());
   }
+  if (window_ && window_ != stop_) window_->removeEventFilter(this);
   if (stop_) {
     stop_->removeEventFilter(this);
     stop_->blockSignals(stopSignalsWereBlocked_);
   }
 }
 
+namespace {
+
+bool isEnter(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+         (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier);
+}
+
+} // namespace
+
 bool TProgressControler::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == stop_ && stop_->isEnabled()) {
-    const bool mouse =
-        event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-        stop_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
-    const bool key = event->type() == QEvent::KeyRelease &&
-                     static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
-                     !static_cast<QKeyEvent*>(event)->isAutoRepeat();
-    if (mouse || key) {
-      stop_->setDown(false);
-      askToStop();
-      return true;
-    }
+  if (!stop_ || !stop_->isEnabled()) return QObject::eventFilter(watched, event);
+  // Every way the control is pressed asks: a click, Space, Enter on it, its mnemonic, and
+  // Enter anywhere in a dialog whose default button it is. Its own click is never emitted.
+  bool pressed = false;
+  if (watched == stop_) {
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const auto* push = qobject_cast<const QPushButton*>(stop_.data());
+    pressed = (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton &&
+               stop_->rect().contains(mouse->position().toPoint())) ||
+              (event->type() == QEvent::KeyRelease && key->key() == Qt::Key_Space &&
+               !key->isAutoRepeat()) ||
+              (isEnter(event) && push && (push->autoDefault() || push->isDefault())) ||
+              event->type() == QEvent::Shortcut;
+  } else if (watched == stop_->window() && isEnter(event)) {
+    const auto* push = qobject_cast<const QPushButton*>(stop_.data());
+    pressed = push && push->isDefault() && push->isVisible() &&
+              qobject_cast<const QDialog*>(stop_->window());
   }
-  return QObject::eventFilter(watched, event);
+  if (!pressed) return QObject::eventFilter(watched, event);
+  stop_->setDown(false);
+  askToStop();
+  return true;
 }
 
 void TProgressControler::askToStop() {
@@ -91,6 +116,8 @@ QString TProgressControler::CaptionText(int level, const QString& text) const {
   if (!caption || !bar) return full;
   const QFontMetrics metrics(caption->font());
   const int room = bar->width();
+  // A caption that fits is shown whole; only one that does not is cut to leave room for "...".
+  if (metrics.horizontalAdvance(full) <= room) return full;
   QString shown = full;
   while (!shown.isEmpty() && metrics.horizontalAdvance(shown + "...") > room) shown.chop(1);
   shown = shown.trimmed();

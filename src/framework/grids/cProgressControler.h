@@ -25,7 +25,9 @@ class TProgressControler : public QObject {
   Q_OBJECT
 
  public:
-  // The stop control keeps its own click handlers, silenced while the controller lives.
+  // The stop control keeps its own click handlers, silenced while the controller lives; every
+  // way of pressing it (a click, Space, Enter, its mnemonic, Enter in a dialog whose default
+  // button it is) asks the stop question instead.
   TProgressControler(QProgressBar* totalBar, QProgressBar* detailBar, QWidget* totalCaption,
                      QWidget* detailCaption, QAbstractButton* stopControl,
                      const QString& totalPrefix, const QString& detailPrefix);
@@ -39,8 +41,8 @@ class TProgressControler : public QObject {
   // The level's prefix, shown as its caption.
   void SetCaption(int level, const QString& prefix);
   bool Stopped() const { return stopped_; }
-  // What the caption of a level shows for a text: "prefix: text", cut with "..." to the width
-  // of the level's bar.
+  // What the caption of a level shows for a text: "prefix: text", whole when it fits the width
+  // of the level's bar, else cut with "..." to it.
   QString CaptionText(int level, const QString& text) const;
 
  protected:
@@ -54,6 +56,7 @@ class TProgressControler : public QObject {
   std::array<QPointer<QWidget>, 2> captions_;
   std::array<QString, 2> prefixes_;
   QPointer<QAbstractButton> stop_;
+  QPointer<QWidget> window_; // the stop control's window, for Enter on its default button
   bool stopSignalsWereBlocked_ = false;
   bool stopped_ = false;
 };

@@ -5,19 +5,18 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 
 #include "DBGridEh.h"
 #include "Klarn.h"
 #include "cExceptions.h"
 #include "cExportToXLS.h"
-#include "uFileDialogs.h"
+#include "cisFileEdit.h"
 #include "uFileUtils.h"
+#include "uGridErrors.h"
 
 namespace grids {
 
@@ -41,12 +40,17 @@ void TCsvExport::AddLine(const QStringList& values) {
 }
 
 bool TCsvExport::SaveToFile(const QString& fileName) const {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  // Written beside the target and put in its place only when whole: a failed write leaves
+  // the file that was there.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return false;
   for (const QString& line : lines_) {
-    if (file.write(line.toUtf8()) < 0 || file.write("\r\n", 2) != 2) return false;
+    if (file.write(line.toUtf8()) < 0 || file.write("\r\n", 2) != 2) {
+      file.cancelWriting();
+      return false;
+    }
   }
-  return file.flush();
+  return file.commit();
 }
 
 TGridDataCSVExport::TGridDataCSVExport(TDBGridComboEh* grid, QChar separator, bool titleLine)
@@ -95,13 +99,13 @@ TfrmExportToCsv::TfrmExportToCsv(QWidget* parent) : TfrmTemplatePBOk(parent) {
   lblPath_ = new QLabel("Файл експорту:", gbFilePath_);
   lblPath_->setObjectName("lblPath");
   lblPath_->setGeometry(8, 20, 240, 16);
-  isfeFilePath_ = new QLineEdit(gbFilePath_);
+  isfeFilePath_ = new controls::TisFileEdit(gbFilePath_);
   isfeFilePath_->setObjectName("isfeFilePath");
-  isfeFilePath_->setGeometry(8, 38, 216, 22);
-  btnBrowse_ = new QToolButton(gbFilePath_);
-  btnBrowse_->setObjectName("btnBrowse");
-  btnBrowse_->setText("…");
-  btnBrowse_->setGeometry(226, 38, 24, 22);
+  isfeFilePath_->setGeometry(8, 38, 242, 22);
+  isfeFilePath_->ODDefaultExt = "csv";
+  isfeFilePath_->ODFilter = "CSV|*.csv|Усі файли|*.*";
+  isfeFilePath_->ODTitle = "Файл експорту";
+  isfeFilePath_->IsSaveDialog = true;
   lblSeparator_ = new QLabel("Розділювач даних текстового файлу:", gbFilePath_);
   lblSeparator_->setObjectName("lblSeparator");
   lblSeparator_->setGeometry(8, 68, 210, 16);
@@ -115,29 +119,8 @@ TfrmExportToCsv::TfrmExportToCsv(QWidget* parent) : TfrmTemplatePBOk(parent) {
   cbIsColumnsCaptionExport_->setGeometry(8, 100, 240, 20);
   isfeFilePath_->setText(
       QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/ExportData.csv"));
-  connect(btnBrowse_, &QToolButton::clicked, this, &TfrmExportToCsv::browseFile);
-  // Alt+Down opens the file dialog too, as in the program's other file fields.
-  isfeFilePath_->installEventFilter(this);
   connect(bbtnSave(), &QPushButton::clicked, this, &TfrmExportToCsv::bbtnSaveClick);
   setFixedSize(sizeHint());
-}
-
-void TfrmExportToCsv::browseFile() {
-  QString name = isfeFilePath_->text();
-  if (PromptForFileName(this, "csv", "CSV|*.csv|Усі файли|*.*", false, name, "Файл експорту",
-                        QString()))
-    isfeFilePath_->setText(name);
-}
-
-bool TfrmExportToCsv::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == isfeFilePath_ && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) {
-      browseFile();
-      return true;
-    }
-  }
-  return TfrmTemplatePBOk::eventFilter(watched, event);
 }
 
 void TfrmExportToCsv::FormCreate() {
@@ -147,7 +130,7 @@ void TfrmExportToCsv::FormCreate() {
 
 void TfrmExportToCsv::bbtnSaveClick() {
   const QString fileName = isfeFilePath_->text().trimmed();
-  if (!util::CheckFileForWrite(fileName)) return;
+  // Everything the dialog can refuse is checked before the file is asked about.
   const QString separator = edSeparator_->text();
   if (separator.size() != 1) {
     klarn::MessageDlg("Розділювач файлу формату CSV має складатися з одного символу.",
@@ -159,8 +142,11 @@ void TfrmExportToCsv::bbtnSaveClick() {
                       klarn::mtError, {klarn::mbOK});
     return;
   }
+  if (!util::CheckFileForWrite(fileName)) return;
   TGridDataCSVExport csv(Grid, separator[0], cbIsColumnsCaptionExport_->isChecked());
-  csv.Execute();
+  // Reading the rest of a long list may fail (or find the connection gone): shown as the
+  // grids show errors, the file as it was.
+  if (!RunShowingErrors(this, [&] { csv.Execute(); })) return;
   if (!csv.SaveToFile(fileName)) {
     klarn::MessageDlg(QString("Неможливо створити або редагувати файл %1.").arg(fileName),
                       klarn::mtError, {klarn::mbOK});

@@ -13,7 +13,10 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QToolButton;
+
+namespace controls {
+class TisFileEdit;
+} // namespace controls
 
 namespace grids {
 
@@ -34,7 +37,8 @@ class TCsvExport {
   QString QuoteValue(const QString& value) const;
   void AddLine(const QStringList& values);
   const QStringList& Lines() const { return lines_; }
-  // Writes the lines in UTF-8, each ended by CR LF; false when the file cannot be written.
+  // Writes the lines in UTF-8, each ended by CR LF, to a file beside the target that takes
+  // its place once complete; false (the target as it was) when it cannot be written.
   bool SaveToFile(const QString& fileName) const;
 
  private:
@@ -63,24 +67,18 @@ class TfrmExportToCsv : public forms::TfrmTemplatePBOk {
   explicit TfrmExportToCsv(QWidget* parent = nullptr);
 
   QPointer<TDBGridComboEh> Grid;
-  QLineEdit* isfeFilePath() const { return isfeFilePath_; }
+  controls::TisFileEdit* isfeFilePath() const { return isfeFilePath_; }
   QLineEdit* edSeparator() const { return edSeparator_; }
   QCheckBox* cbIsColumnsCaptionExport() const { return cbIsColumnsCaptionExport_; }
 
   void FormCreate() override;
-  // The save button: checks the file and the separator, writes, reports, closes.
+  // The save button: checks the separator, then the file, writes, reports, closes.
   void bbtnSaveClick();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void browseFile();
-
   QGroupBox* gbFilePath_;
   QLabel* lblPath_;
-  QLineEdit* isfeFilePath_;
-  QToolButton* btnBrowse_;
+  controls::TisFileEdit* isfeFilePath_;
   QLabel* lblSeparator_;
   QLineEdit* edSeparator_;
   QCheckBox* cbIsColumnsCaptionExport_;

@@ -9,8 +9,9 @@ class QObject;
 
 namespace grids {
 
-// A silent abort shows nothing; errors the common recognisers know show their sentence; a
-// database error shows in the error window; anything else its own text.
+// A silent abort shows nothing; a lost connection goes to the application's handler (the
+// main window's lost-connection path); errors the common recognisers know show their
+// sentence; a database error shows in the error window; anything else its own text.
 void ShowException(QObject* sender, const std::exception& e);
 
 // Runs action; an error is shown (ShowException) and gives false.

@@ -17,7 +17,8 @@ namespace {
 const QString kUnit = QStringLiteral("cDataSetObject");
 
 bool storedIn(const TStoredField& field, int tag) {
-  return field.Tag == tag && field.DataType() != TStoredField::Blob && !field.IsLogonPassword();
+  return field.Tag == tag && field.Kind == ora::FieldKind::Data &&
+         field.DataType != TStoredField::Blob && !field.IsLogonPassword();
 }
 
 QString messageOf(const std::exception& e) {
@@ -29,16 +30,16 @@ QString messageOf(const std::exception& e) {
 // type leave a required field as it is and empty any other (a hand-edited file loses nothing
 // else and never stops the load).
 void assignStoredText(TStoredField& field, const QString& text) {
-  if (field.DataType() == TStoredField::String) {
+  if (field.DataType == TStoredField::String) {
     field.SetValue(text);
     return;
   }
   QVariant value;
   try {
-    value = field.Converted(text.trimmed());
+    value = field.Convert(text.trimmed());
   } catch (const ora::EConvertError&) {
-    const bool isNumber = field.DataType() == TStoredField::Integer ||
-                          field.DataType() == TStoredField::Float;
+    const bool isNumber =
+        field.DataType == TStoredField::Integer || field.DataType == TStoredField::Float;
     // A number that does not read keeps the row's value; a date that does not read is none.
     if (isNumber) return;
   }
@@ -46,14 +47,12 @@ void assignStoredText(TStoredField& field, const QString& text) {
   field.SetValue(value);
 }
 
-[[noreturn]] void closedDataSet() {
-  throw ora::EDatabaseError(
-      QStringLiteral("Неможливо виконати цю операцію із закритим набором даних"));
-}
-
 } // namespace
 
-TDataSetObject::TDataSetObject(QObject* owner) : QObject(owner) {}
+TDataSetObject::TDataSetObject(QObject* owner) : ora::TOracleDataSetEx(owner) {
+  CachedUpdates = true;
+  AutoEdit = false;
+}
 
 TDataSetObject::TDataSetObject(QObject* owner, ora::TOracleSession* session)
     : TDataSetObject(owner) {
@@ -64,8 +63,8 @@ TDataSetObject::~TDataSetObject() = default;
 
 // ---- fields ----------------------------------------------------------------------------------
 
-TStoredField* TDataSetObject::AddField(const QString& fieldName, TStoredField::Type type,
-                                       int size) {
+TStoredField* TDataSetObject::addField(const QString& fieldName, TStoredField::Type type,
+                                       int size, ora::FieldKind kind) {
   try {
     if (Active())
       throw ora::EDatabaseError(
@@ -74,8 +73,10 @@ TStoredField* TDataSetObject::AddField(const QString& fieldName, TStoredField::T
       throw ora::EDatabaseError(QStringLiteral("Поле не має назви"));
     if (FindField(fieldName))
       throw ora::EDatabaseError(QStringLiteral("Поле '%1' вже є в наборі даних").arg(fieldName));
-    fields_.push_back(std::make_unique<TStoredField>(this, fieldName, type, size));
-    return fields_.back().get();
+    auto* field = new TStoredField(this, fieldName, type, size, kind);
+    AdoptField(field);
+    declared_ << field;
+    return field;
   } catch (const std::exception& e) {
     klarn::ShowError(QStringLiteral("Помилка"), QStringLiteral("Помилка, при спробі додати поле"),
                      QStringLiteral("В функції AddField модуля %1 виникла помилка: \r\n ")
@@ -83,6 +84,16 @@ TStoredField* TDataSetObject::AddField(const QString& fieldName, TStoredField::T
                          messageOf(e));
     throw;
   }
+}
+
+TStoredField* TDataSetObject::AddField(const QString& fieldName, TStoredField::Type type,
+                                       int size) {
+  return addField(fieldName, type, size, ora::FieldKind::Data);
+}
+
+TStoredField* TDataSetObject::AddCalculatedField(const QString& fieldName,
+                                                 TStoredField::Type type, int size) {
+  return addField(fieldName, type, size, ora::FieldKind::Calculated);
 }
 
 TStoredField* TDataSetObject::AddStringField(const QString& fieldName, int size) {
@@ -105,15 +116,9 @@ TStoredField* TDataSetObject::AddBlobField(const QString& fieldName) {
   return AddField(fieldName, TStoredField::Blob, 0);
 }
 
-QList<TStoredField*> TDataSetObject::Fields() const {
-  QList<TStoredField*> list;
-  for (const auto& field : fields_) list << field.get();
-  return list;
-}
-
 TStoredField* TDataSetObject::FindField(const QString& fieldName) const {
-  for (const auto& field : fields_)
-    if (field->FieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return field.get();
+  for (TStoredField* field : declared_)
+    if (field->FieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return field;
   return nullptr;
 }
 
@@ -140,110 +145,49 @@ void TDataSetObject::SetRequiredFields(const QList<TStoredField*>& fields,
 
 // ---- the row ---------------------------------------------------------------------------------
 
-void TDataSetObject::InitDataSet() { Close(); }
-
-void TDataSetObject::Open() {
-  if (Active()) return;
-  TAVN_DEVELOPER_CHECK(Session, QStringLiteral("набір даних %1 не має сесії").arg(objectName()));
-  ora::TOracleQuery query(Session);
-  query.SQL = SQL;
-  query.CopyFrom(*this);
-  query.Execute();
-  const ora::ResultSet& result = query.Result();
-  try {
-    rowCount_ = result.rowCount();
-    hasRow_ = hadRow_ = rowCount_ > 0;
-    for (const auto& field : fields_) {
-      const int column = result.columnIndex(field->FieldName);
-      if (column < 0)
-        throw ora::EDatabaseError(
-            QStringLiteral("Поле '%1' не знайдено в запиті").arg(field->FieldName));
-      field->value_ = hasRow_ ? field->Converted(result.value(0, column)) : QVariant();
-      field->old_ = field->value_;
-    }
-    state_ = dsBrowse;
-    SetModified(false);
-    DataSetAfterOpen(this);
-  } catch (...) {
-    Close();
-    throw;
-  }
+void TDataSetObject::InitDataSet() {
+  Close();
+  CachedUpdates = true;
 }
 
-void TDataSetObject::DataSetAfterOpen(TDataSetObject* dataSet) {
+bool TDataSetObject::AssignDataSetSQL(ora::TOracleDataSetEx* dataSet, const QString& selectSql,
+                                      const QString& insertSql, const QString& updateSql,
+                                      const QString& deleteSql) {
+  TAVN_DEVELOPER_CHECK(dataSet, QStringLiteral("AssignDataSetSQL без набору даних"));
+  dataSet->SQL = QStringList{selectSql};
+  dataSet->SQLInsert = insertSql;
+  dataSet->SQLUpdate = updateSql;
+  dataSet->SQLDelete = deleteSql;
+  return true;
+}
+
+void TDataSetObject::DataSetAfterOpen(TDataSetObject*) {
   if (RecordCount() > 1)
     throw ora::Exception(QStringLiteral("Помилка в модулі %1 в процедурі DataSetAfterOpen!\n\r"
                                         "Запит повертає більше одного рядка!")
                              .arg(kUnit));
-  if (AfterOpen) AfterOpen(dataSet);
+  // A value that does not read as its field's type is refused now, not read as nothing.
+  for (const TStoredField* field : std::as_const(declared_)) {
+    if (field->Kind != ora::FieldKind::Data) continue;
+    const QVariant raw = ColumnValue(0, field);
+    if (!raw.isNull()) field->Convert(raw);
+  }
 }
 
-void TDataSetObject::Close() {
-  state_ = dsInactive;
-  hasRow_ = hadRow_ = rowBeforeEdit_ = false;
-  rowCount_ = 0;
-  for (const auto& field : fields_) field->value_ = field->old_ = field->backup_ = QVariant();
-  SetModified(false);
-}
-
-void TDataSetObject::Edit() {
-  if (!Active()) closedDataSet();
-  if (state_ != dsBrowse) return;
-  rowBeforeEdit_ = hasRow_;
-  for (const auto& field : fields_) field->backup_ = field->value_;
-  state_ = hasRow_ ? dsEdit : dsInsert;
-}
-
-void TDataSetObject::Post() {
-  if (state_ != dsEdit && state_ != dsInsert) return;
-  for (const auto& field : fields_)
-    if (field->Required && field->IsNull()) throw ECheckRequiredFields(*field);
-  hasRow_ = true;
-  state_ = dsBrowse;
-}
-
-void TDataSetObject::Cancel() {
-  if (state_ != dsEdit && state_ != dsInsert) return;
-  for (const auto& field : fields_) field->value_ = field->backup_;
-  hasRow_ = rowBeforeEdit_;
-  state_ = dsBrowse;
-}
-
-void TDataSetObject::Delete() {
-  if (!Active()) closedDataSet();
-  if (BeforeDelete) BeforeDelete(this);
-  Cancel();
-  if (!hasRow_) return;
-  hasRow_ = false;
-  for (const auto& field : fields_) field->value_ = QVariant();
-  SetModified(true);
+void TDataSetObject::CheckRequired() {
+  for (const TStoredField* field : std::as_const(declared_))
+    if (field->Required && field->Kind == ora::FieldKind::Data && field->IsNull())
+      throw ECheckRequiredFields(*field);
 }
 
 void TDataSetObject::CommitUpdates() {
   Post();
-  for (const auto& field : fields_) field->old_ = field->value_;
-  hadRow_ = hasRow_;
+  CommitCachedUpdates();
 }
 
 void TDataSetObject::CancelUpdates() {
-  Cancel();
-  for (const auto& field : fields_) field->value_ = field->old_;
-  hasRow_ = hadRow_;
+  ora::TOracleDataSetEx::CancelUpdates();
   SetModified(false);
-}
-
-void TDataSetObject::SetModified(bool modified) {
-  if (modified_ == modified) return;
-  modified_ = modified;
-  emit IsModifiedChange(this);
-}
-
-void TDataSetObject::storeValue(TStoredField* field, const QVariant& value) {
-  if (state_ != dsEdit && state_ != dsInsert)
-    throw ora::EDatabaseError(QStringLiteral("Набір даних не в режимі редагування чи вставки"));
-  if (field->value_ == value) return;
-  field->value_ = value;
-  SetModified(true);
 }
 
 // ---- stores ----------------------------------------------------------------------------------
@@ -257,14 +201,14 @@ bool TDataSetObject::IsReadOnlyFile(const QString& fileName) {
 
 void TDataSetObject::WriteToIni(const QString& section, util::TIniFile& iniFile) {
   if (IsReadOnlyFile(iniFile.FileName())) return;
-  for (const auto& field : fields_) {
+  for (TStoredField* field : std::as_const(declared_)) {
     if (!storedIn(*field, StoreIni)) continue;
     const QString& name = field->FieldName;
     bool written = false;
-    if (field->IsNull() || field->DataType() == TStoredField::String) {
+    if (field->IsNull() || field->DataType == TStoredField::String) {
       written = iniFile.WriteString(section, name, field->AsString());
     } else {
-      switch (field->DataType()) {
+      switch (field->DataType) {
         case TStoredField::Integer:
           written = iniFile.WriteInteger(section, name, field->AsInteger());
           break;
@@ -286,10 +230,10 @@ void TDataSetObject::WriteToIni(const QString& section, util::TIniFile& iniFile)
 }
 
 void TDataSetObject::ReadFromIni(const QString& section, const util::TIniFile& iniFile) {
-  for (const auto& field : fields_) {
+  for (TStoredField* field : std::as_const(declared_)) {
     if (!storedIn(*field, StoreIni) || !iniFile.ValueExists(section, field->FieldName)) continue;
     QString text = iniFile.ReadString(section, field->FieldName);
-    if (field->DataType() == TStoredField::String &&
+    if (field->DataType == TStoredField::String &&
         field->FieldName.compare(QLatin1String("PRINTER_NAME"), Qt::CaseInsensitive) == 0)
       text = GetPrinterByName(text);
     assignStoredText(*field, text);
@@ -299,7 +243,7 @@ void TDataSetObject::ReadFromIni(const QString& section, const util::TIniFile& i
 void TDataSetObject::writeRegistry(util::RegistryRoot root, int tag, const QString& key) {
   util::TRegistry registry(root);
   if (!registry.OpenKey(key, true)) return;
-  for (const auto& field : fields_)
+  for (TStoredField* field : std::as_const(declared_))
     if (storedIn(*field, tag)) registry.WriteString(field->FieldName, field->AsString());
 }
 
@@ -307,7 +251,7 @@ void TDataSetObject::readRegistry(TDataSetObject& dataSet, util::RegistryRoot ro
                                   const QString& key) {
   util::TRegistry registry(root);
   if (!registry.OpenKeyReadOnly(key)) return;
-  for (const auto& field : dataSet.fields_)
+  for (TStoredField* field : std::as_const(dataSet.declared_))
     if (storedIn(*field, tag) && registry.ValueExists(field->FieldName))
       assignStoredText(*field, registry.ReadString(field->FieldName));
 }

@@ -1,24 +1,33 @@
-// The one-row record object: a row read by a select (often from dual), whose fields are made
-// in code and say by their store tag where else each value lives: the ini file, the user's
-// or the machine's registry. The row is overlaid from those stores and written back to them
-// on request; it is never written to a table by this class.
+// The record object: a one-row program dataset (ora::TOracleDataSetEx) whose fields are made in
+// code, so that a window can bind its controls before any row is read, and whose fields say
+// by their store tag where else each value lives: the ini file, the user's or the machine's
+// registry.
+//
+//  - The row is read by the select (often from dual); a select of several rows is refused.
+//  - The record edits in cached-updates mode: changes stay in it until they are written or
+//    dropped. A record that is a table's row (a card's questionnaire) gets its select and its
+//    insert, update and delete statements (AssignDataSetSQL, usually copied from a template
+//    dataset) and is written as every program dataset is: ApplyDataSetUpdates({record,
+//    details...}) writes the row and its detail rows in one transaction, each change through
+//    its statement bound from the fields (:FIELD, :OLD_FIELD, :o_doa__rowid of an insert).
+//  - The settings record (TPreference) is never written to a table: its changes are accepted
+//    with CommitUpdates and go to the stores (WriteToIni, WriteToUserRegistry, ...).
+//
+//   TPupilAnketa anketa(card, dmMain->ossnMain);          // fields made in its constructor
+//   TDataSetObject::AssignDataSetSQL(&anketa, odsPupilTemplate->SQL.join('\n'),
+//       odsPupilTemplate->SQLInsert, odsPupilTemplate->SQLUpdate, odsPupilTemplate->SQLDelete);
+//   anketa.SetVariable("PUPIL_ID", pupilId);
+//   anketa.Open();
+//   anketa.Edit();  anketa.FieldByName("LAST_NAME")->SetValue("Бондар");  anketa.Post();
+//   ApplyDataSetUpdates({&anketa, odsRelatives}, true);    // one transaction, committed
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <vector>
-
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
 
-#include "Variables.h"
+#include "OracleDataSet.h"
 #include "cStoredField.h"
-
-namespace ora {
-class TOracleSession;
-} // namespace ora
 
 namespace util {
 class TIniFile;
@@ -27,23 +36,13 @@ enum class RegistryRoot;
 
 namespace prefs {
 
-class TDataSetObject : public QObject, public ora::VariableSet {
+class TDataSetObject : public ora::TOracleDataSetEx {
   Q_OBJECT
  public:
-  enum State { dsInactive, dsBrowse, dsEdit, dsInsert };
-
+  // Cached updates on; a field is set only while the record is in edit or insert state.
   explicit TDataSetObject(QObject* owner = nullptr);
   TDataSetObject(QObject* owner, ora::TOracleSession* session);
   ~TDataSetObject() override;
-
-  ora::TOracleSession* Session = nullptr;
-  // The select of the row; its variables are this object's (ora::VariableSet).
-  QStringList SQL;
-
-  // Run after every open, once the row has passed the one-row check.
-  std::function<void(TDataSetObject*)> AfterOpen;
-  // Run before the row is deleted; raising stops the deletion.
-  std::function<void(TDataSetObject*)> BeforeDelete;
 
   // ---- fields (made while the record is closed) ------------------------------------------
   // On an error the error window is shown and the error raised again; nothing is added.
@@ -54,8 +53,11 @@ class TDataSetObject : public QObject, public ora::VariableSet {
   TStoredField* AddFloatField(const QString& fieldName);
   TStoredField* AddDateTimeField(const QString& fieldName);
   TStoredField* AddBlobField(const QString& fieldName);
+  // A field the record's OnCalcFields fills (a full name made of its parts); no column.
+  TStoredField* AddCalculatedField(const QString& fieldName, TStoredField::Type type, int size);
 
-  QList<TStoredField*> Fields() const;
+  // The record's fields in the order they were made.
+  QList<TStoredField*> Fields() const { return declared_; }
   // Names compare without regard to case; FindField gives null, FieldByName raises.
   TStoredField* FindField(const QString& fieldName) const;
   TStoredField* FieldByName(const QString& fieldName) const;
@@ -65,35 +67,20 @@ class TDataSetObject : public QObject, public ora::VariableSet {
   void SetRequiredFields(const QList<TStoredField*>& fields, const QStringList& captions);
 
   // ---- the row ------------------------------------------------------------------------------
-  // Closes the record (fields stay).
+  // Closes the record (fields stay), cached updates on.
   virtual void InitDataSet();
-  // Runs the select on the session. Every data field must be a column of it (ROWID and
-  // columns without a field are left out); a select of several rows raises the
-  // DataSetAfterOpen error and leaves the record closed; none gives an empty record.
-  void Open();
-  void Close();
-  bool Active() const { return state_ != dsInactive; }
-  State state() const { return state_; }
-  // Rows the select returned.
-  int RecordCount() const { return hasRow_ ? qMax(rowCount_, 1) : 0; }
-  bool IsEmpty() const { return !hasRow_; }
+  // The select, insert, update and delete statements of a program dataset (a record object,
+  // or any other), replaced at once: a card switches its record between tables this way.
+  // Always true.
+  static bool AssignDataSetSQL(ora::TOracleDataSetEx* dataSet, const QString& selectSql,
+                               const QString& insertSql, const QString& updateSql,
+                               const QString& deleteSql);
 
-  // Edit of an empty record inserts its row; Post checks the required fields; Cancel drops
-  // the edit.
-  void Edit();
-  void Post();
-  void Cancel();
-  void Delete();
-
-  // Changes are kept in the record ("cached") until they are accepted or dropped: OldValue
-  // of every field is the value as read until CommitUpdates makes the current values the
-  // old ones; CancelUpdates restores the values as read.
+  // Accepts the changes without writing them anywhere: the current values become the old
+  // ones (a pending edit is posted first).
   void CommitUpdates();
+  // Drops every change since the row was read or last accepted, and the modified flag.
   void CancelUpdates();
-
-  // True once a value changed since the flag was last cleared.
-  bool IsModified() const { return modified_; }
-  void SetModified(bool modified);
 
   // ---- stores -------------------------------------------------------------------------------
   // Writes the ini-tagged fields under their names; nothing when the file exists and is
@@ -116,30 +103,25 @@ class TDataSetObject : public QObject, public ora::VariableSet {
   // also for the superuser).
   static bool IsReadOnlyFile(const QString& fileName);
 
- signals:
-  // The modified flag changed.
-  void IsModifiedChange(prefs::TDataSetObject* dataSet);
-
  protected:
-  // The one-row check after every open, then the AfterOpen handler.
+  // After every open, before AfterOpen: the select gave at most one row, and every field's
+  // value reads as the field's type. Raising leaves the record closed.
   virtual void DataSetAfterOpen(TDataSetObject* dataSet);
+  // Post: the first required field without a value, in the order the fields were made, is
+  // named to the user (ECheckRequiredFields) and the post stops.
+  void CheckRequired() override;
   // The printers the machine offers, the default one first.
   virtual QStringList InstalledPrinterNames() const;
 
  private:
-  friend class TStoredField;
-  void storeValue(TStoredField* field, const QVariant& value);
+  void CheckOpenedRows() override { DataSetAfterOpen(this); }
+  TStoredField* addField(const QString& fieldName, TStoredField::Type type, int size,
+                         ora::FieldKind kind);
   void writeRegistry(util::RegistryRoot root, int tag, const QString& key);
   static void readRegistry(TDataSetObject& dataSet, util::RegistryRoot root, int tag,
                            const QString& key);
 
-  std::vector<std::unique_ptr<TStoredField>> fields_;
-  State state_ = dsInactive;
-  bool hasRow_ = false;
-  bool hadRow_ = false; // as read
-  bool rowBeforeEdit_ = false;
-  int rowCount_ = 0;
-  bool modified_ = false;
+  QList<TStoredField*> declared_;
 };
 
 } // namespace prefs

@@ -39,7 +39,7 @@ void TPreference::Initialize() {
   InitDataSet();
   CreateFields();
   SetDefaultSQL();
-  BeforeDelete = [](TDataSetObject*) {
+  BeforeDelete = [](ora::TOracleDataSet*) {
     TAVN_DEVELOPER_CHECK(false, QStringLiteral("Спроба видалення з датасета налаштувань"));
   };
 }
@@ -190,6 +190,7 @@ void TPreference::SetIconSize(int size) {
   if (oldSize == size) return;
   Edit();
   FieldByName(QStringLiteral("ICON_SIZE"))->SetValue(size);
+  Post();
   emit ImagesSizeChange(oldSize, size);
 }
 
@@ -238,11 +239,11 @@ void TPreference::SetStrParamByName(TDataSetObject& dataSet, const QString& name
 bool TPreference::GetBoolParamByName(const TDataSetObject& dataSet, const QString& name) {
   const TStoredField* field = dataSet.FindField(name);
   if (!field) return false;
-  switch (field->DataType()) {
-    case TStoredField::Integer:
-    case TStoredField::Float:
+  switch (field->DataType) {
+    case ora::FieldType::Integer:
+    case ora::FieldType::Float:
       return !field->IsNull() && field->AsFloat() == 1;
-    case TStoredField::String: {
+    case ora::FieldType::String: {
       bool ok = false;
       const int number = field->AsString().trimmed().toInt(&ok);
       if (!ok) throw ParamNotFoundException(QStringLiteral("Порожній параметр %1").arg(name));

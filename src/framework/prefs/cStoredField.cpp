@@ -1,6 +1,7 @@
 #include "cStoredField.h"
 
 #include <cmath>
+#include <optional>
 #include <limits>
 
 #include "OraErrors.h"
@@ -55,21 +56,24 @@ int wholeNumber(double number, const QString& text, const QString& fieldName) {
 
 } // namespace
 
-TStoredField::TStoredField(TDataSetObject* dataSet, const QString& fieldName, Type type, int size)
-    : FieldName(fieldName), Size(size), dataSet_(dataSet), type_(type) {
-  if (type_ == String && Size <= 0) Size = DefaultStringSize;
+TStoredField::TStoredField(TDataSetObject* dataSet, const QString& fieldName, Type type, int size,
+                           ora::FieldKind kind)
+    : ora::TField(dataSet, fieldName, type, kind, size) {
+  if (DataType == String && Size <= 0) Size = DefaultStringSize;
 }
 
-QVariant TStoredField::Converted(const QVariant& value) const {
+QVariant TStoredField::Convert(const QVariant& value) const {
   if (isEmptyValue(value)) return {};
   QVariant result;
-  switch (type_) {
-    case String: {
+  switch (DataType) {
+    case ora::FieldType::String:
+    case ora::FieldType::Memo: {
       QString text = textOf(value);
       if (Size > 0 && text.size() > Size) text.truncate(Size);
       return text;
     }
-    case Integer: {
+    case ora::FieldType::Integer:
+    case ora::FieldType::LargeInt: {
       if (const auto number = numberOf(value)) {
         result = wholeNumber(*number, textOf(value), FieldName);
         break;
@@ -80,15 +84,15 @@ QVariant TStoredField::Converted(const QVariant& value) const {
       result = number;
       break;
     }
-    case Float: {
+    case ora::FieldType::Float: {
       std::optional<double> number = numberOf(value);
       if (!number && isText(value)) number = util::TryStrToFloat(value.toString());
       if (!number) throw ora::EConvertError::invalidFloat(textOf(value), FieldName);
       result = *number;
       break;
     }
-    case Date:
-    case DateTime: {
+    case ora::FieldType::Date:
+    case ora::FieldType::DateTime: {
       QDateTime moment;
       if (value.typeId() == QMetaType::QDate) {
         moment = value.toDate().startOfDay();
@@ -98,10 +102,10 @@ QVariant TStoredField::Converted(const QVariant& value) const {
         moment = util::TryStrToDateTime(value.toString()).value_or(QDateTime());
       }
       if (!moment.isValid()) throw ora::EConvertError::invalidDate(textOf(value));
-      if (type_ == Date) return moment.date();
+      if (DataType == ora::FieldType::Date) return moment.date();
       return moment;
     }
-    case Blob:
+    case ora::FieldType::Blob:
       return isText(value) ? value.toString().toUtf8() : value.toByteArray();
   }
   // Numbers: the range of the field.
@@ -120,18 +124,23 @@ bool TStoredField::IsLogonPassword() const {
   return FieldName.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0;
 }
 
-QString TStoredField::AsString() const { return IsNull() ? QString() : textOf(value_); }
+QString TStoredField::AsString() const {
+  const QVariant value = Value();
+  return value.isNull() ? QString() : textOf(value);
+}
 
 int TStoredField::AsInteger() const {
-  if (IsNull()) return 0;
-  switch (type_) {
-    case Integer:
-      return value_.toInt();
-    case Float:
-      return wholeNumber(value_.toDouble(), AsString(), FieldName);
-    case String: {
+  const QVariant value = Value();
+  if (value.isNull()) return 0;
+  switch (DataType) {
+    case ora::FieldType::Integer:
+    case ora::FieldType::LargeInt:
+      return value.toInt();
+    case ora::FieldType::Float:
+      return wholeNumber(value.toDouble(), AsString(), FieldName);
+    case ora::FieldType::String: {
       bool ok = false;
-      const int number = value_.toString().trimmed().toInt(&ok);
+      const int number = value.toString().trimmed().toInt(&ok);
       if (!ok) throw ora::EConvertError::invalidInteger(AsString(), FieldName);
       return number;
     }
@@ -141,13 +150,15 @@ int TStoredField::AsInteger() const {
 }
 
 double TStoredField::AsFloat() const {
-  if (IsNull()) return 0;
-  switch (type_) {
-    case Integer:
-    case Float:
-      return value_.toDouble();
-    case String:
-      if (const auto number = util::TryStrToFloat(value_.toString().trimmed())) return *number;
+  const QVariant value = Value();
+  if (value.isNull()) return 0;
+  switch (DataType) {
+    case ora::FieldType::Integer:
+    case ora::FieldType::LargeInt:
+    case ora::FieldType::Float:
+      return value.toDouble();
+    case ora::FieldType::String:
+      if (const auto number = util::TryStrToFloat(value.toString().trimmed())) return *number;
       [[fallthrough]];
     default:
       throw ora::EConvertError::invalidFloat(AsString(), FieldName);
@@ -155,22 +166,19 @@ double TStoredField::AsFloat() const {
 }
 
 QDateTime TStoredField::AsDateTime() const {
-  if (IsNull()) return {};
-  switch (type_) {
-    case Date:
-      return value_.toDate().startOfDay();
-    case DateTime:
-      return value_.toDateTime();
-    case String:
-      if (const auto moment = util::TryStrToDateTime(value_.toString())) return *moment;
+  const QVariant value = Value();
+  if (value.isNull()) return {};
+  switch (DataType) {
+    case ora::FieldType::Date:
+      return value.toDate().startOfDay();
+    case ora::FieldType::DateTime:
+      return value.toDateTime();
+    case ora::FieldType::String:
+      if (const auto moment = util::TryStrToDateTime(value.toString())) return *moment;
       [[fallthrough]];
     default:
       throw ora::EConvertError::invalidDate(AsString());
   }
-}
-
-void TStoredField::SetValue(const QVariant& value) {
-  dataSet_->storeValue(this, Converted(value));
 }
 
 } // namespace prefs

@@ -3,6 +3,8 @@
 #include <cerrno>
 
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -36,11 +38,38 @@ QString StripTrailingBackslash(const QString& path) {
   return path;
 }
 
+namespace {
+
+// A folder to make work folders in: one's own or the superuser's, and, when others may write
+// it, with the sticky bit, so that no one else can rename or remove what is made there.
+bool isSafeParentFolder(const QString& folder) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    return false;
+  if (info.st_uid != ::geteuid() && info.st_uid != 0) return false;
+  return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0 || (info.st_mode & S_ISVTX) != 0;
+}
+
+} // namespace
+
 QString GetTempImportDir(const QString& fileName, const QString& suffix) {
+  if (suffix.contains('/')) return {};
   const QString temp = qEnvironmentVariable("TMPDIR");
   const QString base =
       temp.isEmpty() ? QFileInfo(fileName).absolutePath() : StripTrailingBackslash(temp);
-  return base + "/TempImport" + suffix;
+  if (!isSafeParentFolder(base)) return {};
+  QByteArray pattern = QFile::encodeName(base + "/TempImport" + suffix + "-XXXXXX");
+  if (!::mkdtemp(pattern.data())) return {};  // made with mode 0700
+  const QString made = QFile::decodeName(pattern);
+  return IsPrivateFolder(made) ? made : QString();
+}
+
+bool IsPrivateFolder(const QString& folder) {
+  struct stat info {};
+  if (folder.isEmpty() || ::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+    return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool MatchesFileMask(const QString& fileName, const QString& mask) {
@@ -145,8 +174,11 @@ qint64 GetDirectorySize(const QString& folder) {
 
 namespace {
 
+// A server is named by the absolute path of its cluster's folder (the machine setting's value):
+// a relative name would depend on the folder the program was started in.
 bool isCluster(const QString& folder) {
-  return !folder.isEmpty() && QFileInfo(QDir(folder).filePath("PG_VERSION")).isReadable();
+  return !folder.isEmpty() && QFileInfo(folder).isAbsolute() && QFileInfo(folder).isDir() &&
+         QFileInfo(QDir(folder).filePath("PG_VERSION")).isReadable();
 }
 
 // pg_ctl of the cluster's own PostgreSQL version, else the one on the PATH.
@@ -264,6 +296,11 @@ bool CheckFileForWrite(const QString& fileName) {
   }
   bool result = true;
   const QString folder = file.absolutePath();
+  const auto cannotWrite = [&] {
+    MessageDlg(QString("Неможливо створити або редагувати файл %1.").arg(fileName), mtError,
+               {mbOK});
+    return false;
+  };
   if (!QFileInfo(folder).isDir()) {
     if (MessageDlg(QString("Директорія %1 не існує.\r\nСтворити директорію?").arg(folder),
                    mtConfirmation, {mbOK, mbCancel}) == mrCancel)
@@ -277,14 +314,21 @@ bool CheckFileForWrite(const QString& fileName) {
     result = MessageDlg(QString("Файл %1 вже існує.\r\nБажаєте перезаписати?").arg(fileName),
                         mtConfirmation, {mbOK, mbCancel}) == mrOk;
   if (result) {
+    // A folder that no one may write is read-only for the superuser too, as on the disks the
+    // program was made for; otherwise a user running as root would write where others cannot.
+    constexpr QFile::Permissions writeBits =
+        QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!(QFileInfo(folder).permissions() & writeBits)) return cannotWrite();
+    // The test must not cost the user the file he has: an existing one is opened for
+    // appending and left as it is (the export replaces it only once it is written whole); a
+    // new one is made and removed again.
+    const bool existed = file.exists();
     QFile probe(fileName);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      MessageDlg(QString("Неможливо створити або редагувати файл %1.").arg(fileName), mtError,
-                 {mbOK});
-      return false;
-    }
+    if (!probe.open(existed ? QIODevice::WriteOnly | QIODevice::Append
+                            : QIODevice::WriteOnly | QIODevice::NewOnly))
+      return cannotWrite();
     probe.close();
-    probe.remove();
+    if (!existed) probe.remove();
   }
   return result;
 }

@@ -25,9 +25,17 @@ bool ExtractDBInitFile(const QString& resourceName, const QString& fileName);
 // The path without one trailing "/" ("/" itself stays, an empty path stays empty).
 QString StripTrailingBackslash(const QString& path);
 
-// The import work folder "<temporary folder>/TempImport<suffix>" when TMPDIR is set, else
-// "<folder of fileName>/TempImport<suffix>".
+// Makes a fresh import work folder "TempImport<suffix>-XXXXXX" (a new random name each time,
+// readable and writable by the user alone) in the temporary folder when TMPDIR is set, else in
+// the folder of fileName, and gives its path. Empty when it cannot be made, or when the folder
+// it would be made in belongs to another user or can be changed by others (a shared folder
+// without the sticky bit), since another user could then swap the work folder for one of
+// theirs.
 QString GetTempImportDir(const QString& fileName, const QString& suffix);
+
+// True for a folder (not a link) of the user's own that no one else may write: the only kind
+// an import works in.
+bool IsPrivateFolder(const QString& folder);
 
 // Deletes the files (not folders) of `folder` that match any of the masks ("*.DB", "*.*",
 // "*." for names without an extension; letters compared without regard to case); with
@@ -109,8 +117,9 @@ void ForEachRecord(ora::TOracleDataSet* dataSet, const std::function<void()>& me
 
 // Whether a file may be written, asking the user where needed: a full disk is refused; a
 // missing folder is made when the user agrees; an existing file is overwritten only when the
-// user agrees; finally the file is created and deleted again to prove it can be written.
-// Each refusal is shown to the user. True when the caller may write the file.
+// user agrees; finally the file is proved writable without being changed (an existing file
+// is opened for appending, a new one made and deleted again). Each refusal is shown to the
+// user. True when the caller may write the file.
 bool CheckFileForWrite(const QString& fileName);
 
 // A Windows-style filter "Text|*.a;*.b|Text2|*.*" as a file-dialog filter

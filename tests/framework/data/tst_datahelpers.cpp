@@ -22,6 +22,7 @@
 #include "uDB.h"
 #include "uForms.h"
 #include "uOracleDOA.h"
+#include "uString.h"
 #include "uTypesShared.h"
 
 using namespace ora;
@@ -191,6 +192,10 @@ class TestDataHelpers : public QObject {
                                   << "ORA-20005: заборонено";
     QTest::newRow("translated text") << "Оцінка має бути від 1 до 12" << QString()
                                      << "Оцінка має бути від 1 до 12." << QString();
+    // The layer's own English text never reaches the user: the program's sentence does.
+    QTest::newRow("row changed by another user")
+        << "ERecordChanged" << QString()
+        << "За час вашої роботи дані були модифіковані\n    іншим користувачем." << QString();
   }
 
   void applyWithMessageShowsWhatWentWrong() {
@@ -204,6 +209,7 @@ class TestDataHelpers : public QObject {
     ds->FieldByName("SURNAME")->SetValue("Х");
     ds->Post();
     ds->OnApplyRecord = [error](TOracleDataSet*, QChar, bool&, QString&) {
+      if (error == "ERecordChanged") throw ERecordChanged();
       throw TOracleErrorEx(error, 20005);
     };
     ScopedDialogResponder dialogs;
@@ -759,14 +765,52 @@ class TestDataHelpers : public QObject {
     ds->SetRecNo(3);
     seen.clear();
     DoForGridSelection(&grid, visit);
-    QCOMPARE(seen, (QStringList{"Коваль", "Андрієнко", "Бондар"}));
+    // In the order of the records, whatever the order of the clicks.
+    QCOMPARE(seen, (QStringList{"Бондар", "Коваль", "Андрієнко"}));
     QCOMPARE(ds->RecNo(), 3); // back where it was
     TStrings list;
     AddGridSelectionToList(&list, &grid, "PUPIL_KEY", "SURNAME");
-    QCOMPARE(list.Texts(), (QStringList{"Бондар", "Андрієнко", "Коваль"}));
-    QCOMPARE(GetKeyByIndex(list, 0), QString("KEY000000001"));
+    QCOMPARE(list.Texts(), (QStringList{"Андрієнко", "Коваль", "Бондар"})); // last to first
+    QCOMPARE(GetKeyByIndex(list, 2), QString("KEY000000001"));
+    // A selected row the grid's filter hides is neither walked nor collected.
+    grid.setRowHidden(1, true);
+    seen.clear();
+    DoForGridSelection(&grid, visit);
+    QCOMPARE(seen, (QStringList{"Бондар", "Андрієнко"}));
+    TStrings shown;
+    AddGridSelectionToList(&shown, &grid, "PUPIL_KEY", "SURNAME");
+    QCOMPARE(shown.Texts(), (QStringList{"Андрієнко", "Бондар"}));
     QVERIFY_THROWS_EXCEPTION(EAssertionFailed, DoForGridSelection(&grid, nullptr));
     QVERIFY_THROWS_EXCEPTION(Exception, AddGridSelectionToList(nullptr, &grid, "A", "B"));
+  }
+
+  // A user's search mask reaches the server as a bound value: a name with an apostrophe is
+  // found as it stands, and a mask that tries to end the text is only text.
+  void searchMasksAreBoundAsTheyStand_data() {
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("the whole name") << "Ім'я" << QStringList{"Ім'я"};
+    QTest::newRow("a name begun") << "Ім'*" << QStringList{"Ім'я"};
+    QTest::newRow("any name with an apostrophe") << "*'*" << QStringList{"Дем'ян", "Ім'я"};
+    QTest::newRow("one letter unknown") << "Ім?я" << QStringList{"Ім'я"};
+    QTest::newRow("an attempt to end the text") << "x' or '1'='1" << QStringList{};
+  }
+  void searchMasksAreBoundAsTheyStand() {
+    QFETCH(QString, mask);
+    QFETCH(QStringList, found);
+    auto s = logOn();
+    TOracleDataSet names;
+    names.Session = s.get();
+    names.SQL = {"select name from (values ('Ім''я'), ('Іма'), ('Дем''ян')) v(name) "
+                 "where name like :mask"};
+    names.DeclareVariable("mask", VarType::String);
+    names.SetVariable("mask", util::MaskToLikePattern(mask));
+    names.Open();
+    QStringList got;
+    for (names.First(); !names.Eof(); names.Next()) got << names.FieldByName("NAME")->AsString();
+    got.sort();
+    found.sort();
+    QCOMPARE(got, found);
   }
 
   void treesAndCheckLists() {

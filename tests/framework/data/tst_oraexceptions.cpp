@@ -195,6 +195,10 @@ class TestOraExceptions : public QObject {
         << "ORA-02290: check constraint (CH_Y) violated" << true << "CH_Y";
     QTest::newRow("no parentheses")
         << "ORA-00001: unique constraint violated" << false << "CONSTRAINT_ALL_VERY_BAD";
+    QTest::newRow("a \")\" before the name")
+        << "ORA-02290: check constraint :) (TAVN.CH_Y) violated" << true << "CH_Y";
+    QTest::newRow("only a \")\" before a \"(\"")
+        << "ORA-02290: 1) check constraint (violated" << false << "CONSTRAINT_ALL_VERY_BAD";
   }
   void constraintName() {
     QFETCH(QString, text);
@@ -275,6 +279,21 @@ class TestOraExceptions : public QObject {
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.rm_variables"), "3");
     TestDatabase::instance().exec(
         "delete from tavn.rm_variables where variable_id = 'KEPT00000000'");
+  }
+
+  // A violation whose text names no constraint is still the server's to translate: it may
+  // have a sentence for any constraint.
+  void aTextWithoutANameIsAskedAboutToo() {
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.exec("insert into tavn.dict_constraint_message (constraint_name, "
+                     "constraint_key, message) values ('CONSTRAINT_ALL_VERY_BAD', '', "
+                     "'Дані порушують правила бази даних.')"),
+             QString());
+    QString text;
+    GetDatabaseErrorText(TOracleErrorEx("ORA-00001: unique constraint violated", 1), text);
+    db.exec("delete from tavn.dict_constraint_message "
+            "where constraint_name = 'CONSTRAINT_ALL_VERY_BAD'");
+    QCOMPARE(text, QString("Дані порушують правила бази даних."));
   }
 
   void unknownConstraintName() {

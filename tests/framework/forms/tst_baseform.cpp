@@ -114,7 +114,11 @@ class TfrmPlaced : public TfrmAnyForm {
   }
 };
 
+// The same window class once more, without a meta-object of its own.
+class TfrmPlacedAside : public TfrmPlaced {};
+
 const QString placementKey = "\\SOFTWARE\\Kovrel\\TAVN\\TfrmPlaced";
+const QString asideKey = "\\SOFTWARE\\Kovrel\\TAVN\\TfrmPlacedAside";
 
 QList<int> storedPlacement() {
   QList<int> values;
@@ -137,6 +141,7 @@ class TestBaseForm : public QObject {
   void cleanup() {
     util::TRegistry registry;
     registry.DeleteKey(placementKey);
+    registry.DeleteKey(asideKey);
   }
 
   void placementIsKeptPerWindowClass() {
@@ -241,6 +246,28 @@ class TestBaseForm : public QObject {
     QCOMPARE(util::RegReadInteger(util::HKEY_CURRENT_USER, placementKey, "TREE_WIDTH"), 240);
   }
 
+  // A window class derived without a meta-object of its own keeps its placement and values
+  // under its own name, not its base's.
+  void aDerivedWindowClassKeepsItsOwnSettings() {
+    FakeMainForm mainForm(preference_.get());
+    {
+      std::unique_ptr<TfrmPlaced> aside(CreateForm<TfrmPlacedAside>());
+      QCOMPARE(aside->ClassName(), QString("TfrmPlacedAside"));
+      aside->show();
+      aside->move(50, 60);
+      aside->resize(500, 350);
+      aside->WriteRegInteger("TREE_WIDTH", 300);
+    }
+    std::unique_ptr<TfrmPlaced> base(CreateForm<TfrmPlaced>());
+    QCOMPARE(base->ClassName(), QString("TfrmPlaced"));
+    QCOMPARE(base->size(), QSize(400, 300)); // nothing of its own stored yet
+    QCOMPARE(base->ReadRegInteger("TREE_WIDTH", 180), 180);
+    QCOMPARE(util::RegReadInteger(util::HKEY_CURRENT_USER, asideKey, "Width"), 500);
+    std::unique_ptr<TfrmPlaced> again(CreateForm<TfrmPlacedAside>());
+    QCOMPARE(again->size(), QSize(500, 350));
+    QCOMPARE(again->ReadRegInteger("TREE_WIDTH", 180), 300);
+  }
+
   void mdiChildKeepsThePlacementOfItsSubWindow() {
     FakeMainForm mainForm(preference_.get());
     mainForm.show();
@@ -271,6 +298,31 @@ class TestBaseForm : public QObject {
     QVERIFY(form->MdiSubWindow()->height() > 0);
     form->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  // A child closed while minimised shows only its title bar: it comes back with the size it
+  // had, minimised, and restores to that size.
+  void minimisedMdiChildKeepsItsNormalRectangle() {
+    FakeMainForm mainForm(preference_.get());
+    mainForm.show();
+    auto* form = CreateForm<TfrmPlaced>();
+    form->SetFormStyle(fsMDIChild);
+    form->MdiSubWindow()->setGeometry(20, 30, 300, 200);
+    form->MdiSubWindow()->showMinimized();
+    QVERIFY(form->MdiSubWindow()->height() < 100);
+    form->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(storedPlacement(), (QList<int>{300, 200, 30, 20, 1}));
+    auto* again = CreateForm<TfrmPlaced>();
+    again->SetFormStyle(fsMDIChild);
+    QVERIFY(again->MdiSubWindow()->isMinimized());
+    again->MdiSubWindow()->showNormal();
+    QCOMPARE(again->MdiSubWindow()->size(), QSize(300, 200));
+    // Closed minimised again at once, it keeps the same rectangle.
+    again->MdiSubWindow()->showMinimized();
+    again->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(storedPlacement().mid(0, 2), (QList<int>{300, 200}));
   }
 
   void closeQuestionAnswers_data() {

@@ -161,6 +161,52 @@ class TestDialogTemplate : public QObject {
     QCOMPARE(footer(*form), QString("Відмінити=2"));
   }
 
+  // The buttons that save are those of the kind that set them, whatever they are called and
+  // through the kinds that change nothing; the mode's end gives them back as they were.
+  void viewOnlyOnAndOffGivesTheSavingButtonsBack_data() {
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QString>("caption"); // the window's own caption for bbtnSave, if any
+    QTest::addColumn<QString>("viewOnly");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("2, then 6") << QList<int>{2, 6} << "" << "Відмінити=2"
+                               << "Зберегти=1 Відмінити=2";
+    QTest::newRow("2, then 7") << QList<int>{2, 7} << "" << "Відмінити=2"
+                               << "Зберегти=1 Відмінити=2";
+    QTest::newRow("12, then 6") << QList<int>{12, 6} << "" << "Відмінити=2"
+                                << "Зберегти=0 Застосувати=0 Відмінити=2";
+    QTest::newRow("2 renamed by the window, then 7")
+        << QList<int>{2, 7} << "Записати" << "Відмінити=2" << "Записати=1 Відмінити=2";
+    QTest::newRow("5's export renamed Зберегти: still an export")
+        << QList<int>{5, 6} << "Зберегти" << "Зберегти=0 Повернутися=2"
+        << "Зберегти=0 Повернутися=2";
+    QTest::newRow("5, then 7") << QList<int>{5, 7} << "" << "Експортувати=0 Повернутися=2"
+                               << "Експортувати=0 Повернутися=2";
+  }
+  void viewOnlyOnAndOffGivesTheSavingButtonsBack() {
+    QFETCH(QList<int>, kinds);
+    QFETCH(QString, caption);
+    QFETCH(QString, viewOnly);
+    QFETCH(QString, after);
+    std::unique_ptr<TfrmClassCard> form(CreateForm<TfrmClassCard>());
+    for (int kind : kinds) {
+      form->SetButtonsKind(kind);
+      if (kind == kinds.first() && !caption.isEmpty()) form->bbtnSave()->setText(caption);
+    }
+    const QString before = footer(*form);
+    form->SetViewOnly(true);
+    QCOMPARE(footer(*form), viewOnly);
+    form->SetButtonsKind(kinds.last()); // set again while viewing: still nothing that saves
+    QCOMPARE(footer(*form), viewOnly);
+    form->SetViewOnly(false);
+    QCOMPARE(footer(*form), after);
+    QCOMPARE(footer(*form), before);
+    // And once more: a second round hides and restores the same buttons.
+    form->SetViewOnly(true);
+    QCOMPARE(footer(*form), viewOnly);
+    form->SetViewOnly(false);
+    QCOMPARE(footer(*form), after);
+  }
+
   void unsetCaptionBecomesTheApplicationTitle() {
     QApplication::setApplicationDisplayName("АС \"Тарвін\"");
     TfrmTemplatePBOk* form = new TfrmTemplatePBOk;

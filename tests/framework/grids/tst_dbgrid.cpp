@@ -385,6 +385,101 @@ class TestDBGrid : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
+  // A key without a text is never offered, also once an exception value has joined a pick
+  // list that fell short; the exception shows its text but is not offered either.
+  void anExceptionJoiningShortListsOffersNoKeyWithoutText() {
+    PupilGrid p;
+    const int sex = 2;
+    p.grid.Column(sex).keyList = {"1", "2", "3"};
+    p.grid.Column(sex).pickList = {"чоловіча", "жіноча"};
+    p.grid.ColumnsChanged();
+    p.grid.IncludeExceptionFieldData("SEX_ID", "4", "невідома");
+    p.grid.setCurrentIndex(p.grid.model()->index(0, sex));
+    QTest::keyClick(&p.grid, Qt::Key_F2);
+    auto* combo = p.grid.findChild<QComboBox*>("TDBGridInplaceEdit2");
+    QVERIFY(combo);
+    QStringList offered;
+    for (int i = 0; i < combo->count(); ++i)
+      offered << combo->itemData(i).toString() + "=" + combo->itemText(i);
+    QCOMPARE(offered, (QStringList{"1=чоловіча", "2=жіноча"}));
+    QTest::keyClick(combo, Qt::Key_Escape);
+    // A pupil with the exception key shows its text.
+    p.ds->FieldByName("SEX_ID")->SetValue(4);
+    p.ds->Post();
+    QCOMPARE(p.shown(0, sex), QString("невідома"));
+  }
+
+  // Closing a key column's list is told to the window whether a key was chosen or not; a
+  // window that asks for a date there leaves the choice untaken.
+  void closingTheListIsToldEveryTime() {
+    PupilGrid p;
+    const int sex = 2;
+    int closed = 0;
+    bool asDate = false;
+    p.grid.OnCloseUp = [&](int column, bool& isDate) {
+      if (column == sex) ++closed;
+      isDate = asDate;
+    };
+    // Opens the cell's list and closes it with the keys given, as the user does.
+    const auto editor = [&]() -> QComboBox* {
+      for (QComboBox* combo : p.grid.findChildren<QComboBox*>("TDBGridInplaceEdit2"))
+        if (combo->isVisible()) return combo;
+      return nullptr;
+    };
+    const auto useList = [&](const QList<Qt::Key>& keys) {
+      if (!editor()) QTest::keyClick(&p.grid, Qt::Key_F2);
+      QComboBox* combo = editor();
+      if (!combo) return false;
+      QTest::keyClick(combo, Qt::Key_F4);
+      if (!QTest::qWaitFor([combo] { return combo->view()->isVisible(); })) return false;
+      for (Qt::Key key : keys) QTest::keyClick(combo->view(), key);
+      return QTest::qWaitFor([combo] { return !combo->view()->isVisible(); });
+    };
+    p.grid.setCurrentIndex(p.grid.model()->index(0, sex)); // a boy
+    QVERIFY(useList({Qt::Key_Escape}));
+    QCOMPARE(closed, 1);
+    QCOMPARE(p.ds->FieldByName("SEX_ID")->AsInteger(), 1);
+    // Chosen: told again, and the key is taken.
+    QVERIFY(useList({Qt::Key_Down, Qt::Key_Return}));
+    QCOMPARE(closed, 2);
+    commitCell();
+    QCOMPARE(p.ds->FieldByName("SEX_ID")->AsInteger(), 2);
+    // The window wants a date here: the list's choice is not taken.
+    asDate = true;
+    QVERIFY(useList({Qt::Key_Up, Qt::Key_Return}));
+    QCOMPARE(closed, 3);
+    commitCell();
+    QCOMPARE(p.ds->FieldByName("SEX_ID")->AsInteger(), 2);
+  }
+
+  // Backspace changes the cell's text as a typed character does: the window's gate hears of
+  // it and may refuse it.
+  void backspacePassesTheTypingGate() {
+    PupilGrid p;
+    const int surname = 0;
+    QStringList asked;
+    bool backspaceAllowed = false;
+    p.grid.OnCanShowComboBox = [](const QString&, const QVariant&, bool& accept) {
+      accept = false;
+    };
+    p.grid.OnKeyColumnFilter = [&](int, QChar key, bool& accept) {
+      asked << (key == QChar(8) ? QString("BS") : QString(key));
+      accept = key != QChar(8) || backspaceAllowed;
+    };
+    p.grid.setCurrentIndex(p.grid.model()->index(0, surname));
+    QTest::keyClick(&p.grid, Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(line);
+    line->end(false);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QCOMPARE(line->text(), QString("Бондар"));
+    backspaceAllowed = true;
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QCOMPARE(line->text(), QString("Бонда"));
+    QCOMPARE(asked, (QStringList{"BS", "BS"}));
+    QTest::keyClick(line, Qt::Key_Escape);
+  }
+
   void escCancelsTheEditAndLeavingDropsAnUntouchedNewRow() {
     PupilGrid p;
     p.grid.setCurrentIndex(p.grid.model()->index(0, 0));

@@ -43,6 +43,8 @@ class TTestPreference : public prefs::TPreference {
 // settings name it starts with.
 forms::TGridOptions withdrawn;
 QString initialName = "MdiMode";
+// The columns of the next window; none: the pupils' own.
+QList<GridColumn> nextColumns;
 
 class TfrmClassList : public TfrmTemplGN {
   Q_OBJECT
@@ -51,7 +53,7 @@ class TfrmClassList : public TfrmTemplGN {
     setObjectName("frmClassList");
     setWindowTitle("Класи");
     dbgMain()->SetDataSet(pupils);
-    dbgMain()->SetColumns(pupilColumns());
+    dbgMain()->SetColumns(nextColumns.isEmpty() ? pupilColumns() : nextColumns);
   }
   void FormCreate() override {
     TfrmTemplGN::FormCreate();
@@ -144,6 +146,7 @@ class TestGridCommander : public QObject {
     administrator = false;
     withdrawn = {};
     initialName = "MdiMode";
+    nextColumns.clear();
   }
 
   void savedLayoutComesBackPerSettingsName() {
@@ -259,6 +262,37 @@ class TestGridCommander : public QObject {
     QCOMPARE(::orderBy(*f.ds), orderBy);
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.t_grid_pupil"),
              QString("6"));
+  }
+
+  // A list sorted by a lookup column whose key has two fields comes back sorted by both.
+  void sortByALookupOfTwoKeyFieldsComesBackWhole() {
+    Fixture f;
+    TOracleDataSet groups;
+    groups.Session = f.session.get();
+    groups.SQL = {"select c as class_no, s as sex_id, c || '-' || s as group_name "
+                  "  from generate_series(5, 7) c, generate_series(1, 3) s"};
+    groups.Open();
+    TField* group = f.ds->AddField("PUPIL_GROUP", FieldType::String, FieldKind::Lookup);
+    group->LookupDataSet = &groups;
+    group->KeyFields = "CLASS_NO;SEX_ID";
+    group->LookupKeyFields = "CLASS_NO;SEX_ID";
+    group->LookupResultField = "GROUP_NAME";
+    nextColumns = {grids::TColumn("SURNAME").Title("Прізвище").Width(120),
+                   grids::TColumn("PUPIL_GROUP").Title("Група").Width(60)};
+    const QString byGroup = " ORDER BY CLASS_NO DESC NULLS LAST, SEX_ID DESC NULLS LAST";
+    std::unique_ptr<TfrmClassList> form(f.open());
+    clickTitle(*form->dbgMain(), 1);
+    clickTitle(*form->dbgMain(), 1);
+    QCOMPARE(orderBy(*f.ds), byGroup);
+    form.reset();
+    QCOMPARE(storedOrder(), byGroup);
+
+    f.ds->SetVariable("order_by", QVariant::fromValue(SqlFragment{"order by pupil_id"}));
+    form.reset(f.open());
+    QCOMPARE(form->dbgMain()->Column(1).sortMarker, SortMarker::Up);
+    QCOMPARE(orderBy(*f.ds), byGroup);
+    QCOMPARE(storedOrder(), byGroup); // nothing was cut from it
+    QCOMPARE(surnames(*f.ds).first(), QString("Андрієнко")); // class 7
   }
 
   void olderSettingsMoveToTheirPlace() {

@@ -19,6 +19,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "cExportToXLS.h"
+#include "cisFileEdit.h"
 #include "fExportToCsv.h"
 #include "uDB.h"
 
@@ -323,6 +324,76 @@ class TestGridExports : public QObject {
     dialogs.close();
     ExportGridToExcel(&grid, &options);
     QCOMPARE(dialogs.count(), 3);
+  }
+
+  // The user agrees to replace a file, then the export is refused or fails: the file he had
+  // is still there, whole.
+  void aRefusedOrFailedExportKeepsTheFileThatWasThere_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("separator"); // of the text file
+    QTest::addColumn<QString>("message");   // the last thing the user is told
+    QTest::newRow("text file without a separator")
+        << "учні.csv" << "" << "Розділювач файлу формату CSV має складатися з одного символу.";
+    QTest::newRow("text file, quotes as the separator")
+        << "учні.csv" << "\""
+        << "Не можна використовувати лапки у якості розділювача файлу формату CSV.";
+    QTest::newRow("text file whose rows fail half-way") << "учні.csv" << ";" << "divisor";
+    QTest::newRow("workbook whose rows fail half-way")
+        << "учні.xlsx" << "" << "Під час експорту в файл %1 відбулась непередбачена помилка.";
+  }
+  void aRefusedOrFailedExportKeepsTheFileThatWasThere() {
+    QFETCH(QString, file);
+    QFETCH(QString, separator);
+    QFETCH(QString, message);
+    auto session = gridSession();
+    // The list is read on demand, and a row far down fails on the server.
+    TOracleDataSet ds;
+    ds.Session = session.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 10;
+    ds.SQL = {"select g as pupil_id, 'Учень ' || (100 / (400 - g)) as surname "
+              "from generate_series(1, 500) g"};
+    ds.Open();
+    std::unique_ptr<TfrmPupils> form(forms::CreateForm<TfrmPupils>(&ds));
+    form->dbgMain()->SetColumns({TColumn("PUPIL_ID").Title("Номер"),
+                                 TColumn("SURNAME").Title("Прізвище")});
+    form->dbgMain()->SetMultiSelect(false);
+    showActive(*form);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(file);
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("the pupils of last year");
+    old.close();
+    // The refusals come before the file is asked about; the failures after the user agreed.
+    const bool refused = !message.contains("%1") && message != "divisor";
+    QStringList told;
+    if (!refused) told << QString("Файл %1 вже існує.\nБажаєте перезаписати?").arg(path);
+    ScopedDialogResponder dialogs;
+    if (file.endsWith(".csv")) {
+      dialogs.then([&](const klarn::ShownDialog& shown) {
+        auto* dialog = qobject_cast<TfrmExportToCsv*>(shown.window.data());
+        if (!dialog) return klarn::DialogReply::close();
+        dialog->isfeFilePath()->setText(path);
+        dialog->edSeparator()->setText(separator);
+        QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+        return klarn::DialogReply::close();
+      });
+      dialogs.answer(klarn::mrOk).answer(klarn::mrOk);
+      QTest::keyClick(form->dbgMain(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    } else {
+      dialogs.then([&](const klarn::ShownDialog& shown) { return chooseFile(shown, path); });
+      dialogs.answer(klarn::mrOk).answer(klarn::mrOk);
+      QTest::keyClick(form->dbgMain(), Qt::Key_E, Qt::ControlModifier);
+    }
+    const QStringList texts = dialogs.texts().mid(1);
+    QCOMPARE(texts.mid(0, told.size()), told);
+    QCOMPARE(texts.size(), told.size() + 1);
+    QVERIFY2(texts.last().contains(message.contains("%1") ? message.arg(path) : message),
+             qPrintable(texts.last()));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the pupils of last year"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
   }
 
   void recordsAreCountedInTheirNounForms_data() {

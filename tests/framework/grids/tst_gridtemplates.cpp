@@ -59,6 +59,20 @@ class TfrmPupilPicker : public TfrmTemplGN {
   }
 };
 
+// The list with a second grid of another dataset, bound to the window's keyboard.
+class TfrmPupilsTwice : public TfrmPupilList {
+ public:
+  TfrmPupilsTwice(TOracleDataSetEx* pupils, TOracleDataSetEx* others) : TfrmPupilList(pupils) {
+    dbgOther = new TDBGridComboEh(ClientArea());
+    dbgOther->setObjectName("dbgOther");
+    dbgOther->SetDataSet(others);
+    dbgOther->SetColumns(pupilColumns());
+    GridAreaLayout()->addWidget(dbgOther);
+    BindGridKeyboard(dbgOther);
+  }
+  TDBGridComboEh* dbgOther;
+};
+
 struct Fixture {
   std::unique_ptr<TOracleSession> session = gridSession();
   std::unique_ptr<TOracleDataSetEx> ds = pupilsDataSet(session.get());
@@ -223,6 +237,92 @@ class TestGridTemplates : public QObject {
     QCOMPARE(f.ds->FieldByName("SURNAME")->AsString(), surname);
     f.ds->SetModified(false);
     sub->close();
+  }
+
+  // The rows of a grid come again (a sort, a refresh) whatever the window is: a window of its
+  // own, a modal one, or a second grid with its own dataset. Unsaved changes are asked about.
+  void unsavedRowsAreAskedAboutInEveryGrid_data() {
+    QTest::addColumn<QString>("window"); // shown normally or modally
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("shown");  // pupil 1 in the dataset afterwards
+    QTest::addColumn<QString>("stored"); // pupil 1 in the table afterwards
+    QTest::newRow("own window, sort, Ні drops the changes")
+        << "normal" << "sort" << int(klarn::mrNo) << "Бондар" << "Бондар";
+    QTest::newRow("modal window, sort, Відміна keeps them")
+        << "modal" << "sort" << int(klarn::mrCancel) << "Зміна" << "Бондар";
+    QTest::newRow("modal window, Оновити дані, Так saves first")
+        << "modal" << "refresh" << int(klarn::mrYes) << "Зміна" << "Зміна";
+    QTest::newRow("own window, Оновити дані, Ні") << "normal" << "refresh" << int(klarn::mrNo)
+                                                  << "Бондар" << "Бондар";
+    QTest::newRow("own window, the navigator's refresh, Відміна")
+        << "normal" << "navigator" << int(klarn::mrCancel) << "Зміна" << "Бондар";
+    QTest::newRow("second grid, sort, Так saves its own dataset")
+        << "normal" << "second sort" << int(klarn::mrYes) << "Зміна" << "Зміна";
+    QTest::newRow("second grid in a modal window, sort, Ні")
+        << "modal" << "second sort" << int(klarn::mrNo) << "Бондар" << "Бондар";
+  }
+  void unsavedRowsAreAskedAboutInEveryGrid() {
+    QFETCH(QString, window);
+    QFETCH(QString, action);
+    QFETCH(int, answer);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    Fixture f;
+    auto others = pupilsDataSet(f.session.get());
+    others->Open();
+    std::unique_ptr<TfrmPupilsTwice> form(
+        forms::CreateForm<TfrmPupilsTwice>(f.ds.get(), others.get()));
+    const bool second = action.startsWith("second");
+    TDBGridComboEh* grid = second ? form->dbgOther : form->dbgMain();
+    TOracleDataSetEx* edited = second ? others.get() : f.ds.get();
+    QVERIFY(edited->Locate("PUPIL_ID", {1}));
+    edited->FieldByName("SURNAME")->SetValue("Зміна");
+    edited->Post();
+    const auto act = [&] {
+      if (action.endsWith("sort")) {
+        clickTitle(*grid, 0);
+      } else if (action == "refresh") {
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_R, Qt::ControlModifier);
+      } else {
+        form->SetButtonsKind(2); // the footer with the navigator
+        QTest::mouseClick(form->dbnMain()->ButtonOf(TDBNavigator::nbRefresh), Qt::LeftButton);
+      }
+    };
+    ScopedDialogResponder dialogs;
+    if (window == "modal") {
+      dialogs.then([&](const klarn::ShownDialog&) {
+        form->activateWindow();
+        if (QTest::qWaitForWindowActive(form.get())) act();
+        return klarn::DialogReply::close();
+      });
+      dialogs.answer(answer);
+      form->ShowModal();
+      QCOMPARE(dialogs.count(), 2);
+    } else {
+      showActive(*form);
+      dialogs.answer(answer);
+      act();
+      QCOMPARE(dialogs.count(), 1);
+    }
+    QCOMPARE(dialogs.texts().last(), action.endsWith("sort")
+                                         ? QString("Зберегти зміни? (Відміна - відмінити "
+                                                   "сортування).")
+                                         : QString("Зберегти зміни в [Учні]?"));
+    QVERIFY(edited->Locate("PUPIL_ID", {1}));
+    QCOMPARE(edited->FieldByName("SURNAME")->AsString(), shown);
+    QCOMPARE(storedPupils().first().section('|', 1, 1), stored);
+    // Changes that are gone or saved leave nothing to ask about; kept ones stay asked about.
+    const bool kept = answer == klarn::mrCancel;
+    QCOMPARE(edited->UpdatesPending(), kept);
+    QCOMPARE(edited->IsModified(), kept);
+    if (action.endsWith("sort")) {
+      QCOMPARE(grid->Column(0).sortMarker, kept ? SortMarker::None : SortMarker::Down);
+      QCOMPARE(edited->GetVariable("order_by").value<SqlFragment>().text,
+               kept ? QString("order by pupil_id") : QString(" ORDER BY SURNAME NULLS FIRST"));
+    }
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
   void pickerReturnsItsRowOnlyWhenThereIsOne() {

@@ -2,7 +2,9 @@
 // bars, a stop that asks first, the progress window running the work and taking the user's
 // stop, and the mass action over the rows the user chose, with its questions, its stop and the
 // rows that are gone from the server.
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
@@ -86,6 +88,8 @@ class TestProgress : public QObject {
                           << "Таблиця учнів" << false;
     QTest::newRow("with its prefix") << "Таблиці"
                                      << "учні" << false;
+    // Wider than the bar only with "..." after it: still whole.
+    QTest::newRow("just fits") << "" << "#" << false;
     QTest::newRow("too long") << "Таблиці"
                               << "Перенесення записів про учнів, класи, групи та їхні оцінки "
                                  "за всі роки навчання"
@@ -96,6 +100,13 @@ class TestProgress : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, cut);
     Gauges g;
+    if (text == "#") {
+      // As many letters as the bar holds exactly, and not one more.
+      const QFontMetrics metrics(g.totalCaption->font());
+      text.clear();
+      while (metrics.horizontalAdvance(text + "ш") <= g.total->width()) text += "ш";
+      QVERIFY(metrics.horizontalAdvance(text + "...") > g.total->width());
+    }
     CreateProgressControler(g.total, g.detail, g.totalCaption, g.detailCaption, nullptr, prefix,
                             "");
     QCOMPARE(g.totalCaption->text(), prefix);
@@ -142,6 +153,53 @@ class TestProgress : public QObject {
     QTest::mouseClick(g.stop, Qt::LeftButton);
     QCOMPARE(g.ownClicks, 1); // and has the button back
     QCOMPARE(dialogs.count(), 1);
+  }
+
+  // The stop is pressed from the keyboard as well as by the mouse: each way asks first, and
+  // the button's own handler stays silent.
+  void stopAsksWhicheverWayItIsPressed_data() {
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"Space", "Enter on it", "its mnemonic", "Enter in the dialog"})
+      QTest::newRow(way) << way;
+  }
+  void stopAsksWhicheverWayItIsPressed() {
+    QFETCH(QString, way);
+    QDialog dialog;
+    dialog.resize(400, 200);
+    auto* total = new QProgressBar(&dialog);
+    total->setGeometry(10, 30, 200, 20);
+    auto* caption = new QLabel(&dialog);
+    caption->setGeometry(10, 10, 380, 20);
+    auto* name = new QLineEdit(&dialog);
+    name->setGeometry(10, 60, 200, 24);
+    auto* stop = new QPushButton("&Зупинити", &dialog);
+    stop->setGeometry(10, 120, 80, 25);
+    stop->setDefault(true);
+    int ownClicks = 0;
+    QObject::connect(stop, &QPushButton::clicked, &dialog, [&] { ++ownClicks; });
+    showActive(dialog);
+    CreateProgressControler(total, nullptr, caption, nullptr, stop, "", "");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrYes);
+    if (way == "Space") {
+      stop->setFocus();
+      QTest::keyClick(stop, Qt::Key_Space);
+    } else if (way == "Enter on it") {
+      stop->setFocus();
+      QTest::keyClick(stop, Qt::Key_Return);
+    } else if (way == "its mnemonic") {
+      name->setFocus();
+      QTest::sendKeyEvent(QTest::Click, &dialog, Qt::Key(QChar(u'З').unicode()), "з",
+                          Qt::AltModifier);
+    } else {
+      name->setFocus();
+      QTest::keyClick(name, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    QCOMPARE(dialogs.texts(), QStringList{"Ви справді бажаєте зупинити процес?"});
+    QVERIFY(IsProgressCancelled());
+    QCOMPARE(ownClicks, 0);
+    QVERIFY(dialog.isVisible()); // the default button did not close the dialog
+    FreeProgressControler();
   }
 
   void progressWindowRunsTheWorkUntilTheUserStopsIt() {

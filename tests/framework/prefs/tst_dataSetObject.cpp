@@ -1,5 +1,6 @@
 // The one-row record object: reading its row, its fields and their conversions, the edit
-// cycle, and each store (ini file, user and machine registry) round-tripping its values.
+// cycle, each store (ini file, user and machine registry) round-tripping its values, and the
+// row written to its table with its detail rows in one transaction.
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 
 #include "OraErrors.h"
 #include "PrefsFixture.h"
+#include "libDOA.h"
 #include "ScopedDialogResponder.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -33,6 +35,124 @@ const QString kSelect = QStringLiteral(
 const QString kOtherSelect = QStringLiteral(
     "select 'інше' as name, 7 as amount, 0.5 as ratio, date '2000-01-01' as day, "
     "timestamp '2000-01-01 00:00:00' as moment, 'x' as code, rowid from dual");
+
+// A pupil's card: the live row, its dated versions and the pupil's relatives, each written
+// through the package.
+const char* kCardTables = R"(
+create table tavn.t_rec_pupil (pupil_id varchar(12) primary key,
+  last_name varchar(30) not null, first_name varchar(30), date_of_birth date,
+  rowid bigint generated always as identity unique);
+create table tavn.t_rec_hist_pupil (pupil_id varchar(12) not null, actual_from date not null,
+  last_name varchar(30) not null, first_name varchar(30), date_of_birth date,
+  rowid bigint generated always as identity unique, primary key (pupil_id, actual_from));
+create table tavn.t_rec_relative (relative_id integer primary key,
+  pupil_id varchar(12) not null references tavn.t_rec_pupil on delete cascade,
+  relative_name varchar(60) not null
+    constraint ch_rec_relative_name check (relative_name <> 'Помилка'),
+  rowid bigint generated always as identity unique);
+create schema pck_rec_test;
+create procedure pck_rec_test.pupil_insert(i_pupil_id text, i_last_name text,
+  i_first_name text, i_date_of_birth date, inout o_doa__rowid bigint)
+  security definer set search_path = tavn, pg_temp language plpgsql as $$
+begin
+  insert into t_rec_pupil (pupil_id, last_name, first_name, date_of_birth)
+    values (i_pupil_id, i_last_name, i_first_name, i_date_of_birth)
+    returning rowid into o_doa__rowid;
+end $$;
+create procedure pck_rec_test.pupil_update(i_pupil_id text, i_last_name text,
+  i_first_name text, i_date_of_birth date)
+  security definer set search_path = tavn, pg_temp language sql as $$
+  update t_rec_pupil set last_name = i_last_name, first_name = i_first_name,
+    date_of_birth = i_date_of_birth where pupil_id = i_pupil_id $$;
+create procedure pck_rec_test.pupil_delete(i_pupil_id text)
+  security definer set search_path = tavn, pg_temp language sql as $$
+  delete from t_rec_pupil where pupil_id = i_pupil_id $$;
+create procedure pck_rec_test.hist_update(i_pupil_id text, i_actual_from date,
+  i_last_name text, i_first_name text, i_date_of_birth date)
+  security definer set search_path = tavn, pg_temp language sql as $$
+  update t_rec_hist_pupil set last_name = i_last_name, first_name = i_first_name,
+    date_of_birth = i_date_of_birth where pupil_id = i_pupil_id and actual_from = i_actual_from $$;
+create procedure pck_rec_test.relative_insert(i_relative_id integer, i_pupil_id text,
+  i_relative_name text)
+  security definer set search_path = tavn, pg_temp language sql as $$
+  insert into t_rec_relative (relative_id, pupil_id, relative_name)
+    values (i_relative_id, i_pupil_id, i_relative_name) $$;
+grant usage on schema pck_rec_test to tavn_user;
+grant execute on all routines in schema pck_rec_test to tavn_user;
+grant select on tavn.t_rec_pupil, tavn.t_rec_hist_pupil, tavn.t_rec_relative to tavn_user;
+)";
+
+const char* kCardRows = R"(
+truncate tavn.t_rec_pupil, tavn.t_rec_hist_pupil, tavn.t_rec_relative;
+insert into tavn.t_rec_pupil (pupil_id, last_name, first_name, date_of_birth)
+  values ('P00000000001', 'Бондар', 'Іван', '2013-02-01');
+insert into tavn.t_rec_hist_pupil (pupil_id, actual_from, last_name, first_name, date_of_birth)
+  values ('P00000000001', '2020-09-01', 'Бондар', 'Іванко', '2013-02-01');
+)";
+
+// The card's record: its fields made in code, the full name worked out from them.
+class TPupilRecord : public TDataSetObject {
+ public:
+  TPupilRecord(ora::TOracleSession* session) : TDataSetObject(nullptr, session) {
+    AddStringField("PUPIL_ID", 12);
+    AddStringField("LAST_NAME", 30);
+    AddStringField("FIRST_NAME", 30);
+    AddDateTimeField("DATE_OF_BIRTH");
+    AddCalculatedField("PIB", TStoredField::String, 61);
+    SetRequiredFields({FieldByName("LAST_NAME")}, {"Прізвище"});
+    OnCalcFields = [this](ora::TOracleDataSet*) {
+      FieldByName("PIB")->SetValue(FieldByName("LAST_NAME")->AsString() + " " +
+                                   FieldByName("FIRST_NAME")->AsString());
+    };
+    DeclareVariable("PUPIL_ID", ora::VarType::String);
+  }
+};
+
+// The template datasets a card copies its record's statements from: the live row and a
+// dated version.
+struct CardTemplates {
+  ora::TOracleDataSetEx live, history;
+  CardTemplates() {
+    live.SQL = {"select pupil_id, last_name, first_name, date_of_birth, rowid "
+                "from t_rec_pupil where pupil_id = :pupil_id"};
+    live.SQLInsert = "begin pck_rec_test.pupil_insert(i_pupil_id => :PUPIL_ID, "
+                     "i_last_name => :LAST_NAME, i_first_name => :FIRST_NAME, "
+                     "i_date_of_birth => :DATE_OF_BIRTH, o_doa__rowid => :o_doa__rowid); end;";
+    live.SQLUpdate = "begin pck_rec_test.pupil_update(i_pupil_id => :OLD_PUPIL_ID, "
+                     "i_last_name => :LAST_NAME, i_first_name => :FIRST_NAME, "
+                     "i_date_of_birth => :DATE_OF_BIRTH); end;";
+    live.SQLDelete = "begin pck_rec_test.pupil_delete(i_pupil_id => :OLD_PUPIL_ID); end;";
+    history.SQL = {"select pupil_id, last_name, first_name, date_of_birth, rowid "
+                   "from t_rec_hist_pupil where pupil_id = :pupil_id "
+                   "and actual_from = :actual_from"};
+    history.SQLUpdate = "begin pck_rec_test.hist_update(i_pupil_id => :OLD_PUPIL_ID, "
+                        "i_actual_from => :ACTUAL_FROM, i_last_name => :LAST_NAME, "
+                        "i_first_name => :FIRST_NAME, i_date_of_birth => :DATE_OF_BIRTH); end;";
+  }
+  static void use(const ora::TOracleDataSetEx& from, TDataSetObject& record) {
+    QVERIFY(TDataSetObject::AssignDataSetSQL(&record, from.SQL.join('\n'), from.SQLInsert,
+                                             from.SQLUpdate, from.SQLDelete));
+  }
+};
+
+std::unique_ptr<ora::TOracleDataSetEx> relativesOf(ora::TOracleSession* session) {
+  auto ds = std::make_unique<ora::TOracleDataSetEx>();
+  ds->Session = session;
+  ds->CachedUpdates = true;
+  ds->SQL = {"select relative_id, pupil_id, relative_name, rowid from t_rec_relative "
+             "order by relative_id"};
+  ds->SQLInsert = "begin pck_rec_test.relative_insert(i_relative_id => :RELATIVE_ID, "
+                  "i_pupil_id => :PUPIL_ID, i_relative_name => :RELATIVE_NAME); end;";
+  return ds;
+}
+
+QStringList storedCards() {
+  return TestDatabase::instance().rows(
+      "select p.pupil_id, p.last_name, coalesce(string_agg(r.relative_name, ',' "
+      "order by r.relative_id), '') from tavn.t_rec_pupil p "
+      "left join tavn.t_rec_relative r on r.pupil_id = p.pupil_id "
+      "group by p.pupil_id, p.last_name order by p.pupil_id");
+}
 
 // The printers of the machine, as the test wants them.
 class TPrinterRecord : public TDataSetObject {
@@ -92,14 +212,103 @@ class TestDataSetObject : public QObject {
 
   void init() { tavn::test::clearRegistries(); }
 
+  // ---- the row in its table --------------------------------------------------------------
+
+  void recordIsWrittenWithItsDetailsInOneTransaction() {
+    static const bool made = TestDatabase::instance().exec(kCardTables).isEmpty();
+    QVERIFY(made);
+    QCOMPARE(TestDatabase::instance().exec(kCardRows), QString());
+    CardTemplates templates;
+    TPupilRecord card(session_.get());
+    // The card binds its controls to the fields before any row is read.
+    QVERIFY(card.FieldByName("LAST_NAME")->Required);
+    CardTemplates::use(templates.live, card);
+    QCOMPARE(card.SQLUpdate, templates.live.SQLUpdate);
+    card.SetVariable("PUPIL_ID", "P00000000001");
+    card.Open();
+    QCOMPARE(card.FieldByName("PIB")->AsString(), QString("Бондар Іван"));
+    QCOMPARE(card.FieldByName("DATE_OF_BIRTH")->AsDateTime(), QDate(2013, 2, 1).startOfDay());
+    auto relatives = relativesOf(session_.get());
+    relatives->Open();
+
+    // The card and a relative the server refuses: nothing of the save stays.
+    card.Edit();
+    card.FieldByName("LAST_NAME")->SetValue("Бондаренко");
+    card.Post();
+    QVERIFY(card.IsModified());
+    QCOMPARE(card.FieldByName("PIB")->AsString(), QString("Бондаренко Іван"));
+    relatives->Append();
+    relatives->FieldByName("RELATIVE_ID")->SetValue(1);
+    relatives->FieldByName("PUPIL_ID")->SetValue("P00000000001");
+    relatives->FieldByName("RELATIVE_NAME")->SetValue("Помилка");
+    relatives->Post();
+    QCOMPARE(tavn::test::errorCodeOf([&] { ApplyDataSetUpdates({&card, relatives.get()}); }),
+             2290);
+    QCOMPARE(storedCards(), QStringList{"P00000000001|Бондар|"});
+    QVERIFY(card.UpdatesPending());
+    QVERIFY(!session_->InTransaction());
+    // Mended, the same save writes both.
+    relatives->FieldByName("RELATIVE_NAME")->SetValue("Бондар Олена");
+    relatives->Post();
+    QVERIFY(ApplyDataSetUpdates({&card, relatives.get()}));
+    QCOMPARE(storedCards(), QStringList{"P00000000001|Бондаренко|Бондар Олена"});
+    QVERIFY(!card.UpdatesPending());
+    QVERIFY(!card.IsModified());
+    QCOMPARE(card.FieldByName("LAST_NAME")->OldValue(), QVariant("Бондаренко"));
+
+    // A new pupil: the empty record takes a row, which the insert writes.
+    card.Close();
+    card.SetVariable("PUPIL_ID", "P00000000002");
+    card.Open();
+    QVERIFY(card.IsEmpty());
+    card.Edit();
+    QCOMPARE(card.state(), TDataSetObject::dsInsert);
+    card.FieldByName("PUPIL_ID")->SetValue("P00000000002");
+    card.FieldByName("FIRST_NAME")->SetValue("Олесь");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QVERIFY_THROWS_EXCEPTION(ECheckRequiredFields, card.Post());
+    QVERIFY2(dialogs.last().text.contains("\"Прізвище\""), qPrintable(dialogs.last().text));
+    card.FieldByName("LAST_NAME")->SetValue("Ткач");
+    QVERIFY(ApplyDataSetUpdates({&card}));
+    QCOMPARE(storedCards(), (QStringList{"P00000000001|Бондаренко|Бондар Олена",
+                                         "P00000000002|Ткач|"}));
+    QCOMPARE(card.RowId(), TestDatabase::instance().value(
+                               "select rowid from tavn.t_rec_pupil where pupil_id = "
+                               "'P00000000002'"));
+    // Deleted, and gone from the table with the save.
+    card.Delete();
+    QVERIFY(card.IsEmpty());
+    QVERIFY(ApplyDataSetUpdates({&card}));
+    QCOMPARE(storedCards(), QStringList{"P00000000001|Бондаренко|Бондар Олена"});
+
+    // The same record switched to the pupil's dated version: read and written there.
+    CardTemplates::use(templates.history, card);
+    card.DeclareVariable("ACTUAL_FROM", ora::VarType::Date);
+    card.SetVariable("ACTUAL_FROM", QDate(2020, 9, 1));
+    card.Close();
+    card.SetVariable("PUPIL_ID", "P00000000001");
+    card.Open();
+    QCOMPARE(card.FieldByName("PIB")->AsString(), QString("Бондар Іванко"));
+    card.Edit();
+    card.FieldByName("FIRST_NAME")->SetValue("Іван");
+    card.Post();
+    QVERIFY(ApplyDataSetUpdates({&card}));
+    QCOMPARE(TestDatabase::instance().value(
+                 "select first_name from tavn.t_rec_hist_pupil where pupil_id = 'P00000000001'"),
+             QString("Іван"));
+    QCOMPARE(storedCards(), QStringList{"P00000000001|Бондаренко|Бондар Олена"});
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
   // ---- the row ---------------------------------------------------------------------------
 
   void openReadsTheOneRow() {
     auto rec = record(prefs::StoreNone);
     int afterOpen = 0;
-    rec->AfterOpen = [&](TDataSetObject* dataSet) {
+    rec->AfterOpen = [&](ora::TOracleDataSet* dataSet) {
       ++afterOpen;
-      QCOMPARE(dataSet, rec.get());
+      QVERIFY(dataSet == rec.get());
     };
     rec->Open();
     QCOMPARE(afterOpen, 1);
@@ -150,7 +359,7 @@ class TestDataSetObject : public QObject {
     QFETCH(QString, message);
     auto rec = record(prefs::StoreNone, select);
     bool handlerRan = false;
-    rec->AfterOpen = [&](TDataSetObject*) { handlerRan = true; };
+    rec->AfterOpen = [&](ora::TOracleDataSet*) { handlerRan = true; };
     try {
       rec->Open();
       QFAIL("opened");

@@ -1,5 +1,6 @@
 #include <cerrno>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -105,6 +106,9 @@ class TestUFileUtils : public QObject {
   void testStripTrailingBackslash();
   void testTempFolders_data();
   void testTempFolders();
+  void testTempImportDirIsFreshAndPrivate_data();
+  void testTempImportDirIsFreshAndPrivate();
+  void testPrivateFolder();
 
   void testMatchesFileMask_data();
   void testMatchesFileMask();
@@ -181,25 +185,86 @@ void TestUFileUtils::testTempFolders_data() {
   QTest::addColumn<QByteArray>("tmpdir");  // null: unset
   QTest::addColumn<QString>("withSlash");
   QTest::addColumn<QString>("withoutSlash");
-  QTest::addColumn<QString>("importDir");
-  QTest::newRow("unset") << QByteArray() << "/tmp/" << "/tmp" << "/data/packages/TempImport7";
-  QTest::newRow("no slash") << QByteArray("/var/tmp") << "/var/tmp/" << "/var/tmp"
-                            << "/var/tmp/TempImport7";
-  QTest::newRow("slash") << QByteArray("/var/tmp/") << "/var/tmp/" << "/var/tmp"
-                         << "/var/tmp/TempImport7";
-  QTest::newRow("empty counts as unset") << QByteArray("") << "/tmp/" << "/tmp"
-                                         << "/data/packages/TempImport7";
+  QTest::newRow("unset") << QByteArray() << "/tmp/" << "/tmp";
+  QTest::newRow("no slash") << QByteArray("/var/tmp") << "/var/tmp/" << "/var/tmp";
+  QTest::newRow("slash") << QByteArray("/var/tmp/") << "/var/tmp/" << "/var/tmp";
+  QTest::newRow("empty counts as unset") << QByteArray("") << "/tmp/" << "/tmp";
 }
 
 void TestUFileUtils::testTempFolders() {
   QFETCH(QByteArray, tmpdir);
   QFETCH(QString, withSlash);
   QFETCH(QString, withoutSlash);
-  QFETCH(QString, importDir);
   const EnvironmentValue value("TMPDIR", tmpdir);
   QCOMPARE(GetTempDir(true), withSlash);
   QCOMPARE(GetTempDir(false), withoutSlash);
-  QCOMPARE(GetTempImportDir("/data/packages/school.SDPA", "7"), importDir);
+}
+
+void TestUFileUtils::testTempImportDirIsFreshAndPrivate_data() {
+  QTest::addColumn<bool>("viaTmpdir");   // the base folder given as TMPDIR, else as the file's
+  QTest::addColumn<int>("baseMode");     // permissions of the base folder
+  QTest::addColumn<bool>("otherOwner");  // the base folder belongs to another user
+  QTest::addColumn<QString>("suffix");
+  QTest::addColumn<bool>("made");
+  QTest::newRow("folder of the package") << false << 0755 << false << "7" << true;
+  QTest::newRow("TMPDIR") << true << 0700 << false << "7" << true;
+  QTest::newRow("shared with sticky bit") << true << 01777 << false << "" << true;
+  QTest::newRow("shared without sticky bit") << false << 0777 << false << "7" << false;
+  QTest::newRow("group may write") << true << 0770 << false << "7" << false;
+  QTest::newRow("suffix with a slash") << false << 0755 << false << "/../x" << false;
+  if (::geteuid() == 0)
+    QTest::newRow("another user's folder") << false << 0755 << true << "7" << false;
+}
+
+void TestUFileUtils::testTempImportDirIsFreshAndPrivate() {
+  QFETCH(bool, viaTmpdir);
+  QFETCH(int, baseMode);
+  QFETCH(bool, otherOwner);
+  QFETCH(QString, suffix);
+  QFETCH(bool, made);
+  const QString base = work_ + "/base";
+  QVERIFY(QDir().mkpath(base));
+  QVERIFY(::chmod(QFile::encodeName(base).constData(), mode_t(baseMode)) == 0);
+  if (otherOwner) QVERIFY(::chown(QFile::encodeName(base).constData(), 65534, 65534) == 0);
+  const EnvironmentValue value("TMPDIR", viaTmpdir ? base.toUtf8() : QByteArray());
+  const QString package = base + "/school.SDPA";
+  const QString first = GetTempImportDir(package, suffix);
+  if (!made) {
+    QCOMPARE(first, QString());
+    QCOMPARE(QDir(base).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    return;
+  }
+  const QString second = GetTempImportDir(package, suffix);
+  QVERIFY2(first.startsWith(base + "/TempImport" + suffix + "-"), qPrintable(first));
+  QVERIFY(second != first);
+  for (const QString& folder : {first, second}) {
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(IsPrivateFolder(folder));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0700);
+  }
+}
+
+void TestUFileUtils::testPrivateFolder() {
+  const QString own = work_ + "/own";
+  QVERIFY(QDir().mkpath(own));
+  QVERIFY(::chmod(QFile::encodeName(own).constData(), 0700) == 0);
+  QVERIFY(IsPrivateFolder(own));
+  QVERIFY(::chmod(QFile::encodeName(own).constData(), 0755) == 0);
+  QVERIFY(IsPrivateFolder(own));  // others may read, not write
+  QVERIFY(::chmod(QFile::encodeName(own).constData(), 0757) == 0);
+  QVERIFY(!IsPrivateFolder(own));
+  QVERIFY(::chmod(QFile::encodeName(own).constData(), 0700) == 0);
+  QVERIFY(QFile::link(own, work_ + "/link"));
+  QVERIFY(!IsPrivateFolder(work_ + "/link"));
+  QVERIFY(!IsPrivateFolder(work_ + "/absent"));
+  makeFile(work_ + "/file");
+  QVERIFY(!IsPrivateFolder(work_ + "/file"));
+  if (::geteuid() == 0) {
+    QVERIFY(::chown(QFile::encodeName(own).constData(), 65534, 65534) == 0);
+    QVERIFY(!IsPrivateFolder(own));
+  }
 }
 
 // ---- deleting by masks, sizes ---------------------------------------------------------------
@@ -378,6 +443,22 @@ void TestUFileUtils::testNoClusterIsNeitherOpenedNorStarted() {
   QVERIFY(!StopServiceByName(work_));
   // Nothing ran: no log of a start attempt appeared.
   QCOMPARE(filesBelow(work_), QStringList{});
+  // A cluster named by a relative path, or by something that looks like an option of pg_ctl,
+  // is not a server either.
+  makeFile(work_ + "/cluster/PG_VERSION");
+  QVERIFY(CanOpenService(work_ + "/cluster", SERVICE_QUERY_STATUS));
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(work_);
+  for (const QString& name : {QString("cluster"), QString("-Dcluster"), QString("./cluster")}) {
+    const bool opened = CanOpenService(name, SERVICE_START, &error);
+    const bool started = StartServiceByName(name);
+    QDir::setCurrent(before);
+    QVERIFY2(!opened && !started, qPrintable(name));
+    QCOMPARE(error, ENOENT);
+    QDir::setCurrent(work_);
+  }
+  QDir::setCurrent(before);
+  QCOMPARE(filesBelow(work_), QStringList{"cluster/PG_VERSION"});
 }
 
 // ---- dialogs --------------------------------------------------------------------------------
@@ -396,9 +477,10 @@ void TestUFileUtils::testCheckFileForWrite_data() {
   QTest::newRow("existing file, cancel")
       << "report.xls" << QStringList{"report.xls"} << QStringList{"Відміна"}
       << QStringList{exists} << false << QStringList{"report.xls"};
+  // The check leaves the file as it was: the export replaces it only once written whole.
   QTest::newRow("existing file, overwrite")
       << "report.xls" << QStringList{"report.xls"} << QStringList{"ОК"} << QStringList{exists}
-      << true << QStringList{};
+      << true << QStringList{"report.xls"};
   QTest::newRow("missing folder, cancel")
       << "new/deeper/report.xls" << QStringList{} << QStringList{"Відміна"}
       << QStringList{noFolder} << false << QStringList{};
@@ -414,6 +496,10 @@ void TestUFileUtils::testCheckFileForWrite_data() {
       << "report.xls" << QStringList{"report.xls/inside"} << QStringList{"ОК", "ОК"}
       << QStringList{exists, "Неможливо створити або редагувати файл %1/report.xls."} << false
       << QStringList{"report.xls/inside"};
+  QTest::newRow("read-only folder")
+      << "readonly/report.xls" << QStringList{"readonly/old.txt"} << QStringList{"ОК"}
+      << QStringList{"Неможливо створити або редагувати файл %1/readonly/report.xls."} << false
+      << QStringList{"readonly/old.txt"};
   QTest::newRow("relative name")
       << "relative" << QStringList{} << QStringList{"ОК"}
       << QStringList{"Диск заповнено або він захищений від запису."} << false << QStringList{};
@@ -427,6 +513,8 @@ void TestUFileUtils::testCheckFileForWrite() {
   QFETCH(bool, result);
   QFETCH(QStringList, left);
   for (const QString& file : existing) makeFile(work_ + "/" + file, 10);
+  if (QTest::currentDataTag() == QByteArray("read-only folder"))
+    QFile::setPermissions(work_ + "/readonly", QFile::ReadOwner | QFile::ExeOwner);
   QString fileName = name.startsWith('/') ? name : work_ + "/" + name;
   if (QTest::currentDataTag() == QByteArray("relative name")) fileName = name;
   tavn::test::ScopedDialogResponder dialogs;
@@ -437,10 +525,14 @@ void TestUFileUtils::testCheckFileForWrite() {
   for (const QString& text : texts) shown << (text.contains("%1") ? text.arg(work_) : text);
   QCOMPARE(dialogs.texts(), shown);
   QCOMPARE(filesBelow(work_), left);
-  if (QTest::currentDataTag() == QByteArray("existing file, cancel"))
+  if (QTest::currentDataTag() == QByteArray("existing file, cancel") ||
+      QTest::currentDataTag() == QByteArray("existing file, overwrite"))
     QCOMPARE(GetFileSizeByName(fileName), qint64(10));
   if (QTest::currentDataTag() == QByteArray("missing folder, make it"))
     QVERIFY(QFileInfo(work_ + "/new/deeper").isDir());
+  if (QTest::currentDataTag() == QByteArray("read-only folder"))
+    QFile::setPermissions(work_ + "/readonly", QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner);
 }
 
 void TestUFileUtils::testFileDialogFilter_data() {

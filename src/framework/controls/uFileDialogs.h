@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace grids {
+namespace controls {
 
 // Asks for a file name. The filter is in the Windows form "Text|*.a;*.b|…"; defaultExt is
 // added to a name typed without one. fileName is the starting name and, on OK, the chosen
@@ -15,4 +15,4 @@ bool PromptForFileName(QWidget* owner, const QString& defaultExt, const QString&
                        bool openDialog, QString& fileName, const QString& title,
                        const QString& initialDir);
 
-} // namespace grids
+} // namespace controls

@@ -8,7 +8,7 @@
 #include "uFileUtils.h"
 #include "uFormComponents.h"
 
-namespace grids {
+namespace controls {
 
 bool PromptForFileName(QWidget* owner, const QString& defaultExt, const QString& filter,
                        bool openDialog, QString& fileName, const QString& title,
@@ -32,4 +32,4 @@ bool PromptForFileName(QWidget* owner, const QString& defaultExt, const QString&
   return true;
 }
 
-} // namespace grids
+} // namespace controls
