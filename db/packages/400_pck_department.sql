@@ -152,6 +152,7 @@ as $$
 begin
   perform pck_department.check_right();
   perform pck_department.lock_department(i_department_id);
+  call pck_check_relation.get_department_relation(i_department_id);
   delete from study_group where department_id = i_department_id and is_department = 1;
   delete from department where department_id = i_department_id;
 end;

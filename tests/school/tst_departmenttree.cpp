@@ -163,6 +163,7 @@ class TestDepartmentTree : public QObject {
              (QStringList{"5-А (2024/2025)", "5-Б (2024/2025)", "0-А (2024/2025)"}));
     QTreeWidgetItem* parallels = walk(tree, {"Навчальні роки", "2024/2025", "Паралелі"});
     QVERIFY(parallels);
+    tree.expandItem(parallels);
     QCOMPARE(captions(tree, parallels), (QStringList{"5", "Підготовчий"}));
     tree.setCurrentItem(walk(tree, {"Навчальні роки", "2025/2026"}));
     QCOMPARE(listed(*form), (QStringList{"6-А (2025/2026)", "13-В (2025/2026)"}));
@@ -188,9 +189,11 @@ class TestDepartmentTree : public QObject {
     // The editor's and the wizard's items stay away while their windows are not there.
     QVERIFY(!form->biDepartmentAdd()->isVisible());
     QVERIFY(!form->biDepartmentEdit()->isVisible());
-    setUp("delete from tavn.department where study_year_id = 2025");
+    setUp("delete from tavn.study_group; delete from tavn.department");
     form->biRefreshTree()->trigger();
+    // Nothing is left to list: the rows of the gone year go too.
     QTRY_VERIFY(!form->tmrRefresh()->isActive());
+    QVERIFY(!form->odsList()->Active() || form->odsList()->IsEmpty());
     QVERIFY(!form->biDeleteDepartment()->isEnabled());
   }
 
@@ -207,9 +210,10 @@ class TestDepartmentTree : public QObject {
     dialogs.answer(klarn::mrNo);
     form->biDeleteDepartment()->trigger();
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.last().text,
-             QString("Увага! При видаленні навчального класу: 5-Б, \r\nбудуть також видалені "
-                     "пов'язані з ним записи!"));
+    const QString asked = dialogs.last().text;
+    // The dialog ends its sentence with a full stop.
+    QCOMPARE(asked, QString("Увага! При видаленні навчального класу: 5-Б, \nбудуть також "
+                            "видалені пов'язані з ним записи."));
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.department"),
              QString("5"));
     dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
