@@ -151,13 +151,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("ours/" + p.operation).c_str(), p.ours);
     benchmark::RegisterBenchmark(("engine/" + p.operation).c_str(), p.engine);
   }
-  RatioReporter reporter;
+  RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\n%-36s %12s %12s %8s\n", "operation", "ours MB/s", "engine MB/s", "ratio");
   for (const Pair& p : pairs) {
-    const double ours = reporter.speed("ours/" + p.operation);
-    const double engine = reporter.speed("engine/" + p.operation);
+    const double ours = reporter.rate("ours/" + p.operation);
+    const double engine = reporter.rate("engine/" + p.operation);
     if (ours == 0 || engine == 0) continue;
     std::printf("%-36s %12.1f %12.1f %8.2f\n", p.operation.c_str(), ours / 1e6, engine / 1e6,
                 ours / engine);

@@ -222,15 +222,15 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("family/GOST R 34.10-94 verify (1024/256)", familyVerify)
       ->Unit(benchmark::kMicrosecond);
-  RatioReporter reporter;
+  RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\n%-28s %11s %11s %11s %9s %9s\n", "operation", "family MB/s", "first MB/s",
               "engine MB/s", "/first", "/engine");
   for (const Row& r : rows) {
-    const double family = reporter.speed("family/" + r.operation) / 1e6;
-    const double first = reporter.speed("first/" + r.operation) / 1e6;
-    const double engine = reporter.speed("engine/" + r.operation) / 1e6;
+    const double family = reporter.rate("family/" + r.operation) / 1e6;
+    const double first = reporter.rate("first/" + r.operation) / 1e6;
+    const double engine = reporter.rate("engine/" + r.operation) / 1e6;
     if (family == 0 || engine == 0) continue;
     if (first > 0) {
       std::printf("%-28s %11.1f %11.1f %11.1f %9.2f %9.2f\n", r.operation.c_str(), family, first,
