@@ -20,6 +20,7 @@
 #include <openssl/evp.h>
 #include <openssl/obj_mac.h>
 
+#include "RateReporter.h"
 #include "uCryptoResult.h"
 #include "uCryptoSettings.h"
 #include "uDstu4145.h"
@@ -104,24 +105,6 @@ void opensslVerify(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-class RateReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) rate_[run.benchmark_name()] = it->second.value;
-    }
-  }
-  double rate(const std::string& name) const {
-    const auto it = rate_.find(name);
-    return it == rate_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> rate_;
-};
-
 struct Pair {
   std::string operation;
   std::function<void(benchmark::State&)> ours;
@@ -144,7 +127,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("ours/" + p.operation).c_str(), p.ours);
     benchmark::RegisterBenchmark(("openssl/" + p.operation).c_str(), p.openssl);
   }
-  RateReporter reporter;
+  tavn::crypto::bench::RateReporter reporter("items_per_second");
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\n%-20s %14s %14s %8s\n", "operation", "ours per s", "openssl per s", "ratio");

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "GostBenchKit.h"
 #include "GostEngine.h"
 #include "GostTestKit.h"
 #include "uGost28147.h"
@@ -25,22 +26,13 @@ namespace {
 
 using namespace tavn::crypto;
 using tavn::crypto::test::Bytes;
+using namespace tavn::crypto::bench;
 
 constexpr const char* kParamSet = "id-Gost28147-89-CryptoPro-A-ParamSet";
 const std::array<std::uint8_t, 32> kKey = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                            12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
                                            23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
 const std::array<std::uint8_t, 8> kIv = {8, 7, 6, 5, 4, 3, 2, 1};
-
-Bytes data(std::size_t n) {
-  Bytes b(n);
-  for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(i * 131 + 7);
-  return b;
-}
-
-void finish(benchmark::State& state, std::size_t bytes) {
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
-}
 
 // --- ours -----------------------------------------------------------------------------------
 
@@ -127,25 +119,6 @@ void engineHash(benchmark::State& state, std::size_t n) {
   finish(state, n);
 }
 
-// Keeps the throughput of every benchmark for the table of ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) speed_[run.benchmark_name()] = it->second.value;
-    }
-  }
-  double speed(const std::string& name) const {
-    const auto it = speed_.find(name);
-    return it == speed_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> speed_;
-};
-
 struct Pair {
   std::string operation;
   std::function<void(benchmark::State&)> ours;
@@ -178,13 +151,13 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("ours/" + p.operation).c_str(), p.ours);
     benchmark::RegisterBenchmark(("engine/" + p.operation).c_str(), p.engine);
   }
-  RatioReporter reporter;
+  RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\n%-36s %12s %12s %8s\n", "operation", "ours MB/s", "engine MB/s", "ratio");
   for (const Pair& p : pairs) {
-    const double ours = reporter.speed("ours/" + p.operation);
-    const double engine = reporter.speed("engine/" + p.operation);
+    const double ours = reporter.rate("ours/" + p.operation);
+    const double engine = reporter.rate("engine/" + p.operation);
     if (ours == 0 || engine == 0) continue;
     std::printf("%-36s %12.1f %12.1f %8.2f\n", p.operation.c_str(), ours / 1e6, engine / 1e6,
                 ours / engine);

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "GostBenchKit.h"
 #include "GostEngine.h"
 #include "GostTestKit.h"
 #include "uGost28147.h"
@@ -27,6 +28,7 @@ namespace {
 
 using namespace tavn::crypto;
 using tavn::crypto::test::Bytes;
+using namespace tavn::crypto::bench;
 
 constexpr const char* kParamSet = "id-Gost28147-89-CryptoPro-A-ParamSet";
 // The same key and synchro in both forms: the text is the number, the bytes of the first family
@@ -41,16 +43,6 @@ std::string tableText(const GostSBoxRows& rows) {
   std::string text;
   for (const std::uint8_t v : rows) text += "0123456789ABCDEF"[v & 15];
   return text;
-}
-
-Bytes data(std::size_t n) {
-  Bytes b(n);
-  for (std::size_t i = 0; i < n; ++i) b[i] = std::uint8_t(i * 131 + 7);
-  return b;
-}
-
-void finish(benchmark::State& state, std::size_t bytes) {
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
 }
 
 // --- the family -----------------------------------------------------------------------------
@@ -191,25 +183,6 @@ void familyVerify(benchmark::State& state) {
   if (!valid) state.SkipWithError("the signature did not verify");
 }
 
-// Keeps the throughput of every benchmark for the table of ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end()) speed_[run.benchmark_name()] = it->second.value;
-    }
-  }
-  double speed(const std::string& name) const {
-    const auto it = speed_.find(name);
-    return it == speed_.end() ? 0 : it->second;
-  }
-
- private:
-  std::map<std::string, double> speed_;
-};
-
 using Bench = std::function<void(benchmark::State&)>;
 struct Row {
   std::string operation;
@@ -249,15 +222,15 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("family/GOST R 34.10-94 verify (1024/256)", familyVerify)
       ->Unit(benchmark::kMicrosecond);
-  RatioReporter reporter;
+  RateReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
 
   std::printf("\n%-28s %11s %11s %11s %9s %9s\n", "operation", "family MB/s", "first MB/s",
               "engine MB/s", "/first", "/engine");
   for (const Row& r : rows) {
-    const double family = reporter.speed("family/" + r.operation) / 1e6;
-    const double first = reporter.speed("first/" + r.operation) / 1e6;
-    const double engine = reporter.speed("engine/" + r.operation) / 1e6;
+    const double family = reporter.rate("family/" + r.operation) / 1e6;
+    const double first = reporter.rate("first/" + r.operation) / 1e6;
+    const double engine = reporter.rate("engine/" + r.operation) / 1e6;
     if (family == 0 || engine == 0) continue;
     if (first > 0) {
       std::printf("%-28s %11.1f %11.1f %11.1f %9.2f %9.2f\n", r.operation.c_str(), family, first,

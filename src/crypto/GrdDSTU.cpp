@@ -25,23 +25,6 @@ namespace {
 
 constexpr std::uint16_t kVersionDstu = 0x0402;
 constexpr const char* kPrimitiveError = "ESecurityError";
-constexpr const char* kNotInitialized = "Generator of TSecurity not initialized.";
-constexpr const char* kWrongKeyOrDamaged =
-    "Неправильний ключ або пакет пошкоджено: після розшифрування вміст пакету не є "
-    "архівом.";
-
-// Runs a clean-up at the end of a scope, also when an exception passes.
-template <typename F>
-struct AtExit {
-  F f;
-  ~AtExit() { f(); }
-};
-template <typename F>
-AtExit(F) -> AtExit<F>;
-
-void requireGenerator() {
-  if (!TSecurity::IsGeneratorInitialized()) throw ESecurityException(kNotInitialized);
-}
 
 // Volumes pass through a buffer of this size: small enough to stay in the processor's cache
 // and to be reused, so a large package costs no large allocation.
@@ -296,7 +279,7 @@ void TCryptographerDSTU::DecryptSessionKey(std::string_view key, SessionKey& ses
 
 bool TCryptographerDSTU::Verify(std::string_view text, std::string_view publicKey,
                                 std::string_view signature, std::uint16_t version) {
-  requireGenerator();
+  TSecurity::RequireGenerator();
   GostHashValue h = hashText(text, GetHashParams(version));
   AtExit wipe{[&] { SecureWipe(h); }};
   requireKeyText(signature, "Підпис");
@@ -324,7 +307,7 @@ bool TCryptographerDSTU::Verify(std::string_view text, std::string_view publicKe
 
 std::string TCryptographerDSTU::Sign(std::string_view text, std::string_view privateKey,
                                      std::string_view publicKey) {
-  requireGenerator();
+  TSecurity::RequireGenerator();
   GostHashValue h = hashText(text, GetHashParams(GetVersion()));
   requireKeyText(privateKey, "Особистий ключ");
   requireKeyText(publicKey, "Відкритий ключ");
@@ -349,7 +332,7 @@ std::string TCryptographerDSTU::Sign(std::string_view text, std::string_view pri
 
 bool TCryptographerDSTU::EncodeFile(const std::string& fileName, std::string_view key,
                                     std::string_view versionName) {
-  requireGenerator();
+  TSecurity::RequireGenerator();
   SessionKey sessionKey{}, kek{};
   AtExit wipe{[&] {
     SecureWipe(sessionKey);
@@ -494,7 +477,7 @@ void decodePackage(TCryptographerDSTU& c, PackageVolumes& volumes, std::string_v
     if (isHeader && !c.CheckMAC()) throw ESecurityException("Вміст пакету пошкоджено.");
   }
   // The volumes in ascending order are the one archive the package was made of.
-  if (!IsWholeZipArchive(volumes.Plain())) throw ESecurityException(kWrongKeyOrDamaged);
+  if (!IsWholeZipArchive(volumes.Plain())) throw ESecurityException(kNotAnArchiveAfterDecryption);
 }
 
 class MemoryVolumes : public PackageVolumes {

@@ -15,22 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::uint16_t kVersionGost = 0x0501;
-constexpr const char* kNotInitialized = "Generator of TSecurity not initialized.";
-constexpr const char* kWrongKeyOrDamaged =
-    "Неправильний ключ або пакет пошкоджено: після розшифрування вміст пакету не є "
-    "архівом.";
-
-template <typename F>
-struct AtExit {
-  F f;
-  ~AtExit() { f(); }
-};
-template <typename F>
-AtExit(F) -> AtExit<F>;
-
-void requireGenerator() {
-  if (!TSecurity::IsGeneratorInitialized()) throw ESecurityException(kNotInitialized);
-}
 
 void requireKey(std::string_view key) {
   if (key.empty()) throw ESecurityException("Ключ пакету не задано.");
@@ -198,7 +182,7 @@ std::int32_t TCryptographerGOST::TakeTrailer(ByteVector& bytes) {
 
 bool TCryptographerGOST::Verify(std::string_view text, std::string_view publicKey,
                                 std::string_view signature, std::uint16_t) {
-  requireGenerator();
+  TSecurity::RequireGenerator();
   const std::string hash = HashText(text);
   bool valid = false;
   if (hash.empty() || !Gost94Verify(hash, publicKey, signature, "", "", "", valid)) return false;
@@ -207,7 +191,7 @@ bool TCryptographerGOST::Verify(std::string_view text, std::string_view publicKe
 
 std::string TCryptographerGOST::Sign(std::string_view text, std::string_view privateKey,
                                      std::string_view) {
-  requireGenerator();
+  TSecurity::RequireGenerator();
   const std::string hash = HashText(text);
   if (hash.empty()) throw ESecurityException("Неможливо підписати порожній текст.");
   std::string signature;
@@ -336,7 +320,7 @@ std::vector<ByteVector> DecodeGostPackageVolumes(TCryptographerGOST& c,
   // means a wrong key or a damaged package.
   const bool whole = IsWholeZipArchive(joined);
   SecureWipe(joined.data(), joined.size());
-  if (!whole) throw ESecurityException(kWrongKeyOrDamaged);
+  if (!whole) throw ESecurityException(kNotAnArchiveAfterDecryption);
   return plain;
 }
 

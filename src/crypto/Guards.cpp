@@ -479,6 +479,10 @@ bool IsWholeZipArchive(RandomAccessBytes& bytes) {
 
 bool TSecurity::IsGeneratorInitialized() { return generatorFlag().load(); }
 void TSecurity::MarkGeneratorInitialized() { generatorFlag().store(true); }
+void TSecurity::RequireGenerator() {
+  if (!IsGeneratorInitialized())
+    throw ESecurityException("Generator of TSecurity not initialized.");
+}
 
 void TSecurity::PadToBlock(ByteVector& bytes) {
   if (bytes.size() % 8 != 0) bytes.resize(bytes.size() + 8 - bytes.size() % 8, 0);

@@ -178,6 +178,11 @@ class ReplacementFile {
 bool IsWholeZipArchive(std::span<const std::uint8_t> bytes);
 bool IsWholeZipArchive(RandomAccessBytes& bytes);
 
+// The refusal of a package whose decrypted volumes do not make one whole zip archive: a wrong
+// key or a damaged package.
+inline constexpr const char* kNotAnArchiveAfterDecryption =
+    "Неправильний ключ або пакет пошкоджено: після розшифрування вміст пакету не є архівом.";
+
 // --- The cryptographers' base -----------------------------------------------------------------
 
 class TSecurity {
@@ -189,6 +194,8 @@ class TSecurity {
 
   // Set once by the first successful InitGenerator of any cryptographer; never cleared.
   static bool IsGeneratorInitialized();
+  // Raises ESecurityException "Generator of TSecurity not initialized." before they are.
+  static void RequireGenerator();
   // Lengthens with zero bytes to a multiple of 8 (an empty array stays empty).
   static void PadToBlock(ByteVector& bytes);
   virtual void InitGenerator() {}

@@ -14,14 +14,6 @@ constexpr std::size_t kBigDigits = 256;
 constexpr std::size_t kSmallDigits = 64;
 constexpr int kSignAttempts = 64;
 
-template <typename F>
-struct AtExit {
-  F f;
-  ~AtExit() { f(); }
-};
-template <typename F>
-AtExit(F) -> AtExit<F>;
-
 // A text of exactly 16·N digits.
 template <std::size_t N>
 bool numberOf(std::string_view text, Num<N>& out) {

@@ -18,4 +18,13 @@ inline void SecureWipe(T& object) {
   SecureWipe(&object, sizeof(T));
 }
 
+// Runs a clean-up (a wipe, mostly) at the end of a scope, also when an exception passes.
+template <typename F>
+struct AtExit {
+  F f;
+  ~AtExit() { f(); }
+};
+template <typename F>
+AtExit(F) -> AtExit<F>;
+
 } // namespace tavn::crypto

@@ -27,9 +27,9 @@ void setShownValue(TField* field, const QVariant& value) {
   field->ReadOnly = readOnly;
 }
 
-const TDictDataSetSpec* specOf(const QString& name) {
-  for (const TDictDataSetSpec& spec : DictionaryDataSetSpecs())
-    if (spec.name == name) return &spec;
+const TDictDataSetEntry* entryOf(const QString& name) {
+  for (const TDictDataSetEntry& entry : DictionaryDataSetEntries())
+    if (entry.name == name) return &entry;
   return nullptr;
 }
 
@@ -38,11 +38,11 @@ const TDictDataSetSpec* specOf(const QString& name) {
 TdmDictionaryTavn::TdmDictionaryTavn(QObject* owner, ora::TOracleSession* session)
     : QObject(owner), session_(session ? session : (dmMain ? dmMain->ossnMain : nullptr)) {
   setObjectName(QStringLiteral("dmDictionaryTavn"));
-  for (const TDictDataSetSpec& spec : DictionaryDataSetSpecs()) dataSets_ << makeDataSet(spec);
+  for (const TDictDataSetEntry& entry : DictionaryDataSetEntries()) dataSets_ << makeDataSet(entry);
   // Lookups need the datasets they look up in: declared once every dataset exists.
-  for (const TDictDataSetSpec& spec : DictionaryDataSetSpecs()) {
-    TOracleDataSet* ds = DataSetByName(spec.name);
-    for (const TDictDataSetSpec::Lookup& lookup : spec.lookups) {
+  for (const TDictDataSetEntry& entry : DictionaryDataSetEntries()) {
+    TOracleDataSet* ds = DataSetByName(entry.name);
+    for (const TDictDataSetEntry::Lookup& lookup : entry.lookups) {
       TField* field = ds->AddField(lookup.name, ora::FieldType::String, ora::FieldKind::Lookup);
       field->DisplayLabel = lookup.label;
       field->KeyFields = lookup.keyField;
@@ -65,52 +65,52 @@ TOracleDataSet* TdmDictionaryTavn::DataSetByName(const QString& name) const {
   return nullptr;
 }
 
-TOracleDataSet* TdmDictionaryTavn::makeDataSet(const TDictDataSetSpec& spec) {
+TOracleDataSet* TdmDictionaryTavn::makeDataSet(const TDictDataSetEntry& entry) {
   TOracleDataSet* ds = nullptr;
-  if (spec.kind == TDictDataSetSpec::Editor) {
+  if (entry.kind == TDictDataSetEntry::Editor) {
     auto* editor = new dict::TDictDataSet(this);
     editor->CachedUpdates = true;
-    editor->AllowOperations = ora::TOracleDataSetEx::Operations(spec.operations);
-    editor->SQLInsert = spec.insertSql;
-    editor->SQLUpdate = spec.updateSql;
-    editor->SQLDelete = spec.deleteSql;
-    editor->SQLCheck = spec.checkSql;
+    editor->AllowOperations = ora::TOracleDataSetEx::Operations(entry.operations);
+    editor->SQLInsert = entry.insertSql;
+    editor->SQLUpdate = entry.updateSql;
+    editor->SQLDelete = entry.deleteSql;
+    editor->SQLCheck = entry.checkSql;
     dict::TDictionaryInfoComponent* info = editor->DictionaryInfo();
-    info->Name = spec.name;
+    info->Name = entry.name;
     info->IsToRefresh = false;
-    info->IDType = spec.keyField.isEmpty() ? dict::idtInteger : dict::idtUniqueID;
-    for (const QString& name : spec.applyErrors)
+    info->IDType = entry.keyField.isEmpty() ? dict::idtInteger : dict::idtUniqueID;
+    for (const QString& name : entry.applyErrors)
       info->ApplySuspectedErrorsList.Add(sitDouble, ctDU, name);
     // A foreign key is expected on its side (a parent with children); other keys are the
     // application errors of the check routine.
-    for (const QString& key : spec.checkErrors) {
+    for (const QString& key : entry.checkErrors) {
       if (key.startsWith(QLatin1StringView("FK_"), Qt::CaseInsensitive))
         info->CheckSuspectedErrorsList.Add(sitDouble, ctDU, key);
       else
         info->CheckSuspectedErrorsList.Add(sitSingle, ctUnknown, key);
     }
-    if (spec.operations == 0) editor->ReadOnly = true;
+    if (entry.operations == 0) editor->ReadOnly = true;
     ds = editor;
     // Captions and visibility belong to the fields, which every opening makes anew; the module
     // is told first, before the windows that show the rows.
-    connect(ds, &TOracleDataSet::DataSetReset, this, [this, ds, spec] {
-      if (ds->Active()) prepareFields(ds, spec);
+    connect(ds, &TOracleDataSet::DataSetReset, this, [this, ds, entry] {
+      if (ds->Active()) prepareFields(ds, entry);
     });
   } else {
     ds = new TOracleDataSet(this);
     ds->ReadOnly = true;
   }
-  ds->setObjectName(spec.name);
+  ds->setObjectName(entry.name);
   ds->Session = session_;
-  ds->SQL = QStringList{spec.sql};
-  if (spec.hasOrderBy) {
+  ds->SQL = QStringList{entry.sql};
+  if (entry.hasOrderBy) {
     ds->DeclareVariable(QStringLiteral("order_by"), ora::VarType::Substitution);
-    ds->SetVariable(QStringLiteral("order_by"), QVariant::fromValue(ora::SqlFragment{spec.orderBy}));
+    ds->SetVariable(QStringLiteral("order_by"), QVariant::fromValue(ora::SqlFragment{entry.orderBy}));
   }
   return ds;
 }
 
-void TdmDictionaryTavn::prepareFields(TOracleDataSet* ds, const TDictDataSetSpec& spec) {
+void TdmDictionaryTavn::prepareFields(TOracleDataSet* ds, const TDictDataSetEntry& entry) {
   for (TField* field : ds->Fields()) {
     if (field->Kind == ora::FieldKind::Lookup) {
       // The list it looks up in must be there to show and offer its values.
@@ -119,7 +119,7 @@ void TdmDictionaryTavn::prepareFields(TOracleDataSet* ds, const TDictDataSetSpec
     }
     field->Visible = false;
     field->ReadOnly = true;
-    for (const TDictDataSetSpec::Field& shown : spec.fields) {
+    for (const TDictDataSetEntry::Field& shown : entry.fields) {
       if (shown.name.compare(field->FieldName, Qt::CaseInsensitive) != 0) continue;
       field->Visible = true;
       field->DisplayLabel = shown.label;
@@ -133,11 +133,11 @@ void TdmDictionaryTavn::prepareFields(TOracleDataSet* ds, const TDictDataSetSpec
 }
 
 void TdmDictionaryTavn::bindRules() {
-  for (const TDictDataSetSpec& spec : DictionaryDataSetSpecs()) {
-    if (spec.newRow == TDictDataSetSpec::NoNewRowRule) continue;
-    TOracleDataSet* ds = DataSetByName(spec.name);
-    ds->AfterInsert = [this, name = spec.name](TOracleDataSet* inserted) {
-      if (const TDictDataSetSpec* found = specOf(name)) NewRowAfterInsert(inserted, *found);
+  for (const TDictDataSetEntry& entry : DictionaryDataSetEntries()) {
+    if (entry.newRow == TDictDataSetEntry::NoNewRowRule) continue;
+    TOracleDataSet* ds = DataSetByName(entry.name);
+    ds->AfterInsert = [this, name = entry.name](TOracleDataSet* inserted) {
+      if (const TDictDataSetEntry* found = entryOf(name)) NewRowAfterInsert(inserted, *found);
     };
   }
   TOracleDataSet* cabinets = DataSetByName(QStringLiteral("odsCabinetEditor"));
@@ -155,15 +155,15 @@ void TdmDictionaryTavn::bindRules() {
       };
 }
 
-void TdmDictionaryTavn::NewRowAfterInsert(TOracleDataSet* ds, const TDictDataSetSpec& spec) {
-  setShownValue(ds->FindField(spec.keyField), tavn::GenerateRecordKey(12));
-  if (spec.newRow == TDictDataSetSpec::KeyOnly) return;
-  if (spec.newRow == TDictDataSetSpec::SchoolRow)
+void TdmDictionaryTavn::NewRowAfterInsert(TOracleDataSet* ds, const TDictDataSetEntry& entry) {
+  setShownValue(ds->FindField(entry.keyField), tavn::GenerateRecordKey(12));
+  if (entry.newRow == TDictDataSetEntry::KeyOnly) return;
+  if (entry.newRow == TDictDataSetEntry::SchoolRow)
     setShownValue(ds->FindField(QStringLiteral("IS_USED")), 1);
   if (prefs::TPreference* preference = forms::GetPreference())
     setShownValue(ds->FindField(QStringLiteral("SCHOOL_SHORT_NAME")),
                   preference->GetStrParamByName(QStringLiteral("SCHOOL_NAME")));
-  if (spec.name == QLatin1StringView("odsCabinetEditor")) {
+  if (entry.name == QLatin1StringView("odsCabinetEditor")) {
     setShownValue(ds->FindField(QStringLiteral("IS_PAID")), 1);
     // The new row is one of the rows counted.
     setShownValue(ds->FindField(QStringLiteral("CABINET_NUM")), ds->RecordCountRead());

@@ -5,7 +5,7 @@
 // one module and registers the dictionaries on its datasets (RegisterDictionariesTavn); every
 // dictionary editor makes a module of its own and finds the registered dataset in it by name:
 //   auto* ds = module->DataSetByName("odsCabinetEditor");
-// The datasets are declared in one table (dataDictionaryTavnSpecs.cpp), one entry each.
+// The datasets are declared in one table (dataDictionaryTavnTable.cpp), one entry each.
 #pragma once
 
 #include <QList>
@@ -27,7 +27,7 @@ class TDictDataSet;
 namespace shell {
 
 // The declaration of one dataset of the module.
-struct TDictDataSetSpec {
+struct TDictDataSetEntry {
   enum Kind { Read, Editor };
   // What a new row of an editor gets (AfterInsert).
   enum NewRow {
@@ -70,7 +70,7 @@ struct TDictDataSetSpec {
 };
 
 // Every dataset of the module, in declaration order.
-const QList<TDictDataSetSpec>& DictionaryDataSetSpecs();
+const QList<TDictDataSetEntry>& DictionaryDataSetEntries();
 
 class TdmDictionaryTavn : public QObject {
   Q_OBJECT
@@ -91,16 +91,16 @@ class TdmDictionaryTavn : public QObject {
   bool CabinetChangeConfirmed() const { return cabinetChangeConfirmed_; }
 
   // The rules of the module, bound to its datasets at creation (public for the tests).
-  void NewRowAfterInsert(ora::TOracleDataSet* dataSet, const TDictDataSetSpec& spec);
+  void NewRowAfterInsert(ora::TOracleDataSet* dataSet, const TDictDataSetEntry& entry);
   void odsCabinetEditorCABINET_NAMEChange(ora::TField* field);
   void odsPositionJobEditorBeforeDelete(ora::TOracleDataSet* dataSet);
   void odsEducCommissionEditorApplyRecord();
 
  private:
-  ora::TOracleDataSet* makeDataSet(const TDictDataSetSpec& spec);
+  ora::TOracleDataSet* makeDataSet(const TDictDataSetEntry& entry);
   void bindRules();
   // Captions, visibility and lookups of an editor's fields after each opening.
-  void prepareFields(ora::TOracleDataSet* dataSet, const TDictDataSetSpec& spec);
+  void prepareFields(ora::TOracleDataSet* dataSet, const TDictDataSetEntry& entry);
 
   ora::TOracleSession* session_;
   QList<ora::TOracleDataSet*> dataSets_;

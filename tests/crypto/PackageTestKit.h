@@ -2,9 +2,11 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "Errors.h"
 #include "Guards.h"
 
 namespace tavn::crypto::test {
@@ -27,5 +29,25 @@ class TempFolder {
 };
 
 void WriteFile(const std::string& name, const ByteVector& bytes);
+
+// Collects what the cryptography shows the user while it lives.
+struct Messages {
+  std::vector<std::string> shown;
+  Messages() {
+    SetSecurityMessageHandler([this](std::string_view t) { shown.emplace_back(t); });
+  }
+  ~Messages() { SetSecurityMessageHandler(nullptr); }
+};
+
+// The text of the exception of type E that f raises.
+template <typename E, typename F>
+std::string messageOf(F f) {
+  try {
+    f();
+  } catch (const E& e) {
+    return e.what();
+  }
+  return "(nothing raised)";
+}
 
 } // namespace tavn::crypto::test

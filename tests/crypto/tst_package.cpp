@@ -25,25 +25,6 @@ namespace {
 
 constexpr const char* kKey = "Ключ пакету 2024";
 
-// Collects what the cryptography shows the user.
-struct Messages {
-  std::vector<std::string> shown;
-  Messages() {
-    SetSecurityMessageHandler([this](std::string_view t) { shown.emplace_back(t); });
-  }
-  ~Messages() { SetSecurityMessageHandler(nullptr); }
-};
-
-template <typename E, typename F>
-std::string messageOf(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
-}
-
 // --- Before the generators start --------------------------------------------------------------
 
 // Runs first in this process: the flag of the started generators is never cleared.

@@ -28,24 +28,6 @@ namespace {
 
 constexpr const char* kKey = "Ключ пакету 2024";
 
-struct Messages {
-  std::vector<std::string> shown;
-  Messages() {
-    SetSecurityMessageHandler([this](std::string_view t) { shown.emplace_back(t); });
-  }
-  ~Messages() { SetSecurityMessageHandler(nullptr); }
-};
-
-template <typename E, typename F>
-std::string messageOf(F f) {
-  try {
-    f();
-  } catch (const E& e) {
-    return e.what();
-  }
-  return "(nothing raised)";
-}
-
 bool startsWith(const std::string& text, std::string_view prefix) {
   return text.rfind(prefix, 0) == 0;
 }

@@ -136,13 +136,13 @@ class TestDictionaryModule : public QObject {
     dict::TDictionaryList list;
     RegisterDictionariesTavn(list, &module);
     QCOMPARE(list.Count(), 126);
-    for (const TDictDataSetSpec& spec : DictionaryDataSetSpecs()) {
-      TOracleDataSet* ds = module.DataSetByName(spec.name);
-      QVERIFY2(ds, qPrintable(spec.name));
+    for (const TDictDataSetEntry& entry : DictionaryDataSetEntries()) {
+      TOracleDataSet* ds = module.DataSetByName(entry.name);
+      QVERIFY2(ds, qPrintable(entry.name));
       try {
         ds->Open();
       } catch (const std::exception& e) {
-        QFAIL(qPrintable(spec.name + ": " + QString::fromUtf8(e.what())));
+        QFAIL(qPrintable(entry.name + ": " + QString::fromUtf8(e.what())));
       }
     }
     for (const char* name : {"CABINET_EDITOR", "DIVISION_SHORT", "WEEK_EDITOR", "TEST_RATE"})
@@ -157,13 +157,13 @@ class TestDictionaryModule : public QObject {
     TdmDictionaryTavn module;
     int updated = 0;
     int inserted = 0;
-    for (const TDictDataSetSpec& spec : DictionaryDataSetSpecs()) {
-      if (spec.kind != TDictDataSetSpec::Editor) continue;
-      auto* ds = qobject_cast<ora::TOracleDataSetEx*>(opened(module, spec.name));
-      QVERIFY2(ds, qPrintable(spec.name));
-      const QString what = spec.name + ": ";
+    for (const TDictDataSetEntry& entry : DictionaryDataSetEntries()) {
+      if (entry.kind != TDictDataSetEntry::Editor) continue;
+      auto* ds = qobject_cast<ora::TOracleDataSetEx*>(opened(module, entry.name));
+      QVERIFY2(ds, qPrintable(entry.name));
+      const QString what = entry.name + ": ";
       try {
-        if ((spec.operations & ora::TOracleDataSetEx::OpUpdate) && ds->FindField("IS_USED") &&
+        if ((entry.operations & ora::TOracleDataSetEx::OpUpdate) && ds->FindField("IS_USED") &&
             !ds->IsEmpty()) {
           ds->First();
           ora::TField* used = ds->FieldByName("IS_USED");
@@ -173,13 +173,13 @@ class TestDictionaryModule : public QObject {
           ApplyDataSetUpdates({ds}, false);
           ++updated;
         }
-        if (spec.operations & ora::TOracleDataSetEx::OpInsert) {
+        if (entry.operations & ora::TOracleDataSetEx::OpInsert) {
           ds->Append();
-          for (const TDictDataSetSpec::Field& field : spec.fields)
+          for (const TDictDataSetEntry::Field& field : entry.fields)
             if (field.required && ds->FieldByName(field.name)->IsNull())
               ds->FieldByName(field.name)
                   ->SetValue(field.name.endsWith("_ID") ? QVariant(77) : QVariant("Новий запис"));
-          if (spec.name == "odsBuildingFloorEditor") {
+          if (entry.name == "odsBuildingFloorEditor") {
             ds->FieldByName("BUILDING_ID")->SetValue("TBUILD000008");
             ds->FieldByName("FLOOR_ID")->SetValue("TFLOOR000002");
             ds->FieldByName("BUILDING_FLOOR_ID")->SetValue("TBFLOOR00077");

@@ -13,7 +13,7 @@ namespace grids {
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonRow {
   TDBNavigator::Button button;
   const char* name;
   const char* glyph;
@@ -21,7 +21,7 @@ struct ButtonSpec {
 };
 
 // In the order shown.
-const ButtonSpec kButtons[] = {
+const ButtonRow kButtons[] = {
     {TDBNavigator::nbFirst, "nbFirst", "⏮", "Перший запис"},
     {TDBNavigator::nbPrior, "nbPrior", "◀", "Попередній запис"},
     {TDBNavigator::nbNext, "nbNext", "▶", "Наступний запис"},
@@ -46,7 +46,7 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  for (const ButtonSpec& entry : kButtons) {
+  for (const ButtonRow& entry : kButtons) {
     auto* button = new QToolButton(this);
     button->setObjectName(entry.name);
     button->setText(QString::fromUtf8(entry.glyph));

@@ -8,38 +8,38 @@ namespace shell {
 
 namespace {
 
-using Spec = TDictDataSetSpec;
+using Entry = TDictDataSetEntry;
 using Ops = ora::TOracleDataSetEx;
 constexpr int kUpdateOnly = Ops::OpUpdate;
 constexpr int kAllOperations = Ops::OpInsert | Ops::OpUpdate | Ops::OpDelete;
 
-Spec read(const QString& name, const QString& sql, const QString& orderBy = {}) {
-  Spec spec;
-  spec.name = name;
-  spec.sql = sql;
-  spec.orderBy = orderBy;
-  spec.hasOrderBy = !orderBy.isEmpty();
-  return spec;
+Entry read(const QString& name, const QString& sql, const QString& orderBy = {}) {
+  Entry entry;
+  entry.name = name;
+  entry.sql = sql;
+  entry.orderBy = orderBy;
+  entry.hasOrderBy = !orderBy.isEmpty();
+  return entry;
 }
 
-Spec editor(const QString& name, const QString& sql, const QString& orderBy, int operations,
-            QList<Spec::Field> fields) {
-  Spec spec;
-  spec.name = name;
-  spec.kind = Spec::Editor;
-  spec.sql = sql;
-  spec.orderBy = orderBy;
-  spec.hasOrderBy = true;
-  spec.operations = operations;
-  spec.fields = std::move(fields);
-  return spec;
+Entry editor(const QString& name, const QString& sql, const QString& orderBy, int operations,
+            QList<Entry::Field> fields) {
+  Entry entry;
+  entry.name = name;
+  entry.kind = Entry::Editor;
+  entry.sql = sql;
+  entry.orderBy = orderBy;
+  entry.hasOrderBy = true;
+  entry.operations = operations;
+  entry.fields = std::move(fields);
+  return entry;
 }
 
-Spec::Field field(const QString& name, const QString& label) { return {name, label}; }
-Spec::Field readOnly(const QString& name, const QString& label) {
+Entry::Field field(const QString& name, const QString& label) { return {name, label}; }
+Entry::Field readOnly(const QString& name, const QString& label) {
   return {name, label, true, false};
 }
-Spec::Field required(const QString& name, const QString& label) {
+Entry::Field required(const QString& name, const QString& label) {
   return {name, label, false, true};
 }
 
@@ -48,241 +48,241 @@ const QString kUsedLabel = QStringLiteral("Чи використовується
 const QString kSchool = QStringLiteral("SCHOOL_SHORT_NAME");
 
 // A central dictionary whose rows are only switched in or out of use.
-Spec central(const QString& name, const QString& sql, const QString& orderBy,
-             const QString& updateSql, QList<Spec::Field> shown) {
+Entry central(const QString& name, const QString& sql, const QString& orderBy,
+             const QString& updateSql, QList<Entry::Field> shown) {
   shown << field(kIsUsed, kUsedLabel);
-  Spec spec = editor(name, sql, orderBy, kUpdateOnly, std::move(shown));
-  spec.updateSql = updateSql;
-  return spec;
+  Entry entry = editor(name, sql, orderBy, kUpdateOnly, std::move(shown));
+  entry.updateSql = updateSql;
+  return entry;
 }
 
-QList<Spec> buildSpecs() {
-  QList<Spec> specs;
+QList<Entry> buildEntries() {
+  QList<Entry> entries;
   // ---- read lists ---------------------------------------------------------------------------
-  specs << read(
+  entries << read(
       QStringLiteral("odsForeignLang"),
       QStringLiteral(
           "select distinct dd.discipline_id, dd.discipline_name from dict_discipline dd join "
           "dict_discipline_link ddl on ddl.sub_discipline_id = dd.discipline_id where dd.is_used = "
           "1 and ddl.over_discipline_id between 66 and 68 order by dd.discipline_name"));
-  specs << read(QStringLiteral("odsSpeciality"),
+  entries << read(QStringLiteral("odsSpeciality"),
                 QStringLiteral("select speciality_id, speciality_name from dict_speciality where "
                                "is_used = 1 order by speciality_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsDiscipline"),
       QStringLiteral(
           "select discipline_id, discipline_name, discipline_short_name from dict_discipline where "
           "is_used = 1 and discipline_id > 0 order by discipline_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsMethodicalUnion"),
       QStringLiteral("select methodical_union_id, methodical_union_name from dict_methodical_union "
                      "where is_used = 1 order by methodical_union_name"));
-  specs << read(QStringLiteral("odsCountry"),
+  entries << read(QStringLiteral("odsCountry"),
                 QStringLiteral("select country_id, country_name from dict_country where is_used = "
                                "1 order by country_name"));
-  specs << read(QStringLiteral("odsParentType"),
+  entries << read(QStringLiteral("odsParentType"),
                 QStringLiteral("select parent_type_id, parent_type_name from dict_parent_type "
                                "where is_used = 1 order by parent_type_name"));
-  specs << read(QStringLiteral("odsStudyYear"),
+  entries << read(QStringLiteral("odsStudyYear"),
                 QStringLiteral("select study_year_id, study_year_name from dict_study_year where "
                                "is_used = 1 order by study_year_name"));
-  specs << read(QStringLiteral("odsPupilState"),
+  entries << read(QStringLiteral("odsPupilState"),
                 QStringLiteral("select pupil_state_id, pupil_state_name from dict_pupil_state "
                                "where is_used = 1 order by pupil_state_name"));
-  specs << read(QStringLiteral("odsDivisionType"),
+  entries << read(QStringLiteral("odsDivisionType"),
                 QStringLiteral("select division_type_id, division_type_name from "
                                "dict_division_type where is_used = 1 order by division_type_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsCabinet"),
       QStringLiteral(
           "select cabinet_id, cabinet_name from cabinet where is_used = 1 order by cabinet_order"));
-  specs << read(QStringLiteral("odsParallel"),
+  entries << read(QStringLiteral("odsParallel"),
                 QStringLiteral("select parallel_id, parallel_name from dict_parallel where is_used "
                                "= 1 order by parallel_id"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsDepartment"),
       QStringLiteral(
           "select department_id, department_name from department order by department_name"));
-  specs << read(QStringLiteral("odsPayment_type"),
+  entries << read(QStringLiteral("odsPayment_type"),
                 QStringLiteral("select payment_type_id, payment_type_name from dict_payment_type "
                                "order by payment_type_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsEmployeeState"),
       QStringLiteral("select employee_state_id, employee_state_name from dict_employee_state where "
                      "is_used = 1 order by employee_state_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsClassProfile"),
       QStringLiteral(
           "select study_class_profile_id, study_class_profile_name from dict_study_class_profile "
           "where is_used = 1 order by study_class_profile_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsOrderType"),
       QStringLiteral(
           "select order_type_id, order_type_name from dict_order_type where is_used = 1 :order_by"),
       QStringLiteral("order by order_type_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsOrderState"),
       QStringLiteral("select order_state_id, order_state_name from dict_order_state :order_by"),
       QStringLiteral("order by order_state_id"));
-  specs << read(QStringLiteral("odsOrderPositionOperation"),
+  entries << read(QStringLiteral("odsOrderPositionOperation"),
                 QStringLiteral("select order_position_operation_id, order_position_operation_name "
                                "from dict_order_position_operation :order_by"),
                 QStringLiteral("order by order_position_operation_id"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsQualificationLevel"),
       QStringLiteral(
           "select qualification_level_id, qualification_level_name from dict_qualification_level "
           "where is_used = 1 order by qualification_level_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsAcademicStatus"),
       QStringLiteral("select academic_status_id, academic_status_name from dict_academic_status "
                      "where is_used = 1 order by academic_status_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsDegree"),
       QStringLiteral(
           "select degree_id, degree_name from dict_degree where is_used = 1 order by degree_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsEducationType"),
       QStringLiteral("select education_type_id, education_type_name from dict_education_type where "
                      "is_used = 1 order by education_type_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsPension"),
       QStringLiteral("select pension_id, pension_name from dict_pension order by pension_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsPosition"),
       QStringLiteral("select position_id, position_name, position_short_name from dict_position "
                      "where is_used = 1 and position_id >= 0 order by position_name"));
-  specs << read(QStringLiteral("odsOrderParagraph"),
+  entries << read(QStringLiteral("odsOrderParagraph"),
                 QStringLiteral("select order_paragraph_name, is_used, updatescript, doc_paragraph, "
                                "order_paragraph_id, paragraph_type_id from dict_order_paragraph "
                                "where is_used = 1 order by order_paragraph_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsEducationalLang"),
       QStringLiteral(
           "select educational_language_id, educational_language_name from "
           "dict_educational_language where is_used = 1 order by educational_language_name"));
-  specs << read(QStringLiteral("odsSex"),
+  entries << read(QStringLiteral("odsSex"),
                 QStringLiteral("select sex_id, sex_name from dict_sex order by sex_id"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsStudyClassType"),
       QStringLiteral("select study_class_type_id, study_class_type_name from dict_study_class_type "
                      "where is_used = 1 order by study_class_type_name"));
-  specs << read(QStringLiteral("odsPlaceType"),
+  entries << read(QStringLiteral("odsPlaceType"),
                 QStringLiteral("select place_type_id, place_type_name from dict_place_type where "
                                "is_used = 1 order by place_type_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsFloor"),
       QStringLiteral(
           "select floor_id, floor_name from dict_floor where is_used = 1 order by floor_name"));
-  specs << read(QStringLiteral("odsBuilding"),
+  entries << read(QStringLiteral("odsBuilding"),
                 QStringLiteral("select building_id, building_name from dict_building where is_used "
                                "= 1 order by building_name"));
-  specs << read(QStringLiteral("odsEmployeeType"),
+  entries << read(QStringLiteral("odsEmployeeType"),
                 QStringLiteral("select employee_type_id, employee_type_name from "
                                "dict_employee_type order by employee_type_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsOrgAttestation"),
       QStringLiteral("select org_attestation_id, org_attestation_name, org_attestation_short_name "
                      "from dict_org_attestation where is_used = 1 order by org_attestation_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsAttestationType"),
       QStringLiteral("select attestation_type_id, attestation_type_name from dict_attestation_type "
                      "where is_used = 1 order by attestation_type_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsOrderParameter"),
       QStringLiteral("select order_parameter_id, order_parameter_name, select_sql, sql_id_field, "
                      "sql_value_field, parent_order_parameter_id from dict_order_parameter where "
                      "is_used = 1 order by order_parameter_name"));
-  specs << read(QStringLiteral("odsLessonSession"),
+  entries << read(QStringLiteral("odsLessonSession"),
                 QStringLiteral("select lesson_session_id, lesson_session_name from "
                                "dict_lesson_session order by lesson_session_id"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsJobMode"),
       QStringLiteral("select job_mode_id, job_mode_name from dict_job_mode order by job_mode_id"));
-  specs << read(QStringLiteral("odsWeekSchedule"),
+  entries << read(QStringLiteral("odsWeekSchedule"),
                 QStringLiteral("select week_schedule_id, week_schedule_name from "
                                "dict_week_schedule order by week_schedule_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsLessonSessionClass"),
       QStringLiteral("select lesson_session_id, lesson_session_name from dict_lesson_session where "
                      "lesson_session_id < 3 order by lesson_session_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsDivision"),
       QStringLiteral(
           "select d.division_id, concat(d.division_name, ' (', dsy.study_year_name, ')') "
           "division_name, concat(nvl(d.division_short_name, d.division_name), ' (', "
           "dsy.study_year_name, ')') division_short_name from division d join dict_study_year dsy "
           "on dsy.study_year_id = d.study_year_id order by d.division_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsDivisionDirection"),
       QStringLiteral("select division_direction_id, division_direction_name from "
                      "dict_division_direction where is_used = 1 order by division_direction_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsCabinetSpec"),
       QStringLiteral("select cabinet_spec_id, cabinet_spec_name from dict_cabinet_specialization "
                      "where is_used = 1 order by cabinet_spec_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsDivisionProfile"),
       QStringLiteral("select division_profile_id, division_profile_name from dict_division_profile "
                      "where is_used = 1 order by division_profile_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsEmployeePIB"),
       QStringLiteral(
           "select e.employee_id, rtrim(concat(e.last_name, ' ', nullif(concat(substr(e.first_name, "
           "1, 1), '. '), '. '), nullif(concat(substr(e.middle_name, 1, 1), '. '), '. '))) "
           "full_name from employee e order by 2"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsGovernmentAward"),
       QStringLiteral("select government_award_id, government_award_name from dict_government_award "
                      "where is_used = 1 order by government_award_name"));
-  specs << read(QStringLiteral("odsSubstAction"),
+  entries << read(QStringLiteral("odsSubstAction"),
                 QStringLiteral("select subst_action_id, subst_action_name from dict_subst_action "
                                "order by subst_action_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsStudyGroup"),
       QStringLiteral(
           "select study_group_id, study_group_name from study_group order by study_group_name"));
-  specs << read(QStringLiteral("odsCompetition"),
+  entries << read(QStringLiteral("odsCompetition"),
                 QStringLiteral("select competition_id, competition_name from dict_competition "
                                "where is_used = 1 order by competition_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsOrgRetraining"),
       QStringLiteral("select org_retraining_id, org_retraining_name from dict_org_retraining where "
                      "is_used = 1 order by org_retraining_name"));
-  specs << read(QStringLiteral("odsAttCourse"),
+  entries << read(QStringLiteral("odsAttCourse"),
                 QStringLiteral("select att_course_id, att_course_name from dict_att_course where "
                                "is_used = 1 order by att_course_name"));
-  specs << read(QStringLiteral("odsDisciplineNotUsed"),
+  entries << read(QStringLiteral("odsDisciplineNotUsed"),
                 QStringLiteral("select discipline_id, discipline_name from dict_discipline where "
                                "discipline_id > 0 order by discipline_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsForwEmp_11"),
       QStringLiteral(
           "select forward_employment_id, forward_employment_name from dict_forward_employment "
           "where parallel_id = 11 order by forward_employment_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsForwEmp_9"),
       QStringLiteral(
           "select forward_employment_id, forward_employment_name from dict_forward_employment "
           "where parallel_id = 9 order by forward_employment_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsEducCommission"),
       QStringLiteral("select educ_commission_id, educ_commission_name from dict_educ_commission "
                      "where is_used = 1 order by educ_commission_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsSemester"),
       QStringLiteral("select semester_id, semester_name from dict_semester order by semester_id"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsCustomSpeciality"),
       QStringLiteral("select custom_speciality_id, custom_speciality_name from "
                      "dict_custom_speciality where is_used = 1 order by custom_speciality_name"));
-  specs << read(QStringLiteral("odsCustomVNZ"),
+  entries << read(QStringLiteral("odsCustomVNZ"),
                 QStringLiteral("select custom_vnz_id, custom_vnz_name from dict_custom_vnz where "
                                "is_used = 1 order by custom_vnz_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsStreet"),
       QStringLiteral("select street_id, street_name from dict_street order by street_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsNearSchool"),
       QStringLiteral("select q.school_id, q.school_name from (select ds.school_id, ds.school_name, "
                      "null::varchar psevdo from dict_school ds where ds.school_id in (select "
@@ -290,65 +290,65 @@ QList<Spec> buildSpecs() {
                      "mc_near_school mns where mns.mc_near_school_id = ds.school_id) union all "
                      "select mns.mc_near_school_id, mns.psevdo, mns.psevdo from mc_near_school "
                      "mns) q order by q.psevdo nulls last, q.school_name"));
-  specs << read(QStringLiteral("odsDistrict"),
+  entries << read(QStringLiteral("odsDistrict"),
                 QStringLiteral(
                     "select district_id, district_name from dict_district order by district_name"));
-  specs << read(QStringLiteral("odsDictParentType"),
+  entries << read(QStringLiteral("odsDictParentType"),
                 QStringLiteral(
                     "select parent_type_id, sex_id from dict_parent_type order by parent_type_id"));
-  specs << read(QStringLiteral("odsOrderParagraphType"),
+  entries << read(QStringLiteral("odsOrderParagraphType"),
                 QStringLiteral("select paragraph_type_id, paragraph_type_name from "
                                "dict_paragraph_type order by paragraph_type_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsPupilTransferType"),
       QStringLiteral(
           "select 1 pup_transfer_type_id, 'Переведення у наступний клас'::varchar "
           "pup_transfer_type_name from dual union all select 2, 'Випуск і переведення на слід рік "
           "(для 10-х класів)' from dual union all select 3, 'Випуск (10-х або 12-х)' from dual "
           "union all select 4, 'Повторний курс(продовження терміна навчання)' from dual"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsGovernmentAwardType"),
       QStringLiteral(
           "select government_award_type_id, government_award_type_name from "
           "dict_government_award_type where is_used = 1 order by government_award_type_id"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsEducCommissionYear"),
       QStringLiteral(
           "select educ_commission_id, concat(to_char(educ_commission_date, 'dd.mm.yyyy'), ' ', "
           "educ_commission_name) educ_commission_name_year from dict_educ_commission where is_used "
           "= 1 order by educ_commission_date, educ_commission_name"));
-  specs << read(QStringLiteral("odsLanguage"),
+  entries << read(QStringLiteral("odsLanguage"),
                 QStringLiteral("select discipline_id, discipline_name from dict_discipline where "
                                "educ_branch_id = 1 order by discipline_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsOwnershipType"),
       QStringLiteral(
           "select ownership_type_id, case when ownership_type_id = -1 then ownership_type_name "
           "else concat(ownership_type_id, ' - ', ownership_type_name) end ownership_type_name from "
           "dict_ownership_type order by ownership_type_id"));
-  specs << read(QStringLiteral("odsSchoolKind"),
+  entries << read(QStringLiteral("odsSchoolKind"),
                 QStringLiteral("select school_kind_id, school_kind_name from dict_school_kind "
                                "order by school_kind_name"));
-  specs << read(QStringLiteral("odsAccreditationLevel"),
+  entries << read(QStringLiteral("odsAccreditationLevel"),
                 QStringLiteral("select accreditation_level_id, accreditation_level_name from "
                                "dict_accreditation_level order by accreditation_level_id"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsTestRate"),
       QStringLiteral("select test_rate_id, test_rate_name, test_rate_short_name from "
                      "dict_test_rate order by case when test_rate_id > 0 then 0 else 1 end, case "
                      "when test_rate_id > 0 then test_rate_id end, test_rate_name"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsMegadiscipline"),
       QStringLiteral(
           "select index_id, alias, index_name from znz_index where index_group_id = 7 order by "
           "case when index_name ~ '^[0-9]{1,9}$' then index_name::integer end, index_name"));
-  specs << read(QStringLiteral("odsDivideType"),
+  entries << read(QStringLiteral("odsDivideType"),
                 QStringLiteral("select divide_type_id, divide_name divide_type_name from "
                                "dict_divide_type order by divide_name"));
-  specs << read(QStringLiteral("odsDivideTypeLanguages"),
+  entries << read(QStringLiteral("odsDivideTypeLanguages"),
                 QStringLiteral("select divide_type_id, divide_name from dict_divide_type where "
                                "divide_type_id in ('1', '2', '3') order by divide_type_id"));
-  specs << read(
+  entries << read(
       QStringLiteral("odsBuildingFloor"),
       QStringLiteral(
           "select dbf.building_floor_id, concat(db.building_name, ' - ', df.floor_name) "
@@ -356,7 +356,7 @@ QList<Spec> buildSpecs() {
           "= dbf.building_id join dict_floor df on df.floor_id = dbf.floor_id order by 2"));
 
   // ---- central dictionaries: rows switched in or out of use -----------------------------
-  specs << central(
+  entries << central(
       QStringLiteral("odsAcademicStatusEditor"),
       QStringLiteral("select academic_status_id, academic_status_name, is_used, rowid from "
                      "dict_academic_status where academic_status_id > 0 :order_by"),
@@ -364,14 +364,14 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_academic_status_update(i_academic_status_id => "
                      ":academic_status_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("ACADEMIC_STATUS_NAME"), QStringLiteral("Звання"))});
-  specs << central(QStringLiteral("odsCountryEditor"),
+  entries << central(QStringLiteral("odsCountryEditor"),
                    QStringLiteral("select country_id, country_name, is_used, rowid from "
                                   "dict_country where country_id > 0 :order_by"),
                    QStringLiteral("order by country_name"),
                    QStringLiteral("begin pck_admin_dict.dict_country_update(i_country_id => "
                                   ":country_id, i_is_used => :is_used); end;"),
                    {readOnly(QStringLiteral("COUNTRY_NAME"), QStringLiteral("Громадянство"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsQualificationLevelEditor"),
       QStringLiteral("select qualification_level_id, qualification_level_name, is_used, rowid from "
                      "dict_qualification_level where qualification_level_id > 0 :order_by"),
@@ -380,14 +380,14 @@ QList<Spec> buildSpecs() {
                      ":qualification_level_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("QUALIFICATION_LEVEL_NAME"),
                 QStringLiteral("Кваліфікаційна категорія"))});
-  specs << central(QStringLiteral("odsDegreeEdit"),
+  entries << central(QStringLiteral("odsDegreeEdit"),
                    QStringLiteral("select degree_id, degree_name, is_used, rowid from dict_degree "
                                   "where degree_id > 0 :order_by"),
                    QStringLiteral("order by degree_name"),
                    QStringLiteral("begin pck_admin_dict.dict_degree_update(i_degree_id => "
                                   ":degree_id, i_is_used => :is_used); end;"),
                    {readOnly(QStringLiteral("DEGREE_NAME"), QStringLiteral("Вчений ступінь"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsDivisionTypeEditor"),
       QStringLiteral("select division_type_id, division_type_name, is_used, rowid from "
                      "dict_division_type where division_type_id > 0 :order_by"),
@@ -396,7 +396,7 @@ QList<Spec> buildSpecs() {
                      ":division_type_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("DIVISION_TYPE_NAME"),
                 QStringLiteral("Тип ГПД, гуртка, факультативу"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsEmployeeStateEditor"),
       QStringLiteral("select employee_state_id, employee_state_name, is_used, rowid from "
                      "dict_employee_state where employee_state_id > 0 :order_by"),
@@ -404,7 +404,7 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_employee_state_update(i_employee_state_id => "
                      ":employee_state_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("EMPLOYEE_STATE_NAME"), QStringLiteral("Стан співробітника"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsMethodicalUnionEditor"),
       QStringLiteral("select methodical_union_id, methodical_union_name, is_used, rowid from "
                      "dict_methodical_union where methodical_union_id > 0 :order_by"),
@@ -412,7 +412,7 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_methodical_union_update(i_methodical_union_id => "
                      ":methodical_union_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("METHODICAL_UNION_NAME"), QStringLiteral("Методичне об'єднання"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsEducationTypeEditor"),
       QStringLiteral("select education_type_id, education_type_name, is_used, rowid from "
                      "dict_education_type where education_type_id > 0 :order_by"),
@@ -420,14 +420,14 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_education_type_update(i_education_type_id => "
                      ":education_type_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("EDUCATION_TYPE_NAME"), QStringLiteral("Тип освіти"))});
-  specs << central(QStringLiteral("odsPupilStateEditor"),
+  entries << central(QStringLiteral("odsPupilStateEditor"),
                    QStringLiteral("select pupil_state_id, pupil_state_name, is_used, rowid from "
                                   "dict_pupil_state where pupil_state_id > 0 :order_by"),
                    QStringLiteral("order by pupil_state_name"),
                    QStringLiteral("begin pck_admin_dict.dict_pupil_state_update(i_pupil_state_id "
                                   "=> :pupil_state_id, i_is_used => :is_used); end;"),
                    {readOnly(QStringLiteral("PUPIL_STATE_NAME"), QStringLiteral("Стан учня"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsEducationalLangEditor"),
       QStringLiteral("select educational_language_id, educational_language_name, is_used, rowid "
                      "from dict_educational_language where educational_language_id > 0 :order_by"),
@@ -435,7 +435,7 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_educational_lang_update(i_educational_language_id "
                      "=> :educational_language_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("EDUCATIONAL_LANGUAGE_NAME"), QStringLiteral("Мова викладання"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsStudyClassTypeEditor"),
       QStringLiteral("select study_class_type_id, study_class_type_name, is_used, rowid from "
                      "dict_study_class_type where study_class_type_id > 0 :order_by"),
@@ -443,7 +443,7 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_study_class_type_update(i_study_class_type_id => "
                      ":study_class_type_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("STUDY_CLASS_TYPE_NAME"), QStringLiteral("Тип навчального класу"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsClassProfileEditor"),
       QStringLiteral("select study_class_profile_id, study_class_profile_name, is_used, rowid from "
                      "dict_study_class_profile where study_class_profile_id > 0 :order_by"),
@@ -452,14 +452,14 @@ QList<Spec> buildSpecs() {
                      ":study_class_profile_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("STUDY_CLASS_PROFILE_NAME"),
                 QStringLiteral("Профіль навчального класу"))});
-  specs << central(QStringLiteral("odsStudyYearEditor"),
+  entries << central(QStringLiteral("odsStudyYearEditor"),
                    QStringLiteral("select study_year_id, study_year_name, is_used, rowid from "
                                   "dict_study_year where study_year_id > 0 :order_by"),
                    QStringLiteral("order by study_year_name"),
                    QStringLiteral("begin pck_admin_dict.dict_study_year_update(i_study_year_id => "
                                   ":study_year_id, i_is_used => :is_used); end;"),
                    {readOnly(QStringLiteral("STUDY_YEAR_NAME"), QStringLiteral("Навчальний рік"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsAttestationTypeEditor"),
       QStringLiteral("select attestation_type_id, attestation_type_name, is_used, rowid from "
                      "dict_attestation_type where attestation_type_id > 0 :order_by"),
@@ -467,7 +467,7 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_attestation_type_update(i_attestation_type_id => "
                      ":attestation_type_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("ATTESTATION_TYPE_NAME"), QStringLiteral("Тип атестації"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsDivisionDirectionEditor"),
       QStringLiteral("select division_direction_id, division_direction_name, is_used, rowid from "
                      "dict_division_direction where division_direction_id > 0 :order_by"),
@@ -475,7 +475,7 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_division_direction_update(i_division_direction_id "
                      "=> :division_direction_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("DIVISION_DIRECTION_NAME"), QStringLiteral("Направленість"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsCabinetSpecEditor"),
       QStringLiteral("select cabinet_spec_id, cabinet_spec_name, is_used, rowid from "
                      "dict_cabinet_specialization where cabinet_spec_id > 0 :order_by"),
@@ -483,7 +483,7 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_cabinet_spec_update(i_cabinet_spec_id => "
                      ":cabinet_spec_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("CABINET_SPEC_NAME"), QStringLiteral("Спеціалізація кабінету"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsDivisionProfileEditor"),
       QStringLiteral("select division_profile_id, division_profile_name, is_used, rowid from "
                      "dict_division_profile where division_profile_id > 0 :order_by"),
@@ -491,7 +491,7 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_division_profile_update(i_division_profile_id => "
                      ":division_profile_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("DIVISION_PROFILE_NAME"), QStringLiteral("Профіль"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsGovernmentAwardTypeEditor"),
       QStringLiteral(
           "select government_award_type_id, government_award_type_name, is_used, rowid from "
@@ -500,7 +500,7 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_gov_award_type_update(i_government_award_type_id "
                      "=> :government_award_type_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("GOVERNMENT_AWARD_TYPE_NAME"), QStringLiteral("Тип нагороди"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsPrivilegeByGroupsEmpEditor"),
       QStringLiteral("select emp_group_privilege_id, emp_group_privilege_name, is_used, rowid from "
                      "dict_emp_group_privilege where emp_group_privilege_id > 0 :order_by"),
@@ -509,7 +509,7 @@ QList<Spec> buildSpecs() {
                      "=> :emp_group_privilege_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("EMP_GROUP_PRIVILEGE_NAME"),
                 QStringLiteral("Група пільг співробітників"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsPrivilegeByGroupsPupEditor"),
       QStringLiteral("select pup_group_privilege_id, pup_group_privilege_name, is_used, rowid from "
                      "dict_pup_group_privilege where pup_group_privilege_id > 0 :order_by"),
@@ -517,14 +517,14 @@ QList<Spec> buildSpecs() {
       QStringLiteral("begin pck_admin_dict.dict_pup_gr_privilege_update(i_pup_group_privilege_id "
                      "=> :pup_group_privilege_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("PUP_GROUP_PRIVILEGE_NAME"), QStringLiteral("Група пільг учнів"))});
-  specs << central(QStringLiteral("odsParallelEditor"),
+  entries << central(QStringLiteral("odsParallelEditor"),
                    QStringLiteral("select parallel_id, parallel_name, is_used, rowid from "
                                   "dict_parallel where parallel_id > 0 :order_by"),
                    QStringLiteral("order by parallel_id"),
                    QStringLiteral("begin pck_admin_dict.dict_parallel_update(i_parallel_id => "
                                   ":parallel_id, i_is_used => :is_used); end;"),
                    {readOnly(QStringLiteral("PARALLEL_NAME"), QStringLiteral("Паралель"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsPositionEditor"),
       QStringLiteral("select position_id, position_name, position_short_name, is_used, rowid from "
                      "dict_position where position_id > 0 :order_by"),
@@ -533,7 +533,7 @@ QList<Spec> buildSpecs() {
                      "i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("POSITION_NAME"), QStringLiteral("Посада")),
        readOnly(QStringLiteral("POSITION_SHORT_NAME"), QStringLiteral("Коротка назва"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsDisciplineEditor"),
       QStringLiteral("select dd.discipline_id, dd.discipline_name, dd.discipline_short_name, "
                      "deb.educ_branch_name, dasw.adv_salary_type_workbook_name, dd.is_used, "
@@ -549,7 +549,7 @@ QList<Spec> buildSpecs() {
        readOnly(QStringLiteral("EDUC_BRANCH_NAME"), QStringLiteral("Освітня галузь")),
        readOnly(QStringLiteral("ADV_SALARY_TYPE_WORKBOOK_NAME"),
                 QStringLiteral("Перевірка зошитів"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsParentTypeEditor"),
       QStringLiteral(
           "select dpt.parent_type_id::varchar parent_type_id, dpt.parent_type_name, ds.sex_name, "
@@ -560,7 +560,7 @@ QList<Spec> buildSpecs() {
                      ":parent_type_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("PARENT_TYPE_NAME"), QStringLiteral("Тип родича")),
        readOnly(QStringLiteral("SEX_NAME"), QStringLiteral("Стать"))});
-  specs << central(QStringLiteral("odsSpecialityEditor"),
+  entries << central(QStringLiteral("odsSpecialityEditor"),
                    QStringLiteral("select speciality_id, speciality_name, is_used, rowid from "
                                   "dict_speciality where speciality_id <> '0' :order_by"),
                    QStringLiteral("order by speciality_id"),
@@ -568,7 +568,7 @@ QList<Spec> buildSpecs() {
                                   ":speciality_id, i_is_used => :is_used); end;"),
                    {readOnly(QStringLiteral("SPECIALITY_ID"), QStringLiteral("Код")),
                     readOnly(QStringLiteral("SPECIALITY_NAME"), QStringLiteral("Спеціальність"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsGovernmentAwardEditor"),
       QStringLiteral(
           "select dga.government_award_id, dga.government_award_name, "
@@ -580,7 +580,7 @@ QList<Spec> buildSpecs() {
                      ":government_award_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("GOVERNMENT_AWARD_NAME"), QStringLiteral("Державна нагорода")),
        readOnly(QStringLiteral("GOVERNMENT_AWARD_TYPE_NAME"), QStringLiteral("Тип нагороди"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsForwEmpEditor"),
       QStringLiteral(
           "select forward_employment_id, forward_employment_name, parallel_id, is_used, rowid from "
@@ -590,7 +590,7 @@ QList<Spec> buildSpecs() {
                      "=> :forward_employment_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("FORWARD_EMPLOYMENT_NAME"), QStringLiteral("Працевлаштування")),
        readOnly(QStringLiteral("PARALLEL_ID"), QStringLiteral("Номер паралелі"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsPrivilegeEmpEditor"),
       QStringLiteral(
           "select dep.emp_privilege_id, dep.emp_privilege_name, degp.emp_group_privilege_name, "
@@ -602,7 +602,7 @@ QList<Spec> buildSpecs() {
                      ":emp_privilege_id, i_is_used => :is_used); end;"),
       {readOnly(QStringLiteral("EMP_PRIVILEGE_NAME"), QStringLiteral("Пільга")),
        readOnly(QStringLiteral("EMP_GROUP_PRIVILEGE_NAME"), QStringLiteral("Назва групи пільг"))});
-  specs << central(
+  entries << central(
       QStringLiteral("odsPrivilegePupEditor"),
       QStringLiteral(
           "select dpp.pup_privilege_id, dpp.pup_privilege_name, dpgp.pup_group_privilege_name, "
@@ -617,7 +617,7 @@ QList<Spec> buildSpecs() {
 
   // ---- the school's own dictionaries -------------------------------------------------------
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsCabinetEditor"),
         QStringLiteral(
             "select c.cabinet_id, row_number() over (order by c.cabinet_order) cabinet_num, "
@@ -632,41 +632,41 @@ QList<Spec> buildSpecs() {
          field(QStringLiteral("PUPIL_COUNT"), QStringLiteral("Кількість учнів")),
          readOnly(kSchool, QStringLiteral("Школа")),
          field(QStringLiteral("IS_PAID"), QStringLiteral("Чи є доплата"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_cabinet_insert(o_doa__rowid => :o_doa__rowid, i_cabinet_id => "
         ":cabinet_id, i_cabinet_name => :cabinet_name, i_building_floor_id => :building_floor_id, "
         "i_is_used => :is_used, i_pupil_count => :pupil_count, i_cabinet_spec_id => "
         ":cabinet_spec_id, i_is_paid => :is_paid, o_cabinet_order => :cabinet_order); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_cabinet_update(i_cabinet_id => :cabinet_id, i_cabinet_name => "
         ":cabinet_name, i_building_floor_id => :building_floor_id, i_is_used => :is_used, "
         "i_pupil_count => :pupil_count, i_cabinet_spec_id => :cabinet_spec_id, i_is_paid => "
         ":is_paid, i_cabinet_order => :cabinet_order); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_cabinet_delete(i_cabinet_id => :cabinet_id); end;");
-    spec.checkSql = QStringLiteral(
+    entry.checkSql = QStringLiteral(
         "begin pck_check_relation.complex_check_cabinet(i_cabinet_id => :cabinet_id, i_is_detail "
         "=> :is_detail); end;");
-    spec.checkErrors = {QStringLiteral("cnstErrorLinkOnCabDiscipNumber"),
+    entry.checkErrors = {QStringLiteral("cnstErrorLinkOnCabDiscipNumber"),
                         QStringLiteral("cnstErrorLinkOnDeptNumber"),
                         QStringLiteral("cnstErrorLinkOnDivisionNumber"),
                         QStringLiteral("cnstErrorLinkOnLessonNumber"),
                         QStringLiteral("cnstErrorLinkOnLessSubstNumber"),
                         QStringLiteral("cnstErrorLinkOnScheduleNumber")};
-    spec.lookups << Spec::Lookup{
+    entry.lookups << Entry::Lookup{
         QStringLiteral("CABINET_SPEC"),    QStringLiteral("Спеціалізація"),
         QStringLiteral("CABINET_SPEC_ID"), QStringLiteral("odsCabinetSpec"),
         QStringLiteral("CABINET_SPEC_ID"), QStringLiteral("CABINET_SPEC_NAME")};
-    spec.lookups << Spec::Lookup{
+    entry.lookups << Entry::Lookup{
         QStringLiteral("BUILDING_FLOOR"),    QStringLiteral("Будівля і поверх"),
         QStringLiteral("BUILDING_FLOOR_ID"), QStringLiteral("odsBuildingFloor"),
         QStringLiteral("BUILDING_FLOOR_ID"), QStringLiteral("FLOOR_OF_BUILDING")};
-    spec.newRow = Spec::SchoolRow;
-    spec.keyField = QStringLiteral("CABINET_ID");
-    specs << spec;
+    entry.newRow = Entry::SchoolRow;
+    entry.keyField = QStringLiteral("CABINET_ID");
+    entries << entry;
   }
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsBuildingEditor"),
         QStringLiteral(
             "select db.building_id, db.building_name, db.is_used, nvl(ds.school_short_name, "
@@ -675,24 +675,24 @@ QList<Spec> buildSpecs() {
         QStringLiteral("order by building_name"), kAllOperations,
         {required(QStringLiteral("BUILDING_NAME"), QStringLiteral("Будівля")),
          field(kIsUsed, kUsedLabel), readOnly(kSchool, QStringLiteral("Школа"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_building_insert(o_doa__rowid => :o_doa__rowid, i_building_id => "
         ":building_id, i_building_name => :building_name, i_is_used => :is_used); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_building_update(i_building_id => :building_id, i_building_name "
         "=> :building_name, i_is_used => :is_used); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_building_delete(i_building_id => :building_id); end;");
-    spec.checkSql = QStringLiteral(
+    entry.checkSql = QStringLiteral(
         "begin pck_check_relation.complex_check_building(i_building_id => :building_id, "
         "i_is_detail => :is_detail); end;");
-    spec.checkErrors = {QStringLiteral("cnstErrorLinkOnBFloorNumber")};
-    spec.newRow = Spec::SchoolRow;
-    spec.keyField = QStringLiteral("BUILDING_ID");
-    specs << spec;
+    entry.checkErrors = {QStringLiteral("cnstErrorLinkOnBFloorNumber")};
+    entry.newRow = Entry::SchoolRow;
+    entry.keyField = QStringLiteral("BUILDING_ID");
+    entries << entry;
   }
   {
-    Spec spec =
+    Entry entry =
         editor(QStringLiteral("odsFloorEditor"),
                QStringLiteral("select df.floor_id, df.floor_name, df.floor_number, df.is_used, "
                               "nvl(ds.school_short_name, ds.school_name) school_short_name, "
@@ -702,25 +702,25 @@ QList<Spec> buildSpecs() {
                {required(QStringLiteral("FLOOR_NAME"), QStringLiteral("Поверх")),
                 field(QStringLiteral("FLOOR_NUMBER"), QStringLiteral("Номер поверху")),
                 field(kIsUsed, kUsedLabel), readOnly(kSchool, QStringLiteral("Школа"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_floor_insert(o_doa__rowid => :o_doa__rowid, i_floor_id => "
         ":floor_id, i_floor_name => :floor_name, i_floor_number => :floor_number, i_is_used => "
         ":is_used); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_floor_update(i_floor_id => :floor_id, i_floor_name => "
         ":floor_name, i_floor_number => :floor_number, i_is_used => :is_used); end;");
-    spec.deleteSql =
+    entry.deleteSql =
         QStringLiteral("begin pck_admin_dict.dict_floor_delete(i_floor_id => :floor_id); end;");
-    spec.checkSql = QStringLiteral(
+    entry.checkSql = QStringLiteral(
         "begin pck_check_relation.complex_check_floor(i_floor_id => :floor_id, i_is_detail => "
         ":is_detail); end;");
-    spec.checkErrors = {QStringLiteral("cnstErrorLinkOnFloorNumber")};
-    spec.newRow = Spec::SchoolRow;
-    spec.keyField = QStringLiteral("FLOOR_ID");
-    specs << spec;
+    entry.checkErrors = {QStringLiteral("cnstErrorLinkOnFloorNumber")};
+    entry.newRow = Entry::SchoolRow;
+    entry.keyField = QStringLiteral("FLOOR_ID");
+    entries << entry;
   }
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsBuildingFloorEditor"),
         QStringLiteral(
             "select dbf.building_floor_id, dbf.building_id, dbf.floor_id, concat(db.building_name, "
@@ -731,30 +731,30 @@ QList<Spec> buildSpecs() {
             "= dbf.school_id where dbf.building_floor_id <> '0' :order_by"),
         QStringLiteral("order by building_name, floor_name"), kAllOperations,
         {readOnly(kSchool, QStringLiteral("Назва школи"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_build_floor_insert(o_doa__rowid => :o_doa__rowid, "
         "i_building_floor_id => :building_floor_id, i_building_id => :building_id, i_floor_id => "
         ":floor_id); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_build_floor_update(i_building_floor_id => :building_floor_id, "
         "i_building_id => :building_id, i_floor_id => :floor_id); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_build_floor_delete(i_building_floor_id => :building_floor_id); "
         "end;");
-    spec.applyErrors = {QStringLiteral("FK_DBUILD_FLOOR_CABINET")};
-    spec.checkErrors = {QStringLiteral("FK_DBUILD_FLOOR_CABINET")};
-    spec.lookups << Spec::Lookup{QStringLiteral("BUILDING"),    QStringLiteral("Будівля"),
+    entry.applyErrors = {QStringLiteral("FK_DBUILD_FLOOR_CABINET")};
+    entry.checkErrors = {QStringLiteral("FK_DBUILD_FLOOR_CABINET")};
+    entry.lookups << Entry::Lookup{QStringLiteral("BUILDING"),    QStringLiteral("Будівля"),
                                  QStringLiteral("BUILDING_ID"), QStringLiteral("odsBuilding"),
                                  QStringLiteral("BUILDING_ID"), QStringLiteral("BUILDING_NAME")};
-    spec.lookups << Spec::Lookup{QStringLiteral("FLOOR"),    QStringLiteral("Поверх"),
+    entry.lookups << Entry::Lookup{QStringLiteral("FLOOR"),    QStringLiteral("Поверх"),
                                  QStringLiteral("FLOOR_ID"), QStringLiteral("odsFloor"),
                                  QStringLiteral("FLOOR_ID"), QStringLiteral("FLOOR_NAME")};
-    spec.newRow = Spec::SchoolRowWithoutUse;
-    spec.keyField = QStringLiteral("BUILDING_FLOOR_ID");
-    specs << spec;
+    entry.newRow = Entry::SchoolRowWithoutUse;
+    entry.keyField = QStringLiteral("BUILDING_FLOOR_ID");
+    entries << entry;
   }
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsPositionJobEditor"),
         QStringLiteral("select dpj.position_job_id, dpj.position_name, dpj.is_used, "
                        "nvl(ds.school_short_name, ds.school_name) school_short_name, dpj.rowid "
@@ -763,23 +763,23 @@ QList<Spec> buildSpecs() {
         QStringLiteral("order by position_name"), kAllOperations,
         {required(QStringLiteral("POSITION_NAME"), QStringLiteral("Посада")),
          field(kIsUsed, kUsedLabel), readOnly(kSchool, QStringLiteral("Школа"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_position_job_insert(o_doa__rowid => :o_doa__rowid, "
         "i_position_job_id => :position_job_id, i_position_name => :position_name, i_is_used => "
         ":is_used); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_position_job_update(i_position_job_id => :position_job_id, "
         "i_position_name => :position_name, i_is_used => :is_used); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_position_job_delete(i_position_job_id => :position_job_id); "
         "end;");
-    spec.applyErrors = {QStringLiteral("FK_DPOSITION_JOB_PUPIL_PAR")};
-    spec.newRow = Spec::SchoolRow;
-    spec.keyField = QStringLiteral("POSITION_JOB_ID");
-    specs << spec;
+    entry.applyErrors = {QStringLiteral("FK_DPOSITION_JOB_PUPIL_PAR")};
+    entry.newRow = Entry::SchoolRow;
+    entry.keyField = QStringLiteral("POSITION_JOB_ID");
+    entries << entry;
   }
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsOrgAttestationEditor"),
         QStringLiteral("select doa.org_attestation_id, doa.org_attestation_name, "
                        "doa.org_attestation_short_name, doa.is_used, nvl(ds.school_short_name, "
@@ -791,26 +791,26 @@ QList<Spec> buildSpecs() {
          field(QStringLiteral("ORG_ATTESTATION_SHORT_NAME"),
                QStringLiteral("Коротка назва закладу")),
          field(kIsUsed, kUsedLabel), readOnly(kSchool, QStringLiteral("Школа"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_org_attestation_insert(o_doa__rowid => :o_doa__rowid, "
         "i_org_attestation_id => :org_attestation_id, i_org_attestation_name => "
         ":org_attestation_name, i_org_attestation_short_name => :org_attestation_short_name, "
         "i_is_used => :is_used); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_org_attestation_update(i_org_attestation_id => "
         ":org_attestation_id, i_org_attestation_name => :org_attestation_name, "
         "i_org_attestation_short_name => :org_attestation_short_name, i_is_used => :is_used); "
         "end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_org_attestation_delete(i_org_attestation_id => "
         ":org_attestation_id); end;");
-    spec.applyErrors = {QStringLiteral("FK_DORG_ATTEST_EMP_ATTESTATION")};
-    spec.newRow = Spec::SchoolRow;
-    spec.keyField = QStringLiteral("ORG_ATTESTATION_ID");
-    specs << spec;
+    entry.applyErrors = {QStringLiteral("FK_DORG_ATTEST_EMP_ATTESTATION")};
+    entry.newRow = Entry::SchoolRow;
+    entry.keyField = QStringLiteral("ORG_ATTESTATION_ID");
+    entries << entry;
   }
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsOrgRetrainingEditor"),
         QStringLiteral("select dor.org_retraining_id, dor.org_retraining_name, dor.is_used, "
                        "nvl(ds.school_short_name, ds.school_name) school_short_name, dor.rowid "
@@ -820,24 +820,24 @@ QList<Spec> buildSpecs() {
         {required(QStringLiteral("ORG_RETRAINING_NAME"),
                   QStringLiteral("Назва закладу перепідготовки")),
          field(kIsUsed, kUsedLabel), readOnly(kSchool, QStringLiteral("Школа"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_org_retraining_insert(o_doa__rowid => :o_doa__rowid, "
         "i_org_retraining_id => :org_retraining_id, i_org_retraining_name => :org_retraining_name, "
         "i_is_used => :is_used); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_org_retraining_update(i_org_retraining_id => "
         ":org_retraining_id, i_org_retraining_name => :org_retraining_name, i_is_used => "
         ":is_used); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_org_retraining_delete(i_org_retraining_id => "
         ":org_retraining_id); end;");
-    spec.applyErrors = {QStringLiteral("FK_DORG_RETRAINIG_EMP_RETR")};
-    spec.newRow = Spec::SchoolRow;
-    spec.keyField = QStringLiteral("ORG_RETRAINING_ID");
-    specs << spec;
+    entry.applyErrors = {QStringLiteral("FK_DORG_RETRAINIG_EMP_RETR")};
+    entry.newRow = Entry::SchoolRow;
+    entry.keyField = QStringLiteral("ORG_RETRAINING_ID");
+    entries << entry;
   }
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsAttCourseEditor"),
         QStringLiteral("select dac.att_course_id, dac.att_course_name, dac.is_used, "
                        "nvl(ds.school_short_name, ds.school_name) school_short_name, dac.rowid "
@@ -846,22 +846,22 @@ QList<Spec> buildSpecs() {
         QStringLiteral("order by att_course_id"), kAllOperations,
         {required(QStringLiteral("ATT_COURSE_NAME"), QStringLiteral("Назва курсів")),
          field(kIsUsed, kUsedLabel), readOnly(kSchool, QStringLiteral("Школа"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_att_course_insert(o_doa__rowid => :o_doa__rowid, "
         "i_att_course_id => :att_course_id, i_att_course_name => :att_course_name, i_is_used => "
         ":is_used); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_att_course_update(i_att_course_id => :att_course_id, "
         "i_att_course_name => :att_course_name, i_is_used => :is_used); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_att_course_delete(i_att_course_id => :att_course_id); end;");
-    spec.applyErrors = {QStringLiteral("FK_DATT_COURSE_EMP_ATT_COURSE")};
-    spec.newRow = Spec::SchoolRow;
-    spec.keyField = QStringLiteral("ATT_COURSE_ID");
-    specs << spec;
+    entry.applyErrors = {QStringLiteral("FK_DATT_COURSE_EMP_ATT_COURSE")};
+    entry.newRow = Entry::SchoolRow;
+    entry.keyField = QStringLiteral("ATT_COURSE_ID");
+    entries << entry;
   }
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsEducCommissionEditor"),
         QStringLiteral("select dec.educ_commission_id, dec.educ_commission_name, "
                        "dec.educ_commission_date, dec.is_used, nvl(ds.school_short_name, "
@@ -872,25 +872,25 @@ QList<Spec> buildSpecs() {
                   QStringLiteral("Назва педагогічної ради")),
          field(QStringLiteral("EDUC_COMMISSION_DATE"), QStringLiteral("Дата педагогічної ради")),
          field(kIsUsed, kUsedLabel), readOnly(kSchool, QStringLiteral("Школа"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_educ_commission_insert(i_educ_commission_id => "
         ":educ_commission_id, i_educ_commission_name => :educ_commission_name, "
         "i_educ_commission_date => :educ_commission_date, i_is_used => :is_used); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_educ_commission_update(i_educ_commission_id => "
         ":educ_commission_id, i_educ_commission_name => :educ_commission_name, "
         "i_educ_commission_date => :educ_commission_date, i_is_used => :is_used); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_educ_commission_delete(i_educ_commission_id => "
         ":educ_commission_id); end;");
-    spec.applyErrors = {QStringLiteral("FK_DEDUC_COMMIS_COMMIS_ID10"),
+    entry.applyErrors = {QStringLiteral("FK_DEDUC_COMMIS_COMMIS_ID10"),
                         QStringLiteral("FK_DEDUC_COMMIS_COMMIS_ID12")};
-    spec.newRow = Spec::SchoolRow;
-    spec.keyField = QStringLiteral("EDUC_COMMISSION_ID");
-    specs << spec;
+    entry.newRow = Entry::SchoolRow;
+    entry.keyField = QStringLiteral("EDUC_COMMISSION_ID");
+    entries << entry;
   }
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsCustomSpecialityEditor"),
         QStringLiteral("select dcs.custom_speciality_id, dcs.custom_speciality_name, dcs.is_used, "
                        "nvl(ds.school_short_name, ds.school_name) school_short_name, dcs.rowid "
@@ -899,24 +899,24 @@ QList<Spec> buildSpecs() {
         QStringLiteral("order by custom_speciality_name"), kAllOperations,
         {required(QStringLiteral("CUSTOM_SPECIALITY_NAME"), QStringLiteral("Спеціальність")),
          field(kIsUsed, kUsedLabel), readOnly(kSchool, QStringLiteral("Школа"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_custom_speciality_insert(o_doa__rowid => :o_doa__rowid, "
         "i_custom_speciality_id => :custom_speciality_id, i_custom_speciality_name => "
         ":custom_speciality_name, i_is_used => :is_used); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_custom_speciality_update(i_custom_speciality_id => "
         ":custom_speciality_id, i_custom_speciality_name => :custom_speciality_name, i_is_used => "
         ":is_used); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_custom_speciality_delete(i_custom_speciality_id => "
         ":custom_speciality_id); end;");
-    spec.applyErrors = {QStringLiteral("FK_DСSPECIALITY_EMP_EDUCATION")};
-    spec.newRow = Spec::SchoolRow;
-    spec.keyField = QStringLiteral("CUSTOM_SPECIALITY_ID");
-    specs << spec;
+    entry.applyErrors = {QStringLiteral("FK_DСSPECIALITY_EMP_EDUCATION")};
+    entry.newRow = Entry::SchoolRow;
+    entry.keyField = QStringLiteral("CUSTOM_SPECIALITY_ID");
+    entries << entry;
   }
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsCustomVNZEditor"),
         QStringLiteral("select dcv.custom_vnz_id, dcv.custom_vnz_name, dcv.is_used, "
                        "nvl(ds.school_short_name, ds.school_name) school_short_name, dcv.rowid "
@@ -925,22 +925,22 @@ QList<Spec> buildSpecs() {
         QStringLiteral("order by custom_vnz_name"), kAllOperations,
         {required(QStringLiteral("CUSTOM_VNZ_NAME"), QStringLiteral("Вищий навчальний заклад")),
          field(kIsUsed, kUsedLabel), readOnly(kSchool, QStringLiteral("Школа"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_custom_vnz_insert(o_doa__rowid => :o_doa__rowid, "
         "i_custom_vnz_id => :custom_vnz_id, i_custom_vnz_name => :custom_vnz_name, i_is_used => "
         ":is_used); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_custom_vnz_update(i_custom_vnz_id => :custom_vnz_id, "
         "i_custom_vnz_name => :custom_vnz_name, i_is_used => :is_used); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_custom_vnz_delete(i_custom_vnz_id => :custom_vnz_id); end;");
-    spec.applyErrors = {QStringLiteral("FK_DСSCHOOL_EMP_EDUCATION")};
-    spec.newRow = Spec::SchoolRow;
-    spec.keyField = QStringLiteral("CUSTOM_VNZ_ID");
-    specs << spec;
+    entry.applyErrors = {QStringLiteral("FK_DСSCHOOL_EMP_EDUCATION")};
+    entry.newRow = Entry::SchoolRow;
+    entry.keyField = QStringLiteral("CUSTOM_VNZ_ID");
+    entries << entry;
   }
   {
-    Spec spec =
+    Entry entry =
         editor(QStringLiteral("odsOrderTypeEditor"),
                QStringLiteral("select dot.order_type_id, dot.order_type_name, "
                               "dot.order_numerator_id, nvl(ds.school_short_name, ds.school_name) "
@@ -949,44 +949,44 @@ QList<Spec> buildSpecs() {
                QStringLiteral("order by order_type_name"), kAllOperations,
                {required(QStringLiteral("ORDER_TYPE_NAME"), QStringLiteral("Назва типу наказу")),
                 readOnly(kSchool, QStringLiteral("Назва школи")), field(kIsUsed, kUsedLabel)});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_order_type_insert(o_doa__rowid => :o_doa__rowid, "
         "i_order_type_id => :order_type_id, i_order_type_name => :order_type_name, "
         "i_order_numerator_id => :order_numerator_id, i_is_used => :is_used); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_order_type_update(i_order_type_id => :order_type_id, "
         "i_order_type_name => :order_type_name, i_order_numerator_id => :order_numerator_id, "
         "i_is_used => :is_used); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_order_type_delete(i_order_type_id => :order_type_id); end;");
-    spec.applyErrors = {QStringLiteral("FK_DORDERTYPE_ORDER")};
-    spec.newRow = Spec::SchoolRow;
-    spec.keyField = QStringLiteral("ORDER_TYPE_ID");
-    specs << spec;
+    entry.applyErrors = {QStringLiteral("FK_DORDERTYPE_ORDER")};
+    entry.newRow = Entry::SchoolRow;
+    entry.keyField = QStringLiteral("ORDER_TYPE_ID");
+    entries << entry;
   }
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsDivideTypeEditor"),
         QStringLiteral(
             "select ddt.divide_type_id, ddt.divide_name, ddt.rowid from dict_divide_type ddt where "
             "ddt.divide_type_id not in ('0', '1', '2', '3', 'LB30LQ40T4DE') :order_by"),
         QStringLiteral("order by divide_name"), kAllOperations,
         {required(QStringLiteral("DIVIDE_NAME"), QStringLiteral("Тип поділу"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_divide_type_insert(o_doa__rowid => :o_doa__rowid, "
         "i_divide_type_id => :divide_type_id, i_divide_name => :divide_name); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_divide_type_update(i_divide_type_id => :divide_type_id, "
         "i_divide_name => :divide_name); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_divide_type_delete(i_divide_type_id => :divide_type_id); end;");
-    spec.applyErrors = {QStringLiteral("FK_DDIVIDE_TYPE_DIVIDE")};
-    spec.newRow = Spec::KeyOnly;
-    spec.keyField = QStringLiteral("DIVIDE_TYPE_ID");
-    specs << spec;
+    entry.applyErrors = {QStringLiteral("FK_DDIVIDE_TYPE_DIVIDE")};
+    entry.newRow = Entry::KeyOnly;
+    entry.keyField = QStringLiteral("DIVIDE_TYPE_ID");
+    entries << entry;
   }
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsStreetEditor"),
         QStringLiteral(
             "select dst.street_id, dst.street_name, nvl(ds.school_short_name, ds.school_name) "
@@ -995,61 +995,61 @@ QList<Spec> buildSpecs() {
         QStringLiteral("order by street_name"), kAllOperations,
         {required(QStringLiteral("STREET_NAME"), QStringLiteral("Вулиця")),
          readOnly(kSchool, QStringLiteral("Школа"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_street_insert(o_doa__rowid => :o_doa__rowid, i_dict_street_id "
         "=> :street_id, i_dict_street_name => :street_name); end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_street_update(i_dict_street_id => :street_id, "
         "i_dict_street_name => :street_name); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_street_delete(i_dict_street_id => :street_id); end;");
-    spec.applyErrors = {QStringLiteral("FK_DSTREET_MC_ALIEN")};
-    spec.newRow = Spec::SchoolRowWithoutUse;
-    spec.keyField = QStringLiteral("STREET_ID");
-    specs << spec;
+    entry.applyErrors = {QStringLiteral("FK_DSTREET_MC_ALIEN")};
+    entry.newRow = Entry::SchoolRowWithoutUse;
+    entry.keyField = QStringLiteral("STREET_ID");
+    entries << entry;
   }
   {
     // Sources of pay: the administrator types the key of a new row.
-    Spec spec =
+    Entry entry =
         editor(QStringLiteral("odsPaymentTypeEditor"),
                QStringLiteral("select payment_type_id, payment_type_name, rowid "
                               "from dict_payment_type :order_by"),
                QStringLiteral("order by payment_type_id"), kAllOperations,
                {required(QStringLiteral("PAYMENT_TYPE_ID"), QStringLiteral("Код")),
                 required(QStringLiteral("PAYMENT_TYPE_NAME"), QStringLiteral("Тип оплати"))});
-    spec.insertSql = QStringLiteral(
+    entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_payment_type_insert(o_doa__rowid => :o_doa__rowid, "
         "i_payment_type_id => :payment_type_id, i_payment_type_name => :payment_type_name); "
         "end;");
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_payment_type_update(i_payment_type_id => :payment_type_id, "
         "i_payment_type_name => :payment_type_name, "
         "i_old_payment_type_id => :old_payment_type_id); end;");
-    spec.deleteSql = QStringLiteral(
+    entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_payment_type_delete(i_payment_type_id => :payment_type_id); "
         "end;");
-    spec.applyErrors = {QStringLiteral("FK_DPAY_TYP_EMPLOYEE"),
+    entry.applyErrors = {QStringLiteral("FK_DPAY_TYP_EMPLOYEE"),
                         QStringLiteral("FK_DPAY_TYP_HIST_EMPLOYEE")};
-    specs << spec;
+    entries << entry;
   }
 
   // ---- other editors ----------------------------------------------------------------------
   {
-    Spec spec = editor(
+    Entry entry = editor(
         QStringLiteral("odsPlaceTypeEditor"),
         QStringLiteral("select place_type_id, place_type_name, is_used, rowid "
                        "from dict_place_type :order_by"),
         QStringLiteral("order by place_type_name"), kUpdateOnly,
         {required(QStringLiteral("PLACE_TYPE_NAME"), QStringLiteral("Тип населеного пункту")),
          field(kIsUsed, kUsedLabel)});
-    spec.updateSql = QStringLiteral(
+    entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_place_type_update(i_place_type_id => :place_type_id, "
         "i_place_type_name => :place_type_name, i_is_used => :is_used); end;");
-    specs << spec;
+    entries << entry;
   }
   {
     // Which index of the 83-РВК return each discipline in use counts under.
-    Spec spec = editor(QStringLiteral("odsDisciplineMegadisciplineEditor"),
+    Entry entry = editor(QStringLiteral("odsDisciplineMegadisciplineEditor"),
                        QStringLiteral("select dd.discipline_id, dd.discipline_name, zldi.index_id, "
                                       "dd.rowid from dict_discipline dd "
                                       "left join znz_link_disc_index zldi "
@@ -1058,50 +1058,50 @@ QList<Spec> buildSpecs() {
                                       "and dd.discipline_id not in (66, 67, 68) :order_by"),
                        QStringLiteral("order by discipline_name"), kUpdateOnly,
                        {readOnly(QStringLiteral("DISCIPLINE_NAME"), QStringLiteral("Дисципліна"))});
-    spec.updateSql =
+    entry.updateSql =
         QStringLiteral("begin pck_znz.megadiscipine_update(:DISCIPLINE_ID, :INDEX_ID); end;");
-    spec.lookups << Spec::Lookup{
+    entry.lookups << Entry::Lookup{
         QStringLiteral("MEGADISCIPLINE"), QStringLiteral("Дисципліна звіту 83-РВК"),
         QStringLiteral("INDEX_ID"),       QStringLiteral("odsMegadiscipline"),
         QStringLiteral("INDEX_ID"),       QStringLiteral("ALIAS")};
-    specs << spec;
+    entries << entry;
   }
 
   // ---- shown only ---------------------------------------------------------------------------
-  specs << editor(
+  entries << editor(
       QStringLiteral("odsPrivilegePupTypeEditor"),
       QStringLiteral("select pup_privilege_type_id, pup_privilege_type_name, rowid "
                      "from dict_pup_privelege_type :order_by"),
       QStringLiteral("order by pup_privilege_type_name"), 0,
       {readOnly(QStringLiteral("PUP_PRIVILEGE_TYPE_NAME"), QStringLiteral("Тип групи пільг"))});
-  specs << editor(
+  entries << editor(
       QStringLiteral("odsEmployeeTypeEditor"),
       QStringLiteral("select employee_type_id, employee_type_name, rowid "
                      "from dict_employee_type :order_by"),
       QStringLiteral("order by employee_type_name"), 0,
       {readOnly(QStringLiteral("EMPLOYEE_TYPE_NAME"), QStringLiteral("Тип співробітника"))});
-  specs << editor(
+  entries << editor(
       QStringLiteral("odsWhyNotStudy"),
       QStringLiteral("select why_not_study_id, why_not_study_name, is_used, rowid "
                      "from dict_why_not_study :order_by"),
       QStringLiteral("order by why_not_study_name"), 0,
       {readOnly(QStringLiteral("WHY_NOT_STUDY_NAME"), QStringLiteral("Причина невідвідування")),
        readOnly(kIsUsed, kUsedLabel)});
-  specs << editor(QStringLiteral("odsAdvSalaryTypeEditor"),
+  entries << editor(QStringLiteral("odsAdvSalaryTypeEditor"),
                   QStringLiteral("select adv_salary_type_id, adv_salary_type_name, min_rate, "
                                  "max_rate, rowid from dict_adv_salary_type :order_by"),
                   QStringLiteral("order by adv_salary_type_name"), 0,
                   {readOnly(QStringLiteral("ADV_SALARY_TYPE_NAME"), QStringLiteral("Надбавка")),
                    readOnly(QStringLiteral("MIN_RATE"), QStringLiteral("Мінімальна ставка, %")),
                    readOnly(QStringLiteral("MAX_RATE"), QStringLiteral("Максимальна ставка, %"))});
-  specs << editor(
+  entries << editor(
       QStringLiteral("odsWeekEditor"),
       QStringLiteral("select week_id, begin_date, week_schedule_id, rowid "
                      "from dict_week :order_by"),
       QStringLiteral("order by begin_date desc"), 0,
       {readOnly(QStringLiteral("BEGIN_DATE"), QStringLiteral("Дата початку тижня")),
        readOnly(QStringLiteral("WEEK_SCHEDULE_ID"), QStringLiteral("Номер тижня за розкладом"))});
-  specs << editor(QStringLiteral("odsNearSchoolEditor"),
+  entries << editor(QStringLiteral("odsNearSchoolEditor"),
                   QStringLiteral("select mns.mc_near_school_id, mns.psevdo, ds.school_name, "
                                  "mns.rowid from mc_near_school mns "
                                  "join dict_school ds on ds.school_id = mns.mc_near_school_id "
@@ -1109,14 +1109,14 @@ QList<Spec> buildSpecs() {
                   QStringLiteral("order by psevdo"), 0,
                   {readOnly(QStringLiteral("PSEVDO"), QStringLiteral("Умовна назва")),
                    readOnly(QStringLiteral("SCHOOL_NAME"), QStringLiteral("Повна назва школи"))});
-  return specs;
+  return entries;
 }
 
 }  // namespace
 
-const QList<TDictDataSetSpec>& DictionaryDataSetSpecs() {
-  static const QList<TDictDataSetSpec> specs = buildSpecs();
-  return specs;
+const QList<TDictDataSetEntry>& DictionaryDataSetEntries() {
+  static const QList<TDictDataSetEntry> entries = buildEntries();
+  return entries;
 }
 
 }  // namespace shell
