@@ -1,7 +1,8 @@
 -- The demonstration school's classes for the previous and the current study year (the
 -- current one begins on 1 September): parallels 1 to 11, two or three letters each, the
 -- primary classes in the ground-floor cabinets on the first shift, the fifth to seventh
--- partly on the second, the senior classes with profiles.
+-- partly on the second, the senior classes А and Б profile classes, the third letter from the
+-- fifth parallel on a class of in-depth English.
 with years as (
   select y.study_year_id,
          case when y.study_year_id = cur.y then 'C' else 'P' end as tag
@@ -29,7 +30,8 @@ select 'DEMODEP' || y.tag || lpad(l.parallel_id::text, 2, '0') || lpad(l.n::text
                                else (l.parallel_id * 3 + l.n::integer) % 8 + 4 end)::text,
                          5, '0'),
        case when l.parallel_id >= 5 and l.n = 3 then 2 else 1 end,
-       case when l.parallel_id >= 10 and l.n = 1 then 2 else 1 end,
+       case when l.parallel_id >= 10 and l.n <= 2 then 3
+            when l.parallel_id >= 5 and l.n = 3 then 2 else 1 end,
        case when l.parallel_id between 5 and 7 and l.n = 2 then 2 else 1 end,
        24 + ((l.parallel_id + l.n::integer * 3) % 7),
        case when l.parallel_id >= 5 and l.n = 3 then 'Поглиблене вивчення англійської мови' end,
@@ -41,4 +43,10 @@ insert into tavn.department_profile (department_id, study_class_profile_id)
 select d.department_id, case when d.alpha = 'А' then 2 else 3 end
   from tavn.department d
  where d.department_id like 'DEMODEP%' and d.parallel_id >= 10 and d.alpha in ('А', 'Б')
+on conflict do nothing;
+
+insert into tavn.advanced_std_class_discipline (department_id, discipline_id)
+select d.department_id, 4
+  from tavn.department d
+ where d.department_id like 'DEMODEP%' and d.study_class_type_id = 2
 on conflict do nothing;

@@ -353,3 +353,143 @@ begin
   end if;
 end;
 $$;
+
+-- How many records of table.column name the value; a table of an area not built yet names
+-- nothing. Names are quoted, the value bound.
+create or replace function pck_check_relation.count_references(i_table varchar,
+                                                               i_column varchar,
+                                                               i_value varchar)
+returns bigint
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_count bigint;
+begin
+  if i_value is null
+     or not exists (select from information_schema.columns c
+                     where c.table_schema = 'tavn' and c.table_name = i_table
+                       and c.column_name = i_column) then
+    return 0;
+  end if;
+  execute format('select count(*) from tavn.%I where %I::varchar = $1', i_table, i_column)
+     into v_count using i_value;
+  return v_count;
+end;
+$$;
+
+-- The class check of the class list: every kind of record that still names the class, one
+-- finding each (the study groups one by one), into the calling session's journal (action 4).
+-- A class that nothing names gets one warning saying so, so the protocol never stands empty.
+create or replace procedure pck_check_relation.check_department_full(i_department_id varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_name varchar;
+  v_count bigint;
+  v_found boolean := false;
+  v_link record;
+  v_group record;
+begin
+  call pck_action_journal.clear_action(4);
+  select d.department_name into v_name from department d
+   where d.department_id = i_department_id;
+  if not found then
+    call pck_action_journal.write_finding(4, 1,
+      pck_action_journal.pair('DM', 'Навчальний клас не знайдено: його видалено іншим користувачем.'));
+    return;
+  end if;
+  for v_link in
+    select * from (values ('pupil', 'Учні класу', 'P'),
+                          ('employee', 'Класне керівництво в анкетах співробітників', 'E'),
+                          ('hist_employee', 'Класне керівництво в історії співробітників', null),
+                          ('lesson', 'Уроки розкладу класу', null)) l(tbl, caption, kind)
+  loop
+    v_count := pck_check_relation.count_references(v_link.tbl, 'department_id', i_department_id);
+    if v_count > 0 then
+      v_found := true;
+      call pck_action_journal.write_finding(4, 2,
+        concat_ws('|', pck_action_journal.pair('DM', format('%s: %s', v_link.caption, v_count)),
+                       pck_action_journal.pair('CLASS', v_name)));
+    end if;
+  end loop;
+  for v_group in
+    select g.study_group_id, g.study_group_name from study_group g
+     where g.department_id = i_department_id and g.is_department = 0
+     order by g.study_group_name
+  loop
+    v_found := true;
+    call pck_action_journal.write_finding(4, 2,
+      concat_ws('|', pck_action_journal.pair('DM',
+                       format('Навчальна група класу: %s', v_group.study_group_name)),
+                     pck_action_journal.pair('CLASS', v_name)));
+  end loop;
+  if not v_found then
+    call pck_action_journal.write_finding(4, 3,
+      concat_ws('|', pck_action_journal.pair('DM',
+                       'Записів інших розділів, що посилаються на клас, немає.'),
+                     pck_action_journal.pair('CLASS', v_name)));
+  end if;
+end;
+$$;
+
+-- The check of the class editor when a change of study year is refused: the class's lessons
+-- in the timetable.
+create or replace procedure pck_check_relation.check_department_in_les_scdl(
+  i_department_id varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_count bigint;
+begin
+  call pck_action_journal.clear_action(4);
+  v_count := pck_check_relation.count_references('lesson', 'department_id', i_department_id);
+  if v_count > 0 then
+    call pck_action_journal.write_finding(4, 2,
+      pck_action_journal.pair('DM', format('Уроки класу в розкладі: %s', v_count)));
+  else
+    call pck_action_journal.write_finding(4, 3,
+      pck_action_journal.pair('DM', 'Уроків класу в розкладі немає.'));
+  end if;
+end;
+$$;
+
+-- How many pupils of the class learn each foreign language (the languages under the groups
+-- 66-68), counting pupils whose latest state is not 2. Until the pupils' tables exist there
+-- is nobody to count.
+create or replace function pck_department.get_foreign_lang_counts(i_department_id varchar)
+returns table (discipline_name varchar, over_discipline_name varchar, over_discipline_id integer,
+               cnt bigint)
+language plpgsql
+stable
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if to_regclass('tavn.pupil') is null or to_regclass('tavn.pupil_discipline_link') is null
+     or to_regclass('tavn.hist_pupil_state') is null then
+    return;
+  end if;
+  return query execute
+    'select coalesce(dd.discipline_short_name, dd.discipline_name)::varchar,
+            dds.discipline_name::varchar, ddl.over_discipline_id, count(pdl.pupil_id)
+       from dict_discipline_link ddl
+       join pupil_discipline_link pdl on pdl.discipline_link_id = ddl.discipline_link_id
+       join pupil p on p.pupil_id = pdl.pupil_id
+       join dict_discipline dd on dd.discipline_id = ddl.sub_discipline_id
+       join dict_discipline dds on dds.discipline_id = ddl.over_discipline_id
+      where ddl.over_discipline_id between 66 and 68
+        and p.department_id = $1
+        and coalesce((select hps.pupil_state_id from hist_pupil_state hps
+              where hps.pupil_id = p.pupil_id
+              order by hps.actual_from desc limit 1), 0) <> 2
+      group by 1, 2, 3
+      order by 3, 1'
+    using i_department_id;
+end;
+$$;

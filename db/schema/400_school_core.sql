@@ -144,3 +144,13 @@ create table tavn.division (
   constraint fk_division_educ_language foreign key (educational_language_id)
     references tavn.dict_educational_language (educational_language_id)
 );
+
+-- The disciplines a class of in-depth study may learn in depth (the class editor's list).
+create table tavn.dict_wo_over_discipline (
+  rowid                 bigint generated always as identity,
+  wo_over_discipline_id integer not null,
+  constraint pk_dict_wo_over_discipline primary key (wo_over_discipline_id),
+  constraint ak_dict_wo_over_discipline_rowid unique (rowid),
+  constraint fk_dwo_over_discipline_disc foreign key (wo_over_discipline_id)
+    references tavn.dict_discipline (discipline_id)
+);

@@ -154,9 +154,10 @@ values (1, 'Українська'), (2, 'Англійська'), (3, 'Польс
        (5, 'Румунська'), (6, 'Кримськотатарська'), (7, 'Болгарська')
 on conflict do nothing;
 
+-- The class editor keeps in-depth disciplines for type 2 and profiles for type 3.
 insert into tavn.dict_study_class_type (study_class_type_id, study_class_type_name)
-values (1, 'Загальноосвітній'), (2, 'Спеціалізований'), (3, 'Інклюзивний'),
-       (4, 'Спеціальний'), (5, 'Вечірній')
+values (1, 'Загальноосвітній'), (2, 'З поглибленим вивченням предметів'), (3, 'Профільний'),
+       (4, 'Спеціальний'), (5, 'Вечірній'), (6, 'Інклюзивний')
 on conflict do nothing;
 
 insert into tavn.dict_parent_type (parent_type_id, parent_type_name, sex_id)

@@ -46,3 +46,10 @@ insert into tavn.treenode_bond (tree_type_id, node_from, node_to)
 values (500, 0, 410), (500, 410, 411),
        (501, 0, 412), (501, 412, 413), (501, 413, 410), (501, 410, 411)
 on conflict do nothing;
+
+-- What may be learned in depth: the disciplines themselves, not the groups of foreign
+-- languages (66-68), whose languages are chosen per pupil.
+insert into tavn.dict_wo_over_discipline (wo_over_discipline_id)
+select d.discipline_id from tavn.dict_discipline d
+ where d.discipline_id between 1 and 33 and d.discipline_id not in (12, 22, 26)
+on conflict do nothing;

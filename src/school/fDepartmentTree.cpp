@@ -10,6 +10,7 @@
 #include "cPreference.h"
 #include "cStrings.h"
 #include "dmMain.h"
+#include "fDeptCheckProtocol.h"
 #include "isTree.h"
 #include "isTreePipelineDOA.h"
 #include "libDOA.h"
@@ -168,7 +169,7 @@ TfrmDepartmentTree::TfrmDepartmentTree(QWidget* parent)
   connect(biTransferWizard_, &QAction::triggered, this, [this] { biTransferWizardClick(); });
 }
 
-TfrmDepartmentTree::~TfrmDepartmentTree() = default;
+TfrmDepartmentTree::~TfrmDepartmentTree() { delete checkProtocol_; }
 
 void TfrmDepartmentTree::FormCreate() {
   shell::TfrmTemplateTreeGridDatasetTavn::FormCreate();
@@ -327,8 +328,10 @@ void TfrmDepartmentTree::biDeleteDepartmentClick() {
     list->Locate("DEPARTMENT_ID", {id});
     RefreshItemsState();
     if (IsSuspectedError(e, {"cnstErrorDeptLinkExistNumber"})) {
-      klarn::MessageDlg(GetOraExceptMessage(e.message()), klarn::mtError,
-                        {klarn::mbOK});
+      // "Детальніше" answers 1: the check protocol names what still holds the class.
+      if (klarn::MessageDlg(GetOraExceptMessage(e.message()), klarn::mtError,
+                            {klarn::mbClose, klarn::mbDetail}) == 1)
+        ShowDepartmentCheck(checkProtocol_, nullptr, "Помилка при видаленні класу " + name, id);
       return;
     }
     if (ShowSuspectedError(e, {QVariantList{"FK_STUDY_GROUP_SCHEDULE", 2292},

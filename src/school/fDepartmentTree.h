@@ -27,6 +27,8 @@ class TTBItem;
 
 namespace school {
 
+class TfrmDeptCheckProtocol;
+
 class TfrmDepartmentTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   Q_OBJECT
 
@@ -40,6 +42,7 @@ class TfrmDepartmentTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   forms::TTBItem* biDeleteDepartment() const { return biDeleteDepartment_; }
   forms::TTBItem* biStudyPlan() const { return biStudyPlan_; }
   forms::TTBItem* biTransferWizard() const { return biTransferWizard_; }
+  TfrmDeptCheckProtocol* CheckProtocol() const { return checkProtocol_; }
 
   // Replaces the tree's and the list's statements by the restricted ones: the study year and
   // the parallel equal to the values. Only these two columns can restrict the list.
@@ -80,6 +83,8 @@ class TfrmDepartmentTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   forms::TTBItem* biDeleteDepartment_;
   forms::TTBItem* biStudyPlan_;
   forms::TTBItem* biTransferWizard_;
+  // The one check protocol of the list, made on first need, without owner; freed with it.
+  TfrmDeptCheckProtocol* checkProtocol_ = nullptr;
 };
 
 // The class picker: fills list with the chosen classes (key DEPARTMENT_ID as the 12-character

@@ -9,6 +9,7 @@
 #include "DBGridEh.h"
 #include "MainWindowSupport.h"
 #include "OracleQuery.h"
+#include "SchoolTestSupport.h"
 #include "ShellTestSupport.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -27,8 +28,6 @@ using namespace shell;
 using namespace tavn::test;
 
 namespace {
-
-const QString kPassword = "Класи 2025";
 
 // A school of two study years: 2024 with 5-А, 5-Б and a preparatory class (parallel 13),
 // 2025 with 6-А and a class of parallel 0; 5-Б has a study group of its own besides the
@@ -52,66 +51,6 @@ values ('TGRP00000001', '5-Б', 'TDEP00000002', 1), ('TGRP00000002', '5-Б ан�
        ('TGRP00000003', '5-А', 'TDEP00000001', 1);
 )";
 
-struct Users {
-  QString admin;
-  QString teacher;
-};
-
-const Users& users() {
-  static const Users created = [] {
-    TestDatabase& db = TestDatabase::instance();
-    Users u{db.createUser("depadmin", kPassword, {"tavn_user"}),
-            db.createUser("depteacher", kPassword, {"tavn_user"})};
-    db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
-                    "('DEPADMIN0001', '%1', 1), ('DEPTEACHER01', '%2', 1); "
-                    "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
-                    "is_access) values ('DEPADMIN0001', 1, 1)")
-                .arg(u.admin, u.teacher));
-    return u;
-  }();
-  return created;
-}
-
-void logOn(TfrmMainTavn& main, const QString& user) {
-  ScopedDialogResponder dialogs;
-  answerLogon(dialogs, user, kPassword);
-  main.aUserLogOnExecute();
-  QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
-  QVERIFY(main.IsConnected());
-}
-
-// Clicks the main menu's classes item in the shown main window, as the user does; the list
-// reads its rows only while it is the active window.
-TfrmDepartmentTree* openFromMenu(TfrmMainTavn& main) {
-  if (!main.isVisible()) {
-    main.resize(1000, 700);
-    main.show();
-    main.activateWindow();
-    if (!QTest::qWaitForWindowActive(&main)) return nullptr;
-  }
-  auto* item = main.findChild<QAction*>("biDepartment");
-  if (!item || !item->isVisible() || !item->isEnabled()) return nullptr;
-  item->trigger();
-  for (QWidget* child : main.MdiChildren())
-    if (auto* list = qobject_cast<TfrmDepartmentTree*>(child)) return list;
-  return nullptr;
-}
-
-// Waits until the list shows the selected node's classes.
-QStringList listed(TfrmDepartmentTree& form, const QString& field = "SHOTDEPNAME") {
-  [&] { QTRY_VERIFY(!form.tmrRefresh()->isActive() && form.odsList()->Active()); }();
-  QStringList names;
-  ora::TOracleDataSet* ds = form.odsList();
-  ds->FetchAll();
-  ds->First();
-  while (!ds->Eof()) {
-    names << ds->FieldByName(field)->AsString();
-    ds->Next();
-  }
-  ds->First();
-  return names;
-}
-
 int oraCall(const QString& sql) {
   ora::TOracleQuery query(dmMain->ossnMain);
   query.SQL = QStringList{sql};
@@ -134,7 +73,7 @@ class TestDepartmentTree : public QObject {
     QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
     RegisterSchoolParts();
     makeDataModules();
-    users();
+    schoolUsers();
   }
 
   void init() {
@@ -150,7 +89,7 @@ class TestDepartmentTree : public QObject {
   // The tree offers the years and under them the parallels in their order; the list follows
   // the node. Parallel 13 is written "0-" and parallel 0 "13-" in the short name.
   void menuOpensTheListFilteredByTheTree() {
-    logOn(**main_, users().admin);
+    logOn(**main_, schoolUsers().admin);
     TfrmDepartmentTree* form = openFromMenu(**main_);
     QVERIFY(form);
     QVERIFY(form->windowTitle().contains("Навчальні класи"));
@@ -179,28 +118,31 @@ class TestDepartmentTree : public QObject {
   }
   void itemsFollowTheRightAndTheList() {
     QFETCH(bool, admin);
-    logOn(**main_, admin ? users().admin : users().teacher);
+    logOn(**main_, admin ? schoolUsers().admin : schoolUsers().teacher);
     TfrmDepartmentTree* form = openFromMenu(**main_);
     QVERIFY(form);
     form->ftFilterTree()->setCurrentItem(walk(*form->ftFilterTree(), {"Навчальні роки", "2025/2026"}));
     QCOMPARE(listed(*form).size(), 2);
     QCOMPARE(form->biDeleteDepartment()->isVisible(), admin);
     QCOMPARE(form->biDeleteDepartment()->isEnabled(), admin);
-    // The editor's and the wizard's items stay away while their windows are not there.
-    QVERIFY(!form->biDepartmentAdd()->isVisible());
-    QVERIFY(!form->biDepartmentEdit()->isVisible());
+    QCOMPARE(form->biDepartmentAdd()->isVisible(), admin);
+    QCOMPARE(form->biTransferWizard()->isVisible(), admin);
+    QCOMPARE(form->biTransferWizard()->isEnabled(), admin);
+    QVERIFY(form->biDepartmentEdit()->isVisible() && form->biDepartmentEdit()->isEnabled());
     setUp("delete from tavn.study_group; delete from tavn.department");
     form->biRefreshTree()->trigger();
     // Nothing is left to list: the rows of the gone year go too.
     QTRY_VERIFY(!form->tmrRefresh()->isActive());
     QVERIFY(!form->odsList()->Active() || form->odsList()->IsEmpty());
     QVERIFY(!form->biDeleteDepartment()->isEnabled());
+    QVERIFY(!form->biDepartmentEdit()->isEnabled());
+    QVERIFY(!form->biTransferWizard()->isEnabled());
   }
 
   // A class another record names stays, with the server's reason; a free one goes with its
   // own whole-class group.
   void deleteIsRefusedWhileAnotherRecordNamesTheClass() {
-    logOn(**main_, users().admin);
+    logOn(**main_, schoolUsers().admin);
     TfrmDepartmentTree* form = openFromMenu(**main_);
     QVERIFY(form);
     form->ftFilterTree()->setCurrentItem(walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025"}));
@@ -216,9 +158,10 @@ class TestDepartmentTree : public QObject {
                             "видалені пов'язані з ним записи."));
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.department"),
              QString("5"));
-    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    dialogs.answer(klarn::mrYes).click("Закрити");
     form->biDeleteDepartment()->trigger();
     QCOMPARE(dialogs.count(), 3);
+    QVERIFY(!form->CheckProtocol());
     QVERIFY2(dialogs.last().text.contains("навчальні групи"), qPrintable(dialogs.last().text));
     QVERIFY(!dialogs.last().text.startsWith("ORA-"));
     QCOMPARE(form->odsList()->FieldByName("DEPARTMENT_ID")->AsString(), QString("TDEP00000002"));
@@ -240,7 +183,7 @@ class TestDepartmentTree : public QObject {
   // The picker gives the chosen class and its parallel; the restricted one lists only the
   // year and parallel asked for, with the plain short name.
   void pickersReturnTheChosenClass() {
-    logOn(**main_, users().admin);
+    logOn(**main_, schoolUsers().admin);
     QStringList seen;
     auto pick = [&](const QString& year, const QString& id) {
       QTimer::singleShot(0, [&seen, year, id] {
@@ -316,7 +259,7 @@ class TestDepartmentTree : public QObject {
           "parallel_id, alpha, school_id) values ('TDEP00000098', '7-А', 2025, 7, 'А', 8);"
           "update tavn.setting set setting_value = '" + organizationKind +
           "' where setting_id = 'ORGANIZATION_KIND'");
-    logOnMain(admin ? users().admin : users().teacher, kPassword);
+    logOnMain(admin ? schoolUsers().admin : schoolUsers().teacher, kSchoolPassword);
     QCOMPARE(oraCall(sql), code);
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.department"),
              QString("6"));
@@ -326,13 +269,13 @@ class TestDepartmentTree : public QObject {
   // letter; a class whose successor exists is named and left; a year with no year after it
   // is refused with the real years, and nothing of the list is kept.
   void transferMakesNextYearsClasses() {
-    setUp("update tavn.department set study_class_type_id = 2, educational_language_id = 1 "
+    setUp("update tavn.department set study_class_type_id = 3, educational_language_id = 1 "
           "where department_id = 'TDEP00000002';"
           "insert into tavn.department_profile (department_id, study_class_profile_id) "
           "values ('TDEP00000002', 2);"
           "insert into tavn.department (department_id, department_name, study_year_id, "
           "parallel_id, alpha, school_id) values ('TDEP00000010', '9-А', 2035, 9, 'А', 7);");
-    logOnMain(users().admin, kPassword);
+    logOnMain(schoolUsers().admin, kSchoolPassword);
     ora::TOracleQuery query(dmMain->ossnMain);
     query.SQL = QStringList{
         "begin :r := pck_department.transfer_deps(i_dep_list => :dep_list); end;"};
@@ -351,7 +294,7 @@ class TestDepartmentTree : public QObject {
                      "left join tavn.department_profile p using (department_id) "
                      "where d.study_year_id = 2025 and d.parallel_id = 6 "
                      "order by d.department_name"),
-             (QStringList{"t|6-А|А||", "f|6-Б|Б|2|2"}));
+             (QStringList{"t|6-А|А||", "f|6-Б|Б|3|2"}));
 
     // After 2035/2036 the dictionary has no year: the whole list is refused.
     query.SetVariable("dep_list", "TDEP00000003, TDEP00000010");

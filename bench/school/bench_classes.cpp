@@ -1,0 +1,198 @@
+// How soon the class list of a district-sized database (2 000 classes over 10 study years)
+// shows its rows: opened on the whole tree, and after the user chose one study year in it,
+// each beside libpq alone running the same statement. A timed tool: it prints the medians of
+// several runs and their ratios. The window is drawn for real, on the headless platform; the
+// 500 ms pause of the list window is left out (the measure starts when it ends).
+//
+// It needs a database loaded with db/ that it may add classes to (they are removed at the
+// end): TAVN_BENCH_DATABASE is a connection string of its owner, e.g. after
+// `scripts/testdb start /tmp/bench 55432`:
+//   TAVN_BENCH_DATABASE="host=/tmp/bench/sock port=55432 dbname=tavn_template user=postgres"
+// Without it the tool says so and ends.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <libpq-fe.h>
+
+#include "DBGridEh.h"
+#include "OracleDataSet.h"
+#include "OracleSession.h"
+#include "dmImages.h"
+#include "dmImagesShared.h"
+#include "dmMain.h"
+#include "dmSynonym.h"
+#include "dmUtils.h"
+#include "fDepartmentTree.h"
+#include "isTree.h"
+
+namespace {
+
+constexpr int kRuns = 7;
+constexpr int kFirstYear = 2016;
+
+// 200 classes in each of 10 years: parallels 1-12 with up to 17 letters.
+const char* kMake = R"(
+set client_min_messages = warning;
+insert into tavn.dict_school (school_id, school_name) values (99001, 'Школа для вимірів')
+  on conflict do nothing;
+update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
+update tavn.setting set setting_value = '99001' where setting_id = 'SCHOOL_ID';
+delete from tavn.department where department_id like 'BENCHD%';
+insert into tavn.department (department_id, department_name, department_short_name,
+  study_year_id, parallel_id, alpha, school_id, educational_language_id, study_class_type_id,
+  pupil_count)
+select 'BENCHD' || lpad((y * 1000 + n)::text, 6, '0'),
+       p || '-' || substr('АБВГДЕЄЖЗІЙЇКЛМНО', l, 1), p || '-' || substr('АБВГДЕЄЖЗІЙЇКЛМНО', l, 1),
+       2016 + y, p, substr('АБВГДЕЄЖЗІЙЇКЛМНО', l, 1), 99001, 1, 1, 20 + n % 10
+  from generate_series(0, 9) y,
+       (select row_number() over (order by p, l) as n, p, l
+          from generate_series(1, 12) p, generate_series(1, 17) l) c
+ where c.n <= 200;
+analyze tavn.department;
+)";
+
+const char* kDrop = "delete from tavn.department where department_id like 'BENCHD%'";
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double ms(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
+
+int rawRows(PGconn* raw, const QByteArray& sql, const char* value) {
+  const char* values[] = {value};
+  PGresult* r = PQexecParams(raw, sql.constData(), value ? 1 : 0, nullptr,
+                             value ? values : nullptr, nullptr, nullptr, 0);
+  const int rows = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : -1;
+  if (rows < 0) std::printf("libpq: %s\n", PQresultErrorMessage(r));
+  PQclear(r);
+  return rows;
+}
+
+void waitActive(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  QElapsedTimer timer;
+  timer.start();
+  while (!window.isActiveWindow() && timer.elapsed() < 5000) QApplication::processEvents();
+}
+
+// The list follows the current node at once (the pause is over), all rows read and painted.
+int showNode(school::TfrmDepartmentTree& form) {
+  form.tmrRefresh()->stop();
+  form.tmrRefreshTimer();
+  ora::TOracleDataSet* list = form.odsList();
+  list->FetchAll();
+  form.dbgMain()->scrollToBottom();
+  form.dbgMain()->viewport()->repaint();
+  return list->RecordCountRead();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QByteArray conninfo = qgetenv("TAVN_BENCH_DATABASE");
+  if (conninfo.isEmpty()) {
+    std::printf("TAVN_BENCH_DATABASE is not set: nothing measured\n");
+    return 0;
+  }
+  PGconn* raw = PQconnectdb(conninfo.constData());
+  if (PQstatus(raw) != CONNECTION_OK) {
+    std::printf("cannot connect: %s\n", PQerrorMessage(raw));
+    return 1;
+  }
+  PGresult* made = PQexec(raw, kMake);
+  if (PQresultStatus(made) != PGRES_COMMAND_OK) {
+    std::printf("cannot make the classes: %s\n", PQresultErrorMessage(made));
+    return 1;
+  }
+  PQclear(made);
+
+  new shell::TdmImages(&app);
+  forms::dmImagesShared();
+  new shell::TdmSynonym(&app);
+  new TdmMain(&app);
+  new TdmUtils(&app);
+  dmMain->ossnMain->LogonDatabase = QString::fromUtf8(conninfo);
+  dmMain->ossnMain->LogOn();
+
+  std::unique_ptr<school::TfrmDepartmentTree> form(
+      forms::CreateForm<school::TfrmDepartmentTree>());
+  form->resize(1100, 700);
+  waitActive(*form);
+  tree::TisTree* tree = form->ftFilterTree();
+
+  // ---- opened: the tree read and the whole list shown --------------------------------------
+  std::vector<double> openMs;
+  int openRows = 0;
+  for (int i = 0; i <= kRuns; ++i) {
+    tree->SetActive(false);
+    QElapsedTimer timer;
+    timer.start();
+    tree->SetActive(true);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    openRows = showNode(*form);
+    if (i > 0) openMs.push_back(ms(timer));
+  }
+
+  // ---- one study year chosen in the tree ---------------------------------------------------
+  QTreeWidgetItem* years = tree->topLevelItem(0);
+  tree->ExpandNode(years);
+  std::vector<double> yearMs;
+  int yearRows = 0;
+  for (int i = 0; i <= 2 * kRuns; ++i) {
+    // Two years in turn, so that no run finds the same rows ready.
+    QTreeWidgetItem* year = years->child(years->childCount() - 1 - i % 2);
+    tree->setCurrentItem(year);
+    QElapsedTimer timer;
+    timer.start();
+    yearRows = showNode(*form);
+    if (i > 0) yearMs.push_back(ms(timer));
+  }
+
+  // ---- libpq: the list's own statement -----------------------------------------------------
+  QString base = form->odsList()->SQL.first();
+  base.replace(":study_year_filter", "null");
+  const QByteArray allSql = (base + " order by dpt.department_name").toUtf8();
+  const QByteArray yearSql =
+      (base + " where dpt.study_year_id = $1::integer order by dpt.department_name").toUtf8();
+  std::vector<double> rawAllMs, rawYearMs;
+  int rawAll = 0, rawYear = 0;
+  const QByteArray yearIds[] = {QByteArray::number(kFirstYear + 9),
+                                QByteArray::number(kFirstYear + 8)};
+  for (int i = 0; i <= 2 * kRuns; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    rawAll = rawRows(raw, allSql, nullptr);
+    const double all = ms(timer);
+    timer.restart();
+    rawYear = rawRows(raw, yearSql, yearIds[i % 2].constData());
+    if (i == 0) continue;
+    rawAllMs.push_back(all);
+    rawYearMs.push_back(ms(timer));
+  }
+  form.reset();
+  dmMain->ossnMain->LogOff();
+  PQclear(PQexec(raw, kDrop));
+  PQfinish(raw);
+
+  std::printf("class list of 2 000 classes over 10 study years:\n");
+  std::printf("  libpq, every class (%d rows):                %8.2f ms\n", rawAll,
+              median(rawAllMs));
+  std::printf("  window, opened on the tree, %d rows painted: %8.2f ms (ratio %.2f)\n", openRows,
+              median(openMs), median(openMs) / median(rawAllMs));
+  std::printf("  libpq, one study year (%d rows):              %8.2f ms\n", rawYear,
+              median(rawYearMs));
+  std::printf("  window, a year chosen, %d rows painted:       %8.2f ms (ratio %.2f)\n",
+              yearRows, median(yearMs), median(yearMs) / median(rawYearMs));
+  return openRows >= 2000 && yearRows == 200 && rawYear == 200 ? 0 : 1;
+}

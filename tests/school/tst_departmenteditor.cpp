@@ -1,0 +1,530 @@
+// The class editor, the next-year wizard and the class check protocol as users meet them:
+// opened from the class list of the main window after a logon, filled in with the keyboard
+// and the mouse, saved against the server; the server's refusals shown in their own words.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "DBGridEh.h"
+#include "Fields.h"
+#include "MainWindowSupport.h"
+#include "OracleDataSet.h"
+#include "SchoolTestSupport.h"
+#include "ShellTestSupport.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TreeFixture.h"
+#include "dmMain.h"
+#include "fDepTransferWizard.h"
+#include "fDepartmentEditor.h"
+#include "fDepartmentTree.h"
+#include "fDeptCheckProtocol.h"
+#include "fMainTavn.h"
+#include "isTree.h"
+#include "uRegistry.h"
+#include "uSchoolParts.h"
+#include "uToolbar.h"
+
+using namespace school;
+using namespace shell;
+using namespace tavn::test;
+
+namespace {
+
+// Study year 2025 has 6-А (a profile class) and 6-В; 2024 has 5-А. The cabinet and the study
+// plan are the school's own.
+const char kFixture[] = R"(
+delete from tavn.study_group;
+delete from tavn.department;
+delete from tavn.study_plan;
+insert into tavn.dict_school (school_id, school_name) values (7, 'Ліцей № 7')
+  on conflict do nothing;
+update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
+update tavn.setting set setting_value = '7' where setting_id = 'SCHOOL_ID';
+insert into tavn.cabinet (cabinet_id, cabinet_name, school_id)
+  values ('TCAB00000001', 'Кабінет 12', 7) on conflict do nothing;
+insert into tavn.study_plan (study_plan_id, study_plan_name) values
+  ('TPLN00000001', 'План 6 класів'), ('TPLN00000002', 'План 6 класів (поглиблений)');
+insert into tavn.department (department_id, department_name, department_short_name,
+  study_year_id, parallel_id, alpha, school_id, cabinet_id, educational_language_id,
+  study_class_type_id, pupil_count, study_plan_id) values
+  ('TDEP00000001', '6-А', '6-А', 2025, 6, 'А', 7, 'TCAB00000001', 1, 3, 28, 'TPLN00000001'),
+  ('TDEP00000002', '6-В', '6-В', 2025, 6, 'В', 7, 'TCAB00000001', 1, 1, 25, null),
+  ('TDEP00000003', '5-А', '5-А', 2024, 5, 'А', 7, 'TCAB00000001', 1, 1, 27, null);
+insert into tavn.department_profile (department_id, study_class_profile_id)
+  values ('TDEP00000001', 2);
+)";
+
+// The open editor of the main window (the last one opened when there are several).
+TfrmDepartmentEditor* openEditor(TfrmMainTavn& main) {
+  TfrmDepartmentEditor* found = nullptr;
+  for (QWidget* child : main.MdiChildren())
+    if (auto* editor = qobject_cast<TfrmDepartmentEditor*>(child)) found = editor;
+  return found;
+}
+
+// Chooses the item as a user does: the combo takes the focus (which rebuilds its items),
+// then the item is picked from its list.
+void choose(QComboBox* combo, const QString& text) {
+  combo->setFocus();
+  QApplication::processEvents();
+  const int index = combo->findText(text);
+  QVERIFY2(index >= 0, qPrintable(text + " is not offered"));
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
+QStringList items(QComboBox* combo) {
+  QStringList texts;
+  for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+  return texts;
+}
+
+// Ticks (or unticks) the row of the list whose name is given, as a click on its box does.
+void tick(ora::TOracleDataSet* ds, const QString& nameField, const QString& name, int value) {
+  QVERIFY2(ds->Locate(nameField, {name}), qPrintable(name));
+  ds->Edit();
+  ds->FieldByName("IS_CHECKED")->SetValue(value);
+  ds->Post();
+}
+
+QStringList ticked(ora::TOracleDataSet* ds, const QString& nameField) {
+  QStringList names;
+  for (ds->First(); !ds->Eof(); ds->Next())
+    if (ds->FieldByName("IS_CHECKED")->AsInteger() == 1)
+      names << ds->FieldByName(nameField)->AsString();
+  ds->First();
+  return names;
+}
+
+} // namespace
+
+class TestDepartmentEditor : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> main_;
+  TfrmDepartmentTree* list_ = nullptr;
+
+  // The class list of 2025/2026 opened from the menu by the administrator.
+  void openList() {
+    logOn(**main_, schoolUsers().admin);
+    list_ = openFromMenu(**main_);
+    QVERIFY(list_);
+    list_->ftFilterTree()->setCurrentItem(
+        walk(*list_->ftFilterTree(), {"Навчальні роки", "2025/2026"}));
+    QCOMPARE(listed(*list_, "DEPARTMENT_NAME"), (QStringList{"6-А", "6-В"}));
+  }
+
+  TfrmDepartmentEditor* editClass(const QString& id) {
+    if (!list_->odsList()->Locate("DEPARTMENT_ID", {id})) return nullptr;
+    list_->biDepartmentEdit()->trigger();
+    return openEditor(**main_);
+  }
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
+    RegisterSchoolParts();
+    makeDataModules();
+    schoolUsers();
+  }
+
+  void init() {
+    util::TRegistry registry(util::HKEY_CURRENT_USER);
+    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
+    rememberLogon("", testServer());
+    setUp(kFixture);
+    main_ = std::make_unique<MainWindow>();
+  }
+
+  void cleanup() {
+    StudyPlanPicker() = nullptr;
+    list_ = nullptr;
+    main_.reset();
+  }
+
+  // A new class: the parallel first, then the letters taken in that year leave the list,
+  // the name follows parallel and letter, and the save writes the class with its profile.
+  void newClassIsWrittenWithItsProfile() {
+    openList();
+    list_->biDepartmentAdd()->trigger();
+    TfrmDepartmentEditor* editor = openEditor(**main_);
+    QVERIFY(editor);
+    QVERIFY(editor->windowTitle().contains("Навчальний клас"));
+    ScopedDialogResponder dialogs;
+    // Nothing chosen yet: the parallel is asked for first.
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveDepartment()->setEnabled(true);
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.last().text, QString("Визначте паралель"));
+
+    choose(editor->dbcbStudyYear(), "2025/2026");
+    choose(editor->dbcbParallel(), "6");
+    editor->dbcbAlpha()->setFocus();
+    QApplication::processEvents();
+    const QStringList letters = items(editor->dbcbAlpha());
+    QVERIFY(!letters.contains("А"));
+    QVERIFY(!letters.contains("В"));
+    QVERIFY(letters.contains("Б"));
+    choose(editor->dbcbAlpha(), "Б");
+    QCOMPARE(editor->dbeDepartmentName()->text(), QString("6-Б"));
+    // Parallel 6 with letter А is taken in 2025: offered no more once А is chosen.
+    typeText(editor->dbeDeptShortName(), "6-Б");
+    choose(editor->dbcbEduLang(), "Українська");
+    choose(editor->dbcbCabinet(), "Кабінет 12");
+    choose(editor->dbcbStudyClassType(), "Профільний");
+    QCOMPARE(editor->FrontLinkGrid(), editor->dbgProfile());
+    QVERIFY(editor->dbgProfile()->isEnabled());
+    QVERIFY(!editor->dbgDiscipline()->isEnabled());
+    tick(editor->odsProfile(), "STUDY_CLASS_PROFILE_NAME", "Історичний", 1);
+    // A required field still empty names itself.
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.last().text, QString("Необхідно заповнити поле \"Планова кількість учнів\""));
+    typeText(editor->dbePupilCount(), "255");
+    QCOMPARE(editor->dbePupilCount()->text(), QString("25"));
+    QVERIFY(editor->biSaveDepartment()->isEnabled());
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QVERIFY(!editor->biSaveDepartment()->isEnabled());
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.rows("select d.department_name, d.alpha, d.parallel_id, d.pupil_count, "
+                     "d.study_class_type_id, d.school_id, p.study_class_profile_id "
+                     "from tavn.department d join tavn.department_profile p using "
+                     "(department_id) where d.department_id = '" + editor->DepartmentId() + "'"),
+             QStringList{"6-Б|Б|6|25|3|7|5"});
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+  }
+
+  // Editing: the class's own letter stays offered; a name taken in the year is refused in
+  // the editor's words and nothing is written; the right name then saves; a profile unticked
+  // goes from the server.
+  void editRefusesATakenNameAndKeepsTheChanges() {
+    openList();
+    TfrmDepartmentEditor* editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    QCOMPARE(editor->dbeDepartmentName()->text(), QString("6-В"));
+    editor->dbcbAlpha()->setFocus();
+    QApplication::processEvents();
+    QVERIFY(items(editor->dbcbAlpha()).contains("В"));
+    QVERIFY(!items(editor->dbcbAlpha()).contains("А"));
+    // The same class opened again comes forward, no second window.
+    QCOMPARE(editClass("TDEP00000002"), editor);
+
+    editor->dbeDepartmentName()->selectAll();
+    typeText(editor->dbeDepartmentName(), "6-А");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.last().text,
+             QString("В 2025/2026 навчальному році вже існує навчальний клас з назвою \"6-А\"!"));
+    QVERIFY(editor->biSaveDepartment()->isEnabled());
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.value("select department_name from tavn.department where department_id = "
+                      "'TDEP00000002'"),
+             QString("6-В"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    editor->dbeDepartmentName()->selectAll();
+    typeText(editor->dbeDepartmentName(), "6-В (інклюзивний)");
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(db.value("select department_name from tavn.department where department_id = "
+                      "'TDEP00000002'"),
+             QString("6-В (інклюзивний)"));
+
+    TfrmDepartmentEditor* profile = editClass("TDEP00000001");
+    QVERIFY(profile && profile != editor);
+    QCOMPARE(ticked(profile->odsProfile(), "STUDY_CLASS_PROFILE_NAME"),
+             QStringList{"Фізико-математичний"});
+    tick(profile->odsProfile(), "STUDY_CLASS_PROFILE_NAME", "Фізико-математичний", 0);
+    tick(profile->odsProfile(), "STUDY_CLASS_PROFILE_NAME", "Хіміко-біологічний", 1);
+    profile->biSaveDepartment()->trigger();
+    QCOMPARE(db.rows("select study_class_profile_id from tavn.department_profile "
+                     "where department_id = 'TDEP00000001'"),
+             QStringList{"6"});
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The class type decides which list is kept: a profile class switched to in-depth study
+  // loses its profile ticks, a general class keeps neither list.
+  void classTypeDecidesTheKeptList() {
+    openList();
+    TfrmDepartmentEditor* editor = editClass("TDEP00000001");
+    QVERIFY(editor);
+    QCOMPARE(editor->FrontLinkGrid(), editor->dbgProfile());
+    typeText(editor->dbeSpecialization(), "математика");
+    choose(editor->dbcbStudyClassType(), "З поглибленим вивченням предметів");
+    QCOMPARE(editor->FrontLinkGrid(), editor->dbgDiscipline());
+    QVERIFY(editor->dbgDiscipline()->isEnabled());
+    QVERIFY(ticked(editor->odsProfile(), "STUDY_CLASS_PROFILE_NAME").isEmpty());
+    tick(editor->odsDiscipline(), "DISCIPLINE_NAME", "Алгебра", 1);
+    choose(editor->dbcbStudyClassType(), "Загальноосвітній");
+    QVERIFY(!editor->dbgDiscipline()->isEnabled());
+    QVERIFY(!editor->dbgProfile()->isEnabled());
+    QVERIFY(ticked(editor->odsDiscipline(), "DISCIPLINE_NAME").isEmpty());
+    editor->biSaveDepartment()->trigger();
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.value("select count(*) from tavn.department_profile where department_id = "
+                      "'TDEP00000001'"),
+             QString("0"));
+    QCOMPARE(db.value("select study_class_type_id from tavn.department where department_id = "
+                      "'TDEP00000001'"),
+             QString("1"));
+  }
+
+  // The plan: removing asks without the clause about the new plan, choosing with it; No
+  // keeps the plan. The class of a new plan is saved with it.
+  void planChangeAsksFirst() {
+    openList();
+    StudyPlanPicker() = [](QString& id, QString& name) {
+      id = "TPLN00000002";
+      name = "План 6 класів (поглиблений)";
+      return true;
+    };
+    TfrmDepartmentEditor* editor = editClass("TDEP00000001");
+    QVERIFY(editor);
+    QVERIFY(editor->btnClearStudyPlan()->isVisible());
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrNo);
+    QTest::mouseClick(editor->btnClearStudyPlan(), Qt::LeftButton);
+    QCOMPARE(dialogs.last().text,
+             QString("Увага! При зміні навчального плану, оцінки всіх учнів класу, \r\nкрім учнів "
+                     "з персональним планом, по всіх дисциплінах  будуть видалені. \r\nПродовжити?"));
+    QCOMPARE(editor->dbeStudyPlanName()->text(), QString("План 6 класів"));
+    dialogs.answer(klarn::mrYes);
+    QTest::mouseClick(editor->btnChooseStudyPlan(), Qt::LeftButton);
+    QVERIFY(dialogs.last().text.contains(", \r\nяких немає в новому навчальному плані,"));
+    QCOMPARE(editor->dbeStudyPlanName()->text(), QString("План 6 класів (поглиблений)"));
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(TestDatabase::instance().value(
+                 "select study_plan_id from tavn.department where department_id = 'TDEP00000001'"),
+             QString("TPLN00000002"));
+    // A class without a plan is given one without a question.
+    TfrmDepartmentEditor* plain = editClass("TDEP00000002");
+    QVERIFY(!plain->btnClearStudyPlan()->isVisible());
+    QTest::mouseClick(plain->btnChooseStudyPlan(), Qt::LeftButton);
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // A class deleted by another user while open: Yes writes it again under its id with its
+  // ticks, No closes the window and writes nothing.
+  void classDeletedMeanwhileCanBeWrittenAgain_data() {
+    QTest::addColumn<bool>("recreate");
+    QTest::newRow("written again") << true;
+    QTest::newRow("declined") << false;
+  }
+  void classDeletedMeanwhileCanBeWrittenAgain() {
+    QFETCH(bool, recreate);
+    openList();
+    TfrmDepartmentEditor* editor = editClass("TDEP00000001");
+    QVERIFY(editor);
+    setUp("delete from tavn.department where department_id = 'TDEP00000001'");
+    typeText(editor->dbeSpecialization(), "фізика");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(recreate ? klarn::mrYes : klarn::mrNo);
+    QPointer<TfrmDepartmentEditor> guard(editor);
+    editor->biSaveDepartment()->trigger();
+    QVERIFY(dialogs.last().text.startsWith("Даний навчальний клас був видалений іншим"));
+    TestDatabase& db = TestDatabase::instance();
+    if (recreate) {
+      QCOMPARE(db.rows("select d.department_name, d.specialization, p.study_class_profile_id "
+                       "from tavn.department d left join tavn.department_profile p "
+                       "using (department_id) where department_id = 'TDEP00000001'"),
+               QStringList{"6-А|фізика|2"});
+      QVERIFY(guard);
+    } else {
+      QCOMPARE(db.value("select count(*) from tavn.department where department_id = "
+                        "'TDEP00000001'"),
+               QString("0"));
+      QTRY_VERIFY(!guard);
+    }
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // A copy starts on "не визначено" and cannot be saved until a parallel is chosen; then it
+  // is a class of its own with the source's profile.
+  void copyWaitsForItsParallel() {
+    openList();
+    QVERIFY(list_->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000001"}));
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    list_->biDepartmentCopy()->trigger();
+    QCOMPARE(dialogs.texts().first(), QString("Скопіювати навчальний клас?"));
+    TfrmDepartmentEditor* copy = openEditor(**main_);
+    QVERIFY(copy);
+    QCOMPARE(copy->dbcbParallel()->currentIndex(), 0);
+    QCOMPARE(copy->dbcbParallel()->currentText(), QString("не визначено"));
+    QVERIFY(copy->dbeDepartmentName()->text().isEmpty());
+    copy->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.last().text, QString("Визначте паралель"));
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.value("select count(*) from tavn.department"), QString("3"));
+    choose(copy->dbcbParallel(), "7");
+    QCOMPARE(copy->dbeDepartmentName()->text(), QString("7-А"));
+    copy->biSaveDepartment()->trigger();
+    QCOMPARE(db.rows("select d.department_name, d.study_plan_id, p.study_class_profile_id "
+                     "from tavn.department d join tavn.department_profile p using "
+                     "(department_id) where d.parallel_id = 7"),
+             QStringList{"7-А|TPLN00000001|2"});
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // A teacher opens a class to look at it: the window says so and saves nothing.
+  void teacherOnlyLooks() {
+    logOn(**main_, schoolUsers().teacher);
+    list_ = openFromMenu(**main_);
+    QVERIFY(list_);
+    list_->ftFilterTree()->setCurrentItem(
+        walk(*list_->ftFilterTree(), {"Навчальні роки", "2025/2026"}));
+    QCOMPARE(listed(*list_, "DEPARTMENT_NAME").size(), 2);
+    QVERIFY(!list_->biDepartmentAdd()->isVisible());
+    TfrmDepartmentEditor* editor = editClass("TDEP00000001");
+    QVERIFY(editor);
+    QVERIFY2(editor->windowTitle().startsWith("Перегляд."), qPrintable(editor->windowTitle()));
+    typeText(editor->dbeSpecialization(), "фізика");
+    QVERIFY(!editor->biSaveDepartment()->isEnabled());
+    QVERIFY(!editor->btnClearStudyPlan()->isVisible());
+    QVERIFY(!editor->dbgProfile()->isEnabled());
+  }
+
+  // A delete refused by the relation check offers "Детальніше": the protocol names what
+  // holds the class, and a second refusal reuses the same window with the new caption.
+  void refusedDeleteShowsTheProtocolInOneWindow() {
+    setUp("insert into tavn.study_group (study_group_id, study_group_name, department_id, "
+          "is_department) values ('TGRP00000001', '6-А англ. 1', 'TDEP00000001', 0), "
+          "('TGRP00000002', '6-В нім.', 'TDEP00000002', 0)");
+    openList();
+    ScopedDialogResponder dialogs;
+    QVERIFY(list_->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000001"}));
+    dialogs.answer(klarn::mrYes).click("Детальніше");
+    list_->biDeleteDepartment()->trigger();
+    TfrmDeptCheckProtocol* protocol = list_->CheckProtocol();
+    QVERIFY(protocol);
+    QCOMPARE(protocol->windowTitle(), QString("Помилка при видаленні класу 6-А"));
+    QVERIFY(protocol->isVisible());
+    ora::TOracleDataSet* rows = protocol->odsProtocol();
+    QCOMPARE(rows->RecordCount(), 1);
+    QCOMPARE(rows->FieldByName("CHECK_COMMENT")->AsString(),
+             QString("Навчальна група класу: 6-А англ. 1"));
+    QCOMPARE(rows->FieldByName("MSG_LEVEL")->AsInteger(), 2);
+
+    QVERIFY(list_->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000002"}));
+    dialogs.answer(klarn::mrYes).click("Детальніше");
+    list_->biDeleteDepartment()->trigger();
+    QCOMPARE(list_->CheckProtocol(), protocol);
+    QCOMPARE(protocol->windowTitle(), QString("Помилка при видаленні класу 6-В"));
+    QCOMPARE(protocol->odsProtocol()->FieldByName("CHECK_COMMENT")->AsString(),
+             QString("Навчальна група класу: 6-В нім."));
+    // "Закрити" leaves the protocol as it was.
+    dialogs.answer(klarn::mrYes).click("Закрити");
+    list_->biDeleteDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 6);
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.department"),
+             QString("3"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The wizard from the class list: nothing ticked is refused; the finish page sums up the
+  // choice; the result page shows the server's text and the classes exist.
+  void wizardMakesNextYearsClasses() {
+    openList();
+    QStringList seen;
+    ScopedDialogResponder dialogs;
+    QTimer::singleShot(0, [&] {
+      auto* wizard = qobject_cast<TfrmDepTransferWizard*>(QApplication::activeModalWidget());
+      if (!wizard) return;
+      auto next = [&] { QTest::mouseClick(wizard->btnNext(), Qt::LeftButton); };
+      wizard->dbcbStudyYear()->setCurrentIndex(wizard->dbcbStudyYear()->findText("2025/2026"));
+      next();
+      seen << wizard->ActivePage()->objectName();
+      QVERIFY(wizard->chbSelectAll()->isChecked());
+      QCOMPARE(ticked(wizard->odsDepartment(), "DEPARTMENT_NAME"), (QStringList{"6-А", "6-В"}));
+      QTest::mouseClick(wizard->chbSelectAll(), Qt::LeftButton);
+      dialogs.answer(klarn::mrOk);
+      next();
+      seen << wizard->ActivePage()->objectName() + ": " + dialogs.last().text;
+      tick(wizard->odsDepartment(), "DEPARTMENT_NAME", "6-В", 1);
+      next();
+      seen << wizard->memFinish()->toPlainText();
+      next();
+      seen << wizard->memResult()->toPlainText();
+      next();
+    });
+    list_->biTransferWizard()->trigger();
+    QCOMPARE(seen, (QStringList{
+                       "tsYear", "tsYear: Не вибрано жодного навчального класу!",
+                       "На базі навчальних класів 6-В навчального року 2025/2026 буде створено "
+                       "класи на наступний навчальний рік.",
+                       "Створено навчальних класів на 2026/2027 навчальний рік: 1 (7-В)."}));
+    QCOMPARE(TestDatabase::instance().rows(
+                 "select department_name, cabinet_id from tavn.department "
+                 "where study_year_id = 2026"),
+             QStringList{"7-В|TCAB00000001"});
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // A server failure at the end leaves nothing half-made; a year with no year after it in
+  // the dictionary is refused on the class page with the real years.
+  void wizardRefusalsLeaveNothing() {
+    setUp("insert into tavn.department (department_id, department_name, study_year_id, "
+          "parallel_id, alpha, school_id) values ('TDEP00000009', '9-А', 2035, 9, 'А', 7), "
+          "('TDEP00000010', '6-Б', 2025, 6, 'Б', 7)");
+    openList();
+    QStringList seen;
+    ScopedDialogResponder dialogs;
+    QTimer::singleShot(0, [&] {
+      auto* wizard = qobject_cast<TfrmDepTransferWizard*>(QApplication::activeModalWidget());
+      if (!wizard) return;
+      auto next = [&] { QTest::mouseClick(wizard->btnNext(), Qt::LeftButton); };
+      wizard->dbcbStudyYear()->setCurrentIndex(wizard->dbcbStudyYear()->findText("2035/2036"));
+      next();
+      dialogs.answer(klarn::mrOk);
+      next();
+      seen << dialogs.last().text;
+      wizard->dbcbStudyYear()->setCurrentIndex(wizard->dbcbStudyYear()->findText("2025/2026"));
+      QCOMPARE(wizard->dbcbParallel()->currentText(), QString("6"));
+      next();
+      // Another user deletes one of the chosen classes before the wizard runs.
+      setUp("delete from tavn.department where department_id = 'TDEP00000010'");
+      dialogs.answer(klarn::mrOk);
+      next();
+      seen << wizard->ActivePage()->objectName() + ": " + wizard->memResult()->toPlainText();
+      dialogs.answer(klarn::mrYes);
+      QTest::mouseClick(wizard->bbtnCancel(), Qt::LeftButton);
+    });
+    list_->biTransferWizard()->trigger();
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0], QString("Неможливо створити навчальні класи на наступний рік.\r\nВ "
+                              "довіднику \"Навчальні роки\" не існує 2036/2037 навчального "
+                              "року. Зверніться до розробників."));
+    QCOMPARE(seen[1], QString("tsResult: При виконанні сталася помилка. Навчальні класи не "
+                              "переведено."));
+    QCOMPARE(TestDatabase::instance().value(
+                 "select count(*) from tavn.department where study_year_id = 2026"),
+             QString("0"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+  }
+
+  // With no class in any used year the wizard does not open.
+  void wizardWithoutClassesDoesNotOpen() {
+    openList();
+    setUp("update tavn.dict_parallel set is_used = 0 where parallel_id in (5, 6)");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    list_->biTransferWizard()->trigger();
+    setUp("update tavn.dict_parallel set is_used = 1 where parallel_id in (5, 6)");
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(dialogs.last().text.startsWith("Неможливо створити навчальні класи на наступний "
+                                           "рік.\r\nПеревірте наявність навчальних класів"));
+  }
+};
+
+TAVN_TEST_MAIN(TestDepartmentEditor)
+#include "tst_departmenteditor.moc"
