@@ -161,7 +161,7 @@ class TestDepartmentEditor : public QObject {
     dialogs.answer(klarn::mrOk);
     editor->biSaveDepartment()->setEnabled(true);
     editor->biSaveDepartment()->trigger();
-    QCOMPARE(dialogs.last().text, QString("Визначте паралель"));
+    QCOMPARE(dialogs.last().text, QString("Визначте паралель."));
 
     choose(editor->dbcbStudyYear(), "2025/2026");
     choose(editor->dbcbParallel(), "6");
@@ -185,7 +185,7 @@ class TestDepartmentEditor : public QObject {
     // A required field still empty names itself.
     dialogs.answer(klarn::mrOk);
     editor->biSaveDepartment()->trigger();
-    QCOMPARE(dialogs.last().text, QString("Необхідно заповнити поле \"Планова кількість учнів\""));
+    QCOMPARE(dialogs.last().text, QString("Необхідно заповнити поле \"Планова кількість учнів\"."));
     typeText(editor->dbePupilCount(), "255");
     QCOMPARE(editor->dbePupilCount()->text(), QString("25"));
     QVERIFY(editor->biSaveDepartment()->isEnabled());
@@ -223,7 +223,7 @@ class TestDepartmentEditor : public QObject {
     dialogs.answer(klarn::mrOk);
     editor->biSaveDepartment()->trigger();
     QCOMPARE(dialogs.last().text,
-             QString("В 2025/2026 навчальному році вже існує навчальний клас з назвою \"6-А\"!"));
+             QString("В 2025/2026 навчальному році вже існує навчальний клас з назвою \"6-А\"."));
     QVERIFY(editor->biSaveDepartment()->isEnabled());
     TestDatabase& db = TestDatabase::instance();
     QCOMPARE(db.value("select department_name from tavn.department where department_id = "
@@ -294,12 +294,12 @@ class TestDepartmentEditor : public QObject {
     dialogs.answer(klarn::mrNo);
     QTest::mouseClick(editor->btnClearStudyPlan(), Qt::LeftButton);
     QCOMPARE(dialogs.last().text,
-             QString("Увага! При зміні навчального плану, оцінки всіх учнів класу, \r\nкрім учнів "
-                     "з персональним планом, по всіх дисциплінах  будуть видалені. \r\nПродовжити?"));
+             QString("Увага! При зміні навчального плану, оцінки всіх учнів класу, \nкрім учнів "
+                     "з персональним планом, по всіх дисциплінах  будуть видалені. \nПродовжити?"));
     QCOMPARE(editor->dbeStudyPlanName()->text(), QString("План 6 класів"));
     dialogs.answer(klarn::mrYes);
     QTest::mouseClick(editor->btnChooseStudyPlan(), Qt::LeftButton);
-    QVERIFY(dialogs.last().text.contains(", \r\nяких немає в новому навчальному плані,"));
+    QVERIFY(dialogs.last().text.contains(", \nяких немає в новому навчальному плані,"));
     QCOMPARE(editor->dbeStudyPlanName()->text(), QString("План 6 класів (поглиблений)"));
     editor->biSaveDepartment()->trigger();
     QCOMPARE(TestDatabase::instance().value(
@@ -363,7 +363,7 @@ class TestDepartmentEditor : public QObject {
     QCOMPARE(copy->dbcbParallel()->currentText(), QString("не визначено"));
     QVERIFY(copy->dbeDepartmentName()->text().isEmpty());
     copy->biSaveDepartment()->trigger();
-    QCOMPARE(dialogs.last().text, QString("Визначте паралель"));
+    QCOMPARE(dialogs.last().text, QString("Визначте паралель."));
     TestDatabase& db = TestDatabase::instance();
     QCOMPARE(db.value("select count(*) from tavn.department"), QString("3"));
     choose(copy->dbcbParallel(), "7");
@@ -459,7 +459,7 @@ class TestDepartmentEditor : public QObject {
     });
     list_->biTransferWizard()->trigger();
     QCOMPARE(seen, (QStringList{
-                       "tsYear", "tsYear: Не вибрано жодного навчального класу!",
+                       "tsYear", "tsYear: Не вибрано жодного навчального класу.",
                        "На базі навчальних класів 6-В навчального року 2025/2026 буде створено "
                        "класи на наступний навчальний рік.",
                        "Створено навчальних класів на 2026/2027 навчальний рік: 1 (7-В)."}));
@@ -501,7 +501,7 @@ class TestDepartmentEditor : public QObject {
     });
     list_->biTransferWizard()->trigger();
     QCOMPARE(seen.size(), 2);
-    QCOMPARE(seen[0], QString("Неможливо створити навчальні класи на наступний рік.\r\nВ "
+    QCOMPARE(seen[0], QString("Неможливо створити навчальні класи на наступний рік.\nВ "
                               "довіднику \"Навчальні роки\" не існує 2036/2037 навчального "
                               "року. Зверніться до розробників."));
     QCOMPARE(seen[1], QString("tsResult: При виконанні сталася помилка. Навчальні класи не "
@@ -522,7 +522,7 @@ class TestDepartmentEditor : public QObject {
     setUp("update tavn.dict_parallel set is_used = 1 where parallel_id in (5, 6)");
     QCOMPARE(dialogs.count(), 1);
     QVERIFY(dialogs.last().text.startsWith("Неможливо створити навчальні класи на наступний "
-                                           "рік.\r\nПеревірте наявність навчальних класів"));
+                                           "рік.\nПеревірте наявність навчальних класів"));
   }
 };
 
