@@ -563,10 +563,11 @@ void TfrmDepartmentEditor::OpenCopy(const QString& sourceId) {
     }
   }
   odsDepartment_->FieldByName("DEPARTMENT_NAME")->Clear();
+  // A copy starts on "не визначено": the user chooses its parallel.
+  odsDepartment_->FieldByName("PARALLEL_ID")->Clear();
   odsDepartment_->EnableControls();
   oldStudyYear_ = odsDepartment_->FieldByName("STUDY_YEAR_ID")->Value();
   loadControls();
-  // A copy starts on "не визначено": the user chooses its parallel.
   dbcbParallel_->setCurrentIndex(0);
   ApplyStudyClassType(ApplyMode::Copy);
   setLinkVariables();
@@ -666,6 +667,10 @@ void TfrmDepartmentEditor::FilterUniqueKeyItems(QComboBox* combo) {
   if (rebuildingCombo_ || ViewOnly()) return;
   rebuildingCombo_ = true;
   const QString current = comboKey(combo);
+  // The keys as chosen before the entered list is rebuilt.
+  const QString parallel = comboKey(dbcbParallel_);
+  const QString alpha = comboKey(dbcbAlpha_);
+  const QString year = comboKey(dbcbStudyYear_);
   {
     const QSignalBlocker quiet(combo);
     if (combo == dbcbParallel_) fillCombo(dbcbParallel_, "PARALLEL", true);
@@ -676,9 +681,6 @@ void TfrmDepartmentEditor::FilterUniqueKeyItems(QComboBox* combo) {
     }
     addCurrentValues(nullptr);
   }
-  const QString parallel = comboKey(dbcbParallel_);
-  const QString alpha = comboKey(dbcbAlpha_);
-  const QString year = comboKey(dbcbStudyYear_);
   const bool inserting = odsDepartment_->state() == ora::TOracleDataSet::dsInsert;
   // What another class of the same year, parallel or letter holds.
   std::function<bool(const QString&, const QString&, const QString&)> taken;
@@ -810,9 +812,12 @@ void TfrmDepartmentEditor::biStudyPlanClick() {
 
 void TfrmDepartmentEditor::RefreshItemsState() {
   if (!biSaveDepartment_) return;
-  biSaveDepartment_->setEnabled(!ViewOnly() &&
-                                (odsDepartment_->IsModified() || odsDiscipline_->IsModified() ||
-                                 odsProfile_->IsModified()));
+  // A record being edited counts as changed before it is posted.
+  const bool recordChanged = odsDepartment_->IsModified() ||
+                             odsDepartment_->state() == ora::TOracleDataSet::dsEdit ||
+                             odsDepartment_->state() == ora::TOracleDataSet::dsInsert;
+  biSaveDepartment_->setEnabled(!ViewOnly() && (recordChanged || odsDiscipline_->IsModified() ||
+                                                odsProfile_->IsModified()));
   const bool hasPlan = odsDepartment_->Active() && !odsDepartment_->IsEmpty() &&
                        !odsDepartment_->FieldByName("STUDY_PLAN_ID")->IsNull();
   biStudyPlan_->setEnabled(!ViewOnly() && hasPlan && bool(DepartmentWindows().StudyPlan));
@@ -946,7 +951,7 @@ bool TfrmDepartmentEditor::isSaveChanges() {
   odsDiscipline_->EnableControls();
   if (odsDiscipline_->Active() && !odsDiscipline_->IsEmpty()) odsDiscipline_->First();
   RefreshItemsState();
-  biSaveDepartment_->setEnabled(!saved || odsDepartment_->IsModified());
+  if (!saved) biSaveDepartment_->setEnabled(true);
   ConfirmSave = biSaveDepartment_->isEnabled();
   if (declined_) {
     ConfirmSave = false;

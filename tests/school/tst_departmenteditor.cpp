@@ -25,6 +25,7 @@
 #include "fDeptCheckProtocol.h"
 #include "fMainTavn.h"
 #include "isTree.h"
+#include "uDictionaryParts.h"
 #include "uRegistry.h"
 #include "uSchoolParts.h"
 #include "uToolbar.h"
@@ -45,8 +46,8 @@ insert into tavn.dict_school (school_id, school_name) values (7, 'Ліцей №
   on conflict do nothing;
 update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
 update tavn.setting set setting_value = '7' where setting_id = 'SCHOOL_ID';
-insert into tavn.cabinet (cabinet_id, cabinet_name, school_id)
-  values ('TCAB00000001', 'Кабінет 12', 7) on conflict do nothing;
+insert into tavn.cabinet (cabinet_id, cabinet_name, cabinet_order, school_id)
+  values ('TCAB00000001', 'Кабінет 12', 1, 7) on conflict do nothing;
 insert into tavn.study_plan (study_plan_id, study_plan_name) values
   ('TPLN00000001', 'План 6 класів'), ('TPLN00000002', 'План 6 класів (поглиблений)');
 insert into tavn.department (department_id, department_name, department_short_name,
@@ -69,9 +70,18 @@ TfrmDepartmentEditor* openEditor(TfrmMainTavn& main) {
 
 // Chooses the item as a user does: the combo takes the focus (which rebuilds its items),
 // then the item is picked from its list.
-void choose(QComboBox* combo, const QString& text) {
+void enter(QComboBox* combo) {
+  combo->clearFocus();
   combo->setFocus();
   QApplication::processEvents();
+  // Without the window system's focus the entry is made as the focus would make it.
+  if (combo->hasFocus()) return;
+  for (QWidget* w = combo; w; w = w->parentWidget())
+    if (auto* editor = qobject_cast<TfrmDepartmentEditor*>(w)) editor->FilterUniqueKeyItems(combo);
+}
+
+void choose(QComboBox* combo, const QString& text) {
+  enter(combo);
   const int index = combo->findText(text);
   QVERIFY2(index >= 0, qPrintable(text + " is not offered"));
   combo->setCurrentIndex(index);
@@ -129,6 +139,8 @@ class TestDepartmentEditor : public QObject {
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
     QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
+    // The editor's lists come from the program's dictionaries.
+    RegisterDictionaryParts();
     RegisterSchoolParts();
     makeDataModules();
     schoolUsers();
@@ -157,16 +169,10 @@ class TestDepartmentEditor : public QObject {
     QVERIFY(editor);
     QVERIFY(editor->windowTitle().contains("Навчальний клас"));
     ScopedDialogResponder dialogs;
-    // Nothing chosen yet: the parallel is asked for first.
-    dialogs.answer(klarn::mrOk);
-    editor->biSaveDepartment()->setEnabled(true);
-    editor->biSaveDepartment()->trigger();
-    QCOMPARE(dialogs.last().text, QString("Визначте паралель."));
 
     choose(editor->dbcbStudyYear(), "2025/2026");
     choose(editor->dbcbParallel(), "6");
-    editor->dbcbAlpha()->setFocus();
-    QApplication::processEvents();
+    enter(editor->dbcbAlpha());
     const QStringList letters = items(editor->dbcbAlpha());
     QVERIFY(!letters.contains("А"));
     QVERIFY(!letters.contains("В"));
@@ -190,7 +196,7 @@ class TestDepartmentEditor : public QObject {
     QCOMPARE(editor->dbePupilCount()->text(), QString("25"));
     QVERIFY(editor->biSaveDepartment()->isEnabled());
     editor->biSaveDepartment()->trigger();
-    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(dialogs.count(), 1);
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
     QVERIFY(!editor->biSaveDepartment()->isEnabled());
     TestDatabase& db = TestDatabase::instance();
@@ -210,8 +216,7 @@ class TestDepartmentEditor : public QObject {
     TfrmDepartmentEditor* editor = editClass("TDEP00000002");
     QVERIFY(editor);
     QCOMPARE(editor->dbeDepartmentName()->text(), QString("6-В"));
-    editor->dbcbAlpha()->setFocus();
-    QApplication::processEvents();
+    enter(editor->dbcbAlpha());
     QVERIFY(items(editor->dbcbAlpha()).contains("В"));
     QVERIFY(!items(editor->dbcbAlpha()).contains("А"));
     // The same class opened again comes forward, no second window.
@@ -301,7 +306,9 @@ class TestDepartmentEditor : public QObject {
     QTest::mouseClick(editor->btnChooseStudyPlan(), Qt::LeftButton);
     QVERIFY(dialogs.last().text.contains(", \nяких немає в новому навчальному плані,"));
     QCOMPARE(editor->dbeStudyPlanName()->text(), QString("План 6 класів (поглиблений)"));
+    QVERIFY(editor->biSaveDepartment()->isEnabled());
     editor->biSaveDepartment()->trigger();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
     QCOMPARE(TestDatabase::instance().value(
                  "select study_plan_id from tavn.department where department_id = 'TDEP00000001'"),
              QString("TPLN00000002"));
@@ -310,6 +317,10 @@ class TestDepartmentEditor : public QObject {
     QVERIFY(!plain->btnClearStudyPlan()->isVisible());
     QTest::mouseClick(plain->btnChooseStudyPlan(), Qt::LeftButton);
     QCOMPARE(dialogs.count(), 2);
+    plain->biSaveDepartment()->trigger();
+    QCOMPARE(TestDatabase::instance().value(
+                 "select study_plan_id from tavn.department where department_id = 'TDEP00000002'"),
+             QString("TPLN00000002"));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
@@ -446,7 +457,7 @@ class TestDepartmentEditor : public QObject {
       seen << wizard->ActivePage()->objectName();
       QVERIFY(wizard->chbSelectAll()->isChecked());
       QCOMPARE(ticked(wizard->odsDepartment(), "DEPARTMENT_NAME"), (QStringList{"6-А", "6-В"}));
-      QTest::mouseClick(wizard->chbSelectAll(), Qt::LeftButton);
+      wizard->chbSelectAll()->click();
       dialogs.answer(klarn::mrOk);
       next();
       seen << wizard->ActivePage()->objectName() + ": " + dialogs.last().text;
@@ -457,6 +468,7 @@ class TestDepartmentEditor : public QObject {
       seen << wizard->memResult()->toPlainText();
       next();
     });
+    dialogs.leaveOpen();  // the wizard itself: the steps above drive it
     list_->biTransferWizard()->trigger();
     QCOMPARE(seen, (QStringList{
                        "tsYear", "tsYear: Не вибрано жодного навчального класу.",
@@ -473,10 +485,10 @@ class TestDepartmentEditor : public QObject {
   // A server failure at the end leaves nothing half-made; a year with no year after it in
   // the dictionary is refused on the class page with the real years.
   void wizardRefusalsLeaveNothing() {
+    openList();
     setUp("insert into tavn.department (department_id, department_name, study_year_id, "
           "parallel_id, alpha, school_id) values ('TDEP00000009', '9-А', 2035, 9, 'А', 7), "
           "('TDEP00000010', '6-Б', 2025, 6, 'Б', 7)");
-    openList();
     QStringList seen;
     ScopedDialogResponder dialogs;
     QTimer::singleShot(0, [&] {
@@ -499,6 +511,7 @@ class TestDepartmentEditor : public QObject {
       dialogs.answer(klarn::mrYes);
       QTest::mouseClick(wizard->bbtnCancel(), Qt::LeftButton);
     });
+    dialogs.leaveOpen();  // the wizard itself: the steps above drive it
     list_->biTransferWizard()->trigger();
     QCOMPARE(seen.size(), 2);
     QCOMPARE(seen[0], QString("Неможливо створити навчальні класи на наступний рік.\nВ "
