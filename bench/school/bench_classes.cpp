@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <libpq-fe.h>
 
@@ -29,6 +30,9 @@
 #include "dmSynonym.h"
 #include "dmUtils.h"
 #include "fDepartmentTree.h"
+#include "fMainTavn.h"
+#include "fMainAllTemplate.h"
+#include "cPreference.h"
 #include "isTree.h"
 
 namespace {
@@ -122,31 +126,46 @@ int main(int argc, char** argv) {
   new shell::TdmSynonym(&app);
   new TdmMain(&app);
   new TdmUtils(&app);
+  // The program's main window, as the list's template needs it; its settings in a folder of
+  // the tool's own.
+  QTemporaryDir folder;
+  std::unique_ptr<shell::TfrmMainTavn> main(shell::CreateMainForm<shell::TfrmMainTavn>());
+  QCoreApplication::removePostedEvents(main.get());
+  main->Preference()->SetIniFileName(folder.filePath("TAVN.ini"));
   dmMain->ossnMain->LogonDatabase = QString::fromUtf8(conninfo);
   dmMain->ossnMain->LogOn();
+  // What a logon reads: the settings that say the installation serves a school.
+  main->Preference()->LoadSettings();
 
-  std::unique_ptr<school::TfrmDepartmentTree> form(
-      forms::CreateForm<school::TfrmDepartmentTree>());
-  form->resize(1100, 700);
-  waitActive(*form);
-  tree::TisTree* tree = form->ftFilterTree();
-
-  // ---- opened: the tree read and the whole list shown --------------------------------------
+  // ---- opened: a new window, its tree read and the whole list shown ------------------------
+  std::unique_ptr<school::TfrmDepartmentTree> form;
   std::vector<double> openMs;
   int openRows = 0;
   for (int i = 0; i <= kRuns; ++i) {
-    tree->SetActive(false);
+    form.reset();
     QElapsedTimer timer;
     timer.start();
-    tree->SetActive(true);
-    tree->setCurrentItem(tree->topLevelItem(0));
+    form.reset(forms::CreateForm<school::TfrmDepartmentTree>());
+    form->resize(1100, 700);
+    form->ActivateTree();
+    waitActive(*form);
+    form->ftFilterTree()->setCurrentItem(form->ftFilterTree()->topLevelItem(0));
     openRows = showNode(*form);
     if (i > 0) openMs.push_back(ms(timer));
   }
+  tree::TisTree* tree = form->ftFilterTree();
 
   // ---- one study year chosen in the tree ---------------------------------------------------
   QTreeWidgetItem* years = tree->topLevelItem(0);
+  if (!years) {
+    std::printf("the class tree shows nothing (%d rows listed)\n", openRows);
+    return 1;
+  }
   tree->ExpandNode(years);
+  if (years->childCount() < 2) {
+    std::printf("the class tree shows %d study years\n", years->childCount());
+    return 1;
+  }
   std::vector<double> yearMs;
   int yearRows = 0;
   for (int i = 0; i <= 2 * kRuns; ++i) {
@@ -182,6 +201,8 @@ int main(int argc, char** argv) {
   }
   form.reset();
   dmMain->ossnMain->LogOff();
+  QCoreApplication::removePostedEvents(main.get());
+  main.reset();
   PQclear(PQexec(raw, kDrop));
   PQfinish(raw);
 
