@@ -60,16 +60,6 @@ const char kDepartmentSQL[] =
     "left join dict_study_year dsy on dsy.study_year_id = dp.study_year_id "
     "where dp.department_id = :department_id";
 
-const char kParameters[] =
-    "i_department_id => :department_id, i_study_year_id => :study_year_id, "
-    "i_cabinet_id => :cabinet_id, i_parallel_id => :parallel_id, "
-    "i_educational_language_id => :educational_language_id, "
-    "i_is_under_school => :is_under_school, i_department_name => :department_name, "
-    "i_department_short_name => :department_short_name, i_pupil_count => :pupil_count, "
-    "i_specialization => :specialization, i_study_class_type_id => :study_class_type_id, "
-    "i_study_plan_id => :study_plan_id, i_alpha => :alpha, "
-    "i_lesson_session_id => :lesson_session_id";
-
 const char kDisciplineSQL[] =
     "select dwod.wo_over_discipline_id discipline_id, dd.discipline_name, "
     "case when ascd.department_id is null then 0 else 1 end is_checked, "
@@ -158,10 +148,25 @@ TfrmDepartmentEditor::TfrmDepartmentEditor(QWidget* parent)
   odsDepartment_->DeclareVariable("department_id", ora::VarType::String);
   odsDepartment_->CachedUpdates = true;
   odsDepartment_->SQLInsert =
-      QString("begin pck_department.department_insert(o_doa__rowid => :o_doa__rowid, %1); end;")
-          .arg(kParameters);
+      "begin pck_department.department_insert(o_doa__rowid => :o_doa__rowid, "
+      "i_department_id => :department_id, i_study_year_id => :study_year_id, "
+      "i_cabinet_id => :cabinet_id, i_parallel_id => :parallel_id, "
+      "i_educational_language_id => :educational_language_id, "
+      "i_is_under_school => :is_under_school, i_department_name => :department_name, "
+      "i_department_short_name => :department_short_name, i_pupil_count => :pupil_count, "
+      "i_specialization => :specialization, i_study_class_type_id => :study_class_type_id, "
+      "i_study_plan_id => :study_plan_id, i_alpha => :alpha, "
+      "i_lesson_session_id => :lesson_session_id); end;";
   odsDepartment_->SQLUpdate =
-      QString("begin pck_department.department_update(%1); end;").arg(kParameters);
+      "begin pck_department.department_update("
+      "i_department_id => :department_id, i_study_year_id => :study_year_id, "
+      "i_cabinet_id => :cabinet_id, i_parallel_id => :parallel_id, "
+      "i_educational_language_id => :educational_language_id, "
+      "i_is_under_school => :is_under_school, i_department_name => :department_name, "
+      "i_department_short_name => :department_short_name, i_pupil_count => :pupil_count, "
+      "i_specialization => :specialization, i_study_class_type_id => :study_class_type_id, "
+      "i_study_plan_id => :study_plan_id, i_alpha => :alpha, "
+      "i_lesson_session_id => :lesson_session_id); end;";
   odsDepartment_->AllowOperations = ora::TOracleDataSetEx::Operations(
       ora::TOracleDataSetEx::OpInsert | ora::TOracleDataSetEx::OpUpdate);
   designedUpdateSQL_ = odsDepartment_->SQLUpdate;
