@@ -107,8 +107,10 @@ void TfrmChangeOraclePassword::Save() {
   const QString password = etNewPassword->text();
   try {
     if (!block_.isEmpty()) {
+      // The block's routine sets the password from its verifier: the password itself never
+      // travels, so no statement log of the server can show it.
       OraQueryExecute(block_, {QStringLiteral("USER"), QStringLiteral("NEW_PASSWORD")}, session_,
-                      {userName_, password});
+                      {userName_, session_->EncryptPassword(userName_, password)});
       session_->Commit();
     } else {
       session_->ChangePassword(password);
@@ -139,6 +141,13 @@ int ChangeOraclePasswordExecute(ora::TOracleSession* session, int mode, const QS
   const int result = dialog->ShowModal();
   if (result == klarn::mrOk) newPassword = dialog->NewPassword();
   return result;
+}
+
+int ChangeOraclePasswordExecuteEx(ora::TOracleSession* session, const QString& userName,
+                                  const QString& database, const QString& block,
+                                  bool withoutOldPassword, QString& newPassword) {
+  return ChangeOraclePasswordExecute(session, withoutOldPassword ? 0 : 1, block, userName,
+                                     database, newPassword);
 }
 
 } // namespace shell

@@ -28,6 +28,7 @@
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
 #include "uUtils.h"
+#include "UtilsZELVO.h"
 #include "uVersionInfo.h"
 
 namespace shell {
@@ -212,6 +213,8 @@ void TfrmMainAllTemplate::AfterConstruction() {
 }
 
 void TfrmMainAllTemplate::FormCreate() {
+  // A step of the program's replacement by a newer one: this process only does its part.
+  if (ApplyUpdateHandshake(QCoreApplication::arguments())) return;
   forms::SetApplicationMainForm(this);
   LinkPreference();
   previousHandler_ = SetApplicationExceptionHandler(
@@ -320,11 +323,13 @@ void TfrmMainAllTemplate::SetConnected(bool connected) {
     }
 
     if (preference_) {
+      CheckProgramVersion(preference_->IniName());
       if (UseCurrentSchema() || UseCurrentSchemaEx()) CreateSynonyms();
       preference_->LoadSettings();
       ChangeImagesSize(16, preference_->GetIconSize());
       ApplyAccessToMenus();
-      if (preference_->GetBoolParamByName(QStringLiteral("SHOW_TIP_AT_STARTUP")))
+      if (preference_->GetBoolParamByName(QStringLiteral("SHOW_TIP_AT_STARTUP")) &&
+          DBTableExists(QStringLiteral("DICT_TIP"), session))
         RunOpener(QStringLiteral("TipExecute"));
     }
   }
@@ -371,6 +376,8 @@ void TfrmMainAllTemplate::aUserLogOnExecute() {
       return;
     }
     completeLogon(userName, database, remember, false);
+  } catch (const ora::EAbort&) {
+    // Ended on purpose (the program is being replaced by a newer one): nothing to report.
   } catch (const ora::EOracleError& e) {
     if (e.ErrorCode() == ora::code::PasswordExpired) {
       QApplication::restoreOverrideCursor();
@@ -421,6 +428,8 @@ bool TfrmMainAllTemplate::ChangeExpiredPassword(const QString& userName,
     session->LogOn();
     completeLogon(userName, database, remember, true);
     return true;
+  } catch (const ora::EAbort&) {
+    return false;
   } catch (const std::exception& e) {
     reportLogonError(e);
     return false;

@@ -19,6 +19,7 @@
 #include "uIniFile.h"
 #include "uOpeners.h"
 #include "uUMShared.h"
+#include "UtilsZELVO.h"
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
 
@@ -338,6 +339,17 @@ void TfrmMainTavn::biHelpAboutClick() {
   forms::ShowAboutBox(ini.ReadString(section, QStringLiteral("EMAIL"), QString()),
                       ini.ReadString(section, QStringLiteral("WWW"), QString()),
                       ini.ReadString(section, QStringLiteral("PHONE"), QString()));
+}
+
+// ---- self-update -------------------------------------------------------------------------------
+
+bool TfrmMainTavn::ConfirmAutoUpdate() {
+  klarn::MessageDlg(QStringLiteral("Версію програми було оновлено до %1.\r\nПісля закриття цього "
+                                   "повідомлення буде виконане автоматичне\r\n оновлення "
+                                   "головного виконуючого файлу та запуск нової версії.")
+                        .arg(ReadDictSetting(QStringLiteral("PROGRAM_VERSION_TAVN"))),
+                    klarn::mtInformation, {klarn::mbOK});
+  return true;
 }
 
 // ---- administrators ----------------------------------------------------------------------------

@@ -21,10 +21,12 @@ class TRightsSetComponent;
 
 class TfrmMainTavn : public TfrmMainFormTemplate,
                      public forms::IAdminUsersHolder,
+                     public forms::IAutoUpdateConfirm,
                      public forms::IManageBaseConnect,
                      public forms::IDataEventNotifier {
   Q_OBJECT
-  Q_INTERFACES(forms::IAdminUsersHolder forms::IManageBaseConnect forms::IDataEventNotifier)
+  Q_INTERFACES(forms::IAdminUsersHolder forms::IAutoUpdateConfirm forms::IManageBaseConnect
+                   forms::IDataEventNotifier)
 
  public:
   explicit TfrmMainTavn(QWidget* parent = nullptr);
@@ -49,6 +51,10 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   void RefreshAdminUsers() override;
   // The user-management ids of the administrators (users and groups).
   const QStringList& AdminUsers() const { return adminUsers_; }
+
+  // ---- IAutoUpdateConfirm ---------------------------------------------------------------
+  // The product installs a newer program from its database at once (after telling the user).
+  bool ConfirmAutoUpdate() override;
 
   // ---- IManageBaseConnect ----------------------------------------------------------------
   bool IsConnected() override { return TfrmMainAllTemplate::IsConnected(); }
