@@ -3,6 +3,7 @@
 #include "cGridCommander.h"
 #include "cPreference.h"
 #include "fHistory.h"
+#include "fPreferenceTavn.h"
 #include "fTip.h"
 #include "libReportDOA.h"
 #include "uDictionaryParts.h"
@@ -26,6 +27,8 @@ void RegisterProgramParts() {
   reports::RegisterReportMenu();
   shell::RegisterDictionaryParts();
   school::RegisterSchoolParts();
+  shell::RegisterOpener(QStringLiteral("PreferenceTavnExecute"),
+                        [](QAction* item) { shell::PreferenceTavnExecute(item); });
   shell::RegisterOpener(QStringLiteral("TipExecute"),
                         [](QAction*) { shell::TipExecute(preferenceKey()); });
   shell::RegisterOpener(QStringLiteral("HistoryExecute"),

@@ -23,8 +23,8 @@ QByteArray ProgramPublicKey(const QString& iniFileName) {
           .toLatin1();
   const auto decoded =
       QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded || decoded->size() != kKeySize) return {};
-  return *decoded;
+  if (!decoded || decoded.decoded.size() != kKeySize) return {};
+  return decoded.decoded;
 }
 
 TSignatureCheck CheckProgramSignature(const QByteArray& body, const QByteArray& signature,
