@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 
 #include "cPreference.h"
@@ -32,7 +33,7 @@ QString TPreferenceBinder::ListKey(const QComboBox* list) {
 }
 
 void TPreferenceBinder::BindEdit(QLineEdit* edit, const QString& key) {
-  refreshers_ << [this, edit, key] { edit->setText(preference_->GetStrParamByName(key)); };
+  setRefresher(edit, [this, edit, key] { edit->setText(preference_->GetStrParamByName(key)); });
   connect(edit, &QLineEdit::textEdited, this, [this, key](const QString& text) { write(key, text); });
   connect(edit, &QLineEdit::textChanged, this, [this, edit, key](const QString& text) {
     // A text the program puts in (a folder chosen in the dialog) counts as the user's.
@@ -41,58 +42,73 @@ void TPreferenceBinder::BindEdit(QLineEdit* edit, const QString& key) {
 }
 
 void TPreferenceBinder::BindCheck(QCheckBox* box, const QString& key) {
-  refreshers_ << [this, box, key] { box->setChecked(preference_->GetBoolParamByName(key)); };
+  setRefresher(box, [this, box, key] { box->setChecked(preference_->GetBoolParamByName(key)); });
   connect(box, &QCheckBox::toggled, this,
           [this, key](bool checked) { write(key, checked ? QStringLiteral("1") : QStringLiteral("0")); });
 }
 
 void TPreferenceBinder::BindList(QComboBox* list, const QString& key, const TStrings& items) {
-  list->clear();
-  for (const TStrings::Item& item : items.Items())
-    list->addItem(item.text), list->setItemData(list->count() - 1, item.object.toString(), kKeyRole);
-  refreshers_ << [this, list, key] {
+  // Filled again (the lists of another organisation kind): the old binding goes.
+  disconnect(list, nullptr, this, nullptr);
+  {
+    // The first item a list gets becomes its current one: that is no choice of the user's.
+    const QScopedValueRollback<bool> filling(refreshing_, true);
+    list->clear();
+    for (const TStrings::Item& item : items.Items()) {
+      list->addItem(item.text);
+      list->setItemData(list->count() - 1, item.object.toString(), kKeyRole);
+    }
+  }
+  setRefresher(list, [this, list, key] {
     const QString value = preference_->GetStrParamByName(key);
     int index = -1;
     for (int i = 0; i < list->count(); ++i) {
       if (list->itemData(i, kKeyRole).toString() == value) index = i;
     }
     list->setCurrentIndex(index);
-  };
+  });
   connect(list, &QComboBox::currentIndexChanged, this,
           [this, list, key] { if (list->currentIndex() >= 0) write(key, ListKey(list)); });
 }
 
 void TPreferenceBinder::BindValues(QComboBox* list, const QString& key, const QStringList& values) {
-  list->clear();
-  for (const QString& value : values) {
-    list->addItem(value);
-    list->setItemData(list->count() - 1, value, kKeyRole);
+  disconnect(list, nullptr, this, nullptr);
+  {
+    const QScopedValueRollback<bool> filling(refreshing_, true);
+    list->clear();
+    for (const QString& value : values) {
+      list->addItem(value);
+      list->setItemData(list->count() - 1, value, kKeyRole);
+    }
   }
-  refreshers_ << [this, list, key] {
+  setRefresher(list, [this, list, key] {
     list->setCurrentIndex(list->findData(preference_->GetStrParamByName(key), kKeyRole));
-  };
+  });
   connect(list, &QComboBox::currentIndexChanged, this,
           [this, list, key] { if (list->currentIndex() >= 0) write(key, ListKey(list)); });
 }
 
 void TPreferenceBinder::BindDate(QDateEdit* edit, const QString& key) {
-  edit->setMinimumDate(kNoDate);
-  edit->setSpecialValueText(QStringLiteral(" "));
-  edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-  refreshers_ << [this, edit, key] {
+  {
+    const QScopedValueRollback<bool> preparing(refreshing_, true);
+    edit->setMinimumDate(kNoDate);
+    edit->setSpecialValueText(QStringLiteral(" "));
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+  }
+  setRefresher(edit, [this, edit, key] {
     const QString text = preference_->GetStrParamByName(key);
     const QDate date = QDate::fromString(text.left(10), QStringLiteral("dd.MM.yyyy"));
     edit->setDate(date.isValid() ? date : kNoDate);
-  };
+  });
   connect(edit, &QDateEdit::dateChanged, this, [this, key](const QDate& date) {
     write(key, date == kNoDate ? QString() : date.toString(QStringLiteral("dd.MM.yyyy")));
   });
 }
 
 void TPreferenceBinder::BindNumber(QSpinBox* edit, const QString& key) {
-  refreshers_ << [this, edit, key] {
+  setRefresher(edit, [this, edit, key] {
     edit->setValue(int(preference_->GetFloatParamByName(key)));
-  };
+  });
   connect(edit, &QSpinBox::valueChanged, this,
           [this, key](int value) { write(key, QString::number(value)); });
   connect(edit, &QSpinBox::editingFinished, this, [edit] {
@@ -101,10 +117,19 @@ void TPreferenceBinder::BindNumber(QSpinBox* edit, const QString& key) {
   });
 }
 
+void TPreferenceBinder::setRefresher(QObject* control, std::function<void()> refresh) {
+  for (auto& entry : refreshers_) {
+    if (entry.first == control) {
+      entry.second = std::move(refresh);
+      return;
+    }
+  }
+  refreshers_.append({control, std::move(refresh)});
+}
+
 void TPreferenceBinder::Refresh() {
-  refreshing_ = true;
-  for (const auto& refresh : std::as_const(refreshers_)) refresh();
-  refreshing_ = false;
+  const QScopedValueRollback<bool> refreshing(refreshing_, true);
+  for (const auto& entry : std::as_const(refreshers_)) entry.second();
 }
 
 } // namespace shell

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -48,9 +49,11 @@ class TPreferenceBinder : public QObject {
 
  private:
   void write(const QString& key, const QString& value);
+  // What shows the key's value in the control again; one per control.
+  void setRefresher(QObject* control, std::function<void()> refresh);
 
   prefs::TPreference* preference_;
-  QList<std::function<void()>> refreshers_;
+  QList<QPair<QObject*, std::function<void()>>> refreshers_;
   bool refreshing_ = false;
 };
 
