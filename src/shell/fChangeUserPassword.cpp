@@ -5,6 +5,7 @@
 #include "Klarn.h"
 #include "OraErrors.h"
 #include "OracleSession.h"
+#include "PasswordVerifier.h"
 #include "uOracleDOA.h"
 
 namespace shell {
@@ -110,7 +111,7 @@ void TfrmChangeOraclePassword::Save() {
       // The block's routine sets the password from its verifier: the password itself never
       // travels, so no statement log of the server can show it.
       OraQueryExecute(block_, {QStringLiteral("USER"), QStringLiteral("NEW_PASSWORD")}, session_,
-                      {userName_, session_->EncryptPassword(userName_, password)});
+                      {userName_, ora::ScramPasswordVerifier(password)});
       session_->Commit();
     } else {
       session_->ChangePassword(password);

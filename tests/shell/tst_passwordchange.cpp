@@ -7,6 +7,7 @@
 #include "MainWindowSupport.h"
 #include "OraErrors.h"
 #include "OracleSession.h"
+#include "PasswordVerifier.h"
 #include "ShellTestSupport.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -191,7 +192,7 @@ class TestPasswordChange : public QObject {
     logOnMain(asAdmin ? admin_ : teacher_, kPassword);
     ora::TOracleSession* session = dmMain->ossnMain;
     const QString value =
-        verifier ? session->EncryptPassword(login, "Пароль від адміністратора") : "Пароль 2";
+        verifier ? ora::ScramPasswordVerifier("Пароль від адміністратора") : "Пароль 2";
     QCOMPARE(oraCode([&] {
                OraQueryExecute(kBlock, {"USER", "NEW_PASSWORD"}, session, {login, value});
                session->Commit();

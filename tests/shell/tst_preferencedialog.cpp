@@ -39,7 +39,6 @@ insert into tavn.dict_district (district_id, district_name) values (31, 'Шев�
 update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
 update tavn.setting set setting_value = '7' where setting_id = 'SCHOOL_ID';
 update tavn.setting set setting_value = 'Ліцей № 7' where setting_id = 'SCHOOL_NAME';
-update tavn.setting set setting_value = null where setting_id = 'PASSWORD_BACKUP_RESTORE';
 update tavn.dict_lesson_session set first_lesson = 1, lesson_quantity = 8 where lesson_session_id = 1;
 update tavn.dict_lesson_session set first_lesson = 6, lesson_quantity = 7 where lesson_session_id = 2;
 update tavn.dict_lesson_session set first_lesson = 1, lesson_quantity = 12 where lesson_session_id = 3;
@@ -89,6 +88,12 @@ QStringList unchecked() {
   return TestDatabase::instance().rows(
       "select checker_id || '/' || check_essence_id || '/' || check_message_type_id "
       "from tavn.dict_setting_uncheck order by 1");
+}
+
+// The restore password is the machine's: kept in its registry, as a hash.
+QString machineRestorePassword() {
+  return util::RegReadString(util::HKEY_LOCAL_MACHINE, "\\SOFTWARE\\Kovrel\\TAVN\\Preference",
+                             "PASSWORD_BACKUP_RESTORE");
 }
 
 QStringList topics(const TfrmPreference& dialog) {
@@ -166,6 +171,8 @@ class TestPreferenceDialog : public QObject {
   void init() {
     util::TRegistry registry(util::HKEY_CURRENT_USER);
     registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
+    util::RegWriteString(util::HKEY_LOCAL_MACHINE, "\\SOFTWARE\\Kovrel\\TAVN\\Preference",
+                         "PASSWORD_BACKUP_RESTORE", "", true);
     rememberLogon("", testServer());
     setUp(kFixture);
     main_ = std::make_unique<MainWindow>();
@@ -267,7 +274,7 @@ class TestPreferenceDialog : public QObject {
     // Nobody edits these here.
     QVERIFY(dialog->edCity->isReadOnly());
     QVERIFY(dialog->seFirstStart->isReadOnly());
-    QCOMPARE(dialog->dbgVersion->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(dialog->dbgVersion->editTriggers() == QAbstractItemView::NoEditTriggers);
     // Everybody: colours, the printer's preview, the check rules.
     QVERIFY(dialog->findChild<QToolButton*>("btnCL_GRID_STREAK")->isEnabled());
     QVERIFY(dialog->dbcbShowPrintDialog->isEnabled());
@@ -453,8 +460,7 @@ class TestPreferenceDialog : public QObject {
       QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
       QCOMPARE(dialog->ModalResult(), int(klarn::mrOk));
     }
-    const QString stored = TestDatabase::instance().value(
-        "select setting_value from tavn.setting where setting_id = 'PASSWORD_BACKUP_RESTORE'");
+    const QString stored = machineRestorePassword();
     QVERIFY(!stored.isEmpty());
     QVERIFY(!stored.contains("сейф"));
     QVERIFY(preference()->HasRestorePassword());
@@ -473,9 +479,8 @@ class TestPreferenceDialog : public QObject {
       QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
       QCOMPARE(dialog->ModalResult(), int(klarn::mrOk));
     }
-    QCOMPARE(TestDatabase::instance().value("select coalesce(setting_value, '') from tavn.setting "
-                                            "where setting_id = 'PASSWORD_BACKUP_RESTORE'"),
-             QString());
+    QCOMPARE(machineRestorePassword(), QString());
+    QVERIFY(!preference()->HasRestorePassword());
   }
 
   // "Навчальний рік" earlier than "Не відображати раніше за" stops the save.

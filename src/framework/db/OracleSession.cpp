@@ -955,16 +955,6 @@ void TOracleSession::ChangePassword(const QString& newPassword) {
   if (d->passwordExpired) d->closeConnection();
 }
 
-QString TOracleSession::EncryptPassword(const QString& userName, const QString& password) {
-  d->ensureUsable(true);
-  char* verifier = PQencryptPasswordConn(d->conn, password.toUtf8().constData(),
-                                         userName.toUtf8().constData(), "scram-sha-256");
-  if (!verifier) throw ClientError(code::Unmapped, QString::fromUtf8(PQerrorMessage(d->conn)));
-  const QString text = QString::fromUtf8(verifier);
-  PQfreemem(verifier);
-  return text;
-}
-
 bool TOracleSession::Busy() const { return d->busy; }
 
 void TOracleSession::BreakExecution() {

@@ -122,9 +122,6 @@ class TOracleSession : public QObject {
   // verifier; like Oracle DDL it commits an open transaction first. After the 28001 path
   // the held connection is closed: LogOn again with the new password.
   void ChangePassword(const QString& newPassword);
-  // The SCRAM verifier of a password as the server would store it: what a server routine that
-  // sets another user's password receives instead of the password.
-  QString EncryptPassword(const QString& userName, const QString& password);
 
   bool Busy() const;
   // Cancels the running call; it ends with ORA-01013.
