@@ -416,7 +416,8 @@ class TestPreferenceDialog : public QObject {
       QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
       QCOMPARE(dialog->ModalResult(), int(klarn::mrOk));
     }
-    QCOMPARE(sent(), QStringList{"UPDATE dict_lesson_session"});
+    // The second shift and "both shifts".
+    QCOMPARE(sent(), (QStringList{"UPDATE dict_lesson_session", "UPDATE dict_lesson_session"}));
     QCOMPARE(TestDatabase::instance().rows("select lesson_session_id || ':' || first_lesson || '+' "
                                            "|| lesson_quantity from tavn.dict_lesson_session "
                                            "order by 1"),
