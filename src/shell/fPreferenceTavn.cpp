@@ -224,7 +224,7 @@ void TfrmPreferenceTavn::buildPages() {
   dblcJobMode = list(QStringLiteral("dblcJobMode"), gbSchedule);
   dbseWeekQuantity = spin(QStringLiteral("dbseWeekQuantity"), 1, 2, gbSchedule);
   // Chosen with the buttons only: the count is one of two.
-  dbseWeekQuantity->lineEdit()->setReadOnly(true);
+  if (auto* text = dbseWeekQuantity->findChild<QLineEdit*>()) text->setReadOnly(true);
   scheduleGrid->addWidget(caption(QStringLiteral("Режим роботи"), gbSchedule), 0, 0);
   scheduleGrid->addWidget(dblcJobMode, 0, 1);
   scheduleGrid->addWidget(caption(QStringLiteral("Кількість тижнів"), gbSchedule), 1, 0);
