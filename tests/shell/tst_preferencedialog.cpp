@@ -19,6 +19,8 @@
 #include "fPreference.h"
 #include "fPreferenceTavn.h"
 #include "uOracleDOA.h"
+#include "uDictionaryParts.h"
+#include "uOpeners.h"
 #include "uPluginList.h"
 #include "uRegistry.h"
 
@@ -164,6 +166,9 @@ class TestPreferenceDialog : public QObject {
  private slots:
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
+    // As the program's start registers them.
+    RegisterDictionaryParts();
+    RegisterOpener("PreferenceTavnExecute", [](QAction* item) { PreferenceTavnExecute(item); });
     makeDataModules();
     users();
   }
@@ -429,7 +434,7 @@ class TestPreferenceDialog : public QObject {
     logOn(users().admin);
     const auto answerPrompt = [](const QString& first, const QString& second) {
       return [first, second](const klarn::ShownDialog& shown) {
-        if (shown.caption != "Зміна паролю" || !shown.window) return klarn::DialogReply::close();
+        if (!shown.window) return klarn::DialogReply::close();
         const QList<QLineEdit*> edits = shown.window->findChildren<QLineEdit*>();
         if (edits.size() != 2 || edits.first()->echoMode() != QLineEdit::Password)
           return klarn::DialogReply::close();
@@ -455,6 +460,7 @@ class TestPreferenceDialog : public QObject {
       QTest::mouseClick(dialog->dbcbSecurity, Qt::LeftButton);
       QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
       QCOMPARE(dialogs.count(), 5);
+      QCOMPARE(dialogs.dialogs().at(0).caption, QString("Зміна паролю"));
       QCOMPARE(dialogs.dialogs().at(1).text, QString("Введені паролі не співпадають"));
       QCOMPARE(dialogs.dialogs().at(3).text, QString("Пароль не може бути пустим"));
       QVERIFY(dialog->dbcbSecurity->isChecked());
