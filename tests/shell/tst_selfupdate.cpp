@@ -122,7 +122,9 @@ class TestSelfUpdate : public QObject {
       const int ends = int(all.filter(QRegularExpression("^(END|HANDED_OVER)")).size());
       return starts > 0 && starts == ends && !all.last().startsWith("HANDED_OVER");
     };
-    QTRY_VERIFY_WITH_TIMEOUT(settled(), 120000);
+    // Waited for here, not verified: the caller compares the log, which says what went wrong.
+    const QDeadlineTimer deadline(120000);
+    while (!settled() && !deadline.hasExpired()) QTest::qWait(50);
     return lines();
   }
 

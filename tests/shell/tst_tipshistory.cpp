@@ -50,10 +50,12 @@ class TestTipsHistory : public QObject {
     });
     shell::TipExecute("TAVN");
     shownWindows = dialogs.count();
-    if (shownWindows) {
-      QCOMPARE(dialogs.last().caption, QString("Порада дня..."));
-      QCOMPARE(dialogs.last().buttons.at(2).caption, QString("Закрити"));
-    }
+    // A check here cannot return early: a wrong window fails the test and the texts still go back.
+    if (shownWindows && (dialogs.last().caption != QString("Порада дня...") ||
+                         dialogs.last().buttons.size() < 3 ||
+                         dialogs.last().buttons.at(2).caption != QString("Закрити")))
+      QTest::qFail("the tip window is not \"Порада дня...\" with \"Закрити\" third", __FILE__,
+                   __LINE__);
     return shown;
   }
 
