@@ -10,6 +10,7 @@
 #include <openssl/evp.h>
 
 #include "FakeMainForm.h"
+#include "ScopedDialogResponder.h"
 #include "ShellTestSupport.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -17,6 +18,7 @@
 #include "cPreference.h"
 #include "dmMain.h"
 #include "fVersionOperation.h"
+#include "uApplication.h"
 #include "uIniFile.h"
 
 using namespace tavn::test;
