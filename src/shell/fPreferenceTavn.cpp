@@ -20,6 +20,7 @@
 #include "cStrings.h"
 #include "cVarsShared.h"
 #include "dmMain.h"
+#include "fAskString.h"
 #include "libDOA.h"
 #include "uOracleDOA.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -68,32 +69,6 @@ QLabel* text(const QString& name, const QString& content, QWidget* page) {
 }
 
 int keyOf(const QComboBox* box) { return TPreferenceBinder::ListKey(box).toInt(); }
-
-// The new restore password, typed twice, masked. True on OK; the texts are given either way.
-bool askRestorePassword(QWidget* parent, QString& password, QString& confirmation) {
-  std::unique_ptr<forms::TfrmTemplatePBOk> prompt(
-      forms::CreateForm<forms::TfrmTemplatePBOk>(parent));
-  prompt->setObjectName(QStringLiteral("frmAskRestorePassword"));
-  prompt->SetButtonsKind(2);
-  prompt->SetBaseCaption(QStringLiteral("Зміна паролю"));
-  auto* grid = new QGridLayout(prompt->ClientArea());
-  QLineEdit* edits[2];
-  const QString labels[2] = {QStringLiteral("Новий пароль"), QStringLiteral("Підтвердження")};
-  for (int i = 0; i < 2; ++i) {
-    edits[i] = new QLineEdit(prompt->ClientArea());
-    edits[i]->setObjectName(i == 0 ? QStringLiteral("edPassword")
-                                   : QStringLiteral("edConfirmation"));
-    edits[i]->setEchoMode(QLineEdit::Password);
-    grid->addWidget(new QLabel(labels[i], prompt->ClientArea()), i, 0);
-    grid->addWidget(edits[i], i, 1);
-  }
-  prompt->setFixedSize(320, 2 * 30 + 20 + 41);
-  edits[0]->setFocus();
-  const bool accepted = prompt->ShowModal() == klarn::mrOk;
-  password = edits[0]->text();
-  confirmation = edits[1]->text();
-  return accepted;
-}
 
 // Every window control of the widget, itself included.
 QList<QObject*> withChildren(QWidget* widget) {
@@ -776,7 +751,9 @@ void TfrmPreferenceTavn::securityClicked() {
   for (;;) {
     QString password;
     QString confirmation;
-    if (!askRestorePassword(this, password, confirmation)) {
+    if (!controls::AskTwoStrings(QStringLiteral("Зміна паролю"), QStringLiteral("Новий пароль"),
+                                 QStringLiteral("Підтвердження"), password, confirmation, {}, {},
+                                 nullptr, QLatin1Char('*'))) {
       dbcbSecurity->setChecked(false);
       return;
     }

@@ -440,11 +440,8 @@ class TestPreferenceDialog : public QObject {
           return klarn::DialogReply::close();
         typeText(edits.at(0), first);
         typeText(edits.at(1), second);
-        for (int i = 0; i < shown.buttons.size(); ++i) {
-          if (QString(shown.buttons.at(i).caption).remove('&') == "Зберегти")
-            return klarn::DialogReply::click(i);
-        }
-        return klarn::DialogReply::close();
+        QTest::keyClick(edits.at(1), Qt::Key_Return);  // answers as the prompt's "Так"
+        return klarn::DialogReply::handled();
       };
     };
     {
