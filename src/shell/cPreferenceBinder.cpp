@@ -26,6 +26,7 @@ void TPreferenceBinder::write(const QString& key, const QString& value) {
   if (refreshing_ || !preference_) return;
   if (preference_->GetStrParamByName(key) == value) return;
   preference_->SetStrParamByName(key, value);
+  emit Written();
 }
 
 QString TPreferenceBinder::ListKey(const QComboBox* list) {

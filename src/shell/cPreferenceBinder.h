@@ -47,6 +47,10 @@ class TPreferenceBinder : public QObject {
   // The key a bound list shows now ("" without a choice).
   static QString ListKey(const QComboBox* list);
 
+ signals:
+  // The user changed a value: the record holds it now.
+  void Written();
+
  private:
   void write(const QString& key, const QString& value);
   // What shows the key's value in the control again; one per control.

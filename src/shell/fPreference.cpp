@@ -346,7 +346,11 @@ void TfrmPreference::UpdateSaveButton() {
 
 void TfrmPreference::CancelChanges() {
   prefs::TPreference* preference = Preference();
-  if (!preference || !preference->IsModified()) return;
+  if (!preference) return;
+  // A value changed on a page holds the record in edit state before it counts as modified.
+  const bool editing = preference->state() == prefs::TDataSetObject::dsEdit ||
+                       preference->state() == prefs::TDataSetObject::dsInsert;
+  if (!editing && !preference->IsModified()) return;
   preference->CancelUpdates();
   preference->ReloadLocalSettings();
 }

@@ -500,6 +500,8 @@ void TfrmPreferenceTavn::FormCreate() {
       organizationKind_ = -1;
     }
     binder_ = new TPreferenceBinder(preference, this);
+    // A value the user changed on a page makes saving possible at once.
+    connect(binder_, &TPreferenceBinder::Written, this, [this] { MarkChanged(); });
     binder_->BindCheck(dbcbShowScheduleWarning, QStringLiteral("SHOW_SCHEDULE_WARNING"));
     binder_->BindCheck(dbcbShowScheduleWizard, QStringLiteral("SHOW_SCHEDULE_WIZARD"));
     binder_->BindDate(dbdeYearEnding, QStringLiteral("YEAR_ENDING"));
@@ -745,6 +747,7 @@ void TfrmPreferenceTavn::securityClicked() {
   if (restorePasswordSet_) {
     preference->SetRestorePassword(QString());
     restorePasswordSet_ = false;
+    MarkChanged();
     dbcbSecurity->setChecked(false);
     return;
   }
@@ -766,6 +769,7 @@ void TfrmPreferenceTavn::securityClicked() {
     } else {
       preference->SetRestorePassword(password);
       restorePasswordSet_ = true;
+      MarkChanged();
       dbcbSecurity->setChecked(true);
       return;
     }
@@ -821,13 +825,8 @@ void TfrmPreferenceTavn::Save() {
 }
 
 void TfrmPreferenceTavn::FormClose() {
+  // The base's close drops whatever was not saved.
   TfrmPreference::FormClose();
-  if (prefs::TPreference* preference = Preference()) {
-    if (preference->IsModified()) {
-      preference->CancelUpdates();
-      preference->ReloadLocalSettings();
-    }
-  }
 }
 
 void PreferenceTavnExecute(QAction* item) {

@@ -113,11 +113,13 @@ class TestPasswordChange : public QObject {
     QString shownCaption;
     QStringList problems;
     if (use == "own") {
+      rememberLogon("", testServer());
       MainWindow main;
       {
         ScopedDialogResponder logon;
         answerLogon(logon, admin_, kPassword);
         main->aUserLogOnExecute();
+        QVERIFY2(logon.problems().isEmpty(), qPrintable(logon.problems().join('\n')));
       }
       QVERIFY(main->IsConnected());
       ScopedDialogResponder dialogs;

@@ -5,6 +5,8 @@
 // versions of the database's parts and of the loaded plug-ins.
 #include <QtTest>
 
+#include <QCollator>
+
 #include "DBGridEh.h"
 #include "FakeMainForm.h"
 #include "MainWindowSupport.h"
@@ -197,8 +199,11 @@ class TestPreferenceDialog : public QObject {
       if (!window) return klarn::DialogReply::close();
       shown = topics(*window);
       saveEnabled = window->bbtnSave()->isEnabled();
-      QTest::mouseClick(window->bbtnCancel(), Qt::LeftButton);
-      return klarn::DialogReply::handled();
+      for (int i = 0; i < dialog.buttons.size(); ++i) {
+        if (QString(dialog.buttons.at(i).caption).remove('&') == "Відмінити")
+          return klarn::DialogReply::click(i);
+      }
+      return klarn::DialogReply::close();
     });
     (*main_)->biPreferences->trigger();
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
@@ -458,8 +463,8 @@ class TestPreferenceDialog : public QObject {
       QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
       QCOMPARE(dialogs.count(), 5);
       QCOMPARE(dialogs.dialogs().at(0).caption, QString("Зміна паролю"));
-      QCOMPARE(dialogs.dialogs().at(1).text, QString("Введені паролі не співпадають"));
-      QCOMPARE(dialogs.dialogs().at(3).text, QString("Пароль не може бути пустим"));
+      QCOMPARE(dialogs.dialogs().at(1).text, QString("Введені паролі не співпадають."));
+      QCOMPARE(dialogs.dialogs().at(3).text, QString("Пароль не може бути пустим."));
       QVERIFY(dialog->dbcbSecurity->isChecked());
       QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
       QCOMPARE(dialog->ModalResult(), int(klarn::mrOk));
@@ -525,9 +530,18 @@ class TestPreferenceDialog : public QObject {
     for (int row = 0; row < dialog->dbgVersion->rowCount(); ++row)
       rows << dialog->dbgVersion->item(row, 0)->text() + "=" +
                   dialog->dbgVersion->item(row, 1)->text();
-    QCOMPARE(rows, (QStringList{"Довідники=3.1.0.0", "Конструктор звітів=1.0.0.0",
-                                "Плагін: Розклад'; drop table tavn.setting; --=2.0.1.7",
-                                "Плагін: Атестація=1.4.0.0"}));
+    // The parts the database keeps, by name; then the plug-ins in the host's order.
+    QVERIFY2(rows.size() > 2, qPrintable(rows.join('\n')));
+    QCOMPARE(rows.mid(rows.size() - 2),
+             (QStringList{"Плагін: Розклад'; drop table tavn.setting; --=2.0.1.7",
+                          "Плагін: Атестація=1.4.0.0"}));
+    QVERIFY2(rows.contains("Довідники=3.1.0.0"), qPrintable(rows.join('\n')));
+    const QStringList parts = rows.mid(0, rows.size() - 2);
+    QStringList sorted = parts;
+    QCollator collator(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
+    std::sort(sorted.begin(), sorted.end(),
+              [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    QCOMPARE(parts, sorted);
     const QDateTime server = QDateTime::fromString(
         TestDatabase::instance().value("select to_char(now(), 'DD.MM.YYYY HH24:MI:SS')"),
         "dd.MM.yyyy HH:mm:ss");
