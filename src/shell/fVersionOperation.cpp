@@ -59,12 +59,15 @@ TWrite replaceFileWhole(const QString& fileName, const QByteArray& bytes,
   if (!temp.open()) return TWrite::Failed;
   if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
     return TWrite::Failed;
-  // A program must stay a program: it keeps the rights of the file it replaces.
-  const QFileDevice::Permissions rights =
+  // A program must stay a program: it keeps the rights of the file it replaces, and whoever
+  // may read it may run it.
+  QFileDevice::Permissions rights =
       target.exists() ? target.permissions()
-                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                            QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                            QFileDevice::ReadOther | QFileDevice::ExeOther;
+                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                            QFileDevice::ReadOther;
+  if (rights & QFileDevice::ReadOwner) rights |= QFileDevice::ExeOwner;
+  if (rights & QFileDevice::ReadGroup) rights |= QFileDevice::ExeGroup;
+  if (rights & QFileDevice::ReadOther) rights |= QFileDevice::ExeOther;
   if (!temp.setPermissions(rights)) return TWrite::Failed;
   temp.close();
   if (!accept(temp.fileName())) return TWrite::Refused;

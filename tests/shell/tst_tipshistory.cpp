@@ -165,6 +165,9 @@ class TestTipsHistory : public QObject {
     shell::RegisterOpener("TipExecute", [](QAction*) { shell::TipExecute("TAVN"); });
     if (!table) setUp("alter table tavn.dict_tip rename to dict_tip_kept");
     int shown = 0;
+    // The main window logs on itself, through its dialog, to the remembered server.
+    dmMain->ossnMain->LogOff();
+    rememberLogon("", testServer());
     {
       MainWindow main;
       util::TIniFile(main->Preference()->IniFileName())
