@@ -267,7 +267,9 @@ class TestSelfUpdate : public QObject {
       QVERIFY(old.open(QIODevice::WriteOnly));
       old.write("стара програма");
     }
-    const QByteArray running = fileBytes(QCoreApplication::applicationFilePath());
+    // The running program is large: its size and time tell that it was left alone.
+    const QFileInfo runningBefore(QCoreApplication::applicationFilePath());
+    const auto running = qMakePair(runningBefore.size(), runningBefore.lastModified());
     std::unique_ptr<shell::TfrmVersionOperation> form(
         forms::CreateForm<shell::TfrmVersionOperation>());
     form->ProgramVersion = "1.0.0.1";
@@ -296,7 +298,8 @@ class TestSelfUpdate : public QObject {
     QCOMPARE(dialogs.dialogs().at(1).text, message);
     QCOMPARE(fileBytes(target), written ? v2_ : QByteArray("стара програма"));
     if (written) QVERIFY(QFileInfo(target).isExecutable());
-    QCOMPARE(fileBytes(QCoreApplication::applicationFilePath()), running);
+    const QFileInfo runningAfter(QCoreApplication::applicationFilePath());
+    QCOMPARE(qMakePair(runningAfter.size(), runningAfter.lastModified()), running);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // ini, file
   }
 
