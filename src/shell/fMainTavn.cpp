@@ -328,7 +328,9 @@ void TfrmMainTavn::OpenDictionary(const QString& dictionaryName, QAction* item) 
 void TfrmMainTavn::CreateDictionaryModule() { CreateDictionaryModules(); }
 
 void TfrmMainTavn::OpenPreferences(QAction* item) {
-  RunOpener(QStringLiteral("PreferenceTavnExecute"), item);
+  // The item is bound to its opener (BindOpener), which runs when it is triggered: running it
+  // here as well opened the settings dialog twice.
+  Q_UNUSED(item);
 }
 
 void TfrmMainTavn::biHelpAboutClick() {

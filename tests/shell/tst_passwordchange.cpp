@@ -28,8 +28,10 @@ const QString kBlock = "begin\r\n  pck_um_admin_shared.change_user_password(\r\n
 // The log the test cluster writes (pg_ctl's log file beside the data folder), read through the
 // server so that the test needs no right on the file.
 QString serverLog() {
-  return TestDatabase::instance().value(
-      "select pg_read_file(current_setting('data_directory') || '/../server.log')");
+  // The whole text: value() would stop at the first "|" of a logged statement.
+  return TestDatabase::instance()
+      .rows("select pg_read_file(current_setting('data_directory') || '/../server.log')")
+      .value(0);
 }
 
 // A password nobody else in this test run types.

@@ -31,6 +31,11 @@ using namespace tavn::test;
 
 namespace {
 
+// Clicks a check box on its box: a wide check box takes a click only on its box and text.
+void clickBox(QCheckBox* box) {
+  QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
 const QString kPassword = "Налаштування 5";
 
 // A school by default; the statements the dialog sends to the checker's exclusions and to the
@@ -411,7 +416,7 @@ class TestPreferenceDialog : public QObject {
     {
       auto dialog = open();
       dialog->tvTools->setCurrentItem(dialog->Node(7));
-      QTest::mouseClick(dialog->dbcbShowPrintDialog, Qt::LeftButton);
+      clickBox(dialog->dbcbShowPrintDialog);
       QVERIFY(dialog->bbtnSave()->isEnabled());
       QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
       QCOMPARE(dialog->ModalResult(), int(klarn::mrOk));
@@ -459,7 +464,7 @@ class TestPreferenceDialog : public QObject {
       dialogs.then(answerPrompt("", ""));
       dialogs.answer(klarn::mrOk);
       dialogs.then(answerPrompt("сейф 1", "сейф 1"));
-      QTest::mouseClick(dialog->dbcbSecurity, Qt::LeftButton);
+      clickBox(dialog->dbcbSecurity);
       QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
       QCOMPARE(dialogs.count(), 5);
       QCOMPARE(dialogs.dialogs().at(0).caption, QString("Зміна паролю"));
@@ -478,11 +483,11 @@ class TestPreferenceDialog : public QObject {
       auto dialog = open();
       QVERIFY(dialog->dbcbSecurity->isChecked());
       dialog->tvTools->setCurrentItem(dialog->Node(12));
-      QTest::mouseClick(dialog->dbcbSecurity, Qt::LeftButton);
+      clickBox(dialog->dbcbSecurity);
       QVERIFY(!dialog->dbcbSecurity->isChecked());
       ScopedDialogResponder dialogs;
       dialogs.close();
-      QTest::mouseClick(dialog->dbcbSecurity, Qt::LeftButton);
+      clickBox(dialog->dbcbSecurity);
       QCOMPARE(dialogs.count(), 1);
       QVERIFY(!dialog->dbcbSecurity->isChecked());
       QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);

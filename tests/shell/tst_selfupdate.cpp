@@ -78,7 +78,8 @@ void storeProgram(const QString& expected, const QString& fileVersion, const QBy
 
 void writeKey(const QString& iniFile, const QByteArray& key) {
   util::TIniFile ini(iniFile);
-  if (!key.isEmpty()) ini.WriteString("UPDATE", "PUBLIC_KEY", QString::fromLatin1(key.toBase64()));
+  // Without a key the value stands empty: the file is there, as an installation's is.
+  ini.WriteString("UPDATE", "PUBLIC_KEY", QString::fromLatin1(key.toBase64()));
 }
 
 } // namespace
@@ -122,7 +123,11 @@ class TestSelfUpdate : public QObject {
       const QStringList all = lines();
       const int starts = int(all.filter(QRegularExpression("^START\\|")).size());
       const int ends = int(all.filter(QRegularExpression("^(END|HANDED_OVER)")).size());
-      return starts > 0 && starts == ends && !all.last().startsWith("HANDED_OVER");
+      // A program that stopped for its replacement ("ABORTED") has started the copy, whose
+      // own start may come well after the first program ended.
+      const bool handingOver = all.contains("ABORTED") && starts < 2;
+      return starts > 0 && starts == ends && !handingOver &&
+             !all.last().startsWith("HANDED_OVER");
     };
     // Waited for here, not verified: the caller compares the log, which says what went wrong.
     const QDeadlineTimer deadline(120000);
