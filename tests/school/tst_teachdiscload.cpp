@@ -142,7 +142,7 @@ class TestTeachDiscLoad : public QObject {
                                  "Бондар Іван  Миколайович | Стара дисципліна",
                                  "Гуменюк Олена  Петрівна | Українська мова"}));
     // Offered: the teachers of the table and the school's working employees.
-    const QVariantList choices = model->index(0, 0).data(ora::TDataSetModel::ChoicesRole).toList();
+    const QVariantList choices = model->index(0, 0).data(ora::ChoicesRole).toList();
     QStringList offered;
     for (const QVariant& choice : choices) offered << choice.toMap().value("key").toString();
     QCOMPARE(offered, (QStringList{"TLEMP0000001", "TLEMP0000002"}));
