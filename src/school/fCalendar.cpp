@@ -247,7 +247,7 @@ bool TfrmCalendar::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CalendarExecute(QAction* item) {
-  if (forms::ShowOpenedForm(kInstanceKey)) return;
+  if (ShowOpenedForm(kInstanceKey)) return;
   auto* form = forms::CreateForm<TfrmCalendar>();
   forms::LoadItemIcon(form, item);
   form->InstanceKey = kInstanceKey;

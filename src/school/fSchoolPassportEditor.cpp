@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -337,9 +338,9 @@ void TfrmSchoolPassportEditor::fillCombos() {
     fillFromStrings(dbcbPlaceType_, dictionaries->GetDictionary("PLACE_TYPE"));
     fillFromStrings(dbcbOwnershipType_, dictionaries->GetDictionary("OWNERSHIP_TYPE"));
   }
-  forms::FillComboBoxEhFromDataSet(odsSchoolKind_, "SCHOOL_KIND_NAME", "SCHOOL_KIND_ID", false,
+  FillComboBoxEhFromDataSet(odsSchoolKind_, "SCHOOL_KIND_NAME", "SCHOOL_KIND_ID", false,
                                    dbcbSchoolKind_);
-  forms::FillComboBoxEhFromDataSet(odsAccreditationLevel_, "ACCREDITATION_LEVEL_NAME",
+  FillComboBoxEhFromDataSet(odsAccreditationLevel_, "ACCREDITATION_LEVEL_NAME",
                                    "ACCREDITATION_LEVEL_ID", false, dbcbAccreditationLevel_);
   for (QComboBox* combo : {dbcbPlaceType_, dbcbOwnershipType_, dbcbSchoolKind_,
                            dbcbAccreditationLevel_})
@@ -438,7 +439,7 @@ bool TfrmSchoolPassportEditor::isSaveChanges() {
   static const QRegularExpression digits("^[0-9]{5}$");
   if (!index.isEmpty() && !digits.match(index).hasMatch()) {
     klarn::MessageDlg(kPostIndexError, klarn::mtError, {klarn::mbOK});
-    forms::FocusControlOnPage(dbePostIndex_);
+    FocusControlOnPage(dbePostIndex_);
     return false;
   }
   try {
@@ -507,7 +508,7 @@ bool TfrmSchoolPassportEditor::eventFilter(QObject* watched, QEvent* event) {
 }
 
 TfrmSchoolPassportEditor* SchoolPassportEditorExecute(int schoolId, QAction* item) {
-  if (forms::ShowOpenedForm(QString::number(schoolId))) return nullptr;
+  if (ShowOpenedForm(QString::number(schoolId))) return nullptr;
   auto* form = forms::CreateForm<TfrmSchoolPassportEditor>();
   try {
     forms::LoadItemIcon(form, item);

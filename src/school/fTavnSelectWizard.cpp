@@ -90,7 +90,7 @@ QLabel* title(QWidget* page, const QString& text) {
 
 void fillCombo(ora::TOracleDataSet* ds, const char* textField, const char* keyField,
                QComboBox* combo) {
-  forms::FillComboBoxEhFromDataSet(ds, textField, keyField, true, combo);
+  FillComboBoxEhFromDataSet(ds, textField, keyField, true, combo);
   combo->setCurrentIndex(-1);
 }
 

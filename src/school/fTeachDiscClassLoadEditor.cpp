@@ -256,7 +256,7 @@ int TfrmTeachDiscClassLoadEditor::chosenYear() const {
 void TfrmTeachDiscClassLoadEditor::Prepare() {
   const prefs::TPreference* preference = GetPreference();
   organizationKind_ = preference ? preference->GetIntParamByNam("ORGANIZATION_KIND") : -1;
-  forms::FillComboBoxEhFromDataSet(odsSchool_, "SCHOOL_NAME", "SCHOOL_ID", true, dbcSchool_);
+  FillComboBoxEhFromDataSet(odsSchool_, "SCHOOL_NAME", "SCHOOL_ID", true, dbcSchool_);
   dbcSchool_->setCurrentIndex(-1);
   if (dbcSchool_->count() > 0) {
     if (organizationKind_ == 2) {
@@ -300,7 +300,7 @@ void TfrmTeachDiscClassLoadEditor::dbcLoadYearChange(QComboBox* changed) {
     return;
   }
   if (school == loadedSchool_ && year == loadedYear_ && odsLoad_->Active()) return;
-  if (editing()) forms::PostIfEditing(odsLoad_, dbgMain());
+  if (editing()) PostIfEditing(odsLoad_, dbgMain());
   if (odsLoad_->Active() && odsLoad_->IsModified()) {
     const int answer = klarn::MessageDlg(
         QString("Зберегти проведені зміни даних для %1 року?").arg(yearText_),
@@ -400,8 +400,8 @@ void TfrmTeachDiscClassLoadEditor::layOutColumns(const QStringList& groupFields,
   odsShowList_->SetVariable("school_id", loadedSchool_);
   QStringList teacherNames, teacherIds;
   std::unique_ptr<TStrings> teachers =
-      forms::CreateStringListWithKeys(odsShowList_, "PIB", kEmployee, false);
-  forms::SplitKeyList(teacherNames, teacherIds, *teachers);
+      CreateStringListWithKeys(odsShowList_, "PIB", kEmployee, false);
+  SplitKeyList(teacherNames, teacherIds, *teachers);
   odsShowList_->Close();
 
   QStringList disciplineNames, disciplineIds;
@@ -537,7 +537,7 @@ void TfrmTeachDiscClassLoadEditor::odsDeleteLoadApplyRecord() {
 
 bool TfrmTeachDiscClassLoadEditor::saveLoad() {
   if (!odsLoad_->Active()) return true;
-  if (editing() && !forms::PostIfEditing(odsLoad_, dbgMain())) return false;
+  if (editing() && !PostIfEditing(odsLoad_, dbgMain())) return false;
   if (!odsLoad_->IsModified() && !odsLoad_->UpdatesPending()) return true;
   // The old keys' cells go first, so that a row moved to another key gets its new cells in
   // the same commit.

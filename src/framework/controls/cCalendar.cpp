@@ -1,5 +1,7 @@
 #include "cCalendar.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QKeyEvent>
 #include <QLocale>

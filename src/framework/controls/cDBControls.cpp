@@ -20,7 +20,7 @@ class FieldLink : public QObject {
   FieldLink(QWidget* control, ora::TOracleDataSet* dataSet, const QString& field,
             std::function<void(const ora::TField*)> show)
       : QObject(control), dataSet_(dataSet), field_(field), show_(std::move(show)) {
-    forms::BindControlToField(control, dataSet, field);
+    BindControlToField(control, dataSet, field);
     auto refresh = [this] { Refresh(); };
     connect(dataSet, &ora::TOracleDataSet::CurrentChanged, this, refresh);
     connect(dataSet, &ora::TOracleDataSet::DataSetReset, this, refresh);
