@@ -16,6 +16,7 @@
 #include "cPreference.h"
 #include "fCalendar.h"
 #include "fMainTavn.h"
+#include "uDictionaryParts.h"
 #include "uRegistry.h"
 #include "uSchoolParts.h"
 
@@ -75,6 +76,7 @@ class TestCalendar : public QObject {
  private slots:
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
+    shell::RegisterDictionaryParts();
     RegisterSchoolParts();
     makeDataModules();
     schoolUsers();

@@ -24,6 +24,7 @@
 #include "fMainTavn.h"
 #include "fSchoolPassportEditor.h"
 #include "uOpeners.h"
+#include "uDictionaryParts.h"
 #include "uRegistry.h"
 #include "uSchoolParts.h"
 #include "uToolbar.h"
@@ -100,6 +101,7 @@ class TestSchoolPassport : public QObject {
  private slots:
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
+    shell::RegisterDictionaryParts();
     RegisterSchoolParts();
     makeDataModules();
     schoolUsers();

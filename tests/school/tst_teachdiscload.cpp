@@ -19,6 +19,7 @@
 #include "dmMain.h"
 #include "fMainTavn.h"
 #include "fTeachDiscClassLoadEditor.h"
+#include "uDictionaryParts.h"
 #include "uRegistry.h"
 #include "uSchoolParts.h"
 #include "uToolbar.h"
@@ -100,6 +101,7 @@ class TestTeachDiscLoad : public QObject {
  private slots:
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
+    shell::RegisterDictionaryParts();
     RegisterSchoolParts();
     makeDataModules();
     schoolUsers();
