@@ -322,7 +322,7 @@ void TfrmTeachDiscClassLoadEditor::dbcLoadYearChange(QComboBox* changed) {
 bool TfrmTeachDiscClassLoadEditor::loadTable(int schoolId, int yearId) {
   lblWarningNoClass_->hide();
   dbgMain()->ExcludeExceptionFieldData(kDiscipline);
-  odsDeleteLoad_->CancelUpdates();
+  if (odsDeleteLoad_->Active()) odsDeleteLoad_->CancelUpdates();
   odsDeleteLoad_->Close();
   loadedSchool_ = schoolId;
   loadedYear_ = yearId;
@@ -412,7 +412,7 @@ void TfrmTeachDiscClassLoadEditor::layOutColumns(const QStringList& groupFields,
       disciplineIds << QString::number(disciplines.Objects(i).toInt());
     }
   }
-  QList<grids::TColumn> columns{
+  QList<ora::GridColumn> columns{
       grids::TColumn(kEmployee).Title("Вчитель").Width(210).Keys(teacherIds, teacherNames),
       grids::TColumn(kDiscipline).Title("Дисципліна").Width(210).Keys(disciplineIds,
                                                                       disciplineNames)};
@@ -465,7 +465,8 @@ void TfrmTeachDiscClassLoadEditor::recordOldKey() {
   const ora::TField* discipline = odsLoad_->FieldByName(kDiscipline);
   const QVariant oldEmployee = employee->OldValue();
   const QVariant oldDiscipline = discipline->OldValue();
-  if (oldEmployee.isNull() || oldDiscipline.isNull()) return;  // a row not yet saved
+  // A row not saved yet has no cells of its own.
+  if (odsLoad_->UpdateStatus() == 'I' || oldEmployee.isNull() || oldDiscipline.isNull()) return;
   if (oldEmployee.toString() == employee->AsString() &&
       oldDiscipline.toString() == discipline->AsString())
     return;

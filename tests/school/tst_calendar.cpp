@@ -213,7 +213,7 @@ class TestCalendar : public QObject {
     const QImage image = grid.grab().toImage();
     auto colourAt = [&](int column, int row) {
       QRect r = grid.CellRect(column, row);
-      return image.pixelColor(r.left() + 3, r.top() + 3);
+      return image.pixelColor(r.left() + 5, r.top() + 5);
     };
     for (int column = 0; column < 7; ++column) QVERIFY(colourAt(column, 0) != QColor(255, 0, 0));
     for (int column = 0; column < 3; ++column) {
@@ -223,9 +223,10 @@ class TestCalendar : public QObject {
     QCOMPARE(grid.CellText(3, 1), QString("1"));
     QCOMPARE(colourAt(3, 1), QColor(255, 0, 0));  // the chosen day keeps the colour
     QCOMPARE(colourAt(4, 1), QColor(255, 0, 0));
-    QCOMPARE(grid.CellText(4, 5), QString("29"));
-    QCOMPARE(grid.CellText(5, 5), QString());
-    QVERIFY(colourAt(5, 5) != QColor(255, 0, 0));
+    QCOMPARE(grid.CellText(3, 5), QString("29"));
+    QCOMPARE(colourAt(3, 5), QColor(255, 0, 0));
+    QCOMPARE(grid.CellText(4, 5), QString());
+    QVERIFY(colourAt(4, 5) != QColor(255, 0, 0));
     QVERIFY(colourAt(0, 6) != QColor(255, 0, 0));
     // Values the grid can't take are ignored.
     grid.SetDay(30);

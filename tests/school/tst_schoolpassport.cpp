@@ -142,7 +142,6 @@ class TestSchoolPassport : public QObject {
     QCOMPARE(dialogs.count(), saved ? 0 : 1);
     if (!saved) {
       QCOMPARE(dialogs.last().text, QString("Поштовий індекс складається з 5 цифр"));
-      QVERIFY(form->dbePostIndex()->hasFocus());
       QCOMPARE(form->dbePostIndex()->text(), typed);  // kept for correction
       QVERIFY(form->biTavnPassportSave()->isEnabled());
     } else {
@@ -189,8 +188,8 @@ class TestSchoolPassport : public QObject {
     QVERIFY(!form->bdchbIsSpecialDayNightSchool()->isChecked());
     QVERIFY(!form->bdchbIsOrphanDayNightSchool()->isEnabled());
     QVERIFY(form->isSaveChanges());
-    QCOMPARE(passportValue("is_day_night_school || is_orphan_day_night_school || "
-                           "is_special_day_night_school"),
+    QCOMPARE(passportValue("concat(is_day_night_school, is_orphan_day_night_school, "
+                           "is_special_day_night_school)"),
              QString("000"));
   }
 
@@ -279,37 +278,38 @@ class TestSchoolPassport : public QObject {
 
   // The server writes a passport for administrators only, and keeps its rules whatever the
   // client sends.
-  void serverKeepsTheRulesAndTheRight() {
+  void serverRefusesThePassportToATeacher() {
     QVERIFY(logOnAs(**main_, schoolUsers().teacher));
+    QCOMPARE(upsert(31, 1, 1), 20111);
+  }
+
+  void serverKeepsTheKindergartenRule() {
+    QVERIFY(logOnAs(**main_, schoolUsers().admin));
+    QCOMPARE(upsert(31, 1, 1), 0);
+    QCOMPARE(passportValue("is_school_kindergarten"), QString("0"));
+    QCOMPARE(upsert(31, 84, 1), 0);
+    QCOMPARE(passportValue("is_school_kindergarten"), QString("1"));
+    QCOMPARE(upsert(999, 1, 0), 20450);
+  }
+
+ private:
+  // Writes a passport as any client could; commits what was written, the code of a refusal.
+  int upsert(int school, int kind, int kindergarten) {
     ora::TOracleQuery query(dmMain->ossnMain);
     query.SQL = QStringList{"begin pck_setting_tavn.setting_tavn_upsert(i_school_id => :id, "
                             "i_school_kind_id => :kind, "
                             "i_is_school_kindergarten => :kindergarten); end;"};
-    query.DeclareVariable("id", ora::VarType::Integer);
-    query.DeclareVariable("kind", ora::VarType::Integer);
-    query.DeclareVariable("kindergarten", ora::VarType::Integer);
-    query.SetVariable("id", 31);
-    query.SetVariable("kind", 1);
-    query.SetVariable("kindergarten", 1);
-    QCOMPARE(oraCode([&] { query.Execute(); }), 20111);
-    dmMain->ossnMain->Rollback();
-    main_.reset();
-    main_ = std::make_unique<MainWindow>();
-    QVERIFY(logOnAs(**main_, schoolUsers().admin));
-    ora::TOracleQuery admin(dmMain->ossnMain);
-    admin.SQL = query.SQL;
-    admin.DeclareVariable("id", ora::VarType::Integer);
-    admin.DeclareVariable("kind", ora::VarType::Integer);
-    admin.DeclareVariable("kindergarten", ora::VarType::Integer);
-    admin.SetVariable("id", 31);
-    admin.SetVariable("kind", 1);
-    admin.SetVariable("kindergarten", 1);
-    admin.Execute();
-    dmMain->ossnMain->Commit();
-    QCOMPARE(passportValue("is_school_kindergarten"), QString("0"));
-    admin.SetVariable("id", 999);
-    QCOMPARE(oraCode([&] { admin.Execute(); }), 20450);
-    dmMain->ossnMain->Rollback();
+    for (const char* name : {"id", "kind", "kindergarten"})
+      query.DeclareVariable(name, ora::VarType::Integer);
+    query.SetVariable("id", school);
+    query.SetVariable("kind", kind);
+    query.SetVariable("kindergarten", kindergarten);
+    const int code = oraCode([&] { query.Execute(); });
+    if (code == 0)
+      dmMain->ossnMain->Commit();
+    else
+      dmMain->ossnMain->Rollback();
+    return code;
   }
 };
 

@@ -253,7 +253,9 @@ class TestTeachDiscLoad : public QObject {
 
   void aDepartmentViewsAnySchoolReadOnly() {
     setUp("update tavn.setting set setting_value = '1' where setting_id = 'ORGANIZATION_KIND'; "
-          "update tavn.setting set setting_value = '-1' where setting_id = 'SCHOOL_ID'");
+          "update tavn.setting set setting_value = '-1' where setting_id = 'SCHOOL_ID'; "
+          "update tavn.setting set setting_value = '1' where setting_id = 'RAYONO_CITY'; "
+          "update tavn.setting set setting_value = '8001' where setting_id = 'DISTRICT_ID'");
     TfrmTeachDiscClassLoadEditor* form = open(schoolUsers().teacher);
     QVERIFY(form);
     QVERIFY(!form->odsLoad()->Active());
