@@ -185,8 +185,10 @@ class TestTavnSelectWizard : public QObject {
 
   void aUserWhoIsNotAnAdministratorRegistersNothing() {
     ScopedDialogResponder dialogs;
+    answerLogon(dialogs, schoolUsers().teacher, kSchoolPassword);
     dialogs.answer(klarn::mrOk);  // the main window's own word on an unset installation
-    QVERIFY(logOnAs(**main_, schoolUsers().teacher));
+    (*main_)->aUserLogOnExecute();
+    QVERIFY((*main_)->IsConnected());
     ScopedDialogResponder message;
     message.answer(klarn::mrOk);
     QCOMPARE(TavnSelectWizardExecute(), 2);
