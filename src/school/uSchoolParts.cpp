@@ -2,6 +2,7 @@
 
 #include "cPreference.h"
 #include "fCalendar.h"
+#include "fDepartmentTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
 #include "fTeachDiscClassLoadEditor.h"
@@ -11,6 +12,9 @@
 namespace school {
 
 void RegisterSchoolParts() {
+  // The main menu's classes item opens the class list.
+  shell::RegisterOpener("DepartmentTreeAdvExecute",
+                        [](QAction* item) { DepartmentTreeExecute(item); });
   // "Довідники" - "Календар".
   shell::RegisterOpener("CalendarExecute", [](QAction* item) { CalendarExecute(item); });
   // "Паспорт школи": a school's own passport, or the passports of a department's schools.

@@ -1,0 +1,366 @@
+// The class list as users meet it: opened from the main menu after a logon, as an
+// administrator and as a teacher; the tree of years and parallels filtering the list; the
+// short names of parallels 13 and 0; deleting a class, refused while another record names it;
+// the two pickers. And the server's side of classes: who may write, and next year's classes.
+#include <QApplication>
+#include <QTimer>
+#include <QtTest>
+
+#include "DBGridEh.h"
+#include "MainWindowSupport.h"
+#include "OracleQuery.h"
+#include "ShellTestSupport.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TreeFixture.h"
+#include "cStrings.h"
+#include "dmMain.h"
+#include "fDepartmentTree.h"
+#include "fMainTavn.h"
+#include "isTree.h"
+#include "uRegistry.h"
+#include "uSchoolParts.h"
+#include "uToolbar.h"
+
+using namespace school;
+using namespace shell;
+using namespace tavn::test;
+
+namespace {
+
+const QString kPassword = "Класи 2025";
+
+// A school of two study years: 2024 with 5-А, 5-Б and a preparatory class (parallel 13),
+// 2025 with 6-А and a class of parallel 0; 5-Б has a study group of its own besides the
+// whole-class group, so the server keeps it.
+const char kFixture[] = R"(
+delete from tavn.study_group;
+delete from tavn.department;
+insert into tavn.dict_school (school_id, school_name) values (7, 'Ліцей № 7')
+  on conflict do nothing;
+insert into tavn.dict_parallel (parallel_id, parallel_name) values (13, 'Підготовчий'),
+  (0, 'Нульовий') on conflict do nothing;
+update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
+update tavn.setting set setting_value = '7' where setting_id = 'SCHOOL_ID';
+insert into tavn.department (department_id, department_name, study_year_id, parallel_id, alpha,
+                             school_id, pupil_count) values
+  ('TDEP00000001', '5-А', 2024, 5, 'А', 7, 28), ('TDEP00000002', '5-Б', 2024, 5, 'Б', 7, 27),
+  ('TDEP00000003', 'Підготовчий-А', 2024, 13, 'А', 7, 15),
+  ('TDEP00000004', '6-А', 2025, 6, 'А', 7, 28), ('TDEP00000005', 'Нульовий-В', 2025, 0, 'В', 7, 10);
+insert into tavn.study_group (study_group_id, study_group_name, department_id, is_department)
+values ('TGRP00000001', '5-Б', 'TDEP00000002', 1), ('TGRP00000002', '5-Б англ. 1', 'TDEP00000002', 0),
+       ('TGRP00000003', '5-А', 'TDEP00000001', 1);
+)";
+
+struct Users {
+  QString admin;
+  QString teacher;
+};
+
+const Users& users() {
+  static const Users created = [] {
+    TestDatabase& db = TestDatabase::instance();
+    Users u{db.createUser("depadmin", kPassword, {"tavn_user"}),
+            db.createUser("depteacher", kPassword, {"tavn_user"})};
+    db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
+                    "('DEPADMIN0001', '%1', 1), ('DEPTEACHER01', '%2', 1); "
+                    "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
+                    "is_access) values ('DEPADMIN0001', 1, 1)")
+                .arg(u.admin, u.teacher));
+    return u;
+  }();
+  return created;
+}
+
+void logOn(TfrmMainTavn& main, const QString& user) {
+  ScopedDialogResponder dialogs;
+  answerLogon(dialogs, user, kPassword);
+  main.aUserLogOnExecute();
+  QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  QVERIFY(main.IsConnected());
+}
+
+// Clicks the main menu's classes item in the shown main window, as the user does; the list
+// reads its rows only while it is the active window.
+TfrmDepartmentTree* openFromMenu(TfrmMainTavn& main) {
+  if (!main.isVisible()) {
+    main.resize(1000, 700);
+    main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main)) return nullptr;
+  }
+  auto* item = main.findChild<QAction*>("biDepartment");
+  if (!item || !item->isVisible() || !item->isEnabled()) return nullptr;
+  item->trigger();
+  for (QWidget* child : main.MdiChildren())
+    if (auto* list = qobject_cast<TfrmDepartmentTree*>(child)) return list;
+  return nullptr;
+}
+
+// Waits until the list shows the selected node's classes.
+QStringList listed(TfrmDepartmentTree& form, const QString& field = "SHOTDEPNAME") {
+  [&] { QTRY_VERIFY(!form.tmrRefresh()->isActive() && form.odsList()->Active()); }();
+  QStringList names;
+  ora::TOracleDataSet* ds = form.odsList();
+  ds->FetchAll();
+  ds->First();
+  while (!ds->Eof()) {
+    names << ds->FieldByName(field)->AsString();
+    ds->Next();
+  }
+  ds->First();
+  return names;
+}
+
+int oraCall(const QString& sql) {
+  ora::TOracleQuery query(dmMain->ossnMain);
+  query.SQL = QStringList{sql};
+  if (sql.contains(":r")) query.DeclareVariable("r", ora::VarType::String);
+  const int code = oraCode([&] { query.Execute(); });
+  dmMain->ossnMain->Rollback();
+  return code;
+}
+
+} // namespace
+
+class TestDepartmentTree : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> main_;
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
+    RegisterSchoolParts();
+    makeDataModules();
+    users();
+  }
+
+  void init() {
+    util::TRegistry registry(util::HKEY_CURRENT_USER);
+    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
+    rememberLogon("", testServer());
+    setUp(kFixture);
+    main_ = std::make_unique<MainWindow>();
+  }
+
+  void cleanup() { main_.reset(); }
+
+  // The tree offers the years and under them the parallels in their order; the list follows
+  // the node. Parallel 13 is written "0-" and parallel 0 "13-" in the short name.
+  void menuOpensTheListFilteredByTheTree() {
+    logOn(**main_, users().admin);
+    TfrmDepartmentTree* form = openFromMenu(**main_);
+    QVERIFY(form);
+    QVERIFY(form->windowTitle().contains("Навчальні класи"));
+    tree::TisTree& tree = *form->ftFilterTree();
+    QCOMPARE(captions(tree), QStringList{"Навчальні роки"});
+    QTreeWidgetItem* year = walk(tree, {"Навчальні роки", "2024/2025"});
+    QVERIFY(year);
+    tree.setCurrentItem(year);
+    QCOMPARE(listed(*form),
+             (QStringList{"5-А (2024/2025)", "5-Б (2024/2025)", "0-А (2024/2025)"}));
+    QTreeWidgetItem* parallels = walk(tree, {"Навчальні роки", "2024/2025", "Паралелі"});
+    QVERIFY(parallels);
+    tree.expandItem(parallels);
+    QCOMPARE(captions(tree, parallels), (QStringList{"5", "Підготовчий"}));
+    tree.setCurrentItem(walk(tree, {"Навчальні роки", "2025/2026"}));
+    QCOMPARE(listed(*form), (QStringList{"6-А (2025/2026)", "13-В (2025/2026)"}));
+    // A second click brings the open list forward.
+    QCOMPARE(openFromMenu(**main_), form);
+  }
+
+  // Items by right: the teacher sees no delete; an empty list leaves delete disabled.
+  void itemsFollowTheRightAndTheList_data() {
+    QTest::addColumn<bool>("admin");
+    QTest::newRow("administrator") << true;
+    QTest::newRow("teacher") << false;
+  }
+  void itemsFollowTheRightAndTheList() {
+    QFETCH(bool, admin);
+    logOn(**main_, admin ? users().admin : users().teacher);
+    TfrmDepartmentTree* form = openFromMenu(**main_);
+    QVERIFY(form);
+    form->ftFilterTree()->setCurrentItem(walk(*form->ftFilterTree(), {"Навчальні роки", "2025/2026"}));
+    QCOMPARE(listed(*form).size(), 2);
+    QCOMPARE(form->biDeleteDepartment()->isVisible(), admin);
+    QCOMPARE(form->biDeleteDepartment()->isEnabled(), admin);
+    // The editor's and the wizard's items stay away while their windows are not there.
+    QVERIFY(!form->biDepartmentAdd()->isVisible());
+    QVERIFY(!form->biDepartmentEdit()->isVisible());
+    setUp("delete from tavn.study_group; delete from tavn.department");
+    form->biRefreshTree()->trigger();
+    // Nothing is left to list: the rows of the gone year go too.
+    QTRY_VERIFY(!form->tmrRefresh()->isActive());
+    QVERIFY(!form->odsList()->Active() || form->odsList()->IsEmpty());
+    QVERIFY(!form->biDeleteDepartment()->isEnabled());
+  }
+
+  // A class another record names stays, with the server's reason; a free one goes with its
+  // own whole-class group.
+  void deleteIsRefusedWhileAnotherRecordNamesTheClass() {
+    logOn(**main_, users().admin);
+    TfrmDepartmentTree* form = openFromMenu(**main_);
+    QVERIFY(form);
+    form->ftFilterTree()->setCurrentItem(walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025"}));
+    QCOMPARE(listed(*form, "DEPARTMENT_NAME").size(), 3);
+    QVERIFY(form->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000002"}));
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrNo);
+    form->biDeleteDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    const QString asked = dialogs.last().text;
+    // The dialog ends its sentence with a full stop.
+    QCOMPARE(asked, QString("Увага! При видаленні навчального класу: 5-Б, \nбудуть також "
+                            "видалені пов'язані з ним записи."));
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.department"),
+             QString("5"));
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    form->biDeleteDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 3);
+    QVERIFY2(dialogs.last().text.contains("навчальні групи"), qPrintable(dialogs.last().text));
+    QVERIFY(!dialogs.last().text.startsWith("ORA-"));
+    QCOMPARE(form->odsList()->FieldByName("DEPARTMENT_ID")->AsString(), QString("TDEP00000002"));
+    QCOMPARE(listed(*form, "DEPARTMENT_NAME").size(), 3);
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    // 5-А has only its whole-class group: both go.
+    QVERIFY(form->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000001"}));
+    dialogs.answer(klarn::mrYes);
+    form->biDeleteDepartment()->trigger();
+    QCOMPARE(listed(*form, "DEPARTMENT_NAME"), (QStringList{"5-Б", "Підготовчий-А"}));
+    QCOMPARE(TestDatabase::instance().value(
+                 "select count(*) from tavn.study_group where department_id = 'TDEP00000001'"),
+             QString("0"));
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.department"),
+             QString("4"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The picker gives the chosen class and its parallel; the restricted one lists only the
+  // year and parallel asked for, with the plain short name.
+  void pickersReturnTheChosenClass() {
+    logOn(**main_, users().admin);
+    QStringList seen;
+    auto pick = [&](const QString& year, const QString& id) {
+      QTimer::singleShot(0, [&seen, year, id] {
+        auto* form = qobject_cast<TfrmDepartmentTree*>(QApplication::activeModalWidget());
+        if (!form) return;
+        form->ftFilterTree()->setCurrentItem(
+            walk(*form->ftFilterTree(), {"Навчальні роки", year}));
+        seen = listed(*form);
+        form->odsList()->Locate("DEPARTMENT_ID", {id});
+        form->dbgMainDblClick();
+      });
+    };
+    TStrings chosen;
+    QString parallel = "не змінено";
+    pick("2024/2025", "TDEP00000003");
+    QCOMPARE(DepartmentTreeModalExecute(chosen, parallel, false), klarn::mrOk);
+    QCOMPARE(chosen.Count(), 1);
+    QCOMPARE(chosen.Texts(), QStringList{"Підготовчий-А"});
+    QCOMPARE(chosen.Objects(0).toString(), QString("TDEP00000003"));
+    QCOMPARE(parallel, QString("13"));
+
+    TStrings restricted;
+    pick("2024/2025", "TDEP00000003");
+    QCOMPARE(DepartmentTreeModalExecuteEx(restricted, parallel, false,
+                                          {"dp.study_year_id", "dp.parallel_id"},
+                                          {"study_year_id", "parallel_id"}, {2024, 13}),
+             klarn::mrOk);
+    QCOMPARE(seen, QStringList{"13-А (2024/2025)"});
+    QCOMPARE(restricted.Texts(), QStringList{"Підготовчий-А"});
+  }
+
+  // The server decides who writes classes, whatever a client sends.
+  void serverRefusesWritesWithoutTheRight_data() {
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("organizationKind");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("code");
+    const QString insert =
+        "begin pck_department.department_insert(o_doa__rowid => :r, i_department_id => "
+        "'TDEP00000099', i_study_year_id => 2025, i_cabinet_id => null, i_parallel_id => 6, "
+        "i_educational_language_id => 1, i_is_under_school => 0, i_department_name => '6-Б', "
+        "i_department_short_name => '6-Б', i_pupil_count => 25, i_specialization => null, "
+        "i_study_class_type_id => 1, i_study_plan_id => null, i_alpha => 'Б', "
+        "i_lesson_session_id => null); end;";
+    const QString remove =
+        "begin pck_department.department_delete(i_department_id => 'TDEP00000004'); end;";
+    QTest::newRow("teacher adds") << false << "2" << insert << 20111;
+    QTest::newRow("teacher deletes") << false << "2" << remove << 20111;
+    QTest::newRow("district department") << true << "1" << remove << 20402;
+    QTest::newRow("transfer by a teacher")
+        << false << "2" << "begin :r := pck_department.transfer_deps(i_dep_list => "
+                           "'TDEP00000004'); end;"
+        << 20111;
+    QTest::newRow("key of no record")
+        << true << "2" << QString(insert).replace("TDEP00000099", "x'' or 1=1") << 20404;
+    QTest::newRow("letter of no alphabet")
+        << true << "2" << QString(insert).replace("i_alpha => 'Б'", "i_alpha => 'Q'") << 20407;
+    QTest::newRow("duplicate name") << true << "2" << QString(insert).replace("6-Б', i_dep", "6-А', i_dep")
+                                    << 1;
+    QTest::newRow("class of another school")
+        << true << "2"
+        << "begin pck_department.department_delete(i_department_id => 'TDEP00000098'); end;"
+        << 20403;
+  }
+  void serverRefusesWritesWithoutTheRight() {
+    QFETCH(bool, admin);
+    QFETCH(QString, organizationKind);
+    QFETCH(QString, sql);
+    QFETCH(int, code);
+    setUp("insert into tavn.dict_school (school_id, school_name) values (8, 'Школа № 8') "
+          "on conflict do nothing;"
+          "insert into tavn.department (department_id, department_name, study_year_id, "
+          "parallel_id, alpha, school_id) values ('TDEP00000098', '7-А', 2025, 7, 'А', 8);"
+          "update tavn.setting set setting_value = '" + organizationKind +
+          "' where setting_id = 'ORGANIZATION_KIND'");
+    logOnMain(admin ? users().admin : users().teacher, kPassword);
+    QCOMPARE(oraCall(sql), code);
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.department"),
+             QString("6"));
+  }
+
+  // Next year's classes: the next parallel of the next year in the dictionary, with the
+  // letter; a class whose successor exists is named and left; a year with no year after it
+  // is refused with the real years, and nothing of the list is kept.
+  void transferMakesNextYearsClasses() {
+    setUp("update tavn.department set study_class_type_id = 2, educational_language_id = 1 "
+          "where department_id = 'TDEP00000002';"
+          "insert into tavn.department_profile (department_id, study_class_profile_id) "
+          "values ('TDEP00000002', 2);"
+          "insert into tavn.department (department_id, department_name, study_year_id, "
+          "parallel_id, alpha, school_id) values ('TDEP00000010', '9-А', 2035, 9, 'А', 7);");
+    logOnMain(users().admin, kPassword);
+    ora::TOracleQuery query(dmMain->ossnMain);
+    query.SQL = QStringList{
+        "begin :r := pck_department.transfer_deps(i_dep_list => :dep_list); end;"};
+    query.DeclareVariable("r", ora::VarType::String);
+    query.DeclareVariable("dep_list", ora::VarType::String);
+    query.SetVariable("dep_list", "TDEP00000001, TDEP00000002");
+    query.Execute();
+    dmMain->ossnMain->Commit();
+    QCOMPARE(query.GetVariable("r").toString(),
+             QString("Створено навчальних класів на 2025/2026 навчальний рік: 1 (6-Б).\n"
+                     "Не створено для класів: 5-А (клас 6-А у 2025/2026 навчальному році вже "
+                     "існує)."));
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.rows("select d.department_id = 'TDEP00000004', d.department_name, d.alpha, "
+                     "d.study_class_type_id, p.study_class_profile_id from tavn.department d "
+                     "left join tavn.department_profile p using (department_id) "
+                     "where d.study_year_id = 2025 and d.parallel_id = 6 "
+                     "order by d.department_name"),
+             (QStringList{"t|6-А|А||", "f|6-Б|Б|2|2"}));
+
+    // After 2035/2036 the dictionary has no year: the whole list is refused.
+    query.SetVariable("dep_list", "TDEP00000003, TDEP00000010");
+    QCOMPARE(oraCode([&] { query.Execute(); }), 20405);
+    dmMain->ossnMain->Rollback();
+    QCOMPARE(db.value("select count(*) from tavn.department where study_year_id = 2025"),
+             QString("3"));
+  }
+};
+
+TAVN_TEST_MAIN(TestDepartmentTree)
+#include "tst_departmenttree.moc"
