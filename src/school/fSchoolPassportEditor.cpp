@@ -309,6 +309,8 @@ TfrmSchoolPassportEditor::TfrmSchoolPassportEditor(QWidget* parent)
   }
   connect(odsSchoolProperties_, &ora::TOracleDataSet::FieldChanged, this,
           [this] { RefreshItemsState(); });
+  connect(odsSchoolProperties_, &ora::TOracleDataSet::RecordChanged, this,
+          [this] { RefreshItemsState(); });
 }
 
 QWidget* TfrmSchoolPassportEditor::page(const QString& name, const QString& caption) {
@@ -419,7 +421,10 @@ void TfrmSchoolPassportEditor::bdchbIsDayNightSchoolClick() {
 }
 
 bool TfrmSchoolPassportEditor::modified() const {
-  return odsSchoolProperties_->IsModified() || odsLinkDefectSchool_->IsModified();
+  // A passport being edited counts from its first changed value, before it is posted.
+  return odsSchoolProperties_->IsModified() || odsLinkDefectSchool_->IsModified() ||
+         (odsSchoolProperties_->state() == ora::TOracleDataSet::dsEdit &&
+          odsSchoolProperties_->Modified());
 }
 
 void TfrmSchoolPassportEditor::RefreshItemsState() {

@@ -180,7 +180,7 @@ class TestCalendar : public QObject {
     QVERIFY(!form->cbMonth()->isEnabled());
     QVERIFY(!form->cCalendar()->isEnabled());
     QCOMPARE(form->cCalendar()->palette().color(QPalette::Base), form->GetReadOnlyColor());
-    QTest::keyClicks(year, "2o2х4");
+    typeText(year, "2o2х4");
     QCOMPARE(year->text(), QString("224"));
     QTest::keyClick(year, Qt::Key_Backspace);
     QCOMPARE(year->text(), QString("22"));

@@ -198,7 +198,7 @@ class TestTeachDiscLoad : public QObject {
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk).answer(klarn::mrOk);
     QVERIFY_THROWS_EXCEPTION(ora::EAbort, load->Post());
-    QCOMPARE(dialogs.last().text, QString("Не заповнене обов'язкове поле Дисципліна"));
+    QCOMPARE(dialogs.last().text, QString("Не заповнене обов'язкове поле Дисципліна."));
     load->FieldByName("DISCIPLINE_ID")->SetValue(1);  // Гуменюк has Ukrainian already
     QVERIFY_THROWS_EXCEPTION(ora::EAbort, load->Post());
     QCOMPARE(dialogs.count(), 2);
