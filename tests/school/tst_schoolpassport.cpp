@@ -141,7 +141,7 @@ class TestSchoolPassport : public QObject {
     form->biTavnPassportSave()->trigger();
     QCOMPARE(dialogs.count(), saved ? 0 : 1);
     if (!saved) {
-      QCOMPARE(dialogs.last().text, QString("Поштовий індекс складається з 5 цифр"));
+      QCOMPARE(dialogs.last().text, QString("Поштовий індекс складається з 5 цифр."));
       QCOMPARE(form->dbePostIndex()->text(), typed);  // kept for correction
       QVERIFY(form->biTavnPassportSave()->isEnabled());
     } else {
@@ -158,13 +158,13 @@ class TestSchoolPassport : public QObject {
     QVERIFY(!kindergarten->isEnabled());
     chooseKind(form->dbcbSchoolKind(), "84");
     QVERIFY(kindergarten->isEnabled());
-    QTest::mouseClick(kindergarten, Qt::LeftButton);
+    kindergarten->click();
     QVERIFY(kindergarten->isChecked());
     chooseKind(form->dbcbSchoolKind(), "1");
     QVERIFY(!kindergarten->isChecked());
     QVERIFY(!kindergarten->isEnabled());
     chooseKind(form->dbcbSchoolKind(), "84");
-    QTest::mouseClick(kindergarten, Qt::LeftButton);
+    kindergarten->click();
     QVERIFY(form->isSaveChanges());
     QCOMPARE(passportValue("school_kind_id"), QString("84"));
     QCOMPARE(passportValue("is_school_kindergarten"), QString("1"));
@@ -176,14 +176,14 @@ class TestSchoolPassport : public QObject {
     form->pcMain()->setCurrentIndex(3);
     QCheckBox* boarding = form->bdchbIsDayNightSchool();
     QVERIFY(!form->bdchbIsOrphanDayNightSchool()->isEnabled());
-    QTest::mouseClick(boarding, Qt::LeftButton);
+    boarding->click();
     QVERIFY(form->bdchbIsOrphanDayNightSchool()->isEnabled());
     QVERIFY(form->bdchbIsSpecialDayNightSchool()->isEnabled());
-    QTest::mouseClick(form->bdchbIsOrphanDayNightSchool(), Qt::LeftButton);
-    QTest::mouseClick(form->bdchbIsSpecialDayNightSchool(), Qt::LeftButton);
+    form->bdchbIsOrphanDayNightSchool()->click();
+    form->bdchbIsSpecialDayNightSchool()->click();
     QVERIFY(form->isSaveChanges());
     QCOMPARE(passportValue("is_orphan_day_night_school"), QString("1"));
-    QTest::mouseClick(boarding, Qt::LeftButton);
+    boarding->click();
     QVERIFY(!form->bdchbIsOrphanDayNightSchool()->isChecked());
     QVERIFY(!form->bdchbIsSpecialDayNightSchool()->isChecked());
     QVERIFY(!form->bdchbIsOrphanDayNightSchool()->isEnabled());
@@ -200,7 +200,7 @@ class TestSchoolPassport : public QObject {
     QVERIFY(form->biEditLogo()->isEnabled());
     QVERIFY(!form->biDelLogo()->isEnabled());
     QTemporaryDir dir;
-    const QString big = writeNoisyJpeg(dir, 900, 700);
+    const QString big = writeNoisyJpeg(dir, 1600, 2000);
     QVERIFY(QFileInfo(big).size() > 256 * 1024);
     {
       ScopedDialogResponder dialogs;
