@@ -1,14 +1,15 @@
 -- The product's own settings.
 create schema if not exists pck_setting_tavn;
 
--- The name of the organisation the installation serves: the register's name of its school,
--- so that the name follows the school the installation was set up for; else the setting.
+-- The name of the organisation the installation serves: the setting, else the register's name
+-- of the installation's school (an installation registered by the set-up has no name of its
+-- own yet).
 create or replace function pck_setting_tavn.get_school_name() returns varchar
 language sql stable set search_path = tavn, oracle, public, pg_temp
 as $$
-  select coalesce((select ds.school_name from dict_school ds
-                    where ds.school_id = pck_setting.get_school_id()),
-                  pck_setting.get_value('SCHOOL_NAME'))
+  select coalesce(pck_setting.get_value('SCHOOL_NAME'),
+                  (select ds.school_name from dict_school ds
+                    where ds.school_id = pck_setting.get_school_id()))
 $$;
 
 -- The getters read the table every time: there is no cache to clear.
