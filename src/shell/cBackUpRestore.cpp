@@ -606,10 +606,15 @@ bool TDbBackup::PrepareRestore() {
     return false;
   }
   if (serverPath_.isEmpty()) return false;
+  const util::ArchiveCheck listing = util::ListArchive(ArchiveFileName);
+  if (!listing.Damaged.isEmpty()) {
+    showDialog(QStringLiteral("Операцію перервано. Наступні файли не є цілісними архівами:\n") +
+               listing.Damaged.join(QLatin1Char('\n')));
+    return false;
+  }
   if (!readArchiveInfo()) return false;
   // The room needed is what the archive's own entries unpack to, all of it beside the live
   // cluster until the swap.
-  const util::ArchiveCheck listing = util::ListArchive(ArchiveFileName);
   archiveBytes_ = listing.TotalBytes;
   const qint64 needed = Megabytes(archiveBytes_);
   const qint64 free = util::GetDiskFreeSize(QFileInfo(serverPath_).absolutePath(), 20);

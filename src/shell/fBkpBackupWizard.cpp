@@ -207,7 +207,7 @@ int TfrmBkpBackupWizard::GetNextPage(int index) {
             .replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (!backup_->PrepareBackUpDatabase(comment)) return index;
     parts_.memFinish->setPlainText(
-        (QStringLiteral("Файл резервної копії буде створено за адресою:\r\n") +
+        QString(QStringLiteral("Файл резервної копії буде створено за адресою:\r\n") +
          backup_->ArchiveFileName + QStringLiteral("\r\n\r\nУ файл буде внесено таку інформацію:\r\n") +
          bkp::Summary(*backup_))
             .remove(QLatin1Char('\r')));

@@ -91,7 +91,7 @@ int TfrmBkpRestoreWizard::GetNextPage(int index) {
     backup_->SetInitialDir(initialDir_);
     if (!backup_->PrepareRestore()) return index;
     parts_.memFinish->setPlainText(
-        (QStringLiteral("Інформація з резервної копії \r\n") + backup_->ArchiveFileName +
+        QString(QStringLiteral("Інформація з резервної копії \r\n") + backup_->ArchiveFileName +
          QStringLiteral(":\r\n\r\n") + bkp::Summary(*backup_))
             .remove(QLatin1Char('\r')));
   }

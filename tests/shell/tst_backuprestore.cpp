@@ -5,16 +5,23 @@
 #include <zip.h>
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <libpq-fe.h>
 
+#include "Klarn.h"
 #include "PrivateCluster.h"
 #include "ScopedDialogResponder.h"
 #include "TestMain.h"
 #include "cBackUpRestore.h"
+#include "fBkpBackupWizard.h"
+#include "fBkpRestoreWizard.h"
+#include "fTempl.h"
+#include "uPasswordHash.h"
 #include "uArchiveEntries.h"
 #include "uInterfaceShared.h"
 #include "uRegistry.h"
@@ -95,6 +102,9 @@ class TestBackupRestore : public QObject {
   void restoredServerThatDoesNotStartRollsBack();
   void consoleBackupWithoutDisplayMakesAnArchiveThatRestores();
   void preparationRefusesWhatCannotBeDone();
+  void wizardsOpenOnlyWithAServerAndWithoutAConnection();
+  void backupWizardRunsToItsResult();
+  void restoreWizardAsksForTheKeptPassword();
 
  private:
   QString scalar(const QString& sql);
@@ -310,7 +320,7 @@ void TestBackupRestore::craftedArchivesAreRefusedAndTheLiveClusterAnswers() {
   QVERIFY(!crafted.isEmpty());
   QStringList messages;
   ScopedDialogResponder dialogs;
-  dialogs.click("OK");
+  dialogs.answer(klarn::mrOk);
   QVERIFY(!restore(crafted, &messages));
   const QString shown = (messages + dialogs.texts()).join('\n');
   QVERIFY2(shown.contains(message), qPrintable(shown));
@@ -373,7 +383,7 @@ void TestBackupRestore::preparationRefusesWhatCannotBeDone() {
   QStringList messages;
   {
     ScopedDialogResponder dialogs;
-    dialogs.click("OK");
+    dialogs.answer(klarn::mrOk);
     shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
     engine.ArchiveFileName = work_.filePath(QStringLiteral("missing.bkp"));
     QVERIFY(!engine.PrepareRestore());
@@ -386,7 +396,7 @@ void TestBackupRestore::preparationRefusesWhatCannotBeDone() {
       zip_delete(zip, zip_uint64_t(zip_name_locate(zip, "backup.inf", 0)));
     });
     ScopedDialogResponder dialogs;
-    dialogs.click("OK");
+    dialogs.answer(klarn::mrOk);
     shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
     engine.ArchiveFileName = bare;
     QVERIFY(!engine.PrepareRestore());
@@ -396,7 +406,7 @@ void TestBackupRestore::preparationRefusesWhatCannotBeDone() {
   {
     setServerFolder(QString());
     ScopedDialogResponder dialogs;
-    dialogs.click("OK");
+    dialogs.answer(klarn::mrOk);
     shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
     QCOMPARE(dialogs.texts(),
              QStringList{QStringLiteral(
@@ -405,6 +415,122 @@ void TestBackupRestore::preparationRefusesWhatCannotBeDone() {
   }
   QVERIFY(messages.isEmpty());
   QCOMPARE(connection.disconnects, 0);
+}
+
+void TestBackupRestore::wizardsOpenOnlyWithAServerAndWithoutAConnection() {
+  FakeConnection connection;
+  {
+    setServerFolder(QString());
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk).answer(klarn::mrOk);
+    shell::BkpBackupWizardExecute(nullptr, &connection, work_.path());
+    shell::BkpRestoreWizardExecute(nullptr, &connection, work_.path());
+    const QString text = QStringLiteral("Неможливо виконати операцію. На локальному комп'ютері не "
+                                        "встановлено сервер бази даних.");
+    QCOMPARE(dialogs.texts(), (QStringList{text, text}));
+    setServerFolder(cluster_.dataFolder());
+  }
+  {
+    // A connected user who does not agree to disconnect gets no wizard.
+    connection.connected = true;
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrCancel);
+    shell::BkpBackupWizardExecute(nullptr, &connection, work_.path());
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(dialogs.last().text.startsWith(
+        QStringLiteral("Створення/відновлення резервної копії можливо лише при відключенні")));
+    QCOMPARE(connection.disconnects, 0);
+    QVERIFY(dialogs.problems().isEmpty());
+  }
+}
+
+void TestBackupRestore::backupWizardRunsToItsResult() {
+  FakeConnection connection;
+  std::unique_ptr<shell::TfrmBkpBackupWizard> wizard(
+      forms::CreateForm<shell::TfrmBkpBackupWizard>(work_.path(), &connection));
+  QCOMPARE(wizard->ActivePage(), wizard->tsStart());
+  wizard->btnNext()->click();
+  QCOMPARE(wizard->ActivePage(), wizard->tsFile());
+  QVERIFY(!wizard->btnNext()->isEnabled());  // no file chosen yet
+  // What the file dialog behind the ellipsis gives.
+  const QString archive = work_.filePath(QStringLiteral("wizard.bkp"));
+  wizard->Backup()->ArchiveFileName = archive;
+  wizard->Parts().edFile->setText(archive);
+  wizard->RefreshButtons();
+  QVERIFY(wizard->btnNext()->isEnabled());
+  wizard->btnNext()->click();
+  QCOMPARE(wizard->ActivePage(), wizard->tsComment());
+  wizard->memComment()->setPlainText(QStringLiteral("перед\nпереведенням"));
+  wizard->btnNext()->click();
+  QCOMPARE(wizard->ActivePage(), wizard->tsFinish());
+  const QString summary = wizard->Parts().memFinish->toPlainText();
+  QVERIFY2(summary.startsWith(QStringLiteral("Файл резервної копії буде створено за адресою:\n") +
+                              archive),
+           qPrintable(summary));
+  QVERIFY2(summary.endsWith(QStringLiteral("Коментар: перед переведенням")), qPrintable(summary));
+  QCOMPARE(wizard->btnNext()->text(), QStringLiteral("Виконати"));
+  wizard->btnNext()->click();
+  QCOMPARE(wizard->ActivePage(), wizard->tsResult());
+  QCOMPARE(wizard->Parts().memResult->toPlainText(),
+           QStringLiteral("Резервну копію бази даних створено"));
+  QVERIFY(wizard->IsFinished);
+  QCOMPARE(wizard->btnNext()->text(), QStringLiteral("Завершити"));
+  QVERIFY(!wizard->btnPrevious()->isEnabled());
+  QVERIFY(entryNames(archive).contains(QStringLiteral("backup.inf")));
+  QCOMPARE(scalar(QStringLiteral("select count(*) > 0 from pupils")), QStringLiteral("t"));
+}
+
+void TestBackupRestore::restoreWizardAsksForTheKeptPassword() {
+  const QString key = QStringLiteral("\\SOFTWARE\\Kovrel\\TAVN\\Preference");
+  util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, QStringLiteral("PASSWORD_BACKUP_RESTORE"),
+                       shell::HashPassword(QStringLiteral("Відновити")));
+  FakeConnection connection;
+  {
+    // A password that differs only in letter case is refused, and nothing is restored.
+    std::unique_ptr<shell::TfrmBkpRestoreWizard> wizard(
+        forms::CreateForm<shell::TfrmBkpRestoreWizard>(work_.path(), &connection));
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsPassword());
+    wizard->dbePassword()->setText(QStringLiteral("відновити"));
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsResult());
+    QCOMPARE(wizard->Parts().memResult->toPlainText(), QStringLiteral("Невірний пароль"));
+    QCOMPARE(wizard->btnNext()->text(), QStringLiteral("Завершити"));
+    QVERIFY(wizard->btnNext()->isEnabled());
+    QVERIFY(!wizard->btnPrevious()->isEnabled());
+  }
+  {
+    std::unique_ptr<shell::TfrmBkpRestoreWizard> wizard(
+        forms::CreateForm<shell::TfrmBkpRestoreWizard>(work_.path(), &connection));
+    wizard->btnNext()->click();
+    wizard->dbePassword()->setText(QStringLiteral("Відновити"));
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsFile());
+    wizard->Backup()->ArchiveFileName = good_;
+    wizard->Parts().edFile->setText(good_);
+    wizard->RefreshButtons();
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsFinish());
+    const QString summary = wizard->Parts().memFinish->toPlainText();
+    QVERIFY2(summary.startsWith(QStringLiteral("Інформація з резервної копії \n") + good_ + ":"),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("Коментар: перша копія")), qPrintable(summary));
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->Parts().memResult->toPlainText(),
+             QStringLiteral("Базу даних відновлено з резервної копії"));
+    QVERIFY(wizard->IsFinished);
+  }
+  util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, QStringLiteral("PASSWORD_BACKUP_RESTORE"),
+                       QString());
+  {
+    // Without a kept password the page is skipped.
+    std::unique_ptr<shell::TfrmBkpRestoreWizard> wizard(
+        forms::CreateForm<shell::TfrmBkpRestoreWizard>(work_.path(), &connection));
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsFile());
+    wizard->btnPrevious()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsStart());
+  }
 }
 
 TAVN_TEST_MAIN(TestBackupRestore)

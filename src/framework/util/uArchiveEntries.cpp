@@ -205,14 +205,7 @@ ArchiveCheck readAll(const QString& fileName, const QString& destination,
       continue;
     }
     const QByteArray path = root + '/' + entry.Path.toUtf8();
-    if (entry.Folder) {
-      if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        check.Problems << QStringLiteral("Не вдалося створити папку \"%1\".").arg(entry.Path);
-        return check;
-      }
-      continue;
-    }
-    // Parents named only by their files' paths.
+    // Parents named only by the paths of what they hold.
     QByteArray parent = path;
     QList<QByteArray> missing;
     for (;;) {
@@ -223,6 +216,13 @@ ArchiveCheck readAll(const QString& fileName, const QString& destination,
       missing.prepend(parent);
     }
     for (const QByteArray& folder : std::as_const(missing)) ::mkdir(folder.constData(), 0700);
+    if (entry.Folder) {
+      if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        check.Problems << QStringLiteral("Не вдалося створити папку \"%1\".").arg(entry.Path);
+        return check;
+      }
+      continue;
+    }
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           0600);
     if (fd < 0) {
