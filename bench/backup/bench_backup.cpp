@@ -62,7 +62,7 @@ struct Cluster {
     conf.close();
     util::RegWriteString(util::HKEY_LOCAL_MACHINE,
                          QStringLiteral("SOFTWARE\\Kovrel\\InstalledComponents\\SERVER"),
-                         QStringLiteral("PATH"), data());
+                         QStringLiteral("PATH"), data(), true);
     if (!util::StartServiceByName(data())) {
       error = QStringLiteral("the cluster does not start");
       return;

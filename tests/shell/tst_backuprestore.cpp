@@ -47,7 +47,7 @@ class FakeConnection : public forms::IManageBaseConnect {
 void setServerFolder(const QString& folder) {
   util::RegWriteString(util::HKEY_LOCAL_MACHINE,
                        QStringLiteral("SOFTWARE\\Kovrel\\InstalledComponents\\SERVER"),
-                       QStringLiteral("PATH"), folder);
+                       QStringLiteral("PATH"), folder, true);
 }
 
 // The entries of an archive, by name.
@@ -209,7 +209,7 @@ void TestBackupRestore::entryNamesAreCheckedBeforeAnythingIsWritten() {
 
 void TestBackupRestore::roundTripRestoresTheClusterAsItWas() {
   // The archive holds the whole database: its owner alone reads it.
-  QT_STATBUF st;
+  struct stat st;
   QCOMPARE(::stat(QFile::encodeName(good_).constData(), &st), 0);
   QCOMPARE(st.st_mode & 0777, mode_t(0600));
   const QStringList names = entryNames(good_);
@@ -366,9 +366,8 @@ void TestBackupRestore::consoleBackupWithoutDisplayMakesAnArchiveThatRestores() 
   const QString output = QString::fromLocal8Bit(program.readAllStandardOutput() +
                                                 program.readAllStandardError());
   QVERIFY2(program.exitCode() == 0, qPrintable(output));
-  QVERIFY2(output.contains(QStringLiteral("Резервну копію бази даних створено")) ||
-               output.contains(QStringLiteral("Rezervnu")),
-           qPrintable(output));
+  // The terminal gets "і" as a Latin letter.
+  QVERIFY2(output.contains(QStringLiteral("бази даних створено")), qPrintable(output.right(2000)));
   const QStringList made = QDir(folder).entryList({QStringLiteral("db_server_backup_*.bkp")});
   QCOMPARE(made.size(), 1);
   QVERIFY(exec(QStringLiteral("delete from pupils where id = 700")));
@@ -388,7 +387,7 @@ void TestBackupRestore::preparationRefusesWhatCannotBeDone() {
     engine.ArchiveFileName = work_.filePath(QStringLiteral("missing.bkp"));
     QVERIFY(!engine.PrepareRestore());
     QCOMPARE(dialogs.texts(),
-             QStringList{QStringLiteral("Операцію перервано. Вказаного файлу не існує")});
+             QStringList{QStringLiteral("Операцію перервано. Вказаного файлу не існує.")});
   }
   {
     // An archive without an information file.
@@ -410,7 +409,7 @@ void TestBackupRestore::preparationRefusesWhatCannotBeDone() {
     shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
     QCOMPARE(dialogs.texts(),
              QStringList{QStringLiteral(
-                 "Операцію перервано. На даному комп'ютері не встановлено сервер БД")});
+                 "Операцію перервано. На даному комп'ютері не встановлено сервер БД.")});
     setServerFolder(cluster_.dataFolder());
   }
   QVERIFY(messages.isEmpty());
@@ -483,7 +482,7 @@ void TestBackupRestore::backupWizardRunsToItsResult() {
 void TestBackupRestore::restoreWizardAsksForTheKeptPassword() {
   const QString key = QStringLiteral("\\SOFTWARE\\Kovrel\\TAVN\\Preference");
   util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, QStringLiteral("PASSWORD_BACKUP_RESTORE"),
-                       shell::HashPassword(QStringLiteral("Відновити")));
+                       shell::HashPassword(QStringLiteral("Відновити")), true);
   FakeConnection connection;
   {
     // A password that differs only in letter case is refused, and nothing is restored.
@@ -521,7 +520,7 @@ void TestBackupRestore::restoreWizardAsksForTheKeptPassword() {
     QVERIFY(wizard->IsFinished);
   }
   util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, QStringLiteral("PASSWORD_BACKUP_RESTORE"),
-                       QString());
+                       QString(), true);
   {
     // Without a kept password the page is skipped.
     std::unique_ptr<shell::TfrmBkpRestoreWizard> wizard(
