@@ -1,8 +1,13 @@
 #include "uProgramParts.h"
 
+#include "cCMDBackup.h"
 #include "cGridCommander.h"
+#include "fBkpBackupWizard.h"
+#include "fBkpRestoreWizard.h"
+#include "fMainTavn.h"
 #include "libReportDOA.h"
 #include "uDictionaryParts.h"
+#include "uOpeners.h"
 #include "uSchoolParts.h"
 
 void RegisterProgramParts() {
@@ -11,4 +16,14 @@ void RegisterProgramParts() {
   reports::RegisterReportMenu();
   shell::RegisterDictionaryParts();
   school::RegisterSchoolParts();
+  shell::RegisterConsoleCommand<shell::TCMDBackUpCommand>();
+  // Backup and restore of the local server: the main window's connection and backup folder.
+  shell::RegisterOpener(QStringLiteral("BkpBackupWizardExecute"), [](QAction* item) {
+    if (shell::TfrmMainTavn* main = shell::frmMainTavn())
+      shell::BkpBackupWizardExecute(item, main, main->BackupDirectory());
+  });
+  shell::RegisterOpener(QStringLiteral("BkpRestoreWizardExecute"), [](QAction* item) {
+    if (shell::TfrmMainTavn* main = shell::frmMainTavn())
+      shell::BkpRestoreWizardExecute(item, main, main->BackupDirectory());
+  });
 }

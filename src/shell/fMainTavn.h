@@ -35,6 +35,9 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   forms::TTBItemContainer* bicModule;
   forms::TTBSubmenuItem* bsiLogReport;
   forms::TTBSubmenuItem* bsiDictionaries;
+  forms::TTBSubmenuItem* bsiDataBackupRestore;
+  forms::TTBItem* biBackUpDatabase;
+  forms::TTBItem* biRestoreDatabase;
   TRightsSetComponent* rcMain;
 
   // The 12-character key of the main window's own reports ("1" in a school).
@@ -49,6 +52,9 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   void RefreshAdminUsers() override;
   // The user-management ids of the administrators (users and groups).
   const QStringList& AdminUsers() const { return adminUsers_; }
+
+  // The backup folder of the settings (the home folder while they are not loaded).
+  QString BackupDirectory() const;
 
   // ---- IManageBaseConnect ----------------------------------------------------------------
   bool IsConnected() override { return TfrmMainAllTemplate::IsConnected(); }
