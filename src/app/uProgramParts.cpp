@@ -1,15 +1,19 @@
 #include "uProgramParts.h"
 
+#include "cCMDBackup.h"
 #include "cGridCommander.h"
 #include "cPreference.h"
+#include "fBkpBackupWizard.h"
+#include "fBkpRestoreWizard.h"
 #include "fHistory.h"
+#include "fMainTavn.h"
 #include "fPreferenceTavn.h"
 #include "fTip.h"
 #include "libReportDOA.h"
 #include "uDictionaryParts.h"
-#include "uSchoolParts.h"
 #include "uOpeners.h"
 #include "uRealizeMainFormInterfaces.h"
+#include "uSchoolParts.h"
 
 namespace {
 
@@ -33,4 +37,14 @@ void RegisterProgramParts() {
                         [](QAction*) { shell::TipExecute(preferenceKey()); });
   shell::RegisterOpener(QStringLiteral("HistoryExecute"),
                         [](QAction*) { shell::HistoryExecute(preferenceKey()); });
+  shell::RegisterConsoleCommand<shell::TCMDBackUpCommand>();
+  // Backup and restore of the local server: the main window's connection and backup folder.
+  shell::RegisterOpener(QStringLiteral("BkpBackupWizardExecute"), [](QAction* item) {
+    if (shell::TfrmMainTavn* main = shell::frmMainTavn())
+      shell::BkpBackupWizardExecute(item, main, main->BackupDirectory());
+  });
+  shell::RegisterOpener(QStringLiteral("BkpRestoreWizardExecute"), [](QAction* item) {
+    if (shell::TfrmMainTavn* main = shell::frmMainTavn())
+      shell::BkpRestoreWizardExecute(item, main, main->BackupDirectory());
+  });
 }

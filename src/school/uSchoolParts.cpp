@@ -1,7 +1,13 @@
 #include "uSchoolParts.h"
 
+#include "cPreference.h"
+#include "fCalendar.h"
 #include "fDepartmentTree.h"
+#include "fSchoolPassportEditor.h"
+#include "fSchoolPassportTree.h"
+#include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
+#include "uRealizeMainFormInterfaces.h"
 
 namespace school {
 
@@ -9,6 +15,19 @@ void RegisterSchoolParts() {
   // The main menu's classes item opens the class list.
   shell::RegisterOpener("DepartmentTreeAdvExecute",
                         [](QAction* item) { DepartmentTreeExecute(item); });
+  // "Довідники" - "Календар".
+  shell::RegisterOpener("CalendarExecute", [](QAction* item) { CalendarExecute(item); });
+  // "Паспорт школи": a school's own passport, or the passports of a department's schools.
+  shell::RegisterOpener("SchoolPassportEditorExecute", [](QAction* item) {
+    const prefs::TPreference* preference = forms::GetPreference();
+    SchoolPassportEditorExecute(preference ? preference->GetIntParamByNam("SCHOOL_ID") : -1,
+                                item);
+  });
+  shell::RegisterOpener("SchoolPassportTreeExecute",
+                        [](QAction* item) { SchoolPassportTreeExecute(item); });
+  // "Години": the teachers' hours.
+  shell::RegisterOpener("TeachDiscClassLoadEditorExecute",
+                        [](QAction*) { TeachDiscClassLoadEditorExecute(); });
 }
 
 } // namespace school

@@ -1,5 +1,9 @@
 #include "fMainAllTemplate.h"
 
+#include <QSettings>
+
+#include "cMainFormPluginsHelper.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -111,6 +115,7 @@ TfrmMainAllTemplate::TfrmMainAllTemplate(QWidget* parent) : QMainWindow(parent) 
 
 TfrmMainAllTemplate::~TfrmMainAllTemplate() {
   FormDestroy();
+  pluginsHelper_.reset();
   if (forms::ApplicationMainForm() == this) forms::SetApplicationMainForm(nullptr);
 }
 
@@ -233,6 +238,35 @@ void TfrmMainAllTemplate::FormCreate() {
   // closed.
   for (forms::TTBItem* item : findChildren<forms::TTBItem*>()) addAction(item);
   QCoreApplication::postEvent(this, new QEvent(kLoadPluginsAndLogon));
+}
+
+QString TfrmMainAllTemplate::PluginFolder() const {
+  QString folder;
+  if (preference_) {
+    QSettings ini(preference_->IniFileName(), QSettings::IniFormat);
+    folder = ini.value(prefs::TPreference::IniSection + QStringLiteral("/PLUGIN_DIRECTORY"))
+                 .toString()
+                 .trimmed();
+  }
+  if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
+  return folder;
+}
+
+void TfrmMainAllTemplate::LoadPlugins() {
+  if (pluginsHelper_) return;
+  pluginsHelper_ = std::make_unique<TMainFormPluginsHelper>(
+      this, bsiHelp, [this]() -> void* { return Session(); });
+  const QString key = preference_ ? preference_->IniName() : QStringLiteral("TAVN");
+  pluginsHelper_->LoadPlugins(PluginFolder(), QLatin1Char('"') + key + QLatin1Char('"'));
+}
+
+const forms::IPlugin* TfrmMainAllTemplate::GetPluginInfo(int index) const {
+  Q_ASSERT(pluginsHelper_);
+  return pluginsHelper_->Plugins().GetPluginInfo(index);
+}
+
+int TfrmMainAllTemplate::GetCount() const {
+  return pluginsHelper_ ? pluginsHelper_->Plugins().GetCount() : 0;
 }
 
 void TfrmMainAllTemplate::LinkPreference() {

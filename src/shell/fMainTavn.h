@@ -37,6 +37,9 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   forms::TTBItemContainer* bicModule;
   forms::TTBSubmenuItem* bsiLogReport;
   forms::TTBSubmenuItem* bsiDictionaries;
+  forms::TTBSubmenuItem* bsiDataBackupRestore;
+  forms::TTBItem* biBackUpDatabase;
+  forms::TTBItem* biRestoreDatabase;
   TRightsSetComponent* rcMain;
 
   // The 12-character key of the main window's own reports ("1" in a school).
@@ -55,6 +58,8 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   // ---- IAutoUpdateConfirm ---------------------------------------------------------------
   // The product installs a newer program from its database at once (after telling the user).
   bool ConfirmAutoUpdate() override;
+  // The backup folder of the settings (the home folder while they are not loaded).
+  QString BackupDirectory() const;
 
   // ---- IManageBaseConnect ----------------------------------------------------------------
   bool IsConnected() override { return TfrmMainAllTemplate::IsConnected(); }
