@@ -71,6 +71,10 @@ function(tavn_add_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   endif()
   tavn_use_pch(${name})
+  # Every test program carries the program's version, as the program does, so a main window
+  # made in a test agrees with its test database; a test that needs another version calls
+  # tavn_add_version_info itself, which replaces this one.
+  tavn_add_version_info(${name} DESCRIPTION "${name}")
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
@@ -84,7 +88,8 @@ endfunction()
 # tavn_add_version_info(target [DESCRIPTION text] [PRODUCT text] [COMPANY text] [VERSION v])
 #   Gives a binary of ours its version information: an ELF section ".tavn_version" with the
 #   texts CompanyName, ProductName, FileDescription and FileVersion as "name=value" strings,
-#   read back by forms::ReadFileVersionInfo (the about box, the version agreement).
+#   read back by forms::ReadFileVersionInfo (the about box, the version agreement). A second
+#   call for a target replaces what the first one gave it.
 function(tavn_add_version_info target)
   cmake_parse_arguments(V "" "DESCRIPTION;PRODUCT;COMPANY;VERSION" "" ${ARGN})
   if(NOT V_COMPANY)

@@ -18,3 +18,8 @@ on conflict do nothing;
 insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access)
 values ('DEMOADMIN001', 1, 1)
 on conflict do nothing;
+
+-- The demonstration school does not want to hear about free cabinets in the timetable.
+insert into tavn.dict_setting_uncheck (checker_id, check_essence_id, check_message_type_id)
+values (1, 4, 2)
+on conflict do nothing;

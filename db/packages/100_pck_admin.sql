@@ -94,3 +94,38 @@ $$;
 
 comment on function pck_admin.set_sql_trace(integer) is
   'Every statement of the session in the server log (1) or not (0); administrators only';
+
+-- The school's second shift: its first lesson and how many lessons it has. It starts at the
+-- earliest with the first shift and at the latest right after it, and ends by the 14th lesson
+-- of the day; "both shifts" then spans from the first shift's start to the later end.
+-- Administrators only.
+create or replace procedure pck_admin.change_study_mode(i_ses2_first_less integer,
+                                                       i_ses2_lesson_qnt integer)
+  language plpgsql security definer
+  set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_first_start integer;
+  v_first_count integer;
+begin
+  perform pck_user_management_shared.check_admin_right();
+  select coalesce(first_lesson, 1), coalesce(lesson_quantity, 1)
+    into v_first_start, v_first_count
+    from dict_lesson_session where lesson_session_id = 1;
+  if not found or i_ses2_first_less is null or i_ses2_lesson_qnt is null
+     or i_ses2_first_less < v_first_start or i_ses2_first_less > v_first_start + v_first_count
+     or i_ses2_lesson_qnt < 1 or i_ses2_first_less + i_ses2_lesson_qnt - 1 > 14 then
+    perform pck_error.raise_application_error(-20117,
+      'Друга зміна має починатися не раніше першої і не пізніше уроку після її кінця, '
+      'а закінчуватися не пізніше 14-го уроку.');
+  end if;
+  update dict_lesson_session
+     set first_lesson = i_ses2_first_less, lesson_quantity = i_ses2_lesson_qnt
+   where lesson_session_id = 2;
+  update dict_lesson_session
+     set first_lesson = v_first_start,
+         lesson_quantity = greatest(v_first_start + v_first_count,
+                                    i_ses2_first_less + i_ses2_lesson_qnt) - v_first_start
+   where lesson_session_id = 3;
+end;
+$$;

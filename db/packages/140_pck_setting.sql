@@ -41,11 +41,17 @@ create or replace function pck_setting.get_school_id() returns integer
 language sql stable set search_path = tavn, oracle, public, pg_temp
 as $$ select coalesce(pck_setting.get_value('SCHOOL_ID')::integer, -1) $$;
 
--- The head of the school on a date (today when null).
-create or replace function pck_setting.get_school_director(i_date date default null)
+-- The head of a school (the installation's own when none is named) on a date (today when
+-- null). The staff records keep the head of the installation's own school in the setting
+-- SCHOOL_DIRECTOR; the head of another school is not known here.
+create or replace function pck_setting.get_school_director(i_school_id integer default null,
+                                                           i_date date default null)
 returns varchar
 language sql stable set search_path = tavn, oracle, public, pg_temp
-as $$ select pck_setting.get_value('SCHOOL_DIRECTOR') $$;
+as $$
+  select case when i_school_id is null or i_school_id = pck_setting.get_school_id()
+              then pck_setting.get_value('SCHOOL_DIRECTOR') end
+$$;
 
 create or replace function pck_setting.get_study_year() returns varchar
 language sql stable set search_path = tavn, oracle, public, pg_temp

@@ -24,3 +24,32 @@ begin
   end if;
 end;
 $$;
+
+-- The special-needs profiles of a school (its passport). Administrators only.
+create or replace procedure pck_znz.znz_link_defect_school_ins(out o_doa__rowid bigint,
+                                                               i_defect_id integer,
+                                                               i_school_id integer)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_user_management_shared.check_admin_right();
+  insert into znz_link_defect_school (defect_id, school_id)
+  values (i_defect_id, i_school_id)
+  returning rowid into o_doa__rowid;
+end;
+$$;
+
+create or replace procedure pck_znz.znz_link_defect_school_del(i_defect_id integer,
+                                                               i_school_id integer)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_user_management_shared.check_admin_right();
+  delete from znz_link_defect_school l
+   where l.defect_id = i_defect_id and l.school_id = i_school_id;
+end;
+$$;

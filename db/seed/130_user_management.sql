@@ -26,3 +26,8 @@ values ('AK_UM_VALID_USER_LOGIN', '', 'Користувач або група з
        ('PK_UM_VALID_USER_OPERATION', '', 'Право на цю операцію вже задано.'),
        ('CH_UM_VALID_USER_OPERATION_ACCESS', '', 'Право може бути лише дозволом або забороною.')
 on conflict do nothing;
+
+insert into tavn.dict_app_error (error_code, constant_name, description)
+values (20114, 'cnstErrNoProgramUser', 'A login that is not a user of the program'),
+       (20115, 'cnstErrPasswordNotVerifier', 'A password sent in clear instead of its verifier')
+on conflict do nothing;

@@ -59,6 +59,8 @@ int runWindows(int argc, char** argv) {
   shell::WaitSplashClose();
 
   std::unique_ptr<shell::TfrmMainTavn> mainForm(shell::CreateMainForm<shell::TfrmMainTavn>());
+  // A step of the self-update ends here, without a window.
+  if (shell::TerminationRequested()) return 0;
   // Without a window manager to maximise it, the window takes the screen itself.
   if (QScreen* screen = QGuiApplication::primaryScreen())
     mainForm->setGeometry(screen->availableGeometry());

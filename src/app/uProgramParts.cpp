@@ -1,9 +1,29 @@
 #include "uProgramParts.h"
 
+#include "cCMDBackup.h"
 #include "cGridCommander.h"
+#include "cPreference.h"
+#include "fBkpBackupWizard.h"
+#include "fBkpRestoreWizard.h"
+#include "fHistory.h"
+#include "fMainTavn.h"
+#include "fPreferenceTavn.h"
+#include "fTip.h"
 #include "libReportDOA.h"
 #include "uDictionaryParts.h"
+#include "uOpeners.h"
+#include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
+
+namespace {
+
+// The program's preference key: the name its tips, history and versions are kept under.
+QString preferenceKey() {
+  prefs::TPreference* preference = forms::GetPreference();
+  return preference ? preference->IniName() : QStringLiteral("TAVN");
+}
+
+} // namespace
 
 void RegisterProgramParts() {
   // Every window keeps its grids' layouts and sort orders per user from the first window on.
@@ -11,4 +31,20 @@ void RegisterProgramParts() {
   reports::RegisterReportMenu();
   shell::RegisterDictionaryParts();
   school::RegisterSchoolParts();
+  shell::RegisterOpener(QStringLiteral("PreferenceTavnExecute"),
+                        [](QAction* item) { shell::PreferenceTavnExecute(item); });
+  shell::RegisterOpener(QStringLiteral("TipExecute"),
+                        [](QAction*) { shell::TipExecute(preferenceKey()); });
+  shell::RegisterOpener(QStringLiteral("HistoryExecute"),
+                        [](QAction*) { shell::HistoryExecute(preferenceKey()); });
+  shell::RegisterConsoleCommand<shell::TCMDBackUpCommand>();
+  // Backup and restore of the local server: the main window's connection and backup folder.
+  shell::RegisterOpener(QStringLiteral("BkpBackupWizardExecute"), [](QAction* item) {
+    if (shell::TfrmMainTavn* main = shell::frmMainTavn())
+      shell::BkpBackupWizardExecute(item, main, main->BackupDirectory());
+  });
+  shell::RegisterOpener(QStringLiteral("BkpRestoreWizardExecute"), [](QAction* item) {
+    if (shell::TfrmMainTavn* main = shell::frmMainTavn())
+      shell::BkpRestoreWizardExecute(item, main, main->BackupDirectory());
+  });
 }

@@ -1,9 +1,15 @@
 #include "uSchoolParts.h"
 
+#include "cPreference.h"
+#include "fCalendar.h"
 #include "fDepTransferWizard.h"
 #include "fDepartmentEditor.h"
 #include "fDepartmentTree.h"
+#include "fSchoolPassportEditor.h"
+#include "fSchoolPassportTree.h"
+#include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
+#include "uRealizeMainFormInterfaces.h"
 
 namespace school {
 
@@ -16,6 +22,19 @@ void RegisterSchoolParts() {
   windows.Copy = [](const QString& id, QAction* item) { DepartmentEditorCopyExecute(id, item); };
   windows.Edit = [](const QString& id, QAction* item) { DepartmentEditorExecute(id, item); };
   windows.TransferWizard = [](QAction* item) { DepTransferWizardExecute(item); };
+  // "Довідники" - "Календар".
+  shell::RegisterOpener("CalendarExecute", [](QAction* item) { CalendarExecute(item); });
+  // "Паспорт школи": a school's own passport, or the passports of a department's schools.
+  shell::RegisterOpener("SchoolPassportEditorExecute", [](QAction* item) {
+    const prefs::TPreference* preference = forms::GetPreference();
+    SchoolPassportEditorExecute(preference ? preference->GetIntParamByNam("SCHOOL_ID") : -1,
+                                item);
+  });
+  shell::RegisterOpener("SchoolPassportTreeExecute",
+                        [](QAction* item) { SchoolPassportTreeExecute(item); });
+  // "Години": the teachers' hours.
+  shell::RegisterOpener("TeachDiscClassLoadEditorExecute",
+                        [](QAction*) { TeachDiscClassLoadEditorExecute(); });
 }
 
 } // namespace school

@@ -5,6 +5,7 @@
 #include "Klarn.h"
 #include "OraErrors.h"
 #include "OracleSession.h"
+#include "PasswordVerifier.h"
 #include "uOracleDOA.h"
 
 namespace shell {
@@ -107,8 +108,10 @@ void TfrmChangeOraclePassword::Save() {
   const QString password = etNewPassword->text();
   try {
     if (!block_.isEmpty()) {
+      // The block's routine sets the password from its verifier: the password itself never
+      // travels, so no statement log of the server can show it.
       OraQueryExecute(block_, {QStringLiteral("USER"), QStringLiteral("NEW_PASSWORD")}, session_,
-                      {userName_, password});
+                      {userName_, ora::ScramPasswordVerifier(password)});
       session_->Commit();
     } else {
       session_->ChangePassword(password);
@@ -139,6 +142,13 @@ int ChangeOraclePasswordExecute(ora::TOracleSession* session, int mode, const QS
   const int result = dialog->ShowModal();
   if (result == klarn::mrOk) newPassword = dialog->NewPassword();
   return result;
+}
+
+int ChangeOraclePasswordExecuteEx(ora::TOracleSession* session, const QString& userName,
+                                  const QString& database, const QString& block,
+                                  bool withoutOldPassword, QString& newPassword) {
+  return ChangeOraclePasswordExecute(session, withoutOldPassword ? 0 : 1, block, userName,
+                                     database, newPassword);
 }
 
 } // namespace shell

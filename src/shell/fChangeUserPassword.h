@@ -1,7 +1,7 @@
 // The password dialog: the logged-on user's own password (the old one checked first), an
 // expired password at logon (no old password), or another user's password through a server
-// block. The server only ever receives the new password as a SCRAM verifier, except through a
-// block the caller gives.
+// block. The server only ever receives the new password as a SCRAM verifier: a block gets it in
+// :new_password (and the user in :user).
 #pragma once
 
 #include <QLabel>
@@ -54,5 +54,9 @@ class TfrmChangeOraclePassword : public forms::TfrmTemplatePBOk {
 int ChangeOraclePasswordExecute(ora::TOracleSession* session, int mode, const QString& block,
                                 const QString& userName, const QString& database,
                                 QString& newPassword);
+// The same with the old password asked unless withoutOldPassword.
+int ChangeOraclePasswordExecuteEx(ora::TOracleSession* session, const QString& userName,
+                                  const QString& database, const QString& block,
+                                  bool withoutOldPassword, QString& newPassword);
 
 } // namespace shell

@@ -1,5 +1,9 @@
 #include "fMainAllTemplate.h"
 
+#include <QSettings>
+
+#include "cMainFormPluginsHelper.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -28,6 +32,7 @@
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
 #include "uUtils.h"
+#include "UtilsZELVO.h"
 #include "uVersionInfo.h"
 
 namespace shell {
@@ -110,6 +115,7 @@ TfrmMainAllTemplate::TfrmMainAllTemplate(QWidget* parent) : QMainWindow(parent) 
 
 TfrmMainAllTemplate::~TfrmMainAllTemplate() {
   FormDestroy();
+  pluginsHelper_.reset();
   if (forms::ApplicationMainForm() == this) forms::SetApplicationMainForm(nullptr);
 }
 
@@ -212,6 +218,8 @@ void TfrmMainAllTemplate::AfterConstruction() {
 }
 
 void TfrmMainAllTemplate::FormCreate() {
+  // A step of the program's replacement by a newer one: this process only does its part.
+  if (ApplyUpdateHandshake(QCoreApplication::arguments())) return;
   forms::SetApplicationMainForm(this);
   LinkPreference();
   previousHandler_ = SetApplicationExceptionHandler(
@@ -230,6 +238,35 @@ void TfrmMainAllTemplate::FormCreate() {
   // closed.
   for (forms::TTBItem* item : findChildren<forms::TTBItem*>()) addAction(item);
   QCoreApplication::postEvent(this, new QEvent(kLoadPluginsAndLogon));
+}
+
+QString TfrmMainAllTemplate::PluginFolder() const {
+  QString folder;
+  if (preference_) {
+    QSettings ini(preference_->IniFileName(), QSettings::IniFormat);
+    folder = ini.value(prefs::TPreference::IniSection + QStringLiteral("/PLUGIN_DIRECTORY"))
+                 .toString()
+                 .trimmed();
+  }
+  if (folder.isEmpty()) folder = QCoreApplication::applicationDirPath() + QStringLiteral("/plugins");
+  return folder;
+}
+
+void TfrmMainAllTemplate::LoadPlugins() {
+  if (pluginsHelper_) return;
+  pluginsHelper_ = std::make_unique<TMainFormPluginsHelper>(
+      this, bsiHelp, [this]() -> void* { return Session(); });
+  const QString key = preference_ ? preference_->IniName() : QStringLiteral("TAVN");
+  pluginsHelper_->LoadPlugins(PluginFolder(), QLatin1Char('"') + key + QLatin1Char('"'));
+}
+
+const forms::IPlugin* TfrmMainAllTemplate::GetPluginInfo(int index) const {
+  Q_ASSERT(pluginsHelper_);
+  return pluginsHelper_->Plugins().GetPluginInfo(index);
+}
+
+int TfrmMainAllTemplate::GetCount() const {
+  return pluginsHelper_ ? pluginsHelper_->Plugins().GetCount() : 0;
 }
 
 void TfrmMainAllTemplate::LinkPreference() {
@@ -320,11 +357,13 @@ void TfrmMainAllTemplate::SetConnected(bool connected) {
     }
 
     if (preference_) {
+      CheckProgramVersion(preference_->IniName());
       if (UseCurrentSchema() || UseCurrentSchemaEx()) CreateSynonyms();
       preference_->LoadSettings();
       ChangeImagesSize(16, preference_->GetIconSize());
       ApplyAccessToMenus();
-      if (preference_->GetBoolParamByName(QStringLiteral("SHOW_TIP_AT_STARTUP")))
+      if (preference_->GetBoolParamByName(QStringLiteral("SHOW_TIP_AT_STARTUP")) &&
+          DBTableExists(QStringLiteral("DICT_TIP"), session))
         RunOpener(QStringLiteral("TipExecute"));
     }
   }
@@ -371,6 +410,8 @@ void TfrmMainAllTemplate::aUserLogOnExecute() {
       return;
     }
     completeLogon(userName, database, remember, false);
+  } catch (const ora::EAbort&) {
+    // Ended on purpose (the program is being replaced by a newer one): nothing to report.
   } catch (const ora::EOracleError& e) {
     if (e.ErrorCode() == ora::code::PasswordExpired) {
       QApplication::restoreOverrideCursor();
@@ -421,6 +462,8 @@ bool TfrmMainAllTemplate::ChangeExpiredPassword(const QString& userName,
     session->LogOn();
     completeLogon(userName, database, remember, true);
     return true;
+  } catch (const ora::EAbort&) {
+    return false;
   } catch (const std::exception& e) {
     reportLogonError(e);
     return false;

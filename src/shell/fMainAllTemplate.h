@@ -23,6 +23,7 @@
 #include <QStatusBar>
 
 #include "uApplication.h"
+#include "uPluginList.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uToolbar.h"
 
@@ -56,11 +57,14 @@ class TStatusPanel : public QLabel {
   int panelWidth_ = 50;
 };
 
+class TMainFormPluginsHelper;
+
 class TfrmMainAllTemplate : public QMainWindow,
                             public forms::IMainFormServices,
-                            public forms::IMdiHost {
+                            public forms::IMdiHost,
+                            public forms::IPluginList {
   Q_OBJECT
-  Q_INTERFACES(forms::IMainFormServices forms::IMdiHost)
+  Q_INTERFACES(forms::IMainFormServices forms::IMdiHost forms::IPluginList)
 
  public:
   explicit TfrmMainAllTemplate(QWidget* parent = nullptr);
@@ -106,6 +110,11 @@ class TfrmMainAllTemplate : public QMainWindow,
   void ChangeImagesSize(int oldSize, int newSize) override;
   dict::TDictVarCollection* GetDictVarCollection() override;
   prefs::TPreference* GetPreference() override { return Preference(); }
+
+  // ---- IPluginList: the loaded plug-ins ----------------------------------------------------
+  const forms::IPlugin* GetPluginInfo(int index) const override;
+  int GetCount() const override;
+  TMainFormPluginsHelper* PluginsHelper() const { return pluginsHelper_.get(); }
   void ShowStatusText(int width, const QString& text) override;
   void ShowFormToolbar(forms::TTBItemContainer* items) override;
   QString GetDefaultServiceName() override;
@@ -169,7 +178,10 @@ class TfrmMainAllTemplate : public QMainWindow,
   virtual void AfterMainFormCreate() {}
   virtual bool CanCompleteLogon() { return true; }
   // The plug-ins load before the first logon.
-  virtual void LoadPlugins() {}
+  // Loads the plug-ins of the configured folder (the ini setting PLUGIN_DIRECTORY, else the
+  // program's folder "plugins") and places their items; runs once, before the first logon.
+  virtual void LoadPlugins();
+  QString PluginFolder() const;
   // Closing the main window: the logoff; false when a window refused to close.
   virtual bool FormClose();
   virtual void FormDestroy();
@@ -212,6 +224,7 @@ class TfrmMainAllTemplate : public QMainWindow,
   QString productTitle_;
   QList<QPointer<forms::TTBToolbar>> dockedToolbars_;
   std::unique_ptr<prefs::TPreference> preference_;
+  std::unique_ptr<TMainFormPluginsHelper> pluginsHelper_;
   std::unique_ptr<dict::TDictVarCollection> dictVarCollection_;
   TExceptionHandler previousHandler_;
   bool created_ = false;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDir>
 
 #include "Klarn.h"
 #include "cEventMessager.h"
@@ -17,8 +18,10 @@
 #include "fRightsSetComponent.h"
 #include "uDictionaryMenu.h"
 #include "uIniFile.h"
+#include "uLocalServer.h"
 #include "uOpeners.h"
 #include "uUMShared.h"
+#include "UtilsZELVO.h"
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
 
@@ -66,6 +69,19 @@ TfrmMainTavn::TfrmMainTavn(QWidget* parent) : TfrmMainFormTemplate(parent) {
       this, [this](QObject* item) { miPreferencesDictionariesClick(item); });
   bsiAdministration->menu()->insertAction(bsiLogReport, bsiDictionaries);
   bsiAdministration->menu()->insertSeparator(bsiLogReport);
+  bsiDataBackupRestore = new forms::TTBSubmenuItem(
+      QStringLiteral("bsiDataBackupRestore"), QStringLiteral("Збереження/відновлення бази"), -1,
+      this);
+  biBackUpDatabase = new forms::TTBItem(QStringLiteral("biBackUpDatabase"),
+                                        QStringLiteral("Зробити резервну копію бази..."), -1, this);
+  biRestoreDatabase = new forms::TTBItem(QStringLiteral("biRestoreDatabase"),
+                                         QStringLiteral("Відновити базу з резервної копії..."), -1,
+                                         this);
+  bsiDataBackupRestore->menu()->addAction(biBackUpDatabase);
+  bsiDataBackupRestore->menu()->addAction(biRestoreDatabase);
+  bsiAdministration->menu()->insertAction(bsiLogReport, bsiDataBackupRestore);
+  BindOpener(biBackUpDatabase, QStringLiteral("BkpBackupWizardExecute"));
+  BindOpener(biRestoreDatabase, QStringLiteral("BkpRestoreWizardExecute"));
   bsiService->setVisible(false);
 
   BindOpener(biUsersManagerAccess, QStringLiteral("UMUserPrivilegesTreeExecute"));
@@ -150,7 +166,31 @@ void TfrmMainTavn::SetConnected(bool connected) {
   UpdateAdministrationMenu();
 }
 
+QString TfrmMainTavn::BackupDirectory() const {
+  if (Preference() && TfrmMainAllTemplate::IsConnected()) {
+    try {
+      const QString folder = Preference()->GetStrParamByName(QStringLiteral("BACKUP_DIRECTORY"));
+      if (!folder.isEmpty()) return folder;
+    } catch (const std::exception&) {
+      // settings not loaded: the home folder
+    }
+  }
+  return QDir::homePath();
+}
+
 void TfrmMainTavn::UpdateAdministrationMenu() {
+  // Backup and restore: administrators while connected, and whoever runs the program on the
+  // server's computer while disconnected (the server's files are theirs already); the items
+  // work only where a local server is installed.
+  const bool installed = IsServerInstalled();
+  const bool mayBackUp = !TfrmMainAllTemplate::IsConnected() || IsAdministrator();
+  for (QAction* item : {static_cast<QAction*>(biBackUpDatabase),
+                        static_cast<QAction*>(biRestoreDatabase)}) {
+    ShowMenuItem(item, mayBackUp);
+    item->setEnabled(installed && !OpenerMissing(item));
+  }
+  bsiDataBackupRestore->setVisible(mayBackUp && HasVisibleItems(bsiDataBackupRestore));
+  bsiDataBackupRestore->setEnabled(true);
   // A submenu with nothing to offer does not stand in the menu.
   if (!HasVisibleItems(bsiLogReport)) bsiLogReport->setVisible(false);
   updateDictionaryMenu();
@@ -327,7 +367,9 @@ void TfrmMainTavn::OpenDictionary(const QString& dictionaryName, QAction* item) 
 void TfrmMainTavn::CreateDictionaryModule() { CreateDictionaryModules(); }
 
 void TfrmMainTavn::OpenPreferences(QAction* item) {
-  RunOpener(QStringLiteral("PreferenceTavnExecute"), item);
+  // The item is bound to its opener (BindOpener), which runs when it is triggered: running it
+  // here as well opened the settings dialog twice.
+  Q_UNUSED(item);
 }
 
 void TfrmMainTavn::biHelpAboutClick() {
@@ -338,6 +380,17 @@ void TfrmMainTavn::biHelpAboutClick() {
   forms::ShowAboutBox(ini.ReadString(section, QStringLiteral("EMAIL"), QString()),
                       ini.ReadString(section, QStringLiteral("WWW"), QString()),
                       ini.ReadString(section, QStringLiteral("PHONE"), QString()));
+}
+
+// ---- self-update -------------------------------------------------------------------------------
+
+bool TfrmMainTavn::ConfirmAutoUpdate() {
+  klarn::MessageDlg(QStringLiteral("Версію програми було оновлено до %1.\r\nПісля закриття цього "
+                                   "повідомлення буде виконане автоматичне\r\n оновлення "
+                                   "головного виконуючого файлу та запуск нової версії.")
+                        .arg(ReadDictSetting(QStringLiteral("PROGRAM_VERSION_TAVN"))),
+                    klarn::mtInformation, {klarn::mbOK});
+  return true;
 }
 
 // ---- administrators ----------------------------------------------------------------------------

@@ -21,10 +21,12 @@ class TRightsSetComponent;
 
 class TfrmMainTavn : public TfrmMainFormTemplate,
                      public forms::IAdminUsersHolder,
+                     public forms::IAutoUpdateConfirm,
                      public forms::IManageBaseConnect,
                      public forms::IDataEventNotifier {
   Q_OBJECT
-  Q_INTERFACES(forms::IAdminUsersHolder forms::IManageBaseConnect forms::IDataEventNotifier)
+  Q_INTERFACES(forms::IAdminUsersHolder forms::IAutoUpdateConfirm forms::IManageBaseConnect
+                   forms::IDataEventNotifier)
 
  public:
   explicit TfrmMainTavn(QWidget* parent = nullptr);
@@ -35,6 +37,9 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   forms::TTBItemContainer* bicModule;
   forms::TTBSubmenuItem* bsiLogReport;
   forms::TTBSubmenuItem* bsiDictionaries;
+  forms::TTBSubmenuItem* bsiDataBackupRestore;
+  forms::TTBItem* biBackUpDatabase;
+  forms::TTBItem* biRestoreDatabase;
   TRightsSetComponent* rcMain;
 
   // The 12-character key of the main window's own reports ("1" in a school).
@@ -49,6 +54,12 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   void RefreshAdminUsers() override;
   // The user-management ids of the administrators (users and groups).
   const QStringList& AdminUsers() const { return adminUsers_; }
+
+  // ---- IAutoUpdateConfirm ---------------------------------------------------------------
+  // The product installs a newer program from its database at once (after telling the user).
+  bool ConfirmAutoUpdate() override;
+  // The backup folder of the settings (the home folder while they are not loaded).
+  QString BackupDirectory() const;
 
   // ---- IManageBaseConnect ----------------------------------------------------------------
   bool IsConnected() override { return TfrmMainAllTemplate::IsConnected(); }

@@ -1,5 +1,7 @@
 #include "uApplication.h"
 
+#include <QTimer>
+
 namespace shell {
 
 namespace {
@@ -24,5 +26,18 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   }
   return false;
 }
+
+namespace {
+bool terminationRequested = false;
+} // namespace
+
+void RequestTermination() {
+  if (terminationRequested) return;
+  terminationRequested = true;
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QTimer::singleShot(0, app, &QCoreApplication::quit);
+}
+
+bool TerminationRequested() { return terminationRequested; }
 
 } // namespace shell

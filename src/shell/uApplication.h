@@ -29,4 +29,9 @@ class TApplication : public QApplication {
 using forms::HandleApplicationException;
 using forms::SetApplicationExceptionHandler;
 
+// Asks the program to end once its event loop runs (at once when it runs already); what is
+// being done now goes on. A program that has not shown its main window yet does not show it.
+void RequestTermination();
+bool TerminationRequested();
+
 } // namespace shell

@@ -1,8 +1,12 @@
 #include "uLocalServer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <libpq-fe.h>
 
 #include "uRegistry.h"
 
@@ -93,6 +97,21 @@ QString ResolveConnectString(const QString& connectString, const QString& defaul
   const QString database = text.isEmpty() ? defaultDatabase : text;
   const QString local = LocalServerConnectString(database);
   return local.isEmpty() ? QStringLiteral("/") + database : local;
+}
+
+bool LocalServerAnswers(const QString& folder, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  for (;;) {
+    const ClusterAddress address = clusterAddress(folder);
+    const QByteArray conninfo = QStringLiteral("host=%1 port=%2 dbname=postgres connect_timeout=2")
+                                    .arg(conninfoQuoted(address.socketFolder))
+                                    .arg(address.port)
+                                    .toUtf8();
+    const PGPing answer = PQping(conninfo.constData());
+    if (answer == PQPING_OK) return true;
+    if (answer == PQPING_NO_ATTEMPT || deadline.hasExpired()) return false;
+    QThread::msleep(100);
+  }
 }
 
 } // namespace shell

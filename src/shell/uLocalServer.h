@@ -24,4 +24,8 @@ QString LocalServerConnectString(const QString& database);
 // (PGHOST, PGPORT, the local socket) take the place of the local server.
 QString ResolveConnectString(const QString& connectString, const QString& defaultDatabase);
 
+// Whether the cluster in `folder` accepts connections on its socket within timeoutMs (a
+// server still starting up or recovering does not count yet).
+bool LocalServerAnswers(const QString& folder, int timeoutMs);
+
 } // namespace shell

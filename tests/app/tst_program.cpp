@@ -52,8 +52,12 @@ class TestProgram : public QObject {
                                          "Для завершення натиснiть [Enter]"};
     QTest::newRow("help of help") << QStringList{"/help", "help"}
                                   << QStringList{"TAVN -HELP [-PARAMS]", " друк цiєї сторiнки"};
-    QTest::newRow("command of a later part")
-        << QStringList{"-help", "backup"} << QStringList{"Команда backup не пiдтримується."};
+    QTest::newRow("help of backup")
+        << QStringList{"-help", "backup"}
+        << QStringList{"Команда резервної архiвацiї сервера БД.",
+                       "   db_server_backup_ДД.ММ.РРРР_ГГ.ХХ.СС.bkp"};
+    QTest::newRow("unknown command")
+        << QStringList{"-help", "nosuch"} << QStringList{"Команда nosuch не пiдтримується."};
   }
 
   void consoleCommandsNeedNoDisplay() {

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "TestMain.h"
+#include "cCMDCommands.h"
 #include "cGridCommander.h"
 #include "fTempl.h"
 #include "uOpeners.h"
@@ -22,6 +23,10 @@ class TestProgramParts : public QObject {
     QVERIFY(dynamic_cast<grids::TGridCommander*>(after->GridCommander()));
     // The dictionary items of the main menu open the dictionary editor.
     QVERIFY(bool(shell::DictionaryOpener()));
+    // Backup and restore: the administration menu's two wizards and the console command.
+    QVERIFY(shell::OpenerRegistered("BkpBackupWizardExecute"));
+    QVERIFY(shell::OpenerRegistered("BkpRestoreWizardExecute"));
+    QVERIFY(shell::FindConsoleCommand({"tavn", "-backup"}));
   }
 };
 

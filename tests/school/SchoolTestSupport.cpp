@@ -3,50 +3,60 @@
 #include <QAction>
 #include <QtTest>
 
+#include "Fields.h"
 #include "MainWindowSupport.h"
 #include "OracleDataSet.h"
+#include "ScopedDialogResponder.h"
 #include "TestDatabase.h"
-#include "Fields.h"
 #include "fDepartmentTree.h"
 #include "fMainTavn.h"
 
 namespace tavn::test {
 
-const QString kSchoolPassword = "Класи 2025";
+const QString kSchoolPassword = "Школа 2026";
 
 const SchoolUsers& schoolUsers() {
   static const SchoolUsers created = [] {
     TestDatabase& db = TestDatabase::instance();
-    SchoolUsers u{db.createUser("depadmin", kSchoolPassword, {"tavn_user"}),
-                  db.createUser("depteacher", kSchoolPassword, {"tavn_user"})};
+    SchoolUsers u{db.createUser("schooladmin", kSchoolPassword, {"tavn_user"}),
+                  db.createUser("schoolteacher", kSchoolPassword, {"tavn_user"})};
     db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
-                    "('DEPADMIN0001', '%1', 1), ('DEPTEACHER01', '%2', 1); "
+                    "('SCHADMIN0001', '%1', 1), ('SCHTEACHER01', '%2', 1); "
                     "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
-                    "is_access) values ('DEPADMIN0001', 1, 1)")
+                    "is_access) values ('SCHADMIN0001', 1, 1)")
                 .arg(u.admin, u.teacher));
     return u;
   }();
   return created;
 }
 
-void logOn(shell::TfrmMainTavn& main, const QString& user) {
+bool logOnAs(shell::TfrmMainTavn& main, const QString& user) {
   ScopedDialogResponder dialogs;
   answerLogon(dialogs, user, kSchoolPassword);
   main.aUserLogOnExecute();
-  QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
-  QVERIFY(main.IsConnected());
+  if (!dialogs.problems().isEmpty()) qWarning() << dialogs.problems();
+  return dialogs.problems().isEmpty() && main.IsConnected();
 }
 
-school::TfrmDepartmentTree* openFromMenu(shell::TfrmMainTavn& main) {
+bool clickMenuItem(shell::TfrmMainTavn& main, const QString& itemName) {
   if (!main.isVisible()) {
     main.resize(1000, 700);
     main.show();
     main.activateWindow();
-    if (!QTest::qWaitForWindowActive(&main)) return nullptr;
+    if (!QTest::qWaitForWindowActive(&main)) return false;
   }
-  auto* item = main.findChild<QAction*>("biDepartment");
-  if (!item || !item->isVisible() || !item->isEnabled()) return nullptr;
+  auto* item = main.findChild<QAction*>(itemName);
+  if (!item || !item->isVisible() || !item->isEnabled()) return false;
   item->trigger();
+  return true;
+}
+
+void logOn(shell::TfrmMainTavn& main, const QString& user) {
+  QVERIFY(logOnAs(main, user));
+}
+
+school::TfrmDepartmentTree* openFromMenu(shell::TfrmMainTavn& main) {
+  if (!clickMenuItem(main, "biDepartment")) return nullptr;
   for (QWidget* child : main.MdiChildren())
     if (auto* list = qobject_cast<school::TfrmDepartmentTree*>(child)) return list;
   return nullptr;

@@ -1,9 +1,13 @@
-// What the tests of the school's classes share: an administrator and a teacher of the test
-// database, the logon through the main window, and the class list opened from its menu.
+// What the school structure's window tests share: program users of the test database, the
+// logon through the main window's dialog, the main menu's items clicked as a user does, and the
+// class list opened from its menu.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+class QAction;
+class QWidget;
 
 namespace shell {
 class TfrmMainTavn;
@@ -17,14 +21,20 @@ namespace tavn::test {
 
 extern const QString kSchoolPassword;
 
+// An administrator ("Адміністрування") and a user without rights, made once per binary.
 struct SchoolUsers {
   QString admin;
   QString teacher;
 };
-// Made once per test binary: a program user with the administrator's right and one without.
 const SchoolUsers& schoolUsers();
 
-// Logs on through the logon dialog of the main window.
+// Logs on through the main window's logon dialog; false when it failed.
+bool logOnAs(shell::TfrmMainTavn& main, const QString& user);
+
+// Shows the main window and clicks its item of that name; the item must be shown and enabled.
+bool clickMenuItem(shell::TfrmMainTavn& main, const QString& itemName);
+
+// Logs on through the logon dialog of the main window; a failure fails the test.
 void logOn(shell::TfrmMainTavn& main, const QString& user);
 
 // Clicks the main menu's classes item in the shown main window, as the user does; the list
@@ -34,4 +44,17 @@ school::TfrmDepartmentTree* openFromMenu(shell::TfrmMainTavn& main);
 // The rows of the list once it shows the selected node's classes.
 QStringList listed(school::TfrmDepartmentTree& form, const QString& field = "SHOTDEPNAME");
 
+// The open child window of the main window of that class, or null.
+template <typename Form>
+Form* openChild(shell::TfrmMainTavn& main);
+
 } // namespace tavn::test
+
+#include "fMainTavn.h"
+
+template <typename Form>
+Form* tavn::test::openChild(shell::TfrmMainTavn& main) {
+  for (QWidget* child : main.MdiChildren())
+    if (auto* form = qobject_cast<Form*>(child)) return form;
+  return nullptr;
+}

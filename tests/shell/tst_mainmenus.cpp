@@ -1,6 +1,7 @@
 // The main window's menus: the menu bar, the toolbars' visibility kept per user, the reports of
 // the active window by its key, the merging of the active child's toolbars, the dictionary
 // items, the deferred free and the status bar.
+#include <QDir>
 #include <QtTest>
 
 #include "MainWindowSupport.h"
@@ -127,6 +128,32 @@ class TestMainMenus : public QObject {
     QVERIFY(!main->bsiService->isVisible());
     QVERIFY(forms::MainFormInterface<forms::IMainFormMenus>());
     QVERIFY(forms::MainFormInterface<forms::IManageBaseConnect>());
+  }
+
+  // Backup and restore need no logon: the submenu stands while disconnected, its items work
+  // only where a local server is installed.
+  void backupItemsFollowTheLocalServer() {
+    shell::RegisterOpener("BkpBackupWizardExecute", [](QAction*) {});
+    shell::RegisterOpener("BkpRestoreWizardExecute", [](QAction*) {});
+    const QString key = "SOFTWARE\\Kovrel\\InstalledComponents\\SERVER";
+    util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, "PATH", QDir::tempPath(), true);
+    {
+      MainWindow main;
+      QVERIFY(main->bsiDataBackupRestore->isVisible());
+      QCOMPARE(captions(main->bsiDataBackupRestore->SubItems()),
+               (QStringList{"Зробити резервну копію бази...",
+                            "Відновити базу з резервної копії..."}));
+      QVERIFY(main->biBackUpDatabase->isEnabled());
+      QVERIFY(main->biRestoreDatabase->isEnabled());
+    }
+    util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, "PATH", "", true);
+    {
+      MainWindow main;
+      QVERIFY(!main->biBackUpDatabase->isEnabled());
+      QVERIFY(!main->biRestoreDatabase->isEnabled());
+    }
+    shell::UnregisterOpener("BkpBackupWizardExecute");
+    shell::UnregisterOpener("BkpRestoreWizardExecute");
   }
 
   void toolbarsKeepTheVisibilityTheUserChose() {

@@ -50,7 +50,10 @@ const Users& users() {
                     "values ('MWADMIN00001', '%1', 'Адміністратор', 1), "
                     "('MWTEACHER001', '%2', 'Вчитель', 1); "
                     "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
-                    "is_access) values ('MWADMIN00001', 1, 1)")
+                    "is_access) values ('MWADMIN00001', 1, 1); "
+                    // The database expects the version this test program carries.
+                    "update tavn.setting set setting_value = '1.2.3.5' "
+                    "where setting_id = 'PROGRAM_VERSION_TAVN'")
                 .arg(u.admin, u.teacher));
     return u;
   }();

@@ -28,6 +28,8 @@ class PrivateCluster {
   int port() const { return port_; }
   // The folder of the server's socket.
   QString socketFolder() const { return dir_.path(); }
+  // The cluster's own folder (its data directory).
+  QString dataFolder() const { return dataDir(); }
   // "[<socket folder>]:<port>/postgres"
   QString logonDatabase() const;
 

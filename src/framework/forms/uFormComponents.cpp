@@ -42,8 +42,9 @@ namespace {
 void collectComponents(QObject* parent, QList<QObject*>& list) {
   for (QObject* child : parent->children()) {
     const QString name = child->objectName();
-    if (name.startsWith("qt_")) continue;
-    if (!name.isEmpty()) list.append(child);
+    // Qt's inner parts are not components, but what the window put into them is (the pages
+    // of a tab widget stand in its inner stack, a scroll area's contents in its viewport).
+    if (!name.isEmpty() && !name.startsWith("qt_")) list.append(child);
     // A window nested in another keeps its components to itself.
     if (!qobject_cast<TfrmAnyForm*>(child)) collectComponents(child, list);
   }

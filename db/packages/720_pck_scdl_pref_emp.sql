@@ -1,0 +1,66 @@
+-- The statements of the teaching-load table of a school and study year, whose columns are the
+-- year's classes and study groups. The header statement lists the columns (col_name: the body's
+-- column, "A" followed by the group's key; col_hint: the heading); the body statement has one
+-- row per teacher and discipline with EMPLOYEE_ID, DISCIPLINE_ID and a column of hours per
+-- group, and returns rows only when :dummy is 1. Names are quoted as identifiers and keys as
+-- literals, so nothing read from a table can change what the statements do.
+create schema if not exists pck_scdl_pref_emp;
+
+create or replace procedure pck_scdl_pref_emp.get_emp_load_sqls(
+  i_school_id integer,
+  i_study_year_id integer,
+  inout i_header_sql text,
+  inout i_body_sql text)
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_rows    text[] := '{}';
+  v_columns text[] := '{}';
+  v_keys    text[] := '{}';
+  r         record;
+  n         integer := 0;
+begin
+  for r in
+    select sg.study_group_id,
+           case when sg.is_department = 1 or sg.study_group_name = d.department_name
+                then d.department_name
+                else concat_ws(' ', d.department_name, sg.study_group_name) end as hint
+      from study_group sg
+      join department d on d.department_id = sg.department_id
+     where d.study_year_id = i_study_year_id
+       and d.school_id = i_school_id
+     order by d.parallel_id, d.department_name, sg.is_department desc, sg.study_group_name,
+              sg.study_group_id
+  loop
+    n := n + 1;
+    v_rows := v_rows || format('(%L, %L, %s)', 'A' || r.study_group_id, r.hint, n);
+    v_columns := v_columns || format(
+      'max(g.teaching_load) filter (where g.study_group_id = %L) as %I',
+      r.study_group_id, 'A' || r.study_group_id);
+    v_keys := v_keys || format('%L', r.study_group_id);
+  end loop;
+
+  if n = 0 then
+    i_header_sql := 'select cast(null as varchar) as col_name, cast(null as varchar) as col_hint'
+                    ' where false';
+    i_body_sql := 'select cast(null as varchar(12)) as "EMPLOYEE_ID",'
+                  ' cast(null as integer) as "DISCIPLINE_ID" where :dummy = 1 and false';
+    return;
+  end if;
+
+  i_header_sql := format(
+    'select h.col_name, h.col_hint from (values %s) as h(col_name, col_hint, col_order)'
+    ' order by h.col_order', array_to_string(v_rows, ', '));
+  i_body_sql := format(
+    'select g.employee_id as "EMPLOYEE_ID", g.discipline_id as "DISCIPLINE_ID", %s'
+    ' from emp_disc_group g'
+    ' join employee e on e.employee_id = g.employee_id'
+    ' join dict_discipline dd on dd.discipline_id = g.discipline_id'
+    ' where :dummy = 1 and g.study_group_id in (%s)'
+    ' group by g.employee_id, g.discipline_id, e.last_name, e.first_name, e.middle_name,'
+    ' dd.discipline_name'
+    ' order by e.last_name, e.first_name, e.middle_name, dd.discipline_name',
+    array_to_string(v_columns, ', '), array_to_string(v_keys, ', '));
+end;
+$$;

@@ -1,0 +1,39 @@
+-- What the teaching load of a school reads of the staff: the history of an employee's states
+-- (working, on leave, dismissed, ...) and the hours each teacher gives a discipline in a class
+-- or study group. The staff's windows add the rest.
+create table tavn.hist_emp_state (
+  rowid             bigint generated always as identity,
+  hist_emp_state_id varchar(12) not null,
+  employee_id       varchar(12) not null,
+  employee_state_id integer     not null,
+  actual_from       date        not null,
+  constraint pk_hist_emp_state primary key (hist_emp_state_id),
+  constraint ak_hist_emp_state_rowid unique (rowid),
+  constraint fk_hist_emp_state_employee foreign key (employee_id)
+    references tavn.employee (employee_id) on delete cascade,
+  constraint fk_hist_emp_state_state foreign key (employee_state_id)
+    references tavn.dict_employee_state (employee_state_id)
+);
+create index ix_hist_emp_state_employee on tavn.hist_emp_state (employee_id, actual_from);
+
+-- One cell of the teaching load: a teacher's hours of a discipline in a study group. A cell
+-- without hours is no row.
+create table tavn.emp_disc_group (
+  rowid             bigint generated always as identity,
+  emp_disc_group_id varchar(12)  not null,
+  employee_id       varchar(12)  not null,
+  discipline_id     integer      not null,
+  study_group_id    varchar(12)  not null,
+  teaching_load     numeric(6,2) not null,
+  constraint pk_emp_disc_group primary key (emp_disc_group_id),
+  constraint ak_emp_disc_group_rowid unique (rowid),
+  constraint ak_emp_disc_group unique (employee_id, discipline_id, study_group_id),
+  constraint ch_emp_disc_group_load check (teaching_load > 0),
+  constraint fk_emp_disc_group_employee foreign key (employee_id)
+    references tavn.employee (employee_id),
+  constraint fk_emp_disc_group_discipline foreign key (discipline_id)
+    references tavn.dict_discipline (discipline_id),
+  constraint fk_emp_disc_group_study_group foreign key (study_group_id)
+    references tavn.study_group (study_group_id) on delete cascade
+);
+create index ix_emp_disc_group_group on tavn.emp_disc_group (study_group_id);

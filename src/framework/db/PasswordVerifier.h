@@ -1,0 +1,13 @@
+// The SCRAM-SHA-256 verifier of a password, made on this side, as the server stores it. A server
+// routine that sets a user's password receives the verifier, never the password, so no log of
+// the server can show it.
+#pragma once
+
+#include <QString>
+
+namespace ora {
+
+// Raises an EOracleError when libpq cannot make it (out of memory).
+QString ScramPasswordVerifier(const QString& password);
+
+} // namespace ora

@@ -1,0 +1,825 @@
+#include "cBackUpRestore.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSet>
+#include <QStorageInfo>
+#include <QThread>
+
+#include "Klarn.h"
+#include "cProgressControler.h"
+#include "uArchiveEntries.h"
+#include "uFileDialogs.h"
+#include "uFileUtils.h"
+#include "uInterfaceShared.h"
+#include "uLocalServer.h"
+#include "uVersionInfo.h"
+
+namespace shell {
+
+namespace {
+
+constexpr char kInfoName[] = "backup.inf";
+constexpr char kSection[] = "BackUpInfo";
+const QString kFilter = QStringLiteral("Архіви БД (*.bkp)|*.bkp|Всі файли (*.*)|*.*");
+constexpr qint64 kMegabyte = 1048576;
+// The largest information file read from an archive: it holds a few short lines.
+constexpr zip_uint64_t kMaxInfoSize = 65536;
+
+// Dialog kinds of ShowMessage, as the message library numbers them.
+constexpr int kError = 1;
+
+QString dateText(const QDateTime& moment) { return moment.toString(QStringLiteral("dd.MM.yyyy")); }
+QString timeText(const QDateTime& moment) { return moment.toString(QStringLiteral("HH:mm:ss")); }
+
+// Files of a running or stopped cluster that belong to the server process, not to the data:
+// its process id and options, its sockets and their lock files.
+bool isServerProcessFile(const QString& relative) {
+  return relative == QLatin1StringView("postmaster.pid") ||
+         relative == QLatin1StringView("postmaster.opts") ||
+         relative.startsWith(QLatin1StringView(".s.PGSQL."));
+}
+
+// Renames without replacing anything that exists under the new name.
+bool renameNoReplace(const QString& from, const QString& to) {
+  return ::renameat2(AT_FDCWD, QFile::encodeName(from).constData(), AT_FDCWD,
+                     QFile::encodeName(to).constData(), RENAME_NOREPLACE) == 0;
+}
+
+// The first of name + "2", name + "3", … that names nothing.
+QString freeName(const QString& name) {
+  for (int n = 2;; ++n) {
+    const QString candidate = name + QString::number(n);
+    struct stat st;
+    if (::lstat(QFile::encodeName(candidate).constData(), &st) != 0 && errno == ENOENT)
+      return candidate;
+  }
+}
+
+// A new folder readable by its maker alone, named after `base` with a random ending.
+QString makePrivateFolder(const QString& base) {
+  QByteArray pattern = QFile::encodeName(base + QStringLiteral("-XXXXXX"));
+  if (!::mkdtemp(pattern.data())) return {};
+  return QFile::decodeName(pattern);
+}
+
+// Gives every file and folder below (and including) `folder` to the owner of `like`: the
+// superuser restores a cluster that belongs to the server's own account.
+void giveToOwnerOf(const QString& folder, const QString& like) {
+  if (::geteuid() != 0) return;
+  struct stat owner;
+  if (::stat(QFile::encodeName(like).constData(), &owner) != 0) return;
+  const auto give = [&](const QString& path) {
+    if (::lchown(QFile::encodeName(path).constData(), owner.st_uid, owner.st_gid) != 0)
+      return;
+  };
+  give(folder);
+  QDirIterator all(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDirIterator::Subdirectories);
+  while (all.hasNext()) give(all.next());
+}
+
+QString readVersionFile(const QString& folder) {
+  QFile file(QDir(folder).filePath(QStringLiteral("PG_VERSION")));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLatin1(file.read(64)).trimmed();
+}
+
+struct ZipCallbackState {
+  TDbBackup* owner;
+  std::function<void(int)> progress;
+  std::function<bool()> cancelled;
+};
+
+void zipProgress(zip_t*, double done, void* state) {
+  auto* s = static_cast<ZipCallbackState*>(state);
+  s->progress(int(done * 100));
+}
+
+int zipCancel(zip_t*, void* state) {
+  return static_cast<ZipCallbackState*>(state)->cancelled() ? 1 : 0;
+}
+
+} // namespace
+
+ENotStartServer::ENotStartServer()
+    : EUkrException(QStringLiteral("Невдалий запуск серверу бази даних")) {}
+
+TDbBackup::TDbBackup(QProgressBar* totalBar, QProgressBar* detailBar, QWidget* totalCaption,
+                     QWidget* detailCaption, QAbstractButton* cancelButton,
+                     QStringList* messages, forms::IManageBaseConnect* connection)
+    : totalBar_(totalBar),
+      detailBar_(detailBar),
+      totalCaption_(totalCaption),
+      detailCaption_(detailCaption),
+      cancelButton_(cancelButton),
+      messages_(messages),
+      connection_(connection) {
+  Q_ASSERT(messages_ && connection_);
+  serverPath_ = GetServerPath();
+}
+
+TDbBackup::~TDbBackup() { endProgress(); }
+
+qint64 TDbBackup::Megabytes(qint64 bytes) { return (bytes + kMegabyte - 1) / kMegabyte; }
+
+// ---- dialogs and messages ------------------------------------------------------------------
+
+void TDbBackup::showDialog(const QString& text, int dialogType) const {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    klarn::MessageDlg(text, klarn::TMsgDlgType(dialogType), {klarn::mbOK});
+    return;
+  }
+  // The console command runs without a window system: its dialogs go to the terminal.
+  std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+  std::fflush(stderr);
+}
+
+void TDbBackup::ShowMessage(const QString& text, int) { messages_->append(text); }
+
+QString TDbBackup::GetServerPath() {
+  QString folder = LocalServerPath();
+  if (folder.isEmpty()) {
+    showDialog(QStringLiteral(
+        "Операцію перервано. На даному комп'ютері не встановлено сервер БД"));
+    return {};
+  }
+  while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+  return folder;
+}
+
+QString TDbBackup::GetServiceName() { return serverPath_; }
+
+qint64 TDbBackup::GetDatabaseSize(const QString& serverFolder) {
+  return util::GetDirectorySize(serverFolder);
+}
+
+QString TDbBackup::GetDrive() const {
+  if (!drive_.isEmpty()) return drive_;
+  return serverPath_.isEmpty() ? QString() : QStorageInfo(serverPath_).rootPath();
+}
+
+// ---- progress ------------------------------------------------------------------------------
+
+void TDbBackup::startProgress(const QString& totalPrefix) {
+  lastPercent_ = -1;
+  if (totalBar_ && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    grids::CreateProgressControler(totalBar_, detailBar_, totalCaption_, detailCaption_,
+                                   cancelButton_, totalPrefix, QString());
+    progressShown_ = true;
+  }
+}
+
+void TDbBackup::endProgress() {
+  if (progressShown_) grids::FreeProgressControler();
+  progressShown_ = false;
+}
+
+void TDbBackup::setTotal(int percent) {
+  if (progressShown_) grids::SetTotalProgress(0, 100, percent);
+}
+
+void TDbBackup::setDetail(const QString& caption, int percent) {
+  if (!progressShown_) return;
+  grids::SetDetailCaption(caption);
+  grids::SetDetailProgress(0, 100, percent);
+  QCoreApplication::processEvents();
+}
+
+bool TDbBackup::cancelRequested() {
+  if (progressShown_ && grids::IsProgressCancelled()) cancelled_ = true;
+  return cancelled_;
+}
+
+void TDbBackup::setProgress(int percent) {
+  percent = qBound(0, percent, 100);
+  if (percent == lastPercent_) return;
+  lastPercent_ = percent;
+  if (OnProgress) {
+    OnProgress(percent);
+    return;
+  }
+  if (!progressShown_) return;
+  grids::SetDetailProgress(0, 100, percent);
+  int total = 0;
+  switch (stage_) {
+    case StageZip: total = percent * 70 / 100 + (mode_ == BackupMode ? 5 : 25); break;
+    case StageCheck: total = percent * 20 / 100 + (mode_ == BackupMode ? 75 : 5); break;
+    case StageRestart: total = 95; break;
+    default: total = 0;
+  }
+  grids::SetTotalProgress(0, 100, total);
+  QCoreApplication::processEvents();
+}
+
+// ---- choosing the archive ------------------------------------------------------------------
+
+bool TDbBackup::SelectArchiveFile(int mode) {
+  QWidget* owner = totalBar_ ? totalBar_->window() : nullptr;
+  if (mode == BackupMode) {
+    QString name = QStringLiteral("db_tavn_") + dateText(QDateTime::currentDateTime()) +
+                   QStringLiteral(".bkp");
+    if (!controls::PromptForFileName(owner, QStringLiteral("bkp"), kFilter, false, name,
+                                     QString(), initialDir_))
+      return false;
+    if (QFileInfo(name).suffix() != QLatin1StringView("bkp")) {
+      showDialog(QStringLiteral("Операцію перервано. Розширення файла має бути .bkp"));
+      return false;
+    }
+    ArchiveFileName = name;
+    if (QFileInfo::exists(name)) {
+      return klarn::MessageDlg(QStringLiteral("Вказаний файл вже існує. Замінити?"),
+                               klarn::mtConfirmation, {klarn::mbYes, klarn::mbNo}) ==
+             klarn::mrYes;
+    }
+    return true;
+  }
+  if (serverPath_.isEmpty()) return false;
+  QString name;
+  if (!controls::PromptForFileName(owner, QStringLiteral("bkp"), kFilter, true, name, QString(),
+                                   initialDir_))
+    return false;
+  ArchiveFileName = name;
+  return true;
+}
+
+// ---- backup --------------------------------------------------------------------------------
+
+bool TDbBackup::PrepareBackUpDatabase(const QString& comment) {
+  Q_ASSERT(!ArchiveFileName.isEmpty());
+  serverPath_ = GetServerPath();
+  if (serverPath_.isEmpty()) return false;
+  mode_ = BackupMode;
+  const qint64 needed = Megabytes(GetDatabaseSize(serverPath_));
+  const QString archiveFolder = QFileInfo(ArchiveFileName).absolutePath();
+  const qint64 free = util::GetDiskFreeSize(archiveFolder, 20);
+  if (!(free > needed / 6)) {
+    showDialog(QStringLiteral("Операцію перервано. Не вистачає місця на диску для створення "
+                              "файлу копії\r\nНеобхідно: ") +
+               QString::number(needed / 6 + 1) + QStringLiteral("Mb\r\nДоступно: ") +
+               QString::number(free) + QStringLiteral("Mb"));
+    return false;
+  }
+  const QDateTime now = QDateTime::currentDateTime();
+  date_ = dateText(now);
+  time_ = timeText(now);
+  comment_ = QString(comment).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  sizeMb_ = needed;
+  drive_ = QStorageInfo(serverPath_).rootPath();
+  computerName_ = util::GetLocalComputerName();
+  forms::TFileVersionInfo info;
+  try {
+    version_ = forms::GetExeVersionInfo(info) ? info.FileVersion : QString();
+  } catch (const std::exception&) {
+    version_ = info.FileVersion;
+  }
+  return true;
+}
+
+QByteArray TDbBackup::ArchiveInformation() const {
+  QString text = QStringLiteral("[%1]\n").arg(QLatin1StringView(kSection));
+  const auto line = [&text](const char* key, const QString& value) {
+    QString clean = value;
+    clean.replace('\r', ' ').replace('\n', ' ');
+    text += QLatin1StringView(key) + QLatin1Char('=') + clean + QLatin1Char('\n');
+  };
+  line("Date", date_);
+  line("Time", time_);
+  line("Drive", drive_);
+  line("Size(MByte)", QString::number(sizeMb_));
+  line("Comment", comment_);
+  line("Localhost", computerName_);
+  line("Version", version_);
+  line("Garbage", garbage_ ? QStringLiteral("True") : QStringLiteral("False"));
+  return text.toUtf8();
+}
+
+bool TDbBackup::stopServer() {
+  const QString service = GetServiceName();
+  if (util::GetServiceState(service) == util::SERVICE_STOPPED) return true;
+  // A running server is never archived: files copied under it would not restore.
+  if (!util::StopServiceByName(service) ||
+      util::GetServiceState(service) != util::SERVICE_STOPPED) {
+    ShowMessage(QStringLiteral("Операцію перервано. Сервер не вдалося зупинити"), kError);
+    return false;
+  }
+  return true;
+}
+
+bool TDbBackup::restartServer() {
+  const QString service = GetServiceName();
+  if (!util::CanOpenService(service, util::SERVICE_START)) return false;
+  if (!util::StartServiceByName(service) || !LocalServerAnswers(service, AnswerTimeoutMs)) {
+    ShowMessage(QStringLiteral("Не вдалося запустити сервер БД"), kError);
+    return false;
+  }
+  return true;
+}
+
+bool TDbBackup::writeArchive(const QString& fileName) {
+  int errorCode = 0;
+  zip_t* zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_EXCL,
+                        &errorCode);
+  if (!zip) {
+    skipped_ << fileName + QStringLiteral(" - помилка при створенні.");
+    error_ = true;
+    return false;
+  }
+  const QDir root(serverPath_);
+  const auto add = [&](zip_int64_t index, mode_t type, int permissions) {
+    zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                     zip_uint32_t(type | permissions) << 16);
+  };
+  QDirIterator all(serverPath_, QDir::AllEntries | QDir::Hidden | QDir::System |
+                                    QDir::NoDotAndDotDot,
+                   QDirIterator::Subdirectories);
+  QStringList paths;
+  while (all.hasNext()) paths << all.next();
+  std::sort(paths.begin(), paths.end());
+  for (const QString& path : paths) {
+    const QString relative = root.relativeFilePath(path);
+    if (isServerProcessFile(relative)) continue;
+    const QFileInfo info(path);
+    const QByteArray name = relative.toUtf8();
+    if (info.isSymLink() || !(info.isFile() || info.isDir())) {
+      // Sockets of the server are not data; anything else (a link to a folder elsewhere)
+      // would leave the copy incomplete.
+      if (info.isSymLink() || relative.contains('/')) {
+        skipped_ << relative + QStringLiteral(" - інша помилка.");
+        error_ = true;
+      }
+      continue;
+    }
+    if (info.isDir()) {
+      const zip_int64_t index = zip_dir_add(zip, name.constData(), ZIP_FL_ENC_UTF_8);
+      if (index < 0) {
+        skipped_ << relative + QStringLiteral(" - інша помилка.");
+        error_ = true;
+        continue;
+      }
+      add(index, S_IFDIR, 0700);
+      continue;
+    }
+    if (::access(QFile::encodeName(path).constData(), R_OK) != 0) {
+      (errno == ENOENT ? notFound_ : skipped_)
+          << (errno == ENOENT ? relative : relative + QStringLiteral(" - помилка при спробі відкрити."));
+      error_ = true;
+      continue;
+    }
+    zip_source_t* source = zip_source_file(zip, QFile::encodeName(path).constData(), 0, 0);
+    const zip_int64_t index =
+        source ? zip_file_add(zip, name.constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+    if (index < 0) {
+      if (source) zip_source_free(source);
+      skipped_ << relative + QStringLiteral(" - помилка при спробі відкрити.");
+      error_ = true;
+      continue;
+    }
+    zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
+    add(index, S_IFREG, 0600);
+  }
+  // The information file goes last, stored without a path.
+  const QByteArray information = ArchiveInformation();
+  char* copy = static_cast<char*>(std::malloc(size_t(information.size())));
+  std::memcpy(copy, information.constData(), size_t(information.size()));
+  zip_source_t* infoSource = zip_source_buffer(zip, copy, zip_uint64_t(information.size()), 1);
+  const zip_int64_t infoIndex =
+      infoSource ? zip_file_add(zip, kInfoName, infoSource, ZIP_FL_ENC_UTF_8) : -1;
+  if (infoIndex < 0) {
+    if (infoSource) zip_source_free(infoSource);
+    error_ = true;
+  } else {
+    add(infoIndex, S_IFREG, 0600);
+  }
+  if (error_) {
+    zip_discard(zip);
+    return false;
+  }
+  ZipCallbackState state{this, [this](int percent) { setProgress(percent); },
+                         [this] { return cancelRequested(); }};
+  zip_register_progress_callback_with_state(zip, 0.01, zipProgress, nullptr, &state);
+  zip_register_cancel_callback_with_state(zip, zipCancel, nullptr, &state);
+  if (zip_close(zip) != 0) {
+    const int code = zip_error_code_zip(zip_get_error(zip));
+    if (code == ZIP_ER_CANCELLED || cancelled_) {
+      cancelled_ = true;
+      ShowMessage(QStringLiteral("Операцію перервано користувачем"), kError);
+    } else {
+      skipped_ << QString::fromUtf8(zip_strerror(zip));
+      error_ = true;
+    }
+    zip_discard(zip);
+    return false;
+  }
+  ::chmod(QFile::encodeName(fileName).constData(), 0600);
+  return true;
+}
+
+bool TDbBackup::checkArchive(const QString& fileName) {
+  util::ArchiveCheck check = util::CheckArchive(fileName, {}, [this](int percent) {
+    setProgress(percent);
+    return !cancelRequested();
+  });
+  if (cancelled_) {
+    ShowMessage(QStringLiteral("Операцію перервано користувачем."), kError);
+    return false;
+  }
+  badCrc_ << check.BadChecksums;
+  damaged_ << check.Damaged;
+  if (!check.Problems.isEmpty()) damaged_ << check.Problems;
+  return check.Ok;
+}
+
+bool TDbBackup::BackUpDatabase() {
+  Q_ASSERT(!ArchiveFileName.isEmpty());
+  mode_ = BackupMode;
+  cancelled_ = error_ = false;
+  skipped_.clear();
+  notFound_.clear();
+  badCrc_.clear();
+  damaged_.clear();
+  startProgress(QStringLiteral("Створення резервної копії; сумарно"));
+  stage_ = StageInit;
+  setTotal(0);
+  setDetail(QStringLiteral("Ініціалізація"), 50);
+
+  try {
+    connection_->Disconnect();
+  } catch (const ora::EAbort&) {
+  }
+  reconnect_ = connection_->IsConnected();
+
+  const QString service = GetServiceName();
+  const int state = util::GetServiceState(service);
+  garbage_ = state == util::SERVICE_STOPPED;
+  if (state == util::SERVICE_STOPPED || state == util::SERVICE_PAUSED) {
+    // A server that was stopped is started first: whatever it left unfinished is completed
+    // before its files are copied.
+    if (!util::StartServiceByName(service)) {
+      endProgress();
+      throw ENotStartServer();
+    }
+  }
+  setDetail(QStringLiteral("Зупинка сервера"), 50);
+  if (!stopServer()) {
+    endProgress();
+    return false;
+  }
+
+  // The archive is written in a folder of our own beside the chosen name and takes the name
+  // only when it is whole and checked.
+  const QFileInfo target(ArchiveFileName);
+  const QString work = makePrivateFolder(target.absolutePath() + QStringLiteral("/.") +
+                                         target.fileName());
+  const QString fresh = work.isEmpty() ? QString() : work + QLatin1Char('/') + target.fileName();
+
+  bool result = !fresh.isEmpty();
+  if (!result) {
+    skipped_ << ArchiveFileName + QStringLiteral(" - помилка при створенні.");
+    error_ = true;
+  }
+  setTotal(5);
+  QCoreApplication::processEvents();
+  setDetail(QStringLiteral("Архівація"), 0);
+  stage_ = StageZip;
+  lastPercent_ = -1;
+  if (result) result = writeArchive(fresh) && !cancelled_ && !error_;
+  if (result) {
+    setTotal(75);
+    setDetail(QStringLiteral("Перевірка валідності"), 0);
+    stage_ = StageCheck;
+    lastPercent_ = -1;
+    const bool valid = checkArchive(fresh);
+    if (!valid) {
+      if (!cancelled_)
+        ShowMessage(QStringLiteral("Не вдалося створити валідний архів"), kError);
+      result = false;
+    } else {
+      // The previous archive of that name steps aside to a free name and goes only when the
+      // new one stands in its place.
+      QString previous;
+      if (QFileInfo::exists(ArchiveFileName) || QFileInfo(ArchiveFileName).isSymLink()) {
+        previous = freeName(ArchiveFileName);
+        if (!renameNoReplace(ArchiveFileName, previous)) previous.clear(), result = false;
+      }
+      if (result && !renameNoReplace(fresh, ArchiveFileName)) {
+        result = false;
+        if (!previous.isEmpty()) renameNoReplace(previous, ArchiveFileName);
+      } else if (result && !previous.isEmpty()) {
+        QFile::remove(previous);
+      }
+      if (!result) {
+        skipped_ << ArchiveFileName + QStringLiteral(" - помилка при створенні.");
+        error_ = true;
+      }
+    }
+    setTotal(95);
+    setDetail(QStringLiteral("Відновлення роботи сервера"), 50);
+  }
+  if (!result) {
+    if (progressShown_) {
+      grids::SetTotalCaption(QStringLiteral("Операцію відмінено"));
+      grids::SetDetailCaption(QStringLiteral("Дочекайтесь відновлення роботи сервера."));
+    }
+  }
+  if (!work.isEmpty()) QDir(work).removeRecursively();
+
+  stage_ = StageRestart;
+  if (!restartServer()) result = false;
+  reportResults();
+  reconnectIfNeeded();
+  endProgress();
+  return result;
+}
+
+// ---- restore -------------------------------------------------------------------------------
+
+bool TDbBackup::readArchiveInfo() {
+  Q_ASSERT(!ArchiveFileName.isEmpty());
+  const util::ArchiveInfoText found = util::ReadArchiveInfoText(ArchiveFileName, QString::fromLatin1(kInfoName), kMaxInfoSize);
+  if (!found.Found) {
+    showDialog(QStringLiteral("Операцію перервано. Не можу знайти *.inf файлу."));
+    return false;
+  }
+  const QStringList lines = QString::fromUtf8(found.Text).split(QLatin1Char('\n'));
+  QStringList section;
+  bool inside = false;
+  for (const QString& raw : lines) {
+    const QString line = raw.trimmed();
+    if (!inside) {
+      inside = line.startsWith(QStringLiteral("[%1]").arg(QLatin1StringView(kSection)));
+      continue;
+    }
+    if (line.startsWith('[')) break;
+    section << line;
+  }
+  QMap<QString, QString> values;
+  for (const QString& line : section) {
+    const int equals = line.indexOf('=');
+    if (equals > 0) values.insert(line.left(equals).trimmed().toLower(), line.mid(equals + 1));
+  }
+  if (values.isEmpty() || !values.contains(QStringLiteral("drive"))) {
+    showDialog(QStringLiteral("Операцію перервано. Неможливо знайти *.inf файл."));
+    return false;
+  }
+  bool ok = true;
+  if (values.contains(QStringLiteral("size(byte)"))) {
+    sizeMb_ = Megabytes(values.value(QStringLiteral("size(byte)")).trimmed().toLongLong(&ok));
+  } else {
+    sizeMb_ = values.value(QStringLiteral("size(mbyte)")).trimmed().toLongLong(&ok);
+  }
+  if (!ok) {
+    showDialog(QStringLiteral("Операцію перервано. Розмір у файлі *.inf не є цілим числом."));
+    return false;
+  }
+  drive_ = values.value(QStringLiteral("drive"));
+  comment_ = values.value(QStringLiteral("comment"));
+  time_ = values.value(QStringLiteral("time"));
+  date_ = values.value(QStringLiteral("date"));
+  computerName_ = values.value(QStringLiteral("localhost"));
+  version_ = values.value(QStringLiteral("version"));
+  return true;
+}
+
+bool TDbBackup::PrepareRestore() {
+  mode_ = RestoreMode;
+  if (!QFileInfo(ArchiveFileName).isFile()) {
+    showDialog(QStringLiteral("Операцію перервано. Вказаного файлу не існує"));
+    return false;
+  }
+  if (serverPath_.isEmpty()) return false;
+  const util::ArchiveCheck listing = util::ListArchive(ArchiveFileName);
+  if (!listing.Damaged.isEmpty()) {
+    showDialog(QStringLiteral("Операцію перервано. Наступні файли не є цілісними архівами:\n") +
+               listing.Damaged.join(QLatin1Char('\n')));
+    return false;
+  }
+  if (!readArchiveInfo()) return false;
+  // The room needed is what the archive's own entries unpack to, all of it beside the live
+  // cluster until the swap.
+  archiveBytes_ = listing.TotalBytes;
+  const qint64 needed = Megabytes(archiveBytes_);
+  const qint64 free = util::GetDiskFreeSize(QFileInfo(serverPath_).absolutePath(), 20);
+  if (!(needed + 400 < free)) {
+    showDialog(QStringLiteral("Операцію перервано. Не вистачає місця на диску для відновлення "
+                              "бази даних\rНеобхідно: ") +
+               QString::number(needed) + QStringLiteral("Mb\rДоступно: ") +
+               QString::number(free) + QStringLiteral("Mb"));
+    return false;
+  }
+  return true;
+}
+
+bool TDbBackup::restoreInto(const QString& staging) {
+  util::ArchiveRules rules;
+  rules.SkipRootFiles = {QString::fromLatin1(kInfoName)};
+  rules.RequiredFiles = {QStringLiteral("PG_VERSION"), QStringLiteral("global/pg_control")};
+  util::ArchiveCheck check = util::ExtractArchive(ArchiveFileName, staging, rules, [this](int percent) {
+    setProgress(percent);
+    return !cancelRequested();
+  });
+  if (cancelled_) {
+    ShowMessage(QStringLiteral("Операцію перервано користувачем"), kError);
+    return false;
+  }
+  badCrc_ << check.BadChecksums;
+  damaged_ << check.Damaged;
+  for (const QString& problem : check.Problems) ShowMessage(problem, kError);
+  if (!check.Ok) {
+    error_ = true;
+    return false;
+  }
+  // The archive must hold a cluster of the server installed here.
+  const QString archived = readVersionFile(staging);
+  const QString live = readVersionFile(serverPath_);
+  const bool installed = QFileInfo(QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl")
+                                       .arg(archived)).isExecutable();
+  if (archived.isEmpty() || (!live.isEmpty() && archived != live) || !installed) {
+    ShowMessage(QStringLiteral("Операцію перервано. Резервну копію зроблено сервером бази даних "
+                               "версії %1, а встановлено сервер версії %2.")
+                    .arg(archived.isEmpty() ? QStringLiteral("?") : archived,
+                         live.isEmpty() ? QStringLiteral("?") : live),
+                kError);
+    error_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool TDbBackup::RestoreDatabase() {
+  Q_ASSERT(!ArchiveFileName.isEmpty());
+  mode_ = RestoreMode;
+  cancelled_ = error_ = false;
+  skipped_.clear();
+  notFound_.clear();
+  badCrc_.clear();
+  damaged_.clear();
+  startProgress(QStringLiteral("Відновлення з резервної копії; сумарно"));
+  stage_ = StageInit;
+  setTotal(0);
+  setDetail(QStringLiteral("Ініціалізація"), 50);
+  try {
+    connection_->Disconnect();
+  } catch (const ora::EAbort&) {
+  }
+  reconnect_ = connection_->IsConnected();
+
+  const auto cancelled = [this] {
+    if (progressShown_) {
+      grids::SetTotalCaption(QStringLiteral("Операцію відмінено"));
+      grids::SetDetailCaption(QStringLiteral("Дочекайтесь відновлення роботи сервера."));
+    }
+  };
+  const QString live = serverPath_;
+  const QFileInfo liveInfo(live);
+  // Unpacked beside the live cluster, on the same file system, while the server still runs:
+  // a refused or damaged archive never stops it.
+  setTotal(5);
+  setDetail(QStringLiteral("Перевірка валідності"), 0);
+  stage_ = StageCheck;
+  lastPercent_ = -1;
+  const QString staging = makePrivateFolder(live + QStringLiteral(".restore"));
+  if (staging.isEmpty()) {
+    ShowMessage(QStringLiteral("Операцію перервано. Не вдалося створити папку для відновлення "
+                               "поруч із папкою сервера"),
+                kError);
+    cancelled();
+    endProgress();
+    return false;
+  }
+  setTotal(25);
+  setDetail(QStringLiteral("Розархівування"), 0);
+  stage_ = StageZip;
+  lastPercent_ = -1;
+  if (!restoreInto(staging)) {
+    QDir(staging).removeRecursively();
+    cancelled();
+    reportResults();
+    endProgress();
+    return false;
+  }
+  ::chmod(QFile::encodeName(staging).constData(), 0700);
+  if (liveInfo.exists()) giveToOwnerOf(staging, live);
+
+  setDetail(QStringLiteral("Зупинка сервера"), 50);
+  if (liveInfo.exists() && !stopServer()) {
+    QDir(staging).removeRecursively();
+    cancelled();
+    endProgress();
+    return false;
+  }
+
+  setTotal(95);
+  setDetail(QStringLiteral("Відновлення роботи сервера"), 50);
+  stage_ = StageRestart;
+  // The swap: the live cluster steps aside under a free name, the restored one takes its
+  // place. Both renames refuse to replace anything.
+  QString old;
+  if (liveInfo.exists()) {
+    old = freeName(live + QStringLiteral(".before-restore-"));
+    if (!renameNoReplace(live, old)) {
+      ShowMessage(QStringLiteral("Операцію перервано. Папку сервера не вдалося перейменувати"),
+                  kError);
+      QDir(staging).removeRecursively();
+      restartServer();
+      endProgress();
+      return false;
+    }
+  }
+  if (!renameNoReplace(staging, live)) {
+    if (!old.isEmpty()) renameNoReplace(old, live);
+    QDir(staging).removeRecursively();
+    ShowMessage(QStringLiteral("Операцію перервано. Папку сервера не вдалося замінити"), kError);
+    restartServer();
+    endProgress();
+    return false;
+  }
+
+  const QString service = GetServiceName();
+  const bool started = util::StartServiceByName(service) &&
+                       LocalServerAnswers(service, AnswerTimeoutMs);
+  if (!started) {
+    // The restored server does not answer: it steps aside again and the old one comes back.
+    util::StopServiceByName(service);
+    bool back = false;
+    if (!old.isEmpty()) {
+      const QString failed = freeName(live + QStringLiteral(".failed-restore-"));
+      back = renameNoReplace(live, failed) && renameNoReplace(old, live);
+      if (back) {
+        QDir(failed).removeRecursively();
+        back = util::StartServiceByName(service) && LocalServerAnswers(service, AnswerTimeoutMs);
+      }
+    }
+    ShowMessage(
+        back ? QStringLiteral("Відновлена з резервної копії база не запустилася. Повернено базу, "
+                              "що була до відновлення; вона працює.")
+             : QStringLiteral("Відновлена з резервної копії база не запустилася, і попередню базу "
+                              "не вдалося запустити. Попередня база збережена в папці ") +
+                   old + QStringLiteral(". Зверніться до служби підтримки."),
+        kError);
+    error_ = true;
+    endProgress();
+    return false;
+  }
+  // The restored server answers: only now the old cluster goes.
+  if (!old.isEmpty()) QDir(old).removeRecursively();
+  reportResults();
+  reconnectIfNeeded();
+  endProgress();
+  return true;
+}
+
+// ---- the end of a run ----------------------------------------------------------------------
+
+void TDbBackup::reportResults() {
+  const auto report = [this](const QStringList& list, const QString& header) {
+    if (list.isEmpty()) return;
+    ShowMessage(header + QLatin1Char('\n') + list.join(QLatin1Char('\n')), kError);
+  };
+  report(skipped_, QStringLiteral("Наступні файли були пропущені: "));
+  report(notFound_, QStringLiteral("Наступні файли не знайдені: "));
+  report(badCrc_, QStringLiteral("У наступних файлів не співпадають контрольні суми:"));
+  report(damaged_, QStringLiteral("Наступні файли не є цілісними архівами:"));
+  if (cancelled_ || error_) return;
+  const bool clean = skipped_.isEmpty() && notFound_.isEmpty() && badCrc_.isEmpty() &&
+                     damaged_.isEmpty();
+  if (mode_ == BackupMode) {
+    ShowMessage(clean ? QStringLiteral("Резервну копію бази даних створено")
+                      : QStringLiteral("Під час виконання резервного копіювання виникли помилки. "
+                                       "Операцію скасовано.\r\nСпробуйте повторно виконати "
+                                       "операцію."),
+                clean ? 2 : kError);
+  } else {
+    ShowMessage(clean ? QStringLiteral("Базу даних відновлено з резервної копії")
+                      : QStringLiteral("Під час виконання відновлення з резервної копії виникли "
+                                       "помилки.\r\nОперацію скасовано. Спробуйте повторно "
+                                       "виконати операцію."),
+                clean ? 2 : kError);
+  }
+}
+
+void TDbBackup::reconnectIfNeeded() {
+  if (!reconnect_) return;
+  reconnect_ = false;
+  connection_->Connect();
+}
+
+} // namespace shell

@@ -1,0 +1,536 @@
+// Backup and restore of the local database server on a real throw-away cluster: the round
+// trip, archives crafted to escape the cluster or carry damage, a restored server that does not
+// start, the console command without a display.
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <libpq-fe.h>
+
+#include "Klarn.h"
+#include "PrivateCluster.h"
+#include "ScopedDialogResponder.h"
+#include "TestMain.h"
+#include "cBackUpRestore.h"
+#include "fBkpBackupWizard.h"
+#include "fBkpRestoreWizard.h"
+#include "fTempl.h"
+#include "uPasswordHash.h"
+#include "uArchiveEntries.h"
+#include "uInterfaceShared.h"
+#include "uRegistry.h"
+
+using tavn::test::PrivateCluster;
+using tavn::test::ScopedDialogResponder;
+
+namespace {
+
+class FakeConnection : public forms::IManageBaseConnect {
+ public:
+  bool IsConnected() override { return connected; }
+  void Disconnect() override {
+    ++disconnects;
+    connected = false;
+  }
+  void Connect() override { ++connects; }
+  bool connected = false;
+  int disconnects = 0;
+  int connects = 0;
+};
+
+void setServerFolder(const QString& folder) {
+  util::RegWriteString(util::HKEY_LOCAL_MACHINE,
+                       QStringLiteral("SOFTWARE\\Kovrel\\InstalledComponents\\SERVER"),
+                       QStringLiteral("PATH"), folder, true);
+}
+
+// The entries of an archive, by name.
+QStringList entryNames(const QString& archive) {
+  QStringList names;
+  zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, nullptr);
+  if (!zip) return names;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i)
+    names << QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0));
+  zip_discard(zip);
+  return names;
+}
+
+// A copy of an archive changed by `change` (which gets the opened copy).
+QString craft(const QString& archive, const QString& copy,
+              const std::function<void(zip_t*)>& change) {
+  QFile::remove(copy);
+  if (!QFile::copy(archive, copy)) return {};
+  zip_t* zip = zip_open(QFile::encodeName(copy).constData(), 0, nullptr);
+  if (!zip) return {};
+  change(zip);
+  if (zip_close(zip) != 0) return {};
+  return copy;
+}
+
+zip_int64_t addText(zip_t* zip, const char* name, const QByteArray& text, quint32 mode = 0,
+                    zip_int32_t method = ZIP_CM_DEFLATE) {
+  char* data = static_cast<char*>(malloc(size_t(text.size())));
+  memcpy(data, text.constData(), size_t(text.size()));
+  zip_source_t* source = zip_source_buffer(zip, data, zip_uint64_t(text.size()), 1);
+  const zip_int64_t index = zip_file_add(zip, name, source, ZIP_FL_OVERWRITE);
+  zip_set_file_compression(zip, zip_uint64_t(index), method, 0);
+  if (mode)
+    zip_file_set_external_attributes(zip, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, mode << 16);
+  return index;
+}
+
+} // namespace
+
+class TestBackupRestore : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void cleanupTestCase();
+  void entryNamesAreCheckedBeforeAnythingIsWritten_data();
+  void entryNamesAreCheckedBeforeAnythingIsWritten();
+  void roundTripRestoresTheClusterAsItWas();
+  void previousArchiveStepsAsideToAFreeName();
+  void craftedArchivesAreRefusedAndTheLiveClusterAnswers_data();
+  void craftedArchivesAreRefusedAndTheLiveClusterAnswers();
+  void restoredServerThatDoesNotStartRollsBack();
+  void consoleBackupWithoutDisplayMakesAnArchiveThatRestores();
+  void preparationRefusesWhatCannotBeDone();
+  void wizardsOpenOnlyWithAServerAndWithoutAConnection();
+  void backupWizardRunsToItsResult();
+  void restoreWizardAsksForTheKeptPassword();
+
+ private:
+  QString scalar(const QString& sql);
+  bool exec(const QString& sql) { return cluster_.exec(sql).isEmpty(); }
+  // What the cluster's folder and its siblings hold besides the cluster itself.
+  QStringList siblings() const;
+  bool backup(const QString& archive, QStringList* messages = nullptr);
+  bool restore(const QString& archive, QStringList* messages = nullptr, int answerMs = 60000);
+
+  PrivateCluster cluster_;
+  QTemporaryDir work_;
+  QString good_;  // an archive of the cluster with rows 1..100
+};
+
+QString TestBackupRestore::scalar(const QString& sql) {
+  const QByteArray conninfo = QStringLiteral("host=%1 port=%2 user=postgres dbname=postgres")
+                                  .arg(cluster_.socketFolder())
+                                  .arg(cluster_.port())
+                                  .toUtf8();
+  PGconn* conn = PQconnectdb(conninfo.constData());
+  QString value = QStringLiteral("<no connection>");
+  if (PQstatus(conn) == CONNECTION_OK) {
+    PGresult* r = PQexec(conn, sql.toUtf8().constData());
+    value = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0
+                ? QString::fromUtf8(PQgetvalue(r, 0, 0))
+                : QString::fromUtf8(PQresultErrorMessage(r));
+    PQclear(r);
+  }
+  PQfinish(conn);
+  return value;
+}
+
+QStringList TestBackupRestore::siblings() const {
+  const QFileInfo data(cluster_.dataFolder());
+  QStringList names = data.dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+  names.removeAll(data.fileName());
+  names.removeAll(QStringLiteral("server.log"));
+  names.removeIf([](const QString& name) { return name.startsWith(QStringLiteral(".s.PGSQL")); });
+  return names;
+}
+
+bool TestBackupRestore::backup(const QString& archive, QStringList* messages) {
+  QStringList own;
+  FakeConnection connection;
+  shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, messages ? messages : &own,
+                          &connection);
+  engine.ArchiveFileName = archive;
+  return engine.PrepareBackUpDatabase(QStringLiteral("перша\r\nкопія")) && engine.BackUpDatabase();
+}
+
+bool TestBackupRestore::restore(const QString& archive, QStringList* messages, int answerMs) {
+  QStringList own;
+  FakeConnection connection;
+  shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, messages ? messages : &own,
+                          &connection);
+  engine.ArchiveFileName = archive;
+  engine.AnswerTimeoutMs = answerMs;
+  return engine.PrepareRestore() && engine.RestoreDatabase();
+}
+
+void TestBackupRestore::initTestCase() {
+  QVERIFY(work_.isValid());
+  const QString error = cluster_.start({QStringLiteral("local all all trust")});
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  setServerFolder(cluster_.dataFolder());
+  QVERIFY(exec(QStringLiteral("create table pupils(id int primary key, name text); "
+                              "insert into pupils select g, 'учень ' || g "
+                              "from generate_series(1, 100) g")));
+  good_ = work_.filePath(QStringLiteral("good.bkp"));
+  QStringList messages;
+  QVERIFY2(backup(good_, &messages), qPrintable(messages.join('\n')));
+  QCOMPARE(messages, QStringList{QStringLiteral("Резервну копію бази даних створено")});
+}
+
+void TestBackupRestore::cleanupTestCase() { setServerFolder(QString()); }
+
+void TestBackupRestore::entryNamesAreCheckedBeforeAnythingIsWritten_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<quint32>("mode");
+  QTest::addColumn<bool>("accepted");
+  QTest::newRow("file") << "base/1/1259" << quint32(S_IFREG | 0600) << true;
+  QTest::newRow("folder") << "base/1/" << quint32(S_IFDIR | 0700) << true;
+  QTest::newRow("no mode kept") << "global/pg_control" << quint32(0) << true;
+  QTest::newRow("parent") << "../evil" << quint32(0) << false;
+  QTest::newRow("parent inside") << "base/../../evil" << quint32(0) << false;
+  QTest::newRow("absolute") << "/etc/passwd" << quint32(0) << false;
+  QTest::newRow("drive") << "C:/oradata" << quint32(0) << false;
+  QTest::newRow("backslash") << "base\\..\\evil" << quint32(0) << false;
+  QTest::newRow("empty part") << "base//1" << quint32(0) << false;
+  QTest::newRow("dot") << "./base" << quint32(0) << false;
+  QTest::newRow("link") << "pg_wal" << quint32(S_IFLNK | 0777) << false;
+  QTest::newRow("device") << "null" << quint32(S_IFCHR | 0666) << false;
+  QTest::newRow("pipe") << "fifo" << quint32(S_IFIFO | 0600) << false;
+}
+
+void TestBackupRestore::entryNamesAreCheckedBeforeAnythingIsWritten() {
+  QFETCH(QString, name);
+  QFETCH(quint32, mode);
+  QFETCH(bool, accepted);
+  QCOMPARE(util::ArchiveEntryProblem(name, mode).isEmpty(), accepted);
+}
+
+void TestBackupRestore::roundTripRestoresTheClusterAsItWas() {
+  // The archive holds the whole database: its owner alone reads it.
+  struct stat st;
+  QCOMPARE(::stat(QFile::encodeName(good_).constData(), &st), 0);
+  QCOMPARE(st.st_mode & 0777, mode_t(0600));
+  const QStringList names = entryNames(good_);
+  QCOMPARE(names.last(), QStringLiteral("backup.inf"));
+  QVERIFY(names.contains(QStringLiteral("PG_VERSION")));
+  QVERIFY(names.contains(QStringLiteral("pg_tblspc/")));  // empty folders the server needs
+  QVERIFY(!names.contains(QStringLiteral("postmaster.pid")));
+  const util::ArchiveInfoText info =
+      util::ReadArchiveInfoText(good_, QStringLiteral("backup.inf"), 65536);
+  QVERIFY(info.Found);
+  const QString text = QString::fromUtf8(info.Text);
+  QVERIFY2(text.startsWith(QStringLiteral("[BackUpInfo]\nDate=")), qPrintable(text));
+  QVERIFY2(text.contains(QStringLiteral("\nComment=перша копія\n")), qPrintable(text));
+  QVERIFY(text.contains(QStringLiteral("\nGarbage=False\n")));
+
+  const QString before = scalar(QStringLiteral("select string_agg(id || name, ',' order by id) "
+                                               "from pupils"));
+  QVERIFY(exec(QStringLiteral("insert into pupils values (101, 'новий')")));
+  QStringList messages;
+  QVERIFY2(restore(good_, &messages), qPrintable(messages.join('\n')));
+  QCOMPARE(messages, QStringList{QStringLiteral("Базу даних відновлено з резервної копії")});
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pupils where id = 101")),
+           QStringLiteral("0"));
+  QCOMPARE(scalar(QStringLiteral("select string_agg(id || name, ',' order by id) from pupils")),
+           before);
+  // Neither the unpacked copy nor the old cluster is left beside the restored one.
+  QCOMPARE(siblings(), QStringList());
+  QCOMPARE(::stat(QFile::encodeName(cluster_.dataFolder()).constData(), &st), 0);
+  QCOMPARE(st.st_mode & 0777, mode_t(0700));
+}
+
+void TestBackupRestore::previousArchiveStepsAsideToAFreeName() {
+  const QString archive = work_.filePath(QStringLiteral("again.bkp"));
+  const QString other = archive + QStringLiteral("2");
+  QFile previous(archive);
+  QVERIFY(previous.open(QIODevice::WriteOnly));
+  previous.write("the previous archive");
+  previous.close();
+  QFile taken(other);
+  QVERIFY(taken.open(QIODevice::WriteOnly));
+  taken.write("somebody else's file");
+  taken.close();
+  QVERIFY(backup(archive));
+  QVERIFY(entryNames(archive).contains(QStringLiteral("PG_VERSION")));
+  // The file that had the name "2" is never overwritten, and the previous archive is gone
+  // once the new one stands.
+  QVERIFY(taken.open(QIODevice::ReadOnly));
+  QCOMPARE(taken.readAll(), QByteArray("somebody else's file"));
+  QVERIFY(!QFileInfo::exists(archive + QStringLiteral("3")));
+  QCOMPARE(QDir(work_.path()).entryList(QDir::Files | QDir::Hidden).filter("again"),
+           (QStringList{QStringLiteral("again.bkp"), QStringLiteral("again.bkp2")}));
+  QCOMPARE(QDir(work_.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList());
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pupils")), QStringLiteral("100"));
+}
+
+void TestBackupRestore::craftedArchivesAreRefusedAndTheLiveClusterAnswers_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("parent folder") << "parent" << "\"../evil\"";
+  QTest::newRow("absolute path") << "absolute" << "\"/tmp/tavn-evil\"";
+  QTest::newRow("link") << "link" << "посилання";
+  QTest::newRow("corrupt checksum") << "crc" << "контрольні суми";
+  QTest::newRow("no server version file") << "version" << "\"PG_VERSION\"";
+  QTest::newRow("not a zip file") << "garbage" << "не zip-формат";
+}
+
+void TestBackupRestore::craftedArchivesAreRefusedAndTheLiveClusterAnswers() {
+  QFETCH(QString, kind);
+  QFETCH(QString, message);
+  QVERIFY(exec(QStringLiteral("delete from pupils where id > 100; "
+                              "insert into pupils values (500, 'живий')")));
+  const QString copy = work_.filePath(kind + QStringLiteral(".bkp"));
+  QString crafted;
+  if (kind == QLatin1StringView("parent")) {
+    crafted = craft(good_, copy, [](zip_t* zip) { addText(zip, "../evil", "x"); });
+  } else if (kind == QLatin1StringView("absolute")) {
+    crafted = craft(good_, copy, [](zip_t* zip) { addText(zip, "/tmp/tavn-evil", "x"); });
+  } else if (kind == QLatin1StringView("link")) {
+    crafted = craft(good_, copy, [](zip_t* zip) {
+      addText(zip, "pg_logical/evil", "/etc", S_IFLNK | 0777);
+    });
+  } else if (kind == QLatin1StringView("crc")) {
+    const QByteArray marker = "Zmarker-for-a-damaged-entry-0123456789";
+    crafted = craft(good_, copy, [&marker](zip_t* zip) {
+      addText(zip, "pg_logical/damaged", marker, S_IFREG | 0600, ZIP_CM_STORE);
+    });
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(marker);
+    QVERIFY(at > 0);
+    bytes[at] = 'Y';
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+  } else if (kind == QLatin1StringView("version")) {
+    crafted = craft(good_, copy, [](zip_t* zip) {
+      zip_delete(zip, zip_uint64_t(zip_name_locate(zip, "PG_VERSION", 0)));
+    });
+  } else {
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'z'));
+    file.close();
+    crafted = copy;
+  }
+  QVERIFY(!crafted.isEmpty());
+  QStringList messages;
+  ScopedDialogResponder dialogs;
+  dialogs.answer(klarn::mrOk);
+  QVERIFY(!restore(crafted, &messages));
+  const QString shown = (messages + dialogs.texts()).join('\n');
+  QVERIFY2(shown.contains(message), qPrintable(shown));
+  QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/tavn-evil")));
+  QVERIFY(!QFileInfo::exists(QFileInfo(cluster_.dataFolder()).dir().filePath("evil")));
+  // The live cluster is as it was and still answers.
+  QCOMPARE(scalar(QStringLiteral("select name from pupils where id = 500")),
+           QStringLiteral("живий"));
+  QCOMPARE(siblings(), QStringList());
+}
+
+void TestBackupRestore::restoredServerThatDoesNotStartRollsBack() {
+  QVERIFY(exec(QStringLiteral("delete from pupils where id > 100; "
+                              "insert into pupils values (600, 'до відновлення')")));
+  // A configuration the server refuses: the archive is whole, the server does not start.
+  const QString crafted =
+      craft(good_, work_.filePath(QStringLiteral("nostart.bkp")), [](zip_t* zip) {
+        addText(zip, "postgresql.auto.conf", "shared_buffers = 'nonsense'\n", S_IFREG | 0600);
+      });
+  QVERIFY(!crafted.isEmpty());
+  QStringList messages;
+  QVERIFY(!restore(crafted, &messages, 5000));
+  QVERIFY2(messages.join('\n').contains(QStringLiteral("Повернено базу, що була до відновлення")),
+           qPrintable(messages.join('\n')));
+  QCOMPARE(scalar(QStringLiteral("select name from pupils where id = 600")),
+           QStringLiteral("до відновлення"));
+  QCOMPARE(siblings(), QStringList());
+}
+
+void TestBackupRestore::consoleBackupWithoutDisplayMakesAnArchiveThatRestores() {
+  const QString folder = work_.filePath(QStringLiteral("console")) + QLatin1Char('/');
+  QVERIFY(QDir().mkpath(folder));
+  QVERIFY(exec(QStringLiteral("delete from pupils where id > 100; "
+                              "insert into pupils values (700, 'з консолі')")));
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.remove(QStringLiteral("DISPLAY"));
+  environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+  environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TAVN_PROGRAM_FILE), {QStringLiteral("-backup"), folder});
+  QVERIFY(program.waitForFinished(300000));
+  const QString output = QString::fromLocal8Bit(program.readAllStandardOutput() +
+                                                program.readAllStandardError());
+  QVERIFY2(program.exitCode() == 0, qPrintable(output));
+  // The terminal gets "і" as a Latin letter.
+  QVERIFY2(output.contains(QStringLiteral("бази даних створено")), qPrintable(output.right(2000)));
+  const QStringList made = QDir(folder).entryList({QStringLiteral("db_server_backup_*.bkp")});
+  QCOMPARE(made.size(), 1);
+  QVERIFY(exec(QStringLiteral("delete from pupils where id = 700")));
+  QStringList messages;
+  QVERIFY2(restore(folder + made.first(), &messages), qPrintable(messages.join('\n')));
+  QCOMPARE(scalar(QStringLiteral("select name from pupils where id = 700")),
+           QStringLiteral("з консолі"));
+}
+
+void TestBackupRestore::preparationRefusesWhatCannotBeDone() {
+  FakeConnection connection;
+  QStringList messages;
+  {
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
+    engine.ArchiveFileName = work_.filePath(QStringLiteral("missing.bkp"));
+    QVERIFY(!engine.PrepareRestore());
+    QCOMPARE(dialogs.texts(),
+             QStringList{QStringLiteral("Операцію перервано. Вказаного файлу не існує.")});
+  }
+  {
+    // An archive without an information file.
+    const QString bare = craft(good_, work_.filePath(QStringLiteral("bare.bkp")), [](zip_t* zip) {
+      zip_delete(zip, zip_uint64_t(zip_name_locate(zip, "backup.inf", 0)));
+    });
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
+    engine.ArchiveFileName = bare;
+    QVERIFY(!engine.PrepareRestore());
+    QCOMPARE(dialogs.texts(),
+             QStringList{QStringLiteral("Операцію перервано. Не можу знайти *.inf файлу.")});
+  }
+  {
+    setServerFolder(QString());
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
+    QCOMPARE(dialogs.texts(),
+             QStringList{QStringLiteral(
+                 "Операцію перервано. На даному комп'ютері не встановлено сервер БД.")});
+    setServerFolder(cluster_.dataFolder());
+  }
+  QVERIFY(messages.isEmpty());
+  QCOMPARE(connection.disconnects, 0);
+}
+
+void TestBackupRestore::wizardsOpenOnlyWithAServerAndWithoutAConnection() {
+  FakeConnection connection;
+  {
+    setServerFolder(QString());
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk).answer(klarn::mrOk);
+    shell::BkpBackupWizardExecute(nullptr, &connection, work_.path());
+    shell::BkpRestoreWizardExecute(nullptr, &connection, work_.path());
+    const QString text = QStringLiteral("Неможливо виконати операцію. На локальному комп'ютері не "
+                                        "встановлено сервер бази даних.");
+    QCOMPARE(dialogs.texts(), (QStringList{text, text}));
+    setServerFolder(cluster_.dataFolder());
+  }
+  {
+    // A connected user who does not agree to disconnect gets no wizard.
+    connection.connected = true;
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrCancel);
+    shell::BkpBackupWizardExecute(nullptr, &connection, work_.path());
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(dialogs.last().text.startsWith(
+        QStringLiteral("Створення/відновлення резервної копії можливо лише при відключенні")));
+    QCOMPARE(connection.disconnects, 0);
+    QVERIFY(dialogs.problems().isEmpty());
+  }
+}
+
+void TestBackupRestore::backupWizardRunsToItsResult() {
+  FakeConnection connection;
+  std::unique_ptr<shell::TfrmBkpBackupWizard> wizard(
+      forms::CreateForm<shell::TfrmBkpBackupWizard>(work_.path(), &connection));
+  QCOMPARE(wizard->ActivePage(), wizard->tsStart());
+  wizard->btnNext()->click();
+  QCOMPARE(wizard->ActivePage(), wizard->tsFile());
+  QVERIFY(!wizard->btnNext()->isEnabled());  // no file chosen yet
+  // What the file dialog behind the ellipsis gives.
+  const QString archive = work_.filePath(QStringLiteral("wizard.bkp"));
+  wizard->Backup()->ArchiveFileName = archive;
+  wizard->Parts().edFile->setText(archive);
+  wizard->RefreshButtons();
+  QVERIFY(wizard->btnNext()->isEnabled());
+  wizard->btnNext()->click();
+  QCOMPARE(wizard->ActivePage(), wizard->tsComment());
+  wizard->memComment()->setPlainText(QStringLiteral("перед\nпереведенням"));
+  wizard->btnNext()->click();
+  QCOMPARE(wizard->ActivePage(), wizard->tsFinish());
+  const QString summary = wizard->Parts().memFinish->toPlainText();
+  QVERIFY2(summary.startsWith(QStringLiteral("Файл резервної копії буде створено за адресою:\n") +
+                              archive),
+           qPrintable(summary));
+  QVERIFY2(summary.endsWith(QStringLiteral("Коментар: перед переведенням")), qPrintable(summary));
+  QCOMPARE(wizard->btnNext()->text(), QStringLiteral("Виконати"));
+  wizard->btnNext()->click();
+  QCOMPARE(wizard->ActivePage(), wizard->tsResult());
+  QCOMPARE(wizard->Parts().memResult->toPlainText(),
+           QStringLiteral("Резервну копію бази даних створено"));
+  QVERIFY(wizard->IsFinished);
+  QCOMPARE(wizard->btnNext()->text(), QStringLiteral("Завершити"));
+  QVERIFY(!wizard->btnPrevious()->isEnabled());
+  QVERIFY(entryNames(archive).contains(QStringLiteral("backup.inf")));
+  QCOMPARE(scalar(QStringLiteral("select count(*) > 0 from pupils")), QStringLiteral("t"));
+}
+
+void TestBackupRestore::restoreWizardAsksForTheKeptPassword() {
+  const QString key = QStringLiteral("\\SOFTWARE\\Kovrel\\TAVN\\Preference");
+  util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, QStringLiteral("PASSWORD_BACKUP_RESTORE"),
+                       shell::HashPassword(QStringLiteral("Відновити")), true);
+  FakeConnection connection;
+  {
+    // A password that differs only in letter case is refused, and nothing is restored.
+    std::unique_ptr<shell::TfrmBkpRestoreWizard> wizard(
+        forms::CreateForm<shell::TfrmBkpRestoreWizard>(work_.path(), &connection));
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsPassword());
+    wizard->dbePassword()->setText(QStringLiteral("відновити"));
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsResult());
+    QCOMPARE(wizard->Parts().memResult->toPlainText(), QStringLiteral("Невірний пароль"));
+    QCOMPARE(wizard->btnNext()->text(), QStringLiteral("Завершити"));
+    QVERIFY(wizard->btnNext()->isEnabled());
+    QVERIFY(!wizard->btnPrevious()->isEnabled());
+  }
+  {
+    std::unique_ptr<shell::TfrmBkpRestoreWizard> wizard(
+        forms::CreateForm<shell::TfrmBkpRestoreWizard>(work_.path(), &connection));
+    wizard->btnNext()->click();
+    wizard->dbePassword()->setText(QStringLiteral("Відновити"));
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsFile());
+    wizard->Backup()->ArchiveFileName = good_;
+    wizard->Parts().edFile->setText(good_);
+    wizard->RefreshButtons();
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsFinish());
+    const QString summary = wizard->Parts().memFinish->toPlainText();
+    QVERIFY2(summary.startsWith(QStringLiteral("Інформація з резервної копії \n") + good_ + ":"),
+             qPrintable(summary));
+    QVERIFY2(summary.contains(QStringLiteral("Коментар: перша копія")), qPrintable(summary));
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->Parts().memResult->toPlainText(),
+             QStringLiteral("Базу даних відновлено з резервної копії"));
+    QVERIFY(wizard->IsFinished);
+  }
+  util::RegWriteString(util::HKEY_LOCAL_MACHINE, key, QStringLiteral("PASSWORD_BACKUP_RESTORE"),
+                       QString(), true);
+  {
+    // Without a kept password the page is skipped.
+    std::unique_ptr<shell::TfrmBkpRestoreWizard> wizard(
+        forms::CreateForm<shell::TfrmBkpRestoreWizard>(work_.path(), &connection));
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsFile());
+    wizard->btnPrevious()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsStart());
+  }
+}
+
+TAVN_TEST_MAIN(TestBackupRestore)
+#include "tst_backuprestore.moc"
