@@ -90,13 +90,13 @@ const char kExistsSQL[] =
     "select coalesce((select 1 from department d where d.department_id = :department_id), 0) "
     "is_exists";
 
-struct FieldSpec {
+struct FieldLabel {
   const char* name;
   const char* label;
   bool required;
 };
 // In the order of the required-field check.
-const FieldSpec kFields[] = {
+const FieldLabel kFields[] = {
     {"DEPARTMENT_NAME", "Назва класу", true},
     {"DEPARTMENT_SHORT_NAME", "Скорочена назва", true},
     {"STUDY_CLASS_TYPE_ID", "Тип класу", true},
@@ -171,10 +171,10 @@ TfrmDepartmentEditor::TfrmDepartmentEditor(QWidget* parent)
       ora::TOracleDataSetEx::OpInsert | ora::TOracleDataSetEx::OpUpdate);
   designedUpdateSQL_ = odsDepartment_->SQLUpdate;
   odsDepartment_->AfterOpen = [](ora::TOracleDataSet* ds) {
-    for (const FieldSpec& spec : kFields) {
-      ora::TField* field = ds->FieldByName(spec.name);
-      field->DisplayLabel = QString::fromUtf8(spec.label);
-      field->Required = spec.required;
+    for (const FieldLabel& column : kFields) {
+      ora::TField* field = ds->FieldByName(column.name);
+      field->DisplayLabel = QString::fromUtf8(column.label);
+      field->Required = column.required;
     }
   };
 
