@@ -94,4 +94,15 @@ void SetDictionaryOpener(TDictionaryOpener opener) { dictionaryOpener() = std::m
 
 const TDictionaryOpener& DictionaryOpener() { return dictionaryOpener(); }
 
+namespace {
+TOrganizationSetup& organizationSetup() {
+  static TOrganizationSetup setup;
+  return setup;
+}
+} // namespace
+
+void SetOrganizationSetup(TOrganizationSetup setup) { organizationSetup() = std::move(setup); }
+
+int RunOrganizationSetup() { return organizationSetup() ? organizationSetup()() : 0; }
+
 } // namespace shell

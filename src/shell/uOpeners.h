@@ -60,4 +60,13 @@ using TDictionaryOpener =
 void SetDictionaryOpener(TDictionaryOpener opener);
 const TDictionaryOpener& DictionaryOpener();
 
+// ---- organisation set-up -----------------------------------------------------------------------
+// The registration wizard of a new installation, which the main window runs after every logon.
+// It answers 0 when the installation is set up already, 1 when it was set up now, and anything
+// else (cancelled, refused) makes the main window log off. Until a part registers one, every
+// installation counts as set up.
+using TOrganizationSetup = std::function<int()>;
+void SetOrganizationSetup(TOrganizationSetup setup);
+int RunOrganizationSetup();
+
 } // namespace shell
