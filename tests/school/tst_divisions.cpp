@@ -98,6 +98,21 @@ QStringList listedDivisions(TfrmDivisionTree& form) {
   return rowsOf(form.odsList(), "DIVISION_NAME");
 }
 
+// Runs a block on the program's session as the logged-on user: 0 when it succeeded
+// (committed), else the server's error number (rolled back).
+int oraCall(const QString& sql) {
+  ora::TOracleQuery query(dmMain->ossnMain);
+  query.SQL = QStringList{sql};
+  try {
+    query.Execute();
+    dmMain->ossnMain->Commit();
+  } catch (const ora::EOracleError& e) {
+    dmMain->ossnMain->Rollback();
+    return e.ErrorCode();
+  }
+  return 0;
+}
+
 void tick(ora::TOracleDataSet* ds, const QString& name, int value) {
   QVERIFY2(ds->Locate("DIVISION_NAME", {name}), qPrintable(name));
   ds->Edit();
@@ -313,20 +328,10 @@ class TestDivisions : public QObject {
     QVERIFY(!editor->biDivisionSave()->isEnabled());
     QVERIFY(!editor->dbcbIsPaidDivision()->isEnabled());
 
-    for (const char* call :
-         {"begin pck_division.division_delete(i_division_id => 'TDIV00000002'); end;",
-          "begin pck_division.transfer_divs(i_div_list => 'TDIV00000002'); end;"}) {
-      ora::TOracleQuery query(dmMain->ossnMain);
-      query.SQL = QStringList{QString::fromUtf8(call)};
-      bool refused = false;
-      try {
-        query.Execute();
-      } catch (const ora::EOracleError& e) {
-        refused = e.ErrorCode() == 20111;
-      }
-      dmMain->ossnMain->Rollback();
-      QVERIFY2(refused, call);
-    }
+    QCOMPARE(oraCall("begin pck_division.division_delete(i_division_id => 'TDIV00000002'); end;"),
+             20111);
+    QCOMPARE(oraCall("begin pck_division.transfer_divs(i_div_list => 'TDIV00000002'); end;"),
+             20111);
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.division"), QString("4"));
   }
 
@@ -348,6 +353,9 @@ class TestDivisions : public QObject {
     TfrmDivisionEditor* editor = openEditor(**main_);
     QVERIFY(editor);
     QVERIFY2(editor->windowTitle().startsWith("Перегляд."), qPrintable(editor->windowTitle()));
+    // The server refuses the administrator the same.
+    QCOMPARE(oraCall("begin pck_division.division_delete(i_division_id => 'TDIV00000002'); end;"),
+             20490);
   }
 
   // Delete asks first: "Ні" keeps the division, "Так" removes it with its teachers' hours.
@@ -445,6 +453,18 @@ class TestDivisions : public QObject {
                           "Шаховий гурток|Шахи|TCAB00000002|1|0|7"}));
     QVERIFY(!dmMain->ossnMain->InTransaction());
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    // Carried over again, a division the next year has already is left as it is; a key of
+    // no division of the school refuses the whole list.
+    QCOMPARE(oraCall("begin pck_division.transfer_divs(i_div_list => "
+                     "'TDIV00000002, TDIV00000001, TDIV00000003'); end;"),
+             0);
+    QCOMPARE(oraCall("begin pck_division.transfer_divs(i_div_list => "
+                     "'TDIV00000003, NOSUCHKEY001'); end;"),
+             20491);
+    QCOMPARE(TestDatabase::instance().rows(
+                 "select study_year_id, count(*) from tavn.division group by study_year_id "
+                 "order by study_year_id"),
+             (QStringList{"2024|1", "2025|3", "2026|2", "2035|1"}));
   }
 
   // A server error in the middle of the transfer (the second division fails after the first
