@@ -29,7 +29,9 @@
 #include "fUMUserPrivilegesEditor.h"
 #include "fUMUserPrivilegesTree.h"
 #include "isTree.h"
+#include "uOpeners.h"
 #include "uToolbar.h"
+#include "uUserAdminParts.h"
 
 using namespace shell;
 using namespace tavn::test;
@@ -183,6 +185,23 @@ class TestUMWindows : public QObject {
     QCOMPARE(ownRight("UMWGROUP0001", 8), QString("none"));
   }
 
+  // Taking "Адміністрування" from the last administrator in the dialog: the warning, the
+  // dialog closes with Cancel, and the right stays.
+  void lastAdministratorIsKeptByTheDialog() {
+    ScopedDialogResponder dialogs;
+    onWindow<TfrmUMUserPrivileges>(dialogs, [](TfrmUMUserPrivileges* dialog) {
+      QCOMPARE(offered(dialog, "1"), QString("DC"));
+      dialog->miDeny->trigger();
+      QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+    });
+    dialogs.answer(klarn::mrOk);
+    QCOMPARE(UserPrivilegesModalExecute(params("UMWADMIN0001", admin_, 1)),
+             int(klarn::mrCancel));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QVERIFY(dialogs.last().text.startsWith("Увага! Не можна заборонити чи зняти операцію"));
+    QCOMPARE(ownRight("UMWADMIN0001", 1), QString("1"));
+  }
+
   // ---- the membership dialog -------------------------------------------------------------------
 
   void membershipMovesAndSaves() {
@@ -321,6 +340,23 @@ class TestUMWindows : public QObject {
   }
 
   // ---- the accounts window and the editor ------------------------------------------------------
+
+  // "Адміністрування доступу" opens the window once: a second time brings it to the front.
+  void menuItemOpensTheWindow() {
+    FakeMainForm main;
+    main.show();
+    RegisterUserAdminParts();
+    QVERIFY(RunOpener("UMUserPrivilegesTreeExecute"));
+    const auto windows = [&] { return main.findChildren<TfrmUMUserTavnPrivilegesTree*>(); };
+    QCOMPARE(windows().size(), 1);
+    QVERIFY(RunOpener("UMUserPrivilegesTreeExecute"));
+    QCOMPARE(windows().size(), 1);
+    TfrmUMUserTavnPrivilegesTree* window = windows().first();
+    QCOMPARE(window->windowTitle().startsWith("Групи та користувачі"), true);
+    QVERIFY(window->ftFilterTree()->topLevelItemCount() >= 2);  // groups and users
+    delete window;
+    UnregisterOpener("UMUserPrivilegesTreeExecute");
+  }
 
   // The logged-on user cannot be deleted: refused before any question.
   void cannotDeleteYourself() {
