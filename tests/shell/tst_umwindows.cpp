@@ -23,6 +23,7 @@
 #include "TestMain.h"
 #include "cRightsTreeBuilder.h"
 #include "dmMain.h"
+#include "fChangeUserPassword.h"
 #include "fUMSubmitUserToGroup.h"
 #include "fUMUserGroupCreateWizard.h"
 #include "fUMUserPrivileges.h"
@@ -442,6 +443,59 @@ class TestUMWindows : public QObject {
                                             "user_usergroup_id = 'UMWWORKER001'"),
              QString("Працює в бібліотеці"));
     QVERIFY(!canLogOn(role, "Робота 1"));
+
+    // Switched on again, with a new password set by the administrator.
+    QTest::mouseClick(editor->dbcbIsUserActive, Qt::LeftButton, {},
+                      QPoint(6, editor->dbcbIsUserActive->height() / 2));
+    editor->biSave->trigger();
+    ScopedDialogResponder dialogs;
+    onWindow<TfrmChangeOraclePassword>(dialogs, [](TfrmChangeOraclePassword* dialog) {
+      QVERIFY(!dialog->etOldPassword->isVisible());
+      typeText(dialog->etNewPassword, "Нова робота 2");
+      typeText(dialog->etPassConfirm, "Нова робота 2");
+      QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+    });
+    editor->biChangePassword->trigger();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QVERIFY(canLogOn(role, "Нова робота 2"));
+  }
+
+  // From the accounts window: "Редагувати" opens the account's editor once, "Перелік
+  // операцій" its rights.
+  void accountsWindowOpensEditorAndRights() {
+    FakeMainForm main;
+    main.show();
+    auto* window = forms::CreateForm<TfrmUMUserTavnPrivilegesTree>();
+    std::unique_ptr<TfrmUMUserTavnPrivilegesTree> guard(window);
+    window->ftFilterTree()->SetActive(true);
+    tree::TisTree* tree = window->ftFilterTree();
+    QTreeWidgetItem* groups = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+      if (tree->topLevelItem(i)->text(0).startsWith("Групи")) groups = tree->topLevelItem(i);
+    QVERIFY(groups);
+    tree->ExpandNode(groups);
+    QTreeWidgetItem* group = nullptr;
+    for (int i = 0; i < groups->childCount(); ++i)
+      if (groups->child(i)->text(0) == "UMWZAVUCHI") group = groups->child(i);
+    QVERIFY(group);
+    tree->setCurrentItem(group);
+    window->biEditUserGroup->trigger();
+    window->biEditUserGroup->trigger();
+    const auto editors = main.findChildren<TfrmUMUserPrivilegesEditor*>();
+    QCOMPARE(editors.size(), 1);
+    QCOMPARE(editors.first()->InstanceKey, QString("frmUMUserPrivilegesEditor/UMWGROUP0002"));
+    QVERIFY(!editors.first()->biChangePassword->isVisible());
+    delete editors.first();
+
+    ScopedDialogResponder dialogs;
+    onWindow<TfrmUMUserPrivileges>(dialogs, [](TfrmUMUserPrivileges* dialog) {
+      QVERIFY(dialog->windowTitle().contains("UMWZAVUCHI"));
+      QCOMPARE(offered(dialog, "2"), QString("A"));
+      dialog->close();
+    });
+    window->biAccessOperation->trigger();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(dialogs.count(), 1);
   }
 };
 
