@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "OraErrors.h"
+#include "cPictures.h"
 #include "dmMain.h"
 #include "libDialogs.h"
 #include "libErrorDlg.h"
@@ -68,6 +69,7 @@ TfrmUMUserGroupCreateWizard::TfrmUMUserGroupCreateWizard(QWidget* parent)
     : wizards::TfrmTemplateWizardSmall(parent) {
   setObjectName("frmUMUserGroupCreateWizard");
   setWindowTitle("Майстер створення користувача чи групи");
+  imgWizard()->SetResourseName(QStringLiteral("WIZ_S4"));
   setMinimumHeight(345);
 
   auto* start = new QVBoxLayout(tsStart());
