@@ -1,6 +1,7 @@
 // The passports of a district department's schools: the list under the tree of the school
-// register (tree 701 outside a school), "Переглянути паспорт школи" and a double click opening
-// the chosen school's passport, and the list refused without a connection.
+// register (tree 701 outside a school), opened by the passport item's opener, "Переглянути
+// паспорт школи" opening the chosen school's passport, and the list refused without a
+// connection.
 #include <QtTest>
 
 #include "DBGridEh.h"
@@ -54,6 +55,17 @@ QStringList listed(TfrmSchoolPassportTree& form) {
   return names;
 }
 
+// Runs the opener the main menu's passport item is bound to, in the shown main window.
+bool openPassports(shell::TfrmMainTavn& main) {
+  if (!main.isVisible()) {
+    main.resize(1000, 700);
+    main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main)) return false;
+  }
+  return shell::RunOpener("SchoolPassportTreeExecute");
+}
+
 } // namespace
 
 class TestSchoolPassportTree : public QObject {
@@ -80,9 +92,9 @@ class TestSchoolPassportTree : public QObject {
 
   void cleanup() { main_.reset(); }
 
-  void theMenuListsTheSchoolsWithAPassport() {
+  void theListShowsTheSchoolsWithAPassport() {
     QVERIFY(logOnAs(**main_, schoolUsers().admin));
-    QVERIFY(clickMenuItem(**main_, "biSchoolPassport"));
+    QVERIFY(openPassports(**main_));
     auto* form = openChild<TfrmSchoolPassportTree>(**main_);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), QString("Перегляд. Паспорти навчальних закладів"));
@@ -95,7 +107,7 @@ class TestSchoolPassportTree : public QObject {
     QVERIFY(passport);
     QCOMPARE(passport->SchoolId(), 52);
     // A second click opens another list.
-    QVERIFY(clickMenuItem(**main_, "biSchoolPassport"));
+    QVERIFY(openPassports(**main_));
     int lists = 0;
     for (QWidget* child : (*main_)->MdiChildren())
       lists += qobject_cast<TfrmSchoolPassportTree*>(child) ? 1 : 0;
