@@ -260,6 +260,7 @@ class TestTavnSelectWizard : public QObject {
       QTest::mouseClick(w->sbSchool(), Qt::LeftButton);
       QCOMPARE(w->ActivePage(), w->tsSchool());
       QVERIFY(!w->btnNext()->isEnabled());  // no school chosen yet
+      QVERIFY(!w->dbeTelephone()->isEnabled());
       // The register given up: still nothing chosen.
       ScopedDialogResponder cancelled;
       cancelled.click("Відмінити");
@@ -270,6 +271,7 @@ class TestTavnSelectWizard : public QObject {
       chooseInRegister(w, "школа і-ііі ступенів № 31", "Загальноосвітня школа І-ІІІ ступенів № 31");
       QCOMPARE(w->dbeSchoolID()->text(), QString("Загальноосвітня школа І-ІІІ ступенів № 31"));
       QCOMPARE(w->dbeAddressSchool()->text(), QString());  // "-1" of the register
+      QVERIFY(w->dbeTelephone()->isEnabled());
       QVERIFY(w->btnNext()->isEnabled());
       typeText(w->dbeAddressSchool(), "м. Київ, вул. Північна, 31");
       typeText(w->dbeTelephone(), "(044) 123-45-67");
