@@ -15,10 +15,7 @@
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
 #include "isTree.h"
-#include "uDictionaryParts.h"
 #include "uOpeners.h"
-#include "uRegistry.h"
-#include "uSchoolParts.h"
 #include "uToolbar.h"
 
 using namespace school;
@@ -76,18 +73,11 @@ class TestSchoolPassportTree : public QObject {
  private slots:
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
-    shell::RegisterDictionaryParts();
-    RegisterSchoolParts();
-    makeDataModules();
-    schoolUsers();
+    prepareSchoolTests();
   }
 
   void init() {
-    util::TRegistry registry(util::HKEY_CURRENT_USER);
-    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
-    rememberLogon("", testServer());
-    setUp(kFixture);
-    main_ = std::make_unique<MainWindow>();
+    main_ = newMainWindow(kFixture);
   }
 
   void cleanup() { main_.reset(); }

@@ -25,10 +25,7 @@
 #include "fRegistrySchoolTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fTavnSelectWizard.h"
-#include "uDictionaryParts.h"
 #include "uOpeners.h"
-#include "uRegistry.h"
-#include "uSchoolParts.h"
 
 using namespace school;
 using namespace tavn::test;
@@ -145,20 +142,13 @@ class TestTavnSelectWizard : public QObject {
  private slots:
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
-    shell::RegisterDictionaryParts();
-    RegisterSchoolParts();
+    prepareSchoolTests();
     shell::RegisterOpener("PreferenceTavnExecute",
                           [](QAction* item) { shell::PreferenceTavnExecute(item); });
-    makeDataModules();
-    schoolUsers();
   }
 
   void init() {
-    util::TRegistry registry(util::HKEY_CURRENT_USER);
-    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
-    rememberLogon("", testServer());
-    setUp(kFixture);
-    main_ = std::make_unique<MainWindow>();
+    main_ = newMainWindow(kFixture);
     (*main_)->resize(1000, 700);
     (*main_)->show();
   }
