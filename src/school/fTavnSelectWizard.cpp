@@ -322,6 +322,11 @@ void TfrmTavnSelectWizard::kindButtonClick(int kind) {
   btnNext()->setEnabled(true);
   btnNextClick();
   btnPrevious()->setVisible(true);
+  // The keyboard goes on where the kind's page begins.
+  QWidget* first = kind == 0 ? static_cast<QWidget*>(dbcobCityGorono_)
+                 : kind == 1 ? static_cast<QWidget*>(dbcobCityRayono_)
+                             : static_cast<QWidget*>(btnSchool_);
+  first->setFocus();
 }
 
 void TfrmTavnSelectWizard::cityChange() {

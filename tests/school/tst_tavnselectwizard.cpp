@@ -224,6 +224,11 @@ class TestTavnSelectWizard : public QObject {
       QTest::mouseClick(w->sbGorono(), Qt::LeftButton);
       QCOMPARE(w->ActivePage(), w->tsGorono());
       QVERIFY(!w->btnNext()->isEnabled());
+      // The keyboard is on the city list: Down takes the first city.
+      QCOMPARE(w->focusWidget(), w->dbcobCityGorono());
+      QTest::keyClick(w->dbcobCityGorono(), Qt::Key_Down);
+      QCOMPARE(w->dbcobCityGorono()->currentText(), QString("Київ"));
+      QVERIFY(w->btnNext()->isEnabled());
       choose(w->dbcobCityGorono(), "Львів");
       QTest::mouseClick(w->btnNext(), Qt::LeftButton);
       QCOMPARE(w->lblResult()->text().section(". ", 0, 0),
