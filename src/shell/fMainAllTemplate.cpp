@@ -206,7 +206,8 @@ void TfrmMainAllTemplate::buildComponents() {
   connect(BiCascade, &QAction::triggered, mdiMain, &QMdiArea::cascadeSubWindows);
   connect(biTile, &QAction::triggered, mdiMain, &QMdiArea::tileSubWindows);
   connect(bsiWindows->menu(), &QMenu::aboutToShow, this, [this] { fillWindowList(); });
-  connect(biHelpHelp, &QAction::triggered, this, [] { forms::ShowHelpOrMessage(0); });
+  connect(biHelpHelp, &QAction::triggered, this,
+          [this] { forms::ShowHelpOrMessage(MainHelpContext); });
   BindOpener(biHelpTip, QStringLiteral("TipExecute"));
   BindOpener(biHelpHistory, QStringLiteral("HistoryExecute"));
 }
