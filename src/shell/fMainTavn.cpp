@@ -11,6 +11,7 @@
 #include "Klarn.h"
 #include "cEventMessager.h"
 #include "OracleQuery.h"
+#include "OracleSession.h"
 #include "cPictures.h"
 #include "cPreferenceTavn.h"
 #include "cVarsShared.h"
@@ -180,6 +181,15 @@ void TfrmMainTavn::SetConnected(bool connected) {
 }
 
 void TfrmMainTavn::CheckOrgKindSetting() {
+  // The check writes nothing: the transaction its call opened ends here.
+  const bool inTransaction = Session()->InTransaction();
+  struct EndTransaction {
+    ora::TOracleSession* session;
+    bool keep;
+    ~EndTransaction() {
+      if (!keep && session->InTransaction()) session->Rollback();
+    }
+  } endTransaction{Session(), inTransaction};
   try {
     OraQueryExecute(QStringLiteral("begin pck_setting.check_org_kind_setting; end;"), {},
                     Session(), {});

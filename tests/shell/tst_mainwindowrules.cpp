@@ -13,6 +13,8 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "cVarsShared.h"
+#include "dmMain.h"
+#include "OracleSession.h"
 #include "DBGridEh.h"
 #include "fBaseCheckProtocol.h"
 #include "fFormThread.h"
@@ -226,6 +228,8 @@ class TestMainWindowRules : public QObject {
     QVERIFY(main->biPreferences->isEnabled());
     QVERIFY(main->biStudyPlan->isEnabled() && main->biStudyPlan->isVisible());
     QVERIFY(!main->biRecalcActualDate->isVisible());
+    // The checks after logon leave no transaction open.
+    QVERIFY(!dmMain->ossnMain->InTransaction());
   }
 
   // Outside a school the school's items say so and open nothing; in a school they open.
