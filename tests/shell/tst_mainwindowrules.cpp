@@ -518,7 +518,11 @@ class TestMainWindowRules : public QObject {
     QCOMPARE(found, (QStringList{
                         "2 Клас 5-Б (2030/2031) не переходить у 2031/2032: немає класу 6-Б.",
                         "3 Клас 6-В (2031/2032) не має попередника в 2030/2031."}));
-    protocol->deleteLater();
+    // An open protocol does not keep the user from logging off; it goes with the session.
+    QPointer<checks::TfrmBaseCheckProtocol> open = protocol;
+    main->aUserLogOffExecute();
+    QVERIFY(!main->IsConnected());
+    QTRY_VERIFY(!open);
     db.exec("delete from tavn.department where department_id like 'RLDEP%'");
   }
 };
