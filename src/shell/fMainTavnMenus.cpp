@@ -75,10 +75,7 @@ void TfrmMainTavn::buildModuleMenu() {
   biScheduleCatalog = moduleItem("biScheduleCatalog", "Каталог розкладу уроків", imgSchedule,
                                  this, "SchCatalogTreeExecute", Qt::Key_F8);
   biSchAutoProcClick = moduleItem("biSchAutoProcClick", "Процес складання розкладу",
-                                  imgSchedule, this);
-  // The timetabling job's window has no menu item of its own to take its picture from.
-  BindOpenerChoice(biSchAutoProcClick, {QStringLiteral("SchAutoProgressExecute")},
-                   [] { return QStringLiteral("SchAutoProgressExecute"); });
+                                  imgSchedule, this, "SchAutoProgressExecute");
   tbsiSchedule->Add(biScheduleCatalog);
   tbsiSchedule->Add(biSchAutoProcClick);
   biTeachingLoad = moduleItem("biTeachingLoad", "Навантаження", imgTeachingLoad, this, nullptr,
