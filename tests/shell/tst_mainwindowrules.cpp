@@ -410,6 +410,18 @@ class TestMainWindowRules : public QObject {
     }
   }
 
+  // The version window replaces the program at once, after telling which version comes.
+  void selfUpdateIsConfirmedWithTheNewVersion() {
+    MainWindow main;
+    logOn(*main, users().teacher);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QVERIFY(static_cast<forms::IAutoUpdateConfirm&>(*main).ConfirmAutoUpdate());
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.startsWith("Версію програми було оновлено до 1.2.3.7."),
+             qPrintable(dialogs.last().text));
+  }
+
   void statisticsCollection() {
     MainWindow main;
     logOn(*main, users().admin);
