@@ -12,21 +12,21 @@ declare
 begin
   select s.setting_value into v_value from setting s where s.setting_id = 'ORGANIZATION_KIND';
   if not found or v_value is null or btrim(v_value) = '' then
-    perform pck_error.raise_application_error(-20180,
+    perform pck_error.raise_application_error(-20160,
       'Не знайдено налаштування "Тип організації".');
   end if;
   if btrim(v_value) !~ '^-?[0-9]{1,9}$' then
-    perform pck_error.raise_application_error(-20181,
+    perform pck_error.raise_application_error(-20161,
       format('Налаштування "Тип організації" має нечислове значення "%s".', v_value));
   end if;
   v_kind := btrim(v_value)::integer;
   if v_kind not in (-1, 0, 1, 2) then
-    perform pck_error.raise_application_error(-20182,
+    perform pck_error.raise_application_error(-20162,
       format('Налаштування "Тип організації" має недопустиме значення %s (можливі: 0 - міськво, '
              '1 - райво, 2 - школа).', v_kind));
   end if;
   if v_value <> v_kind::varchar then
-    perform pck_error.raise_application_error(-20183,
+    perform pck_error.raise_application_error(-20163,
       format('Значення налаштування "Тип організації" "%s" містить зайві символи.', v_value));
   end if;
 end;
