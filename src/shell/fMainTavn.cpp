@@ -148,16 +148,26 @@ void TfrmMainTavn::SetConnected(bool connected) {
     SetModuleItemsDisabled(false);
     SetDictVarCollection(MakeDictVarCollection());
     RegisterDictionaries(GetDictVarCollection()->DictionaryList());
-    if (dmImages) forms::StretchImageList(dmImages->ilReportButtons, dmImages->ilReportButtons24);
-    CheckImageListPairs();
-    StartDataEventListening();
-    // The organisation the installation serves: set up now (its settings read again) or
-    // already; anything else leaves the program disconnected.
-    const int setup = RunOrganizationSetup();
+    // A new installation learns first which organisation it serves; given up, or refused to
+    // a user who may not set it up, the logon is undone.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    int setup = 2;
+    try {
+      setup = RunOrganizationSetup();
+    } catch (...) {
+      QApplication::restoreOverrideCursor();
+      aUserLogOffExecute();
+      throw;
+    }
+    QApplication::restoreOverrideCursor();
     if (setup != 0 && setup != 1) {
       aUserLogOffExecute();
       return;
     }
+    if (dmImages) forms::StretchImageList(dmImages->ilReportButtons, dmImages->ilReportButtons24);
+    CheckImageListPairs();
+    StartDataEventListening();
+    // Set up now: the settings are read again and the menus follow the kind just chosen.
     if (setup == 1 && Preference()) {
       Preference()->LoadSettings();
       ApplyAccessToMenus();
