@@ -7,6 +7,7 @@
 #include "fDepartmentTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
+#include "fStudyPlanTree.h"
 #include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -35,6 +36,12 @@ void RegisterSchoolParts() {
   // "Години": the teachers' hours.
   shell::RegisterOpener("TeachDiscClassLoadEditorExecute",
                         [](QAction*) { TeachDiscClassLoadEditorExecute(); });
+  // "Навчальні плани": study plans and typical plans; the class editor picks plans here.
+  shell::RegisterOpener("StudyPlanTreeExecute",
+                        [](QAction* item) { StudyPlanTreeExecute(item); });
+  StudyPlanPicker() = [](QString& id, QString& name) {
+    return StudyPlanTreeModalExecute(id, name);
+  };
 }
 
 } // namespace school
