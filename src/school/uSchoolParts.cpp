@@ -5,6 +5,7 @@
 #include "fDepTransferWizard.h"
 #include "fDepartmentEditor.h"
 #include "fDepartmentTree.h"
+#include "fDivisionTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
 #include "fStudyPlanTree.h"
@@ -23,6 +24,8 @@ void RegisterSchoolParts() {
   windows.Copy = [](const QString& id, QAction* item) { DepartmentEditorCopyExecute(id, item); };
   windows.Edit = [](const QString& id, QAction* item) { DepartmentEditorExecute(id, item); };
   windows.TransferWizard = [](QAction* item) { DepTransferWizardExecute(item); };
+  // "ГПД, гуртки, факультативи": the divisions' list.
+  shell::RegisterOpener("DivisionTreeExecute", [](QAction* item) { DivisionTreeExecute(item); });
   // "Довідники" - "Календар".
   shell::RegisterOpener("CalendarExecute", [](QAction* item) { CalendarExecute(item); });
   // "Паспорт школи": a school's own passport, or the passports of a department's schools.
