@@ -5,6 +5,7 @@
 #include "fDepTransferWizard.h"
 #include "fDepartmentEditor.h"
 #include "fDepartmentTree.h"
+#include "fDiscLinkEditor.h"
 #include "fDivisionTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
@@ -45,6 +46,9 @@ void RegisterSchoolParts() {
   StudyPlanPicker() = [](QString& id, QString& name) {
     return StudyPlanTreeModalExecute(id, name);
   };
+  // "Довідники" - "Зв'язок дисциплін".
+  shell::RegisterOpener("DiscLinkEditorExecute",
+                        [](QAction* item) { DiscLinkEditorExecute(item); });
 }
 
 } // namespace school
