@@ -10,6 +10,7 @@
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
 #include "fStudyPlanTree.h"
+#include "fTavnSelectWizard.h"
 #include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -49,6 +50,8 @@ void RegisterSchoolParts() {
   // "Довідники" - "Зв'язок дисциплін".
   shell::RegisterOpener("DiscLinkEditorExecute",
                         [](QAction* item) { DiscLinkEditorExecute(item); });
+  // The registration of a new installation's organisation, run after every logon.
+  shell::SetOrganizationSetup([] { return TavnSelectWizardExecute(); });
 }
 
 } // namespace school
