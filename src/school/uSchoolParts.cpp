@@ -8,6 +8,7 @@
 #include "fDivisionTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
+#include "fTavnSelectWizard.h"
 #include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -38,6 +39,8 @@ void RegisterSchoolParts() {
   // "Години": the teachers' hours.
   shell::RegisterOpener("TeachDiscClassLoadEditorExecute",
                         [](QAction*) { TeachDiscClassLoadEditorExecute(); });
+  // The registration of a new installation's organisation, run after every logon.
+  shell::SetOrganizationSetup([] { return TavnSelectWizardExecute(); });
 }
 
 } // namespace school

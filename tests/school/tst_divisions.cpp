@@ -372,6 +372,22 @@ class TestDivisions : public QObject {
                      "учнів. \nВидалити записи?"));
     TestDatabase& db = TestDatabase::instance();
     QCOMPARE(db.value("select count(*) from tavn.division"), QString("4"));
+    // Another user deleted the chess club meanwhile: the refusal is shown, the row stays.
+    setUp("delete from tavn.division where division_id = 'TDIV00000001'");
+    QVERIFY(list_->odsList()->Locate("DIVISION_ID", {"TDIV00000001"}));
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    list_->biDivisionDelete()->trigger();
+    QCOMPARE(dialogs.last().text, QString("ZLV-0002. Помилка збереження в базу даних."));
+    QVERIFY2(dialogs.last().details.contains("змінено або видалено іншим користувачем"),
+             qPrintable(dialogs.last().details));
+    QCOMPARE(rowsOf(list_->odsList(), "DIVISION_ID"),
+             (QStringList{"TDIV00000002", "TDIV00000001"}));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    setUp("insert into tavn.division (division_id, division_name, division_short_name, "
+          "study_year_id, school_id, cabinet_id, division_type_id, division_direction_id, "
+          "division_profile_id, educational_language_id, pupil_count) values ('TDIV00000001', "
+          "'Шаховий гурток', 'Шахи', 2025, 7, 'TCAB00000002', 1, 6, 1, 1, 12)");
+    QVERIFY(list_->odsList()->Locate("DIVISION_ID", {"TDIV00000002"}));
     dialogs.answer(klarn::mrYes);
     list_->biDivisionDelete()->trigger();
     QCOMPARE(db.value("select count(*) from tavn.division"), QString("3"));
