@@ -9,6 +9,7 @@
 #include "ShellTestSupport.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "DBGridEh.h"
 #include "cPreference.h"
 #include "fMainTavn.h"
 #include "fUMUserPrivilegesTree.h"
@@ -78,6 +79,11 @@ class TestUMMainWindow : public QObject {
     QCOMPARE(windows.size(), 1);
     TfrmUMUserTavnPrivilegesTree* window = windows.first();
     QCOMPARE(window->InstanceKey, QString("frmUMUserTavnPrivilegesTree"));
+    // The tree fills the window: no list, no item to hide the tree.
+    QVERIFY(!window->ftFilterTree()->isHidden());
+    QVERIFY(window->dbgMain()->isHidden());
+    QVERIFY(!window->biShowHideTree()->isVisible());
+    QVERIFY(!window->biRefreshFooterWithCount()->isVisible());
     // The main window's administrators: the own right on operation 1.
     QVERIFY(main->AdminUsers().contains("UMMWADMIN001"));
     QVERIFY(!main->AdminUsers().contains("UMMWTEACH001"));
