@@ -7,6 +7,7 @@
 #include "fDepartmentTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
+#include "fStudyGroupTree.h"
 #include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -22,6 +23,9 @@ void RegisterSchoolParts() {
   windows.Copy = [](const QString& id, QAction* item) { DepartmentEditorCopyExecute(id, item); };
   windows.Edit = [](const QString& id, QAction* item) { DepartmentEditorExecute(id, item); };
   windows.TransferWizard = [](QAction* item) { DepTransferWizardExecute(item); };
+  // "Навчальні групи": the study groups and their divisions.
+  shell::RegisterOpener("StudyGroupTreeExecute",
+                        [](QAction* item) { StudyGroupTreeExecute(item); });
   // "Довідники" - "Календар".
   shell::RegisterOpener("CalendarExecute", [](QAction* item) { CalendarExecute(item); });
   // "Паспорт школи": a school's own passport, or the passports of a department's schools.
