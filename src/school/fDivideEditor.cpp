@@ -152,6 +152,9 @@ TfrmDivideEditor::TfrmDivideEditor(QWidget* parent) : grids::TfrmTemplGNCon(pare
     CheckRequiredFields(ds);
   };
 
+  for (ora::TOracleDataSetEx* ds : {odsDivide_.get(), odsStudyGroup_.get()})
+    connect(ds, &ora::TOracleDataSet::FieldChanged, this, [this] { UpdateSaveButton(nullptr); });
+
   buildHeader();
   dbgMain()->setObjectName("dbgMain");
   dbgMain()->SetDataSet(odsStudyGroup_.get());
@@ -241,9 +244,10 @@ void TfrmDivideEditor::loadHeader() {
 void TfrmDivideEditor::headerChanged(const QString& field, const QVariant& value) {
   if (loadingHeader_ || ViewOnly()) return;
   ora::TOracleDataSetEx* ds = odsDivide_.get();
-  if (!ds->Active() || ds->IsEmpty()) return;
+  if (!ds->Active() || (ds->state() == ora::TOracleDataSet::dsBrowse && ds->IsEmpty())) return;
   if (ds->state() == ora::TOracleDataSet::dsBrowse) ds->Edit();
   ds->FieldByName(field)->SetValue(value);
+  headerChanged_ = true;
   RefreshItemsState();
 }
 
@@ -305,8 +309,14 @@ void TfrmDivideEditor::OpenExisting(const QString& divideId, const QString& depa
 }
 
 bool TfrmDivideEditor::modified() const {
-  return (odsDivide_->Active() && odsDivide_->IsModified()) ||
-         (odsStudyGroup_->Active() && odsStudyGroup_->IsModified());
+  // A change not yet posted counts as well: the save posts it.
+  auto changed = [](const ora::TOracleDataSetEx* ds) {
+    return ds->Active() && (ds->IsModified() || (editing(ds) && ds->Modified()));
+  };
+  // The division's record is changed only through its controls (a new one's defaults are
+  // no change of the user's).
+  return headerChanged_ || (odsDivide_->Active() && odsDivide_->IsModified()) ||
+         changed(odsStudyGroup_.get());
 }
 
 void TfrmDivideEditor::UpdateSaveButton(ora::TOracleDataSet*) {
@@ -358,6 +368,7 @@ bool TfrmDivideEditor::isSaveChanges() {
     RefreshItemsState();
     return false;
   }
+  headerChanged_ = false;
   // A saved division keeps its type: its groups were made for it.
   SetReadOnly({dbcbDivideType_}, true);
   dict::NotifyDictionaryChanged("STUDY_GROUP");

@@ -62,6 +62,7 @@ class TfrmDivideEditor : public grids::TfrmTemplGNCon {
   QString departmentText_;
   bool loadingHeader_ = false;
   bool correctingCount_ = false;
+  bool headerChanged_ = false;
 
   QLineEdit* edtDivideName_;
   QComboBox* dbcbSemester_;

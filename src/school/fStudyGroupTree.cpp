@@ -159,6 +159,8 @@ TfrmStudyGroupTree::TfrmStudyGroupTree(QWidget* parent)
   odsGroupDisc_->OnApplyRecord = [this](ora::TOracleDataSet* ds, QChar action, bool& applied,
                                         QString&) { applyDiscipline(ds, action, applied); };
   odsGroupDisc_->OnIsModifiedChange = [this](ora::TOracleDataSetEx*) { RefreshItemsState(); };
+  connect(odsGroupDisc_.get(), &ora::TOracleDataSet::FieldChanged, this,
+          [this] { RefreshItemsState(); });
   oqryInsert_ = discQuery(kInsertSQL);
   oqryDelete_ = discQuery(kDeleteSQL);
 
@@ -301,7 +303,14 @@ void TfrmStudyGroupTree::RefreshItemsState() {
   const bool editable = schoolAdmin && !ViewOnly();
   dbgGroupDisc_->SetEditing(editable);
   odsGroupDisc_->ReadOnly = !editable;
-  biSaveGroupDisc_->setEnabled(editable && odsGroupDisc_->Active() && odsGroupDisc_->IsModified());
+  biSaveGroupDisc_->setEnabled(editable && disciplinesModified());
+}
+
+bool TfrmStudyGroupTree::disciplinesModified() const {
+  // A tick not yet posted counts as well: the save posts it.
+  const ora::TOracleDataSetEx* ds = odsGroupDisc_.get();
+  return ds->Active() &&
+         (ds->IsModified() || (ds->state() == ora::TOracleDataSet::dsEdit && ds->Modified()));
 }
 
 // ---- the ticks -----------------------------------------------------------------------------------
@@ -329,7 +338,7 @@ void TfrmStudyGroupTree::applyDiscipline(ora::TOracleDataSet* ds, QChar action, 
 }
 
 bool TfrmStudyGroupTree::isSaveChanges() {
-  if (saving_ || !odsGroupDisc_->Active() || !odsGroupDisc_->IsModified()) return false;
+  if (saving_ || !disciplinesModified()) return false;
   saving_ = true;
   bool saved = false;
   try {
@@ -358,7 +367,7 @@ bool TfrmStudyGroupTree::isSaveChanges() {
 }
 
 void TfrmStudyGroupTree::biSaveGroupDiscClick() {
-  if (!odsGroupDisc_->Active() || !odsGroupDisc_->IsModified()) return;
+  if (!disciplinesModified()) return;
   if (odsGroupDisc_->state() == ora::TOracleDataSet::dsEdit) odsGroupDisc_->Post();
   const bool saved = ApplyUpdatesWithMessage({odsGroupDisc_.get()}, true, true);
   saveWithoutAsking_ = !saved;
@@ -368,7 +377,7 @@ void TfrmStudyGroupTree::biSaveGroupDiscClick() {
 
 bool TfrmStudyGroupTree::IsShowConfirmSaveDlg() {
   saveWithoutAsking_ = true;
-  return odsGroupDisc_->Active() && odsGroupDisc_->IsModified() && biSaveGroupDisc_->isEnabled();
+  return disciplinesModified() && biSaveGroupDisc_->isEnabled();
 }
 
 bool TfrmStudyGroupTree::CloseQueryYes() {

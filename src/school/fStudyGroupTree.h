@@ -80,6 +80,7 @@ class TfrmStudyGroupTree : public shell::TfrmTemplateTreeGridDatasetTavn {
 
  private:
   bool listEmpty() const;
+  bool disciplinesModified() const;
   bool administratorOfSchool() const;
   bool addAllowedOnNode() const;
   QString currentValue(const QString& field) const;

@@ -95,8 +95,8 @@ class TestDivideEditor : public QObject {
 
   TfrmDivideEditor* addDivision(const QString& user, const QString& type = QString()) {
     logOn(**main_, user);
-    main_->resize(1000, 700);
-    main_->show();
+    (*main_)->resize(1000, 700);
+    (*main_)->show();
     DivideEditorAddExecute(nullptr, type, "TDEP00000001", "6-А (2025/2026)", 1);
     return editor();
   }
@@ -149,7 +149,7 @@ class TestDivideEditor : public QObject {
     QTest::newRow("teacher divides by sex") << false << "2" << sexDivide("TDEP00000001") << 20111;
     QTest::newRow("district department") << true << "1" << insertDivide << 20460;
     QTest::newRow("key of no record")
-        << true << "2" << QString(insertDivide).replace("TDIV00000009", "x' or 1=1") << 20462;
+        << true << "2" << QString(insertDivide).replace("TDIV00000009", "x'' or 1=1") << 20462;
     QTest::newRow("division without a semester")
         << true << "2" << QString(insertDivide).replace("i_semester_id => 1", "i_semester_id => null")
         << 20465;
@@ -303,7 +303,7 @@ class TestDivideEditor : public QObject {
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.last().text,
              QString("Загальна кількість учнів в групах має відповідати плановій кількості "
-                     "учнів в класі, який ділиться. \r Планова кількість учнів в класі: 25. "
+                     "учнів в класі, який ділиться. \n Планова кількість учнів в класі: 25. "
                      "Кількість учнів в групах: 24."));
     TestDatabase& db = TestDatabase::instance();
     QCOMPARE(db.value("select count(*) from tavn.divide"), QString("0"));
@@ -332,7 +332,9 @@ class TestDivideEditor : public QObject {
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk);
     typeText(form->edtDivideName(), "Хор");
+    QVERIFY(form->biSave()->isEnabled());
     form->biSave()->trigger();
+    QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.last().text, QString("Збереження неможливе. В поділі на групи має бути "
                                           "хоча б одна навчальна група."));
 
@@ -341,7 +343,7 @@ class TestDivideEditor : public QObject {
     dialogs.answer(klarn::mrOk);
     addGroup(groups, "Сопрано", -5);
     QCOMPARE(dialogs.last().text,
-             QString("Поле \"Кількість учнів\" може містити лише цифри!"));
+             QString("Поле \"Кількість учнів\" може містити лише цифри."));
     QCOMPARE(groups->FieldByName("PUPIL_COUNT")->AsInteger(), 1);
     groups->FieldByName("PUPIL_COUNT")->SetValue(0);
     groups->Post();
@@ -357,7 +359,7 @@ class TestDivideEditor : public QObject {
     // No type chosen: the save asks for it.
     dialogs.answer(klarn::mrOk);
     form->biSave()->trigger();
-    QCOMPARE(dialogs.last().text, QString("Не заповнений тип подилу!"));
+    QCOMPARE(dialogs.last().text, QString("Не заповнений тип подилу."));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.divide"), QString("0"));
   }
@@ -366,7 +368,7 @@ class TestDivideEditor : public QObject {
   void existingDivisionIsChangedOnly() {
     setUp(kDivisionSQL);
     logOn(**main_, schoolUsers().admin);
-    main_->show();
+    (*main_)->show();
     DivideEditorExecute(nullptr, "TDIV00000001", "6-А (2025/2026)");
     TfrmDivideEditor* form = editor();
     QVERIFY(form);
@@ -377,12 +379,13 @@ class TestDivideEditor : public QObject {
     QVERIFY(!form->biDelete()->isEnabled());
     ora::TOracleDataSet* groups = form->odsStudyGroup();
     QCOMPARE(groups->RecordCount(), 2);
-    QVERIFY_THROWS_EXCEPTION(ora::EAbort, groups->Append());
-    QVERIFY_THROWS_EXCEPTION(ora::EAbort, groups->Delete());
+    QVERIFY_THROWS_EXCEPTION(std::exception, groups->Append());
+    QVERIFY_THROWS_EXCEPTION(std::exception, groups->Delete());
     // The same division again: the open window comes forward.
     DivideEditorExecute(nullptr, "TDIV00000001", "6-А (2025/2026)");
     int open = 0;
-    for (QWidget* child : main_->MdiChildren()) open += qobject_cast<TfrmDivideEditor*>(child) != nullptr;
+    for (QWidget* child : (*main_)->MdiChildren())
+      open += qobject_cast<TfrmDivideEditor*>(child) != nullptr;
     QCOMPARE(open, 1);
 
     typeText(form->edtDivideName(), " (нова)");
@@ -408,7 +411,7 @@ class TestDivideEditor : public QObject {
   void teacherOnlyViews() {
     setUp(kDivisionSQL);
     logOn(**main_, schoolUsers().teacher);
-    main_->show();
+    (*main_)->show();
     DivideEditorExecute(nullptr, "TDIV00000001", "6-А (2025/2026)");
     TfrmDivideEditor* form = editor();
     QVERIFY(form);

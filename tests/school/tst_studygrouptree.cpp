@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QTimer>
@@ -46,6 +48,7 @@ namespace {
 const char kGroupsSQL[] = R"(
 create table if not exists tavn.study_plan_discipline (
   study_plan_id varchar(12), discipline_id integer);
+grant select on tavn.study_plan_discipline to tavn_user;
 insert into tavn.study_plan (study_plan_id, study_plan_name)
   values ('TPLN00000001', 'План 6 класів') on conflict do nothing;
 insert into tavn.study_plan_discipline (study_plan_id, discipline_id)
@@ -114,7 +117,18 @@ class TestStudyGroupTree : public QObject {
     QVERIFY(list_);
   }
 
+  // The list follows the tree only in the window in use (a dialog closed on the headless
+  // platform leaves no window active).
+  void activateList() {
+    (*main_)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&**main_));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(list_->parentWidget()))
+      if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    list_->ftFilterTree()->setFocus();
+  }
+
   void select(const QStringList& path) {
+    activateList();
     QTreeWidgetItem* node = walk(*list_->ftFilterTree(), path);
     QVERIFY2(node, qPrintable(path.join('/')));
     list_->ftFilterTree()->setCurrentItem(node);
@@ -146,7 +160,9 @@ class TestStudyGroupTree : public QObject {
   // The groups of the node chosen; add only on a class, a semester or a division type, with
   // the semester of the path or the first one.
   void addOnlyOnTheRightNodes() {
+    ScopedDialogResponder dialogs;
     openList(schoolUsers().admin);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
     QVERIFY(list_->windowTitle().contains("Навчальні групи"));
     select(kClass6A);
     QCOMPARE(listed(*list_), (QStringList{"Англійська 1", "Англійська 2", "Дівчата", "Хлопці"}));
@@ -170,6 +186,7 @@ class TestStudyGroupTree : public QObject {
     QCOMPARE(editor->dbcbDivideType()->currentText(), QString("Поділ за статтю"));
     QCOMPARE(editor->dbeDepartment()->text(), QString("6-А (2025/2026 )"));
     editor->close();
+    QTRY_VERIFY(!openChild<TfrmDivideEditor>(**main_));
 
     // From the class itself: the first semester, no type, the class's own name (6-В has no
     // groups to name it).
@@ -256,6 +273,7 @@ class TestStudyGroupTree : public QObject {
           "'TSGR00000001', 3)");
     openList(schoolUsers().admin);
     select(kClass6A);
+    QCOMPARE(listed(*list_).size(), 4);
     QVERIFY(list_->odsList()->Locate("STUDY_GROUP_NAME", {"Англійська 2"}));
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk);
@@ -268,6 +286,7 @@ class TestStudyGroupTree : public QObject {
     QVERIFY(!dmMain->ossnMain->InTransaction());
 
     QVERIFY(list_->odsList()->Locate("STUDY_GROUP_NAME", {"Хлопці"}));
+    activateList();
     list_->biDelDivide()->trigger();
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(listed(*list_), (QStringList{"Англійська 1", "Англійська 2"}));
@@ -279,6 +298,7 @@ class TestStudyGroupTree : public QObject {
   void editAsksAboutTheTimetable() {
     openList(schoolUsers().admin);
     select(kClass6A);
+    QCOMPARE(listed(*list_).size(), 4);
     QVERIFY(list_->odsList()->Locate("STUDY_GROUP_NAME", {"Хлопці"}));
     ScopedDialogResponder dialogs;
     dialogs.click("Ні");
