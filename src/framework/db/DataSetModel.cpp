@@ -112,6 +112,12 @@ void TDataSetModel::ColumnsChanged() {
     emit dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1));
 }
 
+void TDataSetModel::FootersChanged() {
+  footers_.clear();
+  footerChangeCount_ = ~quint64(0);
+  if (!columns_.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
+}
+
 int TDataSetModel::FindColumn(const QString& fieldName, int start) const {
   for (int i = qMax(0, start); i < columns_.size(); ++i)
     if (columns_[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
@@ -143,49 +149,68 @@ void TDataSetModel::SetSumsActive(bool active) {
   if (!columns_.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
 }
 
-QVariant TDataSetModel::FooterValue(int column) const {
-  if (column < 0 || column >= columns_.size()) return QVariant();
-  const GridColumn& c = columns_[column];
-  if (c.footer == FooterKind::None) return QVariant();
-  if (c.footer == FooterKind::StaticText) return c.footerText;
+GridFooter GridColumn::FooterCell(int row) const {
+  if (row == 0) return GridFooter{footer, footerText, footerField, footerAlignment, footerColor};
+  return row > 0 ? footers.value(row - 1) : GridFooter();
+}
+
+void GridColumn::SetFooterCell(int row, const GridFooter& cell) {
+  if (row < 0) return;
+  if (row == 0) {
+    footer = cell.kind;
+    footerText = cell.text;
+    footerField = cell.field;
+    footerAlignment = cell.alignment;
+    footerColor = cell.color;
+    return;
+  }
+  while (footers.size() < row) footers.append(GridFooter());
+  footers[row - 1] = cell;
+}
+
+QVariant TDataSetModel::FooterValue(int column, int row) const {
+  if (column < 0 || column >= columns_.size() || row < 0) return QVariant();
+  const GridFooter c = columns_[column].FooterCell(row);
+  if (c.kind == FooterKind::None) return QVariant();
+  if (c.kind == FooterKind::StaticText) return c.text;
   if (!sumsActive_ || !dataSet_ || !dataSet_->Active()) return QVariant();
   // A total over the rows read so far would be a wrong figure: none until all are in.
-  if (c.footer != FooterKind::FieldValue && dataSet_->FetchPending()) return QVariant();
+  if (c.kind != FooterKind::FieldValue && dataSet_->FetchPending()) return QVariant();
   if (footerChangeCount_ != dataSet_->ChangeCount()) {
     footers_.clear();
     footerChangeCount_ = dataSet_->ChangeCount();
   }
-  if (const auto it = footers_.constFind(column); it != footers_.constEnd()) return *it;
-  const TField* field =
-      c.footerField.isEmpty() ? fields_.value(column) : dataSet_->FindField(c.footerField);
+  const qint64 key = (qint64(row) << 32) | qint64(column);
+  if (const auto it = footers_.constFind(key); it != footers_.constEnd()) return *it;
+  const TField* field = c.field.isEmpty() ? fields_.value(column) : dataSet_->FindField(c.field);
   QVariant value;
   const int count = dataSet_->RecordCountRead();
-  if (c.footer == FooterKind::Count) {
+  if (c.kind == FooterKind::Count) {
     value = count;
-  } else if (field && c.footer == FooterKind::FieldValue) {
+  } else if (field && c.kind == FooterKind::FieldValue) {
     value = dataSet_->CurrentIndex() >= 0
                 ? dataSet_->RecordValue(dataSet_->CurrentIndex(), field->Index())
                 : QVariant();
   } else if (field) {
     double sum = 0;
     int values = 0;
-    for (int row = 0; row < count; ++row) {
-      const QVariant v = dataSet_->RecordValue(row, field->Index());
+    for (int r = 0; r < count; ++r) {
+      const QVariant v = dataSet_->RecordValue(r, field->Index());
       if (v.isNull()) continue;
       sum += v.toDouble();
       ++values;
     }
-    if (c.footer == FooterKind::Sum)
+    if (c.kind == FooterKind::Sum)
       value = sum;
     else if (values > 0)
       value = sum / values;
   }
-  footers_.insert(column, value);
+  footers_.insert(key, value);
   return value;
 }
 
-QString TDataSetModel::FooterText(int column) const {
-  const QVariant v = FooterValue(column);
+QString TDataSetModel::FooterText(int column, int row) const {
+  const QVariant v = FooterValue(column, row);
   if (v.isNull() || !v.isValid()) return QString();
   if (v.metaType().id() == QMetaType::Double)
     return QString::number(v.toDouble(), 'f', QLocale::FloatingPointShortest);

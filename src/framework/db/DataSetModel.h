@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -43,6 +44,15 @@ enum class SortMarker { None = 0, Down = 1, Up = 2 };
 // What a column's footer shows.
 enum class FooterKind { None, Sum, Count, Average, FieldValue, StaticText };
 
+// One cell of a footer row: what it shows and how.
+struct GridFooter {
+  FooterKind kind = FooterKind::None;
+  QString text;  // StaticText
+  QString field; // Sum, Average, FieldValue: the field (empty: the column's)
+  Qt::Alignment alignment = {}; // none: numbers to the right, texts to the left
+  QColor color;                 // of the text; invalid: the window's text colour
+};
+
 // One column of a grid over a dataset. Fields are found by name when the dataset opens, so
 // columns survive reopening.
 struct GridColumn {
@@ -61,9 +71,18 @@ struct GridColumn {
   // Key and pick lists: a value found in keyList is shown as the pickList item at its index.
   QStringList keyList, pickList;
   SortMarker sortMarker = SortMarker::None;
+  // The first footer row.
   FooterKind footer = FooterKind::None;
   QString footerText;  // StaticText
   QString footerField; // Sum, Average, FieldValue: the field (empty: the column's)
+  Qt::Alignment footerAlignment = {};
+  QColor footerColor;
+  // The footer rows after the first: footers[0] is the second row, and so on.
+  QList<GridFooter> footers;
+
+  // Footer row `row` (from 0) as one value; a row not described shows nothing.
+  GridFooter FooterCell(int row) const;
+  void SetFooterCell(int row, const GridFooter& cell);
 };
 
 // The table model the grids show a dataset through.
@@ -81,7 +100,8 @@ struct GridColumn {
 //    for several key fields) and setData with a key sets the key fields.
 //  - Sort markers are the user's choice, kept in the order marked (SortMarkedColumns); they
 //    change nothing by themselves: ApplyGridSortOrder turns them into the dataset's order_by.
-//  - Footers are worked out when asked and kept until the records change; SumsActive off
+//  - Footers (FooterRowCount rows, each column with a cell of its own in every row) are worked
+//    out when asked and kept until the records change; SumsActive off
 //    stops it (used while a dataset reopens).
 class TDataSetModel : public QAbstractTableModel {
   Q_OBJECT
@@ -100,6 +120,8 @@ class TDataSetModel : public QAbstractTableModel {
   TField* ColumnField(int column) const;
   // Say that Column() values changed (titles, widths, lists, footers).
   void ColumnsChanged();
+  // Say that only the footers of Column() values changed.
+  void FootersChanged();
 
   // Sort markers. Setting a marker other than None puts the column at the end of the marked
   // ones (or keeps its place when it had one); None takes it out.
@@ -109,8 +131,9 @@ class TDataSetModel : public QAbstractTableModel {
 
   bool SumsActive() const { return sumsActive_; }
   void SetSumsActive(bool active);
-  QVariant FooterValue(int column) const;
-  QString FooterText(int column) const;
+  // The value and the text of a column's footer in footer row `row` (from 0).
+  QVariant FooterValue(int column, int row = 0) const;
+  QString FooterText(int column, int row = 0) const;
   int FooterRowCount = 0;
 
   QString LastError() const { return lastError_; }
@@ -143,7 +166,7 @@ class TDataSetModel : public QAbstractTableModel {
   int rows_ = 0;
   bool sumsActive_ = true;
   mutable quint64 footerChangeCount_ = ~quint64(0);
-  mutable QHash<int, QVariant> footers_;
+  mutable QHash<qint64, QVariant> footers_; // (row << 32 | column) -> value
   QString lastError_;
   std::exception_ptr lastFailure_;
 };

@@ -132,10 +132,13 @@ TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
     if (!layingOut_ && size > 0 && column < ColumnCount()) Column(column).width = size;
     filterRow_->Place();
     footer_->update();
+    // A band over several columns moves with each of them.
+    if (multiTitle_) titleHeader_->viewport()->update();
   });
   connect(titleHeader_, &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
     filterRow_->Place();
     footer_->update();
+    if (multiTitle_) titleHeader_->viewport()->update();
     if (layingOut_) return;
     keepViewOrder();
     emit ColumnMoved(from, to);
@@ -388,6 +391,53 @@ void TDBGridComboEh::SetFooterRowCount(int rows) {
 void TDBGridComboEh::SetFooterColor(const QColor& color) {
   footerColor_ = color;
   footer_->update();
+}
+
+QFont TDBGridComboEh::FooterFont() const { return footerFontSet_ ? footerFont_ : font(); }
+
+void TDBGridComboEh::SetFooterFont(const QFont& font) {
+  footerFont_ = font;
+  footerFontSet_ = true;
+  footer_->update();
+}
+
+ora::GridFooter TDBGridComboEh::FooterCell(int column, int row) const {
+  return column >= 0 && column < ColumnCount() ? Column(column).FooterCell(row)
+                                               : ora::GridFooter();
+}
+
+void TDBGridComboEh::SetFooterCell(int column, int row, const ora::GridFooter& cell) {
+  if (column < 0 || column >= ColumnCount() || row < 0) return;
+  Column(column).SetFooterCell(row, cell);
+  model_->FootersChanged();
+}
+
+void TDBGridComboEh::SetFooterText(int column, int row, const QString& text) {
+  ora::GridFooter cell = FooterCell(column, row);
+  cell.kind = ora::FooterKind::StaticText;
+  cell.text = text;
+  SetFooterCell(column, row, cell);
+}
+
+void TDBGridComboEh::SetFooterTextColor(int column, int row, const QColor& color) {
+  ora::GridFooter cell = FooterCell(column, row);
+  cell.color = color;
+  SetFooterCell(column, row, cell);
+}
+
+QString TDBGridComboEh::FooterText(int column, int row) const {
+  return model_->FooterText(column, row);
+}
+
+void TDBGridComboEh::SetUseMultiTitle(bool use) {
+  multiTitle_ = use;
+  titleHeader_->updateGeometry();
+  updateGeometries();
+  titleHeader_->viewport()->update();
+}
+
+QRect TDBGridComboEh::TitleCellRect(int column, int level) const {
+  return titleHeader_->TitleCellRect(column, level);
 }
 
 void TDBGridComboEh::SetAutoFitColWidths(bool fit) {

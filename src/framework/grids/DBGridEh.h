@@ -4,10 +4,13 @@
 //
 //  - the view's current row is the dataset's current record; leaving an edited row posts it,
 //    Esc cancels the edit, leaving the grid drops an untouched new record;
-//  - titles over several lines (TitleLines), written vertically on request; clicking a title
+//  - titles over several lines (TitleLines), written vertically on request; multi-level
+//    titles ("Кількість годин|1|н": neighbouring columns with the same upper parts share one
+//    band over them) with UseMultiTitle; clicking a title
 //    sets its sort marker (Ctrl+click adds it to the others) and emits SortMarkingChanged,
 //    which the window turns into the dataset's order;
-//  - a footer row under the rows (sums, counts, texts of the model's footers);
+//  - footer rows under the rows (sums, counts, texts; each column has a cell of its own in
+//    every row, with its alignment and text colour);
 //  - a filter row under the titles: rows whose shown texts do not contain what is typed
 //    above their columns are hidden;
 //  - key and pick columns: the data holds keys, the grid shows the pick text at the same
@@ -115,6 +118,14 @@ class TColumn : public ora::GridColumn {
     (kind == ora::FooterKind::StaticText ? footerText : footerField) = textOrField;
     return *this;
   }
+  // A footer row after the first (row 1 is the second row).
+  TColumn& FooterRow(int row, ora::FooterKind kind, const QString& textOrField = {}) {
+    ora::GridFooter cell = FooterCell(row);
+    cell.kind = kind;
+    (kind == ora::FooterKind::StaticText ? cell.text : cell.field) = textOrField;
+    SetFooterCell(row, cell);
+    return *this;
+  }
   TColumn& Marker(ora::SortMarker marker) {
     sortMarker = marker;
     return *this;
@@ -189,10 +200,30 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   // ---- look and behaviour -------------------------------------------------------------------
   int TitleLines() const { return titleLines_; }
   void SetTitleLines(int lines);
+  // Titles written "upper|middle|lower" are drawn in levels: neighbouring columns (as shown)
+  // whose upper parts are the same share one band over them.
+  bool UseMultiTitle() const { return multiTitle_; }
+  void SetUseMultiTitle(bool use);
+  // Where the title header draws a column's title part at `level` (0 the uppermost): a band
+  // spans the neighbours sharing it; the last part takes the levels below it. An empty
+  // rectangle when the column is hidden or has no such level.
+  QRect TitleCellRect(int column, int level) const;
   int FooterRowCount() const;
   void SetFooterRowCount(int rows);
   QColor FooterColor() const { return footerColor_; }
   void SetFooterColor(const QColor& color);
+  // The font of the footer rows (the grid's own until set).
+  QFont FooterFont() const;
+  void SetFooterFont(const QFont& font);
+  // A column's footer cell in footer row `row` (from 0); setting it repaints the footer.
+  ora::GridFooter FooterCell(int column, int row) const;
+  void SetFooterCell(int column, int row, const ora::GridFooter& cell);
+  // A static text in a footer cell (keeps the cell's alignment and colour).
+  void SetFooterText(int column, int row, const QString& text);
+  // The text colour of a footer cell (invalid: the window's text colour).
+  void SetFooterTextColor(int column, int row, const QColor& color);
+  // The text of a footer cell as painted.
+  QString FooterText(int column, int row = 0) const;
   // Widths follow the window's width in their proportions.
   bool AutoFitColWidths() const { return autoFit_; }
   void SetAutoFitColWidths(bool fit);
@@ -376,6 +407,9 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   QList<QPair<int, ora::SortMarker>> markersBefore_;
   int titleLines_ = 1;
   QColor footerColor_;
+  QFont footerFont_;
+  bool footerFontSet_ = false;
+  bool multiTitle_ = false;
   bool autoFit_ = false;
   bool editing_ = true;
   bool multiSelect_ = false;

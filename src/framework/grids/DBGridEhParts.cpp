@@ -67,21 +67,79 @@ void TGridHeader::drawBlankSection(QPainter* painter, const QRect& rect, int log
 
 TGridTitleHeader::TGridTitleHeader(TDBGridComboEh* grid) : TGridHeader(Qt::Horizontal, grid) {}
 
+QStringList TGridTitleHeader::TitleParts(int logical) const {
+  const QString text = model() ? model()->headerData(logical, orientation()).toString() : QString();
+  if (!grid_->UseMultiTitle()) return {text};
+  QStringList parts = text.split(QLatin1Char('|'));
+  for (QString& part : parts) part = part.trimmed();
+  return parts;
+}
+
+int TGridTitleHeader::TitleDepth() const {
+  int depth = 1;
+  if (!model() || !grid_->UseMultiTitle()) return depth;
+  for (int i = 0; i < count(); ++i)
+    if (!isSectionHidden(i)) depth = qMax(depth, int(TitleParts(i).size()));
+  return depth;
+}
+
+int TGridTitleHeader::BandHeight() const { return QFontMetrics(font()).lineSpacing() + 4; }
+
+int TGridTitleHeader::leafHeight(int logical, const QString& text) const {
+  const QFontMetrics metrics(font());
+  if (model() && model()->headerData(logical, orientation(), ora::VerticalTitleRole).toBool())
+    return qMin(200, metrics.horizontalAdvance(text) + 10);
+  return metrics.lineSpacing() + 6;
+}
+
 QSize TGridTitleHeader::sizeHint() const {
   QSize size = QHeaderView::sizeHint();
   const QFontMetrics metrics(font());
   int height = grid_->TitleLines() * metrics.lineSpacing() + 6;
   if (model()) {
     for (int i = 0; i < count(); ++i) {
-      if (isSectionHidden(i) ||
-          !model()->headerData(i, orientation(), ora::VerticalTitleRole).toBool())
-        continue;
-      const QString title = model()->headerData(i, orientation()).toString();
-      height = qMax(height, qMin(200, metrics.horizontalAdvance(title) + 10));
+      if (isSectionHidden(i)) continue;
+      const QStringList parts = TitleParts(i);
+      const bool vertical = model()->headerData(i, orientation(), ora::VerticalTitleRole).toBool();
+      if (parts.size() == 1 && !vertical) continue;
+      height = qMax(height, int(parts.size() - 1) * BandHeight() + leafHeight(i, parts.last()));
     }
   }
   size.setHeight(height + filterHeight(grid_));
   return size;
+}
+
+QRect TGridTitleHeader::TitleCellRect(int logical, int level) const {
+  if (logical < 0 || logical >= count() || isSectionHidden(logical) || level < 0) return {};
+  const QStringList parts = TitleParts(logical);
+  if (level >= parts.size()) return {};
+  const int band = BandHeight();
+  const int bottom = height() - filterHeight(grid_);
+  const int top = level * band;
+  const int left = sectionViewportPosition(logical);
+  if (level + 1 == parts.size()) return QRect(left, top, sectionSize(logical), qMax(0, bottom - top));
+  // A band goes over the neighbours (as shown) that share the parts down to this level.
+  const QStringList upper = parts.mid(0, level + 1);
+  const auto shares = [&](int other) {
+    const QStringList p = TitleParts(other);
+    return p.size() > level + 1 && p.mid(0, level + 1) == upper;
+  };
+  int first = visualIndex(logical), last = first;
+  for (int v = first - 1; v >= 0; --v) {
+    const int other = logicalIndex(v);
+    if (isSectionHidden(other)) continue;
+    if (!shares(other)) break;
+    first = v;
+  }
+  for (int v = last + 1; v < count(); ++v) {
+    const int other = logicalIndex(v);
+    if (isSectionHidden(other)) continue;
+    if (!shares(other)) break;
+    last = v;
+  }
+  const int x0 = sectionViewportPosition(logicalIndex(first));
+  const int x1 = sectionViewportPosition(logicalIndex(last)) + sectionSize(logicalIndex(last));
+  return QRect(x0, top, x1 - x0, band);
 }
 
 void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
@@ -89,12 +147,27 @@ void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int lo
   painter->save();
   drawBlankSection(painter, rect, logical);
 
-  const QRect title = rect.adjusted(0, 0, 0, -filterHeight(grid_));
+  QRect title = rect.adjusted(0, 0, 0, -filterHeight(grid_));
+  const QStringList parts = TitleParts(logical);
+  if (parts.size() > 1) {
+    // The upper levels: each band drawn whole, this section showing its own part of it.
+    painter->setClipRect(title);
+    painter->setPen(palette().color(QPalette::ButtonText));
+    for (int level = 0; level + 1 < parts.size(); ++level) {
+      const QRect band = TitleCellRect(logical, level);
+      drawBlankSection(painter, band, logical);
+      painter->setPen(palette().color(QPalette::ButtonText));
+      painter->drawText(band.adjusted(3, 1, -3, -1), int(Qt::AlignCenter), parts[level]);
+    }
+    const QRect leaf = TitleCellRect(logical, int(parts.size()) - 1);
+    title = QRect(title.left(), leaf.top(), title.width(), title.bottom() - leaf.top() + 1);
+    drawBlankSection(painter, title, logical);
+  }
   const auto marker =
       ora::SortMarker(model()->headerData(logical, orientation(), ora::SortMarkerRole).toInt());
   const int markerSpace = marker == ora::SortMarker::None ? 0 : 12;
   const QRect textRect = title.adjusted(3, 2, -3 - markerSpace, -2);
-  const QString text = model()->headerData(logical, orientation()).toString();
+  const QString text = parts.last();
   const Qt::Alignment alignment = alignmentOf(
       model()->headerData(logical, orientation(), Qt::TextAlignmentRole), Qt::AlignCenter);
   painter->setPen(palette().color(QPalette::ButtonText));
@@ -168,13 +241,14 @@ TGridFooter::TGridFooter(TDBGridComboEh* grid) : QWidget(grid), grid_(grid) {
   setObjectName("qt_footer");
 }
 
-QString TGridFooter::CellText(int column) const {
-  return grid_->Model()->headerData(column, Qt::Horizontal, ora::FooterRole).toString();
+QString TGridFooter::CellText(int column, int row) const {
+  return grid_->Model()->FooterText(column, row);
 }
 
 void TGridFooter::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), grid_->FooterColor());
+  painter.setFont(grid_->FooterFont());
   const int rowHeight = grid_->RowHeight();
   const int rows = grid_->FooterRowCount();
   const int left = grid_->viewport()->geometry().left() - geometry().left();
@@ -185,21 +259,25 @@ void TGridFooter::paintEvent(QPaintEvent*) {
     const QRect cell(left + grid_->columnViewportPosition(column), 0, grid_->columnWidth(column),
                      rowHeight);
     if (cell.right() < left || cell.left() > width()) continue;
+    const TField* field = grid_->ColumnField(column);
     for (int r = 0; r < rows; ++r) {
       const QRect box = cell.translated(0, r * rowHeight);
       painter.setPen(line);
       painter.drawRect(box.adjusted(0, 0, -1, -1));
-      if (r > 0) continue;
-      const GridColumn& c = grid_->Column(column);
-      const TField* field = grid_->ColumnField(column);
-      const bool number = c.footer == ora::FooterKind::Sum || c.footer == ora::FooterKind::Count ||
-                          c.footer == ora::FooterKind::Average ||
-                          (c.footer == ora::FooterKind::FieldValue && isNumeric(field));
-      painter.setPen(palette().color(QPalette::WindowText));
+      const ora::GridFooter c = grid_->Column(column).FooterCell(r);
+      if (c.kind == ora::FooterKind::None) continue;
+      const bool number = c.kind == ora::FooterKind::Sum || c.kind == ora::FooterKind::Count ||
+                          c.kind == ora::FooterKind::Average ||
+                          (c.kind == ora::FooterKind::FieldValue && isNumeric(field));
+      Qt::Alignment alignment = c.alignment;
+      if (!(alignment & Qt::AlignHorizontal_Mask))
+        alignment |= number ? Qt::AlignRight : Qt::AlignLeft;
+      if (!(alignment & Qt::AlignVertical_Mask)) alignment |= Qt::AlignVCenter;
+      painter.setPen(c.color.isValid() ? c.color : palette().color(QPalette::WindowText));
       const QRect text = box.adjusted(3, 0, -3, 0);
       painter.drawText(
-          text, int((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter),
-          painter.fontMetrics().elidedText(CellText(column), Qt::ElideRight, text.width()));
+          text, int(alignment),
+          painter.fontMetrics().elidedText(CellText(column, r), Qt::ElideRight, text.width()));
     }
   }
 }

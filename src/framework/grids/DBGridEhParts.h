@@ -34,12 +34,21 @@ class TGridTitleHeader : public TGridHeader {
   QSize sizeHint() const override;
   // The keys held when the last title was clicked (Ctrl adds a sort marker).
   Qt::KeyboardModifiers ClickModifiers() const { return clickModifiers_; }
+  // The parts of a title in levels ("a|b|c"; one part without multi-level titles).
+  QStringList TitleParts(int logical) const;
+  // The number of levels of the shown titles and the height of one upper level.
+  int TitleDepth() const;
+  int BandHeight() const;
+  // See TDBGridComboEh::TitleCellRect (in the header's viewport).
+  QRect TitleCellRect(int logical, int level) const;
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // The height the lowest part of a title needs (its own text, vertical or not).
+  int leafHeight(int logical, const QString& text) const;
   Qt::KeyboardModifiers clickModifiers_;
 };
 
@@ -60,8 +69,8 @@ class TGridFooter : public QWidget {
   Q_OBJECT
  public:
   explicit TGridFooter(TDBGridComboEh* grid);
-  // The text of the footer cell of a model column, as painted.
-  QString CellText(int column) const;
+  // The text of the footer cell of a model column in footer row `row`, as painted.
+  QString CellText(int column, int row = 0) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -43,7 +43,7 @@ std::unique_ptr<QTextDocument> TPrintDBGridEh::BuildDocument() const {
   QList<int> rows;
   for (int row = 0; row < grid->model()->rowCount(); ++row)
     if (!grid->RowFilteredOut(row)) rows << row;
-  const bool footer = grid->FooterRowCount() > 0;
+  const int footerRows = grid->FooterRowCount();
   QTextTableFormat format;
   format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
   format.setBorder(0.5);
@@ -59,7 +59,7 @@ std::unique_ptr<QTextDocument> TPrintDBGridEh::BuildDocument() const {
                           100.0 * qMax(1, grid->columnWidth(column)) / total);
   format.setColumnWidthConstraints(widths);
   QTextTable* table =
-      cursor.insertTable(int(rows.size()) + 1 + (footer ? 1 : 0), int(columns.size()), format);
+      cursor.insertTable(int(rows.size()) + 1 + footerRows, int(columns.size()), format);
   QTextCharFormat bold;
   bold.setFontWeight(QFont::Bold);
   QTextCharFormat plain;
@@ -85,11 +85,9 @@ std::unique_ptr<QTextDocument> TPrintDBGridEh::BuildDocument() const {
       put(r + 1, c, text, plain, alignRight);
     }
   }
-  if (footer) {
-    const int r = int(rows.size()) + 1;
-    for (int c = 0; c < columns.size(); ++c)
-      put(r, c, grid->model()->headerData(columns[c], Qt::Horizontal, ora::FooterRole).toString(),
-          bold, false);
+  for (int f = 0; f < footerRows; ++f) {
+    const int r = int(rows.size()) + 1 + f;
+    for (int c = 0; c < columns.size(); ++c) put(r, c, grid->FooterText(columns[c], f), bold, false);
   }
   return document;
 }
