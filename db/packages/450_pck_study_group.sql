@@ -482,34 +482,26 @@ as $$
 $$;
 
 -- The disciplines of the study plan of the group's class, each with 1 when the group learns
--- it (is_exists, and is_static_exists as stored) and 0 otherwise. The study plans' disciplines
--- come with the study plans' area; until their table exists a group has none to show.
+-- it (is_exists, and is_static_exists as stored) and 0 otherwise.
 create or replace function pck_study_group.get_group_disciplines(i_study_group_id varchar)
 returns table (study_group_id varchar, discipline_id integer, discipline_name varchar,
                district_id integer, is_exists integer, is_static_exists integer, rowid bigint)
-language plpgsql
+language sql
 stable
 set search_path = tavn, oracle, public, pg_temp
 as $$
-begin
-  if to_regclass('tavn.study_plan_discipline') is null then
-    return;
-  end if;
-  return query execute
-    'select sg.study_group_id::varchar, dd.discipline_id::integer,
-            dd.discipline_name::varchar, ds.district_id::integer,
-            case when sgd.study_group_id is null then 0 else 1 end,
-            case when sgd.study_group_id is null then 0 else 1 end,
-            dd.rowid::bigint
-       from study_group sg
-       join department d on d.department_id = sg.department_id
-       left join dict_school ds on ds.school_id = d.school_id
-       join dict_discipline dd
-         on dd.discipline_id in (select spd.discipline_id from study_plan_discipline spd
-                                  where spd.study_plan_id = d.study_plan_id)
-       left join study_group_discipline sgd
-         on sgd.study_group_id = sg.study_group_id and sgd.discipline_id = dd.discipline_id
-      where sg.study_group_id = $1'
-    using i_study_group_id;
-end;
+  select sg.study_group_id::varchar, dd.discipline_id::integer, dd.discipline_name::varchar,
+         ds.district_id::integer,
+         case when sgd.study_group_id is null then 0 else 1 end,
+         case when sgd.study_group_id is null then 0 else 1 end,
+         dd.rowid::bigint
+    from study_group sg
+    join department d on d.department_id = sg.department_id
+    left join dict_school ds on ds.school_id = d.school_id
+    join dict_discipline dd
+      on dd.discipline_id in (select spd.discipline_id from study_plan_discipline spd
+                               where spd.study_plan_id = d.study_plan_id)
+    left join study_group_discipline sgd
+      on sgd.study_group_id = sg.study_group_id and sgd.discipline_id = dd.discipline_id
+   where sg.study_group_id = i_study_group_id
 $$;

@@ -5,9 +5,11 @@
 #include "fDepTransferWizard.h"
 #include "fDepartmentEditor.h"
 #include "fDepartmentTree.h"
+#include "fDivisionTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
 #include "fStudyGroupTree.h"
+#include "fTavnSelectWizard.h"
 #include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -26,6 +28,8 @@ void RegisterSchoolParts() {
   // "Навчальні групи": the study groups and their divisions.
   shell::RegisterOpener("StudyGroupTreeExecute",
                         [](QAction* item) { StudyGroupTreeExecute(item); });
+  // "ГПД, гуртки, факультативи": the divisions' list.
+  shell::RegisterOpener("DivisionTreeExecute", [](QAction* item) { DivisionTreeExecute(item); });
   // "Довідники" - "Календар".
   shell::RegisterOpener("CalendarExecute", [](QAction* item) { CalendarExecute(item); });
   // "Паспорт школи": a school's own passport, or the passports of a department's schools.
@@ -39,6 +43,8 @@ void RegisterSchoolParts() {
   // "Години": the teachers' hours.
   shell::RegisterOpener("TeachDiscClassLoadEditorExecute",
                         [](QAction*) { TeachDiscClassLoadEditorExecute(); });
+  // The registration of a new installation's organisation, run after every logon.
+  shell::SetOrganizationSetup([] { return TavnSelectWizardExecute(); });
 }
 
 } // namespace school

@@ -155,6 +155,22 @@ void TfrmMainTavn::SetConnected(bool connected) {
     SetModuleItemsDisabled(false);
     SetDictVarCollection(MakeDictVarCollection());
     RegisterDictionaries(GetDictVarCollection()->DictionaryList());
+    // A new installation learns first which organisation it serves; given up, or refused to
+    // a user who may not set it up, the logon is undone.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    int setup = 2;
+    try {
+      setup = RunOrganizationSetup();
+    } catch (...) {
+      QApplication::restoreOverrideCursor();
+      aUserLogOffExecute();
+      throw;
+    }
+    QApplication::restoreOverrideCursor();
+    if (setup != 0 && setup != 1) {
+      aUserLogOffExecute();
+      return;
+    }
     if (dmImages) forms::StretchImageList(dmImages->ilReportButtons, dmImages->ilReportButtons24);
     BuildReportsMenu();
     rcMain->ApplyRights();

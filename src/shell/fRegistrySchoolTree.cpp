@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "DBGridEh.h"
+#include "DBNavigator.h"
 #include "OracleDataSet.h"
 #include "isTree.h"
 #include "libDialogs.h"
@@ -117,6 +118,9 @@ void TfrmRegistrySchool::PreparePicker() {
   // Outside a school the product's list is read-only; a picker takes its row all the same.
   SetViewOnly(false);
   SetFormStyle(forms::fsNormal);
+  // Nothing to edit here: the grid's navigator would only offer what the list refuses.
+  dbnMain()->hide();
+  if (width() < 700) resize(800, 500);
   ftFilterTree()->SetActive(true);
   if (ftFilterTree()->Active()) RestoreTreePosition(ftFilterTree());
   SetButtonsKind(2);

@@ -42,19 +42,17 @@ using namespace tavn::test;
 namespace {
 
 // Two divisions of 6-А: English halves for the year (the first half learns English) and a
-// division by sex in the first semester; the class's plan has English and mathematics. The
-// plans' disciplines come with the study plans' area: the table is made here when that area
-// has not made it.
+// division by sex in the first semester; the class's plan has English and mathematics.
 const char kGroupsSQL[] = R"(
-create table if not exists tavn.study_plan_discipline (
-  study_plan_id varchar(12), discipline_id integer);
-grant select on tavn.study_plan_discipline to tavn_user;
-insert into tavn.study_plan (study_plan_id, study_plan_name)
-  values ('TPLN00000001', 'План 6 класів') on conflict do nothing;
-insert into tavn.study_plan_discipline (study_plan_id, discipline_id)
-  select 'TPLN00000001', d from (values (4), (9)) v(d)
-   where not exists (select from tavn.study_plan_discipline s
-                      where s.study_plan_id = 'TPLN00000001' and s.discipline_id = v.d);
+delete from tavn.study_plan_discipline;
+delete from tavn.study_plan;
+insert into tavn.study_plan_typical (study_plan_typical_id, study_plan_typical_name,
+  study_year_id) values ('TSPT00000001', 'Типовий план 6 класів', 2025) on conflict do nothing;
+insert into tavn.study_plan (study_plan_id, study_plan_name, study_plan_typical_id, school_id,
+  study_year_id, parallel_id) values ('TPLN00000001', 'План 6 класів', 'TSPT00000001', 7, 2025, 6);
+insert into tavn.study_plan_discipline (study_plan_discipline_id, study_plan_id, discipline_id,
+  hour_half_year1, hour_half_year2) values
+  ('TSPD00000001', 'TPLN00000001', 4, 2, 2), ('TSPD00000002', 'TPLN00000001', 9, 4, 4);
 update tavn.department set study_plan_id = 'TPLN00000001' where department_id = 'TDEP00000001';
 insert into tavn.divide (divide_id, divide_type_id, semester_id, divide_name) values
   ('TDIV00000001', '1', 3, 'Англійська навпіл'), ('TDIV00000002', 'LB30LQ40T4DE', 1, 'Стать');
