@@ -5,9 +5,11 @@
 #include "fDepTransferWizard.h"
 #include "fDepartmentEditor.h"
 #include "fDepartmentTree.h"
+#include "fDiscLinkEditor.h"
 #include "fDivisionTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
+#include "fStudyPlanTree.h"
 #include "fTavnSelectWizard.h"
 #include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
@@ -39,6 +41,15 @@ void RegisterSchoolParts() {
   // "Години": the teachers' hours.
   shell::RegisterOpener("TeachDiscClassLoadEditorExecute",
                         [](QAction*) { TeachDiscClassLoadEditorExecute(); });
+  // "Навчальні плани": study plans and typical plans; the class editor picks plans here.
+  shell::RegisterOpener("StudyPlanTreeExecute",
+                        [](QAction* item) { StudyPlanTreeExecute(item); });
+  StudyPlanPicker() = [](QString& id, QString& name) {
+    return StudyPlanTreeModalExecute(id, name);
+  };
+  // "Довідники" - "Зв'язок дисциплін".
+  shell::RegisterOpener("DiscLinkEditorExecute",
+                        [](QAction* item) { DiscLinkEditorExecute(item); });
   // The registration of a new installation's organisation, run after every logon.
   shell::SetOrganizationSetup([] { return TavnSelectWizardExecute(); });
 }

@@ -57,6 +57,8 @@ TfrmUMSubmitUserToGroup::TfrmUMSubmitUserToGroup(const TUserPrivilegesParams& pa
   connect(lvUserGroup, &QListWidget::itemDoubleClicked, this,
           [this] { MoveItems(false, false); });
   connect(bbtnSave(), &QPushButton::clicked, this, [this] { Save(); });
+  // Unsaved changes are asked about before the dialog closes.
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
 }
 
 TfrmUMSubmitUserToGroup::~TfrmUMSubmitUserToGroup() = default;

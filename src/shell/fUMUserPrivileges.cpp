@@ -67,6 +67,8 @@ TfrmUMUserPrivileges::TfrmUMUserPrivileges(const TUserPrivilegesParams& params, 
   };
   manager_ = std::make_unique<TUserPrivsManager>(tvUserPrivs, params_);
   connect(bbtnSave(), &QPushButton::clicked, this, [this] { Save(); });
+  // Unsaved changes are asked about before the dialog closes.
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
 }
 
 TfrmUMUserPrivileges::~TfrmUMUserPrivileges() = default;

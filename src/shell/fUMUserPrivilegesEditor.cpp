@@ -90,6 +90,7 @@ TfrmUMUserPrivTemplEditor::TfrmUMUserPrivTemplEditor(QWidget* parent)
   biSubmitToGroup = item("biSubmitToGroup", "Включити до групи",
                          "Дозволяє включити користувача до групи чи груп");
   connect(biSave, &QAction::triggered, this, [this] { isSaveChanges(); });
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   connect(biChangePassword, &QAction::triggered, this, [this] {
     if (account_) account_->ChangePassword();
   });

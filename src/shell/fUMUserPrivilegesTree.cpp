@@ -122,6 +122,8 @@ TfrmUMUserPrivilegesTree::~TfrmUMUserPrivilegesTree() {
 
 void TfrmUMUserPrivilegesTree::FormCreate() {
   grids::TfrmTemplateTreeGridDataset::FormCreate();
+  // The tree is all there is: a hidden tree kept from elsewhere does not apply.
+  SetTreeVisible(true);
   SetBaseCaption(windowTitle());
 }
 

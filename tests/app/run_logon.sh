@@ -138,6 +138,22 @@ fi
 main=$(wait_window 'АС "Тарвін", admin@' 60) || fail "the main window shows no logged-on user"
 sleep 1
 check_shot "$shots/main.png"
+# The administrator's menus: "Користувач" by its key, then to the left round to
+# "Адміністрування" (past "Допомога" and "Вікна"), and its first submenu opened.
+tip=$(xdotool search --name "Порада дня" 2>/dev/null | head -n 1 || true)
+if [ -n "$tip" ]; then xdotool windowfocus --sync "$tip" key Escape || true; sleep 0.5; fi
+xdotool windowfocus --sync "$main" || true
+xdotool key alt+Cyrillic_ka || true
+sleep 0.5
+import -window root "$shots/menu-user.png" || true
+xdotool key Left Left Left || true
+sleep 0.5
+import -window root "$shots/menu-administration.png" || true
+xdotool key Right || true
+sleep 0.5
+import -window root "$shots/menu-administration-first.png" || true
+xdotool key Escape Escape Escape || true
+sleep 0.3
 title=$(xdotool getwindowname "$main")
 echo "main window: $title"
 # The local server through its socket in the server's folder, never its TCP port.
@@ -154,4 +170,5 @@ if grep -qE "runtime error|AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanit
      "$shots/run.log"; then
   fail "the program reported a fault"
 fi
-echo "screenshots: $shots/splash.png $shots/logon.png $shots/main.png; output: $shots/run.log"
+echo "screenshots: $shots/splash.png $shots/logon.png $shots/main.png $shots/menu-*.png;" \
+  "output: $shots/run.log"

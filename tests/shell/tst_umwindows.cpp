@@ -203,6 +203,25 @@ class TestUMWindows : public QObject {
     QCOMPARE(ownRight("UMWADMIN0001", 1), QString("1"));
   }
 
+  // Closing with unsaved changes asks to save them: "Ні" keeps nothing, "Так" saves.
+  void closingAsksToSave() {
+    for (const bool save : {false, true}) {
+      ScopedDialogResponder dialogs;
+      onWindow<TfrmUMUserPrivileges>(dialogs, [](TfrmUMUserPrivileges* dialog) {
+        QCOMPARE(offered(dialog, "8"), QString("AD"));
+        dialog->miAllow->trigger();
+        dialog->close();
+      });
+      dialogs.answer(save ? klarn::mrYes : klarn::mrNo);
+      if (save) dialogs.answer(klarn::mrOk);  // the user must log on again
+      const int result = UserPrivilegesModalExecute(params("UMWLONELY001", "UMWLONELY", 1));
+      QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+      QCOMPARE(dialogs.texts().value(1), QString("Зберегти зміни в [Права UMWLONELY]?"));
+      QCOMPARE(result, int(save ? klarn::mrOk : klarn::mrCancel));
+      QCOMPARE(ownRight("UMWLONELY001", 8), QString(save ? "1" : "none"));
+    }
+  }
+
   // ---- the membership dialog -------------------------------------------------------------------
 
   void membershipMovesAndSaves() {
