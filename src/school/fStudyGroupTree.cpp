@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "DBGridEh.h"
@@ -239,8 +240,8 @@ void TfrmStudyGroupTree::FormCreate() {
   }
   splDisciplines_->setStyleSheet(
       QString("QSplitter::handle { background-color: %1; }").arg(splitter.name()));
-  const int height = qMax(40, ReadRegInteger("GROUP_DISC_GRID_HEIGHT", kDefaultDiscGridHeight));
-  splDisciplines_->setSizes({qMax(1, splDisciplines_->height() - height), height});
+  disciplinesHeight_ =
+      qMax(40, ReadRegInteger("GROUP_DISC_GRID_HEIGHT", kDefaultDiscGridHeight));
   if (ReadRegInteger("GROUP_DISC_GRID_VISIBLE", 1) == 0) setDisciplinesVisible(false);
 
   isTreePipelineDOA()->SetVariable("STUDY_YEAR_FILTER", filter);
@@ -250,6 +251,20 @@ void TfrmStudyGroupTree::FormCreate() {
   reopenDisciplines();
   saveWithoutAsking_ = false;
   RefreshItemsState();
+}
+
+void TfrmStudyGroupTree::showEvent(QShowEvent* event) {
+  shell::TfrmTemplateTreeGridDatasetTavn::showEvent(event);
+  if (!heightApplied_) QTimer::singleShot(0, this, [this] { applyDisciplinesHeight(); });
+}
+
+void TfrmStudyGroupTree::applyDisciplinesHeight() {
+  const int total = splDisciplines_->height();
+  if (heightApplied_ || total <= 0) return;
+  heightApplied_ = true;
+  // The groups keep a third of the area at least.
+  const int height = qMin(disciplinesHeight_, total * 2 / 3);
+  splDisciplines_->setSizes({total - height, height});
 }
 
 void TfrmStudyGroupTree::FormClose() {

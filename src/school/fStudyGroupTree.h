@@ -78,7 +78,12 @@ class TfrmStudyGroupTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   void biSaveGroupDiscClick();
   void biShowDisciplinesClick();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  // The discipline grid's stored height, once the window has its size.
+  void applyDisciplinesHeight();
   bool listEmpty() const;
   bool disciplinesModified() const;
   bool administratorOfSchool() const;
@@ -108,6 +113,8 @@ class TfrmStudyGroupTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   // Set when the question was answered already (closing) or an explicit save failed.
   bool saveWithoutAsking_ = false;
   bool saving_ = false;
+  bool heightApplied_ = false;
+  int disciplinesHeight_ = 400;
 };
 
 // The groups window of the main menu (a new window at every call).

@@ -311,9 +311,20 @@ class TestStudyGroupTree : public QObject {
     QCOMPARE(editor->dbeDepartment()->text(), QString("6-А (2025/2026 )"));
   }
 
-  // The discipline grid hidden at closing stays hidden at the next opening.
+  // The discipline grid keeps its height, and hidden at closing stays hidden at the next
+  // opening.
   void hiddenDisciplinesStayHidden() {
     openList(schoolUsers().admin);
+    QTRY_VERIFY(list_->dbgGroupDisc()->height() > 0 && list_->dbgGroups()->height() > 0);
+    const int total = list_->splDisciplines()->height();
+    list_->splDisciplines()->setSizes({total - 150, 150});
+    QCOMPARE(list_->dbgGroupDisc()->height(), 150);
+    list_->close();
+    QTRY_VERIFY(!openChild<TfrmStudyGroupTree>(**main_));
+    QVERIFY(clickMenuItem(**main_, "biStudyGroup"));
+    list_ = openChild<TfrmStudyGroupTree>(**main_);
+    QVERIFY(list_);
+    QTRY_COMPARE(list_->dbgGroupDisc()->height(), 150);
     QVERIFY(list_->DisciplinesVisible());
     QCOMPARE(list_->biShowDisciplines()->text(), QString("Сховати дисципліни"));
     list_->biShowDisciplines()->trigger();
