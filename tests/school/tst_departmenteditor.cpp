@@ -48,8 +48,12 @@ update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIN
 update tavn.setting set setting_value = '7' where setting_id = 'SCHOOL_ID';
 insert into tavn.cabinet (cabinet_id, cabinet_name, cabinet_order, school_id)
   values ('TCAB00000001', 'Кабінет 12', 1, 7) on conflict do nothing;
-insert into tavn.study_plan (study_plan_id, study_plan_name) values
-  ('TPLN00000001', 'План 6 класів'), ('TPLN00000002', 'План 6 класів (поглиблений)');
+insert into tavn.study_plan_typical (study_plan_typical_id, study_plan_typical_name,
+  study_year_id) values ('TSPT00000001', 'Типовий план 6 класів', 2025) on conflict do nothing;
+insert into tavn.study_plan (study_plan_id, study_plan_name, study_plan_typical_id, school_id,
+  study_year_id, parallel_id) values
+  ('TPLN00000001', 'План 6 класів', 'TSPT00000001', 7, 2025, 6),
+  ('TPLN00000002', 'План 6 класів (поглиблений)', 'TSPT00000001', 7, 2025, 6);
 insert into tavn.department (department_id, department_name, department_short_name,
   study_year_id, parallel_id, alpha, school_id, cabinet_id, educational_language_id,
   study_class_type_id, pupil_count, study_plan_id) values
