@@ -427,7 +427,10 @@ void TfrmStudyPlanTyp::prepareColumns() {
       if (column > 0) hoursEntered(g, column, text, value);
     };
   }
-  // The discipline is chosen from the list only.
+  // The discipline is chosen from the list only; hours are typed.
+  dbgMain()->OnCanShowComboBox = [](const QString& field, const QVariant&, bool& accept) {
+    accept = field.compare(kName, Qt::CaseInsensitive) == 0;
+  };
   dbgMain()->OnKeyColumnFilter = [](int column, QChar, bool& accept) {
     if (column == 0) accept = false;
   };
@@ -488,8 +491,8 @@ void TfrmStudyPlanTyp::OpenData(const QString& id, bool isNew) {
 }
 
 void TfrmStudyPlanTyp::SetCaptionTexts(const TCaptionTypicalPlan& caption) {
-  nameText_ = caption.name;
-  yearText_ = caption.yearText;
+  nameText_ = caption.Name;
+  yearText_ = caption.Year;
   updateCaption();
 }
 
@@ -806,6 +809,8 @@ bool TfrmStudyPlanTyp::isSaveChanges() {
                                     "CH_TNP_UPPER_BOUND_NOTZERO", "CH_TNP_LOWER_BOUND_NOTZERO",
                                     "cnstErrEmptyMark", "AK_STUDY_PLAN_TYPE_YR_NAME"}))
           throw;
+        // The message is read on the session too: nothing of the save may stay open.
+        if (session->InTransaction()) session->Rollback();
         restore();
         FocusControlOnPage(dbeName_);
         RefreshItemsState();

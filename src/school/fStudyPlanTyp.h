@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "TPGN.h"
+#include "uStudyPlanWindows.h"
 #include "uRealizeMainFormInterfaces.h"
 
 class QComboBox;
@@ -37,12 +38,6 @@ class TOracleQuery;
 namespace school {
 
 class TNoCrossStringLists;
-
-// The name and the study year text a typical plan's window shows in its caption.
-struct TCaptionTypicalPlan {
-  QString name;
-  QString yearText;
-};
 
 // The pupils' maximum load of an hour column's parallel.
 struct TStudentsLimitLoad {

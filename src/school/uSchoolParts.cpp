@@ -7,9 +7,11 @@
 #include "fDepartmentTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
+#include "fStudyPlanTyp.h"
 #include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
 #include "uRealizeMainFormInterfaces.h"
+#include "uStudyPlanWindows.h"
 
 namespace school {
 
@@ -35,6 +37,11 @@ void RegisterSchoolParts() {
   // "Години": the teachers' hours.
   shell::RegisterOpener("TeachDiscClassLoadEditorExecute",
                         [](QAction*) { TeachDiscClassLoadEditorExecute(); });
+  // The editors the study plan list opens.
+  StudyPlanWindows().TypicalPlanEditor = [](const QString& id, const TCaptionTypicalPlan& caption,
+                                            const QIcon& icon, bool readOnly) {
+    StudyPlanTypExecute(id, caption, icon, readOnly);
+  };
 }
 
 } // namespace school

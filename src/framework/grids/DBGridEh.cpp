@@ -879,6 +879,8 @@ bool TDBGridComboEh::CanEditAcceptKey(QChar key, const QString& text, int cursor
   if (!DataLinkActive() || !field || !Column(column).keyList.isEmpty() || !isNumeric(field))
     return true;
   const bool fraction = field->DataType == ora::FieldType::Float;
+  // Backspace only takes away.
+  if (key == QChar(8)) return true;
   // The program writes numbers with "." whatever the user's locale says.
   if (key == '-') return !text.contains('-') && cursor == 0;
   if (key == '.') return fraction && !text.contains('.') && cursor > 0;
