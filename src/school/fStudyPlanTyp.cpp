@@ -859,15 +859,11 @@ void TfrmStudyPlanTyp::RefreshItemsState() {
   biDelDiscpl_->setEnabled(upperActive && editable && odsMain_->Active() && !odsMain_->IsEmpty());
 }
 
-bool TfrmStudyPlanTyp::CloseQueryYes() {
-  if (!isSaveChanges()) return false;
-  return TfrmTemplGNTavn::CloseQueryYes();
-}
-
 bool TfrmStudyPlanTyp::CloseQueryCancel() { return false; }
 
 bool TfrmStudyPlanTyp::IsShowConfirmSaveDlg() {
-  return !ViewOnly() && ConfirmSave && biSaveData_->isEnabled();
+  // The header and the lower grid count too, not only the upper grid's rows.
+  return grids::TfrmTemplateEditor::IsShowConfirmSaveDlg() && biSaveData_->isEnabled();
 }
 
 // ---- opener ----------------------------------------------------------------------------------

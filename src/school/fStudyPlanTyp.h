@@ -80,7 +80,6 @@ class TfrmStudyPlanTyp : public grids::TfrmTemplGNTavn, public forms::IShortCutH
 
   bool isSaveChanges() override;
   void RefreshItemsState() override;
-  bool CloseQueryYes() override;
   bool CloseQueryCancel() override;
   bool IsShowConfirmSaveDlg() override;
   void FormCreate() override;

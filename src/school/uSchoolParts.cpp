@@ -1,5 +1,8 @@
 #include "uSchoolParts.h"
 
+#include <QAction>
+#include <QIcon>
+
 #include "cPreference.h"
 #include "fCalendar.h"
 #include "fDepTransferWizard.h"
@@ -7,6 +10,7 @@
 #include "fDepartmentTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
+#include "fStudyPlanEditor.h"
 #include "fStudyPlanTyp.h"
 #include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
@@ -37,7 +41,14 @@ void RegisterSchoolParts() {
   // "Години": the teachers' hours.
   shell::RegisterOpener("TeachDiscClassLoadEditorExecute",
                         [](QAction*) { TeachDiscClassLoadEditorExecute(); });
-  // The editors the study plan list opens.
+  // The editors the study plan list opens; the classes open a class's plan.
+  StudyPlanWindows().StudyPlanEditor = [](const QString& id, const QString& typicalId,
+                                          bool isNew, const QIcon& icon) {
+    StudyPlanEditorExecute(id, typicalId, isNew, icon);
+  };
+  windows.StudyPlan = [](const QString& id, QAction* item) {
+    StudyPlanEditorExecute(id, QString(), false, item ? item->icon() : QIcon());
+  };
   StudyPlanWindows().TypicalPlanEditor = [](const QString& id, const TCaptionTypicalPlan& caption,
                                             const QIcon& icon, bool readOnly) {
     StudyPlanTypExecute(id, caption, icon, readOnly);
