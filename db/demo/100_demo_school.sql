@@ -14,9 +14,22 @@ values ('DEMOADMIN001', 'admin', 'Коваленко Олена Петрівна
        ('DEMOTEACH001', 'teacher', 'Бондар Іван Миколайович', 'Вчитель', 1)
 on conflict do nothing;
 
--- The administrator holds the operation "Адміністрування"; the teacher has no right set.
+-- The teachers' group and the deputy directors' group (nobody in it yet).
+insert into tavn.um_valid_user (user_usergroup_id, login, comments, is_user)
+values ('DEMOGROUP001', 'VCHYTELI', 'Вчителі школи', 0),
+       ('DEMOGROUP002', 'ZASTUPNYKY', 'Заступники директора', 0)
+on conflict do nothing;
+insert into tavn.um_user_group (user_usergroup_id, user_par_group_id)
+values ('DEMOTEACH001', 'DEMOGROUP001')
+on conflict do nothing;
+
+-- The administrator holds the operation "Адміністрування"; the teacher has the rights of his
+-- group: the pupils, their progress and report cards.
 insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access)
-values ('DEMOADMIN001', 1, 1)
+values ('DEMOADMIN001', 1, 1),
+       ('DEMOGROUP001', 2, 1), ('DEMOGROUP001', 4, 1), ('DEMOGROUP001', 5, 1),
+       ('DEMOGROUP002', 2, 1), ('DEMOGROUP002', 3, 1), ('DEMOGROUP002', 6, 1),
+       ('DEMOGROUP002', 8, 1), ('DEMOGROUP002', 9, 1)
 on conflict do nothing;
 
 -- The demonstration school does not want to hear about free cabinets in the timetable.

@@ -189,6 +189,7 @@ begin
   values (i_user_usergroup_id, i_operation_id, i_is_access)
   returning rowid into o_doa__rowid;
   perform pck_user_management_shared.check_administrator_left();
+  perform pck_um_admin_shared.sync_admin_role();
 end;
 $$;
 
@@ -205,6 +206,7 @@ begin
    where user_usergroup_id = i_user_usergroup_id
      and operation_id = i_operation_id;
   perform pck_user_management_shared.check_administrator_left();
+  perform pck_um_admin_shared.sync_admin_role();
 end;
 $$;
 
@@ -220,6 +222,7 @@ begin
    where user_usergroup_id = i_user_usergroup_id
      and operation_id = i_operation_id;
   perform pck_user_management_shared.check_administrator_left();
+  perform pck_um_admin_shared.sync_admin_role();
 end;
 $$;
 
@@ -231,10 +234,18 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  -- Only a user goes into a group: rights never pass from one user to another.
+  if not exists (select from um_valid_user u
+                  where u.user_usergroup_id = i_user_usergroup_id and u.is_user = 1)
+     or not exists (select from um_valid_user g
+                     where g.user_usergroup_id = i_user_par_group_id and g.is_user = 0) then
+    perform pck_error.raise_application_error(-20192, 'До групи можна включити лише користувача.');
+  end if;
   insert into um_user_group (user_usergroup_id, user_par_group_id)
   values (i_user_usergroup_id, i_user_par_group_id)
   returning rowid into o_doa__rowid;
   perform pck_user_management_shared.check_administrator_left();
+  perform pck_um_admin_shared.sync_admin_role();
 end;
 $$;
 
@@ -250,5 +261,6 @@ begin
    where user_usergroup_id = i_user_usergroup_id
      and user_par_group_id = i_user_par_group_id;
   perform pck_user_management_shared.check_administrator_left();
+  perform pck_um_admin_shared.sync_admin_role();
 end;
 $$;

@@ -1,11 +1,288 @@
--- The users' administration: what an administrator does to another program user's login.
+-- The users' administration: making, changing and removing the accounts of the program. A user
+-- is a login role of the server (a member of tavn_user) with a row in um_valid_user; a group is
+-- a row of um_valid_user only. The routines that touch roles run as tavn_role_admin, a role
+-- that may make roles and nothing more (seed/992_owner.sql). Every one of them checks that the
+-- caller is an administrator and that the program keeps an administrator afterwards, whatever
+-- the client checked before. A role name is only ever the lower-case form of a login that
+-- check_user_login accepted, quoted as an identifier. Passwords arrive as SCRAM verifiers,
+-- never in clear, so no log of the server can show one.
 create schema if not exists pck_um_admin_shared;
+
+-- Holders of operation 1 are members of this role too, for whatever asks the server's roles
+-- which sessions administer the program (sync_admin_role keeps it so).
+do $$
+begin
+  if not exists (select from pg_catalog.pg_roles where rolname = 'um_tavn_admin') then
+    create role um_tavn_admin nologin;
+  end if;
+end
+$$;
+
+-- The login role of a program user's login: a member of tavn_user that neither is a superuser
+-- nor may make roles, so no routine here can reach the accounts that run the server. Null when
+-- there is none.
+create or replace function pck_um_admin_shared.program_role(i_login varchar)
+returns name
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select r.rolname
+    from pg_catalog.pg_roles r
+   where r.rolname = lower(i_login)
+     and not r.rolsuper and not r.rolcreaterole and not r.rolreplication and not r.rolbypassrls
+     and pg_catalog.pg_has_role(r.oid, 'tavn_user', 'MEMBER')
+$$;
+
+-- Whether the user may log on (1) or is switched off (0); a group, or a login without a role,
+-- is 0.
+create or replace function pck_um_admin_shared.is_user_active(i_login varchar)
+returns integer
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select coalesce((select case when r.rolcanlogin then 1 else 0 end
+                     from pg_catalog.pg_roles r
+                    where r.rolname = pck_um_admin_shared.program_role(i_login)), 0)
+$$;
+
+-- Refuses a name that cannot be a new account: blank, too long, not beginning with a Latin
+-- letter, holding anything but Latin or Ukrainian letters and digits, reserved by the server,
+-- or taken by another account or role.
+create or replace procedure pck_um_admin_shared.check_user_login(i_user_login varchar)
+  language plpgsql
+  set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_login varchar := btrim(coalesce(i_user_login, ''));
+begin
+  if v_login = '' then
+    perform pck_error.raise_application_error(-20181, 'Не задано ім''я користувача.');
+  end if;
+  if length(v_login) > 30 then
+    perform pck_error.raise_application_error(-20183,
+      'Ім''я користувача чи групи не може бути довшим за 30 символів.');
+  end if;
+  if v_login !~ '^[A-Za-z]' then
+    perform pck_error.raise_application_error(-20182,
+      'Ім''я користувача повинно починатися з латинського символу!');
+  end if;
+  if v_login !~ '^[A-Za-z0-9АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЬЮЯабвгґдеєжзиіїйклмнопрстуфхцчшщьюя]+$'
+  then
+    perform pck_error.raise_application_error(-20181,
+      'Ім''я користувача може містити лише латинські чи українські літери та цифри.');
+  end if;
+  if lower(v_login) in ('public', 'postgres', 'none', 'all', 'user')
+     or exists (select from pg_catalog.pg_roles r
+                 where r.rolname = lower(v_login)
+                   and (r.rolsuper or r.rolcreaterole or r.rolreplication or r.rolbypassrls))
+  then
+    perform pck_error.raise_application_error(-20184,
+      format('Ім''я "%s" зарезервоване сервером і не може бути ім''ям користувача.', v_login));
+  end if;
+  if exists (select from um_valid_user u where lower(u.login) = lower(v_login))
+     or exists (select from pg_catalog.pg_roles r where r.rolname = lower(v_login)) then
+    perform pck_error.raise_application_error(-20185,
+      format('Користувач або група з іменем "%s" уже існує.', v_login));
+  end if;
+end;
+$$;
+
+-- A SCRAM verifier as the server stores it; anything else is refused.
+create or replace function pck_um_admin_shared.check_verifier(i_verifier varchar)
+returns void
+language plpgsql
+immutable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if i_verifier is null
+     or i_verifier !~ '^SCRAM-SHA-256\$[0-9]+:[A-Za-z0-9+/=]+\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$'
+  then
+    perform pck_error.raise_application_error(-20115,
+      'Пароль передається серверу лише як перевірочне значення SCRAM.');
+  end if;
+end;
+$$;
+
+-- Makes the membership of um_tavn_admin follow operation 1: every program user who holds it
+-- is a member, no other is. Only the users of this database's accounts are touched (a server
+-- may hold the roles of other databases).
+create or replace function pck_um_admin_shared.sync_admin_role()
+returns void
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  r record;
+begin
+  for r in
+    select p.role_name,
+           pck_user_management_shared.get_access(u.user_usergroup_id, 1) = 1 as is_admin,
+           exists (select from pg_catalog.pg_auth_members m
+                    where m.roleid = (select oid from pg_catalog.pg_roles
+                                       where rolname = 'um_tavn_admin')
+                      and m.member = (select oid from pg_catalog.pg_roles
+                                       where rolname = p.role_name)) as is_member
+      from um_valid_user u
+      cross join lateral (select pck_um_admin_shared.program_role(u.login) as role_name) p
+     where u.is_user = 1 and p.role_name is not null
+  loop
+    if r.is_admin and not r.is_member then
+      execute format('grant um_tavn_admin to %I', r.role_name);
+    elsif r.is_member and not r.is_admin then
+      execute format('revoke um_tavn_admin from %I', r.role_name);
+    end if;
+  end loop;
+end;
+$$;
+
+-- Whether another user than this login holds operation 1 and can log on.
+create or replace function pck_um_admin_shared.other_active_administrator(i_login varchar)
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select exists (
+    select from um_valid_user u
+     where u.is_user = 1 and lower(u.login) <> lower(i_login)
+       and pck_user_management_shared.get_access(u.user_usergroup_id, 1) = 1
+       and pck_um_admin_shared.is_user_active(u.login) = 1)
+$$;
+
+-- Creates a user (a login role with the password given by its verifier, switched off unless
+-- i_is_user_active is 1) or a group, with the key the client made.
+create or replace procedure pck_um_admin_shared.add_user(
+  i_login varchar, i_new_password varchar, i_comments varchar, i_is_user_active integer,
+  i_user_usergroup_id varchar, i_is_user integer)
+  language plpgsql security definer
+  set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_login varchar := btrim(i_login);
+  v_role  name;
+begin
+  perform pck_user_management_shared.check_admin_right();
+  call pck_um_admin_shared.check_user_login(v_login);
+  if coalesce(i_is_user, -1) not in (0, 1) then
+    perform pck_error.raise_application_error(-20190, 'Невідомий вид облікового запису.');
+  end if;
+  insert into um_valid_user (user_usergroup_id, login, comments, is_user)
+  values (i_user_usergroup_id, v_login, i_comments, i_is_user);
+  if i_is_user = 1 then
+    if nullif(i_new_password, '') is null then
+      perform pck_error.raise_application_error(-20186, 'Для користувача потрібно задати пароль.');
+    end if;
+    perform pck_um_admin_shared.check_verifier(i_new_password);
+    v_role := lower(v_login);
+    execute format('create role %I %s password %L in role tavn_user', v_role,
+                   case when coalesce(i_is_user_active, 1) = 1 then 'login' else 'nologin' end,
+                   i_new_password);
+    call tavn_admin.apply_login_rules(v_role);
+  end if;
+end;
+$$;
+
+-- Changes the remark of an account and switches a user on or off. Nobody switches himself off,
+-- and the last administrator who can log on stays on.
+create or replace procedure pck_um_admin_shared.edit_user(
+  i_user_usergroup_id varchar, i_comments varchar, i_is_user_active integer)
+  language plpgsql security definer
+  set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_account um_valid_user%rowtype;
+  v_role    name;
+begin
+  perform pck_user_management_shared.check_admin_right();
+  select * into v_account from um_valid_user where user_usergroup_id = i_user_usergroup_id
+     for update;
+  if not found then
+    perform pck_error.raise_application_error(-20190, 'Обліковий запис не знайдено.');
+  end if;
+  update um_valid_user set comments = i_comments where user_usergroup_id = i_user_usergroup_id;
+  if v_account.is_user <> 1 or i_is_user_active is null
+     or i_is_user_active = pck_um_admin_shared.is_user_active(v_account.login) then
+    return;
+  end if;
+  v_role := pck_um_admin_shared.program_role(v_account.login);
+  if v_role is null then
+    perform pck_error.raise_application_error(-20114,
+      format('Користувача %s не знайдено серед користувачів програми.', v_account.login));
+  end if;
+  if i_is_user_active = 1 then
+    execute format('alter role %I login', v_role);
+    return;
+  end if;
+  if v_role = lower(session_user) then
+    perform pck_error.raise_application_error(-20189,
+      'Не можна вимкнути обліковий запис, під яким зараз працюєте.');
+  end if;
+  if pck_user_management_shared.get_access(v_account.user_usergroup_id, 1) = 1
+     and not pck_um_admin_shared.other_active_administrator(v_account.login) then
+    perform pck_error.raise_application_error(-20187,
+      format('Не можна вимкнути користувача "%s", який є останнім з правами адміністратора.',
+             v_account.login));
+  end if;
+  execute format('alter role %I nologin', v_role);
+end;
+$$;
+
+-- Removes a user (with his login role) or a group, with their rights and memberships. Nobody
+-- removes himself, and the program keeps an administrator.
+create or replace procedure pck_um_admin_shared.drop_user(i_user_usergroup_id varchar)
+  language plpgsql security definer
+  set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_account um_valid_user%rowtype;
+  v_role    name;
+begin
+  perform pck_user_management_shared.check_admin_right();
+  select * into v_account from um_valid_user where user_usergroup_id = i_user_usergroup_id
+     for update;
+  if not found then
+    perform pck_error.raise_application_error(-20190, 'Обліковий запис не знайдено.');
+  end if;
+  if v_account.is_user = 1 and lower(v_account.login) = lower(session_user) then
+    perform pck_error.raise_application_error(-20188,
+      'Не можна видаляти користувача, під яким зараз працюєте.');
+  end if;
+  delete from um_valid_user_operation where user_usergroup_id = i_user_usergroup_id;
+  delete from um_user_group
+   where user_usergroup_id = i_user_usergroup_id or user_par_group_id = i_user_usergroup_id;
+  delete from um_valid_user where user_usergroup_id = i_user_usergroup_id;
+  if pck_user_management_shared.administrator_count() = 0 then
+    perform pck_error.raise_application_error(-20187,
+      case when v_account.is_user = 1
+           then format('Не можна видаляти користувача "%s", який є останнім з правами '
+                       'адміністратора.', v_account.login)
+           else format('Не можна видаляти групу "%s", яка є останньою з правами '
+                       'адміністратора і до якої входять користувачі.', v_account.login) end);
+  end if;
+  if v_account.is_user = 1 then
+    v_role := pck_um_admin_shared.program_role(v_account.login);
+    if v_role is not null then
+      begin
+        execute format('drop role %I', v_role);
+      exception
+        when dependent_objects_still_exist then
+          perform pck_error.raise_application_error(-20191,
+            format('Користувача "%s" не можна видалити: йому належать об''єкти бази даних.',
+                   v_account.login));
+      end;
+    end if;
+  end if;
+  perform pck_um_admin_shared.sync_admin_role();
+end;
+$$;
 
 -- Sets the password of a program user. The client sends the SCRAM verifier of the new
 -- password, never the password: anything else is refused, so no statement log of the server
--- ever holds a password. Administrators only; the login must be a program user (a member of
--- tavn_user) that is neither a superuser nor able to make roles, so the routine cannot reach
--- the accounts that run the server.
+-- ever holds a password. Administrators only; the login must be a program user.
 create or replace procedure pck_um_admin_shared.change_user_password(i_login varchar,
                                                                      i_new_password varchar)
   language plpgsql security definer
@@ -15,21 +292,12 @@ declare
   v_role name;
 begin
   perform pck_user_management_shared.check_admin_right();
-  select r.rolname into v_role
-    from pg_catalog.pg_roles r
-   where r.rolname = lower(i_login)
-     and r.rolcanlogin and not r.rolsuper and not r.rolcreaterole
-     and pg_catalog.pg_has_role(r.oid, 'tavn_user', 'MEMBER');
-  if not found then
+  v_role := pck_um_admin_shared.program_role(i_login);
+  if v_role is null then
     perform pck_error.raise_application_error(-20114,
       format('Користувача %s не знайдено серед користувачів програми.', i_login));
   end if;
-  if i_new_password is null
-     or i_new_password !~ '^SCRAM-SHA-256\$[0-9]+:[A-Za-z0-9+/=]+\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$'
-  then
-    perform pck_error.raise_application_error(-20115,
-      'Пароль передається серверу лише як перевірочне значення SCRAM.');
-  end if;
+  perform pck_um_admin_shared.check_verifier(i_new_password);
   execute format('alter role %I password %L', v_role, i_new_password);
 end;
 $$;

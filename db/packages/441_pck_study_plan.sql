@@ -425,3 +425,55 @@ as $$
           or spd.hour_half_year2 not between sptd.lower_bound and sptd.upper_bound)
   having count(*) > 0
 $$;
+
+-- ---- what the study plan editor asks before a discipline changes or goes --------------------
+
+-- 1 when marks were given by the discipline of the plan, else 0 (0 while the marks are not
+-- kept in this database).
+create or replace function pck_study_plan.has_marks(i_study_plan_id varchar,
+                                                    i_discipline_id integer)
+returns integer
+language plpgsql
+stable
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_found boolean;
+begin
+  if to_regclass('tavn.test_result') is null then
+    return 0;
+  end if;
+  execute 'select exists (select from tavn.study_plan_discipline spd
+                            join tavn.test_result tr
+                              on tr.study_plan_discipline_id = spd.study_plan_discipline_id
+                           where spd.study_plan_id = $1 and spd.discipline_id = $2)'
+     into v_found using i_study_plan_id, i_discipline_id;
+  return case when v_found then 1 else 0 end;
+end;
+$$;
+
+-- 1 when the discipline is in the timetable of a class that studies by the plan (one of its
+-- study groups), else 0 (0 while the timetable is not kept in this database).
+create or replace function pck_study_plan.is_in_schedule(i_study_plan_id varchar,
+                                                         i_discipline_id integer)
+returns integer
+language plpgsql
+stable
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_found boolean;
+begin
+  if to_regclass('tavn.schedule') is null then
+    return 0;
+  end if;
+  execute 'select exists (select from tavn.schedule sch
+                            join tavn.study_group sg on sg.study_group_id = sch.study_group_id
+                            join tavn.department d on d.department_id = sg.department_id
+                           where d.study_plan_id = $1 and sch.discipline_id = $2)'
+     into v_found using i_study_plan_id, i_discipline_id;
+  return case when v_found then 1 else 0 end;
+end;
+$$;

@@ -23,12 +23,15 @@ create schema if not exists tavn_admin;
 -- What every login role of a program user gets when it is made (by the installation, the
 -- users' administration or a test): at most this many sessions at once, so that one user
 -- cannot take every connection of the server. The server's superuser keeps the connections
--- reserved for it (superuser_reserved_connections), the way in when all else is taken.
+-- reserved for it (superuser_reserved_connections), the way in when all else is taken. A
+-- login that holds the administration right gets the administrators' role at once
+-- (pck_um_admin_shared.sync_admin_role).
 create or replace procedure tavn_admin.apply_login_rules(i_login name)
   language plpgsql
   set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   execute format('alter role %I connection limit 10', i_login);
+  perform pck_um_admin_shared.sync_admin_role();
 end
 $$;

@@ -80,8 +80,9 @@ insert into tavn.dict_degree (degree_id, degree_name)
 values (1, 'Доктор філософії'), (2, 'Кандидат наук'), (3, 'Доктор наук')
 on conflict do nothing;
 
+-- Type 2 is the after-school group: only it may be paid for by the parents.
 insert into tavn.dict_division_type (division_type_id, division_type_name)
-values (1, 'Група продовженого дня'), (2, 'Гурток'), (3, 'Факультатив'),
+values (1, 'Гурток'), (2, 'Група продовженого дня'), (3, 'Факультатив'),
        (4, 'Спортивна секція'), (5, 'Курс за вибором')
 on conflict do nothing;
 

@@ -14,6 +14,7 @@
 #include "uOpeners.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
+#include "uUserAdminParts.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void RegisterProgramParts() {
   reports::RegisterReportMenu();
   shell::RegisterDictionaryParts();
   school::RegisterSchoolParts();
+  shell::RegisterUserAdminParts();
   shell::RegisterOpener(QStringLiteral("PreferenceTavnExecute"),
                         [](QAction* item) { shell::PreferenceTavnExecute(item); });
   shell::RegisterOpener(QStringLiteral("TipExecute"),

@@ -105,7 +105,8 @@ TfrmTavnSelectWizard::TfrmTavnSelectWizard(QWidget* parent) : TfrmTemplateWizard
   start->addWidget(title(tsStart(), "Майстер реєстрації зареєструє ваш навчальний заклад чи орган "
                                     "освіти для подальшого використання його реквізитів "
                                     "програмою"));
-  auto* summary = new QLabel("Сумарна інформація, яку вибирає майстер: \r   - вид організації;\r"
+  // A label breaks lines at line feeds only.
+  auto* summary = new QLabel("Сумарна інформація, яку вибирає майстер: \n   - вид організації;\n"
                              "   - місто і/або район і/або школу, адресу, телефон.",
                              tsStart());
   summary->setWordWrap(true);
@@ -310,6 +311,10 @@ void TfrmTavnSelectWizard::RefreshButtons() {
     btnNext()->setEnabled(true);
   }
   if (page == tsFinish()) tsFinishShow();
+  // The address and telephone are the chosen school's.
+  const bool chosen = odsDictSchool_->Active() && !odsDictSchool_->IsEmpty();
+  dbeAddressSchool_->setEnabled(chosen);
+  dbeTelephone_->setEnabled(chosen);
 }
 
 void TfrmTavnSelectWizard::kindButtonClick(int kind) {
@@ -317,6 +322,11 @@ void TfrmTavnSelectWizard::kindButtonClick(int kind) {
   btnNext()->setEnabled(true);
   btnNextClick();
   btnPrevious()->setVisible(true);
+  // The keyboard goes on where the kind's page begins.
+  QWidget* first = kind == 0 ? static_cast<QWidget*>(dbcobCityGorono_)
+                 : kind == 1 ? static_cast<QWidget*>(dbcobCityRayono_)
+                             : static_cast<QWidget*>(btnSchool_);
+  first->setFocus();
 }
 
 void TfrmTavnSelectWizard::cityChange() {

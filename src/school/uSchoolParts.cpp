@@ -8,10 +8,14 @@
 #include "fDepTransferWizard.h"
 #include "fDepartmentEditor.h"
 #include "fDepartmentTree.h"
+#include "fDiscLinkEditor.h"
+#include "fDivisionTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
 #include "fStudyPlanEditor.h"
+#include "fStudyPlanTree.h"
 #include "fStudyPlanTyp.h"
+#include "fTavnSelectWizard.h"
 #include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -28,6 +32,8 @@ void RegisterSchoolParts() {
   windows.Copy = [](const QString& id, QAction* item) { DepartmentEditorCopyExecute(id, item); };
   windows.Edit = [](const QString& id, QAction* item) { DepartmentEditorExecute(id, item); };
   windows.TransferWizard = [](QAction* item) { DepTransferWizardExecute(item); };
+  // "ГПД, гуртки, факультативи": the divisions' list.
+  shell::RegisterOpener("DivisionTreeExecute", [](QAction* item) { DivisionTreeExecute(item); });
   // "Довідники" - "Календар".
   shell::RegisterOpener("CalendarExecute", [](QAction* item) { CalendarExecute(item); });
   // "Паспорт школи": a school's own passport, or the passports of a department's schools.
@@ -41,6 +47,17 @@ void RegisterSchoolParts() {
   // "Години": the teachers' hours.
   shell::RegisterOpener("TeachDiscClassLoadEditorExecute",
                         [](QAction*) { TeachDiscClassLoadEditorExecute(); });
+  // "Навчальні плани": study plans and typical plans; the class editor picks plans here.
+  shell::RegisterOpener("StudyPlanTreeExecute",
+                        [](QAction* item) { StudyPlanTreeExecute(item); });
+  StudyPlanPicker() = [](QString& id, QString& name) {
+    return StudyPlanTreeModalExecute(id, name);
+  };
+  // "Довідники" - "Зв'язок дисциплін".
+  shell::RegisterOpener("DiscLinkEditorExecute",
+                        [](QAction* item) { DiscLinkEditorExecute(item); });
+  // The registration of a new installation's organisation, run after every logon.
+  shell::SetOrganizationSetup([] { return TavnSelectWizardExecute(); });
   // The editors the study plan list opens; the classes open a class's plan.
   StudyPlanWindows().StudyPlanEditor = [](const QString& id, const QString& typicalId,
                                           bool isNew, const QIcon& icon) {

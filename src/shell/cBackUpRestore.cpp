@@ -448,24 +448,30 @@ bool TDbBackup::checkArchive(const QString& fileName) {
   return check.Ok;
 }
 
-bool TDbBackup::BackUpDatabase() {
+// What a backup and a restore start with: nothing left of the last run, the progress shown,
+// and the program's connection closed (whether it is still open is noted for
+// reconnectIfNeeded).
+void TDbBackup::begin(int mode, const QString& totalPrefix) {
   Q_ASSERT(!ArchiveFileName.isEmpty());
-  mode_ = BackupMode;
+  mode_ = mode;
   cancelled_ = error_ = false;
   skipped_.clear();
   notFound_.clear();
   badCrc_.clear();
   damaged_.clear();
-  startProgress(QStringLiteral("Створення резервної копії; сумарно"));
+  startProgress(totalPrefix);
   stage_ = StageInit;
   setTotal(0);
   setDetail(QStringLiteral("Ініціалізація"), 50);
-
   try {
     connection_->Disconnect();
   } catch (const ora::EAbort&) {
   }
   reconnect_ = connection_->IsConnected();
+}
+
+bool TDbBackup::BackUpDatabase() {
+  begin(BackupMode, QStringLiteral("Створення резервної копії; сумарно"));
 
   const QString service = GetServiceName();
   const int state = util::GetServiceState(service);
@@ -665,22 +671,7 @@ bool TDbBackup::restoreInto(const QString& staging) {
 }
 
 bool TDbBackup::RestoreDatabase() {
-  Q_ASSERT(!ArchiveFileName.isEmpty());
-  mode_ = RestoreMode;
-  cancelled_ = error_ = false;
-  skipped_.clear();
-  notFound_.clear();
-  badCrc_.clear();
-  damaged_.clear();
-  startProgress(QStringLiteral("Відновлення з резервної копії; сумарно"));
-  stage_ = StageInit;
-  setTotal(0);
-  setDetail(QStringLiteral("Ініціалізація"), 50);
-  try {
-    connection_->Disconnect();
-  } catch (const ora::EAbort&) {
-  }
-  reconnect_ = connection_->IsConnected();
+  begin(RestoreMode, QStringLiteral("Відновлення з резервної копії; сумарно"));
 
   const auto cancelled = [this] {
     if (progressShown_) {

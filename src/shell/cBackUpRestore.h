@@ -93,6 +93,8 @@ class TDbBackup {
   void setProgress(int percent);
   void setTotal(int percent);
   void setDetail(const QString& caption, int percent);
+  // The common start of BackUpDatabase and RestoreDatabase.
+  void begin(int mode, const QString& totalPrefix);
   void startProgress(const QString& totalPrefix);
   void endProgress();
   bool cancelRequested();

@@ -129,8 +129,34 @@ void drawPicture(QPainter& p, int index) {
       p.drawLine(QPointF(1, 3), QPointF(8, 9));
       p.drawLine(QPointF(15, 3), QPointF(8, 9));
       break;
-    default:
+    default: {
+      struct Tile {
+        int index;
+        const char* letter;
+        QColor colour;
+      };
+      static const Tile tiles[] = {
+          {imgPupil, "У", QColor(40, 90, 170)},      {imgEmployee, "С", QColor(40, 150, 60)},
+          {imgStudyPlan, "П", QColor(130, 70, 160)}, {imgTestResult, "5", QColor(200, 50, 40)},
+          {imgAttestation, "А", QColor(220, 140, 30)}, {imgSchedule, "Р", QColor(30, 140, 150)},
+          {imgTeachingLoad, "Н", QColor(90, 110, 40)}, {imgMicroregion, "М", QColor(150, 90, 50)},
+          {imgOrders, "§", QColor(110, 110, 120)},   {imgSz, "З", QColor(60, 60, 140)},
+          {imgStatistics, "Σ", QColor(30, 110, 90)}, {imgCheck, "✓", QColor(170, 40, 90)},
+          {imgPassport, "Ш", QColor(50, 120, 200)}};
+      for (const Tile& tile : tiles) {
+        if (tile.index != index) continue;
+        p.setPen(QPen(tile.colour.darker(140), 1));
+        p.setBrush(tile.colour);
+        p.drawRoundedRect(QRectF(1, 1, 14, 14), 3, 3);
+        QFont font = p.font();
+        font.setPixelSize(11);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QString::fromUtf8(tile.letter));
+      }
       break;
+    }
   }
 }
 

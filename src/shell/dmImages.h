@@ -26,6 +26,20 @@ enum TMainImage {
   imgPassword = 11,
   imgConnParameters = 12,
   imgMessages = 13,
+  // The modules and the administration's own items: a letter on a coloured tile.
+  imgPupil = 14,
+  imgEmployee = 15,
+  imgStudyPlan = 16,
+  imgTestResult = 17,
+  imgAttestation = 18,
+  imgSchedule = 19,
+  imgTeachingLoad = 20,
+  imgMicroregion = 21,
+  imgOrders = 22,
+  imgSz = 23,
+  imgStatistics = 24,
+  imgCheck = 25,
+  imgPassport = 26,
   imgMainImageCount
 };
 

@@ -108,6 +108,13 @@ void BuildResultPage(QWidget* page, TBkpWizardParts& parts) {
   layoutOf(page)->addWidget(parts.memResult);
 }
 
+void ShowResult(TBkpWizardParts& parts, const QStringList& messages, bool done,
+                const QString& success, const QString& failure) {
+  QStringList shown = messages;
+  if (shown.isEmpty()) shown << (done ? success : failure);
+  parts.memResult->setPlainText(shown.join(QLatin1Char('\n')).remove(QLatin1Char('\r')));
+}
+
 bool MayOpenWizard(forms::IManageBaseConnect* connection) {
   Q_ASSERT(connection);
   if (!IsServerInstalled()) {
@@ -242,12 +249,10 @@ void TfrmBkpBackupWizard::FinishWizard() {
   } catch (const ENotStartServer& e) {
     messages_ << e.message();
   }
-  QStringList shown = messages_;
-  if (done && shown.isEmpty())
-    shown << QStringLiteral("Створення резервної копії бази завершене успішно");
-  if (shown.isEmpty())
-    shown << QStringLiteral("Під час роботи майстра виникла помилка. Резервну копію не створено");
-  parts_.memResult->setPlainText(shown.join(QLatin1Char('\n')).remove(QLatin1Char('\r')));
+  bkp::ShowResult(parts_, messages_, done,
+                  QStringLiteral("Створення резервної копії бази завершене успішно"),
+                  QStringLiteral("Під час роботи майстра виникла помилка. Резервну копію не "
+                                 "створено"));
   IsFinished = done;
 }
 

@@ -83,6 +83,9 @@ void BuildFilePage(QWidget* page, const QString& title, const QString& text,
 void BuildFinishPage(QWidget* page, const QString& totalTitle, bool totalFirst,
                      TBkpWizardParts& parts);
 void BuildResultPage(QWidget* page, TBkpWizardParts& parts);
+// The result page's text: the run's messages, else the success or the failure sentence.
+void ShowResult(TBkpWizardParts& parts, const QStringList& messages, bool done,
+                const QString& success, const QString& failure);
 QLabel* Title(QWidget* page, const QString& text);
 QLabel* Text(QWidget* page, const QString& text);
 // The checks before either wizard opens; false when it must not.

@@ -124,12 +124,10 @@ void TfrmBkpRestoreWizard::FinishWizard() {
   parts_.memResult->clear();
   messages_.clear();
   const bool done = backup_->RestoreDatabase();
-  QStringList shown = messages_;
-  if (done && shown.isEmpty())
-    shown << QStringLiteral("Відновлення бази з резервної копії завершене успішно");
-  if (shown.isEmpty())
-    shown << QStringLiteral("Під час роботи майстра виникла помилка. Відновлення не відбулося");
-  parts_.memResult->setPlainText(shown.join(QLatin1Char('\n')).remove(QLatin1Char('\r')));
+  bkp::ShowResult(parts_, messages_, done,
+                  QStringLiteral("Відновлення бази з резервної копії завершене успішно"),
+                  QStringLiteral("Під час роботи майстра виникла помилка. Відновлення не "
+                                 "відбулося"));
   IsFinished = done;
 }
 

@@ -21,6 +21,7 @@
 #include "dmImagesShared.h"
 #include "dmMain.h"
 #include "dmSynonym.h"
+#include "fBaseCheckProtocol.h"
 #include "fChangeUserPassword.h"
 #include "fConnParameters.h"
 #include "fFormThread.h"
@@ -206,7 +207,8 @@ void TfrmMainAllTemplate::buildComponents() {
   connect(BiCascade, &QAction::triggered, mdiMain, &QMdiArea::cascadeSubWindows);
   connect(biTile, &QAction::triggered, mdiMain, &QMdiArea::tileSubWindows);
   connect(bsiWindows->menu(), &QMenu::aboutToShow, this, [this] { fillWindowList(); });
-  connect(biHelpHelp, &QAction::triggered, this, [] { forms::ShowHelpOrMessage(0); });
+  connect(biHelpHelp, &QAction::triggered, this,
+          [this] { forms::ShowHelpOrMessage(MainHelpContext); });
   BindOpener(biHelpTip, QStringLiteral("TipExecute"));
   BindOpener(biHelpHistory, QStringLiteral("HistoryExecute"));
 }
@@ -515,6 +517,11 @@ bool TfrmMainAllTemplate::LogOff() {
   // The windows, the last opened first; one that refuses to close stops the logoff there.
   QList<QPointer<QWidget>> windows;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
+    // A check protocol only hides when closed; it belongs to the session and goes with it.
+    if (auto* protocol = qobject_cast<checks::TfrmBaseCheckProtocol*>(widget)) {
+      protocol->deleteLater();
+      continue;
+    }
     auto* form = qobject_cast<forms::TfrmAnyForm*>(widget);
     if (form && !form->IsModal() && form->isVisible()) windows.prepend(form);
   }

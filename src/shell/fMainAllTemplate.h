@@ -102,6 +102,9 @@ class TfrmMainAllTemplate : public QMainWindow,
   TStatusPanel* StatusPanel(int index) const;
   int StatusPanelCount() const { return int(statusPanels_.size()); }
 
+  // The help context "Довідка" (F1 in the main window itself) opens the help at.
+  int MainHelpContext = 0;
+
   prefs::TPreference* Preference() const { return preference_.get(); }
   ora::TOracleSession* Session() const;
   bool IsConnected() const;

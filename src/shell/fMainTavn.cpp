@@ -4,10 +4,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 
 #include "Klarn.h"
 #include "cEventMessager.h"
 #include "OracleQuery.h"
+#include "OracleSession.h"
 #include "cPictures.h"
 #include "cPreferenceTavn.h"
 #include "cVarsShared.h"
@@ -16,6 +20,9 @@
 #include "fAbout.h"
 #include "fConnect.h"
 #include "fRightsSetComponent.h"
+#include "fTempl.h"
+#include "uBaseCheckProtocolTavn.h"
+#include "uHelp.h"
 #include "uDictionaryMenu.h"
 #include "uIniFile.h"
 #include "uLocalServer.h"
@@ -24,6 +31,7 @@
 #include "UtilsZELVO.h"
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
+#include "uRealizeMainFormInterfaces.h"
 
 namespace shell {
 
@@ -61,40 +69,24 @@ TfrmMainTavn::TfrmMainTavn(QWidget* parent) : TfrmMainFormTemplate(parent) {
   tbtMainMenu->insertAction(bsiChild, bsiModule);
   tbtMainMenu->setWindowTitle(QStringLiteral("Головне меню"));
 
-  bsiLogReport = new forms::TTBSubmenuItem(QStringLiteral("bsiLogReport"),
-                                           QStringLiteral("Системні журнали"), -1, this);
-  bsiAdministration->menu()->insertAction(biPreferences, bsiLogReport);
-  bsiAdministration->menu()->insertSeparator(biPreferences);
-  bsiDictionaries = BuildDictionaryMenu(
-      this, [this](QObject* item) { miPreferencesDictionariesClick(item); });
-  bsiAdministration->menu()->insertAction(bsiLogReport, bsiDictionaries);
-  bsiAdministration->menu()->insertSeparator(bsiLogReport);
-  bsiDataBackupRestore = new forms::TTBSubmenuItem(
-      QStringLiteral("bsiDataBackupRestore"), QStringLiteral("Збереження/відновлення бази"), -1,
-      this);
-  biBackUpDatabase = new forms::TTBItem(QStringLiteral("biBackUpDatabase"),
-                                        QStringLiteral("Зробити резервну копію бази..."), -1, this);
-  biRestoreDatabase = new forms::TTBItem(QStringLiteral("biRestoreDatabase"),
-                                         QStringLiteral("Відновити базу з резервної копії..."), -1,
-                                         this);
-  bsiDataBackupRestore->menu()->addAction(biBackUpDatabase);
-  bsiDataBackupRestore->menu()->addAction(biRestoreDatabase);
-  bsiAdministration->menu()->insertAction(bsiLogReport, bsiDataBackupRestore);
-  BindOpener(biBackUpDatabase, QStringLiteral("BkpBackupWizardExecute"));
-  BindOpener(biRestoreDatabase, QStringLiteral("BkpRestoreWizardExecute"));
+  buildModuleMenu();
+  buildAdministrationMenu();
   bsiService->setVisible(false);
 
   BindOpener(biUsersManagerAccess, QStringLiteral("UMUserPrivilegesTreeExecute"));
-  BindOpener(biPreferences, QStringLiteral("PreferenceTavnExecute"));
   connect(biHelpAbout, &QAction::triggered, this, [this] { biHelpAboutClick(); });
 
   rcMain = new TRightsSetComponent(this);
   rcMain->setObjectName(QStringLiteral("rcMain"));
   rcMain->SetOraSession(Session());
   rcMain->OnSetComponentAccess = [this](QObject*, bool) { rcMainSetComponentAccess(); };
+  SetOpenerClickFilter([this](QAction* item) { return SchoolOnlyClickAllowed(item); });
+  forms::SetHelpContextResolver([this](const QWidget* form) { return HelpContextOfForm(form); });
 }
 
 TfrmMainTavn::~TfrmMainTavn() {
+  SetOpenerClickFilter(nullptr);
+  forms::SetHelpContextResolver(nullptr);
   // The messenger's handler calls into this window.
   if (messenger_) messenger_->OnReceive = nullptr;
 }
@@ -111,7 +103,8 @@ void TfrmMainTavn::FormCreate() {
   TfrmMainFormTemplate::FormCreate();
   tbtModule->ShowItems(bicModule);
   bsiModule->menu()->addActions(bicModule->Items());
-  UpdateModuleMenu();
+  updateSubmenus();
+  loadHelpContexts();
 }
 
 void TfrmMainTavn::LinkPreference() {
@@ -155,15 +148,91 @@ void TfrmMainTavn::SetConnected(bool connected) {
     SetModuleItemsDisabled(false);
     SetDictVarCollection(MakeDictVarCollection());
     RegisterDictionaries(GetDictVarCollection()->DictionaryList());
+    // A new installation learns first which organisation it serves; given up, or refused to
+    // a user who may not set it up, the logon is undone.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    int setup = 2;
+    try {
+      setup = RunOrganizationSetup();
+    } catch (...) {
+      QApplication::restoreOverrideCursor();
+      aUserLogOffExecute();
+      throw;
+    }
+    QApplication::restoreOverrideCursor();
+    if (setup != 0 && setup != 1) {
+      aUserLogOffExecute();
+      return;
+    }
     if (dmImages) forms::StretchImageList(dmImages->ilReportButtons, dmImages->ilReportButtons24);
-    BuildReportsMenu();
-    rcMain->ApplyRights();
+    CheckImageListPairs();
     StartDataEventListening();
+    // Set up now: the settings are read again and the menus follow the kind just chosen.
+    if (setup == 1 && Preference()) {
+      Preference()->LoadSettings();
+      ApplyAccessToMenus();
+      SetMenusEnabled(true);
+    }
+    BuildReportsMenu();
+    BuildSchoolOnlyItems();
+    ApplySchoolOnlyItems();
+    UpdateAdministrationMenu();
+    CheckOrgKindSetting();
+    CheckServerDate();
+    rcMain->ApplyRights();
   } else {
     SetModuleItemsDisabled(true);
     FreeDictionaryModules();
+    dateRecalcMode_ = false;
+    biRecalcActualDate->setVisible(false);
+    biAdministrationSep4->setVisible(false);
+    UpdateAdministrationMenu();
   }
-  UpdateAdministrationMenu();
+}
+
+void TfrmMainTavn::CheckOrgKindSetting() {
+  // The check writes nothing: the transaction its call opened ends here.
+  const bool inTransaction = Session()->InTransaction();
+  struct EndTransaction {
+    ora::TOracleSession* session;
+    bool keep;
+    ~EndTransaction() {
+      if (!keep && session->InTransaction()) session->Rollback();
+    }
+  } endTransaction{Session(), inTransaction};
+  try {
+    OraQueryExecute(QStringLiteral("begin pck_setting.check_org_kind_setting; end;"), {},
+                    Session(), {});
+  } catch (const ora::EOracleError& e) {
+    QString message;
+    if (GetSuspectedErrorMessage(e,
+                                 {QStringLiteral("cnstErrorNotFoundOrgKind"),
+                                  QStringLiteral("cnstErrorParOrgKind"),
+                                  QStringLiteral("cnstErrorAllParOrgKind"),
+                                  QStringLiteral("cnstErrorExcessOrgKind")},
+                                 message))
+      klarn::MessageDlg(message + QStringLiteral("\rПродовження роботи може призвести до появи "
+                                                 "некоректних даних.\rБудь ласка, зверніться в "
+                                                 "службу підтримки."),
+                        klarn::mtError, {klarn::mbOK});
+    // Any other error of the check does not stop the work either.
+  }
+}
+
+bool TfrmMainTavn::CheckServerDate() {
+  const int correct =
+      OraQueryGetValue(QStringLiteral("select pck_time_control.is_correct_date() is_correct_date "
+                                      "from dual"),
+                       {QStringLiteral("IS_CORRECT_DATE")}, Session())
+          .toInt();
+  if (correct >= 0) return true;
+  klarn::MessageDlg(QStringLiteral("Некоректна дата сервера або дати налаштування.\r\nРобота "
+                                   "програми неможлива.\r\nПроведіть процедуру визначення дати "
+                                   "налаштування"),
+                    klarn::mtError, {klarn::mbOK});
+  SetModuleItemsDisabled(true);
+  SetDateRecalcMode(true);
+  return false;
 }
 
 QString TfrmMainTavn::BackupDirectory() const {
@@ -190,7 +259,7 @@ void TfrmMainTavn::UpdateAdministrationMenu() {
     item->setEnabled(installed && !OpenerMissing(item));
   }
   bsiDataBackupRestore->setVisible(mayBackUp && HasVisibleItems(bsiDataBackupRestore));
-  bsiDataBackupRestore->setEnabled(true);
+  bsiDataBackupRestore->setEnabled(!dateRecalcMode_);
   // A submenu with nothing to offer does not stand in the menu.
   if (!HasVisibleItems(bsiLogReport)) bsiLogReport->setVisible(false);
   updateDictionaryMenu();
@@ -208,12 +277,6 @@ void TfrmMainTavn::Disconnect() {
   if (IsConnected()) aUserLogOffExecute();
 }
 
-void TfrmMainTavn::SetModuleItemsDisabled(bool disabled) {
-  if (forms::ApplicationMainForm() != this) return;
-  bsiModule->setEnabled(!disabled);
-  for (QAction* item : bicModule->Items()) item->setEnabled(!disabled && !OpenerMissing(item));
-}
-
 void TfrmMainTavn::UpdateModuleMenu() {
   const bool any = HasVisibleItems(bsiModule);
   bsiModule->setVisible(any);
@@ -228,41 +291,6 @@ void TfrmMainTavn::UpdateModuleMenu() {
 void TfrmMainTavn::ToggleToolbarClick(QAction* item) {
   TfrmMainFormTemplate::ToggleToolbarClick(item);
   UpdateModuleMenu();
-}
-
-void TfrmMainTavn::ApplyAccessToMenus() {
-  const bool admin = IsAdministrator();
-  ShowMenuItem(biUsersManagerAccess, admin);
-  biAdministrationSep1->setVisible(admin && biUsersManagerAccess->isVisible());
-  ShowMenuItem(bsiLogReport, admin);
-  updateDictionaryMenu();
-}
-
-void TfrmMainTavn::updateDictionaryMenu() {
-  // The dictionary items stand while there is an editor to open them; the orders' own
-  // dictionaries only where the installation serves a school.
-  const bool editor = bool(DictionaryOpener());
-  for (QAction* item : DictionaryItems(bsiDictionaries)) ShowMenuItem(item, editor);
-  for (QAction* sub : bsiDictionaries->SubItems()) {
-    if (sub->objectName() == QLatin1StringView("bsiOrder"))
-      sub->setVisible(OrganizationKind() == 2 && HasVisibleItems(sub));
-    else if (!sub->menu() || sub->menu()->actions().isEmpty())
-      continue;
-    else
-      sub->setVisible(HasVisibleItems(sub));
-  }
-  bsiDictionaries->setVisible(HasVisibleItems(bsiDictionaries));
-}
-
-void TfrmMainTavn::SetMenusEnabled(bool enabled) {
-  TfrmMainFormTemplate::SetMenusEnabled(enabled);
-  // The administration menu stays open while disconnected: backup and restore need no logon.
-  bsiAdministration->setEnabled(true);
-  bsiDictionaries->setEnabled(enabled);
-  for (QAction* item : {static_cast<QAction*>(bsiLogReport), static_cast<QAction*>(biPreferences),
-                        static_cast<QAction*>(biUsersManagerAccess)})
-    item->setEnabled(enabled && !OpenerMissing(item));
-  if (!enabled) bsiLogReport->setVisible(false);
 }
 
 // ---- reports -----------------------------------------------------------------------------------
@@ -380,6 +408,60 @@ void TfrmMainTavn::biHelpAboutClick() {
   forms::ShowAboutBox(ini.ReadString(section, QStringLiteral("EMAIL"), QString()),
                       ini.ReadString(section, QStringLiteral("WWW"), QString()),
                       ini.ReadString(section, QStringLiteral("PHONE"), QString()));
+}
+
+// ---- help contexts -----------------------------------------------------------------------------
+
+void TfrmMainTavn::loadHelpContexts() {
+  // The map lies beside the help file: one line per window class, "TfrmClassName=context".
+  helpContexts_.clear();
+  const QFileInfo help(QDir(forms::ProgramFolder()).filePath(forms::ApplicationHelpFile()));
+  QFile file(help.dir().filePath(QStringLiteral("HelpContext.txt")));
+  if (!file.exists()) return;
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    klarn::MessageDlg(QStringLiteral("Не знайдено HelpContext.txt, або файл пощкоджено"),
+                      klarn::mtError, {klarn::mbOK});
+    return;
+  }
+  for (const QString& raw : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+    const QString line = raw.trimmed();
+    const qsizetype separator = line.indexOf(QLatin1Char('='));
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || separator <= 0) continue;
+    bool isNumber = false;
+    const int context = line.mid(separator + 1).trimmed().toInt(&isNumber);
+    // A line whose context is no number is left out: F1 then opens the help's first page.
+    const QString className = line.left(separator).trimmed();
+    if (isNumber && !helpContexts_.contains(className)) helpContexts_.insert(className, context);
+  }
+}
+
+int TfrmMainTavn::HelpContextOf(const QString& className) const {
+  return helpContexts_.value(className, 0);
+}
+
+int TfrmMainTavn::HelpContextOfForm(const QWidget* form) const {
+  QString className = QString::fromLatin1(form->metaObject()->className());
+  return HelpContextOf(className.mid(className.lastIndexOf(QLatin1Char(':')) + 1));
+}
+
+bool TfrmMainTavn::AppMessage(QObject* watched, QKeyEvent* key) {
+  if (TfrmMainFormTemplate::AppMessage(watched, key)) return true;
+  if (key->key() != Qt::Key_F1 ||
+      (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+    return false;
+  // The windows of the framework ask the map themselves (ResolveHelpContext), whichever sees
+  // the key first; here the main window's own context.
+  QWidget* form = forms::ScreenActiveForm();
+  if (!form) form = this;
+  const int context = HelpContextOfForm(form);
+  if (context != 0) {
+    if (auto* any = qobject_cast<forms::TfrmAnyForm*>(form))
+      any->HelpContext = context;
+    else if (form == this)
+      MainHelpContext = context;
+  }
+  // The key goes on to the window, which opens the help at its context.
+  return false;
 }
 
 // ---- self-update -------------------------------------------------------------------------------

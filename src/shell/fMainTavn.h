@@ -1,13 +1,20 @@
 // TfrmMainTavn: the product's main window, the one the program makes. It adds the product's
-// preferences, the logon dialog, the modules menu and toolbar, the main window's own reports
-// (by the kind of organisation the installation serves) and the system-log reports, the rights
-// on its menus after every logon, the list of administrators and the connection control of the
-// backup engine.
+// preferences, the logon dialog, the modules menu and toolbar, the administration menu, the
+// main window's own reports (by the kind of organisation the installation serves) and the
+// system-log reports, and after every logon the chain: dictionaries, organisation set-up,
+// reports, the items that work only in a school, the checks of the kind of organisation and
+// of the server's date, the rights. It keeps the help contexts of the windows (F1), the list
+// of administrators and the connection control of the backup engine.
+//
+// The menu tree is built in fMainTavnMenus.cpp; every item that opens a window of another part
+// is bound to that window's opener (uOpeners.h) and stands only once the opener is registered.
 #pragma once
 
 #include <memory>
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include "fMainFormTemplate.h"
@@ -35,11 +42,55 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   forms::TTBToolbar* tbtModule;
   forms::TTBSubmenuItem* bsiModule;
   forms::TTBItemContainer* bicModule;
-  forms::TTBSubmenuItem* bsiLogReport;
+
+  // ---- modules (menu and toolbar "Модулі") ----------------------------------------------
+  forms::TTBItem* biPupil;
+  forms::TTBItem* biEmployee;
+  forms::TTBItem* biStudyPlan;
+  forms::TTBSubmenuItem* tbsiTestResultGroup;
+  forms::TTBItem* biTestResult;
+  forms::TTBItem* biHistTestResult;
+  forms::TTBItem* biAttestation;
+  forms::TTBSubmenuItem* tbsiSchedule;
+  forms::TTBItem* biScheduleCatalog;
+  forms::TTBItem* biSchAutoProcClick;
+  forms::TTBItem* biTeachingLoad;
+  forms::TTBItem* biMicroregion;
+  forms::TTBSubmenuItem* tbsiOrderGroupOperation;
+  forms::TTBItem* biOrders;
+  forms::TTBItem* biHeaderFooter;
+  forms::TTBItem* biTemplParagraph;
+  forms::TTBItem* biOrderNumerator;
+  forms::TTBSubmenuItem* bsiSz;
+  forms::TTBItem* biSzItemZnz1;
+  forms::TTBItem* biSzItemZnz2;
+  forms::TTBItem* biSzItemRvk;
+  forms::TTBItem* biSzZnzSelection;
+
+  // ---- "Адміністрування" -------------------------------------------------------------------
   forms::TTBSubmenuItem* bsiDictionaries;
+  QAction* biAdministrationSep2;
+  forms::TTBSubmenuItem* bsiDataTransfer;
+  forms::TTBItem* biExport;
+  forms::TTBItem* biImport;
+  forms::TTBItem* biImportEditor;
+  forms::TTBItem* biNodes;
+  forms::TTBItem* biExportKX7000;
   forms::TTBSubmenuItem* bsiDataBackupRestore;
   forms::TTBItem* biBackUpDatabase;
   forms::TTBItem* biRestoreDatabase;
+  forms::TTBSubmenuItem* bsiLogReport;
+  forms::TTBSubmenuItem* bsiServProg;
+  forms::TTBItem* biDeleteLoad;
+  forms::TTBItem* biDeleteScdl;
+  forms::TTBItem* biAnalyzeTables;
+  forms::TTBItem* biCheckEmpAnk;
+  forms::TTBItem* biCheckParalelGrow;
+  QAction* biAdministrationSep3;
+  forms::TTBItem* biSchoolPassport;
+  QAction* biAdministrationSep4;
+  forms::TTBItem* biRecalcActualDate;
+
   TRightsSetComponent* rcMain;
 
   // The 12-character key of the main window's own reports ("1" in a school).
@@ -82,9 +133,32 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   void aUserLogOffExecute() override;
   void ToggleToolbarClick(QAction* item) override;
   void biHelpAboutClick();
+  // "Збір статистики": the optimizer statistics of the schema's tables (administrators).
+  void biAnalyzeTablesClick();
+  // The two data checks of "Службові програми", each in its own protocol window.
+  void biCheckEmpAnkClick();
+  void biCheckParalelGrowClick();
+  // "Визначення актуальної дати": the program's date recalculated on the server; the modules
+  // work again once the date is correct.
+  void biRecalcActualDateClick();
 
   // Enables or disables the modules (menu and toolbar).
   void SetModuleItemsDisabled(bool disabled);
+
+  // The server's check of the kind of organisation: its known faults are shown, work goes on.
+  void CheckOrgKindSetting();
+  // False (after telling the user and switching to the recalculation of the date) when the
+  // server's date is earlier than the program's own.
+  bool CheckServerDate();
+  // While on, only "Визначення актуальної дати" leads on.
+  void SetDateRecalcMode(bool on);
+  bool DateRecalcMode() const { return dateRecalcMode_; }
+
+  // The help context of a window class by the help-context map (0 when none): the class
+  // name must be the one in the map, whole.
+  int HelpContextOf(const QString& className) const;
+  int HelpContextOfForm(const QWidget* form) const;
+  const QHash<QString, int>& HelpContextMap() const { return helpContexts_; }
 
  protected:
   void LinkPreference() override;
@@ -100,18 +174,40 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   void SetMenusEnabled(bool enabled) override;
   void FormCreate() override;
 
+  bool AppMessage(QObject* watched, QKeyEvent* key) override;
+
   void BuildReportsMenu();
   // "Модулі" stands in the menu and the toolbar only while it has an item to show.
   void UpdateModuleMenu();
   void UpdateAdministrationMenu();
+  // The items of the kinds of organisation (and the administrator's items of those menus).
+  void ApplyOrgKindMenus(int kind);
+  // The items that work only in a school: outside a school their click tells so.
+  void BuildSchoolOnlyItems();
+  void ApplySchoolOnlyItems();
+
+ public:
+  // False, after telling the user, for an item of a school clicked outside a school.
+  bool SchoolOnlyClickAllowed(QAction* item);
+
+ protected:
 
  private:
   void rcMainSetComponentAccess();
 
+  void buildModuleMenu();
+  void buildAdministrationMenu();
   void updateDictionaryMenu();
+  void updateSubmenus();
+  void loadHelpContexts();
 
   QStringList adminUsers_;
   bool rightsPending_ = false;
+  bool dateRecalcMode_ = false;
+  int schoolOnlyKind_ = -1;
+  bool schoolOnlyBuilt_ = false;
+  QList<QPointer<QAction>> schoolOnlyItems_;
+  QHash<QString, int> helpContexts_;
   std::unique_ptr<TEventMessager> messenger_;
   QList<std::shared_ptr<IDataEventListener>> listeners_;
 };

@@ -1,5 +1,7 @@
 #include "uOpeners.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QHash>
 #include <QList>
@@ -48,18 +50,65 @@ bool RunOpener(const QString& name, QAction* item) {
   return true;
 }
 
+namespace {
+TOpenerClickFilter& clickFilter() {
+  static TOpenerClickFilter filter;
+  return filter;
+}
+} // namespace
+
+void SetOpenerClickFilter(TOpenerClickFilter filter) { clickFilter() = std::move(filter); }
+
+bool OpenerClickAllowed(QAction* item) { return !clickFilter() || clickFilter()(item); }
+
 void BindOpener(QAction* item, const QString& name) {
   item->setProperty(kOpenerProperty, name);
-  QObject::connect(item, &QAction::triggered, item, [item, name] { RunOpener(name, item); });
+  QObject::connect(item, &QAction::triggered, item, [item, name] {
+    if (OpenerClickAllowed(item)) RunOpener(name, item);
+  });
   if (!OpenerRegistered(name)) {
     item->setEnabled(false);
     item->setVisible(false);
   }
 }
 
+void BindOpenerChoice(QAction* item, const QStringList& names, std::function<QString()> choose) {
+  item->setProperty(kOpenerProperty, names);
+  QObject::connect(item, &QAction::triggered, item, [item, choose] {
+    if (!OpenerClickAllowed(item)) return;
+    const QString name = choose();
+    if (!name.isEmpty()) RunOpener(name, item);
+  });
+  if (OpenerMissing(item)) {
+    item->setEnabled(false);
+    item->setVisible(false);
+  }
+}
+
 bool OpenerMissing(const QAction* item) {
-  const QString name = item->property(kOpenerProperty).toString();
-  return !name.isEmpty() && !OpenerRegistered(name);
+  const QStringList names = item->property(kOpenerProperty).toStringList();
+  return !names.isEmpty() && std::none_of(names.cbegin(), names.cend(), OpenerRegistered);
+}
+
+namespace {
+QHash<QString, TRecordOpener>& recordOpeners() {
+  static QHash<QString, TRecordOpener> registered;
+  return registered;
+}
+} // namespace
+
+void RegisterRecordOpener(const QString& name, TRecordOpener opener) {
+  recordOpeners().insert(name, std::move(opener));
+}
+
+void UnregisterRecordOpener(const QString& name) { recordOpeners().remove(name); }
+
+bool RunRecordOpener(const QString& name, const QString& key, QAction* item) {
+  const auto found = recordOpeners().constFind(name);
+  if (found == recordOpeners().constEnd()) return false;
+  const TRecordOpener opener = found.value();
+  opener(key, item);
+  return true;
 }
 
 void AddDictionaryProvider(TDictionaryProvider provider) {

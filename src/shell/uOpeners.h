@@ -10,6 +10,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 class QAction;
 
@@ -32,8 +33,25 @@ bool RunOpener(const QString& name, QAction* item = nullptr);
 // The item runs the opener when triggered; it is hidden and disabled while the opener is not
 // registered (ShowMenuItem keeps it so).
 void BindOpener(QAction* item, const QString& name);
-// True for an item bound to an opener that is not registered.
+// The item runs the opener choose() names when triggered (an empty name: nothing, choose has
+// told the user why); it is hidden and disabled while none of the names is registered.
+void BindOpenerChoice(QAction* item, const QStringList& names, std::function<QString()> choose);
+// Asked before a bound item runs its opener: false keeps the opener from running (the filter
+// has told the user why). The main window sets one for the items that work only in a school.
+using TOpenerClickFilter = std::function<bool(QAction* item)>;
+void SetOpenerClickFilter(TOpenerClickFilter filter);
+bool OpenerClickAllowed(QAction* item);
+// True for an item bound to openers none of which is registered.
 bool OpenerMissing(const QAction* item);
+
+// ---- records -----------------------------------------------------------------------------------
+// Opens the card of one record by its key (a pupil's, an employee's ...), the item giving the
+// window its picture: "PupilAnketaExecute", "EmployeeAnketaExecute", "EmpAnketaAdminExecute".
+using TRecordOpener = std::function<void(const QString& key, QAction* item)>;
+void RegisterRecordOpener(const QString& name, TRecordOpener opener);
+void UnregisterRecordOpener(const QString& name);
+// Runs the opener; false when none of that name is registered.
+bool RunRecordOpener(const QString& name, const QString& key, QAction* item = nullptr);
 
 // ---- dictionaries ----------------------------------------------------------------------------
 // A part that owns dictionaries: its data module is made at every logon (when it is not made

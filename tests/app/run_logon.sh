@@ -7,11 +7,15 @@
 # folder the other tests run from. Screenshots of the splash and both windows, and everything
 # the run command and the program printed (run.log, where a sanitizer's report of the program
 # would be), go to the given folder; such a report fails the test.
-#   run_logon.sh <source folder> <build folder> <output folder>
+# With "register" the run command makes a new installation without the demonstration school
+# (TAVN_NO_DEMO=1): the administrator's first logon goes through the registration wizard with
+# the mouse and keyboard, registering the city department of Kyiv, and the server must keep it.
+#   run_logon.sh <source folder> <build folder> <output folder> [register]
 set -euo pipefail
 src=${1:?source folder}
 build=${2:?build folder}
 shots=${3:?output folder}
+mode=${4:-demo}
 mkdir -p "$shots"
 rm -f "$shots"/*.png "$shots/run.log"
 
@@ -29,6 +33,7 @@ trap cleanup EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local"
 export XDG_CONFIG_DIRS="$work/xdg" TAVN_DATA_HOME="$work/data" TAVN_PROGRAM="$build/bin/tavn"
 export XDG_RUNTIME_DIR="$work/runtime"
+if [ "$mode" = register ]; then export TAVN_NO_DEMO=1; else unset TAVN_NO_DEMO; fi
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
@@ -96,9 +101,59 @@ xdotool key Tab
 xdotool type --delay 20 "admin-demo"
 xdotool key Return
 
+if [ "$mode" = register ]; then
+  # The registration wizard (a window the logon shows first, the tip of the day, is closed).
+  wizard=""
+  for _ in $(seq 30); do
+    wizard=$(wait_window "Майстер реєстрації" 3) && break
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended before the registration"
+    xdotool key Escape
+  done
+  [ -n "$wizard" ] || fail "the registration wizard did not come up"
+  sleep 1
+  check_shot "$shots/wizard.png"
+  eval "$(xdotool getwindowgeometry --shell "$wizard")"
+  # Clicks a point of the wizard, given from its top left corner (its size is fixed).
+  click() {
+    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+    sleep 1
+  }
+  click 524 410   # "Далі >"
+  click 430 52    # "Міськво"
+  xdotool key Down  # the first city of the list, Київ
+  sleep 1
+  check_shot "$shots/wizard-city.png"
+  click 524 410   # "Далі >"
+  click 524 410   # "Виконати"
+  check_shot "$shots/wizard-result.png"
+  click 524 410   # "Завершити"
+  source "$src/scripts/pgcluster"
+  kept=$(pg_psql "$work/data/server" -d tavn -Atc "select string_agg(setting_id || '=' || \
+           coalesce(setting_value, ''), ',' order by setting_id) from tavn.setting \
+           where setting_id in ('ORGANIZATION_KIND', 'RAYONO_CITY')")
+  [ "$kept" = "ORGANIZATION_KIND=0,RAYONO_CITY=1" ] || fail "the registration kept $kept"
+  echo "registered: $kept"
+fi
+
 main=$(wait_window 'АС "Тарвін", admin@' 60) || fail "the main window shows no logged-on user"
 sleep 1
 check_shot "$shots/main.png"
+# The administrator's menus: "Користувач" by its key, then to the left round to
+# "Адміністрування" (past "Допомога" and "Вікна"), and its first submenu opened.
+tip=$(xdotool search --name "Порада дня" 2>/dev/null | head -n 1 || true)
+if [ -n "$tip" ]; then xdotool windowfocus --sync "$tip" key Escape || true; sleep 0.5; fi
+xdotool windowfocus --sync "$main" || true
+xdotool key alt+Cyrillic_ka || true
+sleep 0.5
+import -window root "$shots/menu-user.png" || true
+xdotool key Left Left Left || true
+sleep 0.5
+import -window root "$shots/menu-administration.png" || true
+xdotool key Right || true
+sleep 0.5
+import -window root "$shots/menu-administration-first.png" || true
+xdotool key Escape Escape Escape || true
+sleep 0.3
 title=$(xdotool getwindowname "$main")
 echo "main window: $title"
 # The local server through its socket in the server's folder, never its TCP port.
@@ -115,4 +170,5 @@ if grep -qE "runtime error|AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanit
      "$shots/run.log"; then
   fail "the program reported a fault"
 fi
-echo "screenshots: $shots/splash.png $shots/logon.png $shots/main.png; output: $shots/run.log"
+echo "screenshots: $shots/splash.png $shots/logon.png $shots/main.png $shots/menu-*.png;" \
+  "output: $shots/run.log"

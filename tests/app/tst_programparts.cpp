@@ -27,6 +27,8 @@ class TestProgramParts : public QObject {
     QVERIFY(shell::OpenerRegistered("BkpBackupWizardExecute"));
     QVERIFY(shell::OpenerRegistered("BkpRestoreWizardExecute"));
     QVERIFY(shell::FindConsoleCommand({"tavn", "-backup"}));
+    // "Адміністрування доступу": the users' window.
+    QVERIFY(shell::OpenerRegistered("UMUserPrivilegesTreeExecute"));
   }
 };
 

@@ -7,9 +7,13 @@
 #include "MainWindowSupport.h"
 #include "OracleDataSet.h"
 #include "ScopedDialogResponder.h"
+#include "ShellTestSupport.h"
 #include "TestDatabase.h"
 #include "fDepartmentTree.h"
 #include "fMainTavn.h"
+#include "uDictionaryParts.h"
+#include "uRegistry.h"
+#include "uSchoolParts.h"
 
 namespace tavn::test {
 
@@ -28,6 +32,21 @@ const SchoolUsers& schoolUsers() {
     return u;
   }();
   return created;
+}
+
+void prepareSchoolTests() {
+  shell::RegisterDictionaryParts();
+  school::RegisterSchoolParts();
+  makeDataModules();
+  schoolUsers();
+}
+
+std::unique_ptr<MainWindow> newMainWindow(const QString& fixture) {
+  util::TRegistry registry(util::HKEY_CURRENT_USER);
+  registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
+  rememberLogon("", testServer());
+  setUp(fixture);
+  return std::make_unique<MainWindow>();
 }
 
 bool logOnAs(shell::TfrmMainTavn& main, const QString& user) {

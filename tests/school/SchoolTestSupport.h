@@ -3,8 +3,12 @@
 // class list opened from its menu.
 #pragma once
 
+#include <memory>
+
 #include <QString>
 #include <QStringList>
+
+#include "MainWindowSupport.h"
 
 class QAction;
 class QWidget;
@@ -27,6 +31,14 @@ struct SchoolUsers {
   QString teacher;
 };
 const SchoolUsers& schoolUsers();
+
+// Once per test binary: the program's dictionaries and the school's parts registered, the
+// data modules of the start and the program users made.
+void prepareSchoolTests();
+
+// Before each test: nothing remembered but the test server's connection string, the fixture
+// run, and a new main window.
+std::unique_ptr<MainWindow> newMainWindow(const QString& fixture);
 
 // Logs on through the main window's logon dialog; false when it failed.
 bool logOnAs(shell::TfrmMainTavn& main, const QString& user);

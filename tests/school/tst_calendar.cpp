@@ -16,9 +16,6 @@
 #include "cPreference.h"
 #include "fCalendar.h"
 #include "fMainTavn.h"
-#include "uDictionaryParts.h"
-#include "uRegistry.h"
-#include "uSchoolParts.h"
 
 using namespace school;
 using namespace tavn::test;
@@ -76,18 +73,11 @@ class TestCalendar : public QObject {
  private slots:
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
-    shell::RegisterDictionaryParts();
-    RegisterSchoolParts();
-    makeDataModules();
-    schoolUsers();
+    prepareSchoolTests();
   }
 
   void init() {
-    util::TRegistry registry(util::HKEY_CURRENT_USER);
-    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
-    rememberLogon("", testServer());
-    setUp(kFixture);
-    main_ = std::make_unique<MainWindow>();
+    main_ = newMainWindow(kFixture);
   }
 
   void cleanup() { main_.reset(); }

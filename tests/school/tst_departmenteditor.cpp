@@ -26,7 +26,6 @@
 #include "fMainTavn.h"
 #include "isTree.h"
 #include "uDictionaryParts.h"
-#include "uRegistry.h"
 #include "uSchoolParts.h"
 #include "uToolbar.h"
 
@@ -151,11 +150,7 @@ class TestDepartmentEditor : public QObject {
   }
 
   void init() {
-    util::TRegistry registry(util::HKEY_CURRENT_USER);
-    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
-    rememberLogon("", testServer());
-    setUp(kFixture);
-    main_ = std::make_unique<MainWindow>();
+    main_ = newMainWindow(kFixture);
   }
 
   void cleanup() {

@@ -19,7 +19,6 @@
 #include "fDepartmentTree.h"
 #include "fMainTavn.h"
 #include "isTree.h"
-#include "uRegistry.h"
 #include "uSchoolParts.h"
 #include "uToolbar.h"
 
@@ -77,11 +76,7 @@ class TestDepartmentTree : public QObject {
   }
 
   void init() {
-    util::TRegistry registry(util::HKEY_CURRENT_USER);
-    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
-    rememberLogon("", testServer());
-    setUp(kFixture);
-    main_ = std::make_unique<MainWindow>();
+    main_ = newMainWindow(kFixture);
   }
 
   void cleanup() { main_.reset(); }

@@ -24,9 +24,6 @@
 #include "fMainTavn.h"
 #include "fSchoolPassportEditor.h"
 #include "uOpeners.h"
-#include "uDictionaryParts.h"
-#include "uRegistry.h"
-#include "uSchoolParts.h"
 #include "uToolbar.h"
 
 using namespace school;
@@ -101,18 +98,11 @@ class TestSchoolPassport : public QObject {
  private slots:
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
-    shell::RegisterDictionaryParts();
-    RegisterSchoolParts();
-    makeDataModules();
-    schoolUsers();
+    prepareSchoolTests();
   }
 
   void init() {
-    util::TRegistry registry(util::HKEY_CURRENT_USER);
-    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
-    rememberLogon("", testServer());
-    setUp(kFixture);
-    main_ = std::make_unique<MainWindow>();
+    main_ = newMainWindow(kFixture);
   }
 
   void cleanup() { main_.reset(); }

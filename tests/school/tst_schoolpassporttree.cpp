@@ -1,6 +1,7 @@
 // The passports of a district department's schools: the list under the tree of the school
-// register (tree 701 outside a school), "Переглянути паспорт школи" and a double click opening
-// the chosen school's passport, and the list refused without a connection.
+// register (tree 701 outside a school), opened by the passport item's opener, "Переглянути
+// паспорт школи" opening the chosen school's passport, and the list refused without a
+// connection.
 #include <QtTest>
 
 #include "DBGridEh.h"
@@ -14,10 +15,7 @@
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
 #include "isTree.h"
-#include "uDictionaryParts.h"
 #include "uOpeners.h"
-#include "uRegistry.h"
-#include "uSchoolParts.h"
 #include "uToolbar.h"
 
 using namespace school;
@@ -54,6 +52,17 @@ QStringList listed(TfrmSchoolPassportTree& form) {
   return names;
 }
 
+// Runs the opener the main menu's passport item is bound to, in the shown main window.
+bool openPassports(shell::TfrmMainTavn& main) {
+  if (!main.isVisible()) {
+    main.resize(1000, 700);
+    main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main)) return false;
+  }
+  return shell::RunOpener("SchoolPassportTreeExecute");
+}
+
 } // namespace
 
 class TestSchoolPassportTree : public QObject {
@@ -64,25 +73,18 @@ class TestSchoolPassportTree : public QObject {
  private slots:
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
-    shell::RegisterDictionaryParts();
-    RegisterSchoolParts();
-    makeDataModules();
-    schoolUsers();
+    prepareSchoolTests();
   }
 
   void init() {
-    util::TRegistry registry(util::HKEY_CURRENT_USER);
-    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
-    rememberLogon("", testServer());
-    setUp(kFixture);
-    main_ = std::make_unique<MainWindow>();
+    main_ = newMainWindow(kFixture);
   }
 
   void cleanup() { main_.reset(); }
 
-  void theMenuListsTheSchoolsWithAPassport() {
+  void theListShowsTheSchoolsWithAPassport() {
     QVERIFY(logOnAs(**main_, schoolUsers().admin));
-    QVERIFY(clickMenuItem(**main_, "biSchoolPassport"));
+    QVERIFY(openPassports(**main_));
     auto* form = openChild<TfrmSchoolPassportTree>(**main_);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), QString("Перегляд. Паспорти навчальних закладів"));
@@ -95,7 +97,7 @@ class TestSchoolPassportTree : public QObject {
     QVERIFY(passport);
     QCOMPARE(passport->SchoolId(), 52);
     // A second click opens another list.
-    QVERIFY(clickMenuItem(**main_, "biSchoolPassport"));
+    QVERIFY(openPassports(**main_));
     int lists = 0;
     for (QWidget* child : (*main_)->MdiChildren())
       lists += qobject_cast<TfrmSchoolPassportTree*>(child) ? 1 : 0;

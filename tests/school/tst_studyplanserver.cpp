@@ -421,6 +421,13 @@ class TestStudyPlanServer : public QObject {
                   bounds),
              0);
     QCOMPARE(bounds["ERROR_MSG"].toString(), QString());
+    // Neither marks nor a timetable are kept yet: nothing holds a discipline.
+    for (const QString routine : {"has_marks", "is_in_schedule"}) {
+      QVariantMap held{{"r", QString()}};
+      QCOMPARE(call("begin :r := pck_study_plan." + routine + "('TSPL00000002', 30); end;", held),
+               0);
+      QCOMPARE(held["r"].toString(), QString("0"));
+    }
 
     QCOMPARE(call("begin pck_study_plan.study_plan_displ_upd_inv(i_study_plan_discipline_id => "
                   "'TSPLD0000010', i_hour_half_year1 => 5, i_hour_half_year2 => 5); end;"),

@@ -2,6 +2,8 @@
 // the active window by its key, the merging of the active child's toolbars, the dictionary
 // items, the deferred free and the status bar.
 #include <QDir>
+#include <QLineEdit>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "MainWindowSupport.h"
@@ -15,6 +17,9 @@
 #include "uRegistry.h"
 #include "uReportMenu.h"
 #include "uToolbar.h"
+#include "cExceptions.h"
+#include "uBaseCheckProtocolTavn.h"
+#include "uHelp.h"
 
 using namespace shell;
 using namespace tavn::test;
@@ -81,6 +86,41 @@ class TfrmDictionary : public forms::TfrmTemplatePBOk {
   QString dictionaryName;
 };
 
+// Two windows whose class names share their beginning.
+class TfrmHelpProbe : public forms::TfrmTemplatePBOk {
+  Q_OBJECT
+
+ public:
+  TfrmHelpProbe() {
+    setObjectName("frmHelpProbe");
+    edit = new QLineEdit(this);
+  }
+  QLineEdit* edit;
+};
+
+class TfrmHelpProbeAdv : public TfrmHelpProbe {
+  Q_OBJECT
+
+ public:
+  TfrmHelpProbeAdv() { setObjectName("frmHelpProbeAdv"); }
+};
+
+// The tree of a menu as lines: a caption with its shortcut, a separator as "-", the items of
+// a submenu indented below it.
+void menuTree(const QList<QAction*>& items, QStringList& lines, int depth, int maxDepth) {
+  for (QAction* item : items) {
+    QString line = QString(depth * 2, ' ');
+    if (item->isSeparator()) {
+      lines << line + "-";
+      continue;
+    }
+    line += item->text();
+    if (!item->shortcut().isEmpty()) line += " [" + item->shortcut().toString() + "]";
+    lines << line;
+    if (item->menu() && depth < maxDepth) menuTree(item->menu()->actions(), lines, depth + 1, maxDepth);
+  }
+}
+
 TfrmList* openList(const QString& name, const QString& key, bool withView = true) {
   auto* form = forms::CreateForm<TfrmList>(name, key, withView);
   form->SetFormStyle(forms::fsMDIChild);
@@ -128,6 +168,143 @@ class TestMainMenus : public QObject {
     QVERIFY(!main->bsiService->isVisible());
     QVERIFY(forms::MainFormInterface<forms::IMainFormMenus>());
     QVERIFY(forms::MainFormInterface<forms::IManageBaseConnect>());
+  }
+
+  // The modules and the administration menu as the program's menu lists them: captions,
+  // order and keys.
+  void menuTreeAsWritten() {
+    MainWindow main;
+    QStringList modules;
+    menuTree(main->bicModule->Items(), modules, 0, 1);
+    QCOMPARE(modules, (QStringList{"Учні [F2]", "Співробітники [F3]", "Навчальні плани [F5]",
+                                   "Успішність учнів", "  Успішність учнів [F6]",
+                                   "  Історія успішності учнів", "Атестації вчителів [F7]",
+                                   "Розклад уроків", "  Каталог розкладу уроків [F8]",
+                                   "  Процес складання розкладу", "Навантаження [F9]",
+                                   "Мікрорайон [F10]", "Накази", "  Накази",
+                                   "  Заголовок/Підвал наказу", "  Шаблони параграфів",
+                                   "  Нумератор", "Редаговані звіти", "  ЗНЗ-1", "  ЗНЗ-2",
+                                   "  83-РВК", "  Вибірки по ЗНЗ-1"}));
+    QCOMPARE(main->bsiModule->SubItems(), main->bicModule->Items());
+    QCOMPARE(main->biAttestation->toolTip(), QString("Атестаціі вчителів"));
+    QStringList administration;
+    menuTree(main->bsiAdministration->SubItems(), administration, 0, 1);
+    QCOMPARE(administration,
+             (QStringList{"Адміністрування доступу", "-", "Довідники", "  Розташування",
+                          "  Учні", "  Співробітники", "  Навчальні класи",
+                          "  ГПД, гуртки, факультативи", "  Розклад", "  Атестації",
+                          "  Мікрорайон", "  Накази", "  Редаговані звіти", "  Загальні",
+                          "  Навчальні роки", "  Зв'язок дисциплін", "  Дисципліни",
+                          "  Календар", "-", "Передача даних", "  Експорт даних",
+                          "  Імпорт даних", "  Видалення даних", "  Вузли",
+                          "  Експорт в KX7000", "Збереження/відновлення бази",
+                          "  Зробити резервну копію бази...",
+                          "  Відновити базу з резервної копії...", "Системні журнали",
+                          "Службові програми", "  Очистка навантаження",
+                          "  Очистка побажань класів до розкладу", "  Збір статистики",
+                          "  Перевірка історії співробітників",
+                          "  Перевірка переходів з класу в клас", "-",
+                          "Налаштування [Ctrl+Alt+1]", "Паспорт школи", "-",
+                          "Визначення актуальної дати"}));
+    // Kept hidden by design, whatever is registered.
+    for (const char* name : {"biOrderNumerator", "biSzItemZnz2", "biNodes", "biRecalcActualDate",
+                             "biAdministrationSep4"})
+      QVERIFY2(!main->findChild<QAction*>(name)->isVisible(), name);
+    // Before the logon nothing of a module can be opened.
+    QVERIFY(!main->bsiModule->isEnabled());
+  }
+
+  // F1 opens the page of the window's own class: the map names classes whole, so a class
+  // whose name begins like another's gets its own page.
+  void helpPageOfTheActiveWindow() {
+    QTemporaryDir help;
+    for (const QString page : {"index", "41", "42"}) {
+      QFile file(help.filePath(page + ".html"));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(("<html><body>" + page + "</body></html>").toUtf8());
+    }
+    QFile map(help.filePath("HelpContext.txt"));
+    QVERIFY(map.open(QIODevice::WriteOnly));
+    map.write("# window class = help page\nTfrmHelpProbeAdv=42\nTfrmHelpProbe=41\n"
+              "TfrmBroken=x\n");
+    map.close();
+    const QString previous = forms::ApplicationHelpFile();
+    forms::SetApplicationHelpFile(help.filePath("index.html"));
+    {
+      MainWindow main;
+      QCOMPARE(main->HelpContextOf("TfrmHelpProbe"), 41);
+      QCOMPARE(main->HelpContextOf("TfrmHelpProbeAdv"), 42);
+      QCOMPARE(main->HelpContextOf("TfrmHelp"), 0);
+      QCOMPARE(main->HelpContextOf("TfrmBroken"), 0);
+      main->show();
+      main->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&*main));
+      for (auto [form, page] :
+           {std::pair<forms::TfrmTemplatePBOk*, QString>{forms::CreateForm<TfrmHelpProbe>(), "41.html"},
+            std::pair<forms::TfrmTemplatePBOk*, QString>{forms::CreateForm<TfrmHelpProbeAdv>(),
+                                                         "42.html"}}) {
+        form->SetFormStyle(forms::fsMDIChild);
+        form->show();
+        QTRY_COMPARE(main->ActiveMdiChild(), static_cast<QWidget*>(form));
+        static_cast<TfrmHelpProbe*>(form)->edit->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<TfrmHelpProbe*>(form)->edit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        QTextBrowser* browser = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+          if (widget->objectName() == "frmHelp") browser = qobject_cast<QTextBrowser*>(widget);
+        QVERIFY(browser);
+        QCOMPARE(QFileInfo(browser->source().toLocalFile()).fileName(), page);
+        form->PlacementWidget()->close();
+      }
+      forms::CloseHelpWindow();
+    }
+    forms::SetApplicationHelpFile(previous);
+  }
+
+  // Lists of 16 and 24 pixels of one module hold as many pictures; lists of different
+  // modules are not compared.
+  void pictureListPairs() {
+    QObject first;
+    first.setParent(qApp);
+    first.setObjectName("dmProbe");
+    auto* list16 = new forms::TImageList("ilProbe", 16, 16, &first);
+    auto* list24 = new forms::TImageList("ilProbe24", 24, 24, &first);
+    for (int i = 0; i < 30; ++i) list16->Add(QPixmap(16, 16));
+    for (int i = 0; i < 29; ++i) list24->Add(QPixmap(24, 24));
+    QObject second;
+    second.setParent(qApp);
+    second.setObjectName("dmOther");
+    new forms::TImageList("ilProbe24", 24, 24, &second);
+    ScopedDialogResponder dialogs;
+    dialogs.close();
+    CheckImageListPairs();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().caption, QString("Імовірна помилка"));
+    QCOMPARE(dialogs.last().text,
+             QString("У проекті існує невідповідність між кількістю іконок 16х16 і 24х24"));
+    QCOMPARE(dialogs.last().details, QString("Модуль dmProbe\nilProbe - 30\nilProbe24 - 29"));
+    first.setParent(nullptr);
+    second.setParent(nullptr);
+  }
+
+  // The protocol's rows open their records through the registered openers.
+  void checkProtocolRowsOpenTheirCards() {
+    MainWindow main;
+    QStringList opened;
+    RegisterRecordOpener("PupilAnketaExecute", [&](const QString& key, QAction* item) {
+      opened << "pupil " + key + " " + item->objectName();
+    });
+    TCheckerManagerTavn checker;
+    checker.ExecAnketa("PUPIL0000001XX", "P");
+    QCOMPARE(opened, QStringList{"pupil PUPIL0000001 biPupil"});
+    QVERIFY_THROWS_EXCEPTION(EAssertionFailed, checker.ExecAnketa("EMPL00000001", "he"));
+    // A card whose part is not in the program: the user is told, nothing opens.
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    checker.ExecAnketa("EMPL00000001", "E");
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(dialogs.last().text.startsWith("Картку запису не можна відкрити"));
+    UnregisterRecordOpener("PupilAnketaExecute");
   }
 
   // Backup and restore need no logon: the submenu stands while disconnected, its items work

@@ -54,9 +54,12 @@ update tavn.dict_lesson_session set first_lesson = 1, lesson_quantity = 12 where
 delete from tavn.dict_setting_uncheck;
 insert into tavn.dict_setting_uncheck (checker_id, check_essence_id, check_message_type_id)
   values (1, 2, 1);
+-- The notes of what was written; the routines that write run as the packages' owner, so the
+-- trigger writes its note as the superuser.
 create table if not exists public.t_sent (what text);
 delete from public.t_sent;
-create or replace function public.t_note_sent() returns trigger language plpgsql as $$
+create or replace function public.t_note_sent() returns trigger language plpgsql
+  security definer as $$
 begin
   insert into public.t_sent values (tg_op || ' ' || tg_table_name);
   return null;

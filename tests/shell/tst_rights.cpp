@@ -102,8 +102,10 @@ class TestRights : public QObject {
                   "('ADMIN0000001', %1, 1), ('USER00000001', %2, 1), "
                   "('GROUP0000001', 'Вчителі', 0), ('GROUP0000002', 'Завучі', 0)")
               .arg(sqlText(accounts_.admin.toUpper()), sqlText(accounts_.user)));
-    setUp("insert into tavn.um_operation (operation_id, operation_name) values "
-          "(5, 'Табель успішності'), (9, 'Звіти головного вікна')");
+    // The installation's operation tree holds both already.
+    QCOMPARE(TestDatabase::instance().value(
+                 "select count(*) from tavn.um_operation where operation_id in (5, 9)"),
+             QString("2"));
     setUserRight("ADMIN0000001", 1, 1);
     // The window frmRightsTest: biReport needs operations 5 and 9, biPrint operation 5.
     setUp("insert into tavn.um_form (form_id, form_name) values (1, 'FRMRIGHTSTEST');"

@@ -439,6 +439,8 @@ bool TfrmAnyForm::FormKeyDown(QKeyEvent* event) {
       event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
   if (event->key() == Qt::Key_F1) {
     if (modifiers == Qt::NoModifier) {
+      // The program's map of windows to help pages decides first.
+      HelpContext = ResolveHelpContext(this, HelpContext);
       ShowHelpOrMessage(HelpContext);
     } else if (modifiers == Qt::ControlModifier) {
       ShowHelp(0);

@@ -67,6 +67,22 @@ bool ShowHelpOrMessage(int context) {
   return false;
 }
 
+namespace {
+THelpContextResolver& helpContextResolver() {
+  static THelpContextResolver resolver;
+  return resolver;
+}
+} // namespace
+
+void SetHelpContextResolver(THelpContextResolver resolver) {
+  helpContextResolver() = std::move(resolver);
+}
+
+int ResolveHelpContext(const QWidget* form, int ownContext) {
+  const int mapped = helpContextResolver() ? helpContextResolver()(form) : 0;
+  return mapped != 0 ? mapped : ownContext;
+}
+
 void CloseHelpWindow() {
   if (QTextBrowser* window = helpWindowPointer()) window->close();
 }

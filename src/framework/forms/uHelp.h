@@ -3,7 +3,11 @@
 // n is the page "<n>.html" beside it (the help file itself when there is no such page).
 #pragma once
 
+#include <functional>
+
 #include <QString>
+
+class QWidget;
 
 namespace forms {
 
@@ -18,6 +22,12 @@ QString ProgramFolder();
 bool ShowHelp(int context = 0);
 // The same, and when neither exists the message "Файл довідки ... не знайдено".
 bool ShowHelpOrMessage(int context = 0);
+// The program's map of window classes to help contexts (the main window keeps it): F1 in a
+// window asks it first; 0 means the map has no context for the window.
+using THelpContextResolver = std::function<int(const QWidget* form)>;
+void SetHelpContextResolver(THelpContextResolver resolver);
+// The context the map gives the window, else the window's own.
+int ResolveHelpContext(const QWidget* form, int ownContext);
 // Closes the help window, when one is open (the program is ending).
 void CloseHelpWindow();
 

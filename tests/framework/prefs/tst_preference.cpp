@@ -86,10 +86,13 @@ void setServerValue(const QString& key, const QString& value) {
 
 // A trigger that runs the PL/pgSQL statements of body when the setting SCHOOL_DIRECTOR is
 // written, until dropDirectorTrigger.
+// The trigger runs as the test's superuser: the routine that writes the setting runs as the
+// packages' owner, who may not end the program user's session.
 void onDirectorWrite(const QString& body) {
   QCOMPARE(TestDatabase::instance().exec(
                QStringLiteral("create function tavn.prefs_test_director() returns trigger "
-                              "language plpgsql as $$ begin %1 return new; end $$;"
+                              "language plpgsql security definer as $$ begin %1 return new; "
+                              "end $$;"
                               "create trigger prefs_test_director before update on tavn.setting "
                               "for each row when (new.setting_id = 'SCHOOL_DIRECTOR') "
                               "execute function tavn.prefs_test_director()")

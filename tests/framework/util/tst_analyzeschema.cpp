@@ -58,7 +58,11 @@ void TestAnalyzeSchema::testAdministratorAnalyzesTheApplicationTables() {
                    "create table tavn.\"util Stats; drop table x\"(x int);"
                    "insert into tavn.\"util Stats; drop table x\" select generate_series(1, 7);"
                    "create table public.util_stats_elsewhere(x int);"
-                   "insert into public.util_stats_elsewhere select generate_series(1, 10);"),
+                   "insert into public.util_stats_elsewhere select generate_series(1, 10);"
+                   // As loading db/ leaves every table of the application schema.
+                   "alter table tavn.util_stats_plain owner to tavn_owner;"
+                   "alter table tavn.\"util Stats; drop table x\" owner to tavn_owner;"
+                   "alter table public.util_stats_elsewhere owner to tavn_owner;"),
            QString());
   QCOMPARE(rowEstimate("tavn.util_stats_plain"), "-1");
 
@@ -82,6 +86,7 @@ void TestAnalyzeSchema::testAdministratorAnalyzesTheApplicationTables() {
 
   QCOMPARE(rowEstimate("tavn.util_stats_plain"), "100");
   QCOMPARE(rowEstimate("tavn.\"util Stats; drop table x\""), "7");
+  // The routine's owner owns a table of another schema too: only the schema named is analyzed.
   QCOMPARE(rowEstimate("public.util_stats_elsewhere"), "-1");
 }
 

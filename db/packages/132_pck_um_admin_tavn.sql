@@ -1,0 +1,28 @@
+-- The product's part of the users' administration: an account also carries the short name of
+-- its holder and, in a school, the employee it belongs to.
+create schema if not exists pck_um_admin_tavn;
+
+-- Changes the remark, the holder's short name, the linked employee and the active flag of an
+-- account (the rules of pck_um_admin_shared.edit_user apply). A group links no employee.
+create or replace procedure pck_um_admin_tavn.edit_user(
+  i_user_usergroup_id varchar, i_comments varchar, i_fio varchar, i_employee_id varchar,
+  i_is_user_active integer)
+  language plpgsql security definer
+  set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_employee_id varchar := nullif(i_employee_id, '');
+begin
+  call pck_um_admin_shared.edit_user(i_user_usergroup_id, i_comments, i_is_user_active);
+  if v_employee_id is not null
+     and (not exists (select from employee e where e.employee_id = v_employee_id)
+          or exists (select from um_valid_user u
+                      where u.user_usergroup_id = i_user_usergroup_id and u.is_user <> 1)) then
+    perform pck_error.raise_application_error(-20193,
+      'Співробітника не знайдено або обліковий запис не є користувачем.');
+  end if;
+  update um_valid_user
+     set fio = nullif(i_fio, ''), employee_id = v_employee_id
+   where user_usergroup_id = i_user_usergroup_id;
+end;
+$$;

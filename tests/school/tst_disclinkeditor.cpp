@@ -1,0 +1,195 @@
+// The discipline links window as users meet it: opened by its opener after a logon through
+// the main window; the list only below an over-discipline; an administrator switches a link's
+// used flag with the keyboard and saves it, or is asked before another node drops the change;
+// a teacher and a district department's installation only look.
+#include <QApplication>
+#include <QtTest>
+
+#include "DBGridEh.h"
+#include "MainWindowSupport.h"
+#include "SchoolTestSupport.h"
+#include "ScopedDialogResponder.h"
+#include "ShellTestSupport.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TreeFixture.h"
+#include "fDiscLinkEditor.h"
+#include "fMainTavn.h"
+#include "isTree.h"
+#include "uOpeners.h"
+#include "uRegistry.h"
+#include "uSchoolParts.h"
+#include "uToolbar.h"
+
+using namespace school;
+using namespace shell;
+using namespace tavn::test;
+
+namespace {
+
+const char kFixture[] = R"(
+update tavn.dict_discipline_link set is_used = 1;
+insert into tavn.dict_school (school_id, school_name) values (7, 'Ліцей № 7')
+  on conflict do nothing;
+update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
+update tavn.setting set setting_value = '7' where setting_id = 'SCHOOL_ID';
+)";
+
+TfrmDiscLinkEditor* openWindow(TfrmMainTavn& main) {
+  if (!main.isVisible()) {
+    main.resize(1000, 700);
+    main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main)) return nullptr;
+  }
+  if (!RunOpener("DiscLinkEditorExecute")) return nullptr;
+  TfrmDiscLinkEditor* found = nullptr;
+  for (QWidget* child : main.MdiChildren())
+    if (auto* form = qobject_cast<TfrmDiscLinkEditor*>(child)) found = form;
+  return found;
+}
+
+// The sub-disciplines listed once the list shows the node's links: name=flag.
+QStringList listed(TfrmDiscLinkEditor& form) {
+  if (!QApplication::activeWindow()) QApplication::setActiveWindow(form.window());
+  [&] { QTRY_VERIFY(!form.tmrRefresh()->isActive() && form.odsList()->Active()); }();
+  QStringList rows;
+  ora::TOracleDataSet* ds = form.odsList();
+  ds->First();
+  while (!ds->Eof()) {
+    rows << ds->FieldByName("DISCIPLINE_NAME")->AsString() + "=" +
+                ds->FieldByName("IS_USED")->AsString();
+    ds->Next();
+  }
+  ds->First();
+  return rows;
+}
+
+// Space on the used flag of the first row, as the user ticks it.
+void toggleFirstRow(TfrmDiscLinkEditor& form) {
+  grids::TDBGridComboEh* grid = form.dbgMain();
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(0, grid->FindColumn("IS_USED")));
+  QTest::keyClick(grid, Qt::Key_Space);
+}
+
+QString storedFlags() {
+  return TestDatabase::instance()
+      .rows("select over_discipline_id || ':' || sub_discipline_id from "
+            "tavn.dict_discipline_link where is_used = 0 order by 1")
+      .join(' ');
+}
+
+} // namespace
+
+class TestDiscLinkEditor : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> main_;
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
+    RegisterSchoolParts();
+    makeDataModules();
+    schoolUsers();
+  }
+
+  void init() {
+    util::TRegistry registry(util::HKEY_CURRENT_USER);
+    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
+    rememberLogon("", testServer());
+    setUp(kFixture);
+    main_ = std::make_unique<MainWindow>();
+  }
+
+  void cleanup() { main_.reset(); }
+
+  // Above the over-disciplines no list and a disabled grid; below one its links. A ticked
+  // box enables the save, which stores it and disables the save again.
+  void administratorSwitchesALink() {
+    logOn(**main_, schoolUsers().admin);
+    TfrmDiscLinkEditor* form = openWindow(**main_);
+    QVERIFY(form);
+    QCOMPARE(form->ftFilterTree()->TreeID(), 1900);
+    QVERIFY(form->biSaveDiscLink()->isVisible());
+    tree::TisTree& tree = *form->ftFilterTree();
+    QCOMPARE(captions(tree), QStringList{"Дисципліни"});
+    tree.setCurrentItem(walk(tree, {"Дисципліни"}));
+    QTest::qWait(700);
+    QVERIFY(!form->odsList()->Active());
+    QVERIFY(!form->dbgMain()->isEnabled());
+    tree.setCurrentItem(walk(tree, {"Дисципліни", "Друга іноземна мова"}));
+    QVERIFY(form->dbgMain()->isEnabled());
+    const QStringList second = listed(*form);
+    QCOMPARE(second.size(), 5);
+    QVERIFY2(second.contains("Польська мова=1"), qPrintable(second.join(", ")));
+    QVERIFY(!form->biSaveDiscLink()->isEnabled());
+
+    toggleFirstRow(*form);
+    QCOMPARE(form->odsList()->FieldByName("IS_USED")->AsString(), QString("0"));
+    QVERIFY(form->biSaveDiscLink()->isEnabled());
+    const QString first = form->odsList()->FieldByName("SUB_DISCIPLINE_ID")->AsString();
+    form->biSaveDiscLink()->trigger();
+    QVERIFY(!form->biSaveDiscLink()->isEnabled());
+    QCOMPARE(storedFlags(), "67:" + first);
+  }
+
+  // Another node while a change is unsaved asks first: "Ні" drops it, "Так" stores it.
+  void anotherNodeAsksToSave() {
+    logOn(**main_, schoolUsers().admin);
+    TfrmDiscLinkEditor* form = openWindow(**main_);
+    QVERIFY(form);
+    tree::TisTree& tree = *form->ftFilterTree();
+    tree.setCurrentItem(walk(tree, {"Дисципліни", "Іноземна мова"}));
+    QCOMPARE(listed(*form).size(), 4);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrNo);
+    toggleFirstRow(*form);
+    tree.setCurrentItem(walk(tree, {"Дисципліни", "Друга іноземна мова"}));
+    QCOMPARE(dialogs.texts(), QStringList{"Зберегти зміни?"});
+    QCOMPARE(listed(*form).size(), 5);
+    QCOMPARE(storedFlags(), QString());
+    dialogs.answer(klarn::mrYes);
+    toggleFirstRow(*form);
+    const QString first = form->odsList()->FieldByName("SUB_DISCIPLINE_ID")->AsString();
+    tree.setCurrentItem(walk(tree, {"Дисципліни", "Іноземна мова"}));
+    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(storedFlags(), "67:" + first);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // A teacher, and anyone in a district department's installation (tree 1901), only look:
+  // no save item, and the check boxes do not change.
+  void othersOnlyLook_data() {
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("organizationKind");
+    QTest::addColumn<int>("treeId");
+    QTest::newRow("teacher") << false << "2" << 1900;
+    QTest::newRow("district department") << true << "1" << 1901;
+  }
+  void othersOnlyLook() {
+    QFETCH(bool, admin);
+    QFETCH(QString, organizationKind);
+    QFETCH(int, treeId);
+    setUp("update tavn.setting set setting_value = '" + organizationKind +
+          "' where setting_id = 'ORGANIZATION_KIND'");
+    logOn(**main_, admin ? schoolUsers().admin : schoolUsers().teacher);
+    TfrmDiscLinkEditor* form = openWindow(**main_);
+    QVERIFY(form);
+    QCOMPARE(form->ftFilterTree()->TreeID(), treeId);
+    QVERIFY(form->ReadOnlyMode());
+    QVERIFY(!form->biSaveDiscLink()->isVisible());
+    tree::TisTree& tree = *form->ftFilterTree();
+    tree.setCurrentItem(walk(tree, {"Дисципліни", "Іноземна мова"}));
+    QCOMPARE(listed(*form).size(), 4);
+    toggleFirstRow(*form);
+    QCOMPARE(form->odsList()->FieldByName("IS_USED")->AsString(), QString("1"));
+    QVERIFY(!form->odsList()->IsModified());
+    QCOMPARE(storedFlags(), QString());
+  }
+};
+
+TAVN_TEST_MAIN(TestDiscLinkEditor)
+#include "tst_disclinkeditor.moc"
