@@ -82,6 +82,21 @@ QString storedHours(const QString& name) {
       "on sp.study_plan_id = spd.study_plan_id where sp.study_plan_name = '" + name + "'");
 }
 
+// Marks and a timetable of their own: algebra of "План 5-А" has a mark and stands in the
+// timetable of 5-А, which studies by the plan. The tables belong to other areas; the editor's
+// guards read them once they exist.
+const char kMarksAndTimetable[] = R"(
+create table tavn.test_result (study_plan_discipline_id varchar(12));
+create table tavn.schedule (study_group_id varchar(12), discipline_id integer);
+grant select on tavn.test_result, tavn.schedule to public;
+insert into tavn.department (department_id, department_name, study_year_id, parallel_id, alpha,
+  school_id, study_plan_id) values ('TDEP00000001', '5-А', 2025, 5, 'А', 7, 'TSPL00000001');
+insert into tavn.study_group (study_group_id, study_group_name, department_id, is_department)
+  values ('TSGR00000001', '5-А', 'TDEP00000001', 1);
+insert into tavn.test_result values ('TSPLD0000003');
+insert into tavn.schedule values ('TSGR00000001', 10);
+)";
+
 QStringList comboTexts(QComboBox* combo) {
   QStringList texts;
   for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
@@ -234,6 +249,7 @@ class TestStudyPlanEditor : public QObject {
     util::TRegistry registry(util::HKEY_CURRENT_USER);
     registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
     rememberLogon("", testServer());
+    setUp("drop table if exists tavn.test_result; drop table if exists tavn.schedule;");
     setUp(kFixture);
     main_ = std::make_unique<MainWindow>();
   }
@@ -398,6 +414,62 @@ class TestStudyPlanEditor : public QObject {
     QVERIFY(dialogs.last().text.startsWith("План 5-А вже існує."));
     QVERIFY(dialogs.last().text.contains("Змініть назву або рік плану"));
     QCOMPARE(storedPlans(), QString("План 5-А/2025/5"));
+  }
+
+  void aDisciplineWithMarksOrInTheTimetableStays() {
+    setUp(kMarksAndTimetable);
+    TfrmStudyPlanEditor* form = openSaved();
+    QVERIFY(form);
+    grids::TDBGridComboEh* free = form->dbgDiscpFree();
+    {
+      // Marks: algebra is not replaced.
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      chooseDiscipline(free, "Геометрія");
+      QCOMPARE(dialogs.count(), 1);
+      QVERIFY(dialogs.last().text.contains("Зміна дисципліни недопустима - є оцінки по "
+                                           "дисципліні"));
+      QVERIFY(dialogs.last().text.contains("\"Алгебра\""));
+    }
+    QCOMPARE(form->odsFreeSubj()->FieldByName("DISCIPLINE_NAME")->AsString(), QString("Алгебра"));
+    form->odsFreeSubj()->Cancel();
+    {
+      // Marks again: the server refuses the deletion with its reason.
+      activate(free);
+      free->setFocus();
+      form->RefreshItemsState();
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+      form->biDelDiscpl()->trigger();
+      QCOMPARE(dialogs.count(), 2);
+      QVERIFY(dialogs.last().text.contains("виставлено оцінки"));
+      QCOMPARE(form->odsFreeSubj()->RecordCount(), 1);
+    }
+    // Without marks, the timetable asks; anything but OK keeps the discipline.
+    setUp("delete from tavn.test_result;");
+    activate(free);
+    free->setFocus();
+    form->RefreshItemsState();
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrYes).answer(klarn::mrNo);
+      form->biDelDiscpl()->trigger();
+      QCOMPARE(dialogs.count(), 2);
+      QCOMPARE(dialogs.last().text,
+               QString("Дисципліна 'Алгебра' входить до розкладу уроків. Продовжити видалення?"));
+      QCOMPARE(form->odsFreeSubj()->RecordCount(), 1);
+    }
+    activate(free);
+    free->setFocus();
+    form->RefreshItemsState();
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+      form->biDelDiscpl()->trigger();
+      QCOMPARE(dialogs.count(), 2);
+      QCOMPARE(form->odsFreeSubj()->RecordCount(), 0);
+    }
+    setUp("drop table tavn.test_result; drop table tavn.schedule;");
   }
 
   void aVariativeDisciplineIsDeletedAndAnotherAdded() {
