@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -42,8 +44,7 @@ const QString kDisciplineId = QStringLiteral("DISCIPLINE_ID");
 const QString kOldDisciplineId = QStringLiteral("OLD_DISCIPLINE_ID");
 // Physical education: its row comes last and is left out of the first total.
 constexpr int kPhysicalEducation = 12;
-// The additional time of a typical plan and the title row of the pupils' maximum load.
-constexpr int kAdditionalTime = -2;
+// The order of the title row of the pupils' maximum load in the lower grid.
 constexpr double kMaxLoadOrd = -1;
 constexpr double kUpperLimit = 48;
 constexpr double kLowerLimit = 20;
@@ -342,6 +343,7 @@ void TfrmStudyPlanTyp::buildControls() {
   splitter->addWidget(dbgAdditional_);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
+  splitter->setChildrenCollapsible(false);
   gridLayout->addWidget(splitter);
   prepareColumns();
 
@@ -395,7 +397,7 @@ void TfrmStudyPlanTyp::prepareColumns() {
     for (int i = 0; i < fields.size(); ++i) {
       grids::TColumn hours(fields[i]);
       hours.Title(QString("Кількість годин | %1 | %2").arg(i / 2 + 1).arg(i % 2 ? "в" : "н"))
-          .Width(28)
+          .Width(34)
           .TitleAlignment(Qt::AlignCenter)
           .Footer(ora::FooterKind::StaticText, "0")
           .FooterRow(1, ora::FooterKind::StaticText, "0");
@@ -412,15 +414,13 @@ void TfrmStudyPlanTyp::prepareColumns() {
     bold.setBold(true);
     grid->SetFooterFont(bold);
     grid->CellHints = true;
+    // The totals stand to the right, as numbers do.
     for (int column = 1; column < grid->ColumnCount(); ++column) {
-      const int parallel = (column - 1) / 2 + 1;
-      ora::GridFooter cell = grid->FooterCell(column, 0);
-      cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
-      grid->SetFooterCell(column, 0, cell);
-      cell = grid->FooterCell(column, 1);
-      cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
-      grid->SetFooterCell(column, 1, cell);
-      Q_UNUSED(parallel);
+      for (int row = 0; row < 2; ++row) {
+        ora::GridFooter cell = grid->FooterCell(column, row);
+        cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
+        grid->SetFooterCell(column, row, cell);
+      }
     }
     grid->OnUpdateData = [this](grids::TDBGridComboEh* g, int column, const QString& text,
                                 QVariant& value, bool&) {
@@ -530,6 +530,10 @@ void TfrmStudyPlanTyp::showEvent(QShowEvent* event) {
           QString("QSplitter::handle { background: %1; }")
               .arg(util::ColorToQColor(preference->GetIntParamByNam("CL_SPLITTER")).name()));
   }
+  // The lower grid shows its two rows and two footers under its titles.
+  dbgAdditional_->setMinimumHeight(dbgAdditional_->horizontalHeader()->sizeHint().height() +
+                                   5 * dbgAdditional_->RowHeight() +
+                                   dbgAdditional_->horizontalScrollBar()->sizeHint().height());
   RefreshItemsState();
   refreshLists();
   RefreshTotals();

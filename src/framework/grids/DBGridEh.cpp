@@ -146,6 +146,8 @@ TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
     filterRow_->Place();
     footer_->update();
+    // A band's text follows what is seen of it.
+    if (multiTitle_) titleHeader_->viewport()->update();
   });
 }
 

@@ -157,7 +157,10 @@ void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int lo
       const QRect band = TitleCellRect(logical, level);
       drawBlankSection(painter, band, logical);
       painter->setPen(palette().color(QPalette::ButtonText));
-      painter->drawText(band.adjusted(3, 1, -3, -1), int(Qt::AlignCenter), parts[level]);
+      // The text stands in the middle of what is seen of the band (a wide band's middle may
+      // lie beyond the window's edge).
+      const QRect seen = band.intersected(viewport()->rect());
+      painter->drawText(seen.adjusted(3, 1, -3, -1), int(Qt::AlignCenter), parts[level]);
     }
     const QRect leaf = TitleCellRect(logical, int(parts.size()) - 1);
     title = QRect(title.left(), leaf.top(), title.width(), title.bottom() - leaf.top() + 1);
