@@ -266,11 +266,19 @@ class TestMainWindowRules : public QObject {
     item(*main, "biDict_WEEK_EDITOR")->trigger();
     main->biSchoolPassport->trigger();
     main->biExportKX7000->trigger();
+    item(*main, "biDict_STREET_EDITOR")->trigger();
     QCOMPARE(none.count(), 0);
     // Weeks are never edited here, even by a school's administrator.
     QCOMPARE(ran(), (QStringList{"TeachingLoadWizardExecute", "OrderTreeExecute",
                                  "SchCatalogTreeExecute", "dictionary WEEK_EDITOR read-only",
-                                 "SchoolPassportEditorExecute", "ShowKX7ExportWizard"}));
+                                 "SchoolPassportEditorExecute", "ShowKX7ExportWizard",
+                                 "dictionary STREET_EDITOR editable"}));
+    // Anybody else reads the dictionaries only.
+    ran().clear();
+    main->aUserLogOffExecute();
+    logOn(*main, users().teacher);
+    item(*main, "biDict_STREET_EDITOR")->trigger();
+    QCOMPARE(ran(), QStringList{"dictionary STREET_EDITOR read-only"});
   }
 
   // F2-F10 open the modules from a child window; a modal dialog keeps its keys.
