@@ -335,6 +335,15 @@ void TfrmStudyPlanEditor::buildControls() {
                          grids::TColumn(kHour2).Width(80).Footer(ora::FooterKind::StaticText)});
   dbgMain()->SetUseMultiTitle(true);
   dbgMain()->SetFooterRowCount(1);
+  // The columns that cannot be edited look so.
+  const grids::TDBGridComboEh::CellParamsHandler inherited = dbgMain()->OnGetCellParams;
+  dbgMain()->OnGetCellParams = [this, inherited](grids::TDBGridComboEh* grid,
+                                                 grids::TCellParams& params) {
+    if (inherited) inherited(grid, params);
+    if (params.column >= 0 && params.column < grid->ColumnCount() &&
+        grid->Column(params.column).readOnly)
+      params.background = GetReadOnlyColor();
+  };
   dbgMain()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
   dbgFree_ = new grids::TDBGridComboEh(this);
