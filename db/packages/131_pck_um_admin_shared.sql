@@ -47,7 +47,7 @@ as $$
                     where r.rolname = pck_um_admin_shared.program_role(i_login)), 0)
 $$;
 
--- Refuses a name that cannot be a new account: blank, too long, not beginning with a Latin
+-- Refuses a name that cannot be a new account (administrators only): blank, too long, not beginning with a Latin
 -- letter, holding anything but Latin or Ukrainian letters and digits, reserved by the server,
 -- or taken by another account or role.
 create or replace procedure pck_um_admin_shared.check_user_login(i_user_login varchar)
@@ -57,6 +57,7 @@ as $$
 declare
   v_login varchar := btrim(coalesce(i_user_login, ''));
 begin
+  perform pck_user_management_shared.check_admin_right();
   if v_login = '' then
     perform pck_error.raise_application_error(-20181, 'Не задано ім''я користувача.');
   end if;

@@ -14,3 +14,18 @@ as $$
              then 'Посаду вказано в анкетах родичів учнів. Видалення неможливе.'
          end::varchar
 $$;
+
+-- The pupil's current state: that of the latest state record dated not after now (null when
+-- the pupil has none yet).
+create or replace function pck_pupil.get_pupil_state_id(i_pupil_id varchar)
+returns integer
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select hps.pupil_state_id
+    from hist_pupil_state hps
+   where hps.pupil_id = i_pupil_id and hps.actual_from <= localtimestamp
+   order by hps.actual_from desc
+   limit 1
+$$;

@@ -139,6 +139,8 @@ TfrmDepartmentEditor::TfrmDepartmentEditor(QWidget* parent)
     : grids::TfrmTemplateEditorTavn(parent) {
   setObjectName("frmDepartmentEditor");
   setWindowTitle("Навчальний клас");
+  // Unsaved changes are asked about when the window closes; "Так" saves first.
+  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
   ora::TOracleSession* session = dmMain ? dmMain->ossnMain : nullptr;
 
   odsDepartment_ = std::make_unique<ora::TOracleDataSetEx>();

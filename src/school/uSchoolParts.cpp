@@ -9,6 +9,7 @@
 #include "fDivisionTree.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
+#include "fStudyGroupTree.h"
 #include "fStudyPlanTree.h"
 #include "fTavnSelectWizard.h"
 #include "fTeachDiscClassLoadEditor.h"
@@ -26,6 +27,9 @@ void RegisterSchoolParts() {
   windows.Copy = [](const QString& id, QAction* item) { DepartmentEditorCopyExecute(id, item); };
   windows.Edit = [](const QString& id, QAction* item) { DepartmentEditorExecute(id, item); };
   windows.TransferWizard = [](QAction* item) { DepTransferWizardExecute(item); };
+  // "Навчальні групи": the study groups and their divisions.
+  shell::RegisterOpener("StudyGroupTreeExecute",
+                        [](QAction* item) { StudyGroupTreeExecute(item); });
   // "ГПД, гуртки, факультативи": the divisions' list.
   shell::RegisterOpener("DivisionTreeExecute", [](QAction* item) { DivisionTreeExecute(item); });
   // "Довідники" - "Календар".

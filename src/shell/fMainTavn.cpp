@@ -299,7 +299,8 @@ void TfrmMainTavn::BuildReportsMenu() {
   IReportMenuBuilder* builder = ReportMenuBuilder();
   const QString readRole =
       QStringLiteral("UM_") + Preference()->IniName().toUpper() + QStringLiteral("_REPORT_RO");
-  if (!builder || !Preference()->HasAnyRole({readRole})) {
+  reportsAllowed_ = builder && Preference()->HasAnyRole({readRole});
+  if (!reportsAllowed_) {
     bsiReport->setEnabled(false);
     return;
   }

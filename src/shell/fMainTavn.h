@@ -204,6 +204,8 @@ class TfrmMainTavn : public TfrmMainFormTemplate,
   QStringList adminUsers_;
   bool rightsPending_ = false;
   bool dateRecalcMode_ = false;
+  // The user holds the reports' role (the last logon's answer).
+  bool reportsAllowed_ = false;
   int schoolOnlyKind_ = -1;
   bool schoolOnlyBuilt_ = false;
   QList<QPointer<QAction>> schoolOnlyItems_;

@@ -322,10 +322,12 @@ void TfrmMainTavn::SetDateRecalcMode(bool on) {
   biRecalcActualDate->setEnabled(on);
   biRecalcActualDate->setVisible(on);
   biAdministrationSep4->setVisible(on);
-  for (QAction* item :
-       {asAction(bsiReport), asAction(bsiDictionaries), asAction(bsiDataTransfer),
-        asAction(bsiDataBackupRestore), asAction(bsiLogReport), asAction(biPreferences)})
+  for (QAction* item : {asAction(bsiDictionaries), asAction(bsiDataTransfer),
+                        asAction(bsiDataBackupRestore), asAction(bsiLogReport),
+                        asAction(biPreferences)})
     item->setEnabled(!on && !OpenerMissing(item));
+  // "Звіти" opens again only for a user who holds the reports' role.
+  bsiReport->setEnabled(!on && reportsAllowed_);
 }
 
 // ---- the items of a school ---------------------------------------------------------------------

@@ -20,17 +20,7 @@ namespace tavn::test {
 const QString kSchoolPassword = "Школа 2026";
 
 const SchoolUsers& schoolUsers() {
-  static const SchoolUsers created = [] {
-    TestDatabase& db = TestDatabase::instance();
-    SchoolUsers u{db.createUser("schooladmin", kSchoolPassword, {"tavn_user"}),
-                  db.createUser("schoolteacher", kSchoolPassword, {"tavn_user"})};
-    db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
-                    "('SCHADMIN0001', '%1', 1), ('SCHTEACHER01', '%2', 1); "
-                    "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
-                    "is_access) values ('SCHADMIN0001', 1, 1)")
-                .arg(u.admin, u.teacher));
-    return u;
-  }();
+  static const SchoolUsers created = makeProgramUsers("school", kSchoolPassword);
   return created;
 }
 
@@ -50,11 +40,7 @@ std::unique_ptr<MainWindow> newMainWindow(const QString& fixture) {
 }
 
 bool logOnAs(shell::TfrmMainTavn& main, const QString& user) {
-  ScopedDialogResponder dialogs;
-  answerLogon(dialogs, user, kSchoolPassword);
-  main.aUserLogOnExecute();
-  if (!dialogs.problems().isEmpty()) qWarning() << dialogs.problems();
-  return dialogs.problems().isEmpty() && main.IsConnected();
+  return logOnAs(main, user, kSchoolPassword);
 }
 
 bool clickMenuItem(shell::TfrmMainTavn& main, const QString& itemName) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "MainWindowSupport.h"
+#include "ShellTestSupport.h"
 
 class QAction;
 class QWidget;
@@ -26,10 +27,7 @@ namespace tavn::test {
 extern const QString kSchoolPassword;
 
 // An administrator ("Адміністрування") and a user without rights, made once per binary.
-struct SchoolUsers {
-  QString admin;
-  QString teacher;
-};
+using SchoolUsers = ProgramUsers;
 const SchoolUsers& schoolUsers();
 
 // Once per test binary: the program's dictionaries and the school's parts registered, the

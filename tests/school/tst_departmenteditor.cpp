@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -252,6 +253,39 @@ class TestDepartmentEditor : public QObject {
     QCOMPARE(db.rows("select study_class_profile_id from tavn.department_profile "
                      "where department_id = 'TDEP00000001'"),
              QStringList{"6"});
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // Closing with unsaved changes asks first: "Ні" closes and writes nothing, "Так" saves and
+  // closes.
+  void closeAsksAboutUnsavedChanges() {
+    openList();
+    TestDatabase& db = TestDatabase::instance();
+    const QString nameOf = "select department_name from tavn.department where department_id = "
+                           "'TDEP00000002'";
+    TfrmDepartmentEditor* editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    editor->dbeDepartmentName()->selectAll();
+    typeText(editor->dbeDepartmentName(), "6-В (вечірній)");
+    QPointer<TfrmDepartmentEditor> guard(editor);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrNo);
+    editor->PlacementWidget()->close();
+    QTRY_VERIFY(!guard);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(db.value(nameOf), QString("6-В"));
+
+    editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    editor->dbeDepartmentName()->selectAll();
+    typeText(editor->dbeDepartmentName(), "6-В (вечірній)");
+    guard = editor;
+    dialogs.answer(klarn::mrYes);
+    editor->PlacementWidget()->close();
+    QTRY_VERIFY(!guard);
+    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(db.value(nameOf), QString("6-В (вечірній)"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 

@@ -1,7 +1,7 @@
 // The passports of a district department's schools: the list under the tree of the school
-// register (tree 701 outside a school), opened by the passport item's opener, "Переглянути
-// паспорт школи" opening the chosen school's passport, and the list refused without a
-// connection.
+// register (tree 701 outside a school), opened by the main menu's passport item,
+// "Переглянути паспорт школи" opening the chosen school's passport, and the list refused
+// without a connection.
 #include <QtTest>
 
 #include "DBGridEh.h"
@@ -15,7 +15,6 @@
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
 #include "isTree.h"
-#include "uOpeners.h"
 #include "uToolbar.h"
 
 using namespace school;
@@ -52,17 +51,6 @@ QStringList listed(TfrmSchoolPassportTree& form) {
   return names;
 }
 
-// Runs the opener the main menu's passport item is bound to, in the shown main window.
-bool openPassports(shell::TfrmMainTavn& main) {
-  if (!main.isVisible()) {
-    main.resize(1000, 700);
-    main.show();
-    main.activateWindow();
-    if (!QTest::qWaitForWindowActive(&main)) return false;
-  }
-  return shell::RunOpener("SchoolPassportTreeExecute");
-}
-
 } // namespace
 
 class TestSchoolPassportTree : public QObject {
@@ -82,9 +70,9 @@ class TestSchoolPassportTree : public QObject {
 
   void cleanup() { main_.reset(); }
 
-  void theListShowsTheSchoolsWithAPassport() {
+  void theMenuListsTheSchoolsWithAPassport() {
     QVERIFY(logOnAs(**main_, schoolUsers().admin));
-    QVERIFY(openPassports(**main_));
+    QVERIFY(clickMenuItem(**main_, "biSchoolPassport"));
     auto* form = openChild<TfrmSchoolPassportTree>(**main_);
     QVERIFY(form);
     QCOMPARE(form->windowTitle(), QString("Перегляд. Паспорти навчальних закладів"));
@@ -97,7 +85,7 @@ class TestSchoolPassportTree : public QObject {
     QVERIFY(passport);
     QCOMPARE(passport->SchoolId(), 52);
     // A second click opens another list.
-    QVERIFY(openPassports(**main_));
+    QVERIFY(clickMenuItem(**main_, "biSchoolPassport"));
     int lists = 0;
     for (QWidget* child : (*main_)->MdiChildren())
       lists += qobject_cast<TfrmSchoolPassportTree*>(child) ? 1 : 0;

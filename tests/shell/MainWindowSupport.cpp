@@ -59,6 +59,14 @@ ScopedDialogResponder& answerLogon(ScopedDialogResponder& dialogs, const QString
   });
 }
 
+bool logOnAs(shell::TfrmMainTavn& main, const QString& user, const QString& password) {
+  ScopedDialogResponder dialogs;
+  answerLogon(dialogs, user, password);
+  main.aUserLogOnExecute();
+  if (!dialogs.problems().isEmpty()) qWarning() << dialogs.problems();
+  return dialogs.problems().isEmpty() && main.IsConnected();
+}
+
 void rememberLogon(const QString& user, const QString& server) {
   util::SaveLogonSettings(util::ProgramRegistryKey("TAVN"), user, server);
 }

@@ -39,6 +39,10 @@ struct MainWindow {
 ScopedDialogResponder& answerLogon(ScopedDialogResponder& dialogs, const QString& user,
                                    const QString& password, bool remember = false);
 
+// Logs on through the main window's logon dialog; false when it failed (the dialogs' problems
+// are printed).
+bool logOnAs(shell::TfrmMainTavn& main, const QString& user, const QString& password);
+
 // Remembers a user and a connection string as an earlier logon would have.
 void rememberLogon(const QString& user, const QString& server);
 

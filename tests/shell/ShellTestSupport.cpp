@@ -10,6 +10,22 @@
 
 namespace tavn::test {
 
+ProgramUsers makeProgramUsers(const QString& name, const QString& password) {
+  TestDatabase& db = TestDatabase::instance();
+  const ProgramUsers users{db.createUser(name + "admin", password, {"tavn_user"}),
+                           db.createUser(name + "teacher", password, {"tavn_user"})};
+  // The accounts' keys: 12 characters from the name.
+  const auto key = [&name](const QString& role) {
+    return (name.toUpper() + role).leftJustified(12, u'0', true);
+  };
+  db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
+                  "('%1', '%2', 1), ('%3', '%4', 1); "
+                  "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
+                  "is_access) values ('%1', 1, 1)")
+              .arg(key("ADMIN"), users.admin, key("TEACHER"), users.teacher));
+  return users;
+}
+
 void setUp(const QString& sql) {
   const QString error = TestDatabase::instance().exec(sql);
   QVERIFY2(error.isEmpty(), qPrintable(error));

@@ -10,6 +10,15 @@ class QWidget;
 
 namespace tavn::test {
 
+// An administrator (the operation "Адміністрування") and a user without rights: the login
+// roles <name>admin and <name>teacher with the password, and their accounts of the program.
+// Make them once per test binary.
+struct ProgramUsers {
+  QString admin;
+  QString teacher;
+};
+ProgramUsers makeProgramUsers(const QString& name, const QString& password);
+
 // Runs SQL as the superuser and fails the current test on an error.
 void setUp(const QString& sql);
 

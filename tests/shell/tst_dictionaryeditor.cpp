@@ -58,33 +58,12 @@ create table tavn.t_floor_plan (plan_id integer primary key, floor_id varchar(12
 insert into tavn.t_floor_plan values (1, 'EFLOOR000003');
 )";
 
-struct Users {
-  QString admin;
-  QString teacher;
-};
-
-const Users& users() {
-  static const Users created = [] {
-    TestDatabase& db = TestDatabase::instance();
-    Users u{db.createUser("edadmin", kPassword, {"tavn_user"}),
-            db.createUser("edteacher", kPassword, {"tavn_user"})};
-    db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
-                    "('EDADMIN00001', '%1', 1), ('EDTEACHER001', '%2', 1); "
-                    "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
-                    "is_access) values ('EDADMIN00001', 1, 1)")
-                .arg(u.admin, u.teacher));
-    return u;
-  }();
+const ProgramUsers& users() {
+  static const ProgramUsers created = makeProgramUsers("ed", kPassword);
   return created;
 }
 
-void logOn(TfrmMainTavn& main, const QString& user) {
-  ScopedDialogResponder dialogs;
-  answerLogon(dialogs, user, kPassword);
-  main.aUserLogOnExecute();
-  QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
-  QVERIFY(main.IsConnected());
-}
+void logOn(TfrmMainTavn& main, const QString& user) { QVERIFY(logOnAs(main, user, kPassword)); }
 
 QList<TfrmDictionary*> editors(TfrmMainTavn& main) {
   QList<TfrmDictionary*> found;

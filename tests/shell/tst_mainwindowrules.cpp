@@ -348,6 +348,8 @@ class TestMainWindowRules : public QObject {
     QVERIFY(!main->biRecalcActualDate->isVisible());
     QVERIFY(main->biPupil->isEnabled() && main->biStudyPlan->isEnabled());
     QVERIFY(main->bsiDictionaries->isEnabled() && main->biPreferences->isEnabled());
+    // The reports stay closed to a user without their role.
+    QVERIFY(!main->bsiReport->isEnabled());
     QCOMPARE(db.value("select actual_date = current_date from tavn.program_date"), QString("t"));
     // The next logon finds the date correct.
     main->aUserLogOffExecute();

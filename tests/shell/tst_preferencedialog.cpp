@@ -72,23 +72,8 @@ create trigger t_sent_session after update on tavn.dict_lesson_session
   for each statement execute function public.t_note_sent();
 )";
 
-struct Users {
-  QString admin;
-  QString teacher;
-};
-
-const Users& users() {
-  static const Users created = [] {
-    TestDatabase& db = TestDatabase::instance();
-    Users u{db.createUser("pdadmin", kPassword, {"tavn_user"}),
-            db.createUser("pdteacher", kPassword, {"tavn_user"})};
-    db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
-                    "('PDADMIN00001', '%1', 1), ('PDTEACHER001', '%2', 1); "
-                    "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
-                    "is_access) values ('PDADMIN00001', 1, 1)")
-                .arg(u.admin, u.teacher));
-    return u;
-  }();
+const ProgramUsers& users() {
+  static const ProgramUsers created = makeProgramUsers("pd", kPassword);
   return created;
 }
 
@@ -154,13 +139,7 @@ class TestPreferenceDialog : public QObject {
 
   std::unique_ptr<MainWindow> main_;
 
-  void logOn(const QString& user) {
-    ScopedDialogResponder dialogs;
-    answerLogon(dialogs, user, kPassword);
-    (*main_)->aUserLogOnExecute();
-    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
-    QVERIFY((*main_)->IsConnected());
-  }
+  void logOn(const QString& user) { QVERIFY(logOnAs(**main_, user, kPassword)); }
 
   // The dialog as its menu item makes it, shown.
   std::unique_ptr<TfrmPreferenceTavn> open() {

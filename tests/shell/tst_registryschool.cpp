@@ -54,33 +54,12 @@ update tavn.setting set setting_value = '-1' where setting_id = 'SCHOOL_ID';
 
 const QString kLviv = "Львівська область";
 
-struct Users {
-  QString admin;
-  QString teacher;
-};
-
-const Users& users() {
-  static const Users created = [] {
-    TestDatabase& db = TestDatabase::instance();
-    Users u{db.createUser("rsadmin", kPassword, {"tavn_user"}),
-            db.createUser("rsteacher", kPassword, {"tavn_user"})};
-    db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
-                    "('RSADMIN00001', '%1', 1), ('RSTEACHER001', '%2', 1); "
-                    "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
-                    "is_access) values ('RSADMIN00001', 1, 1)")
-                .arg(u.admin, u.teacher));
-    return u;
-  }();
+const ProgramUsers& users() {
+  static const ProgramUsers created = makeProgramUsers("rs", kPassword);
   return created;
 }
 
-void logOn(TfrmMainTavn& main, const QString& user) {
-  ScopedDialogResponder dialogs;
-  answerLogon(dialogs, user, kPassword);
-  main.aUserLogOnExecute();
-  QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
-  QVERIFY(main.IsConnected());
-}
+void logOn(TfrmMainTavn& main, const QString& user) { QVERIFY(logOnAs(main, user, kPassword)); }
 
 // The names the list shows once it has read the selected node's rows.
 QStringList listed(TfrmRegistrySchool& form) {

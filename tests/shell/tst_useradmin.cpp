@@ -318,6 +318,8 @@ class TestUserAdmin : public QObject {
                                          "i_is_user_active => 1, i_user_usergroup_id => "
                                          "'UAZLOM000001', i_is_user => 1); end;")
                                      .arg(verifier);
+    QTest::newRow("check_user_login") << "begin pck_um_admin_shared.check_user_login("
+                                         "i_user_login => 'ZLOMP'); end;";
     QTest::newRow("drop_user") << "begin pck_um_admin_shared.drop_user(i_user_usergroup_id => "
                                   "'UAADMIN00001'); end;";
     QTest::newRow("edit_user") << "begin pck_um_admin_shared.edit_user(i_user_usergroup_id => "
