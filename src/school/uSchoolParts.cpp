@@ -1,5 +1,8 @@
 #include "uSchoolParts.h"
 
+#include <QAction>
+#include <QIcon>
+
 #include "cPreference.h"
 #include "fCalendar.h"
 #include "fDepTransferWizard.h"
@@ -10,11 +13,14 @@
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
 #include "fStudyGroupTree.h"
+#include "fStudyPlanEditor.h"
 #include "fStudyPlanTree.h"
+#include "fStudyPlanTyp.h"
 #include "fTavnSelectWizard.h"
 #include "fTeachDiscClassLoadEditor.h"
 #include "uOpeners.h"
 #include "uRealizeMainFormInterfaces.h"
+#include "uStudyPlanWindows.h"
 
 namespace school {
 
@@ -56,6 +62,18 @@ void RegisterSchoolParts() {
                         [](QAction* item) { DiscLinkEditorExecute(item); });
   // The registration of a new installation's organisation, run after every logon.
   shell::SetOrganizationSetup([] { return TavnSelectWizardExecute(); });
+  // The editors the study plan list opens; the classes open a class's plan.
+  StudyPlanWindows().StudyPlanEditor = [](const QString& id, const QString& typicalId,
+                                          bool isNew, const QIcon& icon) {
+    StudyPlanEditorExecute(id, typicalId, isNew, icon);
+  };
+  windows.StudyPlan = [](const QString& id, QAction* item) {
+    StudyPlanEditorExecute(id, QString(), false, item ? item->icon() : QIcon());
+  };
+  StudyPlanWindows().TypicalPlanEditor = [](const QString& id, const TCaptionTypicalPlan& caption,
+                                            const QIcon& icon, bool readOnly) {
+    StudyPlanTypExecute(id, caption, icon, readOnly);
+  };
 }
 
 } // namespace school

@@ -1,7 +1,7 @@
-// The discipline links window as users meet it: opened by its opener after a logon through
-// the main window; the list only below an over-discipline; an administrator switches a link's
-// used flag with the keyboard and saves it, or is asked before another node drops the change;
-// a teacher and a district department's installation only look.
+// The discipline links window as users meet it: opened from the main menu after a logon
+// through the main window; the list only below an over-discipline; an administrator switches
+// a link's used flag with the keyboard and saves it, or is asked before another node drops the
+// change; a teacher and a district department's installation only look.
 #include <QApplication>
 #include <QtTest>
 
@@ -35,14 +35,11 @@ update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIN
 update tavn.setting set setting_value = '7' where setting_id = 'SCHOOL_ID';
 )";
 
-TfrmDiscLinkEditor* openWindow(TfrmMainTavn& main) {
-  if (!main.isVisible()) {
-    main.resize(1000, 700);
-    main.show();
-    main.activateWindow();
-    if (!QTest::qWaitForWindowActive(&main)) return nullptr;
-  }
-  if (!RunOpener("DiscLinkEditorExecute")) return nullptr;
+// Clicks "Довідники" - "Зв'язок дисциплін" as the user does (the main window keeps the item
+// to a school's installation; elsewhere its opener runs directly); the newest such window.
+TfrmDiscLinkEditor* openWindow(TfrmMainTavn& main, bool fromMenu = true) {
+  if (!(fromMenu ? clickMenuItem(main, "biDiscLink") : RunOpener("DiscLinkEditorExecute")))
+    return nullptr;
   TfrmDiscLinkEditor* found = nullptr;
   for (QWidget* child : main.MdiChildren())
     if (auto* form = qobject_cast<TfrmDiscLinkEditor*>(child)) found = form;
@@ -50,8 +47,11 @@ TfrmDiscLinkEditor* openWindow(TfrmMainTavn& main) {
 }
 
 // The sub-disciplines listed once the list shows the node's links: name=flag.
+// The window is made active first, as the user's click into it after a question does (the
+// list reads its rows only while it is the active window).
 QStringList listed(TfrmDiscLinkEditor& form) {
   if (!QApplication::activeWindow()) QApplication::setActiveWindow(form.window());
+  form.dbgMain()->setFocus();
   [&] { QTRY_VERIFY(!form.tmrRefresh()->isActive() && form.odsList()->Active()); }();
   QStringList rows;
   ora::TOracleDataSet* ds = form.odsList();
@@ -176,7 +176,13 @@ class TestDiscLinkEditor : public QObject {
     setUp("update tavn.setting set setting_value = '" + organizationKind +
           "' where setting_id = 'ORGANIZATION_KIND'");
     logOn(**main_, admin ? schoolUsers().admin : schoolUsers().teacher);
-    TfrmDiscLinkEditor* form = openWindow(**main_);
+    if (organizationKind != "2") {
+      // The main window's own rule: the item says it is a school's and opens nothing.
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QVERIFY(!openWindow(**main_));
+    }
+    TfrmDiscLinkEditor* form = openWindow(**main_, organizationKind == "2");
     QVERIFY(form);
     QCOMPARE(form->ftFilterTree()->TreeID(), treeId);
     QVERIFY(form->ReadOnlyMode());

@@ -264,6 +264,26 @@ class TestStudyGroupTree : public QObject {
     QVERIFY(editor->ViewOnly());
   }
 
+  // An education department's installation sees the schools' groups under districts and
+  // schools, and changes nothing.
+  void departmentInstallationOnlyViews() {
+    setUp("update tavn.setting set setting_value = '1' where setting_id = 'ORGANIZATION_KIND';"
+          "update tavn.dict_school set district_id = (select min(district_id) from "
+          "tavn.dict_district) where school_id = 7");
+    openList(schoolUsers().admin);
+    QCOMPARE(list_->ftFilterTree()->TreeID(), 1001);
+    QVERIFY(list_->ViewOnly());
+    const QString district = TestDatabase::instance().value(
+        "select d.district_name from tavn.dict_district d join tavn.dict_school s "
+        "on s.district_id = d.district_id where s.school_id = 7");
+    select({"Райони", district, "Школи", "Ліцей № 7", "Навчальні роки", "2025/2026"});
+    QCOMPARE(listed(*list_).size(), 4);
+    QVERIFY(!list_->biAddDivide()->isEnabled());
+    QVERIFY(!list_->biDelDivide()->isEnabled());
+    QVERIFY(!list_->biMaster()->isEnabled());
+    QVERIFY(list_->odsGroupDisc()->ReadOnly);
+  }
+
   // A division with teachers' hours is not deleted, and the user is told; another goes.
   void deleteRefusedForAUsedDivision() {
     setUp("insert into tavn.emp_disc_group (emp_disc_group_id, employee_id, discipline_id, "

@@ -1,5 +1,5 @@
-// The study plan list as users meet it: opened by its opener after a logon through the main
-// window, as an administrator and as a teacher, in a school and in a district department;
+// The study plan list as users meet it: opened from the main menu after a logon through the
+// main window, as an administrator and as a teacher, in a school and in a district department;
 // the tree of years and kinds of plan; the items for each kind of row; hiding the typical
 // plans not in use; the editors opened through their hooks (centralised plans read-only, a
 // copied typical plan with its year); the copy and the deletion of study plans; the picker
@@ -90,14 +90,9 @@ void recordEditors() {
   };
 }
 
+// Clicks the main menu's "Навчальні плани" (F5) as the user does; the newest list window.
 TfrmStudyPlanTree* openList(TfrmMainTavn& main) {
-  if (!main.isVisible()) {
-    main.resize(1000, 700);
-    main.show();
-    main.activateWindow();
-    if (!QTest::qWaitForWindowActive(&main)) return nullptr;
-  }
-  if (!RunOpener("StudyPlanTreeExecute")) return nullptr;
+  if (!clickMenuItem(main, "biStudyPlan")) return nullptr;
   TfrmStudyPlanTree* found = nullptr;
   for (QWidget* child : main.MdiChildren())
     if (auto* list = qobject_cast<TfrmStudyPlanTree*>(child)) found = list;

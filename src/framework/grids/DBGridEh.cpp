@@ -146,6 +146,8 @@ TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
   connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
     filterRow_->Place();
     footer_->update();
+    // A band's text follows what is seen of it.
+    if (multiTitle_) titleHeader_->viewport()->update();
   });
 }
 
@@ -879,6 +881,8 @@ bool TDBGridComboEh::CanEditAcceptKey(QChar key, const QString& text, int cursor
   if (!DataLinkActive() || !field || !Column(column).keyList.isEmpty() || !isNumeric(field))
     return true;
   const bool fraction = field->DataType == ora::FieldType::Float;
+  // Backspace only takes away.
+  if (key == QChar(8)) return true;
   // The program writes numbers with "." whatever the user's locale says.
   if (key == '-') return !text.contains('-') && cursor == 0;
   if (key == '.') return fraction && !text.contains('.') && cursor > 0;

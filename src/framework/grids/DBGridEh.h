@@ -300,6 +300,14 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   ComboDownUp OnCloseUp;
   // May a typed character (Backspace too, as QChar(8)) go into the cell?
   std::function<void(int column, QChar key, bool& accept)> OnKeyColumnFilter;
+  // A value entered in a cell, before it goes into the field: text is what the editor shows
+  // (the typed text, or the chosen text of a list), value what the grid would store (the text,
+  // or the chosen key). The handler may change value, or write the record itself and set
+  // handled (the grid then stores nothing). Raising stops the entry: the error is shown.
+  using UpdateDataHandler = std::function<void(TDBGridComboEh* grid, int column,
+                                               const QString& text, QVariant& value,
+                                               bool& handled)>;
+  UpdateDataHandler OnUpdateData;
 
   // ---- key and pick columns -----------------------------------------------------------------
   // Registers a key/text pair of a field as an exception (shown, never offered): the column is

@@ -157,7 +157,10 @@ void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int lo
       const QRect band = TitleCellRect(logical, level);
       drawBlankSection(painter, band, logical);
       painter->setPen(palette().color(QPalette::ButtonText));
-      painter->drawText(band.adjusted(3, 1, -3, -1), int(Qt::AlignCenter), parts[level]);
+      // The text stands in the middle of what is seen of the band (a wide band's middle may
+      // lie beyond the window's edge).
+      const QRect seen = band.intersected(viewport()->rect());
+      painter->drawText(seen.adjusted(3, 1, -3, -1), int(Qt::AlignCenter), parts[level]);
     }
     const QRect leaf = TitleCellRect(logical, int(parts.size()) - 1);
     title = QRect(title.left(), leaf.top(), title.width(), title.bottom() - leaf.top() + 1);
@@ -523,11 +526,13 @@ void TDBGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
 void TDBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
                                        const QModelIndex& index) const {
   QVariant value;
+  QString text;
   if (auto* combo = qobject_cast<TDBGridInplaceEdit2*>(editor)) {
     if (combo->property("tavnDateChosen").toBool() || combo->currentIndex() < 0 ||
         combo->ChoiceIgnored())
       return;
     value = combo->currentData();
+    text = combo->currentText();
     if (value.toString() == index.data(Qt::EditRole).toString()) return;
   } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
     const QDateTime chosen = date->dateTime();
@@ -545,8 +550,16 @@ void TDBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     if (line->text() == line->property("tavnOriginal").toString()) return;
     value = line->text();
+    text = line->text();
   } else {
     return;
+  }
+  if (grid_->OnUpdateData && model == grid_->Model()) {
+    bool handled = false;
+    const bool ok = RunShowingErrors(grid_, [&] {
+      grid_->OnUpdateData(grid_, index.column(), text, value, handled);
+    });
+    if (!ok || handled) return;
   }
   if (!model->setData(index, value, Qt::EditRole) && model == grid_->Model())
     grid_->reportRefusedValue();

@@ -2,7 +2,11 @@
 // columns share the bands of their upper title parts (and stop sharing when the user moves
 // one away), a one-part title takes the whole height, each footer row has cells of its own
 // (sums and texts) with their colour and alignment, and the printed grid has every footer row.
+// And what a window sees of a value entered in a cell before it is stored; Backspace in a
+// number.
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QImage>
 #include <QTextDocument>
 #include <QtTest>
@@ -191,6 +195,54 @@ class TestGridTitlesFooters : public QObject {
     // Back to the window's text colour.
     g.grid.SetFooterTextColor(kClass, 1, QColor());
     QVERIFY(!painted(footer->grab().toImage(), classCell, QColor(Qt::blue)));
+  }
+
+  void theWindowSeesAnEnteredValueBeforeItIsStored() {
+    GroupedGrid g;
+    QStringList seen;
+    g.grid.OnUpdateData = [&](TDBGridComboEh*, int column, const QString& text, QVariant& value,
+                              bool& handled) {
+      seen << QString("%1:%2").arg(column).arg(text);
+      if (column == kScore) value = qMin(text.toDouble(), 20.0);
+      if (column == kSurname) {
+        g.ds->FieldByName("SURNAME")->SetValue(text.toUpper());
+        handled = true;
+      }
+    };
+    g.grid.setCurrentIndex(g.grid.model()->index(1, kScore));
+    typeIntoCell(g.grid, "35");
+    commitCell();
+    QCOMPARE(g.ds->FieldByName("SCORE")->AsFloat(), 20.0);
+    g.grid.setCurrentIndex(g.grid.model()->index(1, kSurname));
+    QTest::keyClick(&g.grid, Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(line);
+    line->setText("Ковальчук");
+    commitCell();
+    QCOMPARE(g.ds->FieldByName("SURNAME")->AsString(), QString("КОВАЛЬЧУК"));
+    // A chosen key: the text shown and the key stored.
+    g.grid.setCurrentIndex(g.grid.model()->index(1, kSex));
+    QTest::keyClick(&g.grid, Qt::Key_F2);
+    auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+    QVERIFY(combo);
+    combo->setCurrentIndex(combo->findText("чоловіча"));
+    commitCell();
+    QCOMPARE(g.ds->FieldByName("SEX_ID")->AsInteger(), 1);
+    QCOMPARE(seen, (QStringList{"4:35", "0:Ковальчук", "2:чоловіча"}));
+  }
+
+  void backspaceTakesADigitOfANumber() {
+    GroupedGrid g;
+    g.grid.setCurrentIndex(g.grid.model()->index(0, kScore)); // 10.5
+    QTest::keyClick(&g.grid, Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(line);
+    line->end(false);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QCOMPARE(line->text(), QString("10"));
+    commitCell();
+    QCOMPARE(g.ds->FieldByName("SCORE")->AsFloat(), 10.0);
   }
 
   void thePrintedGridHasEveryFooterRow() {
