@@ -1,9 +1,12 @@
 #include "fTemplateWizard.h"
 
 #include <exception>
+#include <iterator>
 
 #include <QHBoxLayout>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "Fields.h"
 #include "Klarn.h"
@@ -21,6 +24,25 @@ namespace {
 constexpr int kFooterHeight = 45;
 constexpr int kButtonTop = 12;
 constexpr int kButtonHeight = 25;
+
+// The width a push button needs to show `caption` whole, as its own size hint counts it.
+int captionWidth(const QPushButton* button, const QString& caption) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = caption;
+  option.icon = button->icon();
+  option.iconSize = button->iconSize();
+  const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, caption);
+  int width = text.width();
+  int height = text.height();
+  if (!button->icon().isNull()) {
+    width += option.iconSize.width() + 4;
+    height = qMax(height, option.iconSize.height());
+  }
+  return button->style()
+      ->sizeFromContents(QStyle::CT_PushButton, &option, QSize(width, height), button)
+      .width();
+}
 
 QWidget* newPage(QStackedWidget* pages, const QString& name) {
   auto* page = new QWidget(pages);
@@ -145,6 +167,7 @@ void TfrmTemplateWizard::RefreshButtons() {
     btnNext_->setText("Виконати");
   else
     btnNext_->setText(IsLastPage() ? "Завершити" : "Далі >");
+  placeWizardButtons();
 }
 
 void TfrmTemplateWizard::CompleteWizard() { SetModalResult(klarn::mrOk); }
@@ -227,10 +250,33 @@ void TfrmTemplateWizard::resizeEvent(QResizeEvent* event) {
 }
 
 void TfrmTemplateWizard::placeWizardButtons() {
-  btnPrevious_->setGeometry(places_.previousLeft, kButtonTop, places_.previousWidth,
-                            kButtonHeight);
-  btnNext_->setGeometry(places_.nextLeft, kButtonTop, places_.nextWidth, kButtonHeight);
-  bbtnCancel()->setGeometry(places_.cancelLeft, kButtonTop, places_.cancelWidth, kButtonHeight);
+  // The designed places, unless a caption needs more: then the button grows to the left and
+  // moves its left neighbours along, keeping the designed gaps. "Далі >" is as wide as the
+  // widest of the captions it takes on the way, so that it does not jump between pages.
+  struct Slot {
+    forms::TBitBtn* button;
+    int left, width;
+    QStringList captions;
+  };
+  const Slot places[] = {
+      {btnPrevious_, places_.previousLeft, places_.previousWidth, {}},
+      {btnNext_, places_.nextLeft, places_.nextWidth, {"Далі >", "Виконати", "Завершити"}},
+      {bbtnCancel(), places_.cancelLeft, places_.cancelWidth, {}},
+  };
+  int boundLeft = 0;       // the left edge of the button placed last (the right neighbour)
+  int designedLeft = 0;    // and where it was designed
+  for (int i = int(std::size(places)) - 1; i >= 0; --i) {
+    const Slot& slot = places[i];
+    int width = qMax(slot.width, captionWidth(slot.button, slot.button->text()));
+    for (const QString& caption : slot.captions)
+      width = qMax(width, captionWidth(slot.button, caption));
+    int right = slot.left + slot.width;
+    if (i + 1 < int(std::size(places)))
+      right = qMin(right, boundLeft - qMax(designedLeft - right, 0));
+    slot.button->setGeometry(right - width, kButtonTop, width, kButtonHeight);
+    boundLeft = right - width;
+    designedLeft = slot.left;
+  }
 }
 
 } // namespace wizards

@@ -192,7 +192,7 @@ class TestTemplateWizard : public QObject {
     QTest::addColumn<bool>("large");
     QTest::addColumn<QSize>("client");
     QTest::addColumn<QSize>("picture");
-    QTest::addColumn<QList<int>>("buttons");  // left, width of back, next, cancel
+    QTest::addColumn<QList<int>>("buttons");  // designed left, width of back, next, cancel
     QTest::newRow("small") << false << QSize(470, 331) << QSize(140, 280)
                            << QList<int>{192, 91, 288, 89, 387, 75};
     QTest::newRow("large") << true << QSize(670, 431) << QSize(190, 380)
@@ -216,12 +216,34 @@ class TestTemplateWizard : public QObject {
     QCOMPARE(wizard->imgWizard()->size(), picture);
     QVERIFY(!wizard->imgWizard()->Picture().isNull());
     QCOMPARE(wizard->pnlFooter()->height(), 45);
+    // Each button at least as wide as designed and as its caption needs (every caption of
+    // "Далі >" on the way included), its right edge where designed or left of it, the three
+    // in a row right of the picture without overlapping.
     const QList<forms::TBitBtn*> order{wizard->btnPrevious(), wizard->btnNext(),
                                        wizard->bbtnCancel()};
+    int previousRight = wizard->imgWizard()->geometry().right();
     for (int i = 0; i < order.size(); ++i) {
-      QCOMPARE(order[i]->geometry(), QRect(buttons[2 * i], 12, buttons[2 * i + 1], 25));
-      QVERIFY(order[i]->isVisible());
+      forms::TBitBtn* button = order[i];
+      const QRect place = button->geometry();
+      QCOMPARE(place.top(), 12);
+      QCOMPARE(place.height(), 25);
+      QVERIFY2(place.width() >= buttons[2 * i + 1], qPrintable(button->text()));
+      QVERIFY2(place.right() <= buttons[2 * i] + buttons[2 * i + 1] - 1,
+               qPrintable(button->text()));
+      QVERIFY2(place.left() > previousRight, qPrintable(button->text()));
+      previousRight = place.right();
+      const QStringList captions = button == wizard->btnNext()
+                                       ? QStringList{"Далі >", "Виконати", "Завершити"}
+                                       : QStringList{button->text()};
+      const QString shown = button->text();
+      for (const QString& caption : captions) {
+        button->setText(caption);
+        QVERIFY2(place.width() >= button->sizeHint().width(), qPrintable(caption));
+      }
+      button->setText(shown);
+      QVERIFY(button->isVisible());
     }
+    QVERIFY(previousRight < wizard->width());
     QVERIFY(!wizard->bbtnSave()->isVisible() && !wizard->bbtnSave()->isEnabled());
     QVERIFY(!wizard->bbtnSelectZero()->isVisible());
     QCOMPARE(wizard->pcWizard()->count(), 3);
