@@ -48,16 +48,20 @@ const char kNextYearSQL[] =
 const char kTransferSQL[] =
     "begin :result := pck_department.transfer_deps(i_dep_list => :dep_list); end;";
 
-QLabel* label(const QString& text, QWidget* parent, bool bold = false) {
-  auto* created = new QLabel(text, parent);
-  created->setWordWrap(true);
-  if (bold) {
-    QFont font = created->font();
-    font.setBold(true);
-    created->setFont(font);
-  }
-  return created;
+} // namespace
+
+bool HasNextStudyYear(ora::TOracleSession* session, int studyYearId) {
+  ora::TOracleQuery next(session);
+  next.SQL = QStringList{kNextYearSQL};
+  next.DeclareVariable("study_year_id", ora::VarType::Integer);
+  next.SetVariable("study_year_id", studyYearId);
+  next.Execute();
+  const bool hasNext = !next.Eof() && !next.FieldIsNull(0);
+  next.Close();
+  return hasNext;
 }
+
+namespace {
 
 // Fills the combo with the rows' names and ids (the id as the item's data).
 void fillCombo(QComboBox* combo, ora::TOracleQuery& query) {
@@ -76,24 +80,24 @@ TfrmDepTransferWizard::TfrmDepTransferWizard(QWidget* parent)
   setWindowTitle("Майстер створення навчальних класів на наступний рік");
 
   auto* start = new QVBoxLayout(tsStart());
-  start->addWidget(label("Майстер створює навчальні класи на наступний навчальний рік на базі "
-                         "вибраних класів",
-                         tsStart(), true));
-  start->addWidget(label("Сумарна інформація, яку вибирає майстер:\r   - навчальні класи.",
-                         tsStart()));
+  start->addWidget(PageLabel("Майстер створює навчальні класи на наступний навчальний рік на базі "
+                             "вибраних класів",
+                             tsStart(), true));
+  start->addWidget(PageLabel("Сумарна інформація, яку вибирає майстер:\r   - навчальні класи.",
+                             tsStart()));
   start->addStretch(1);
 
   tsYear_ = AddPage("tsYear");
   auto* year = new QVBoxLayout(tsYear_);
-  year->addWidget(label("Оберіть навчальний рік", tsYear_));
+  year->addWidget(PageLabel("Оберіть навчальний рік", tsYear_));
   dbcbStudyYear_ = new QComboBox(tsYear_);
   dbcbStudyYear_->setObjectName("dbcbStudyYear");
   year->addWidget(dbcbStudyYear_);
-  year->addWidget(label("Оберіть паралель", tsYear_));
+  year->addWidget(PageLabel("Оберіть паралель", tsYear_));
   dbcbParallel_ = new QComboBox(tsYear_);
   dbcbParallel_->setObjectName("dbcbParallel");
   year->addWidget(dbcbParallel_);
-  year->addWidget(label("Оберіть навчальні класи", tsYear_));
+  year->addWidget(PageLabel("Оберіть навчальні класи", tsYear_));
   odsDepartment_ = std::make_unique<ora::TOracleDataSet>();
   odsDepartment_->setObjectName("odsDepartment");
   odsDepartment_->Session = dmMain ? dmMain->ossnMain : nullptr;
@@ -117,17 +121,13 @@ TfrmDepTransferWizard::TfrmDepTransferWizard(QWidget* parent)
   connect(chbSelectAll_, &QCheckBox::clicked, this, [this] { chbSelectAllClick(); });
 
   auto* finish = new QVBoxLayout(tsFinish());
-  finish->addWidget(label("Завершення роботи майстра", tsFinish(), true));
-  memFinish_ = new QPlainTextEdit(tsFinish());
-  memFinish_->setObjectName("memFinish");
-  memFinish_->setReadOnly(true);
+  finish->addWidget(PageLabel("Завершення роботи майстра", tsFinish(), true));
+  memFinish_ = PageMemo("memFinish", tsFinish());
   finish->addWidget(memFinish_, 1);
 
   auto* result = new QVBoxLayout(tsResult());
-  result->addWidget(label("Результат виконання", tsResult(), true));
-  memResult_ = new QPlainTextEdit(tsResult());
-  memResult_->setObjectName("memResult");
-  memResult_->setReadOnly(true);
+  result->addWidget(PageLabel("Результат виконання", tsResult(), true));
+  memResult_ = PageMemo("memResult", tsResult());
   result->addWidget(memResult_, 1);
 
   connect(pcWizard(), &QStackedWidget::currentChanged, this, [this] {
@@ -201,14 +201,7 @@ bool TfrmDepTransferWizard::acceptClasses() {
   // Next year's classes need a study year after the chosen one in the dictionary; the
   // server names the years when there is none, and refuses the whole list.
   const int year = dbcbStudyYear_->currentData().toInt();
-  ora::TOracleQuery next(odsDepartment_->Session);
-  next.SQL = QStringList{kNextYearSQL};
-  next.DeclareVariable("study_year_id", ora::VarType::Integer);
-  next.SetVariable("study_year_id", year);
-  next.Execute();
-  const bool hasNext = !next.Eof() && !next.FieldIsNull(0);
-  next.Close();
-  if (!hasNext) {
+  if (!HasNextStudyYear(odsDepartment_->Session, year)) {
     klarn::MessageDlg(QString("Неможливо створити навчальні класи на наступний рік.\r\nВ "
                               "довіднику \"Навчальні роки\" не існує %1/%2 навчального року. "
                               "Зверніться до розробників.")
@@ -217,18 +210,10 @@ bool TfrmDepTransferWizard::acceptClasses() {
                       klarn::mtError, {klarn::mbOK});
     return false;
   }
-  ora::TOracleDataSet* ds = odsDepartment_.get();
-  if (ds->state() == ora::TOracleDataSet::dsEdit) ds->Post();
   QStringList ids;
   QStringList names;
-  if (ds->Active()) {
-    util::ForEachRecord(ds, [&] {
-      if (ds->FieldByName("IS_CHECKED")->AsInteger() == 1) {
-        ids << ds->FieldByName("DEPARTMENT_ID")->AsString();
-        names << ds->FieldByName("DEPARTMENT_NAME")->AsString();
-      }
-    });
-  }
+  CheckedRecords(odsDepartment_.get(), "IS_CHECKED", "DEPARTMENT_ID", "DEPARTMENT_NAME", ids,
+                 names);
   if (ids.isEmpty()) {
     klarn::MessageDlg("Не вибрано жодного навчального класу!", klarn::mtError, {klarn::mbOK});
     return false;

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 
 namespace ora {
 class TOracleDataSet;
+class TOracleSession;
 } // namespace ora
 
 namespace grids {
@@ -24,6 +25,10 @@ class TDBGridComboEh;
 } // namespace grids
 
 namespace school {
+
+// Whether the dictionary of study years has a year after the given one (where next year's
+// classes, groups and divisions go).
+bool HasNextStudyYear(ora::TOracleSession* session, int studyYearId);
 
 class TfrmDepTransferWizard : public wizards::TfrmTemplateWizardSmall {
   Q_OBJECT

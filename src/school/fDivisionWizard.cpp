@@ -16,6 +16,7 @@
 #include "cPreference.h"
 #include "cVarsShared.h"
 #include "dmMain.h"
+#include "fDepTransferWizard.h"
 #include "uFileUtils.h"
 #include "uToolbar.h"
 
@@ -34,28 +35,7 @@ const char kDivisionSQL[] =
     "select division_id, division_name, rowid, 0 as is_checked from division "
     "where study_year_id = :study_year_id order by division_name";
 
-const char kNextYearSQL[] =
-    "select min(study_year_id) from dict_study_year where study_year_id > :study_year_id";
-
 const char kTransferSQL[] = "begin pck_division.transfer_divs(i_div_list => :div_list); end;";
-
-QLabel* label(const QString& text, QWidget* parent, bool bold = false) {
-  auto* created = new QLabel(text, parent);
-  created->setWordWrap(true);
-  if (bold) {
-    QFont font = created->font();
-    font.setBold(true);
-    created->setFont(font);
-  }
-  return created;
-}
-
-QPlainTextEdit* memo(const char* name, QWidget* parent) {
-  auto* created = new QPlainTextEdit(parent);
-  created->setObjectName(name);
-  created->setReadOnly(true);
-  return created;
-}
 
 } // namespace
 
@@ -65,26 +45,26 @@ TfrmDivisionWizard::TfrmDivisionWizard(QWidget* parent) : wizards::TfrmTemplateW
   SetWizardSize(529, 360, 140, 280, {251, 347, 446, 91, 89, 75}, "WIZ_S7");
 
   auto* start = new QVBoxLayout(tsStart());
-  start->addWidget(label("Цей майстер допоможе вам створити ГПД, гуртка, факультативи на "
-                         "наступний навчальний рік на базі існуючих ГПД, гуртків, "
-                         "факультативів.",
-                         tsStart(), true));
-  start->addWidget(label("Сумарна інформація, яку вибирає майстер:\r   - ГПД, гуртки, "
-                         "факультативи.",
-                         tsStart()));
+  start->addWidget(PageLabel("Цей майстер допоможе вам створити ГПД, гуртка, факультативи на "
+                             "наступний навчальний рік на базі існуючих ГПД, гуртків, "
+                             "факультативів.",
+                             tsStart(), true));
+  start->addWidget(PageLabel("Сумарна інформація, яку вибирає майстер:\r   - ГПД, гуртки, "
+                             "факультативи.",
+                             tsStart()));
   start->addStretch(1);
 
   tsChooseDivision_ = AddPage("tsChooseDivision");
   auto* choose = new QVBoxLayout(tsChooseDivision_);
-  choose->addWidget(label("Вибір ГПД, гуртків, факультативів", tsChooseDivision_, true));
-  choose->addWidget(label("Виберіть навчальний рік", tsChooseDivision_));
+  choose->addWidget(PageLabel("Вибір ГПД, гуртків, факультативів", tsChooseDivision_, true));
+  choose->addWidget(PageLabel("Виберіть навчальний рік", tsChooseDivision_));
   dbcbStudyYear_ = new QComboBox(tsChooseDivision_);
   dbcbStudyYear_->setObjectName("dbcbStudyYear");
   choose->addWidget(dbcbStudyYear_);
   chbSelectAll_ = new QCheckBox("Усі", tsChooseDivision_);
   chbSelectAll_->setObjectName("chbSelectAll");
   choose->addWidget(chbSelectAll_);
-  choose->addWidget(label("Оберіть ГПД, гуртки, факультативи", tsChooseDivision_));
+  choose->addWidget(PageLabel("Оберіть ГПД, гуртки, факультативи", tsChooseDivision_));
 
   odsDivision_ = std::make_unique<ora::TOracleDataSet>();
   odsDivision_->setObjectName("odsDivision");
@@ -109,13 +89,13 @@ TfrmDivisionWizard::TfrmDivisionWizard(QWidget* parent) : wizards::TfrmTemplateW
   connect(chbSelectAll_, &QCheckBox::clicked, this, [this] { chbSelectAllClick(); });
 
   auto* finish = new QVBoxLayout(tsFinish());
-  finish->addWidget(label("Завершення роботи майстра", tsFinish(), true));
-  memFinish_ = memo("memFinish", tsFinish());
+  finish->addWidget(PageLabel("Завершення роботи майстра", tsFinish(), true));
+  memFinish_ = PageMemo("memFinish", tsFinish());
   finish->addWidget(memFinish_, 1);
 
   auto* result = new QVBoxLayout(tsResult());
-  result->addWidget(label("Результат виконання", tsResult(), true));
-  memResult_ = memo("memResult", tsResult());
+  result->addWidget(PageLabel("Результат виконання", tsResult(), true));
+  memResult_ = PageMemo("memResult", tsResult());
   result->addWidget(memResult_, 1);
 
   connect(pcWizard(), &QStackedWidget::currentChanged, this, [this] {
@@ -197,14 +177,7 @@ bool TfrmDivisionWizard::acceptDivisions() {
   // server refuses the same with the same years.
   const int year = dbcbStudyYear_->currentData().toInt();
   if (dbcbStudyYear_->currentIndex() >= 0) {
-    ora::TOracleQuery next(odsDivision_->Session);
-    next.SQL = QStringList{kNextYearSQL};
-    next.DeclareVariable("study_year_id", ora::VarType::Integer);
-    next.SetVariable("study_year_id", year);
-    next.Execute();
-    const bool hasNext = !next.Eof() && !next.FieldIsNull(0);
-    next.Close();
-    if (!hasNext) {
+    if (!HasNextStudyYear(odsDivision_->Session, year)) {
       klarn::MessageDlg(QString("Неможливо створити ГПД, гурток, факультатив на наступний "
                                 "рік.\r\nВ довіднику \"Навчальні роки\" не існує %1/%2 "
                                 "навчального року. Зверніться до розробників.")
@@ -214,18 +187,9 @@ bool TfrmDivisionWizard::acceptDivisions() {
       return false;
     }
   }
-  ora::TOracleDataSet* ds = odsDivision_.get();
-  if (ds->state() == ora::TOracleDataSet::dsEdit) ds->Post();
   QStringList ids;
   QStringList names;
-  if (ds->Active()) {
-    util::ForEachRecord(ds, [&] {
-      if (ds->FieldByName("IS_CHECKED")->AsInteger() == 1) {
-        ids << ds->FieldByName("DIVISION_ID")->AsString();
-        names << ds->FieldByName("DIVISION_NAME")->AsString();
-      }
-    });
-  }
+  CheckedRecords(odsDivision_.get(), "IS_CHECKED", "DIVISION_ID", "DIVISION_NAME", ids, names);
   if (ids.isEmpty()) {
     klarn::MessageDlg("Не вибрано жодного ГПД, гуртка, факультативу", klarn::mtError,
                       {klarn::mbOK});

@@ -32,24 +32,6 @@ const QVariantList kExpectedErrors{"cnstInvalidPassword",   "cnstErrorInvalidNam
                                    "cnstErrorInvFirstChar", "cnstInvalidIdentifierLen",
                                    "cnstErrIllegalUserName", "cnstErrSameUser"};
 
-QLabel* label(const QString& text, QWidget* parent, bool bold = false) {
-  auto* created = new QLabel(text, parent);
-  created->setWordWrap(true);
-  if (bold) {
-    QFont font = created->font();
-    font.setBold(true);
-    created->setFont(font);
-  }
-  return created;
-}
-
-QPlainTextEdit* memo(const char* name, QWidget* parent) {
-  auto* created = new QPlainTextEdit(parent);
-  created->setObjectName(name);
-  created->setReadOnly(true);
-  return created;
-}
-
 } // namespace
 
 QChar UserNameKeyChar(QChar c) {
@@ -73,10 +55,10 @@ TfrmUMUserGroupCreateWizard::TfrmUMUserGroupCreateWizard(QWidget* parent)
   setMinimumHeight(345);
 
   auto* start = new QVBoxLayout(tsStart());
-  start->addWidget(label("Даний майстер дозволить створити користувача чи групу для роботи з "
-                         "програмою",
-                         tsStart(), true));
-  auto* summary = memo("mmStart", tsStart());
+  start->addWidget(PageLabel("Даний майстер дозволить створити користувача чи групу для роботи з "
+                             "програмою",
+                             tsStart(), true));
+  auto* summary = PageMemo("mmStart", tsStart());
   summary->setPlainText("Сумарна інформація, яку вибирає майстер:\n   - що створити: "
                         "користувача чи групу;\n   - чи відкрити редактор облікового запису "
                         "після завершення роботи майстра.");
@@ -95,7 +77,7 @@ TfrmUMUserGroupCreateWizard::TfrmUMUserGroupCreateWizard(QWidget* parent)
   kindLayout->addWidget(rbGroup);
   init->addWidget(kind);
   auto edit = [this, init](const char* name, QLabel*& caption, const char* text, bool secret) {
-    caption = label(text, tsUMInit);
+    caption = PageLabel(text, tsUMInit);
     init->addWidget(caption);
     auto* created = new QLineEdit(tsUMInit);
     created->setObjectName(name);
@@ -117,13 +99,13 @@ TfrmUMUserGroupCreateWizard::TfrmUMUserGroupCreateWizard(QWidget* parent)
   connect(rbUser, &QRadioButton::toggled, this, [this] { kindChanged(); });
 
   auto* finish = new QVBoxLayout(tsFinish());
-  finish->addWidget(label("Завершення роботи майстра", tsFinish(), true));
-  mmResult = memo("mmResult", tsFinish());
+  finish->addWidget(PageLabel("Завершення роботи майстра", tsFinish(), true));
+  mmResult = PageMemo("mmResult", tsFinish());
   finish->addWidget(mmResult, 1);
 
   auto* result = new QVBoxLayout(tsResult());
-  result->addWidget(label("Результат роботи", tsResult(), true));
-  memResult = memo("memResult", tsResult());
+  result->addWidget(PageLabel("Результат роботи", tsResult(), true));
+  memResult = PageMemo("memResult", tsResult());
   result->addWidget(memResult, 1);
 
   connect(pcWizard(), &QStackedWidget::currentChanged, this, [this] {

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -242,6 +244,39 @@ void TfrmTemplateWizard::SetFlagForAllRecords(ora::TOracleDataSet* dataSet, bool
       dataSet->Post();
     }
   });
+}
+
+void TfrmTemplateWizard::CheckedRecords(ora::TOracleDataSet* dataSet, const QString& flagField,
+                                        const QString& keyField, const QString& nameField,
+                                        QStringList& keys, QStringList& names) {
+  keys.clear();
+  names.clear();
+  if (!dataSet || !dataSet->Active()) return;
+  if (dataSet->state() == ora::TOracleDataSet::dsEdit) dataSet->Post();
+  util::ForEachRecord(dataSet, [&] {
+    if (dataSet->FieldByName(flagField)->AsInteger() == 1) {
+      keys << dataSet->FieldByName(keyField)->AsString();
+      names << dataSet->FieldByName(nameField)->AsString();
+    }
+  });
+}
+
+QLabel* TfrmTemplateWizard::PageLabel(const QString& text, QWidget* parent, bool bold) {
+  auto* created = new QLabel(text, parent);
+  created->setWordWrap(true);
+  if (bold) {
+    QFont font = created->font();
+    font.setBold(true);
+    created->setFont(font);
+  }
+  return created;
+}
+
+QPlainTextEdit* TfrmTemplateWizard::PageMemo(const char* name, QWidget* parent) {
+  auto* created = new QPlainTextEdit(parent);
+  created->setObjectName(name);
+  created->setReadOnly(true);
+  return created;
 }
 
 void TfrmTemplateWizard::resizeEvent(QResizeEvent* event) {

@@ -13,9 +13,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "TPOK.h"
 
+class QLabel;
+class QPlainTextEdit;
 class QStackedWidget;
 
 namespace ora {
@@ -75,6 +78,16 @@ class TfrmTemplateWizard : public forms::TfrmTemplatePBOk {
   // "mark none" over a grid of choices), changing only the records that differ, and comes
   // back to the record that was current.
   void SetFlagForAllRecords(ora::TOracleDataSet* dataSet, bool value, const QString& fieldName);
+  // The keys and names of the records whose flag field is 1, in the dataset's order (a record
+  // still in edit is posted first); nothing when the dataset is closed.
+  static void CheckedRecords(ora::TOracleDataSet* dataSet, const QString& flagField,
+                             const QString& keyField, const QString& nameField,
+                             QStringList& keys, QStringList& names);
+
+  // The pieces of a wizard's pages: a wrapped text (a page's heading in bold), and the
+  // read-only memo of the finish and result pages.
+  static QLabel* PageLabel(const QString& text, QWidget* parent, bool bold = false);
+  static QPlainTextEdit* PageMemo(const char* name, QWidget* parent);
 
   void MarkRequiredColumns() override {}
   void FormCreate() override;
