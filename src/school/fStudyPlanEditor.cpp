@@ -149,9 +149,9 @@ const char kTypicalYearSQL[] =
     "where spt.study_year_id = dsy.study_year_id "
     "and spt.study_plan_typical_id = :ID_STUDY_PLAN_TYPICAL";
 const char kMarkSQL[] =
-    "select pck_study_plan_editor.is_mark(:id_study_plan, :id_discipline) as is_mark";
+    "select pck_study_plan.has_marks(:id_study_plan, :id_discipline) as is_mark";
 const char kScheduleSQL[] =
-    "select pck_study_plan_editor.in_schedule(:id_stady_plan, :id_discipline) as in_schedule";
+    "select pck_study_plan.is_in_schedule(:id_stady_plan, :id_discipline) as in_schedule";
 
 // Sums as the footers and the load label show them: two decimals.
 QString fixed(double value) { return QString::number(value, 'f', 2); }
