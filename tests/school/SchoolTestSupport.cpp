@@ -31,14 +31,6 @@ void prepareSchoolTests() {
   schoolUsers();
 }
 
-std::unique_ptr<MainWindow> newMainWindow(const QString& fixture) {
-  util::TRegistry registry(util::HKEY_CURRENT_USER);
-  registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
-  rememberLogon("", testServer());
-  setUp(fixture);
-  return std::make_unique<MainWindow>();
-}
-
 bool logOnAs(shell::TfrmMainTavn& main, const QString& user) {
   return logOnAs(main, user, kSchoolPassword);
 }

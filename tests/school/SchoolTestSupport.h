@@ -34,10 +34,6 @@ const SchoolUsers& schoolUsers();
 // data modules of the start and the program users made.
 void prepareSchoolTests();
 
-// Before each test: nothing remembered but the test server's connection string, the fixture
-// run, and a new main window.
-std::unique_ptr<MainWindow> newMainWindow(const QString& fixture);
-
 // Logs on through the main window's logon dialog; false when it failed.
 bool logOnAs(shell::TfrmMainTavn& main, const QString& user);
 

@@ -165,19 +165,10 @@ class TestDivisions : public QObject {
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
     QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
-    RegisterDictionaryParts();
-    RegisterSchoolParts();
-    makeDataModules();
-    schoolUsers();
+    prepareSchoolTests();
   }
 
-  void init() {
-    util::TRegistry registry(util::HKEY_CURRENT_USER);
-    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
-    rememberLogon("", testServer());
-    setUp(kFixture);
-    main_ = std::make_unique<MainWindow>();
-  }
+  void init() { main_ = newMainWindow(kFixture); }
 
   void cleanup() {
     list_ = nullptr;

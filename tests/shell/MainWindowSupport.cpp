@@ -71,4 +71,12 @@ void rememberLogon(const QString& user, const QString& server) {
   util::SaveLogonSettings(util::ProgramRegistryKey("TAVN"), user, server);
 }
 
+std::unique_ptr<MainWindow> newMainWindow(const QString& fixture) {
+  util::TRegistry registry(util::HKEY_CURRENT_USER);
+  registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
+  rememberLogon("", testServer());
+  setUp(fixture);
+  return std::make_unique<MainWindow>();
+}
+
 } // namespace tavn::test

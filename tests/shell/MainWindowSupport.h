@@ -46,4 +46,8 @@ bool logOnAs(shell::TfrmMainTavn& main, const QString& user, const QString& pass
 // Remembers a user and a connection string as an earlier logon would have.
 void rememberLogon(const QString& user, const QString& server);
 
+// Before each test: nothing remembered but the test server's connection string, the fixture
+// run (as the superuser), and a new main window.
+std::unique_ptr<MainWindow> newMainWindow(const QString& fixture);
+
 } // namespace tavn::test

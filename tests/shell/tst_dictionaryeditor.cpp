@@ -104,13 +104,7 @@ class TestDictionaryEditor : public QObject {
     users();
   }
 
-  void init() {
-    util::TRegistry registry(util::HKEY_CURRENT_USER);
-    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
-    rememberLogon("", testServer());
-    setUp(kFixture);
-    main_ = std::make_unique<MainWindow>();
-  }
+  void init() { main_ = newMainWindow(kFixture); }
 
   void cleanup() { main_.reset(); }
 

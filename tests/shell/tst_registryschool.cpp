@@ -128,11 +128,7 @@ class TestRegistrySchool : public QObject {
   }
 
   void init() {
-    util::TRegistry registry(util::HKEY_CURRENT_USER);
-    registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
-    rememberLogon("", testServer());
-    setUp(kFixture);
-    main_ = std::make_unique<MainWindow>();
+    main_ = newMainWindow(kFixture);
     (*main_)->resize(1000, 700);
     (*main_)->show();
   }
