@@ -60,17 +60,7 @@ school::TfrmDepartmentTree* openFromMenu(shell::TfrmMainTavn& main) {
 }
 
 QStringList listed(school::TfrmDepartmentTree& form, const QString& field) {
-  [&] { QTRY_VERIFY(!form.tmrRefresh()->isActive() && form.odsList()->Active()); }();
-  QStringList names;
-  ora::TOracleDataSet* ds = form.odsList();
-  ds->FetchAll();
-  ds->First();
-  while (!ds->Eof()) {
-    names << ds->FieldByName(field)->AsString();
-    ds->Next();
-  }
-  ds->First();
-  return names;
+  return listedRows(form, field);
 }
 
 } // namespace tavn::test

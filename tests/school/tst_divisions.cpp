@@ -92,11 +92,7 @@ QStringList rowsOf(ora::TOracleDataSet* ds, const QString& field) {
   return values;
 }
 
-QStringList listedDivisions(TfrmDivisionTree& form) {
-  [&] { QTRY_VERIFY(!form.tmrRefresh()->isActive() && form.odsList()->Active()); }();
-  form.odsList()->FetchAll();
-  return rowsOf(form.odsList(), "DIVISION_NAME");
-}
+QStringList listedDivisions(TfrmDivisionTree& form) { return listedRows(form, "DIVISION_NAME"); }
 
 // Runs a block on the program's session as the logged-on user: 0 when it succeeded
 // (committed), else the server's error number (rolled back).

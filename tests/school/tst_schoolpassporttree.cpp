@@ -41,15 +41,7 @@ update tavn.setting set setting_value = '1' where setting_id = 'RAYONO_CITY';
 update tavn.setting set setting_value = '8005' where setting_id = 'DISTRICT_ID';
 )";
 
-QStringList listed(TfrmSchoolPassportTree& form) {
-  [&] { QTRY_VERIFY(!form.tmrRefresh()->isActive() && form.odsList()->Active()); }();
-  QStringList names;
-  ora::TOracleDataSet* ds = form.odsList();
-  ds->FetchAll();
-  for (ds->First(); !ds->Eof(); ds->Next()) names << ds->FieldByName("SCHOOL_NAME")->AsString();
-  ds->First();
-  return names;
-}
+QStringList listed(TfrmSchoolPassportTree& form) { return listedRows(form, "SCHOOL_NAME"); }
 
 } // namespace
 

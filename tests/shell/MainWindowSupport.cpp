@@ -1,8 +1,12 @@
 #include "MainWindowSupport.h"
 
 #include <QTest>
+#include <QTimer>
 
+#include "Fields.h"
+#include "OracleDataSet.h"
 #include "ShellTestSupport.h"
+#include "TGDTree.h"
 #include "TestDatabase.h"
 #include "cPreference.h"
 #include "dmImages.h"
@@ -69,6 +73,17 @@ bool logOnAs(shell::TfrmMainTavn& main, const QString& user, const QString& pass
 
 void rememberLogon(const QString& user, const QString& server) {
   util::SaveLogonSettings(util::ProgramRegistryKey("TAVN"), user, server);
+}
+
+QStringList listedRows(grids::TfrmTemplateTreeGridDataset& form, const QString& field) {
+  [&] { QTRY_VERIFY(!form.tmrRefresh()->isActive() && form.odsList()->Active()); }();
+  QStringList values;
+  ora::TOracleDataSet* ds = form.odsList();
+  if (!ds->Active()) return values;
+  ds->FetchAll();
+  for (ds->First(); !ds->Eof(); ds->Next()) values << ds->FieldByName(field)->AsString();
+  ds->First();
+  return values;
 }
 
 std::unique_ptr<MainWindow> newMainWindow(const QString& fixture) {

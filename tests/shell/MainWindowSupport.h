@@ -6,9 +6,14 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "ScopedDialogResponder.h"
+
+namespace grids {
+class TfrmTemplateTreeGridDataset;
+} // namespace grids
 
 namespace shell {
 class TfrmMainTavn;
@@ -49,5 +54,9 @@ void rememberLogon(const QString& user, const QString& server);
 // Before each test: nothing remembered but the test server's connection string, the fixture
 // run (as the superuser), and a new main window.
 std::unique_ptr<MainWindow> newMainWindow(const QString& fixture);
+
+// The values of a field in the rows a list window shows, once it has read its tree node's rows
+// (all of them fetched); the first row stays current.
+QStringList listedRows(grids::TfrmTemplateTreeGridDataset& form, const QString& field);
 
 } // namespace tavn::test

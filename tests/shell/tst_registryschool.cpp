@@ -62,15 +62,7 @@ const ProgramUsers& users() {
 void logOn(TfrmMainTavn& main, const QString& user) { QVERIFY(logOnAs(main, user, kPassword)); }
 
 // The names the list shows once it has read the selected node's rows.
-QStringList listed(TfrmRegistrySchool& form) {
-  [&] { QTRY_VERIFY(!form.tmrRefresh()->isActive() && form.odsList()->Active()); }();
-  QStringList names;
-  ora::TOracleDataSet* ds = form.odsList();
-  ds->FetchAll();
-  for (ds->First(); !ds->Eof(); ds->Next()) names << ds->FieldByName("SCHOOL_NAME")->AsString();
-  ds->First();
-  return names;
-}
+QStringList listed(TfrmRegistrySchool& form) { return listedRows(form, "SCHOOL_NAME"); }
 
 // Opens the picker with the caller's values and drives it while it is shown.
 bool pick(int& schoolId, QString& schoolName,
