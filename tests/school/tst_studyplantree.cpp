@@ -19,8 +19,11 @@
 #include "dmMain.h"
 #include "fDepartmentEditor.h"
 #include "fMainTavn.h"
+#include "fStudyPlanEditor.h"
 #include "fStudyPlanTree.h"
+#include "fStudyPlanTyp.h"
 #include "isTree.h"
+#include "uDictionaryParts.h"
 #include "uOpeners.h"
 #include "uRegistry.h"
 #include "uSchoolParts.h"
@@ -137,6 +140,8 @@ class TestStudyPlanTree : public QObject {
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
     QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
+    // The editors read the disciplines from the dictionaries.
+    RegisterDictionaryParts();
     RegisterSchoolParts();
     makeDataModules();
     schoolUsers();
@@ -348,6 +353,28 @@ class TestStudyPlanTree : public QObject {
     form->RefreshItemsState();
     QVERIFY(!form->biUpdateTP()->isEnabled());
     QVERIFY(!form->biInsertStudyPlan()->isEnabled());
+  }
+
+  // With the program's own editors: the study plan opens in the study plan editor, the
+  // typical plan it is built on in the typical plan editor, view-only (a plan is built on it).
+  void theProgramsEditorsOpen() {
+    RegisterSchoolParts();
+    logOn(**main_, schoolUsers().admin);
+    TfrmStudyPlanTree* form = openList(**main_);
+    QVERIFY(form);
+    selectYear(*form, "2025/2026");
+    listed(*form);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk).answer(klarn::mrOk);
+    QVERIFY(locate(*form, "TSPL00000001"));
+    form->dbgMainDblClick();
+    QTRY_VERIFY(openChild<TfrmStudyPlanEditor>(**main_));
+    QVERIFY(locate(*form, "TSPT00000001"));
+    form->biUpdateTP()->trigger();
+    QTRY_VERIFY(openChild<TfrmStudyPlanTyp>(**main_));
+    QVERIFY(openChild<TfrmStudyPlanTyp>(**main_)->ViewOnly());
+    QVERIFY2(dialogs.texts().join(' ').contains("лише для перегляду"),
+             qPrintable(dialogs.texts().join('\n')));
   }
 
   // A copied typical plan opens in its editor with the copy's name and "year/year+1"; a
