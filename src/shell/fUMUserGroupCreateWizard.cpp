@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "OraErrors.h"
+#include "OracleSession.h"
 #include "cPictures.h"
 #include "dmMain.h"
 #include "libDialogs.h"
@@ -166,9 +167,24 @@ bool TfrmUMUserGroupCreateWizard::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TfrmUMUserGroupCreateWizard::checkInput() {
+  ora::TOracleSession* session = dmMain->ossnMain;
+  // The check writes nothing; the transaction its call opened ends with it, so that the
+  // session does not sit idle in a transaction while the wizard waits (the server ends such a
+  // session).
+  struct EndCheckTransaction {
+    ora::TOracleSession* session;
+    bool keep;
+    ~EndCheckTransaction() {
+      try {
+        if (!keep && session->Connected() && session->InTransaction()) session->Rollback();
+      } catch (const std::exception&) {
+        // A connection lost meanwhile took the transaction with it.
+      }
+    }
+  } endCheck{session, session->InTransaction()};
   try {
     // Only the name goes to the server: the password never travels in clear.
-    OraQueryExecute(kCheckSQL, {"user_login"}, dmMain->ossnMain, {dbeUserGroupName->text()});
+    OraQueryExecute(kCheckSQL, {"user_login"}, session, {dbeUserGroupName->text()});
   } catch (const ora::EOracleError& e) {
     if (!ShowSuspectedError(e, kExpectedErrors)) throw;
     dbeUserGroupName->setFocus();

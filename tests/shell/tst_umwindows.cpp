@@ -359,6 +359,21 @@ class TestUMWindows : public QObject {
     QCOMPARE(wizard.lblUserGroupName->text(), QString("Користувач*"));
   }
 
+  // The server's check of the name leaves no transaction open behind it: the wizard may wait
+  // on its finish page, or be given up, for longer than the server lets a session sit idle in
+  // a transaction.
+  void nameCheckLeavesNoTransaction() {
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    TfrmUMUserGroupCreateWizard wizard;
+    wizard.show();
+    wizard.btnNextClick();
+    wizard.rbGroup->setChecked(true);
+    typeText(wizard.dbeUserGroupName, "UMWCHECK");
+    wizard.btnNextClick();
+    QCOMPARE(wizard.ActivePage(), wizard.tsFinish());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+  }
+
   // ---- the accounts window and the editor ------------------------------------------------------
 
   // "Адміністрування доступу" opens the window once: a second time brings it to the front.
