@@ -70,13 +70,17 @@ wait_window() {
   return 1
 }
 
-# A screenshot with something on it: more than one colour, not all black.
+# A screenshot with something on it: more than one colour, not all black. A window that was
+# just mapped may not be painted yet on a busy machine: it gets three seconds to show itself.
 check_shot() {
-  local file=$1
-  import -window root "$file"
-  local colours
-  colours=$(identify -format "%k" "$file")
-  [ "$colours" -gt 50 ] || fail "screenshot $file shows $colours colours"
+  local file=$1 colours=0
+  for _ in $(seq 30); do
+    import -window root "$file"
+    colours=$(identify -format "%k" "$file")
+    [ "$colours" -gt 50 ] && return 0
+    sleep 0.1
+  done
+  fail "screenshot $file shows $colours colours"
 }
 
 # The splash (600 x 400, no title) stands while the program starts, before the logon.
