@@ -31,25 +31,14 @@ namespace {
 
 const QString kPassword = "Правила 1";
 
-struct Users {
-  QString admin;
-  QString teacher;
-};
-
-const Users& users() {
-  static const Users created = [] {
-    TestDatabase& db = TestDatabase::instance();
-    Users u{db.createUser("rulesadmin", kPassword, {"tavn_user"}),
-            db.createUser("rulesteacher", kPassword, {"tavn_user"})};
-    db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, fio, is_user) "
-                    "values ('RLADMIN00001', '%1', 'Адміністратор', 1), "
-                    "('RLTEACHER001', '%2', 'Вчитель', 1); "
-                    "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
-                    "is_access) values ('RLADMIN00001', 1, 1); "
-                    "update tavn.setting set setting_value = '1.2.3.7' "
-                    "where setting_id = 'PROGRAM_VERSION_TAVN'")
-                .arg(u.admin, u.teacher));
-    return u;
+// The administrator and the teacher; the program's version is the one the self-update notice
+// names.
+const ProgramUsers& users() {
+  static const ProgramUsers created = [] {
+    const ProgramUsers made = makeProgramUsers("rules", kPassword);
+    TestDatabase::instance().exec("update tavn.setting set setting_value = '1.2.3.7' "
+                                  "where setting_id = 'PROGRAM_VERSION_TAVN'");
+    return made;
   }();
   return created;
 }
