@@ -1,4 +1,6 @@
 // The registrations the program makes before its first window.
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include "TestMain.h"
@@ -29,6 +31,36 @@ class TestProgramParts : public QObject {
     QVERIFY(shell::FindConsoleCommand({"tavn", "-backup"}));
     // "Адміністрування доступу": the users' window.
     QVERIFY(shell::OpenerRegistered("UMUserPrivilegesTreeExecute"));
+  }
+
+  // The help that goes beside the program: every page the map of windows names is there, and
+  // the contents page leads to every page.
+  void helpMapNamesPagesThatExist() {
+    const QDir help(TAVN_HELP_DIR);
+    QFile map(help.filePath("HelpContext.txt"));
+    QVERIFY(map.open(QIODevice::ReadOnly | QIODevice::Text));
+    QFile index(help.filePath("index.html"));
+    QVERIFY(index.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString contents = QString::fromUtf8(index.readAll());
+    QStringList mapped;
+    for (const QString& raw : QString::fromUtf8(map.readAll()).split('\n')) {
+      const QString line = raw.trimmed();
+      if (line.isEmpty() || line.startsWith('#')) continue;
+      const QStringList parts = line.split('=');
+      QCOMPARE(parts.size(), 2);
+      bool number = false;
+      parts[1].trimmed().toInt(&number);
+      QVERIFY2(number, qPrintable(line));
+      mapped << parts[1].trimmed();
+    }
+    QVERIFY(!mapped.isEmpty());
+    for (const QString& page : help.entryList({"*.html"}, QDir::Files))
+      if (page != "index.html") mapped << page.chopped(5);
+    mapped.removeDuplicates();
+    for (const QString& page : std::as_const(mapped)) {
+      QVERIFY2(help.exists(page + ".html"), qPrintable(page));
+      QVERIFY2(contents.contains(QString("href=\"%1.html\"").arg(page)), qPrintable(page));
+    }
   }
 };
 
