@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include "OraErrors.h"
@@ -23,6 +24,9 @@
 namespace shell {
 
 namespace {
+
+// The length of an account's remark (um_valid_user.comments).
+constexpr int kCommentsLength = 500;
 
 const char kUserSQL[] =
     "select rowid, login, comments, fio, pck_um_admin_shared.is_user_active(login) "
@@ -120,10 +124,17 @@ TfrmUMUserPrivTemplEditor::TfrmUMUserPrivTemplEditor(QWidget* parent)
   form->addRow(QString(), dbcbIsUserActive);
   controls::BindLineEdit(dbeUserName, odsUser, "LOGIN");
   controls::BindCheckBox(dbcbIsUserActive, odsUser, "IS_USER_ACTIVE");
-  // The remark: the memo follows the record, and what is typed goes into the field.
+  // The remark: the memo follows the record, and what is typed goes into the field, never
+  // longer than its column (what goes past it is cut off as it comes in).
   connect(dbmComments, &QPlainTextEdit::textChanged, this, [this] {
     if (!odsUser->Active() || odsUser->IsEmpty()) return;
-    const QString text = dbmComments->toPlainText();
+    QString text = dbmComments->toPlainText();
+    if (text.size() > kCommentsLength) {
+      text.truncate(kCommentsLength);
+      const QSignalBlocker quiet(dbmComments);
+      dbmComments->setPlainText(text);
+      dbmComments->moveCursor(QTextCursor::End);
+    }
     if (odsUser->FieldByName("COMMENTS")->AsString() == text) return;
     odsUser->FieldByName("COMMENTS")->SetValue(text.isEmpty() ? QVariant() : QVariant(text));
   });

@@ -447,6 +447,32 @@ class TestUMWindows : public QObject {
 
   // A user's editor: the remark and the active flag are saved through the server; a user
   // switched off cannot log on. Without the staff records' picker no employee link is offered.
+  // A remark longer than its column (500 characters), pasted in one go, is cut to the column's
+  // length as it comes in: the save goes through with what the memo shows.
+  void longRemarkIsCutToItsColumn() {
+    FakeMainForm main;
+    std::unique_ptr<TfrmUMUserPrivilegesEditor> editor(
+        forms::CreateForm<TfrmUMUserPrivilegesEditor>());
+    editor->Initialize(nullptr, {"UMWLONELY001", true});
+    editor->ShowUserItems(true);
+    editor->show();
+    const QString remark = QString("Бібліотекар. ").repeated(50);
+    QVERIFY(remark.size() > 500);
+    editor->dbmComments->setPlainText(remark);
+    QCOMPARE(editor->dbmComments->toPlainText(), remark.left(500));
+    QCOMPARE(editor->odsUser->FieldByName("COMMENTS")->AsString(), remark.left(500));
+    ScopedDialogResponder dialogs;
+    editor->biSave->trigger();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QVERIFY(dialogs.texts().isEmpty());
+    QVERIFY(!editor->biSave->isEnabled());
+    QCOMPARE(TestDatabase::instance().value("select comments from tavn.um_valid_user where "
+                                            "user_usergroup_id = 'UMWLONELY001'"),
+             remark.left(500));
+    setUp("update tavn.um_valid_user set comments = null where user_usergroup_id = "
+          "'UMWLONELY001'");
+  }
+
   void userEditorSavesTheAccount() {
     const QString role = TestDatabase::instance().createUser("umw_worker", "Робота 1",
                                                              {"tavn_user"});
