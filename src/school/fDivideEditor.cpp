@@ -340,12 +340,18 @@ bool TfrmDivideEditor::isSaveChanges() {
   }
   if (departmentId_.isEmpty()) departmentId_ = groups->FieldByName("DEPARTMENT_ID")->AsString();
 
-  ora::TOracleQuery planned(odsDivide_->Session);
+  ora::TOracleSession* session = odsDivide_->Session;
+  const bool transactionWasOpen = session->InTransaction();
+  ora::TOracleQuery planned(session);
   planned.SQL = QStringList{kPupilCountSQL};
   planned.DeclareVariable("pupil_count", ora::VarType::Integer);
   planned.DeclareVariable("department", ora::VarType::String);
   planned.SetVariable("department", departmentId_);
   planned.Execute();
+  // The call only reads; the transaction it opened ends here, so that a refused save does not
+  // leave the session idle in a transaction while the user reads the message (the server ends
+  // such a session). The save itself runs in a transaction of its own.
+  if (!transactionWasOpen && session->InTransaction()) session->Rollback();
   const qint64 plannedCount = planned.GetVariable("pupil_count").toLongLong();
   qint64 sum = 0;
   util::ForEachRecord(groups, [&] { sum += groups->FieldByName("PUPIL_COUNT")->AsInteger(); });

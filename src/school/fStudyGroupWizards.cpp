@@ -21,7 +21,6 @@
 #include "cVarsShared.h"
 #include "dmMain.h"
 #include "libDOA.h"
-#include "uFileUtils.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uToolbar.h"
 
@@ -63,17 +62,6 @@ const char kSexDivideSQL[] =
     "begin pck_study_group.sex_divide(i_divide_id => :divide_id, "
     "i_department_id => :department_id, i_semester_id => :semester_id, "
     "o_error => :error); end;";
-
-QLabel* label(const QString& text, QWidget* parent, bool bold = false) {
-  auto* created = new QLabel(text, parent);
-  created->setWordWrap(true);
-  if (bold) {
-    QFont font = created->font();
-    font.setBold(true);
-    created->setFont(font);
-  }
-  return created;
-}
 
 void fillCombo(QComboBox* combo, ora::TOracleQuery& query) {
   combo->clear();
@@ -207,16 +195,16 @@ TfrmStudyGroupWizard::TfrmStudyGroupWizard(QWidget* parent)
 
   tsForms_ = AddPage("tsForms");
   auto* forms = new QVBoxLayout(tsForms_);
-  forms->addWidget(label("Вибір навчальних класів для поділу", tsForms_, true));
-  forms->addWidget(label("Оберіть навчальний рік", tsForms_));
+  forms->addWidget(PageLabel("Вибір навчальних класів для поділу", tsForms_, true));
+  forms->addWidget(PageLabel("Оберіть навчальний рік", tsForms_));
   dbcbStudyYear_ = new QComboBox(tsForms_);
   dbcbStudyYear_->setObjectName("dbcbStudyYear");
   forms->addWidget(dbcbStudyYear_);
-  forms->addWidget(label("Оберіть паралель", tsForms_));
+  forms->addWidget(PageLabel("Оберіть паралель", tsForms_));
   dbcbParallel_ = new QComboBox(tsForms_);
   dbcbParallel_->setObjectName("dbcbParallel");
   forms->addWidget(dbcbParallel_);
-  forms->addWidget(label("Оберіть навчальні класи", tsForms_));
+  forms->addWidget(PageLabel("Оберіть навчальні класи", tsForms_));
   odsDepartment_ = std::make_unique<ora::TOracleDataSet>();
   odsDepartment_->setObjectName("odsDepartment");
   odsDepartment_->Session = dmMain ? dmMain->ossnMain : nullptr;
@@ -246,17 +234,13 @@ TfrmStudyGroupWizard::TfrmStudyGroupWizard(QWidget* parent)
   connect(chbSelectAll_, &QCheckBox::clicked, this, [this] { chbSelectAllClick(); });
 
   auto* finish = new QVBoxLayout(tsFinish());
-  finish->addWidget(label("Завершення роботи майстра", tsFinish(), true));
-  memFinish_ = new QPlainTextEdit(tsFinish());
-  memFinish_->setObjectName("memFinish");
-  memFinish_->setReadOnly(true);
+  finish->addWidget(PageLabel("Завершення роботи майстра", tsFinish(), true));
+  memFinish_ = PageMemo("memFinish", tsFinish());
   finish->addWidget(memFinish_, 1);
 
   auto* result = new QVBoxLayout(tsResult());
-  result->addWidget(label("Результат виконання", tsResult(), true));
-  memResult_ = new QPlainTextEdit(tsResult());
-  memResult_->setObjectName("memResult");
-  memResult_->setReadOnly(true);
+  result->addWidget(PageLabel("Результат виконання", tsResult(), true));
+  memResult_ = PageMemo("memResult", tsResult());
   result->addWidget(memResult_, 1);
 }
 
@@ -359,17 +343,8 @@ void TfrmStudyGroupWizard::chbSelectAllClick() {
 }
 
 bool TfrmStudyGroupWizard::acceptClasses() {
-  ora::TOracleDataSet* ds = odsDepartment_.get();
-  if (ds->Active() && ds->state() == ora::TOracleDataSet::dsEdit) ds->Post();
-  depIds_.clear();
-  depNames_.clear();
-  if (ds->Active())
-    util::ForEachRecord(ds, [&] {
-      if (ds->FieldByName("IS_CHECKED")->AsInteger() == 1) {
-        depIds_ << ds->FieldByName("DEPARTMENT_ID")->AsString();
-        depNames_ << ds->FieldByName("DEPARTMENT_NAME")->AsString();
-      }
-    });
+  CheckedRecords(odsDepartment_.get(), "IS_CHECKED", "DEPARTMENT_ID", "DEPARTMENT_NAME", depIds_,
+                 depNames_);
   if (depIds_.isEmpty()) {
     klarn::MessageDlg("Не вибрано жодного навчального класу для розподілу!", klarn::mtError,
                       {klarn::mbOK});
@@ -455,30 +430,30 @@ TfrmStudyGroupLangDepWizard::TfrmStudyGroupLangDepWizard(QWidget* parent)
   setObjectName("frmStudyGroupLangDepWizard");
   setWindowTitle("Майстер поділу на групи іноземної мови");
   dbcbParallel()->setObjectName("dbcbDepParallel");
-  startLayout()->addWidget(label("Майстер ділить класи на підгрупи іноземної мови для подальшого "
-                                 "використання для розкладу та навантаження",
-                                 tsStart(), true));
-  startLayout()->addWidget(label("Сумарна інформація, яку вибирає майстер:\n"
-                                 "   - навчальні класи, в яких є учні у стані \"відвідує "
-                                 "заняття\";\n   - іноземна мова;\n   - кількість підгруп;\n"
-                                 "   - семестр(и).",
-                                 tsStart()));
+  startLayout()->addWidget(PageLabel("Майстер ділить класи на підгрупи іноземної мови для "
+                                     "подальшого використання для розкладу та навантаження",
+                                     tsStart(), true));
+  startLayout()->addWidget(PageLabel("Сумарна інформація, яку вибирає майстер:\n"
+                                     "   - навчальні класи, в яких є учні у стані \"відвідує "
+                                     "заняття\";\n   - іноземна мова;\n   - кількість підгруп;\n"
+                                     "   - семестр(и).",
+                                     tsStart()));
   startLayout()->addStretch(1);
 
   tsLang_ = AddPage("tsLang");
   auto* lang = new QVBoxLayout(tsLang_);
-  lang->addWidget(label("Вибір параметрів поділу", tsLang_, true));
-  lang->addWidget(label("Виберіть іноземну мову", tsLang_));
+  lang->addWidget(PageLabel("Вибір параметрів поділу", tsLang_, true));
+  lang->addWidget(PageLabel("Виберіть іноземну мову", tsLang_));
   dbcbLanguage_ = new QComboBox(tsLang_);
   dbcbLanguage_->setObjectName("dbcbLanguage");
   lang->addWidget(dbcbLanguage_);
-  lang->addWidget(label("Вкажіть кількість підгруп", tsLang_));
+  lang->addWidget(PageLabel("Вкажіть кількість підгруп", tsLang_));
   edtCount_ = new QLineEdit("2", tsLang_);
   edtCount_->setObjectName("edtCount");
   edtCount_->setValidator(
       new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), edtCount_));
   lang->addWidget(edtCount_);
-  lang->addWidget(label("Вкажіть семестр", tsLang_));
+  lang->addWidget(PageLabel("Вкажіть семестр", tsLang_));
   dbcbSemester_ = new QComboBox(tsLang_);
   dbcbSemester_->setObjectName("dbcbSemester");
   lang->addWidget(dbcbSemester_);
@@ -526,17 +501,17 @@ bool TfrmStudyGroupLangDepWizard::succeeded() const { return LangDivideSucceeded
 TfrmStudyGroupSexWizard::TfrmStudyGroupSexWizard(QWidget* parent) : TfrmStudyGroupWizard(parent) {
   setObjectName("frmStudyGroupSexWizard");
   setWindowTitle("Майстер поділу на групи по статі");
-  startLayout()->addWidget(label("Майстер ділить класи на підгрупи по статі для подальшого "
-                                 "використання для розкладу та навантаження",
-                                 tsStart(), true));
-  startLayout()->addWidget(label("Сумарна інформація, яку вибирає майстер:\n"
-                                 "   - навчальні класи;\n   - семестр(и).",
-                                 tsStart()));
+  startLayout()->addWidget(PageLabel("Майстер ділить класи на підгрупи по статі для подальшого "
+                                     "використання для розкладу та навантаження",
+                                     tsStart(), true));
+  startLayout()->addWidget(PageLabel("Сумарна інформація, яку вибирає майстер:\n"
+                                     "   - навчальні класи;\n   - семестр(и).",
+                                     tsStart()));
   startLayout()->addStretch(1);
 
   tsSemester_ = AddPage("tsSemester");
   auto* page = new QVBoxLayout(tsSemester_);
-  page->addWidget(label("Вибір семестру, в якому будуть навчатися групи", tsSemester_, true));
+  page->addWidget(PageLabel("Вибір семестру, в якому будуть навчатися групи", tsSemester_, true));
   dbcbSemester_ = new QComboBox(tsSemester_);
   dbcbSemester_->setObjectName("dbcbSemester");
   page->addWidget(dbcbSemester_);

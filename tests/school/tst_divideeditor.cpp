@@ -282,7 +282,8 @@ class TestDivideEditor : public QObject {
   // ---- the editor ------------------------------------------------------------------------------
 
   // Groups of 12 and 13 in a class planned for 25 are saved; 12 and 12 are refused with
-  // both numbers, and the changes stay for another try.
+  // both numbers, and the changes stay for another try. A refusal leaves no transaction open
+  // while the message waits for the user (the server ends a session idle in a transaction).
   void groupsMustAddUpToThePlannedCount() {
     TfrmDivideEditor* form = addDivision(schoolUsers().admin, "1");
     QVERIFY(form);
@@ -305,6 +306,7 @@ class TestDivideEditor : public QObject {
              QString("Загальна кількість учнів в групах має відповідати плановій кількості "
                      "учнів в класі, який ділиться. \n Планова кількість учнів в класі: 25. "
                      "Кількість учнів в групах: 24."));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
     TestDatabase& db = TestDatabase::instance();
     QCOMPARE(db.value("select count(*) from tavn.divide"), QString("0"));
     QVERIFY(form->biSave()->isEnabled());
@@ -322,6 +324,41 @@ class TestDivideEditor : public QObject {
                           "Англійська|1|1|Друга|13|TDEP00000001"}));
     QVERIFY(!form->biSave()->isEnabled());
     QVERIFY(!form->dbcbDivideType()->isEnabled());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+  }
+
+  // A save the server refuses (a group's name twice) ends its transaction too; the groups
+  // stay as typed, and the save goes once the name is mended.
+  void serverRefusalLeavesNoTransaction() {
+    TfrmDivideEditor* form = addDivision(schoolUsers().admin, "1");
+    QVERIFY(form);
+    typeText(form->edtDivideName(), "Англійська");
+    ora::TOracleDataSet* groups = form->odsStudyGroup();
+    addGroup(groups, "Перша", 12);
+    addGroup(groups, "Перша", 13);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    form->biSave()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().details.contains("AK_STUDY_GROUP_NAME"),
+             qPrintable(dialogs.last().details));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.value("select count(*) from tavn.divide"), QString("0"));
+    QCOMPARE(groups->RecordCount(), 2);
+    QCOMPARE(form->edtDivideName()->text(), QString("Англійська"));
+    QVERIFY(form->biSave()->isEnabled());
+
+    QVERIFY(groups->Locate("PUPIL_COUNT", {13}));
+    groups->Edit();
+    groups->FieldByName("STUDY_GROUP_NAME")->SetValue("Друга");
+    form->biSave()->trigger();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(db.rows("select sg.study_group_name, sg.pupil_count from tavn.study_group sg "
+                     "join tavn.divide dv using (divide_id) order by sg.pupil_count"),
+             (QStringList{"Перша|12", "Друга|13"}));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
   }
 
   // What the editor refuses before it asks the server to save.
@@ -337,6 +374,7 @@ class TestDivideEditor : public QObject {
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.last().text, QString("Збереження неможливе. В поділі на групи має бути "
                                           "хоча б одна навчальна група."));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
 
     ora::TOracleDataSet* groups = form->odsStudyGroup();
     // A count with a minus is refused and becomes one; a count of 0 becomes one when posted.
@@ -360,6 +398,9 @@ class TestDivideEditor : public QObject {
     dialogs.answer(klarn::mrOk);
     form->biSave()->trigger();
     QCOMPARE(dialogs.last().text, QString("Не заповнений тип подилу."));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    QCOMPARE(form->edtDivideName()->text(), QString("Хор"));
+    QCOMPARE(groups->RecordCount(), 2);
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.divide"), QString("0"));
   }

@@ -219,6 +219,7 @@ class TestStudyGroupTree : public QObject {
     QCOMPARE(list_->odsList()->FieldByName("STUDY_GROUP_NAME")->AsString(),
              QString("Англійська 2"));
     QCOMPARE(ticks(*list_), (QStringList{"Англійська мова=0", "Математика=0"}));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
     TestDatabase& db = TestDatabase::instance();
     QCOMPARE(db.rows("select study_group_id, discipline_id from tavn.study_group_discipline"),
              QStringList{"TSGR00000001|4"});
@@ -235,12 +236,14 @@ class TestStudyGroupTree : public QObject {
     tick(*list_, "Англійська мова", 0);
     QCOMPARE(dialogs.last().text, QString("Зміни можуть вплинути на розклад. Продовжити?"));
     QCOMPARE(ticks(*list_), (QStringList{"Англійська мова=1", "Математика=0"}));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
     dialogs.click("Так");
     tick(*list_, "Англійська мова", 0);
     list_->biSaveGroupDisc()->trigger();
     QCOMPARE(db.rows("select study_group_id, discipline_id from tavn.study_group_discipline"),
              QStringList{"TSGR00000002|9"});
     QVERIFY(!list_->biSaveGroupDisc()->isEnabled());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
