@@ -13,6 +13,7 @@
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
+#include "cDBControls.h"
 #include "cPreference.h"
 #include "cVarsShared.h"
 #include "dmMain.h"
@@ -60,19 +61,6 @@ bool HasNextStudyYear(ora::TOracleSession* session, int studyYearId) {
   next.Close();
   return hasNext;
 }
-
-namespace {
-
-// Fills the combo with the rows' names and ids (the id as the item's data).
-void fillCombo(QComboBox* combo, ora::TOracleQuery& query) {
-  combo->clear();
-  query.Execute();
-  for (; !query.Eof(); query.Next())
-    combo->addItem(query.Field(1).toString(), query.Field(0));
-  query.Close();
-}
-
-} // namespace
 
 TfrmDepTransferWizard::TfrmDepTransferWizard(QWidget* parent)
     : wizards::TfrmTemplateWizardSmall(parent) {
@@ -154,7 +142,7 @@ void TfrmDepTransferWizard::FormCreate() {
   years.SQL = QStringList{kStudyYearSQL};
   years.DeclareVariable("min_study_year", ora::VarType::Integer);
   years.SetVariable("min_study_year", minYear);
-  fillCombo(dbcbStudyYear_, years);
+  controls::FillComboFromQuery(dbcbStudyYear_, years);
   const int chosen = dbcbStudyYear_->findData(currentYear.toInt());
   dbcbStudyYear_->setCurrentIndex(chosen >= 0 ? chosen : 0);
   fillParallels();
@@ -175,7 +163,7 @@ void TfrmDepTransferWizard::fillParallels() {
   parallels.SQL = QStringList{kParallelSQL};
   parallels.DeclareVariable("study_year_id", ora::VarType::Integer);
   parallels.SetVariable("study_year_id", dbcbStudyYear_->currentData());
-  fillCombo(dbcbParallel_, parallels);
+  controls::FillComboFromQuery(dbcbParallel_, parallels);
   dbcbParallel_->setCurrentIndex(dbcbParallel_->count() > 0 ? 0 : -1);
 }
 

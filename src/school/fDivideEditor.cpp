@@ -14,6 +14,7 @@
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
+#include "cDBControls.h"
 #include "cPreference.h"
 #include "cStrings.h"
 #include "cVarsShared.h"
@@ -206,7 +207,7 @@ void TfrmDivideEditor::buildHeader() {
 void TfrmDivideEditor::FormCreate() {
   grids::TfrmTemplGNCon::FormCreate();
   SetBaseCaption("Поділ на групи");
-  fillCombo(dbcbSemester_, "SEMESTER");
+  controls::FillComboFromDictionary(dbcbSemester_, "SEMESTER");
   const prefs::TPreference* preference = GetPreference();
   const bool administrator = preference && preference->IsAdministrator();
   if (shell::IsNotSchool() || !administrator) SetViewOnly(true);
@@ -214,15 +215,6 @@ void TfrmDivideEditor::FormCreate() {
 }
 
 void TfrmDivideEditor::FormClose() { grids::TfrmTemplGNCon::FormClose(); }
-
-void TfrmDivideEditor::fillCombo(QComboBox* combo, const QString& dictionary) {
-  const QSignalBlocker quiet(combo);
-  combo->clear();
-  dict::TDictVarCollection* dictionaries = GetDictVarCollection();
-  if (!dictionaries) return;
-  const TStrings& list = dictionaries->GetDictionary(dictionary);
-  for (int i = 0; i < list.Count(); ++i) combo->addItem(list.Strings(i), list.Objects(i).toString());
-}
 
 void TfrmDivideEditor::loadHeader() {
   loadingHeader_ = true;
@@ -273,7 +265,7 @@ void TfrmDivideEditor::OpenNew(const QString& divideTypeId, const QString& depar
                                const QString& departmentText, int semesterId) {
   departmentId_ = departmentId;
   departmentText_ = departmentText;
-  fillCombo(dbcbDivideType_, "DIVIDE_TYPE");
+  controls::FillComboFromDictionary(dbcbDivideType_, "DIVIDE_TYPE");
   odsDivide_->SetVariable("divide_id", QVariant());
   odsDivide_->Open();
   odsDivide_->Insert();
@@ -293,7 +285,7 @@ void TfrmDivideEditor::OpenNew(const QString& divideTypeId, const QString& depar
 void TfrmDivideEditor::OpenExisting(const QString& divideId, const QString& departmentText) {
   departmentId_.clear();
   departmentText_ = departmentText;
-  fillCombo(dbcbDivideType_, "DIVIDE_TYPE");
+  controls::FillComboFromDictionary(dbcbDivideType_, "DIVIDE_TYPE");
   odsStudyGroup_->AllowOperations =
       ora::TOracleDataSetEx::Operations(ora::TOracleDataSetEx::OpUpdate);
   odsDivide_->SetVariable("divide_id", divideId);

@@ -52,7 +52,6 @@ class TfrmDivideEditor : public grids::TfrmTemplGNCon {
 
  private:
   void buildHeader();
-  void fillCombo(QComboBox* combo, const QString& dictionary);
   void loadHeader();
   void headerChanged(const QString& field, const QVariant& value);
   void pupilCountChanged();

@@ -298,21 +298,12 @@ void TfrmDivisionEditor::FormCreate() {
 }
 
 void TfrmDivisionEditor::fillCombos() {
-  dict::TDictVarCollection* dictionaries = GetDictVarCollection();
-  auto fill = [&](QComboBox* combo, const char* dictionary) {
-    const QSignalBlocker quiet(combo);
-    combo->clear();
-    if (!dictionaries) return;
-    const TStrings& list = dictionaries->GetDictionary(QString::fromLatin1(dictionary));
-    for (int i = 0; i < list.Count(); ++i)
-      combo->addItem(list.Strings(i), list.Objects(i).toString());
-  };
-  fill(dbcbDivisionType_, "DIVISION_TYPE");
-  fill(dbcbStudyYear_, "STUDY_YEAR");
-  fill(dbcbEduLang_, "EDUCATIONAL_LANGUAGE");
-  fill(dbcbDivisionDirection_, "DIVISION_DIRECTION");
-  fill(dbcbDivisionProfile_, "DIVISION_PROFILE");
-  fill(dbcbCabinet_, "CABINET");
+  controls::FillComboFromDictionary(dbcbDivisionType_, "DIVISION_TYPE");
+  controls::FillComboFromDictionary(dbcbStudyYear_, "STUDY_YEAR");
+  controls::FillComboFromDictionary(dbcbEduLang_, "EDUCATIONAL_LANGUAGE");
+  controls::FillComboFromDictionary(dbcbDivisionDirection_, "DIVISION_DIRECTION");
+  controls::FillComboFromDictionary(dbcbDivisionProfile_, "DIVISION_PROFILE");
+  controls::FillComboFromDictionary(dbcbCabinet_, "CABINET");
 }
 
 void TfrmDivisionEditor::addCurrentValues() {

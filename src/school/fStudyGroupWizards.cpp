@@ -16,6 +16,7 @@
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
+#include "cDBControls.h"
 #include "cPreference.h"
 #include "cStrings.h"
 #include "cVarsShared.h"
@@ -62,14 +63,6 @@ const char kSexDivideSQL[] =
     "begin pck_study_group.sex_divide(i_divide_id => :divide_id, "
     "i_department_id => :department_id, i_semester_id => :semester_id, "
     "o_error => :error); end;";
-
-void fillCombo(QComboBox* combo, ora::TOracleQuery& query) {
-  combo->clear();
-  query.Execute();
-  for (; !query.Eof(); query.Next()) combo->addItem(query.Field(1).toString(), query.Field(0));
-  query.Close();
-  combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
-}
 
 void append(QString& list, const QString& entry, const QString& separator) {
   list += list.isEmpty() ? entry : separator + entry;
@@ -257,7 +250,7 @@ void TfrmStudyGroupWizard::FormCreate() {
   odsDepartment_->SetVariable("school_id", schoolId_);
   fillStudyYears();
   fillParallels();
-  if (dbcbSemester_) fillDictionaryCombo(dbcbSemester_, "SEMESTER");
+  if (dbcbSemester_) controls::FillComboFromDictionary(dbcbSemester_, "SEMESTER");
   loadDepartments();
   connect(dbcbStudyYear_, &QComboBox::currentIndexChanged, this, [this] {
     fillParallels();
@@ -267,24 +260,13 @@ void TfrmStudyGroupWizard::FormCreate() {
   SetUseResultPage(true);
 }
 
-void TfrmStudyGroupWizard::fillDictionaryCombo(QComboBox* combo, const QString& dictionary) {
-  const QSignalBlocker quiet(combo);
-  combo->clear();
-  if (dict::TDictVarCollection* dictionaries = GetDictVarCollection()) {
-    const TStrings& list = dictionaries->GetDictionary(dictionary);
-    for (int i = 0; i < list.Count(); ++i)
-      combo->addItem(list.Strings(i), list.Objects(i).toString());
-  }
-  combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
-}
-
 void TfrmStudyGroupWizard::fillStudyYears() {
   const QSignalBlocker quiet(dbcbStudyYear_);
   ora::TOracleQuery years(odsDepartment_->Session);
   years.SQL = QStringList{kStudyYearSQL};
   years.DeclareVariable("school_id", ora::VarType::Integer);
   years.SetVariable("school_id", schoolId_);
-  fillCombo(dbcbStudyYear_, years);
+  controls::FillComboFromQuery(dbcbStudyYear_, years);
 }
 
 void TfrmStudyGroupWizard::fillParallels() {
@@ -297,7 +279,7 @@ void TfrmStudyGroupWizard::fillParallels() {
   parallels.DeclareVariable("school_id", ora::VarType::Integer);
   parallels.SetVariable("study_year_id", dbcbStudyYear_->currentData());
   parallels.SetVariable("school_id", schoolId_);
-  fillCombo(dbcbParallel_, parallels);
+  controls::FillComboFromQuery(dbcbParallel_, parallels);
 }
 
 void TfrmStudyGroupWizard::loadDepartments() {
@@ -469,7 +451,7 @@ TfrmStudyGroupLangDepWizard::TfrmStudyGroupLangDepWizard(QWidget* parent)
 
 void TfrmStudyGroupLangDepWizard::FormCreate() {
   TfrmStudyGroupWizard::FormCreate();
-  fillDictionaryCombo(dbcbLanguage_, "DIVIDE_TYPE_LANG");
+  controls::FillComboFromDictionary(dbcbLanguage_, "DIVIDE_TYPE_LANG");
 }
 
 void TfrmStudyGroupLangDepWizard::prepareRun() {

@@ -84,7 +84,6 @@ class TfrmStudyGroupWizard : public wizards::TfrmTemplateWizardSmall {
   virtual QString summaryEnding() const = 0;
   // Whether "Далі >" on the class page also needs a year and a parallel chosen.
   virtual bool nextNeedsCombos() const { return true; }
-  void fillDictionaryCombo(QComboBox* combo, const QString& dictionary);
   QVBoxLayout* startLayout() const { return startLayout_; }
   std::unique_ptr<ora::TOracleQuery> oqryDivide_;
   // Made by the wizard's own parameter page.

@@ -510,17 +510,8 @@ void TfrmStudyPlanEditor::openDetails() {
 }
 
 void TfrmStudyPlanEditor::fillCombos() {
-  dict::TDictVarCollection* dictionaries = GetDictVarCollection();
-  const auto fill = [&](QComboBox* combo, const char* name) {
-    const QSignalBlocker block(combo);
-    combo->clear();
-    if (!dictionaries) return;
-    const TStrings& list = dictionaries->GetDictionary(QString::fromLatin1(name));
-    for (int i = 0; i < list.Count(); ++i)
-      combo->addItem(list.Strings(i), QString::number(list.Objects(i).toInt()));
-  };
-  fill(dbcbYear_, "STUDY_YEAR");
-  fill(dbcbParallel_, "PARALLEL");
+  controls::FillComboFromDictionary(dbcbYear_, "STUDY_YEAR");
+  controls::FillComboFromDictionary(dbcbParallel_, "PARALLEL");
   if (!parallelLocked_) {
     // Only the parallels the typical plan has hours for, never parallel 0.
     const std::unique_ptr<ora::TOracleQuery> missing =

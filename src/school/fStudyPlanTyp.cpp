@@ -501,13 +501,8 @@ void TfrmStudyPlanTyp::updateCaption() {
 }
 
 void TfrmStudyPlanTyp::fillYears() {
+  controls::FillComboFromDictionary(dbcbYear_, "STUDY_YEAR");
   const QSignalBlocker block(dbcbYear_);
-  dbcbYear_->clear();
-  if (dict::TDictVarCollection* dictionaries = GetDictVarCollection()) {
-    const TStrings& years = dictionaries->GetDictionary("STUDY_YEAR");
-    for (int i = 0; i < years.Count(); ++i)
-      dbcbYear_->addItem(years.Strings(i), QString::number(years.Objects(i).toInt()));
-  }
   // Shows the header's year again.
   const QVariant year = odsHeader_->Active() && !odsHeader_->IsEmpty()
                             ? odsHeader_->FieldByName("STUDY_YEAR_ID")->Value()

@@ -6,6 +6,9 @@
 #include <QPointer>
 
 #include "OracleDataSet.h"
+#include "OracleQuery.h"
+#include "cStrings.h"
+#include "cVarsShared.h"
 #include "uForms.h"
 #include "uRealizeMainFormInterfaces.h"
 
@@ -100,6 +103,24 @@ void BindCheckBox(QCheckBox* box, ora::TOracleDataSet* dataSet, const QString& f
   });
   QObject::connect(box, &QCheckBox::clicked, link,
                    [link](bool checked) { link->Write(checked ? 1 : 0); });
+}
+
+void FillComboFromDictionary(QComboBox* combo, const QString& dictionary) {
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  dict::TDictVarCollection* dictionaries = forms::GetDictVarCollection();
+  if (!dictionaries) return;
+  const TStrings& list = dictionaries->GetDictionary(dictionary);
+  for (int i = 0; i < list.Count(); ++i) combo->addItem(list.Strings(i), list.Objects(i).toString());
+  combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
+}
+
+void FillComboFromQuery(QComboBox* combo, ora::TOracleQuery& query) {
+  combo->clear();
+  query.Execute();
+  for (; !query.Eof(); query.Next()) combo->addItem(query.Field(1).toString(), query.Field(0));
+  query.Close();
+  combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
 }
 
 } // namespace controls

@@ -14,6 +14,7 @@ class QLineEdit;
 
 namespace ora {
 class TOracleDataSet;
+class TOracleQuery;
 } // namespace ora
 
 namespace controls {
@@ -21,5 +22,14 @@ namespace controls {
 void BindLineEdit(QLineEdit* edit, ora::TOracleDataSet* dataSet, const QString& field);
 void BindComboBox(QComboBox* combo, ora::TOracleDataSet* dataSet, const QString& field);
 void BindCheckBox(QCheckBox* box, ora::TOracleDataSet* dataSet, const QString& field);
+
+// Fills the combo (its signals held meanwhile) with a dictionary of the main window's
+// collection: each name with its key as the item data, the first one chosen. Without a main
+// window the combo stays empty.
+void FillComboFromDictionary(QComboBox* combo, const QString& dictionary);
+// Fills the combo with the rows of the query (run here and closed): the second column as the
+// text, the first as the item data, the first row chosen. The combo's signals are the
+// caller's affair.
+void FillComboFromQuery(QComboBox* combo, ora::TOracleQuery& query);
 
 } // namespace controls
