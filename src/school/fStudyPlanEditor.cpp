@@ -493,7 +493,11 @@ void TfrmStudyPlanEditor::openHeader() {
   odsStudyPlan_->Close();
   odsStudyPlan_->SetVariable("P_STUDY_PLAN_ID", studyPlanId_);
   odsStudyPlan_->Open();
-  if (odsStudyPlan_->IsEmpty() && !ViewOnly()) odsStudyPlan_->Insert();
+  if (!odsStudyPlan_->IsEmpty()) return;
+  // A stored plan that is gone is no new one to fill in (its parallel would stay locked).
+  if (!isNew_ && !studyPlanId_.isEmpty())
+    throw ora::Exception("Навчальний план не знайдено: його видалено іншим користувачем.");
+  if (!ViewOnly()) odsStudyPlan_->Insert();
 }
 
 void TfrmStudyPlanEditor::openDetails() {

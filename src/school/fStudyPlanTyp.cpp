@@ -486,6 +486,9 @@ void TfrmStudyPlanTyp::OpenData(const QString& id, bool isNew) {
   if (isNew) {
     odsHeader_->Insert();
     odsHeader_->FieldByName("STUDY_PLAN_TYPICAL_ID")->SetValue(id_);
+  } else if (odsHeader_->IsEmpty()) {
+    // A stored plan that is gone: every change of it would be refused.
+    throw ora::Exception("Типовий план не знайдено: його видалено іншим користувачем.");
   }
   refreshLists();
 }

@@ -12,6 +12,7 @@
 
 #include "DBGridEh.h"
 #include "MainWindowSupport.h"
+#include "OraErrors.h"
 #include "OracleDataSet.h"
 #include "OracleSession.h"
 #include "SchoolTestSupport.h"
@@ -348,6 +349,21 @@ class TestStudyPlanEditor : public QObject {
     StudyPlanWindows().StudyPlanEditor("", "TSPT00000001", true, QIcon());
     StudyPlanWindows().StudyPlanEditor("", "TSPT00000001", true, QIcon());
     QCOMPARE(editors().size(), 3);
+  }
+
+  // The list still showed the plan when another user deleted it: the editor says so instead
+  // of offering an empty new plan with its parallel locked.
+  void aPlanDeletedMeanwhileDoesNotOpen() {
+    QVERIFY(logOn());
+    QString error;
+    try {
+      StudyPlanWindows().StudyPlanEditor("TSPL00000099", "TSPT00000001", false, QIcon());
+    } catch (const ora::Exception& e) {
+      error = e.message();
+    }
+    QCOMPARE(error, QString("Навчальний план не знайдено: його видалено іншим користувачем."));
+    QVERIFY(editors().isEmpty());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
   }
 
   void eachQuestionRefusedRollsBackAndKeepsTheChanges_data() {

@@ -10,6 +10,7 @@
 
 #include "DBGridEh.h"
 #include "MainWindowSupport.h"
+#include "OraErrors.h"
 #include "OracleDataSet.h"
 #include "OracleSession.h"
 #include "SchoolTestSupport.h"
@@ -164,6 +165,20 @@ class TestStudyPlanTyp : public QObject {
   }
 
   void cleanup() { main_.reset(); }
+
+  // The list still showed the plan when another user deleted it: the editor says so instead
+  // of an empty plan whose every change the server refuses.
+  void aPlanDeletedMeanwhileDoesNotOpen() {
+    QVERIFY(logOnAs(**main_, schoolUsers().admin));
+    QString error;
+    try {
+      StudyPlanWindows().TypicalPlanEditor("TSPT00000099", {"План", "2025/2026"}, QIcon(), false);
+    } catch (const ora::Exception& e) {
+      error = e.message();
+    }
+    QCOMPARE(error, QString("Типовий план не знайдено: його видалено іншим користувачем."));
+    QVERIFY(!openChild<TfrmStudyPlanTyp>(**main_));
+  }
 
   void totalsCountPhysicalEducationInTheSecondRowOnly() {
     TfrmStudyPlanTyp* form = open(schoolUsers().admin, "TSPT00000001");
