@@ -569,7 +569,8 @@ void TfrmStudyPlanTree::biUseClick() {
   list->Edit();
   ora::TField* used = list->FieldByName("IS_USED");
   used->SetValue(used->AsInteger() == 0 ? 1 : 0);
-  if (isSaveChanges()) RefreshItemsState();
+  isSaveChanges();
+  RefreshItemsState();
 }
 
 bool TfrmStudyPlanTree::isSaveChanges() {
@@ -580,8 +581,11 @@ bool TfrmStudyPlanTree::isSaveChanges() {
     if (list->state() != ora::TOracleDataSet::dsBrowse) list->Post();
     ApplyDataSetUpdates({list}, true, true);
   } catch (const ora::EOracleError& e) {
-    // The change stays unsent; the server's words are shown.
+    // The server's words are shown; the refused change is dropped, so that the row shows what
+    // is stored and the change is not sent again with the next one.
     result = false;
+    if (list->state() != ora::TOracleDataSet::dsBrowse) list->Cancel();
+    CancelDataSetUpdates({list});
     ShowDatabaseError(e);
   }
   if (biHideUnused_->isChecked()) applyHideFilter();

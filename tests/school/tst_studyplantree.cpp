@@ -313,6 +313,36 @@ class TestStudyPlanTree : public QObject {
              QString("1"));
   }
 
+  // A change of the used flag that the server refuses is shown and dropped: the row shows the
+  // stored flag again and nothing of it waits to be sent with the next change.
+  void aRefusedUseChangeIsDropped() {
+    logOn(**main_, schoolUsers().teacher);
+    TfrmStudyPlanTree* form = openList(**main_);
+    QVERIFY(form);
+    selectYear(*form, "2025/2026");
+    QCOMPARE(listed(*form).size(), 5);
+    QVERIFY(locate(*form, "TSPT00000003"));
+    QCOMPARE(form->odsList()->FieldByName("IS_USED")->AsInteger(), 1);
+    // Meanwhile the installation no longer serves a school: the server keeps the flag.
+    setUp("update tavn.setting set setting_value = '1' where setting_id = 'ORGANIZATION_KIND'");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    form->biUse()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().details.contains("установці, що обслуговує школу") ||
+                 dialogs.last().text.contains("установці, що обслуговує школу"),
+             qPrintable(dialogs.last().text + "\n" + dialogs.last().details));
+    QCOMPARE(TestDatabase::instance().value(
+                 "select is_used from tavn.study_plan_typical where study_plan_typical_id = "
+                 "'TSPT00000003'"),
+             QString("1"));
+    QVERIFY(locate(*form, "TSPT00000003"));
+    QCOMPARE(form->odsList()->FieldByName("IS_USED")->AsInteger(), 1);
+    QVERIFY(!form->odsList()->UpdatesPending());
+    QCOMPARE(form->biUse()->toolTip(), QString("Зробити таким, що не використовується"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+  }
+
   // The editors open through their hooks: a study plan, a typical plan, a centralised one
   // read-only, a new study plan on a typical plan with hours (not on an empty one), the
   // typical plan of a study plan, and a new typical plan.
