@@ -1,8 +1,12 @@
 #include "SchoolTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QtTest>
 
+#include "DBGridEh.h"
 #include "Fields.h"
 #include "MainWindowSupport.h"
 #include "OracleDataSet.h"
@@ -61,6 +65,48 @@ school::TfrmDepartmentTree* openFromMenu(shell::TfrmMainTavn& main) {
 
 QStringList listed(school::TfrmDepartmentTree& form, const QString& field) {
   return listedRows(form, field);
+}
+
+namespace {
+
+void activateGrid(grids::TDBGridComboEh* grid) {
+  // A message closed gives the window back its keyboard.
+  grid->window()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(grid->window()));
+  grid->setFocus();
+}
+
+} // namespace
+
+void enterIntoCell(grids::TDBGridComboEh* grid, const QString& text) {
+  activateGrid(grid);
+  if (text.isEmpty()) {
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+  } else {
+    typeText(grid, text.left(1));
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid);
+    typeText(editor, text.mid(1));
+  }
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+}
+
+void chooseDiscipline(grids::TDBGridComboEh* grid, const QString& name) {
+  activateGrid(grid);
+  grid->setCurrentIndex(grid->model()->index(grid->DataSet()->CurrentIndex(), 0));
+  QTest::keyClick(grid, Qt::Key_F2);
+  auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+  QVERIFY(combo);
+  const int index = combo->findText(name);
+  QVERIFY2(index >= 0, qPrintable(name));
+  combo->setCurrentIndex(index);
+  QTest::keyClick(combo, Qt::Key_Return);
+  QApplication::processEvents();
 }
 
 } // namespace tavn::test

@@ -22,6 +22,10 @@ namespace school {
 class TfrmDepartmentTree;
 } // namespace school
 
+namespace grids {
+class TDBGridComboEh;
+}
+
 namespace tavn::test {
 
 extern const QString kSchoolPassword;
@@ -49,6 +53,13 @@ school::TfrmDepartmentTree* openFromMenu(shell::TfrmMainTavn& main);
 
 // The rows of the list once it shows the selected node's classes.
 QStringList listed(school::TfrmDepartmentTree& form, const QString& field = "SHOTDEPNAME");
+
+// Types text into the grid's current cell as the user does (the grid's window activated and
+// the grid focused first); an empty text clears the cell. Enter takes it.
+void enterIntoCell(grids::TDBGridComboEh* grid, const QString& text);
+
+// Chooses a discipline from the drop-down of the current row's first (name) cell.
+void chooseDiscipline(grids::TDBGridComboEh* grid, const QString& name);
 
 // The open child window of the main window of that class, or null.
 template <typename Form>

@@ -129,40 +129,6 @@ void activate(QWidget* widget) {
   QVERIFY(QTest::qWaitForWindowActive(widget->window()));
 }
 
-// Types into the current cell; an empty text clears it. Enter takes it.
-void enterIntoCell(grids::TDBGridComboEh* grid, const QString& text) {
-  activate(grid);
-  grid->setFocus();
-  if (text.isEmpty()) {
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Backspace);
-  } else {
-    typeText(grid, text.left(1));
-    QWidget* editor = QApplication::focusWidget();
-    QVERIFY(editor && editor != grid);
-    typeText(editor, text.mid(1));
-  }
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  QApplication::processEvents();
-}
-
-void chooseDiscipline(grids::TDBGridComboEh* grid, const QString& name) {
-  activate(grid);
-  grid->setFocus();
-  grid->setCurrentIndex(grid->model()->index(grid->DataSet()->CurrentIndex(), 0));
-  QTest::keyClick(grid, Qt::Key_F2);
-  auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
-  QVERIFY(combo);
-  const int index = combo->findText(name);
-  QVERIFY2(index >= 0, qPrintable(name));
-  combo->setCurrentIndex(index);
-  QTest::keyClick(combo, Qt::Key_Return);
-  QApplication::processEvents();
-}
-
 } // namespace
 
 class TestStudyPlanEditor : public QObject {

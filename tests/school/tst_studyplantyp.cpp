@@ -90,38 +90,6 @@ void goToCell(grids::TDBGridComboEh* grid, int row, int column) {
   QCOMPARE(grid->DataSet()->CurrentIndex(), row);
 }
 
-// Types text into the current cell as the user does; an empty text clears the cell. Enter
-// takes it.
-void enterIntoCell(grids::TDBGridComboEh* grid, const QString& text) {
-  if (text.isEmpty()) {
-    QTest::keyClick(grid, Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY(editor);
-    editor->selectAll();
-    QTest::keyClick(editor, Qt::Key_Backspace);
-  } else {
-    typeText(grid, text.left(1));
-    QWidget* editor = QApplication::focusWidget();
-    QVERIFY(editor && editor != grid);
-    typeText(editor, text.mid(1));
-  }
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  QApplication::processEvents();
-}
-
-// Chooses a discipline from the drop-down of the current row's name cell.
-void chooseDiscipline(grids::TDBGridComboEh* grid, const QString& name) {
-  grid->setCurrentIndex(grid->model()->index(grid->DataSet()->CurrentIndex(), 0));
-  QTest::keyClick(grid, Qt::Key_F2);
-  auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
-  QVERIFY(combo);
-  const int index = combo->findText(name);
-  QVERIFY2(index >= 0, qPrintable(name));
-  combo->setCurrentIndex(index);
-  QTest::keyClick(combo, Qt::Key_Return);
-  QApplication::processEvents();
-}
-
 // Saves as "Зберегти" does; a message the save shows fails the test with its text.
 bool save(TfrmStudyPlanTyp* form) {
   ScopedDialogResponder dialogs;
