@@ -572,7 +572,7 @@ bool TfrmStudyPlanTree::isSaveChanges() {
     result = false;
     if (list->state() != ora::TOracleDataSet::dsBrowse) list->Cancel();
     CancelDataSetUpdates({list});
-    ShowDatabaseError(e);
+    ShowSaveError(e);
   }
   if (biHideUnused_->isChecked()) applyHideFilter();
   return result;

@@ -327,7 +327,12 @@ bool TfrmDictionary::isSaveChanges() {
       rollBack(ds);
       return false;
     }
-    throw;
+    // Any other refusal (a row another user deleted meanwhile) in the shared save's words,
+    // not as an unexpected error.
+    if (ora::IsConnectionLostCode(e.ErrorCode())) throw;
+    ShowSaveError(e);
+    rollBack(ds);
+    return false;
   }
   for (const QString& changed : changedDictionaries(dictionaryName_))
     dict::NotifyDictionaryChanged(changed);
