@@ -7,9 +7,16 @@ target_link_libraries(tavn_qt INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml Qt6::PrintSupport Qt6::Network Qt6::Concurrent
   PkgConfig::PQ)
 
+#
+# The header is named as <pch.h> on an include path of the carrier alone, so the header CMake
+# generates around it, and with it the compilation of the .gch, reads the same in every clone:
+# ccache (CCACHE_BASEDIR = the clone) then serves a second clone the .gch of the first, byte
+# for byte, and every unit compiled against it hits the cache too. (A .gch compiled afresh
+# differs in its bytes even from the same input: it is shared only by coming from the cache.)
 add_library(tavn_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(tavn_pch PUBLIC tavn_qt)
-target_precompile_headers(tavn_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+target_include_directories(tavn_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
+target_precompile_headers(tavn_pch PRIVATE <pch.h>)
 
 # tavn_use_pch(target): reuse the shared precompiled Qt headers.
 function(tavn_use_pch target)

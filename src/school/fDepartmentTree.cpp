@@ -248,14 +248,6 @@ void TfrmDepartmentTree::RefreshItemsState() {
 
 void TfrmDepartmentTree::odsListAfterScroll() { RefreshItemsState(); }
 
-void TfrmDepartmentTree::RefreshTree(tree::TisTree* tree) {
-  shell::TfrmTemplateTreeGridDatasetTavn::RefreshTree(tree);
-  if (tree == ftFilterTree() && !ftFilterTree()->Selected()) {
-    odsList()->Close();
-    RefreshItemsState();
-  }
-}
-
 void TfrmDepartmentTree::dbgMainDblClick() {
   if (IsModal()) {
     SelectRecord();

@@ -62,9 +62,6 @@ class TfrmDepartmentTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   virtual void odsListAfterScroll();
 
   void RefreshItemsState() override;
-  // After the tree is read again: a tree with no node left (every class gone) shows no rows
-  // instead of those of the node that went.
-  void RefreshTree(tree::TisTree* tree) override;
   void FormCreate() override;
   bool isSaveChanges() { return true; }
 

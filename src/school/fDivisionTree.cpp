@@ -163,7 +163,6 @@ void TfrmDivisionTree::RefreshTree(tree::TisTree* tree) {
   const QString current = currentValue("DIVISION_ID");
   applyStudyYearFilter();
   shell::TfrmTemplateTreeGridDatasetTavn::RefreshTree(tree);
-  if (tree == ftFilterTree() && !ftFilterTree()->Selected()) odsList()->Close();
   if (!current.isEmpty() && odsList()->Active()) odsList()->Locate("DIVISION_ID", {current});
   RefreshItemsState();
 }

@@ -485,21 +485,7 @@ void TfrmStudyPlanTree::afterDelete() {
   RefreshItemsState();
 }
 
-void TfrmStudyPlanTree::refreshList() {
-  biRefreshTreeClick();
-  // The refresh reads the list at once only while this is the active window (a question just
-  // closed may not have given the activation back yet); otherwise the timer reads it then.
-  RestartRefreshTimer();
-}
-
-void TfrmStudyPlanTree::RefreshTree(tree::TisTree* tree) {
-  shell::TfrmTemplateTreeGridDatasetTavn::RefreshTree(tree);
-  // A tree with no node left (the last plan gone) shows no rows instead of the old ones.
-  if (tree == ftFilterTree() && !ftFilterTree()->Selected()) {
-    odsList()->Close();
-    RefreshItemsState();
-  }
-}
+void TfrmStudyPlanTree::refreshList() { biRefreshTreeClick(); }
 
 void TfrmStudyPlanTree::biDeleteStudyPlanClick() {
   if (!currentIsStudyPlan()) {
@@ -586,7 +572,7 @@ bool TfrmStudyPlanTree::isSaveChanges() {
     result = false;
     if (list->state() != ora::TOracleDataSet::dsBrowse) list->Cancel();
     CancelDataSetUpdates({list});
-    ShowDatabaseError(e);
+    ShowSaveError(e);
   }
   if (biHideUnused_->isChecked()) applyHideFilter();
   return result;

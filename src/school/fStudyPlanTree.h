@@ -80,7 +80,6 @@ class TfrmStudyPlanTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   void RefreshItemsState() override;
   bool isSaveChanges() override;
   void tmrRefreshTimer() override;
-  void RefreshTree(tree::TisTree* tree) override;
   void FormCreate() override;
 
  protected:

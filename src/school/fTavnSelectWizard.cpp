@@ -389,6 +389,7 @@ void TfrmTavnSelectWizard::FinishWizard() {
     }
     preference->SaveSettings(false);
     dmMain->ossnMain->Commit();
+    preference->WriteLocalSettings();
   } catch (...) {
     memResult_->clear();
     if (dmMain && dmMain->ossnMain->Connected() && dmMain->ossnMain->InTransaction())

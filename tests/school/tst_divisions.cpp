@@ -364,9 +364,9 @@ class TestDivisions : public QObject {
     QVERIFY(list_->odsList()->Locate("DIVISION_ID", {"TDIV00000001"}));
     dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
     list_->biDivisionDelete()->trigger();
-    QCOMPARE(dialogs.last().text, QString("ZLV-0002. Помилка збереження в базу даних."));
-    QVERIFY2(dialogs.last().details.contains("змінено або видалено іншим користувачем"),
-             qPrintable(dialogs.last().details));
+    QCOMPARE(dialogs.last().caption, QString("Запис не збережено"));
+    QVERIFY2(dialogs.last().text.contains("змінено або видалено іншим користувачем"),
+             qPrintable(dialogs.last().text));
     QCOMPARE(rowsOf(list_->odsList(), "DIVISION_ID"),
              (QStringList{"TDIV00000002", "TDIV00000001"}));
     QVERIFY(!dmMain->ossnMain->InTransaction());

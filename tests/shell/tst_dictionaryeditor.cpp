@@ -2,6 +2,7 @@
 // a logon through the logon dialog, as an administrator and as a teacher; moving rows; the
 // delete check and the server's refusals turned into messages; saving that tells the other
 // workstations; the picker.
+#include <QLineEdit>
 #include <QtTest>
 
 #include "DBGridEh.h"
@@ -80,6 +81,29 @@ TfrmDictionary* openFromMenu(TfrmMainTavn& main, const QString& dictionary) {
   for (TfrmDictionary* editor : editors(main))
     if (editor->DictionaryName() == dictionary) return editor;
   return nullptr;
+}
+
+QString cabinetName(const QString& id) {
+  return TestDatabase::instance().value(
+      QString("select cabinet_name from tavn.cabinet where cabinet_id = '%1'").arg(id));
+}
+
+// Types a new name into the cabinet's name cell as the user does, and leaves the cell open
+// (no Enter): the value is still being typed.
+void typeWithoutEnter(TfrmDictionary* editor, const QString& cabinetId, const QString& name) {
+  grids::TDBGridComboEh* grid = editor->dbgMain();
+  QVERIFY(editor->MainDataSet()->Locate("CABINET_ID", {cabinetId}));
+  grid->window()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(grid->window()));
+  grid->setFocus();
+  grid->setCurrentIndex(grid->model()->index(editor->MainDataSet()->CurrentIndex(),
+                                             grid->FindColumn("CABINET_NAME")));
+  QTest::keyClick(grid, Qt::Key_F2);
+  auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  QVERIFY(cell);
+  cell->selectAll();
+  typeText(cell, name);
+  QCOMPARE(cell->text(), name);
 }
 
 QString cabinetOrder() {
@@ -271,6 +295,49 @@ class TestDictionaryEditor : public QObject {
     QVERIFY(collection->GetDictionary("CABINET").Texts().contains("101 Математика"));
     QVERIFY((*main_)->EventMessager());
     QCOMPARE((*main_)->EventMessager()->LastSent(), QString("TD#CABINET#DR"));
+  }
+
+  // A name still being typed in a cell when the editor closes is a change like a posted one:
+  // the user is asked, and "Так" stores it, "Ні" drops it.
+  void aValueStillBeingTypedIsAskedAboutOnClose_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("saved") << "Так" << "Лабораторія";
+    QTest::newRow("dropped") << "Ні" << "102";
+  }
+  void aValueStillBeingTypedIsAskedAboutOnClose() {
+    QFETCH(QString, answer);
+    QFETCH(QString, stored);
+    logOn(**main_, users().admin);
+    TfrmDictionary* editor = openFromMenu(**main_, "CABINET_EDITOR");
+    QVERIFY(editor);
+    typeWithoutEnter(editor, "ECAB00000002", "Лабораторія");
+    ScopedDialogResponder dialogs;
+    dialogs.click(answer);
+    editor->PlacementWidget()->close();
+    QTRY_COMPARE(editors(**main_).size(), 0);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(cabinetName("ECAB00000002"), stored);
+  }
+
+  // The editable modal form stores its rows on "Зберегти", a name still being typed included.
+  void theModalFormStoresOnSave() {
+    logOn(**main_, users().admin);
+    ScopedDialogResponder dialogs;
+    dialogs.then([](const klarn::ShownDialog&) {
+      auto* form = qobject_cast<TfrmDictionary*>(QApplication::activeModalWidget());
+      if (!form) return klarn::DialogReply::close();
+      typeWithoutEnter(form, "ECAB00000003", "Спортзал");
+      QTest::mouseClick(form->bbtnSave(), Qt::LeftButton);
+      return klarn::DialogReply::handled();
+    });
+    TStrings none;
+    QCOMPARE(DictionaryModalExecute("CABINET_EDITOR", nullptr, {}, false, true, none),
+             int(klarn::mrOk));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(cabinetName("ECAB00000003"), QString("Спортзал"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
   }
 
   // The picker returns the requested fields of the chosen row.

@@ -2,7 +2,7 @@
 // own against the real server: a save in one marks the dictionary changed in the other once the
 // quiet period has passed, whatever transaction the sender has open; equal notices are
 // dispatched once, different ones in order; a notice from psql arrives; malformed texts and a
-// lost connection change nothing.
+// lost connection change nothing; a lost listening connection comes back by itself.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTcpServer>
@@ -235,6 +235,62 @@ class TestEventMessager : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(other.received, QStringList{"TD#FLOOR_EDITOR#DR"}, 5000);
     other.messenger->SendMessage(notice("TD", "CABINET", "DR"));
     QTRY_COMPARE_WITH_TIMEOUT(sender.received, QStringList{"TD#CABINET#DR"}, 5000);
+  }
+
+  // A workstation that only listens: the server ends its notice connection. It listens again
+  // by itself, after a pause that doubles while the server refuses it, takes every dictionary
+  // as changed (the notices sent meanwhile are gone), and hears the others again; the user is
+  // told nothing.
+  void aListenerComesBackByItself() {
+    Workstation sender(user_);
+    Workstation listener(user_);
+    listener.messenger->SetRetryDelays(100, 400);
+    int resumed = 0;
+    listener.messenger->OnResumed = [&] {
+      ++resumed;
+      listener.listener.HandleMissedEvents();
+    };
+    TdmDictionaryTavn module(nullptr, listener.session.get());
+    RegisterDictionariesTavn(listener.collection.DictionaryList(), &module);
+    listener.collection.GetDictionary("CABINET");
+    listener.collection.GetDictionary("ORDER_TYPE");
+    QVERIFY(!listener.collection.DictionaryList().Find("CABINET")->Changed);
+
+    // While the server refuses new connections of the user, each try waits twice as long.
+    struct LoginBack {
+      QString user;
+      ~LoginBack() { TestDatabase::instance().exec(QString("alter role %1 login").arg(user)); }
+    } loginBack{user_};
+    setUp(QString("alter role %1 nologin").arg(user_));
+    setUp(QString("select pg_terminate_backend(%1)")
+              .arg(listener.messenger->Channel()->BackendPid()));
+    QTRY_VERIFY_WITH_TIMEOUT(listener.messenger->Reconnecting(), 5000);
+    QVERIFY(!listener.messenger->Active());
+    QTRY_COMPARE_WITH_TIMEOUT(listener.messenger->RetryDelay(), 400, 5000);
+    QCOMPARE(resumed, 0);
+
+    setUp(QString("alter role %1 login").arg(user_));
+    QTRY_COMPARE_WITH_TIMEOUT(resumed, 1, 5000);
+    QVERIFY(listener.messenger->Active());
+    QVERIFY(!listener.messenger->Reconnecting());
+    QCOMPARE(listener.messenger->RetryDelay(), 100);
+    for (const char* name : {"CABINET", "ORDER_TYPE"})
+      QVERIFY2(listener.collection.DictionaryList().Find(name)->Changed, name);
+
+    sender.messenger->SendMessage(notice("TD", "FLOOR_EDITOR", "DR"));
+    QTRY_COMPARE_WITH_TIMEOUT(listener.received, QStringList{"TD#FLOOR_EDITOR#DR"}, 5000);
+  }
+
+  // Logged off, a lost channel is not made again.
+  void aDeactivatedMessengerDoesNotComeBack() {
+    Workstation listener(user_);
+    listener.messenger->SetRetryDelays(50, 50);
+    const int pid = listener.messenger->Channel()->BackendPid();
+    listener.messenger->Deactivate();
+    setUp(QString("select pg_terminate_backend(%1)").arg(pid));
+    QTest::qWait(200);
+    QVERIFY(!listener.messenger->Reconnecting());
+    QVERIFY(!listener.messenger->Active());
   }
 };
 

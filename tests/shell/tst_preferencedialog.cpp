@@ -421,6 +421,44 @@ class TestPreferenceDialog : public QObject {
              (QStringList{"1:1+8", "2:7+7", "3:1+13"}));
   }
 
+  // The server refuses the save (another administrator took the user's rights meanwhile): the
+  // local values are not written either, so "Відмінити" leaves them as they were.
+  void aSaveTheServerRefusesKeepsTheLocalValues() {
+    logOn(users().admin);
+    const bool shown = preference()->GetBoolParamByName("SHOW_PRINT_DIALOG");
+    auto dialog = open();
+    dialog->tvTools->setCurrentItem(dialog->Node(7));
+    clickBox(dialog->dbcbShowPrintDialog);
+    dialog->tvTools->setCurrentItem(dialog->Node(4));
+    dialog->seSecondStart->setFocus();
+    QTest::keyClick(dialog->seSecondStart, Qt::Key_Up);
+    const QString rights = QString(
+        "update tavn.um_valid_user_operation o set is_access = %1 from tavn.um_valid_user u "
+        "where u.user_usergroup_id = o.user_usergroup_id and u.login = '%2' "
+        "and o.operation_id = 1");
+    struct RightsBack {
+      QString sql;
+      ~RightsBack() { TestDatabase::instance().exec(sql); }
+    } back{rights.arg(1).arg(users().admin)};
+    setUp(rights.arg(0).arg(users().admin));
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+      QVERIFY2(dialogs.texts().join('\n').contains("Ця дія дозволена лише адміністраторам."),
+               qPrintable(dialogs.texts().join('\n')));
+    }
+    QCOMPARE(dialog->ModalResult(), int(klarn::mrNone));
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrNo);
+      QTest::mouseClick(dialog->bbtnCancel(), Qt::LeftButton);
+    }
+    QCOMPARE(preference()->GetBoolParamByName("SHOW_PRINT_DIALOG"), shown);
+    preference()->ReloadLocalSettings();
+    QCOMPARE(preference()->GetBoolParamByName("SHOW_PRINT_DIALOG"), shown);
+  }
+
   // Asked twice until both texts agree and are not empty; kept as a hash; cleared by the box.
   void restorePasswordIsAskedTwiceAndKeptAsAHash() {
     logOn(users().admin);

@@ -367,6 +367,10 @@ class TestSelfUpdate : public QObject {
 
     const QStringList lines = runProbe(program, log, autoUpdate, !autoUpdate);
     const QStringList messages = lines.filter(QRegularExpression("^DIALOG\\|"));
+    // The main window is asked (and tells the user the program was updated) only about a file
+    // that was written and verified.
+    const bool verified = expected == "1.0.0.2" && stored == "signed" && withKey;
+    QCOMPARE(lines.contains("CONSENT"), verified);
     if (replaced) {
       // Old program, its copy with "+", the new program with "-" (which deletes the copy).
       QCOMPARE(lines.filter(QRegularExpression("^START\\|")),

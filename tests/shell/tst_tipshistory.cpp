@@ -1,6 +1,6 @@
 // The tip of the day (its order, wrapping, what is kept on closing, an installation without
 // tips) and the change history, against the test cluster; the tip after logon in the main
-// window.
+// window, after a new installation's setup.
 #include <QtTest>
 
 #include "FakeMainForm.h"
@@ -184,6 +184,45 @@ class TestTipsHistory : public QObject {
     if (!table) setUp("alter table tavn.dict_tip_kept rename to dict_tip");
     shell::UnregisterOpener("TipExecute");
     QCOMPARE(shown, tips);
+  }
+
+  // On a new installation the setup of the organisation comes first, the tip after it, with
+  // the modules open behind it; the tip about the settings names the menu item as it stands.
+  void theSetupComesBeforeTheTip() {
+    shell::RegisterOpener("TipExecute", [](QAction*) { shell::TipExecute("TAVN"); });
+    QStringList order;
+    shell::SetOrganizationSetup([&order] {
+      order << "setup";
+      return 0;
+    });
+    dmMain->ossnMain->LogOff();
+    rememberLogon("", testServer());
+    bool modulesOpen = false;
+    QString preferencesItem;
+    {
+      MainWindow main;
+      util::TIniFile(main->Preference()->IniFileName())
+          .WriteString("PREFERENCE", "SHOW_TIP_AT_STARTUP", "1");
+      ScopedDialogResponder dialogs;
+      answerLogon(dialogs, user_, kPassword).then([&](const klarn::ShownDialog& dialog) {
+        if (qobject_cast<shell::TfrmTip*>(dialog.window)) {
+          order << "tip";
+          modulesOpen = main->bsiModule->isEnabled();
+        }
+        return klarn::DialogReply::close();
+      });
+      main->aUserLogOnExecute();
+      QVERIFY(main->IsConnected());
+      preferencesItem = main->biPreferences->text();
+      main->aUserLogOffExecute();
+    }
+    shell::SetOrganizationSetup(nullptr);
+    shell::UnregisterOpener("TipExecute");
+    QCOMPARE(order, (QStringList{"setup", "tip"}));
+    QVERIFY(modulesOpen);
+    const QString tip =
+        TestDatabase::instance().value("select tip_text from tavn.dict_tip where tip_id = 2");
+    QVERIFY2(tip.contains("\"Адміністрування | " + preferencesItem + "\""), qPrintable(tip));
   }
 
   void historyShowsTheProgramsText_data() {

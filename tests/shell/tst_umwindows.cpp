@@ -254,6 +254,55 @@ class TestUMWindows : public QObject {
              QString("UMWGROUP0002"));
   }
 
+  // The administrator holds the right only through a group: taking himself out of it is
+  // refused, and with it his other change of the same save; the dialog names the refused
+  // change and stays open, and once he puts the group back the rest is saved.
+  void membershipIsSavedWholeOrNotAtAll() {
+    struct OwnRightBack {
+      ~OwnRightBack() {
+        TestDatabase::instance().exec(
+            "delete from tavn.um_user_group where user_usergroup_id = 'UMWADMIN0001';"
+            "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
+            "is_access) values ('UMWADMIN0001', 1, 1)");
+      }
+    } back;
+    setUp("delete from tavn.um_valid_user_operation where user_usergroup_id = 'UMWADMIN0001';"
+          "insert into tavn.um_valid_user_operation values (default, 'UMWGROUP0001', 1, 1);"
+          "insert into tavn.um_user_group values (default, 'UMWADMIN0001', 'UMWGROUP0001')");
+    const auto groups = [] {
+      return TestDatabase::instance().value(
+          "select string_agg(user_par_group_id, ',' order by user_par_group_id) from "
+          "tavn.um_user_group where user_usergroup_id = 'UMWADMIN0001'");
+    };
+    const auto move = [](QListWidget* from, const QString& name, QPushButton* button) {
+      const auto found = from->findItems(name, Qt::MatchExactly);
+      QCOMPARE(found.size(), 1);
+      from->clearSelection();
+      found.first()->setSelected(true);
+      QTest::mouseClick(button, Qt::LeftButton);
+    };
+    ScopedDialogResponder dialogs;
+    onWindow<TfrmUMSubmitUserToGroup>(dialogs, [&](TfrmUMSubmitUserToGroup* dialog) {
+      move(dialog->lvNoneUserGroup, "UMWZAVUCHI", dialog->btMoveRight);
+      move(dialog->lvUserGroup, "UMWVCHYTELI", dialog->btMoveLeft);
+      QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+      QVERIFY(dialog->isVisible());
+      QVERIFY(dialog->bbtnSave()->isEnabled());
+      QCOMPARE(groups(), QString("UMWGROUP0001"));
+      move(dialog->lvNoneUserGroup, "UMWVCHYTELI", dialog->btMoveRight);
+      QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+    });
+    dialogs.answer(klarn::mrOk);  // the refusal
+    dialogs.answer(klarn::mrOk);  // the user must log on again
+    QCOMPARE(SubmitUserToGroupModalExecute(params("UMWADMIN0001", admin_, 1)),
+             int(klarn::mrOk));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(dialogs.count(), 3);
+    QVERIFY2(dialogs.texts().value(1).contains("\"UMWVCHYTELI\""),
+             qPrintable(dialogs.texts().join('\n')));
+    QCOMPARE(groups(), QString("UMWGROUP0001,UMWGROUP0002"));
+  }
+
   // ---- the creation wizard ---------------------------------------------------------------------
 
   void nameKeysBecomeUpperCase() {

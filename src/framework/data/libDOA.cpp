@@ -7,6 +7,7 @@
 #include "OraErrors.h"
 #include "OrderBy.h"
 #include "SqlText.h"
+#include "dmMain.h"
 #include "uOraExceptions.h"
 #include "uTypesShared.h"
 
@@ -63,17 +64,9 @@ TOracleSession* sessionOf(const QList<TOracleDataSet*>& dataSets) {
   return nullptr;
 }
 
-// A save that failed: a server error with its text as details; an error the program has its
-// own sentence for (a row another user changed) in that sentence; anything else as it stands.
-void showSaveError(const std::exception& e) {
-  const auto* own = dynamic_cast<const Exception*>(&e);
-  const QString message = own ? own->message() : QString::fromUtf8(e.what());
-  if (IsOraErrorText(message))
-    klarn::ShowError(QStringLiteral("Помилка"),
-                     QStringLiteral("ZLV-0002. Помилка збереження в базу даних."), message);
-  else if (!HandleCommonExceptions(nullptr, e))
-    klarn::MessageDlg(message, klarn::mtError, {klarn::mbOK});
-}
+// The server's first application error number (raise_application_error -20000).
+constexpr int kFirstApplicationError = 20000;
+constexpr int kLastApplicationError = 20999;
 
 void rollbackQuietly(TOracleSession* session) {
   if (!session) return;
@@ -255,6 +248,47 @@ bool ApplyDataSetUpdates(const QList<TOracleDataSet*>& dataSets, bool commit, bo
   return true;
 }
 
+void ShowSaveError(const std::exception& e) {
+  const auto* own = dynamic_cast<const Exception*>(&e);
+  const QString message = own ? own->message() : QString::fromUtf8(e.what());
+  if (!IsOraErrorText(message)) {
+    if (!HandleCommonExceptions(nullptr, e))
+      klarn::MessageDlg(message, klarn::mtError, {klarn::mbOK});
+    return;
+  }
+  const auto* server = dynamic_cast<const EOracleError*>(&e);
+  const QString details = server ? server->fullText() : message;
+  int code = 0;
+  GetOraErrorCode(e, code);
+  // A rule of the data refused the save: the rule's own words, under what did not happen.
+  const QString caption = code == code::ChildRecordFound ? QStringLiteral("Запис не видалено")
+                                                         : QStringLiteral("Запис не збережено");
+  if (IsConstraintErrorCode(code)) {
+    QString text;
+    bool translated = false;
+    // Asking the server for the words must leave no transaction behind the message.
+    TOracleSession* session = dmMain ? dmMain->ossnMain : nullptr;
+    const bool inTransaction = session && session->InTransaction();
+    try {
+      if (session && session->Connected()) translated = TranslateConstraintError(message, text);
+    } catch (const Exception&) {
+      // No words from the server: the general message below.
+    }
+    if (session && !inTransaction && session->InTransaction()) rollbackQuietly(session);
+    if (translated) {
+      klarn::ShowError(caption, text, details);
+      return;
+    }
+  } else if (code >= kFirstApplicationError && code <= kLastApplicationError) {
+    // The server's package said why (a row another user deleted meanwhile, a rule of the
+    // school): its sentence is the message.
+    klarn::ShowError(caption, GetOraExceptMessage(message), details);
+    return;
+  }
+  klarn::ShowError(QStringLiteral("Помилка"),
+                   QStringLiteral("ZLV-0002. Помилка збереження в базу даних."), details);
+}
+
 bool ApplyUpdatesWithMessage(const QList<TOracleDataSet*>& dataSets, bool commit,
                              bool clearModified) {
   try {
@@ -265,9 +299,9 @@ bool ApplyUpdatesWithMessage(const QList<TOracleDataSet*>& dataSets, bool commit
     // A lost connection is no failed save the user could mend: it takes the program's own
     // path (the application's handler ends the program).
     if (IsConnectionLostCode(e.ErrorCode())) throw;
-    showSaveError(e);
+    ShowSaveError(e);
   } catch (const std::exception& e) {
-    showSaveError(e);
+    ShowSaveError(e);
   }
   // ApplyDataSetUpdates has rolled the save back.
   return false;

@@ -57,12 +57,18 @@ void ApplyGridSortOrder(QAbstractItemView* grid);
 // pending in the datasets) and passes on.
 bool ApplyDataSetUpdates(const QList<ora::TOracleDataSet*>& dataSets, bool commit = true,
                          bool clearModified = true);
-// The same, showing a failure instead of raising it: a server error as "ZLV-0002. Помилка
-// збереження в базу даних." with the server's text as details, an error the common
-// recognisers know (a row changed by another user) in the program's sentence, anything else
-// as it stands. False on failure. A silent abort and a lost connection pass on.
+// The same, showing a failure instead of raising it (ShowSaveError). False on failure. A
+// silent abort and a lost connection pass on.
 bool ApplyUpdatesWithMessage(const QList<ora::TOracleDataSet*>& dataSets, bool commit = true,
                              bool clearModified = true);
+// What the user is told of a failed save. A rule of the data that refused it (a unique name
+// used twice, a row others still refer to, a check) in the server's Ukrainian words for that
+// rule, and an error the server's packages raise (a row another user deleted meanwhile) in
+// its own sentence, under "Запис не збережено" ("Запис не видалено" for a refused delete);
+// any other server error as "ZLV-0002. Помилка збереження в базу даних."; always with the
+// server's full text as details. An error the common recognisers know (a row changed by
+// another user) in the program's sentence, anything else as it stands.
+void ShowSaveError(const std::exception& e);
 // Throws away the cached updates of the datasets (and clears their modified flags).
 void CancelDataSetUpdates(const QList<ora::TOracleDataSet*>& dataSets, bool clearModified = true);
 // Runs the dataset's check statement with its variables, the current row's fields for the

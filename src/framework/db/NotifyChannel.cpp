@@ -35,7 +35,11 @@ bool TNotifyChannel::Active() const { return conn_ && PQstatus(conn_) == CONNECT
 int TNotifyChannel::BackendPid() const { return conn_ ? PQbackendPID(conn_) : 0; }
 
 void TNotifyChannel::Close() {
-  notifier_.reset();
+  // The channel may be closed from the notifier's own signal (the connection found lost).
+  if (notifier_) {
+    notifier_->setEnabled(false);
+    notifier_.release()->deleteLater();
+  }
   if (conn_) PQfinish(conn_);
   conn_ = nullptr;
 }
@@ -96,7 +100,9 @@ void TNotifyChannel::Execute(const QString& sql, const VariableSet& variables) {
 
 void TNotifyChannel::Poll() {
   if (!conn_) return;
-  if (!PQconsumeInput(conn_)) {
+  // A connection the server ended may first hand over its last message: it is lost all the
+  // same once libpq has seen the end.
+  if (!PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK) {
     Close();
     emit Lost();
     return;

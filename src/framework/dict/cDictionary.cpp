@@ -28,6 +28,10 @@ int TDictionaryList::AddDictionary(const QString& title, const QString& name,
   return int(std::distance(items_.begin(), placed));
 }
 
+void TDictionaryList::MarkAllChanged() {
+  for (auto& item : items_) item.second->Changed = true;
+}
+
 TDictionaryInfo* TDictionaryList::Find(const QString& name) const {
   const auto found = items_.find(name.toUpper());
   return found == items_.end() ? nullptr : found->second.get();

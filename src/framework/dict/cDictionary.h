@@ -43,6 +43,8 @@ class TDictionaryList {
   // The registration of the name, or null.
   TDictionaryInfo* Find(const QString& name) const;
   int Count() const { return int(items_.size()); }
+  // Every registration's list is rebuilt at its next request.
+  void MarkAllChanged();
 
  private:
   std::map<QString, std::unique_ptr<TDictionaryInfo>> items_;  // by upper-case name

@@ -114,4 +114,8 @@ void MarkDictionaryChanged(const QString& name) {
     collection->MarkChanged(name);
 }
 
+void MarkAllDictionariesChanged() {
+  if (TDictVarCollection* collection = forms::GetDictVarCollection()) collection->MarkAllChanged();
+}
+
 } // namespace dict

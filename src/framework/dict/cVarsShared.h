@@ -38,6 +38,8 @@ class TDictVarCollection {
 
   // The list is rebuilt at its next request (a change notice from another workstation).
   void MarkChanged(const QString& name);
+  // Every list is rebuilt at its next request (change notices may have been missed).
+  void MarkAllChanged() { dictionaryList_.MarkAllChanged(); }
 
  private:
   TDictionaryInfo& registration(const QString& name);
@@ -53,5 +55,7 @@ class TDictVarCollection {
 void NotifyDictionaryChanged(const QString& name);
 // A dictionary edited on another workstation: marked changed only.
 void MarkDictionaryChanged(const QString& name);
+// Notices of other workstations may have been missed: every dictionary is marked changed.
+void MarkAllDictionariesChanged();
 
 } // namespace dict

@@ -80,7 +80,8 @@ class IDataEventNotifier {
   virtual void SendDataEvent(const util::TDataEventMessage& message) = 0;
 };
 
-// The main window's consent to replacing the program by the newer one kept in the database.
+// The main window's consent to replacing the program by the newer one kept in the database,
+// asked once the new file is written and its signature verified, right before the restart.
 class IAutoUpdateConfirm {
  public:
   virtual ~IAutoUpdateConfirm() = default;

@@ -670,6 +670,24 @@ bool TDBGridComboEh::viewportEvent(QEvent* event) {
   return QTableView::viewportEvent(event);
 }
 
+bool TDBGridComboEh::CommitEditor() {
+  if (state() != QAbstractItemView::EditingState) return false;
+  // The editor of a cell is a direct child of the viewport; focus may sit in a part of it, or
+  // have gone elsewhere (the window's close button) while the editor stays open.
+  QWidget* editor = nullptr;
+  if (QWidget* focused = QApplication::focusWidget(); focused && viewport()->isAncestorOf(focused))
+    editor = focused;
+  while (editor && editor->parentWidget() != viewport()) editor = editor->parentWidget();
+  if (!editor) {
+    for (QWidget* child : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+      if (child->isVisible()) editor = child;
+  }
+  if (!editor) return false;
+  commitData(editor);
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  return true;
+}
+
 void TDBGridComboEh::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   // Tab out of a cell moves as Tab does in the grid (the window's keyboard decides), not to the
   // next editor.

@@ -276,6 +276,12 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   // new order).
   void RestoreSortMarking();
 
+  // ---- the cell editor ------------------------------------------------------------------------
+  // Hands a value still being typed in a cell to the dataset (which is then in edit state) and
+  // closes the editor; false when no cell was being edited. A window calls it before it asks
+  // about unsaved changes or saves them, so the typed value counts as one.
+  bool CommitEditor();
+
   // ---- menus and events -----------------------------------------------------------------------
   QMenu* PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(QMenu* menu);

@@ -264,8 +264,16 @@ void TfrmTemplateTreeGridDataset::RestartRefreshTimer() {
 
 void TfrmTemplateTreeGridDataset::tmrRefreshTimer() {
   // Only the active window reads; a timer firing inside a long call of the session waits too.
-  if (forms::ScreenActiveForm() != this) return;
-  if (ora::TOracleSession* session = ListSession(); session && session->Busy()) return;
+  // A read put off keeps the timer asking until the window is active again: a refresh asked
+  // for while a question still held the activation must not be dropped.
+  const bool busy = [this] {
+    ora::TOracleSession* session = ListSession();
+    return session && session->Busy();
+  }();
+  if (forms::ScreenActiveForm() != this || busy) {
+    if (!refreshingTree_ && !tmrRefresh_->isActive()) tmrRefresh_->start();
+    return;
+  }
   tmrRefresh_->stop();
   RunShowingErrors(this, [this] { applySelectedNode(); });
 }
@@ -274,7 +282,13 @@ void TfrmTemplateTreeGridDataset::applySelectedNode() {
   if (!treeVisible_ && !ftFilterTree_->Selected() && ftFilterTree_->topLevelItemCount() > 0)
     ftFilterTree_->setCurrentItem(ftFilterTree_->topLevelItem(0));
   QTreeWidgetItem* selected = ftFilterTree_->Selected();
-  if (!selected) return;
+  if (!selected) {
+    // A tree left without nodes lists nothing: the old rows belong to a node that is gone.
+    if (odsList_->Active()) odsList_->Close();
+    lastNodeKey_.clear();
+    RefreshItemsState();
+    return;
+  }
   const tree::TisFilterNode* node = tree::TisTree::GetFilterNode(selected);
   TAVN_DEVELOPER_CHECK(node, QStringLiteral("Розробнику, до вузла дерева не прив'язано вузол "
                                             "фільтра"));

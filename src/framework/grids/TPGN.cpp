@@ -53,7 +53,12 @@ TfrmTemplGN::TfrmTemplGN(QWidget* parent) : TfrmTemplateEditor(parent) {
   connect(dbgMain_, &TDBGridComboEh::DataSetChanged, dbnMain_, &TDBNavigator::SetDataSet);
   connect(dbgMain_, &TDBGridComboEh::RowSelect, this, [this] { dbgMainRowSelect(); });
   connect(dbgMain_, &TDBGridComboEh::SelectionCleared, this, [this] { dbgMainClearSelection(); });
-  OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+  OnCloseQuery = [this](bool& canClose) {
+    // A value still being typed in a cell is a change like a posted one: asked about, saved.
+    for (const QPointer<TDBGridComboEh>& grid : std::as_const(keyboardGrids_))
+      if (grid) grid->CommitEditor();
+    FormCloseQuery(canClose);
+  };
 }
 
 TfrmTemplGN::~TfrmTemplGN() {
@@ -164,8 +169,12 @@ bool TfrmTemplGN::ResolveGridChanges(TDBGridComboEh* grid, const std::function<i
 // ---------------------------------------------------------------------------------------
 
 bool TfrmTemplGN::IsShowConfirmSaveDlg() {
-  const TOracleDataSetEx* ex = MainDataSetEx();
-  return ex && ex->IsModified() && TfrmTemplateEditor::IsShowConfirmSaveDlg();
+  TOracleDataSetEx* ex = MainDataSetEx();
+  if (!ex) return false;
+  const bool editing =
+      (ex->state() == TOracleDataSet::dsEdit || ex->state() == TOracleDataSet::dsInsert) &&
+      ex->Modified();
+  return (ex->IsModified() || editing) && TfrmTemplateEditor::IsShowConfirmSaveDlg();
 }
 
 bool TfrmTemplGN::CloseQueryNo() {

@@ -104,10 +104,20 @@ void TPreference::SaveSettings(bool commit) {
       throw;
     }
     klarn::MessageDlg(kConnectionLost, klarn::mtError, {klarn::mbOK}, 0);
+    writeLocalStores();
+    return;
   } catch (...) {
     undoServerSave(transactionWasOpen);
     throw;
   }
+  // Without the commit the server may still refuse the caller's transaction: the caller
+  // writes the local values once it has committed.
+  if (commit) writeLocalStores();
+}
+
+void TPreference::WriteLocalSettings() {
+  // As SaveSettings: without a connection nothing of the save is kept.
+  if (!Session || !Session->Connected()) return;
   writeLocalStores();
 }
 

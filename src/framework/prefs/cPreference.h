@@ -67,10 +67,14 @@ class TPreference : public TDataSetObject {
   // Overlays the local stores again (the settings dialog's cancel).
   void ReloadLocalSettings();
   // Without a working connection nothing is saved. Otherwise: the changed server settings
-  // (administrators only), a commit when asked, then the registry and the ini file. A
-  // connection lost on the way is reported and the local stores are still written; an ini
-  // file that cannot be written is reported once per object.
+  // (administrators only), and with commit the commit, then the registry and the ini file.
+  // Without commit the caller commits its transaction and then calls WriteLocalSettings, so a
+  // save the server refuses leaves the local values as they were. A connection lost on the way
+  // is reported and the local stores are still written; an ini file that cannot be written is
+  // reported once per object.
   virtual void SaveSettings(bool commit);
+  // The registry and the ini file from the record (after the server accepted its part).
+  void WriteLocalSettings();
   // Sends every server-tagged field changed since it was read, administrators only.
   virtual void SaveGlobalSettings();
 

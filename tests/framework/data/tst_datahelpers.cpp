@@ -186,10 +186,10 @@ class TestDataHelpers : public QObject {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("details");
-    QTest::newRow("server error") << "ORA-20005: заборонено"
-                                  << "Помилка"
-                                  << "ZLV-0002. Помилка збереження в базу даних."
-                                  << "ORA-20005: заборонено";
+    QTest::newRow("server's refusal") << "ORA-20005: заборонено"
+                                      << "Запис не збережено"
+                                      << "заборонено"
+                                      << "ORA-20005: заборонено";
     QTest::newRow("translated text") << "Оцінка має бути від 1 до 12" << QString()
                                      << "Оцінка має бути від 1 до 12." << QString();
     // The layer's own English text never reaches the user: the program's sentence does.

@@ -1,11 +1,13 @@
 // Translation of errors into the messages users see: the common conversion errors, server
-// constraint violations translated by PCK_ERROR, and the expected-error lists of windows.
+// constraint violations translated by PCK_ERROR, the expected-error lists of windows, and the
+// shared save's message of a refusal.
 #include <QDateEdit>
 #include <QStandardPaths>
 #include <QtTest>
 
 #include "cExceptions.h"
 #include "cSuspectedErrorsList.h"
+#include "libDOA.h"
 #include "dmMain.h"
 #include "OraErrors.h"
 #include "ScopedDialogResponder.h"
@@ -300,6 +302,57 @@ class TestOraExceptions : public QObject {
     QString message;
     UkrainizeConstraint("AK_NOWHERE", "", message);
     QCOMPARE(message, QString("Не можу українізувати констрейнт AK_NOWHERE"));
+  }
+
+  // ---- the shared save's message ------------------------------------------------------------
+
+  // A save the server refuses shows why in the server's Ukrainian words, under what did not
+  // happen; only an error nobody has words for is the general "ZLV-0002".
+  void aRefusedSaveShowsTheRulesWords_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a name used twice")
+        << "insert into rm_variables (variable_id, var_title, var_field) "
+           "values ('DATE_FROM000', 'Інша', 'X')"
+        << "Запис не збережено" << "Змінна звіту з таким кодом уже існує.";
+    QTest::newRow("a refused delete")
+        << "delete from rm_variables where variable_id = 'DATE_FROM000'"
+        << "Запис не видалено"
+        << "Змінну звіту не можна видалити: для неї задано правила порівняння.";
+    QTest::newRow("a row deleted meanwhile")
+        << "select pck_error.raise_application_error(-20122, 'Запис довідника змінено або "
+           "видалено іншим користувачем. Оновіть дані.')"
+        << "Запис не збережено"
+        << "Запис довідника змінено або видалено іншим користувачем. Оновіть дані.";
+    QTest::newRow("nobody's words") << "select * from no_such_table_here"
+                                    << "Помилка"
+                                    << "ZLV-0002. Помилка збереження в базу даних.";
+  }
+  void aRefusedSaveShowsTheRulesWords() {
+    QFETCH(QString, statement);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    ora::TOracleDataSetEx ds;
+    ds.Session = dmMain->ossnMain;
+    ds.CachedUpdates = true;
+    ds.SQL = {"select variable_id, var_title from rm_variables order by variable_id"};
+    ds.Open();
+    ds.FieldByName("VAR_TITLE")->SetValue("Змінена");
+    ds.Post();
+    // The row's write is the statement the server refuses.
+    ds.OnApplyRecord = [statement](ora::TOracleDataSet*, QChar, bool&, QString&) {
+      dmMain->ossnMain->ExecSQL(statement);
+    };
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QVERIFY(!ApplyUpdatesWithMessage({&ds}, true, true));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().caption, caption);
+    QCOMPARE(dialogs.last().text, text);
+    QVERIFY2(dialogs.last().details.contains("ORA-"), qPrintable(dialogs.last().details));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    QVERIFY(ds.UpdatesPending());
   }
 
   // ---- expected errors ----------------------------------------------------------------------

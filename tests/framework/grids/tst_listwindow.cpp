@@ -3,7 +3,8 @@
 // user passed, and only in the active window; "Поновити дані" reloads the tree in place; the
 // tree's width, node and open state, its visibility and the footer count come back with the
 // next window; the footer count follows the first visible column and is counted once per
-// filter.
+// filter; a refresh asked for while the window is inactive happens when it is active again, and
+// the list follows the tree when a refresh leaves it another node or none.
 #include <QDir>
 #include <QHeaderView>
 #include <QSplitter>
@@ -102,6 +103,13 @@ void clickItem(forms::TTBItem* item) {
   QVERIFY(item->isEnabled());
   item->trigger();
 }
+
+// The fixture's pupils as they were loaded.
+const QString kRestorePupils = QStringLiteral(
+    "delete from fx_pupil; insert into fx_pupil values "
+    "(1, 'Бондар', 11, 'P1'), (2, 'Гнатюк', 11, 'P1'), (3, 'Дмитренко', 12, 'P1'), "
+    "(4, 'Євтушенко', 21, 'PRIM'), (5, 'Жук', 22, 'M''1'), (6, 'Зінченко', 23, 'M''1'), "
+    "(7, 'Іваненко', 51, 'MID'), (8, 'Калина', 51, null)");
 
 QString footerOf(TDBGridComboEh& grid, int column) { return grid.Model()->FooterText(column); }
 
@@ -212,6 +220,64 @@ class TestListWindow : public QObject {
     QCOMPARE(db.exec("delete from fx_pupil where pupil_id in (9, 10);"
                      "delete from fx_class where class_id = 62"),
              QString());
+  }
+
+  // A window re-reads after its own change (a deletion confirmed in a question): while the
+  // question still holds the activation the read waits, and happens once the window is
+  // active again instead of never.
+  void aRefreshAskedWhileInactiveReadsOnActivation() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    showActive(*form);
+    walk(*form->ftFilterTree(), {"Навчальні роки", "2023/2024", "Класи", "1-А"});
+    settle(*form);
+    QCOMPARE(form->rows(), (QStringList{"Бондар", "Гнатюк"}));
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.exec("delete from fx_pupil where pupil_id = 2"), QString());
+    {
+      QWidget question;
+      showActive(question);
+      form->RefreshTree(form->ftFilterTree());
+      QCOMPARE(form->rows(), (QStringList{"Бондар", "Гнатюк"}));
+    }
+    showActive(*form);
+    QTRY_COMPARE(form->rows(), QStringList{"Бондар"});
+    QCOMPARE(db.exec(kRestorePupils), QString());
+  }
+
+  // After a refresh the list shows the rows of the node the tree now has selected: the nearest
+  // node left when the chosen one is gone, nothing when no node is left at all.
+  void theListFollowsTheTreeAfterARefresh_data() {
+    QTest::addColumn<QStringList>("path");
+    QTest::addColumn<QString>("deletion");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("the node is gone: its parent")
+        << QStringList{"Навчальні роки", "2024/2025", "Класи", "2-Б"}
+        << "delete from fx_pupil where pupil_id = 6" << "Класи"
+        << QStringList{"Жук", "Іваненко", "Калина"};
+    QTest::newRow("no node left: no rows")
+        << QStringList{"Навчальні роки", "2023/2024", "Класи", "1-А"}
+        << "delete from fx_pupil" << QString() << QStringList{};
+  }
+  void theListFollowsTheTreeAfterARefresh() {
+    QFETCH(QStringList, path);
+    QFETCH(QString, deletion);
+    QFETCH(QString, selected);
+    QFETCH(QStringList, rows);
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    showActive(*form);
+    QVERIFY(walk(*form->ftFilterTree(), path));
+    settle(*form);
+    QVERIFY(!form->rows().isEmpty());
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.exec(deletion), QString());
+    QTest::keyClick(form->ftFilterTree(), Qt::Key_R, Qt::ControlModifier);
+    QTreeWidgetItem* node = form->ftFilterTree()->Selected();
+    QCOMPARE(node ? node->text(0) : QString(), selected);
+    QCOMPARE(form->odsList()->Active() ? form->rows() : QStringList{}, rows);
+    QCOMPARE(db.exec(kRestorePupils), QString());
   }
 
   void windowComesBackAsItWasLeft() {

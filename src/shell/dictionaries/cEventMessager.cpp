@@ -46,6 +46,13 @@ bool ParseMessage(const QString& text, TDataEventMessage& message) {
   return true;
 }
 
+void TDictionaryListener::HandleMissedEvents() {
+  if (collection_)
+    collection_->MarkAllChanged();
+  else
+    dict::MarkAllDictionariesChanged();
+}
+
 void TDictionaryListener::HandleDataEvent(const TDataEventMessage& message) {
   if (message.Kind != QLatin1StringView("TD") || message.Action != QLatin1StringView("DR"))
     return;
@@ -67,17 +74,65 @@ TEventMessager::TEventMessager(ora::TOracleSession* session, QObject* parent)
             // What this workstation sent comes back to it: it knows already.
             if (senderPid != channel_->BackendPid()) ReceiveMessage(payload.trimmed());
           });
+  connect(channel_.get(), &ora::TNotifyChannel::Lost, this, [this] { channelLost(); });
   timer_.setInterval(kQuietPeriodMs);
   connect(&timer_, &QTimer::timeout, this, [this] { timerTick(); });
+  retry_.setSingleShot(true);
+  connect(&retry_, &QTimer::timeout, this, [this] { retryListening(); });
 }
 
 TEventMessager::~TEventMessager() { ClearQueue(); }
 
-void TEventMessager::Activate() { channel_->Listen(kChannel); }
+void TEventMessager::Activate() {
+  channel_->Listen(kChannel);
+  wanted_ = true;
+  // Listening again before the pause ran out (a notice sent meanwhile): still a resumption.
+  if (retry_.isActive()) {
+    retry_.stop();
+    retryDelay_ = firstRetryMs_;
+    if (OnResumed) OnResumed();
+  }
+}
 
 bool TEventMessager::Active() const { return channel_->Active(); }
 
-void TEventMessager::Deactivate() { channel_->Close(); }
+void TEventMessager::Deactivate() {
+  wanted_ = false;
+  retry_.stop();
+  channel_->Close();
+}
+
+void TEventMessager::SetRetryDelays(int firstMs, int longestMs) {
+  firstRetryMs_ = qMax(1, firstMs);
+  longestRetryMs_ = qMax(firstRetryMs_, longestMs);
+  retryDelay_ = firstRetryMs_;
+}
+
+void TEventMessager::channelLost() {
+  if (!wanted_ || retry_.isActive()) return;
+  qCInfo(lcMessenger) << "the notice connection was lost; listening again in" << retryDelay_
+                      << "ms";
+  retry_.start(retryDelay_);
+}
+
+void TEventMessager::retryListening() {
+  if (!wanted_) return;
+  // Without the main connection the program is no longer working with the server: the main
+  // window tells the user and logs off, which ends the tries.
+  if (!session_->Connected()) return;
+  try {
+    channel_->Listen(kChannel);
+  } catch (const std::exception& e) {
+    retryDelay_ = qMin(retryDelay_ * 2, longestRetryMs_);
+    qCInfo(lcMessenger) << "listening again failed:" << e.what() << "- next try in"
+                        << retryDelay_ << "ms";
+    retry_.start(retryDelay_);
+    return;
+  }
+  retryDelay_ = firstRetryMs_;
+  qCInfo(lcMessenger) << "listening again";
+  if (OnResumed) OnResumed();
+}
 
 void TEventMessager::SendMessage(const TDataEventMessage& message) {
   try {

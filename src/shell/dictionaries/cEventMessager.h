@@ -6,6 +6,10 @@
 // has come for the quiet period (1000 ms), and is then handed to OnReceive in arrival order.
 // TDictionaryListener turns a dictionary notice into a rebuild of that dictionary at its next
 // use. The main window owns one messenger and its listeners.
+// A listening connection that is lost (the server ended it, the network dropped) is made
+// again after a pause that doubles with each failed try (1 s up to 1 min), quietly: the user
+// hears of it only through the main connection. Notices sent meanwhile are gone, so once it
+// listens again OnResumed tells the listeners to take everything as changed.
 #pragma once
 
 #include <functional>
@@ -44,6 +48,9 @@ class IDataEventListener {
  public:
   virtual ~IDataEventListener() = default;
   virtual void HandleDataEvent(const TDataEventMessage& message) = 0;
+  // Notices may have been missed (the listening connection was lost for a while): whatever
+  // the listener keeps from the server is to be read again.
+  virtual void HandleMissedEvents() {}
 };
 
 // Marks the dictionary of a ("TD", name, "DR") notice changed, without telling anyone; other
@@ -53,6 +60,8 @@ class TDictionaryListener : public IDataEventListener {
   explicit TDictionaryListener(dict::TDictVarCollection* collection = nullptr)
       : collection_(collection) {}
   void HandleDataEvent(const TDataEventMessage& message) override;
+  // Every dictionary is rebuilt at its next use.
+  void HandleMissedEvents() override;
 
  private:
   dict::TDictVarCollection* collection_;
@@ -64,6 +73,8 @@ class TEventMessager : public QObject {
   // The longest notice text: the server refuses longer ones, so the receiving side drops them.
   static constexpr int kMaxMessageLength = 1000;
   static constexpr int kQuietPeriodMs = 1000;
+  static constexpr int kFirstRetryMs = 1000;
+  static constexpr int kLongestRetryMs = 60000;
 
   // Raises "Неможливо отримати ім'я комп'ютера." when the computer has no name.
   explicit TEventMessager(ora::TOracleSession* session, QObject* parent = nullptr);
@@ -71,12 +82,19 @@ class TEventMessager : public QObject {
 
   // Receives the notices that have waited out the quiet period.
   std::function<void(const TDataEventMessage&)> OnReceive;
+  // Listening again after the connection was lost: notices may have been missed.
+  std::function<void()> OnResumed;
 
   // Starts listening (connecting as the session's user); raises when it cannot.
   void Activate();
   bool Active() const;
-  // Stops listening (at logoff: the next user listens as himself).
+  // Stops listening (at logoff: the next user listens as himself), and trying to listen again.
   void Deactivate();
+  // Whether a lost connection is being made again, and the pause before the next try.
+  bool Reconnecting() const { return retry_.isActive(); }
+  int RetryDelay() const { return retryDelay_; }
+  // The first and the longest pause between tries (the tests shorten them).
+  void SetRetryDelays(int firstMs, int longestMs);
 
   // Sends the notice to the other workstations. Listening is started first when it stopped.
   // Every error is logged and swallowed: the notice is then lost.
@@ -94,12 +112,20 @@ class TEventMessager : public QObject {
 
  private:
   void timerTick();
+  void channelLost();
+  void retryListening();
 
   ora::TOracleSession* session_;
   QString computerName_;
   QString lastSent_;
   std::unique_ptr<ora::TNotifyChannel> channel_;
   QTimer timer_;
+  // Listening is wanted from Activate until Deactivate; a lost channel is then made again.
+  bool wanted_ = false;
+  QTimer retry_;
+  int firstRetryMs_ = kFirstRetryMs;
+  int longestRetryMs_ = kLongestRetryMs;
+  int retryDelay_ = kFirstRetryMs;
   QList<TDataEventMessage> queue_;
   QSet<QString> queued_;
 };

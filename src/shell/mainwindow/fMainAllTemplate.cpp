@@ -364,9 +364,10 @@ void TfrmMainAllTemplate::SetConnected(bool connected) {
       preference_->LoadSettings();
       ChangeImagesSize(16, preference_->GetIconSize());
       ApplyAccessToMenus();
-      if (preference_->GetBoolParamByName(QStringLiteral("SHOW_TIP_AT_STARTUP")) &&
-          DBTableExists(QStringLiteral("DICT_TIP"), session))
-        RunOpener(QStringLiteral("TipExecute"));
+      // Shown once the whole logon is done (completeLogon): a product's own steps of the
+      // logon (a new installation's setup wizard) come first.
+      tipPending_ = preference_->GetBoolParamByName(QStringLiteral("SHOW_TIP_AT_STARTUP")) &&
+                    DBTableExists(QStringLiteral("DICT_TIP"), session);
     }
   }
   if (!connected) dictVarCollection_.reset();
@@ -438,6 +439,9 @@ void TfrmMainAllTemplate::completeLogon(const QString& userName, const QString& 
     util::SaveLogonSettings(preference_->RegistryBase(), userName, database);
   SetConnected(true);
   if (alwaysRemember && !CanCompleteLogon()) SetConnected(false);
+  const bool showTip = tipPending_ && IsConnected();
+  tipPending_ = false;
+  if (showTip) RunOpener(QStringLiteral("TipExecute"));
 }
 
 void TfrmMainAllTemplate::reportLogonError(const std::exception& e) {

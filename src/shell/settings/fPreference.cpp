@@ -368,6 +368,7 @@ void TfrmPreference::Save() {
     StoreColours();
     preference->SaveSettings(false);
     if (preference->Session && preference->Session->Connected()) preference->Session->Commit();
+    preference->WriteLocalSettings();
     preference->CommitUpdates();
     preference->SetModified(false);
     SetChanged(false);

@@ -188,12 +188,17 @@ bool TfrmVersionOperation::PrepareVersionWindow() {
 
 bool TfrmVersionOperation::TryAutoUpdate() {
   auto* confirm = forms::MainFormInterface<forms::IAutoUpdateConfirm>();
-  if (!confirm || !confirm->ConfirmAutoUpdate()) return false;
-  ReplaceProgram();
-  return true;
+  if (!confirm) return false;
+  // The consent (and the main window's notice that the program was updated) comes once the
+  // new file is written and verified, never before a file that is then refused.
+  consent_ = confirm;
+  bool declined = false;
+  ReplaceProgram(&declined);
+  consent_ = nullptr;
+  return !declined;
 }
 
-bool TfrmVersionOperation::ReplaceProgram() {
+bool TfrmVersionOperation::ReplaceProgram(bool* declined) {
   const QString fileName = fedtFileName->text().trimmed();
   if (fileName.isEmpty()) return false;
   const QString running = RunningProgramFile();
@@ -205,6 +210,11 @@ bool TfrmVersionOperation::ReplaceProgram() {
   const QFileInfo program(running);
   const QString temp = program.absolutePath() + QStringLiteral("/tmp") + program.fileName();
   if (!DownloadProgram(DatabaseVersion, Prefix, temp)) return false;
+  if (consent_ && !consent_->ConfirmAutoUpdate()) {
+    ForceDeleteFile(temp);
+    if (declined) *declined = true;
+    return false;
+  }
   if (!QProcess::startDetached(temp, {QStringLiteral("+"), QuotePath(running)},
                                program.absolutePath())) {
     ForceDeleteFile(temp);

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "TPOK.h"
+#include "uRealizeMainFormInterfaces.h"
 
 namespace shell {
 
@@ -41,12 +42,14 @@ class TfrmVersionOperation : public forms::TfrmTemplatePBOk {
   void FormCreate() override;
   // Fills the window; true when the database keeps the newer program to offer.
   bool PrepareVersionWindow();
-  // The main window's consent to installing at once: the program is replaced and restarted
-  // without the window. True when the consent was given (installed or refused).
+  // Installing at once when the main window offers it: the program is written and verified,
+  // then the main window consents (telling the user), and the program is replaced and
+  // restarted without the window. False when the main window declined (the window is shown).
   bool TryAutoUpdate();
   // "Замінити": the stored program into the file named (the running program is replaced and
-  // restarted). True when the file was written.
-  bool ReplaceProgram();
+  // restarted). True when the file was written; declined is set when the main window did not
+  // consent to the restart.
+  bool ReplaceProgram(bool* declined = nullptr);
   // True once a restart into the new program was started: this program is ending.
   bool Restarting() const { return restarting_; }
 
@@ -54,6 +57,8 @@ class TfrmVersionOperation : public forms::TfrmTemplatePBOk {
   void chooseFile();
 
   bool restarting_ = false;
+  // Asked before the restart of an automatic update (TryAutoUpdate).
+  forms::IAutoUpdateConfirm* consent_ = nullptr;
 };
 
 // Writes the program file of that version kept in the database to fileName, replacing the file

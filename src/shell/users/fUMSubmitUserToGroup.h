@@ -1,5 +1,6 @@
 // The membership dialog "Включення в групу": puts a user into groups or takes him out; the
-// changes are written only by "Зберегти", and a group moved there and back writes nothing.
+// changes are written only by "Зберегти", all in one transaction or none (the dialog then says
+// which change was refused and stays open), and a group moved there and back writes nothing.
 #pragma once
 
 #include <memory>

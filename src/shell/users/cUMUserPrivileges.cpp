@@ -9,6 +9,8 @@
 #include "dmMain.h"
 #include "libDOA.h"
 #include "libDialogs.h"
+#include "libErrorDlg.h"
+#include "uOraExceptions.h"
 #include "uOracleDOA.h"
 #include "uUMShared.h"
 
@@ -225,29 +227,56 @@ void TSubmitUserToGroup::ApplyRecord(QChar action, bool& applied) {
   const int exists = intField(this, "IS_EXISTS");
   const int existed = intField(this, "IS_EXISTS_OLD");
   const QString group = FieldByName("USER_USERGROUP_ID")->AsString();
+  const QString groupName = FieldByName("LOGIN")->AsString();
+  // One refused change undoes the whole save (EAbort rolls the transaction back); the user is
+  // told which change it was and keeps his changes in the dialog.
+  const auto refuse = [](const QString& text, const QString& details) {
+    klarn::ShowError(QStringLiteral("Включення в групу"), text, details);
+    throw ora::EAbort();
+  };
+  const auto run = [&](const QString& sql, const QStringList& names, const QVariantList& values,
+                       const QString& change) {
+    try {
+      RunScript(sql, names, values);
+    } catch (const ora::EOracleError& e) {
+      if (ora::IsConnectionLostCode(e.ErrorCode())) throw;
+      QString reason;
+      GetDatabaseErrorText(e, reason);
+      refuse(change + QStringLiteral("\r\n") + reason, e.fullText());
+    }
+  };
   if (exists == 1 && existed == 0) {
-    RunScript(QString::fromUtf8(kInsertMember),
-              {"rowid_", "user_usergroup_id", "user_par_group_id"},
-              {QVariant(), params_.Key, group});
+    run(QString::fromUtf8(kInsertMember), {"rowid_", "user_usergroup_id", "user_par_group_id"},
+        {QVariant(), params_.Key, group},
+        QString("Не вдалося включити користувача \"%1\" до групи \"%2\". Жодну зміну не "
+                "збережено.")
+            .arg(params_.Name, groupName));
   } else if (exists == 0 && existed == 1) {
     if (IsLastAdministrator(group, {1}, cmLeaveGroup, Session)) {
       klarn::MessageDlg(QString("Увага! Не можна виключити користувача \"%1\"\r\nіз групи "
                                 "\"%2\", яка є останньою з правами адміністратора")
-                            .arg(params_.Name, FieldByName("LOGIN")->AsString()),
+                            .arg(params_.Name, groupName),
                         klarn::mtWarning, {klarn::mbOK});
-      refused_ = true;
-      return;
+      throw ora::EAbort();
     }
-    RunScript(QString::fromUtf8(kDeleteMember), {"user_usergroup_id", "user_par_group_id"},
-              {params_.Key, group});
+    run(QString::fromUtf8(kDeleteMember), {"user_usergroup_id", "user_par_group_id"},
+        {params_.Key, group},
+        QString("Не вдалося виключити користувача \"%1\" із групи \"%2\". Жодну зміну не "
+                "збережено.")
+            .arg(params_.Name, groupName));
   }
 }
 
 bool TSubmitUserToGroup::Save() {
-  refused_ = false;
-  const bool applied = ApplyUpdatesWithMessage({this}, true);
+  bool applied = false;
+  try {
+    applied = ApplyUpdatesWithMessage({this}, true);
+  } catch (const ora::EAbort&) {
+    // A refused change, shown already: nothing was written.
+    applied = false;
+  }
   RefreshAdminUsers();
-  return applied && !refused_;
+  return applied;
 }
 
 // ---- TDependOperAccessController -------------------------------------------------------------

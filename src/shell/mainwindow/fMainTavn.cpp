@@ -88,7 +88,10 @@ TfrmMainTavn::~TfrmMainTavn() {
   SetOpenerClickFilter(nullptr);
   forms::SetHelpContextResolver(nullptr);
   // The messenger's handler calls into this window.
-  if (messenger_) messenger_->OnReceive = nullptr;
+  if (messenger_) {
+    messenger_->OnReceive = nullptr;
+    messenger_->OnResumed = nullptr;
+  }
 }
 
 void TfrmMainTavn::FormCreate() {
@@ -355,6 +358,11 @@ void TfrmMainTavn::StartEventMessenger() {
   }
   messenger_->OnReceive = [this](const util::TDataEventMessage& message) {
     DispatchDataEvent(message);
+  };
+  messenger_->OnResumed = [this] {
+    const QList<std::shared_ptr<IDataEventListener>> listeners = listeners_;
+    for (const std::shared_ptr<IDataEventListener>& listener : listeners)
+      listener->HandleMissedEvents();
   };
 }
 

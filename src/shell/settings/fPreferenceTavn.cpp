@@ -811,6 +811,8 @@ void TfrmPreferenceTavn::Save() {
                       {QStringLiteral("i_ses2_first_less"), QStringLiteral("i_ses2_lesson_qnt")},
                       session, {seSecondStart->value(), seSecondCount->value()});
     if (session && session->Connected()) session->Commit();
+    // Only what the server accepted is kept locally too.
+    preference->WriteLocalSettings();
   } catch (...) {
     // Nothing of this save stays on the server; what the user entered stays here for another try.
     if (session && session->Connected() && session->InTransaction()) session->Rollback();

@@ -115,15 +115,13 @@ class TSubmitUserToGroup : public TGroupPrivileges {
   // keeps the group's key (Qt::UserRole).
   void FillLists(QListWidget* withoutUser, QListWidget* withUser);
   void SetMembership(bool member, const QString& groupKey);
-  // Writes the changes and commits; false when the apply failed or a removal was refused.
+  // Writes every change and commits, or nothing: false when a change was refused (the user is
+  // told which) or the apply failed; the changes then stay for another try.
   bool Save();
 
  protected:
   QString GetSelectSQL() const override;
   void ApplyRecord(QChar action, bool& applied) override;
-
- private:
-  bool refused_ = false;
 };
 
 // The dependencies between operations, read once.

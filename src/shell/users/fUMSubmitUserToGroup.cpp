@@ -109,15 +109,17 @@ void TfrmUMSubmitUserToGroup::MoveItems(bool toGroups, bool all) {
 }
 
 bool TfrmUMSubmitUserToGroup::saveChanges() {
+  // All or nothing: a refused change leaves the dialog open with every change still in it.
   const bool saved = membership_ && membership_->Save();
+  if (!saved) return false;
   bbtnSave()->setEnabled(false);
   ConfirmSave = false;
-  if (saved) ShowReconnectInformation(params_);
-  return saved;
+  ShowReconnectInformation(params_);
+  return true;
 }
 
 void TfrmUMSubmitUserToGroup::Save() {
-  SetModalResult(saveChanges() ? klarn::mrOk : klarn::mrCancel);
+  if (saveChanges()) SetModalResult(klarn::mrOk);
 }
 
 bool TfrmUMSubmitUserToGroup::IsShowConfirmSaveDlg() {

@@ -241,6 +241,22 @@ void TfrmDictionary::SetPickMode() {
 }
 
 void TfrmDictionary::done(int modalResult) {
+  // "Зберегти" of the editable modal form stores the rows (a value still being typed in a cell
+  // included) before the window closes, which drops whatever was not stored; a refused save
+  // keeps the window open with the user's changes.
+  if (!pickMode_ && modalResult == klarn::mrOk && IsModal()) {
+    dbgMain()->CommitEditor();
+    TOracleDataSet* ds = dataSet_;
+    const bool editing = ds && (ds->state() == TOracleDataSet::dsEdit ||
+                                ds->state() == TOracleDataSet::dsInsert);
+    if (ds && ds->Active() && !ViewOnly() && (editing || ds->UpdatesPending())) {
+      bool saved = false;
+      if (!RunShowingErrors(this, [&] { saved = isSaveChanges(); }) || !saved) {
+        RefreshItemsState();
+        return;
+      }
+    }
+  }
   // The row is taken before the window closes its dataset.
   if (pickMode_ && modalResult == klarn::mrOk) {
     pickedValues_.clear();
@@ -311,7 +327,12 @@ bool TfrmDictionary::isSaveChanges() {
       rollBack(ds);
       return false;
     }
-    throw;
+    // Any other refusal (a row another user deleted meanwhile) in the shared save's words,
+    // not as an unexpected error.
+    if (ora::IsConnectionLostCode(e.ErrorCode())) throw;
+    ShowSaveError(e);
+    rollBack(ds);
+    return false;
   }
   for (const QString& changed : changedDictionaries(dictionaryName_))
     dict::NotifyDictionaryChanged(changed);

@@ -233,6 +233,8 @@ class TfrmMainAllTemplate : public QMainWindow,
   bool created_ = false;
   bool destroyed_ = false;
   bool loggingOff_ = false;
+  // The tip of the day is due once the logon under way is complete.
+  bool tipPending_ = false;
   QPointer<QAction> windowListSeparator_;
 
   friend class TfrmMainFormTemplate;
