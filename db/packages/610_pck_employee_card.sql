@@ -3,7 +3,7 @@
 -- dismissal and restoration, the length of service and who may read and write all this.
 --
 -- Rights: the personal data (emp_personal, hist_employee) is shown only to holders of the
--- operation 6 "Облік співробітників" or of the administration; every write needs the
+-- operation 6 "Облік співробітників" (or of 7, which needs it) or of the administration; every write needs the
 -- operation 7 "Редагування особових справ співробітників", an installation that serves a
 -- school and an employee of that school.
 create schema if not exists pck_employee;
@@ -15,6 +15,7 @@ stable
 set search_path = tavn, oracle, public, pg_temp
 as $$
   select case when pck_user_management_shared.is_allow_oper_for_user(6, session_user::varchar) = 1
+                or pck_user_management_shared.is_allow_oper_for_user(7, session_user::varchar) = 1
                 or pck_user_management_shared.is_allow_oper_for_user(1, session_user::varchar) = 1
               then 1 else 0 end
 $$;

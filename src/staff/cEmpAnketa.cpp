@@ -34,7 +34,7 @@ const char kLiveSQL[] =
     "dsy.study_year_name from dict_study_year dsy where dsy.study_year_id = d.study_year_id) "
     "|| ')', '') department_name, e.country_id, dc.country_name, e.employee_type_id, p.e_mail, "
     "e.place_type_id, e.is_met_union_leader, e.is_library_worker, e.custom1, e.custom2, "
-    "e.custom3, p.postal_code, p.photo, 0 is_new_photo, e.note, trunc(sysdate) actual_from, "
+    "e.custom3, p.postal_code, p.photo, 0 is_new_photo, e.note, trunc(sysdate()) actual_from, "
     "e.row_version "
     "from employee e "
     "left join emp_personal p on p.employee_id = e.employee_id "

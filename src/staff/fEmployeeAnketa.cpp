@@ -1,5 +1,7 @@
 #include "fEmployeeAnketa.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -279,7 +281,7 @@ void TEmpUserInterface::RefreshItems() {
   const prefs::TPreference* preference = c->GetPreference();
   c->biEditEmpHistory->setVisible(preference && preference->IsAdministrator());
   c->biEditEmpHistory->setEnabled(preference && preference->IsAdministrator() &&
-                                  AnketaExists("EMPLOYEE", "EMPLOYEE_ID", c->EmployeeId()) &&
+                                  shell::AnketaExists("EMPLOYEE", "EMPLOYEE_ID", c->EmployeeId()) &&
                                   !c->EmployeeId().isEmpty() &&
                                   c->anketa_->state() != ora::TOracleDataSet::dsInsert);
   c->biAddEducation->setEnabled(education && c->canEdit(dm->odsEmpEducation));

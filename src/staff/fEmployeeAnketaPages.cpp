@@ -2,6 +2,7 @@
 // rows the user adds to the card's lists.
 #include "fEmployeeAnketa.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -19,6 +20,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "DBGridEh.h"
 #include "Fields.h"
@@ -54,9 +56,10 @@ void BindDateEdit(QLineEdit* edit, ora::TOracleDataSet* ds, const QString& field
     ora::TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(field) : nullptr;
     edit->setText(!f || f->IsNull() ? QString() : f->AsDate().toString("dd.MM.yyyy"));
   };
-  for (auto signal : {&ora::TOracleDataSet::CurrentChanged, &ora::TOracleDataSet::DataSetReset,
-                      &ora::TOracleDataSet::StateChanged, &ora::TOracleDataSet::RecordChanged})
-    QObject::connect(ds, signal, edit, show);
+  QObject::connect(ds, &ora::TOracleDataSet::CurrentChanged, edit, show);
+  QObject::connect(ds, &ora::TOracleDataSet::RecordChanged, edit, show);
+  QObject::connect(ds, &ora::TOracleDataSet::DataSetReset, edit, show);
+  QObject::connect(ds, &ora::TOracleDataSet::StateChanged, edit, show);
   QObject::connect(ds, &ora::TOracleDataSet::FieldChanged, edit, [show, field](ora::TField* f) {
     if (f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) show();
   });
@@ -671,9 +674,9 @@ void TfrmEmployeeAnketa::bindRecord() {
     dbcbEmployeeType->setCurrentIndex(
         !f || f->IsNull() ? -1 : dbcbEmployeeType->findData(f->AsString()));
   };
-  for (auto signal : {&ora::TOracleDataSet::CurrentChanged, &ora::TOracleDataSet::DataSetReset,
-                      &ora::TOracleDataSet::StateChanged})
-    connect(ds, signal, this, showType);
+  connect(ds, &ora::TOracleDataSet::CurrentChanged, this, showType);
+  connect(ds, &ora::TOracleDataSet::DataSetReset, this, showType);
+  connect(ds, &ora::TOracleDataSet::StateChanged, this, showType);
   connect(ds, &ora::TOracleDataSet::FieldChanged, this, [showType](ora::TField* f) {
     if (f && f->FieldName.compare("EMPLOYEE_TYPE_ID", Qt::CaseInsensitive) == 0) showType();
   });
@@ -716,8 +719,8 @@ void TfrmEmployeeAnketa::bindRecord() {
     const QString text = f ? f->AsString() : QString();
     if (dbmNote->toPlainText() != text) dbmNote->setPlainText(text);
   };
-  for (auto signal : {&ora::TOracleDataSet::CurrentChanged, &ora::TOracleDataSet::DataSetReset})
-    connect(ds, signal, this, showNote);
+  connect(ds, &ora::TOracleDataSet::CurrentChanged, this, showNote);
+  connect(ds, &ora::TOracleDataSet::DataSetReset, this, showNote);
   connect(dbmNote, &QPlainTextEdit::textChanged, this, [this] {
     if (!anketa_->Active() || anketa_->IsEmpty() || dbmNote->isReadOnly()) return;
     ora::TField* f = anketa_->FieldByName("NOTE");
@@ -880,11 +883,6 @@ void TfrmEmployeeAnketa::addCurrentValues() {
 }
 
 void TfrmEmployeeAnketa::hookRecordEvents() {
-  connect(anketa_, &ora::TOracleDataSet::FieldChanged, this, [this](ora::TField* f) {
-    if (f && f->FieldName.compare("LAST_NAME", Qt::CaseInsensitive) != 0 &&
-        f->FieldName.compare("FIRST_NAME", Qt::CaseInsensitive) != 0)
-      return;
-  });
   // A list the user edits makes the card modified; its posted rows keep the flag.
   for (ora::TOracleDataSetEx* ds : dm_->DetailLists())
     connect(ds, &ora::TOracleDataSet::StateChanged, this, [this] { RefreshItemsState(); });
@@ -895,8 +893,6 @@ void TfrmEmployeeAnketa::hookRecordEvents() {
     if (ds->FieldByName("IS_OLD_STATE")->AsInteger() == 1) throw ora::EAbort();
   };
   for (ora::TOracleDataSetEx* ds : {dm_->odsDisciplineEmp, dm_->odsEmpDivision}) {
-    ora::TField* hook = nullptr;
-    Q_UNUSED(hook);
     auto kept = ds->BeforePost;
     const QString field = ds == dm_->odsDisciplineEmp ? "TEACHING_LOAD" : "HOURS";
     ds->BeforePost = [kept, field](ora::TOracleDataSet* posted) {

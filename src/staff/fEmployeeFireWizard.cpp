@@ -22,10 +22,10 @@ namespace staff {
 namespace {
 
 const char kFireStartSQL[] =
-    "select trunc(sysdate) as today, (select e.last_name || ' ' || e.first_name || ' ' || "
+    "select trunc(sysdate()) as today, (select e.last_name || ' ' || e.first_name || ' ' || "
     "e.middle_name from employee e where e.employee_id = :employee_id) as PIB, "
     "(select  max(hes.actual_from) from hist_emp_state hes where hes.employee_id = "
-    ":employee_id and hes.actual_from <= trunc(sysdate)) as last_state_date from dual ";
+    ":employee_id and hes.actual_from <= trunc(sysdate())) as last_state_date from dual ";
 
 const char kFireSQL[] =
     "begin pck_employee.employee_fire(i_employee_id => :employee_id, i_date => :date, "
@@ -33,7 +33,7 @@ const char kFireSQL[] =
 
 QString dateText(const QVariant& value) {
   if (value.isNull()) return {};
-  if (value.canConvert<QDateTime>() && value.toDateTime().isValid())
+  if (value.metaType().id() == QMetaType::QDateTime)
     return value.toDateTime().date().toString("dd.MM.yyyy");
   return value.toDate().toString("dd.MM.yyyy");
 }

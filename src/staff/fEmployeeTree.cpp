@@ -44,7 +44,7 @@ const char kListSQL[] =
     "join dict_employee_state des on des.employee_state_id = hes.employee_state_id "
     "left join dict_employee_type det on det.employee_type_id = em.employee_type_id "
     "where hes.actual_from = (select max(hes2.actual_from) from hist_emp_state hes2 "
-    "where hes2.actual_from < sysdate and hes2.employee_id = hes.employee_id) "
+    "where hes2.actual_from < sysdate() and hes2.employee_id = hes.employee_id) "
     "and (coalesce(:hide_dismissed, 0) = 0 or hes.employee_state_id <> 3)) emp";
 
 // The same for the teaching staff (types 1 and 3).
@@ -63,7 +63,7 @@ const char kTeachingListSQL[] =
     "join dict_employee_state des on des.employee_state_id = hes.employee_state_id "
     "left join dict_employee_type det on det.employee_type_id = em.employee_type_id "
     "where em.employee_type_id in (1, 3) and hes.actual_from = (select max(hes2.actual_from) "
-    "from hist_emp_state hes2 where hes2.actual_from < sysdate "
+    "from hist_emp_state hes2 where hes2.actual_from < sysdate() "
     "and hes2.employee_id = hes.employee_id) "
     "and (coalesce(:hide_dismissed, 0) = 0 or hes.employee_state_id <> 3)) emp";
 
@@ -71,7 +71,7 @@ const char kTreeSQL[] =
     "select * from (select emp.employee_id, emp.department_id, hes.employee_state_id, "
     "emp.school_id, emp.employee_type_id from employee emp, hist_emp_state hes "
     "where hes.employee_id = emp.employee_id and hes.actual_from = (select "
-    "max(hes2.actual_from) from hist_emp_state hes2 where hes2.actual_from < sysdate and "
+    "max(hes2.actual_from) from hist_emp_state hes2 where hes2.actual_from < sysdate() and "
     "hes2.employee_id = hes.employee_id)) emp";
 
 const char kTeachingTreeSQL[] =
@@ -79,7 +79,7 @@ const char kTeachingTreeSQL[] =
     "emp.school_id, emp.employee_type_id from employee emp, hist_emp_state hes "
     "where hes.employee_id = emp.employee_id and emp.employee_type_id in (1, 3) and "
     "hes.actual_from = (select max(hes2.actual_from) from hist_emp_state hes2 where "
-    "hes2.actual_from < sysdate and hes2.employee_id = hes.employee_id)) emp";
+    "hes2.actual_from < sysdate() and hes2.employee_id = hes.employee_id)) emp";
 
 const char kIsCurrentUserSQL[] =
     "select count(*) cnt from dual where :user_name in (select uvu.login from um_valid_user uvu "

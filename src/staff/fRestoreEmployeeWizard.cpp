@@ -21,10 +21,10 @@ namespace staff {
 namespace {
 
 const char kRestoreStartSQL[] =
-    "select trunc(sysdate) as today, (select e.last_name || ' ' || e.first_name || ' ' || "
+    "select trunc(sysdate()) as today, (select e.last_name || ' ' || e.first_name || ' ' || "
     "e.middle_name from employee e where e.employee_id = :employee_id) as PIB, "
     "(select  max(hes.actual_from) from hist_emp_state hes where hes.employee_id = "
-    ":employee_id and hes.actual_from < trunc(sysdate + 1)) as fire_date from dual ";
+    ":employee_id and hes.actual_from < trunc(sysdate() + 1)) as fire_date from dual ";
 
 const char kRestoreSQL[] =
     "begin pck_employee.emp_restore_from_fired(i_employee_id => :employee_id, i_date => :date); "

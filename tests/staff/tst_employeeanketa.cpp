@@ -25,6 +25,7 @@
 #include "fEmployeeAnketa.h"
 #include "fEmployeeTree.h"
 #include "fMainTavn.h"
+#include "uForms.h"
 #include "uToolbar.h"
 
 using namespace staff;

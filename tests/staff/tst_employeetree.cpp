@@ -193,8 +193,8 @@ class TestEmployeeTree : public QObject {
       picker.ftFilterTree()->setCurrentItem(walk(*picker.ftFilterTree(), {"Стани співробітників"}));
       picker.activateWindow();
       offered = listedRows(picker, "EMP_NAME");
-      picker.odsList()->Locate("EMP_NAME", {"Гнатенко Іван Олегович"}) ||
-          picker.odsList()->Locate("EMP_NAME", {"Бойко Петро Іванович"});
+      if (!picker.odsList()->Locate("EMP_NAME", {"Гнатенко Іван Олегович"}))
+        picker.odsList()->Locate("EMP_NAME", {"Бойко Петро Іванович"});
       QTest::mouseClick(picker.bbtnSave(), Qt::LeftButton);
     };
     TStrings chosen;
@@ -206,15 +206,21 @@ class TestEmployeeTree : public QObject {
     QCOMPARE(chosen.Count(), 1);
     QCOMPARE(chosen.Objects(0).toString(), QString("TSEMP0000004"));
 
+    // A row of another list takes the picked employee's name and key.
     ora::TOracleDataSet target;
-    target.AddField("EMPLOYEE_ID", ora::FieldType::String);
-    target.AddField("EMP_NAME", ora::FieldType::String);
+    target.Session = dmMain->ossnMain;
+    target.SQL = QStringList{"select cast(null as varchar(12)) employee_id, "
+                             "cast(null as varchar(100)) emp_name from dual"};
+    target.CachedUpdates = true;
+    target.Open();
     QVERIFY(whileShown<TfrmEmployeeTree>(dialogs, pick, [&] {
       picked = EmployeeTreeModalToDataSet(&target, {"EMP_NAME", "EMPLOYEE_ID"});
     }));
     QVERIFY(!offered.contains("Гнатенко Іван Олегович"));
     QCOMPARE(offered.size(), 4);
-    Q_UNUSED(picked);
+    QVERIFY(picked);
+    QCOMPARE(target.FieldByName("EMPLOYEE_ID")->AsString(), QString("TSEMP0000002"));
+    target.Cancel();
   }
 
   // The count stands under the last visible column from the fifth level of the tree on.
