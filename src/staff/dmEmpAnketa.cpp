@@ -250,7 +250,8 @@ TdmEmpAnketa::TdmEmpAnketa(QObject* owner, ora::TOracleSession* session) : QObje
     ds->setObjectName(QString::fromLatin1(name));
     ds->Session = session;
     ds->SQL = QStringList{QString::fromUtf8(sql)};
-    ds->DeclareVariable("employee_id", ora::VarType::String);
+    if (QString::fromUtf8(sql).contains(":employee_id"))
+      ds->DeclareVariable("employee_id", ora::VarType::String);
     if (QString::fromUtf8(sql).contains(":order_by")) {
       ds->DeclareVariable("order_by", ora::VarType::Substitution);
       if (orderBy)
@@ -312,7 +313,7 @@ TdmEmpAnketa::TdmEmpAnketa(QObject* owner, ora::TOracleSession* session) : QObje
   labelFields(odsEmployeeState, {{"ACTUAL_FROM", "Дата від", true},
                                  {"EMPLOYEE_STATE_ID", "Стан", true},
                                  {"EMPLOYEE_ID", "", true},
-                                 {"EMPLOYEE_STATE_NAME", "Стан", true},
+                                 {"EMPLOYEE_STATE_NAME", "Стан", false},
                                  {"NOTE", "Коментар", false}});
   odsEmpEducDiscipline =
       make("odsEmpEducDiscipline", kEducDisciplineSQL, kEducDisciplineInsert,
@@ -322,7 +323,8 @@ TdmEmpAnketa::TdmEmpAnketa(QObject* owner, ora::TOracleSession* session) : QObje
                                      {"EMP_EDUC_DISCIPLINE_ID", "", true}});
   odsEmpDivision = make("odsEmpDivision", kDivisionSQL, kDivisionInsert, kDivisionUpdate,
                         kDivisionDelete, nullptr);
-  odsEmpDivision->SetVariable("order_by", QVariant::fromValue(ora::SqlFragment{""}));
+  odsEmpDivision->SetVariable("order_by",
+                              QVariant::fromValue(ora::SqlFragment{"order by d.division_name"}));
   labelFields(odsEmpDivision, {{"DIVISION_ID", "Назва ГПД, гуртка, факультативу", true},
                                {"EMPLOYEE_ID", "Співробітник", true},
                                {"HOURS", "Навантаження на тиждень", true}});

@@ -21,6 +21,7 @@
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
+#include "cDBControls.h"
 #include "cEmpAnketa.h"
 #include "cPictures.h"
 #include "cPreference.h"
@@ -495,6 +496,7 @@ void TfrmEmployeeAnketa::ApplyViewOnlyRules() {
   SetViewOnly(shell::IsNotSchool() || serverReadOnly_);
   // Whatever the mode, these are filled by the card, never typed.
   for (QLineEdit* edit : {dbeDepartment, dbeInstitution}) edit->setReadOnly(true);
+  dbcbCountry->setEnabled(!chbUkr->isChecked() && !ViewOnly());
 }
 
 void TfrmEmployeeAnketa::SetViewOnly(bool value) {

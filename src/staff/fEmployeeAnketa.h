@@ -147,6 +147,8 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   void SetCallerDataSet(ora::TOracleDataSet* caller);
   ora::TOracleDataSet* CallerDataSet() const { return caller_; }
   bool ServerSaysReadOnly() const { return serverReadOnly_; }
+  // The save item follows the modified flags; never on in view-only mode.
+  void setSaveItem(bool enabled);
 
   // ---- the window's operations ------------------------------------------------------------
   bool isSaveChanges() override;
@@ -346,7 +348,6 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   void addCurrentValues();
   void hookRecordEvents();
   void installNewRowDefaults();
-  void setSaveItem(bool enabled);
   bool pageIs(QWidget* page) const;
   bool canEdit(ora::TOracleDataSet* ds) const;
   bool listEmpty(ora::TOracleDataSet* ds) const;

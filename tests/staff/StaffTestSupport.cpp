@@ -55,6 +55,8 @@ update tavn.um_valid_user set employee_id = null;
 delete from tavn.employee;
 insert into tavn.dict_school (school_id, school_name) values (51, 'Школа № 51')
   on conflict do nothing;
+insert into tavn.dict_custom_vnz (custom_vnz_id, custom_vnz_name, school_id)
+values ('TSVNZ0000001', 'Житомирський державний університет', 51) on conflict do nothing;
 update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
 update tavn.setting set setting_value = '51' where setting_id = 'SCHOOL_ID';
 update tavn.setting set setting_value = '2025' where setting_id = 'STUDY_YEAR';

@@ -246,10 +246,11 @@ class TestEmployeeAnketa : public QObject {
   void statesAndDiplomas() {
     setUp("insert into tavn.emp_education (emp_education_id, employee_id, date_begin, "
           "date_end, diploma_seria, diploma_number, is_student, education_type_id, "
-          "emp_education_order, speciality_id) values "
+          "emp_education_order, speciality_id, custom_vnz_id) values "
           "('TSEDU0000001', 'TSEMP0000002', date '2002-09-01', date '2007-06-30', 'ЖТ', '1', 0, "
-          "1, 1, '011'), "
-          "('TSEDU0000002', 'TSEMP0000002', date '2015-09-01', null, 'ЖТ', '2', 0, 1, 2, '011')");
+          "1, 1, '011', 'TSVNZ0000001'), "
+          "('TSEDU0000002', 'TSEMP0000002', date '2015-09-01', null, 'ЖТ', '2', 0, 1, 2, '011', "
+          "'TSVNZ0000001')");
     TfrmEmployeeAnketa* card = openCard(staffUsers().admin, "TSEMP0000002");
     QVERIFY(card);
     QCOMPARE(card->tcEducation->count(), 2);

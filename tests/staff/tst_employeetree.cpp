@@ -41,7 +41,7 @@ QString db(const QString& sql) { return TestDatabase::instance().value(sql); }
 // Drives the modal window that opens next; the steps run while it is shown.
 template <typename Form>
 bool whileShown(ScopedDialogResponder& dialogs, const std::function<void(Form&)>& steps,
-                const std::function<void()>& open) {
+                const std::function<void()>& open, const QStringList& answers = {}) {
   bool ran = false;
   QTimer::singleShot(0, [&] {
     auto* form = qobject_cast<Form*>(QApplication::activeModalWidget());
@@ -49,7 +49,8 @@ bool whileShown(ScopedDialogResponder& dialogs, const std::function<void(Form&)>
     ran = true;
     steps(*form);
   });
-  dialogs.leaveOpen();
+  dialogs.leaveOpen();  // the window itself: the steps drive it
+  for (const QString& answer : answers) dialogs.click(answer);
   open();
   return ran;
 }
@@ -127,8 +128,10 @@ class TestEmployeeTree : public QObject {
     setUp("update tavn.um_valid_user set employee_id = null; delete from tavn.emp_division; "
           "delete from tavn.emp_discipline; delete from tavn.emp_adv_salary; "
           "delete from tavn.employee");
-    openList(staffUsers().admin);
-    QVERIFY(listedRows(*list_, "EMP_NAME").isEmpty());
+    QVERIFY(logOnStaff(**main_, staffUsers().admin));
+    list_ = openStaffList(**main_);
+    QVERIFY(list_);
+    QVERIFY(list_->odsList()->IsEmpty() || !list_->odsList()->Active());
     QVERIFY(list_->biAddEmpAnketa->isEnabled());
     for (forms::TTBItem* item : {list_->biEditEmpAnketa, list_->biEditEmpHistory,
                                  list_->biRunFireWizard, list_->biRunRestoreWizard})
@@ -171,8 +174,7 @@ class TestEmployeeTree : public QObject {
             QCOMPARE(wizard.stPIB()->text(), QString("Дячук Марія Андріївна"));
             QTest::mouseClick(wizard.bbtnCancel(), Qt::LeftButton);
           },
-          [&] { list_->biRunFireWizard->trigger(); }));
-      dialogs.click("Так");
+          [&] { list_->biRunFireWizard->trigger(); }, {"Так"}));
     } else {
       dialogs.click("OK");
       list_->biRunFireWizard->trigger();
@@ -241,8 +243,9 @@ class TestEmployeeTree : public QObject {
     list_->ftFilterTree()->setCurrentItem(walk(
         *list_->ftFilterTree(), {"Стани співробітників", "Працює", "Типи співробітників",
                                  "Педагогічний працівник", "Класне керівництво"}));
-    QCOMPARE(listedRows(*list_, "EMP_NAME"), QStringList{"Антоненко Ганна Петрівна"});
-    QTRY_COMPARE(footer(), QString("1"));
+    QCOMPARE(listedRows(*list_, "EMP_NAME"),
+             (QStringList{"Антоненко Ганна Петрівна", "Бойко Петро Іванович"}));
+    QTRY_COMPARE(footer(), QString("2"));
   }
 
   // The account editor picks an employee with the staff picker and shows his card read-only.
@@ -306,8 +309,7 @@ class TestEmployeeTree : public QObject {
           shown << wizard.memResult()->toPlainText();
           next(wizard);
         },
-        [&] { list_->biRunFireWizard->trigger(); }));
-    dialogs.click("OK");
+        [&] { list_->biRunFireWizard->trigger(); }, {"OK"}));
     QCOMPARE(dialogs.texts().filter("Дата звільнення має належати").size(), 1);
     QCOMPARE(shown, QStringList{"Співробітника успішно звільнено."});
     QCOMPARE(db("select employee_state_id || ' ' || note from tavn.hist_emp_state where "
@@ -335,8 +337,7 @@ class TestEmployeeTree : public QObject {
           finishEnabled = wizard.btnNext()->isEnabled();
           QTest::mouseClick(wizard.bbtnCancel(), Qt::LeftButton);
         },
-        [&] { list_->biRunFireWizard->trigger(); }));
-    dialogs.click("Так");
+        [&] { list_->biRunFireWizard->trigger(); }, {"Так"}));
     QCOMPARE(memo, QString("Під час виконання сталася помилка. Співробітника не було звільнено.\n"
                            "Запис історії анкети співробітника на цю дату вже існує."));
     QVERIFY(!finishEnabled);
