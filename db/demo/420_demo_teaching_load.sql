@@ -53,10 +53,10 @@ insert into tavn.hist_emp_state (hist_emp_state_id, employee_id, employee_state_
 select 'DEMOHES' || substr(e.employee_id, 9, 4) || '1', e.employee_id, 1, date '2015-08-25'
   from tavn.employee e where e.employee_id like 'DEMOEMPL%'
 union all
-select 'DEMOHES00092', 'DEMOEMPL0009', 2,
+select 'DEMOHES00092', 'DEMOEMPL0009', 3,
        make_date(extract(year from current_date)::integer - 2, 6, 30)
 union all
-select 'DEMOHES00102', 'DEMOEMPL0010', 3,
+select 'DEMOHES00102', 'DEMOEMPL0010', 2,
        make_date(extract(year from current_date)::integer - 1, 3, 1)
 on conflict do nothing;
 

@@ -26,3 +26,18 @@ begin
    where user_usergroup_id = i_user_usergroup_id;
 end;
 $$;
+
+-- How many accounts of the employee hold the administration right (the staff list asks before
+-- a dismissal: only an administrator dismisses an administrator).
+create or replace function pck_um_admin_tavn.is_employee_admin(i_employee_id varchar)
+returns integer
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select count(*)::integer
+    from um_valid_user u
+   where u.employee_id = i_employee_id
+     and u.is_user = 1
+     and pck_user_management_shared.get_access(u.user_usergroup_id, 1) = 1
+$$;

@@ -41,7 +41,7 @@ begin
       join dict_employee_state s on s.employee_state_id = h.employee_state_id
      order by emp_name, h.employee_id, h.actual_from
   loop
-    if r.prev_from = r.actual_from then
+    if r.prev_from::date = r.actual_from::date then
       v_found := true;
       call pck_action_journal.write_finding(5, 1,
         pck_action_journal.pair('DM', format('%s: два стани з однієї дати %s.',

@@ -3,18 +3,20 @@
 -- or study group. The staff's windows add the rest.
 create table tavn.hist_emp_state (
   rowid             bigint generated always as identity,
-  hist_emp_state_id varchar(12) not null,
-  employee_id       varchar(12) not null,
-  employee_state_id integer     not null,
-  actual_from       date        not null,
-  constraint pk_hist_emp_state primary key (hist_emp_state_id),
+  hist_emp_state_id varchar(12)  not null,
+  employee_id       varchar(12)  not null,
+  employee_state_id integer      not null,
+  -- The moment the state begins (a dismissal and a new employment may fall on one day).
+  actual_from       timestamp(0) not null,
+  note              varchar(200),
+  constraint pk_hist_emp_state primary key (employee_id, actual_from),
+  constraint ak_hist_emp_state unique (hist_emp_state_id),
   constraint ak_hist_emp_state_rowid unique (rowid),
   constraint fk_hist_emp_state_employee foreign key (employee_id)
     references tavn.employee (employee_id) on delete cascade,
   constraint fk_hist_emp_state_state foreign key (employee_state_id)
     references tavn.dict_employee_state (employee_state_id)
 );
-create index ix_hist_emp_state_employee on tavn.hist_emp_state (employee_id, actual_from);
 
 -- One cell of the teaching load: a teacher's hours of a discipline in a study group. A cell
 -- without hours is no row.

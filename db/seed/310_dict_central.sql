@@ -59,7 +59,7 @@ values ('DLNK00000001', 66, 4), ('DLNK00000002', 66, 5), ('DLNK00000003', 66, 6)
 on conflict do nothing;
 
 insert into tavn.dict_country (country_id, country_name)
-values (1, 'Україна'), (2, 'Польща'), (3, 'Молдова'), (4, 'Румунія'), (5, 'Угорщина'),
+values (380, 'Україна'), (2, 'Польща'), (3, 'Молдова'), (4, 'Румунія'), (5, 'Угорщина'),
        (6, 'Словаччина'), (7, 'Грузія'), (8, 'Німеччина'), (9, 'Литва'), (10, 'Азербайджан'),
        (11, 'Вірменія'), (12, 'Казахстан'), (13, 'Ізраїль'), (14, 'Туреччина'),
        (99, 'Особа без громадянства')
@@ -97,17 +97,17 @@ values (1, 'Загальний'), (2, 'Поглиблений'), (3, 'Профі
 on conflict do nothing;
 
 insert into tavn.dict_employee_state (employee_state_id, employee_state_name)
-values (1, 'Працює'), (2, 'Звільнений'), (3, 'Відпустка для догляду за дитиною'),
+values (1, 'Працює'), (2, 'Відпустка для догляду за дитиною'), (3, 'Звільнений'),
        (4, 'Довготривала відпустка'), (5, 'Мобілізований')
 on conflict do nothing;
 
 insert into tavn.dict_employee_type (employee_type_id, employee_type_name)
-values (1, 'Основний працівник'), (2, 'Зовнішній сумісник'), (3, 'Внутрішній сумісник'),
-       (4, 'Погодинна оплата')
+values (1, 'Педагогічний працівник'), (2, 'Непедагогічний працівник'),
+       (3, 'Педагогічний працівник за сумісництвом')
 on conflict do nothing;
 
 insert into tavn.dict_payment_type (payment_type_id, payment_type_name)
-values (1, 'Державний бюджет'), (2, 'Місцевий бюджет'), (3, 'Спеціальний фонд')
+values (1, 'Основне місце роботи'), (2, 'За сумісництвом')
 on conflict do nothing;
 
 insert into tavn.dict_pension (pension_id, pension_name)

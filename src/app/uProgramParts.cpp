@@ -14,6 +14,7 @@
 #include "uOpeners.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
+#include "uStaffParts.h"
 #include "uUserAdminParts.h"
 
 namespace {
@@ -32,6 +33,7 @@ void RegisterProgramParts() {
   reports::RegisterReportMenu();
   shell::RegisterDictionaryParts();
   school::RegisterSchoolParts();
+  staff::RegisterStaffParts();
   shell::RegisterUserAdminParts();
   shell::RegisterOpener(QStringLiteral("PreferenceTavnExecute"),
                         [](QAction* item) { shell::PreferenceTavnExecute(item); });

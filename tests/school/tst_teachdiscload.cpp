@@ -61,7 +61,7 @@ insert into tavn.hist_emp_state (hist_emp_state_id, employee_id, employee_state_
 values ('TLHES0000001', 'TLEMP0000001', 1, date '2020-08-25'),
        ('TLHES0000002', 'TLEMP0000002', 1, date '2029-08-25'),
        ('TLHES0000003', 'TLEMP0000003', 1, date '2020-08-25'),
-       ('TLHES0000004', 'TLEMP0000003', 2, date '2030-06-30'),
+       ('TLHES0000004', 'TLEMP0000003', 3, date '2030-06-30'),
        ('TLHES0000005', 'TLEMP0000004', 1, date '2020-08-25');
 insert into tavn.emp_disc_group (emp_disc_group_id, employee_id, discipline_id, study_group_id,
                                  teaching_load)

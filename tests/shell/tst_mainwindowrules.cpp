@@ -455,7 +455,7 @@ class TestMainWindowRules : public QObject {
         "insert into tavn.hist_emp_state (hist_emp_state_id, employee_id, employee_state_id, "
         "actual_from) values "
         "('RLHES0000021', 'RLEMP0000002', 1, date '2020-09-01'), "
-        "('RLHES0000022', 'RLEMP0000002', 1, date '2020-09-01'), "
+        "('RLHES0000022', 'RLEMP0000002', 1, timestamp '2020-09-01 12:00'), "
         "('RLHES0000031', 'RLEMP0000003', 1, date '2019-09-01')");
     QStringList cards;
     RegisterRecordOpener("EmployeeAnketaExecute", [&](const QString& key, QAction* item) {

@@ -1,0 +1,31 @@
+#include "uStaffParts.h"
+
+#include <QAction>
+
+#include "cStrings.h"
+#include "cUMUserUserGroupInfo.h"
+#include "fEmployeeAnketa.h"
+#include "fEmployeeTree.h"
+#include "uOpeners.h"
+
+namespace staff {
+
+void RegisterStaffParts() {
+  // "Співробітники": the staff list (the staff window with its wish panel will take its place).
+  shell::RegisterOpener("EmployeeTreeAdvExecute", [](QAction* item) { EmployeeTreeExecute(item); });
+  // The employee's card from the check protocols (kind "E") and wherever a key is at hand.
+  shell::RegisterRecordOpener("EmployeeAnketaExecute", [](const QString& key, QAction* item) {
+    EmployeeAnketaExecute(key, QString(), item);
+  });
+  // The account editor links an account to an employee and shows his card read-only.
+  shell::TEmployeeWindows& accounts = shell::EmployeeWindows();
+  accounts.Pick = [](QString& employeeId) {
+    TStrings picked;
+    if (!EmployeeTreeModalExecute(picked, false, false) || picked.Count() == 0) return false;
+    employeeId = picked.Objects(0).toString();
+    return true;
+  };
+  accounts.ShowCard = [](const QString& employeeId) { EmployeeAnketaViewExecute(employeeId, true); };
+}
+
+} // namespace staff

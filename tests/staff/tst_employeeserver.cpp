@@ -1,0 +1,183 @@
+// The staff's server routines as program users call them: who reads the personal data, who
+// writes the cards, who may be dismissed by whom, what a dismissal removes and what the
+// length of service says.
+#include <QtTest>
+
+#include "OracleQuery.h"
+#include "OracleSession.h"
+#include "ShellTestSupport.h"
+#include "StaffTestSupport.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "dmMain.h"
+
+using namespace tavn::test;
+
+namespace {
+
+// Runs a block or a query on the program's session as the logged-on user: 0 when it
+// succeeded (committed), else the server's error number (rolled back).
+int call(const QString& sql) {
+  ora::TOracleQuery query(dmMain->ossnMain);
+  query.SQL = QStringList{sql};
+  const int code = oraCode([&] { query.Execute(); });
+  if (code)
+    dmMain->ossnMain->Rollback();
+  else if (dmMain->ossnMain->InTransaction())
+    dmMain->ossnMain->Commit();
+  return code;
+}
+
+QString value(const QString& sql) {
+  ora::TOracleQuery query(dmMain->ossnMain);
+  query.SQL = QStringList{sql};
+  query.Execute();
+  return query.Eof() ? QString("<none>") : query.Field(0).toString();
+}
+
+QString db(const QString& sql) { return TestDatabase::instance().value(sql); }
+
+} // namespace
+
+class TestEmployeeServer : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    prepareStaffTests();
+  }
+
+  void init() { setUp(kStaffFixture); }
+
+  // Names are everybody's; passports, tax numbers, addresses, phones and photos only the
+  // staff right's (operation 6) or the administration's.
+  void personalDataNeedsTheRight_data() {
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("grant");
+    QTest::addColumn<QString>("passport");
+    QTest::newRow("administrator") << true << "" << "АБ222222";
+    QTest::newRow("no right") << false << "" << "";
+    QTest::newRow("staff right") << false << "6" << "АБ222222";
+    QTest::newRow("editing right") << false << "7" << "АБ222222";
+  }
+  void personalDataNeedsTheRight() {
+    QFETCH(bool, admin);
+    QFETCH(QString, grant);
+    QFETCH(QString, passport);
+    if (!grant.isEmpty())
+      setUp("insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
+            "is_access) values ('STAFFTEACHER', " + grant + ", 1)");
+    logOnMain(admin ? staffUsers().admin : staffUsers().teacher, kStaffPassword);
+    QCOMPARE(value("select e.last_name from employee e where e.employee_id = 'TSEMP0000002'"),
+             QString("Бойко"));
+    QCOMPARE(value("select coalesce(max(p.passport_serial || p.passport_number), '') "
+                   "from employee e left join emp_personal p on p.employee_id = e.employee_id "
+                   "where e.employee_id = 'TSEMP0000002'"),
+             passport);
+  }
+
+  // Writes need the editing right (7); without it the card is read-only for the server too.
+  void writesNeedTheEditingRight() {
+    logOnMain(staffUsers().teacher, kStaffPassword);
+    QCOMPARE(value("select pck_employee.is_emp_editor_readonly('TSEMP0000003') from dual"),
+             QString("1"));
+    QCOMPARE(call("begin pck_employee.emp_division_delete(i_employee_id => 'TSEMP0000002', "
+                  "i_division_id => 'TSDIV0000001'); end;"),
+             20601);
+    QCOMPARE(db("select count(*) from tavn.emp_division"), QString("1"));
+    logOnMain(staffUsers().admin, kStaffPassword);
+    QCOMPARE(value("select pck_employee.is_emp_editor_readonly('TSEMP0000003') from dual"),
+             QString("0"));
+    setUp("update tavn.setting set setting_value = '1' where setting_id = 'ORGANIZATION_KIND'");
+    QCOMPARE(value("select pck_employee.is_emp_editor_readonly('TSEMP0000003') from dual"),
+             QString("1"));
+  }
+
+  // Nobody dismisses himself, an administrator neither; only an administrator dismisses an
+  // administrator.
+  void dismissalRefusals_data() {
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("employee");
+    QTest::addColumn<int>("code");
+    QTest::newRow("administrator himself") << true << "TSEMP0000001" << 20610;
+    QTest::newRow("editor himself") << false << "TSEMP0000002" << 20610;
+    QTest::newRow("editor, an administrator") << false << "TSEMP0000005" << 20611;
+    QTest::newRow("administrator, an administrator") << true << "TSEMP0000005" << 0;
+    QTest::newRow("editor, another employee") << false << "TSEMP0000003" << 0;
+  }
+  void dismissalRefusals() {
+    QFETCH(bool, admin);
+    QFETCH(QString, employee);
+    QFETCH(int, code);
+    setUp("insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
+          "is_access) values ('STAFFTEACHER', 7, 1)");
+    logOnMain(admin ? staffUsers().admin : staffUsers().teacher, kStaffPassword);
+    QCOMPARE(call("begin pck_employee.employee_fire(i_employee_id => '" + employee +
+                  "', i_date => current_date, i_note => 'Наказ'); end;"),
+             code);
+    QCOMPARE(db("select employee_state_id from tavn.hist_emp_state where employee_id = '" +
+                employee + "' order by actual_from desc limit 1"),
+             QString(code ? "1" : "3"));
+  }
+
+  // A dismissal keeps the card as its version of the day and removes the class, divisions,
+  // disciplines and supplements; a restoration takes the employee back on a later day only.
+  void dismissalAndRestoration() {
+    logOnMain(staffUsers().admin, kStaffPassword);
+    QCOMPARE(call("begin pck_employee.employee_fire(i_employee_id => 'TSEMP0000002', "
+                  "i_date => current_date, i_note => 'За власним бажанням'); end;"),
+             0);
+    QCOMPARE(db("select concat_ws('|', (select count(*) from tavn.emp_division where employee_id "
+                "= 'TSEMP0000002'), (select count(*) from tavn.emp_discipline where employee_id "
+                "= 'TSEMP0000002'), (select count(*) from tavn.emp_adv_salary where employee_id "
+                "= 'TSEMP0000002'), (select count(*) from tavn.hist_employee where employee_id = "
+                "'TSEMP0000002' and actual_from = current_date), (select note from "
+                "tavn.hist_emp_state where employee_id = 'TSEMP0000002' and employee_state_id = "
+                "3))"),
+             QString("0|0|0|1|За власним бажанням"));
+    QCOMPARE(call("begin pck_employee.employee_fire(i_employee_id => 'TSEMP0000002', "
+                  "i_date => current_date, i_note => ''); end;"),
+             20612);
+    // The same day is no later than the dismissal.
+    QCOMPARE(call("begin pck_employee.emp_restore_from_fired(i_employee_id => 'TSEMP0000002', "
+                  "i_date => current_date); end;"),
+             20614);
+    QCOMPARE(call("begin pck_employee.emp_restore_from_fired(i_employee_id => 'TSEMP0000003', "
+                  "i_date => current_date); end;"),
+             20614);
+    QCOMPARE(call("begin pck_employee.emp_restore_from_fired(i_employee_id => 'TSEMP0000004', "
+                  "i_date => current_date); end;"),
+             0);
+    QCOMPARE(db("select employee_state_id from tavn.hist_emp_state where employee_id = "
+                "'TSEMP0000004' order by actual_from desc limit 1"),
+             QString("1"));
+  }
+
+  // The length of service until today less a break, as the card shows it.
+  void lengthOfService_data() {
+    QTest::addColumn<QString>("begin");
+    QTest::addColumn<QString>("pause");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no break") << "current_date - interval '7 years 3 months'" << "0, 0, 0"
+                              << "7 р. 3 міс. 0 дн.";
+    QTest::newRow("a break") << "current_date - interval '7 years 3 months'" << "2, 1, 0"
+                             << "5 р. 2 міс. 0 дн.";
+    QTest::newRow("empty break") << "current_date - interval '1 year'" << "null, null, null"
+                                 << "1 р. 0 міс. 0 дн.";
+    QTest::newRow("break longer than service") << "current_date - interval '1 year'"
+                                               << "3, 0, 0" << "0 р. 0 міс. 0 дн.";
+    QTest::newRow("no start") << "null" << "0, 0, 0" << "";
+  }
+  void lengthOfService() {
+    QFETCH(QString, begin);
+    QFETCH(QString, pause);
+    QFETCH(QString, expected);
+    QCOMPARE(db("select coalesce(pck_employee.count_record((" + begin + ")::date, " + pause +
+                "), '')"),
+             expected);
+  }
+};
+
+TAVN_TEST_MAIN(TestEmployeeServer)
+#include "tst_employeeserver.moc"
