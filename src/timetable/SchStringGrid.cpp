@@ -123,7 +123,8 @@ void TSchStringGrid::showEvent(QShowEvent* event) {
 
 void TSchStringGrid::resizeEvent(QResizeEvent* event) {
   QTableWidget::resizeEvent(event);
-  layoutCells();
+  // The items are first asked for when the grid is shown.
+  if (created_) layoutCells();
 }
 
 void TSchStringGrid::layoutCells() {

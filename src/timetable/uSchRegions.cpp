@@ -155,8 +155,8 @@ void TCellOutput::Paint(QPainter& canvas, const QRect& cell, TDataRgnDraw& data,
       const QString shown =
           canvas.fontMetrics().elidedText(data.Text, Qt::ElideRight, textRect.width());
       canvas.setPen(QApplication::palette().color(QPalette::Text));
-      canvas.drawText(textRect, int(data.Alignment | Qt::AlignBottom | Qt::TextSingleLine),
-                      shown);
+      const int flags = int(data.Alignment | Qt::AlignBottom) | int(Qt::TextSingleLine);
+      canvas.drawText(textRect, flags, shown);
     }
   }
   canvas.restore();

@@ -1,5 +1,7 @@
 #include "uTimeTableSQLGenerator.h"
 
+#include <optional>
+
 #include <QPainter>
 
 #include "DBGridEh.h"

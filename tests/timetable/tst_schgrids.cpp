@@ -113,8 +113,7 @@ struct Footer {
     grid.OnGetDataCell = [this](bool first, QString& id, TSchGridCell* cell) {
       if (first) next = 0;
       id = QString("ID%1").arg(++next);
-      if (cell->RegionOne()) cell->RegionOne()->SetText(QString("Предмет %1").arg(next));
-      if (cell->RegionTop()) cell->RegionTop()->SetText(QString("Предмет %1").arg(next));
+      cell->RegionOne()->SetText(QString("Предмет %1").arg(next));
       ++asked;
     };
     grid.OnChangeActiveCell = [this](const QString& id) { chosen << id; };
@@ -244,10 +243,17 @@ class TestSchGrids : public QObject {
     // The frozen load cell: whole, in FixedColor, no divider across it.
     QCOMPARE(week.at(0, 1, kWidth / 2, kHeight / 2), kYellow);
     QCOMPARE(week.at(0, 1, kWidth / 4, kHeight / 2), kYellow);
-    // The chosen cell: the red dotted frame inside, the divider between the halves.
-    QCOMPARE(week.at(0, 3, 2, 4), QColor(Qt::red));
-    QCOMPARE(week.at(1, 3, 2, 4), QColor(Qt::white));
+    // The chosen cell has the red dotted frame inside, the others none.
     const QImage image = week.image();
+    auto redOnFrame = [&](int row, int column) {
+      const QRect r = week.cell(row, column);
+      int red = 0;
+      for (int y = r.top() + 2; y < r.bottom() - 1; ++y)
+        if (image.pixelColor(r.left() + 2, y) == QColor(Qt::red)) ++red;
+      return red;
+    };
+    QVERIFY(redOnFrame(0, 3) > 0);
+    QCOMPARE(redOnFrame(1, 3), 0);
     const QRect cell = week.cell(0, 2);
     // The lower right quarter keeps its own colour: nothing is painted there.
     QVERIFY(image.pixelColor(cell.left() + 45, cell.top() + 24) != kBlue);
@@ -287,7 +293,8 @@ class TestSchGrids : public QObject {
     Week week;
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    picture.setPixelColor(0, size.height() - 1, Qt::black);
+    for (int x = 0; x < 5; ++x)
+      for (int y = size.height() - 5; y < size.height(); ++y) picture.setPixelColor(x, y, Qt::black);
     week.grid.OnRegionDisplayData = [&](TSubRegionCell, const QString&, TDataRgnDraw& data) {
       data.Options = rdPicture | rdOwnColor;
       data.Color = kYellow;
@@ -303,12 +310,9 @@ class TestSchGrids : public QObject {
       QCOMPARE(image.pixelColor(cell.left() + left + size.width() / 2,
                                 cell.top() + top + size.height() / 2),
                QColor(Qt::red));
-      // The transparent corner shows the region's colour.
-      QCOMPARE(image.pixelColor(cell.left() + left, cell.top() + top + size.height() - 1).rgb() ==
-                   QColor(Qt::gray).rgb() ||
-                   image.pixelColor(cell.left() + left, cell.top() + top + size.height() - 1) ==
-                       kYellow,
-               true);
+      // The picture's lower left colour is transparent: the region's colour shows through.
+      QCOMPARE(image.pixelColor(cell.left() + left + 3, cell.top() + top + size.height() - 3),
+               kYellow);
       if (size.width() < kWidth) QCOMPARE(image.pixelColor(cell.left() + 3, cell.top() + 3), kYellow);
     }
   }
@@ -324,6 +328,10 @@ class TestSchGrids : public QObject {
     };
     QStringList notices;
     week.grid.OnChangeActiveCell = [&](const QString& cell) { notices << cell; };
+    // The cell chosen when the rows came is told about once it is painted.
+    week.grid.viewport()->repaint();
+    QTRY_COMPARE(notices, QStringList{"TSCH00000001,1"});
+    notices.clear();
     QElapsedTimer clock;
     clock.start();
     week.click(1, 2); // "TSCH00000003,2"
@@ -379,8 +387,9 @@ class TestSchGrids : public QObject {
   }
 
   void activeCellDataIsWritten() {
+    TDBSchGrid unbound;
+    QVERIFY(!unbound.SetActiveCellData("x"));
     Week week;
-    QVERIFY(!week.grid.SetActiveCellData("x")); // no cell chosen yet
     week.click(1, 4);
     QVERIFY(week.grid.SetActiveCellData("TSCH00000009,3"));
     QCOMPARE(week.value(1, "LESMON3"), QString("TSCH00000009,3"));
@@ -418,16 +427,17 @@ class TestSchGrids : public QObject {
     // The last item is where the layout puts it; the positions after it hold nothing.
     const int last = items - 1;
     QCOMPARE(footer.grid.item(last / columns, last % columns)->text(), QString("ID%1").arg(items));
+    footer.chosen.clear();
     for (int n = items; n < rows * columns; ++n) {
       QCOMPARE(footer.grid.CellAt(n / columns, n % columns), nullptr);
       footer.click(n / columns, n % columns);
     }
     QVERIFY(footer.chosen.isEmpty());
-    footer.click(0, 0);
-    QCOMPARE(footer.chosen, QStringList{"ID1"});
+    footer.click(last / columns, last % columns);
+    QCOMPARE(footer.chosen, QStringList{QString("ID%1").arg(items)});
     QString active;
     footer.grid.GetActiveData(active);
-    QCOMPARE(active, QString("ID1"));
+    QCOMPARE(active, QString("ID%1").arg(items));
     // A resize lays the same items out again without asking for them.
     footer.grid.resize(140, 150);
     QCOMPARE(footer.asked, items);
