@@ -70,8 +70,8 @@ quint8 TSchGridCell::RegionKinds() const {
 
 void TSchStringDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const {
-  grid_->PaintCell(*painter, option.rect, index, option.state & QStyle::State_Selected,
-                   option.state & QStyle::State_HasFocus);
+  grid_->PaintCell(*painter, option.rect, index, option.state.testFlag(QStyle::State_Selected),
+                   option.state.testFlag(QStyle::State_HasFocus));
 }
 
 TSchStringGrid::TSchStringGrid(QWidget* parent)

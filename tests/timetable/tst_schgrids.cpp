@@ -463,15 +463,15 @@ class TestSchGrids : public QObject {
     Footer footer(0);
     footer.grid.SetCellRegion({1, 1, 1, 2});
     QList<const CWrapperDataRgn*> got;
-    quint8 kinds = 0;
+    quint8 regionBits = 0;
     footer.grid.OnGetDataCell = [&](bool, QString& id, TSchGridCell* cell) {
       id = "ID1";
-      kinds = cell->RegionKinds();
+      regionBits = cell->RegionKinds();
       got = {cell->RegionBottom(), cell->RegionBottomLeft(), cell->RegionTop()};
     };
     footer.count = 1;
     footer.grid.Refresh();
-    QCOMPARE(int(kinds), (1 << srTop) | (1 << srBottomLeft) | (1 << srBottomRight));
+    QCOMPARE(int(regionBits), (1 << srTop) | (1 << srBottomLeft) | (1 << srBottomRight));
     const TWrapperOneCell* item = footer.grid.CellAt(0, 0);
     QVERIFY(item);
     QCOMPARE(item->Regions.size(), size_t(3));
