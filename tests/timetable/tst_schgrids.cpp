@@ -121,6 +121,9 @@ struct Footer {
     grid.verticalHeader()->setDefaultSectionSize(kHeight);
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    // An active window gives its first item the focus once, before the test clicks.
+    grid.activateWindow();
+    QTest::qWaitForWindowActive(&grid);
   }
   QImage image() { return grid.viewport()->grab().toImage(); }
   void click(int row, int column) {
@@ -274,8 +277,8 @@ class TestSchGrids : public QObject {
     week.click(1, 0);
     QTRY_COMPARE(week.grid.currentIndex().column(), 2);
     week.grid.SelectFrozen = true;
-    week.click(1, 0);
-    QCOMPARE(week.grid.currentIndex().column(), 0);
+    week.click(0, 0);
+    QCOMPARE(week.grid.currentIndex(), week.grid.model()->index(0, 0));
   }
 
   // A picture no larger than its region is centred on Color, its lower left pixel's colour
