@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
@@ -566,10 +567,96 @@ void TDBGridComboEh::placeBands() {
 
 void TDBGridComboEh::scrollTo(const QModelIndex& index, ScrollHint hint) {
   QTableView::scrollTo(index, hint);
+  if (index.isValid() && frozenCols_ > 0 && !IsFrozenColumn(index.column())) {
+    QScrollBar* bar = horizontalScrollBar();
+    for (int under = FrozenWidth() - QTableView::visualRect(index).left();
+         under > 0 && bar->value() > bar->minimum();
+         under = FrozenWidth() - QTableView::visualRect(index).left())
+      bar->setValue(bar->value() - (horizontalScrollMode() == ScrollPerItem ? 1 : under));
+  }
   const int footerHeight = FooterRowCount() * RowHeight();
   if (footerHeight == 0 || !index.isValid()) return;
   const int below = visualRect(index).bottom() - (viewport()->height() - footerHeight);
   if (below > 0) verticalScrollBar()->setValue(verticalScrollBar()->value() + below);
+}
+
+// ---- frozen columns -------------------------------------------------------------------------------
+
+void TDBGridComboEh::SetFrozenCols(int columns) {
+  frozenCols_ = qMax(0, columns);
+  viewport()->update();
+  titleHeader_->viewport()->update();
+}
+
+bool TDBGridComboEh::IsFrozenColumn(int column) const {
+  if (frozenCols_ <= 0 || column < 0) return false;
+  const int visual = titleHeader_->visualIndex(column);
+  return visual >= 0 && visual < frozenCols_;
+}
+
+int TDBGridComboEh::FrozenWidth() const {
+  int width = 0;
+  for (int visual = 0; visual < frozenCols_ && visual < titleHeader_->count(); ++visual) {
+    const int logical = titleHeader_->logicalIndex(visual);
+    if (!titleHeader_->isSectionHidden(logical)) width += titleHeader_->sectionSize(logical);
+  }
+  return width;
+}
+
+QRect TDBGridComboEh::visualRect(const QModelIndex& index) const {
+  QRect rect = QTableView::visualRect(index);
+  if (rect.isValid() && horizontalOffset() > 0 && IsFrozenColumn(index.column()))
+    rect.moveLeft(titleHeader_->sectionPosition(index.column()));
+  return rect;
+}
+
+QModelIndex TDBGridComboEh::indexAt(const QPoint& point) const {
+  if (frozenCols_ > 0 && horizontalOffset() > 0 && point.x() < FrozenWidth()) {
+    const int row = rowAt(point.y());
+    if (row < 0) return {};
+    for (int visual = 0; visual < frozenCols_ && visual < titleHeader_->count(); ++visual) {
+      const int logical = titleHeader_->logicalIndex(visual);
+      if (titleHeader_->isSectionHidden(logical)) continue;
+      const int left = titleHeader_->sectionPosition(logical);
+      if (point.x() >= left && point.x() < left + titleHeader_->sectionSize(logical))
+        return model()->index(row, logical);
+    }
+  }
+  return QTableView::indexAt(point);
+}
+
+void TDBGridComboEh::paintEvent(QPaintEvent* event) {
+  QTableView::paintEvent(event);
+  if (frozenCols_ <= 0 || horizontalOffset() <= 0 || !model()) return;
+  // The scrolled columns slid under the frozen ones: paint those again where they stand.
+  QPainter painter(viewport());
+  const int width = FrozenWidth();
+  painter.fillRect(QRect(0, 0, width, viewport()->height()), palette().color(QPalette::Base));
+  const int first = qMax(0, rowAt(0));
+  int last = rowAt(viewport()->height() - 1);
+  if (last < 0) last = model()->rowCount() - 1;
+  const QColor gridColor(static_cast<QRgb>(
+      style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this)));
+  for (int row = first; row <= last; ++row) {
+    if (isRowHidden(row)) continue;
+    for (int visual = 0; visual < frozenCols_ && visual < titleHeader_->count(); ++visual) {
+      const int logical = titleHeader_->logicalIndex(visual);
+      if (titleHeader_->isSectionHidden(logical)) continue;
+      const QModelIndex index = model()->index(row, logical);
+      QStyleOptionViewItem option;
+      initViewItemOption(&option);
+      option.rect = visualRect(index);
+      if (selectionModel() && selectionModel()->isSelected(index))
+        option.state |= QStyle::State_Selected;
+      if (index == currentIndex() && hasFocus()) option.state |= QStyle::State_HasFocus;
+      itemDelegateForIndex(index)->paint(&painter, option, index);
+      if (showGrid()) {
+        painter.setPen(gridColor);
+        painter.drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter.drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+      }
+    }
+  }
 }
 
 void TDBGridComboEh::resizeEvent(QResizeEvent* event) {

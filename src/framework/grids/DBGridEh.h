@@ -224,6 +224,13 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   void SetFooterTextColor(int column, int row, const QColor& color);
   // The text of a footer cell as painted.
   QString FooterText(int column, int row = 0) const;
+  // The first columns as shown stay in place while the others scroll sideways under them.
+  int FrozenCols() const { return frozenCols_; }
+  void SetFrozenCols(int columns);
+  // The model column is one of the frozen ones (the first FrozenCols columns as shown).
+  bool IsFrozenColumn(int column) const;
+  // The width the frozen columns take at the left of the rows.
+  int FrozenWidth() const;
   // Widths follow the window's width in their proportions.
   bool AutoFitColWidths() const { return autoFit_; }
   void SetAutoFitColWidths(bool fit);
@@ -385,8 +392,15 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   bool viewportEvent(QEvent* event) override;
 
  public:
-  // A row the footer covers is scrolled up above it.
+  // A row the footer covers is scrolled up above it; a column under the frozen ones is
+  // scrolled out from under them.
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  // Frozen columns are where they stand unscrolled.
+  QModelIndex indexAt(const QPoint& point) const override;
+  QRect visualRect(const QModelIndex& index) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  protected:
 
@@ -420,6 +434,7 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   QStringList viewOrder_; // field names in the order shown, once the user moved one
   QList<QPair<int, ora::SortMarker>> markersBefore_;
   int titleLines_ = 1;
+  int frozenCols_ = 0;
   QColor footerColor_;
   QFont footerFont_;
   bool footerFontSet_ = false;

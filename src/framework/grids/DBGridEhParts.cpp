@@ -142,6 +142,21 @@ QRect TGridTitleHeader::TitleCellRect(int logical, int level) const {
   return QRect(x0, top, x1 - x0, band);
 }
 
+void TGridTitleHeader::paintEvent(QPaintEvent* event) {
+  TGridHeader::paintEvent(event);
+  const int frozen = grid_->FrozenCols();
+  if (frozen <= 0 || offset() <= 0) return;
+  // The titles of the frozen columns stay over them.
+  QPainter painter(viewport());
+  for (int visual = 0; visual < frozen && visual < count(); ++visual) {
+    const int logical = logicalIndex(visual);
+    if (isSectionHidden(logical)) continue;
+    const QRect rect(sectionPosition(logical), 0, sectionSize(logical), viewport()->height());
+    painter.fillRect(rect, palette().color(QPalette::Button));
+    paintSection(&painter, rect, logical);
+  }
+}
+
 void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
   if (!rect.isValid() || !model()) return;
   painter->save();

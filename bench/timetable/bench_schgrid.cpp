@@ -1,0 +1,200 @@
+// A school's week in the schedule grid: 80 teacher rows × 84 lesson columns (six days of 14),
+// each cell a lesson string shown through a region handler, painted whole; the same rows in
+// day grids of three regions; the repaint after the active cell moves in a window of a usual
+// size. Beside each, the shared grid painting the same strings as plain text. A timed tool: it
+// prints the medians of several runs on the headless platform.
+//
+// It needs a database to read the rows from: TAVN_BENCH_DATABASE is a connection string, e.g.
+// after `scripts/testdb start /tmp/bench 55432`:
+//   TAVN_BENCH_DATABASE="host=/tmp/bench/sock port=55432 dbname=postgres user=postgres"
+// Without it the tool says so and ends.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+
+#include "DBGridEh.h"
+#include "DBSchGrid.h"
+#include "OracleDataSet.h"
+#include "OracleSession.h"
+#include "uParserSQLResult.h"
+
+namespace {
+
+constexpr int kRows = 80;
+constexpr int kDays = 6;
+constexpr int kLessons = 14;
+constexpr int kRuns = 9;
+const char* kDayCodes[] = {"MON", "TUE", "WEN", "THU", "FRI", "SAT"};
+
+// Every third slot free, the others a lesson of a class in a cabinet.
+QString weekQuery() {
+  QStringList columns;
+  for (int d = 0; d < kDays; ++d)
+    for (int k = 1; k <= kLessons; ++k)
+      columns << QString("case when (n + %1) % 3 = 0 then ' ,1,,,,,E' || n || ',,0' else "
+                         "'S' || n || '%1,1,SG' || ((n + %1) % 33) || ',C' || ((n * %1) % 40) "
+                         "|| ',' || (1 + (n + %1) % 20) || ',,E' || n || ',,0' end as les%2%3")
+                     .arg(d * kLessons + k)
+                     .arg(kDayCodes[d])
+                     .arg(k);
+  return "select 'E' || n as main_filter, (n % 30)::text as load, " + columns.join(", ") +
+         " from generate_series(1, " + QString::number(kRows) + ") n order by n";
+}
+
+QList<ora::GridColumn> gridColumns(int day) {
+  QList<ora::GridColumn> list{grids::TColumn("MAIN_FILTER").Width(120),
+                              grids::TColumn("LOAD").Width(30)};
+  for (int d = 0; d < kDays; ++d)
+    if (day < 0 || d == day)
+      for (int k = 1; k <= kLessons; ++k)
+        list << grids::TColumn(QString("les%1%2").arg(kDayCodes[d]).arg(k)).Width(day < 0 ? 40 : 90);
+  return list;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double ms(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
+
+template <typename Grid>
+double paintWhole(Grid& grid) {
+  std::vector<double> runs;
+  for (int i = 0; i <= kRuns; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    grid.viewport()->repaint();
+    if (i > 0) runs.push_back(ms(timer));
+  }
+  return median(runs);
+}
+
+// The user clicks one cell after another; the time until the grid is painted again.
+double activeCellRepaint(timetable::TDBSchGrid& grid) {
+  std::vector<double> runs;
+  for (int i = 0; i <= kRuns; ++i) {
+    const QPoint p = grid.visualRect(grid.model()->index(1 + i % 10, 3 + i % 7)).center();
+    QElapsedTimer timer;
+    timer.start();
+    QMouseEvent press(QEvent::MouseButtonPress, p, grid.viewport()->mapToGlobal(p),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, p, grid.viewport()->mapToGlobal(p),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &release);
+    grid.viewport()->repaint();
+    if (i > 0) runs.push_back(ms(timer));
+  }
+  return median(runs);
+}
+
+void showRegions(timetable::TDBSchGrid& grid, timetable::TParserSQLResult& parser) {
+  grid.OnRegionDisplayData = [&parser](timetable::TSubRegionCell region, const QString& cell,
+                                       timetable::TDataRgnDraw& data) {
+    parser.SetCell(cell);
+    switch (region) {
+      case timetable::srBottomLeft: data.Text = parser.GetPart("C"); break;
+      case timetable::srBottomRight: data.Text = parser.GetPart("DC"); break;
+      default: data.Text = parser.GetPart("SG"); break;
+    }
+  };
+  grid.CheckEqualActiveCell = true;
+  grid.OnEqualActiveCell = [&parser](const QString& cell, const QString& active, bool& equal) {
+    parser.SetCell(cell);
+    const QString group = parser.GetPart("SG");
+    parser.SetCell(active);
+    equal = !group.isEmpty() && group == parser.GetPart("SG");
+  };
+  grid.SetColorKeyList({"1", "2", "3"});
+  grid.GetColorPickList().Add(QColor(220, 255, 220));
+  grid.GetColorPickList().Add(QColor(255, 255, 200));
+  grid.GetColorPickList().Add(QColor(255, 210, 210));
+  grid.OnParseDataCell = [&parser](const QString& cell, QString& key) {
+    parser.SetCell(cell);
+    key = parser.GetPart("W");
+  };
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QByteArray conninfo = qgetenv("TAVN_BENCH_DATABASE");
+  if (conninfo.isEmpty()) {
+    std::printf("TAVN_BENCH_DATABASE is not set: nothing measured\n");
+    return 0;
+  }
+  ora::TOracleSession session;
+  session.LogonDatabase = QString::fromUtf8(conninfo);
+  session.LogOn();
+  ora::TOracleDataSet ds;
+  ds.Session = &session;
+  ds.SQL = {weekQuery()};
+  ds.Open();
+  timetable::TParserSQLResult parser("S,W,SG,C,DC,SD,E,SA,EM");
+
+  // The week: one region per cell, every cell on screen.
+  timetable::TDBSchGrid week;
+  week.SetDataSet(&ds);
+  week.SetColumns(gridColumns(-1));
+  week.SetFrozenCols(2);
+  showRegions(week, parser);
+  grids::TDBGridComboEh plain;
+  plain.SetDataSet(&ds);
+  plain.SetColumns(gridColumns(-1));
+  const QSize whole(150 + kDays * kLessons * 40 + 40, (kRows + 2) * week.RowHeight() + 40);
+  for (QWidget* w : {static_cast<QWidget*>(&week), static_cast<QWidget*>(&plain)}) {
+    w->resize(whole);
+    w->show();
+  }
+  app.processEvents();
+  const double weekMs = paintWhole(week), plainWeekMs = paintWhole(plain);
+
+  // A day grid: upper half and two lower quarters.
+  timetable::TDBSchGrid day;
+  day.SetDataSet(&ds);
+  day.SetColumns(gridColumns(0));
+  day.SetFrozenCols(2);
+  day.SetRowHeight(2 * week.RowHeight());
+  day.SetCellRegion({1, 1, 1, 2});
+  showRegions(day, parser);
+  grids::TDBGridComboEh plainDay;
+  plainDay.SetDataSet(&ds);
+  plainDay.SetColumns(gridColumns(0));
+  plainDay.SetRowHeight(2 * week.RowHeight());
+  const QSize dayWhole(150 + kLessons * 90 + 40, (kRows + 2) * 2 * week.RowHeight() + 40);
+  for (QWidget* w : {static_cast<QWidget*>(&day), static_cast<QWidget*>(&plainDay)}) {
+    w->resize(dayWhole);
+    w->show();
+  }
+  app.processEvents();
+  const double dayMs = paintWhole(day), plainDayMs = paintWhole(plainDay);
+
+  // The active cell moving in a window of a usual size, and in the whole week.
+  timetable::TDBSchGrid window;
+  window.SetDataSet(&ds);
+  window.SetColumns(gridColumns(-1));
+  window.SetFrozenCols(2);
+  showRegions(window, parser);
+  window.resize(1280, 800);
+  window.show();
+  app.processEvents();
+  const double clickMs = activeCellRepaint(window);
+  const double clickWholeMs = activeCellRepaint(week);
+
+  std::printf("week grid, %d × %d cells, painted whole:      %8.2f ms (shared grid, plain text %.2f ms;"
+              " ratio %.2f)\n",
+              kRows, kDays * kLessons, weekMs, plainWeekMs, weekMs / plainWeekMs);
+  std::printf("day grid, three regions, painted whole:   %8.2f ms (shared grid, plain text %.2f ms;"
+              " ratio %.2f)\n",
+              dayMs, plainDayMs, dayMs / plainDayMs);
+  std::printf("active cell moved, 1280×800 window:       %8.2f ms\n", clickMs);
+  std::printf("active cell moved, whole week on screen:  %8.2f ms\n", clickWholeMs);
+  return ds.RecordCount() == kRows ? 0 : 1;
+}

@@ -1,0 +1,373 @@
+#include "DBSchGrid.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include "Fields.h"
+#include "OracleDataSet.h"
+#include "uGridErrors.h"
+
+namespace timetable {
+
+// ---- drag data ---------------------------------------------------------------------------------
+
+void TDragData::Clear() {
+  fieldName_.clear();
+  cellString_.clear();
+  bookmark_.reset();
+  column_ = row_ = -1;
+}
+
+void TDragData::Start(int column, int row) {
+  Clear();
+  ora::TOracleDataSet* ds = grid_->DataSet();
+  if (!grid_->dragging_ || !ds || !ds->Active() || ds->IsEmpty()) return;
+  bookmark_ = ds->GetBookmark();
+  fieldName_ = grid_->cellField_;
+  cellString_ = grid_->cellString_;
+  column_ = column;
+  row_ = row;
+}
+
+void TDragData::Drop(int column, int row) {
+  ora::TOracleDataSet* ds = grid_->DataSet();
+  if (!grid_->dragging_ || !ds || !ds->Active() || ds->IsEmpty() || !bookmark_ ||
+      !ds->BookmarkValid(*bookmark_))
+    return;
+  if (column == column_ && row == row_) return;
+  QString source = cellString_;
+  QString current;
+  grid_->GetActiveCellData(current);
+  bool can = true;
+  if (grid_->OnCanDropToCell) grid_->OnCanDropToCell(source, current, can);
+  if (!can) return;
+  if (!grid_->SetActiveCellData(source)) return;
+  const ora::TOracleDataSet::Bookmark before = ds->GetBookmark();
+  const ora::TOracleDataSet::Bookmark from = *bookmark_;
+  ds->DisableControls();
+  try {
+    if (ds->GotoBookmark(from)) {
+      ds->Edit();
+      ora::TField* field = ds->FieldByName(fieldName_);
+      QString left = field->AsString();
+      if (grid_->OnSetCellEmpty)
+        grid_->OnSetCellEmpty(left);
+      else
+        left.clear();
+      field->SetAsString(left);
+      ds->Post();
+    }
+  } catch (...) {
+    if (ds->state() == ora::TOracleDataSet::dsEdit) ds->Cancel();
+    ds->EnableControls();
+    bookmark_.reset();
+    throw;
+  }
+  ds->EnableControls();
+  bookmark_.reset();
+  if (ds->BookmarkValid(before)) ds->GotoBookmark(before);
+}
+
+// ---- the grid ----------------------------------------------------------------------------------
+
+void TSchCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+  grid_->PaintDataCell(*painter, option.rect, index);
+}
+
+TDBSchGrid::TDBSchGrid(QWidget* parent)
+    : grids::TDBGridComboEh(parent),
+      colorPicks_(std::make_unique<TColorList>()),
+      dragData_(this) {
+  ActiveCellColor = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+  FixedColor = QApplication::palette().color(QPalette::Button);
+  setItemDelegate(new TSchCellDelegate(this));
+  setSelectionBehavior(SelectItems);
+  // Every cell draws its own outline.
+  setShowGrid(false);
+  SetEditing(false);
+  AllowInsert = false;
+  AllowAppend = false;
+  horizontalHeader()->setSectionsMovable(false);
+  repaintTimer_ = new QTimer(this);
+  repaintTimer_->setSingleShot(true);
+  repaintTimer_->setInterval(100);
+  connect(repaintTimer_, &QTimer::timeout, this, [this] {
+    // Cells above the active one were painted with the comparison string of before.
+    const int left = columnWidth(horizontalHeader()->logicalIndex(0));
+    viewport()->update(QRect(QPoint(left, 0), QPoint(viewport()->width(), activeBottom_)));
+  });
+  noticeTimer_ = new QTimer(this);
+  noticeTimer_->setSingleShot(true);
+  noticeTimer_->setInterval(300);
+  connect(noticeTimer_, &QTimer::timeout, this, [this] {
+    if (OnChangeActiveCell) OnChangeActiveCell(cellString_);
+  });
+  dragTimer_ = new QTimer(this);
+  dragTimer_->setInterval(500);
+  connect(dragTimer_, &QTimer::timeout, this, [this] { dragTimerFired(); });
+  buildRegions();
+}
+
+TDBSchGrid::~TDBSchGrid() {
+  if (cursorOverridden_) QApplication::restoreOverrideCursor();
+}
+
+void TDBSchGrid::SetColorPickList(std::unique_ptr<TColorList> list) {
+  colorPicks_ = list ? std::move(list) : std::make_unique<TColorList>();
+  viewport()->update();
+}
+
+void TDBSchGrid::SetCellRegion(const TCellRegion& region) {
+  cellRegion_ = region;
+  buildRegions();
+  viewport()->update();
+}
+
+void TDBSchGrid::SetCanCollumnDrag(bool can) {
+  canColumnDrag_ = can;
+  horizontalHeader()->setSectionsMovable(can);
+}
+
+void TDBSchGrid::buildRegions() {
+  TCellOutput::BuildRegions(cellRegion_, regions_);
+  regionsBuilt_ = true;
+}
+
+QString TDBSchGrid::cellText(const QModelIndex& index) const {
+  if (!ColumnField(index.column())) return {};
+  return index.data(Qt::EditRole).toString();
+}
+
+QColor TDBSchGrid::KeyColor(const QString& cell) const {
+  if (colorKeys_.isEmpty() || colorPicks_->Count() == 0) return {};
+  QString key = cell;
+  if (OnParseDataCell) OnParseDataCell(cell, key);
+  if (key.isEmpty()) return {};
+  const int index = colorKeys_.indexOf(key);
+  return index >= 0 && index < colorPicks_->Count() ? colorPicks_->GetColor(index) : QColor();
+}
+
+void TDBSchGrid::applyColorKey(const QString& text, QPainter& canvas) const {
+  // Without the event no key is looked up here.
+  if (!OnParseDataCell) return;
+  const QColor color = KeyColor(text);
+  if (color.isValid()) canvas.setBrush(color);
+}
+
+void TDBSchGrid::PaintDataCell(QPainter& canvas, const QRect& rect, const QModelIndex& index) {
+  const int column = index.column();
+  const ora::TField* field = ColumnField(column);
+  const bool fixed = IsFrozenColumn(column);
+  const QString text = cellText(index);
+  const bool selected = index == currentIndex();
+
+  // The cell's colour: the grid's own (the commander's stripes), then the key's.
+  grids::TCellParams params;
+  params.row = index.row();
+  params.column = column;
+  params.selected = selected;
+  params.font = font();
+  if (OnGetCellParams) OnGetCellParams(this, params);
+  QColor background = fixed ? FixedColor
+                      : params.background.isValid()
+                          ? params.background
+                          : palette().color(QPalette::Base);
+  memoField_.clear();
+  if (field) {
+    memoField_ = field->FieldName;
+    memoColor_ = background;
+    const QColor keyed = fixed ? QColor() : KeyColor(text);
+    if (keyed.isValid()) background = memoColor_ = keyed;
+  }
+  canvas.save();
+  canvas.setFont(params.font);
+  canvas.setBrush(background);
+
+  regionData_.DataCol = column;
+  regionData_.Alignment = Qt::AlignHCenter;
+  regionData_.Text.clear();
+  regionData_.Options = 0;
+
+  if (selected && field) {
+    cellString_ = text;
+    cellField_ = field->FieldName;
+  }
+  const bool notice = activeMark_ && selected && OnChangeActiveCell;
+  if (CheckEqualActiveCell) {
+    bool equal = false;
+    if (activeMark_ && selected) {
+      activeCompare_ = text;
+      activeMark_ = false;
+      activeBottom_ = rect.bottom() + 1;
+      repaintTimer_->start();
+    }
+    if (!selected && OnEqualActiveCell) OnEqualActiveCell(text, activeCompare_, equal);
+    if ((selected || equal) && field) {
+      memoField_ = field->FieldName;
+      memoColor_ = ActiveCellColor;
+      canvas.setBrush(ActiveCellColor);
+    }
+  }
+
+  if (ShowOnlyColor) {
+    canvas.fillRect(rect, field && memoField_ == field->FieldName ? memoColor_
+                                                                   : canvas.brush().color());
+  } else if (OnRegionDisplayData) {
+    DrawCellRegions(canvas, rect, text, fixed, selected, &regionData_, false);
+  } else {
+    if (!regionsBuilt_) buildRegions();
+    regionData_.Options = 0;
+    regionData_.Color = canvas.brush().color();
+    regions_.back()->Paint(canvas, rect, regionData_, selected, fixed);
+  }
+  if (dragging_) paintDragImage(canvas);
+  if (OnDrawColumnCell) OnDrawColumnCell(canvas, rect, column, fixed);
+  canvas.restore();
+  if (notice) noticeTimer_->start();
+}
+
+void TDBSchGrid::DrawCellRegions(QPainter& canvas, const QRect& rect, const QString& text,
+                                 bool fixed, bool selected, TDataRgnDraw* data,
+                                 bool useColorKey) {
+  if (data || fixed) {
+    if (useColorKey) applyColorKey(text, canvas);
+  } else if (regionData_.DataCol >= 0 && regionData_.DataCol < ColumnCount() &&
+             ColumnField(regionData_.DataCol)) {
+    applyColorKey(text, canvas);
+  }
+  if (!data) data = &regionData_;
+  if (!regionsBuilt_) buildRegions();
+  if (rect.width() <= 0 || rect.height() <= 0) return;
+  if (cellImage_.size() != rect.size())
+    cellImage_ = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+  const QColor brush =
+      canvas.brush().style() == Qt::NoBrush ? palette().color(QPalette::Base) : canvas.brush().color();
+  cellImage_.fill(brush);
+  {
+    QPainter bitmap(&cellImage_);
+    bitmap.setFont(canvas.font());
+    const QRect area(0, 0, rect.width(), rect.height());
+    for (const auto& region : regions_) {
+      data->Options = 0;
+      data->Picture = QImage();
+      data->Region = region->RegionKind();
+      if (OnRegionDisplayData) OnRegionDisplayData(data->Region, text, *data);
+      if (fixed) canvas.setBrush(FixedColor);
+      if (!(data->Options & rdOwnColor)) data->Color = canvas.brush().color();
+      bitmap.setBrush(canvas.brush().color());
+      region->Paint(bitmap, area, *data, selected, fixed);
+      data->Picture = QImage();
+    }
+  }
+  canvas.drawImage(rect.topLeft(), cellImage_);
+}
+
+bool TDBSchGrid::SetActiveCellData(const QString& value) {
+  ora::TOracleDataSet* ds = DataSet();
+  if (!ds || !ds->Active() || cellField_.isEmpty()) return false;
+  ora::TField* field = ds->FindField(cellField_);
+  if (!field) return false;
+  if (ds->state() != ora::TOracleDataSet::dsEdit) ds->Edit();
+  field->SetAsString(value);
+  const auto state = ds->state();
+  const QString old = cellString_;
+  cellString_ = value;
+  ds->Post();
+  if (state == ora::TOracleDataSet::dsEdit) {
+    activeMark_ = true;
+    return true;
+  }
+  cellString_ = old;
+  return false;
+}
+
+void TDBSchGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  if (!refusing_ && current.isValid() && !SelectFrozen && IsFrozenColumn(current.column())) {
+    // A frozen column is not chosen: the row is, at its first lesson column.
+    int column = -1;
+    for (int visual = FrozenCols(); visual < horizontalHeader()->count(); ++visual) {
+      const int logical = horizontalHeader()->logicalIndex(visual);
+      if (!isColumnHidden(logical)) {
+        column = logical;
+        break;
+      }
+    }
+    if (column >= 0) {
+      refusing_ = true;
+      QMetaObject::invokeMethod(
+          this,
+          [this, row = current.row(), column] {
+            selectionModel()->setCurrentIndex(model()->index(row, column),
+                                              QItemSelectionModel::ClearAndSelect);
+            refusing_ = false;
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  grids::TDBGridComboEh::currentChanged(current, previous);
+  if (current.isValid()) {
+    if (const ora::TField* field = ColumnField(current.column())) {
+      cellField_ = field->FieldName;
+      cellString_ = cellText(current);
+    }
+  }
+  activeMark_ = true;
+  viewport()->update();
+}
+
+bool TDBSchGrid::cursorOnCurrentCell() const {
+  const QModelIndex current = currentIndex();
+  return current.isValid() &&
+         visualRect(current).contains(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+void TDBSchGrid::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    dragging_ = false;
+    dragTimer_->start();
+  }
+  grids::TDBGridComboEh::mousePressEvent(event);
+}
+
+void TDBSchGrid::dragTimerFired() {
+  if (dragging_ || !cursorOnCurrentCell()) return;
+  dragging_ = true;
+  const QModelIndex current = currentIndex();
+  dragImage_ = viewport()->grab(visualRect(current)).toImage();
+  dragData_.Start(current.column(), current.row());
+  if (!cursorOverridden_) {
+    QApplication::setOverrideCursor(Qt::DragMoveCursor);
+    cursorOverridden_ = true;
+  }
+}
+
+void TDBSchGrid::paintDragImage(QPainter& canvas) {
+  if (dragImage_.isNull() || !cursorOnCurrentCell()) return;
+  canvas.drawImage(visualRect(currentIndex()).topLeft(), dragImage_);
+}
+
+void TDBSchGrid::mouseReleaseEvent(QMouseEvent* event) {
+  grids::TDBGridComboEh::mouseReleaseEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  if (cursorOverridden_) {
+    QApplication::restoreOverrideCursor();
+    cursorOverridden_ = false;
+  }
+  dragTimer_->stop();
+  if (!dragging_) return;
+  const QModelIndex under = indexAt(event->position().toPoint());
+  // A failed write is shown as every grid shows it; the drag ends either way.
+  if (under.isValid())
+    grids::RunShowingErrors(this, [&] { dragData_.Drop(under.column(), under.row()); });
+  dragging_ = false;
+  dragData_.Clear();
+  dragImage_ = QImage();
+  viewport()->update();
+}
+
+} // namespace timetable
