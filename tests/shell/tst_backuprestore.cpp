@@ -484,6 +484,10 @@ bool TestBackupRestore::startRunCommand() {
   // scripts/run finds the server in "<TAVN_DATA_HOME>/server": there a link to the cluster's
   // folder; it starts a program that does nothing.
   QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavn-run-XXXXXX"));
+  // The server's account (as root: postgres) passes through it to the cluster.
+  QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::ExeOther);
   QDir().mkpath(home.filePath(QStringLiteral("data")));
   QDir().mkpath(home.filePath(QStringLiteral("xdg")));
   QFile::link(QFileInfo(cluster_.dataFolder()).absolutePath(),
