@@ -61,7 +61,22 @@ as $$
               then 1 else 0 end
 $$;
 
--- The number of users who hold the administration right.
+-- Whether the login role of a program user can log on: a user who is switched off (or has no
+-- role) administers nothing and keeps no right alive.
+create or replace function pck_user_management_shared.is_login_active(i_login varchar)
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select exists (
+    select from pg_catalog.pg_roles r
+     where r.rolname = lower(i_login) and r.rolname <> 'tavn_user' and r.rolcanlogin
+       and not r.rolsuper and not r.rolcreaterole and not r.rolreplication and not r.rolbypassrls
+       and pg_catalog.pg_has_role(r.oid, 'tavn_user', 'MEMBER'))
+$$;
+
+-- The number of users who hold the administration right and can log on.
 create or replace function pck_user_management_shared.administrator_count()
 returns integer
 language sql
@@ -72,11 +87,13 @@ as $$
     from um_valid_user u
    where u.is_user = 1
      and pck_user_management_shared.get_access(u.user_usergroup_id, 1) = 1
+     and pck_user_management_shared.is_login_active(u.login)
 $$;
 
 -- How many holders of the listed operations (ids joined by ",") would remain relevant to a
 -- change of this account's right (check mode 1) or to taking a user out of this group (check
--- mode 2): 1 means the account is the last one, -1 that it holds none of the operations.
+-- mode 2): 1 means the account is the last one, -1 that it holds none of the operations. Only
+-- users who can log on count as holders.
 create or replace function pck_user_management_shared.get_admin_count(
   i_user_usergroup_id varchar, i_operation_id varchar, i_check_admin_mode integer)
 returns integer
@@ -103,6 +120,7 @@ begin
     select count(*) into v_count
       from um_valid_user u
      where u.is_user = 1
+       and pck_user_management_shared.is_login_active(u.login)
        and exists (select from unnest(v_operations) op
                     where pck_user_management_shared.get_access(u.user_usergroup_id, op) = 1);
     return v_count;
@@ -120,23 +138,28 @@ begin
   select count(distinct o.user_usergroup_id) into v_count
     from um_valid_user_operation o
     join um_valid_user u on u.user_usergroup_id = o.user_usergroup_id and u.is_user = 1
-   where o.operation_id = any (v_operations) and o.is_access = 1;
+   where o.operation_id = any (v_operations) and o.is_access = 1
+     and pck_user_management_shared.is_login_active(u.login);
   if v_count > 0 then
     return 2;
   end if;
   -- Groups that grant it to a member without a right of his own.
   select count(distinct g.user_par_group_id) into v_count
     from um_user_group g
+    join um_valid_user m on m.user_usergroup_id = g.user_usergroup_id and m.is_user = 1
     join um_valid_user_operation o on o.user_usergroup_id = g.user_par_group_id
    where o.operation_id = any (v_operations) and o.is_access = 1
+     and pck_user_management_shared.is_login_active(m.login)
      and not exists (select from um_valid_user_operation own
                       where own.user_usergroup_id = g.user_usergroup_id
                         and own.operation_id = o.operation_id);
   if v_count < 2 and i_check_admin_mode = 2 then
     select count(distinct (g.user_usergroup_id, g.user_par_group_id)) into v_count
       from um_user_group g
+      join um_valid_user m on m.user_usergroup_id = g.user_usergroup_id and m.is_user = 1
       join um_valid_user_operation o on o.user_usergroup_id = g.user_par_group_id
      where o.operation_id = any (v_operations) and o.is_access = 1
+       and pck_user_management_shared.is_login_active(m.login)
        and not exists (select from um_valid_user_operation own
                         where own.user_usergroup_id = g.user_usergroup_id
                           and own.operation_id = o.operation_id);

@@ -18,9 +18,10 @@ begin
 end
 $$;
 
--- The login role of a program user's login: a member of tavn_user that neither is a superuser
--- nor may make roles, so no routine here can reach the accounts that run the server. Null when
--- there is none.
+-- The login role of a program user's login: the role of a user account of the program, a
+-- member of tavn_user (never the group role tavn_user itself) that neither is a superuser nor
+-- may make roles, so no routine here can reach the accounts that run the server or the group
+-- every user's rights come through. Null when there is none.
 create or replace function pck_um_admin_shared.program_role(i_login varchar)
 returns name
 language sql
@@ -29,9 +30,11 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
   select r.rolname
     from pg_catalog.pg_roles r
-   where r.rolname = lower(i_login)
+   where r.rolname = lower(i_login) and r.rolname <> 'tavn_user'
      and not r.rolsuper and not r.rolcreaterole and not r.rolreplication and not r.rolbypassrls
      and pg_catalog.pg_has_role(r.oid, 'tavn_user', 'MEMBER')
+     and exists (select from um_valid_user u
+                  where u.is_user = 1 and lower(u.login) = r.rolname)
 $$;
 
 -- Whether the user may log on (1) or is switched off (0); a group, or a login without a role,
@@ -90,17 +93,33 @@ begin
 end;
 $$;
 
--- A SCRAM verifier as the server stores it; anything else is refused.
+-- A SCRAM verifier as the server stores it; anything else is refused. The server takes a text
+-- that only looks like one (keys of another length, a salt that is no Base64, no iterations)
+-- for a password in clear and stores its own verifier of that text: "SCRAM-SHA-256$1:x$y:z"
+-- would become a password everybody can read here. So every part is checked as the server
+-- reads it: iterations a positive number, the salt Base64, both keys Base64 of 32 bytes.
 create or replace function pck_um_admin_shared.check_verifier(i_verifier varchar)
 returns void
 language plpgsql
 immutable
 set search_path = tavn, oracle, public, pg_temp
 as $$
+declare
+  v_parts text[];
+  v_valid boolean := false;
 begin
-  if i_verifier is null
-     or i_verifier !~ '^SCRAM-SHA-256\$[0-9]+:[A-Za-z0-9+/=]+\$[A-Za-z0-9+/=]+:[A-Za-z0-9+/=]+$'
-  then
+  v_parts := regexp_match(coalesce(i_verifier, ''),
+    '^SCRAM-SHA-256\$([1-9][0-9]{0,8}):([A-Za-z0-9+/]+={0,2})\$([A-Za-z0-9+/]{43}=):([A-Za-z0-9+/]{43}=)$');
+  if v_parts is not null and length(v_parts[2]) % 4 = 0 then
+    begin
+      v_valid := length(decode(v_parts[2], 'base64')) > 0
+                 and length(decode(v_parts[3], 'base64')) = 32
+                 and length(decode(v_parts[4], 'base64')) = 32;
+    exception
+      when others then v_valid := false;
+    end;
+  end if;
+  if not v_valid then
     perform pck_error.raise_application_error(-20115,
       'Пароль передається серверу лише як перевірочне значення SCRAM.');
   end if;

@@ -48,6 +48,8 @@ declare
     'oracle.subtract',
     -- conversions
     'oracle.to_char', 'oracle.to_date', 'oracle.to_number',
+    -- what oracle.to_date(text) runs
+    'oracle.orafce__obsolete_to_date',
     -- nulls and choices
     'oracle.nvl', 'oracle.nvl2', 'oracle.decode',
     -- texts

@@ -19,6 +19,8 @@
 #include "uPackageVersionCheck.h"
 #include "uProgramParts.h"
 #include "uRuntimePackagesVersions.h"
+#include "uServerWork.h"
+#include "Klarn.h"
 
 namespace {
 
@@ -46,6 +48,12 @@ int runWindows(int argc, char** argv) {
   if (!shell::CheckRuntimePackages(true)) return 1;
   QGuiApplication::setApplicationDisplayName(QStringLiteral("АС \"Тарвін\""));
   forms::SetApplicationHelpFile(QStringLiteral("help/index.html"));
+  // A backup or restore of the local server that died is finished or rolled back, and the
+  // server started, before anybody logs on.
+  const shell::TServerWorkOutcome left = shell::FinishInterruptedServerWork();
+  if (left.Found)
+    klarn::MessageDlg(left.Message, left.Finished ? klarn::mtInformation : klarn::mtError,
+                      {klarn::mbOK});
 
   shell::ShowSplash();
   shell::TdmImages images;

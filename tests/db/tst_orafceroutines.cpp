@@ -164,8 +164,13 @@ class Connection {
   }
 
   // Runs a call; its own failure does not matter, only whether the server is still there.
-  bool survives(const QString& sql) {
-    PQclear(PQexec(conn_, sql.toUtf8().constData()));
+  // A routine that is open to the user but calls one that is not fails with "permission
+  // denied": `denied` gets the call then.
+  bool survives(const QString& sql, QStringList* denied = nullptr) {
+    PGresult* r = PQexec(conn_, sql.toUtf8().constData());
+    if (denied && QString::fromUtf8(PQresultErrorMessage(r)).contains("permission denied"))
+      *denied << sql + ": " + QString::fromUtf8(PQresultErrorMessage(r)).trimmed();
+    PQclear(r);
     return PQstatus(conn_) == CONNECTION_OK;
   }
 
@@ -204,17 +209,21 @@ class TestOrafceRoutines : public QObject {
       QVERIFY2(names.contains(needed), needed);
   }
 
+  // Every call leaves the server standing, and no routine that is open to the user fails
+  // for a routine it calls (oracle.to_date(text) calls one of orafce's own).
   void hostileArgumentsLeaveTheServerStanding() {
     Connection user(cluster_, "program_user");
     QVERIFY2(user.alive(), qPrintable(user.error()));
     const QList<Routine> routines = user.reachable();
     QVERIFY(!routines.isEmpty());
+    QStringList denied;
     for (const Routine& routine : routines) {
       for (const QString& call : callsOf(routine)) {
-        if (!user.survives(call))
+        if (!user.survives(call, &denied))
           QFAIL(qPrintable("the server went down on: " + call + "\n" + user.error()));
       }
     }
+    QVERIFY2(denied.isEmpty(), qPrintable(denied.join('\n')));
   }
 
   // A login role that is no program user reaches none of orafce.

@@ -6,7 +6,10 @@
 #   - a folder that somebody made beforehand is refused, not used, and the test cluster's
 #     command neither stops nor removes a folder that is not its own;
 #   - the local server is made whole or not at all, its passwords kept as SCRAM verifiers,
-#     its users' sessions limited;
+#     its users' sessions limited; a folder left by an unfinished make is made again, one that
+#     holds anything else is refused and kept;
+#   - the journal of a backup or restore that died is followed under its lock, and one that
+#     names a folder outside the server's is refused;
 #   - db/ loads from a source tree whose path holds spaces.
 #   tst_pgcluster.sh <source folder>
 set -euo pipefail
@@ -95,11 +98,46 @@ fi
 kill "$blocker_pid"
 blocker_pid=""
 
-# ---- the local server made whole
+# ---- a server folder that holds what no make left (a database moved aside) is kept
+kept="$work/kept"
+mkdir -p "$kept/data.before-restore-1/base"
+touch "$kept/data.before-restore-1/PG_VERSION"
+if TAVN_DEMO_ADMIN_PASSWORD=a TAVN_DEMO_TEACHER_PASSWORD=t \
+     pg_make_local_server "$kept" "$(pg_free_port)" >/dev/null 2>"$work/kept.err"; then
+  fail "a local server was made over a folder holding a database"
+fi
+[ -f "$kept/data.before-restore-1/PG_VERSION" ] || fail "the database moved aside was removed"
+grep -q "left as it is" "$work/kept.err" || fail "the refusal does not say why: $(cat "$work/kept.err")"
+
+# ---- a journal that cannot be followed, or whose run still holds the lock, changes nothing
+printf 'operation=restore\nstate=swapping\nold=../kept\n' >"$cluster/data.journal"
+if pg_finish_server_work "$cluster" 2>/dev/null; then
+  fail "a journal naming a folder outside the server's was followed"
+fi
+[ -d "$kept" ] && [ -f "$cluster/data/PG_VERSION" ] || fail "a refused journal changed folders"
+printf 'operation=restore\nstate=unpacking\nstaging=data.restore-x\n' >"$cluster/data.journal"
+mkdir "$cluster/data.restore-x"
+# The holder is the process that keeps the lock itself (a sleep that took over the shell).
+( exec 9<"$cluster"; flock 9; exec sleep 60 ) &
+holder=$!
+for _ in $(seq 50); do flock -n "$cluster" true && sleep 0.05 || break; done
+if pg_finish_server_work "$cluster" 2>/dev/null; then
+  fail "the journal of a run that holds the lock was followed"
+fi
+[ -d "$cluster/data.restore-x" ] || fail "the folder of a running restore was removed"
+kill "$holder"; wait "$holder" 2>/dev/null || true
+pg_finish_server_work "$cluster" >/dev/null || fail "the journal of a dead run was not followed"
+[ ! -e "$cluster/data.restore-x" ] && [ ! -e "$cluster/data.journal" ] \
+  || fail "the unpacked copy or the journal of a dead restore stays"
+
+# ---- the local server made whole, over a folder an unfinished make left
+mkdir -p "$server/data/base"
+touch "$server/.unfinished" "$server/initdb.log"
 admin_pw="Адмін's \"1\" \$HOME"
 teacher_pw='вчитель 2'
 TAVN_DEMO_ADMIN_PASSWORD=$admin_pw TAVN_DEMO_TEACHER_PASSWORD=$teacher_pw \
   pg_make_local_server "$server" "$(pg_free_port)" >/dev/null || fail "no local server"
+[ ! -e "$server/.unfinished" ] || fail "a whole server is still marked unfinished"
 tcp() {
   local user=$1 password=$2
   shift 2

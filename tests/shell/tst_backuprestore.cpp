@@ -1,6 +1,10 @@
 // Backup and restore of the local database server on a real throw-away cluster: the round
-// trip, archives crafted to escape the cluster or carry damage, a restored server that does not
-// start, the console command without a display.
+// trip, archives crafted to escape the cluster, carry damage or carry a server configuration,
+// a restored server that does not start, runs killed at every step and finished by the next
+// start of the program or of scripts/run, the console command without a display.
+#include <csignal>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -25,6 +29,7 @@
 #include "uArchiveEntries.h"
 #include "uInterfaceShared.h"
 #include "uRegistry.h"
+#include "uServerWork.h"
 
 using tavn::test::PrivateCluster;
 using tavn::test::ScopedDialogResponder;
@@ -100,6 +105,11 @@ class TestBackupRestore : public QObject {
   void craftedArchivesAreRefusedAndTheLiveClusterAnswers_data();
   void craftedArchivesAreRefusedAndTheLiveClusterAnswers();
   void restoredServerThatDoesNotStartRollsBack();
+  void configurationNeverComesFromTheArchive_data();
+  void configurationNeverComesFromTheArchive();
+  void killedRunIsFinishedOrRolledBackAtTheNextStart_data();
+  void killedRunIsFinishedOrRolledBackAtTheNextStart();
+  void secondRunWhileOneHoldsTheLockIsRefused();
   void consoleBackupWithoutDisplayMakesAnArchiveThatRestores();
   void preparationRefusesWhatCannotBeDone();
   void wizardsOpenOnlyWithAServerAndWithoutAConnection();
@@ -114,9 +124,18 @@ class TestBackupRestore : public QObject {
   bool backup(const QString& archive, QStringList* messages = nullptr);
   bool restore(const QString& archive, QStringList* messages = nullptr, int answerMs = 60000);
 
+  // Runs this binary as a victim that does the backup or restore and is killed at `step`.
+  bool runKilledAt(const QString& mode, const QString& archive, const QString& step);
+  // The next start: the program's windows or the run command; true when it got the journal
+  // dealt with.
+  bool startProgram();
+  bool startRunCommand();
+  QString journal() const { return cluster_.dataFolder() + QStringLiteral(".journal"); }
+
   PrivateCluster cluster_;
   QTemporaryDir work_;
-  QString good_;  // an archive of the cluster with rows 1..100
+  QString good_;     // an archive of the cluster with rows 1..100
+  QString noStart_;  // the same with a control file the server refuses
 };
 
 QString TestBackupRestore::scalar(const QString& sql) {
@@ -177,6 +196,11 @@ void TestBackupRestore::initTestCase() {
   QStringList messages;
   QVERIFY2(backup(good_, &messages), qPrintable(messages.join('\n')));
   QCOMPARE(messages, QStringList{QStringLiteral("Резервну копію бази даних створено")});
+  // A whole archive whose server does not start: a control file of zeros.
+  noStart_ = craft(good_, work_.filePath(QStringLiteral("nostart.bkp")), [](zip_t* zip) {
+    addText(zip, "global/pg_control", QByteArray(8192, '\0'), S_IFREG | 0600);
+  });
+  QVERIFY(!noStart_.isEmpty());
 }
 
 void TestBackupRestore::cleanupTestCase() { setServerFolder(QString()); }
@@ -275,6 +299,7 @@ void TestBackupRestore::craftedArchivesAreRefusedAndTheLiveClusterAnswers_data()
   QTest::newRow("corrupt checksum") << "crc" << "контрольні суми";
   QTest::newRow("no server version file") << "version" << "\"PG_VERSION\"";
   QTest::newRow("not a zip file") << "garbage" << "не zip-формат";
+  QTest::newRow("one name twice") << "duplicate" << "записи з однаковою назвою";
 }
 
 void TestBackupRestore::craftedArchivesAreRefusedAndTheLiveClusterAnswers() {
@@ -303,6 +328,20 @@ void TestBackupRestore::craftedArchivesAreRefusedAndTheLiveClusterAnswers() {
     const qsizetype at = bytes.indexOf(marker);
     QVERIFY(at > 0);
     bytes[at] = 'Y';
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+  } else if (kind == QLatin1StringView("duplicate")) {
+    // Two entries renamed to one name in the local headers and the directory alike.
+    crafted = craft(good_, copy, [](zip_t* zip) {
+      addText(zip, "pg_logical/twin-a", "a", S_IFREG | 0600, ZIP_CM_STORE);
+      addText(zip, "pg_logical/twin-b", "b", S_IFREG | 0600, ZIP_CM_STORE);
+    });
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.count("pg_logical/twin-b"), 2);
+    bytes.replace("pg_logical/twin-b", "pg_logical/twin-a");
     file.seek(0);
     file.write(bytes);
     file.close();
@@ -335,19 +374,206 @@ void TestBackupRestore::craftedArchivesAreRefusedAndTheLiveClusterAnswers() {
 void TestBackupRestore::restoredServerThatDoesNotStartRollsBack() {
   QVERIFY(exec(QStringLiteral("delete from pupils where id > 100; "
                               "insert into pupils values (600, 'до відновлення')")));
-  // A configuration the server refuses: the archive is whole, the server does not start.
-  const QString crafted =
-      craft(good_, work_.filePath(QStringLiteral("nostart.bkp")), [](zip_t* zip) {
-        addText(zip, "postgresql.auto.conf", "shared_buffers = 'nonsense'\n", S_IFREG | 0600);
-      });
-  QVERIFY(!crafted.isEmpty());
   QStringList messages;
-  QVERIFY(!restore(crafted, &messages, 5000));
+  QVERIFY(!restore(noStart_, &messages, 5000));
   QVERIFY2(messages.join('\n').contains(QStringLiteral("Повернено базу, що була до відновлення")),
            qPrintable(messages.join('\n')));
   QCOMPARE(scalar(QStringLiteral("select name from pupils where id = 600")),
            QStringLiteral("до відновлення"));
   QCOMPARE(siblings(), QStringList());
+}
+
+void TestBackupRestore::configurationNeverComesFromTheArchive_data() {
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QString>("query");
+  QTest::addColumn<QString>("expected");
+  const QByteArray marker = QFile::encodeName(work_.filePath(QStringLiteral("ran")));
+  QTest::newRow("archive command in postgresql.auto.conf")
+      << "postgresql.auto.conf"
+      << "archive_mode = on\narchive_command = 'touch " + marker + "'\n"
+      << "select setting from pg_settings where name = 'archive_mode'" << "off";
+  QTest::newRow("trust line in pg_hba.conf")
+      << "pg_hba.conf" << QByteArray("local all all trust\nhost all all 0.0.0.0/0 trust\n")
+      << "select count(*) from pg_hba_file_rules where address = '0.0.0.0'" << "0";
+  QTest::newRow("include in postgresql.conf")
+      << "postgresql.conf" << "include '" + marker + ".conf'\n"
+      << "select setting from pg_settings where name = 'work_mem'" << "4096";
+  QTest::newRow("recovery signal")
+      << "recovery.signal" << QByteArray()
+      << "select pg_is_in_recovery()::text" << "false";
+  QTest::newRow("a file of the archive's own") << "evil.conf" << QByteArray("x = 1\n")
+                                                << "select 1" << "1";
+}
+
+void TestBackupRestore::configurationNeverComesFromTheArchive() {
+  QFETCH(QString, entry);
+  QFETCH(QByteArray, text);
+  QFETCH(QString, query);
+  QFETCH(QString, expected);
+  // What an include would bring in, and what the restored server would run.
+  const QString marker = work_.filePath(QStringLiteral("ran"));
+  QFile included(marker + QStringLiteral(".conf"));
+  QVERIFY(included.open(QIODevice::WriteOnly));
+  included.write("work_mem = '77MB'\nport = 1\n");
+  included.close();
+  const QString file = QDir(cluster_.dataFolder()).filePath(entry);
+  QFile own(file);
+  const bool existed = own.open(QIODevice::ReadOnly);
+  const QByteArray before = own.readAll();
+  own.close();
+  // The archive carries the crafted file and, for a recovery, the command it would run.
+  const QString crafted = craft(good_, work_.filePath(QStringLiteral("conf.bkp")),
+                                [&](zip_t* zip) {
+                                  addText(zip, entry.toUtf8().constData(), text, S_IFREG | 0600);
+                                  if (entry == QLatin1StringView("recovery.signal"))
+                                    addText(zip, "postgresql.auto.conf",
+                                            "restore_command = 'touch " +
+                                                QFile::encodeName(marker) + "'\n",
+                                            S_IFREG | 0600);
+                                });
+  QVERIFY(!crafted.isEmpty());
+  QStringList messages;
+  QVERIFY2(restore(crafted, &messages), qPrintable(messages.join('\n')));
+  QCOMPARE(scalar(query), expected);
+  QVERIFY(!QFileInfo::exists(marker));
+  // The installation's own file stands, or none where it had none.
+  QCOMPARE(QFileInfo::exists(file), existed);
+  if (QFileInfo::exists(file)) {
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    QCOMPARE(own.readAll(), before);
+  }
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pupils")), QStringLiteral("100"));
+  QCOMPARE(siblings(), QStringList());
+}
+
+bool TestBackupRestore::runKilledAt(const QString& mode, const QString& archive,
+                                    const QString& step) {
+  QProcess victim;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TST_KILL_MODE"), mode);
+  environment.insert(QStringLiteral("TST_KILL_ARCHIVE"), archive);
+  environment.insert(QStringLiteral("TST_KILL_AT"), step);
+  victim.setProcessEnvironment(environment);
+  victim.start(QCoreApplication::applicationFilePath(), {});
+  if (!victim.waitForFinished(300000)) return false;
+  const bool killed = victim.exitStatus() == QProcess::CrashExit;
+  if (!killed) qWarning() << "the run was not killed:" << victim.readAllStandardError();
+  return killed;
+}
+
+bool TestBackupRestore::startProgram() {
+  QProcess program;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(TAVN_PROGRAM_FILE), {});
+  if (!program.waitForStarted()) return false;
+  // The program deals with the journal before its splash; then it waits for the user.
+  QDeadlineTimer deadline(180000);
+  while (QFileInfo::exists(journal()) && !deadline.hasExpired() &&
+         program.state() == QProcess::Running)
+    program.waitForFinished(200);
+  const bool done = !QFileInfo::exists(journal());
+  program.kill();
+  program.waitForFinished();
+  return done;
+}
+
+bool TestBackupRestore::startRunCommand() {
+  // scripts/run finds the server in "<TAVN_DATA_HOME>/server": there a link to the cluster's
+  // folder; it starts a program that does nothing.
+  QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tavn-run-XXXXXX"));
+  // The server's account (as root: postgres) passes through it to the cluster.
+  QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadGroup | QFile::ExeGroup |
+                                         QFile::ReadOther | QFile::ExeOther);
+  QDir().mkpath(home.filePath(QStringLiteral("data")));
+  QDir().mkpath(home.filePath(QStringLiteral("xdg")));
+  QFile::link(QFileInfo(cluster_.dataFolder()).absolutePath(),
+              home.filePath(QStringLiteral("data/server")));
+  QProcess run;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TAVN_PROGRAM"), QStringLiteral("/bin/true"));
+  environment.insert(QStringLiteral("TAVN_DATA_HOME"), home.filePath(QStringLiteral("data")));
+  environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.filePath(QStringLiteral("xdg")));
+  run.setProcessEnvironment(environment);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(qEnvironmentVariable("TAVN_SOURCE_DIR") + QStringLiteral("/scripts/run"), {});
+  const bool ended = run.waitForFinished(300000);
+  const QString output = QString::fromUtf8(run.readAll());
+  if (!ended || run.exitCode() != 0) qWarning() << "scripts/run:" << output;
+  return ended && run.exitCode() == 0 && !QFileInfo::exists(journal());
+}
+
+void TestBackupRestore::killedRunIsFinishedOrRolledBackAtTheNextStart_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<bool>("starts");  // whether the archive's server starts
+  QTest::addColumn<QString>("step");
+  QTest::addColumn<QString>("next");  // "program" or "run"
+  QTest::addColumn<bool>("restored");
+  QTest::newRow("unpacked, program") << "restore" << true << "restore-unpacked" << "program"
+                                     << false;
+  QTest::newRow("server stopped, run") << "restore" << true << "restore-stopped" << "run"
+                                       << false;
+  QTest::newRow("between the renames, program")
+      << "restore" << true << "restore-moved-aside" << "program" << false;
+  QTest::newRow("between the renames, run")
+      << "restore" << true << "restore-moved-aside" << "run" << false;
+  QTest::newRow("swapped, run") << "restore" << true << "restore-swapped" << "run" << false;
+  QTest::newRow("started, program") << "restore" << true << "restore-started" << "program"
+                                    << false;
+  QTest::newRow("confirmed, program") << "restore" << true << "restore-confirmed" << "program"
+                                      << true;
+  QTest::newRow("confirmed, run") << "restore" << true << "restore-confirmed" << "run" << true;
+  QTest::newRow("rollback begun, program")
+      << "restore" << false << "restore-rollback" << "program" << false;
+  QTest::newRow("between the rollback's renames, run")
+      << "restore" << false << "restore-rolled-aside" << "run" << false;
+  QTest::newRow("backup, server stopped, program")
+      << "backup" << true << "backup-stopped" << "program" << false;
+  QTest::newRow("backup, archive written, run")
+      << "backup" << true << "backup-written" << "run" << false;
+}
+
+void TestBackupRestore::killedRunIsFinishedOrRolledBackAtTheNextStart() {
+  QFETCH(QString, mode);
+  QFETCH(bool, starts);
+  QFETCH(QString, step);
+  QFETCH(QString, next);
+  QFETCH(bool, restored);
+  QVERIFY(exec(QStringLiteral("delete from pupils where id > 100; "
+                              "insert into pupils values (900, 'до перерви')")));
+  const QString folder = work_.filePath(QStringLiteral("killed-") + QString::number(qHash(step)));
+  QVERIFY(QDir().mkpath(folder));
+  const QString archive =
+      mode == QLatin1StringView("backup") ? folder + QStringLiteral("/new.bkp")
+                                          : (starts ? good_ : noStart_);
+  QVERIFY(runKilledAt(mode, archive, step));
+  // The run left its journal behind, and the server may be down or its folder moved.
+  QVERIFY(QFileInfo::exists(journal()));
+  QVERIFY(next == QLatin1StringView("program") ? startProgram() : startRunCommand());
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pupils where id = 900")),
+           restored ? QStringLiteral("0") : QStringLiteral("1"));
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pupils where id <= 100")),
+           QStringLiteral("100"));
+  QCOMPARE(siblings(), QStringList());
+  // Nothing of an unfinished archive stays beside it.
+  QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+           QStringList());
+}
+
+void TestBackupRestore::secondRunWhileOneHoldsTheLockIsRefused() {
+  QVERIFY(exec(QStringLiteral("delete from pupils where id > 100; "
+                              "insert into pupils values (900, 'до перерви')")));
+  shell::TServerWorkJournal first(cluster_.dataFolder());
+  QVERIFY(first.Lock());
+  QStringList messages;
+  QVERIFY(!restore(good_, &messages));
+  QVERIFY2(messages.join('\n').contains(QStringLiteral("вже виконує інша програма")),
+           qPrintable(messages.join('\n')));
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pupils where id = 900")),
+           QStringLiteral("1"));
 }
 
 void TestBackupRestore::consoleBackupWithoutDisplayMakesAnArchiveThatRestores() {
@@ -532,5 +758,34 @@ void TestBackupRestore::restoreWizardAsksForTheKeptPassword() {
   }
 }
 
-TAVN_TEST_MAIN(TestBackupRestore)
+// The victim of the fault injection: a backup or restore in a process of its own, killed
+// when it reaches the step TST_KILL_AT (it must never get to its end).
+int runVictim(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const QByteArray at = qgetenv("TST_KILL_AT");
+  FakeConnection connection;
+  QStringList messages;
+  shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
+  engine.ArchiveFileName = qEnvironmentVariable("TST_KILL_ARCHIVE");
+  engine.AnswerTimeoutMs = 5000;
+  engine.OnStep = [&at](const char* step) {
+    if (at == step) ::raise(SIGKILL);
+  };
+  if (qgetenv("TST_KILL_MODE") == "backup")
+    engine.PrepareBackUpDatabase(QString()) && engine.BackUpDatabase();
+  else
+    engine.PrepareRestore() && engine.RestoreDatabase();
+  std::fprintf(stderr, "%s\n", qPrintable(messages.join('\n')));
+  return 3;
+}
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsSet("TST_KILL_AT")) return runVictim(argc, argv);
+  ::tavn::test::prepareTestEnvironment();
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);
+  TestBackupRestore tc;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_backuprestore.moc"

@@ -76,6 +76,8 @@ class TestPlugins : public QObject {
   void itemsStandWhereTheFunctionsSayWithTheirIcons();
   void aClickPassesTheIdTheItemAndTheSession();
   void aFolderOthersMayChangeIsNotRead();
+  void aFolderAboveOthersMayChangeIsNotRead();
+  void aFolderSwappedAfterItsCheckLoadsWhatWasChecked();
   void theMainWindowLoadsThemAndTheLogonGoesOn();
 
  private:
@@ -190,6 +192,53 @@ void TestPlugins::aFolderOthersMayChangeIsNotRead() {
   relative.LoadPlugins(QStringLiteral("plugins"), QStringLiteral("\"TAVN\""));
   QCOMPARE(relative.Plugins().GetCount(), 0);
   QVERIFY(w.toolbar->actions().isEmpty());
+}
+
+// Another user who may write a folder above the plug-ins could put a folder of his own in the
+// place of theirs.
+void TestPlugins::aFolderAboveOthersMayChangeIsNotRead() {
+  const QString above = folder_.filePath(QStringLiteral("above"));
+  const QString inner = above + QStringLiteral("/plugins");
+  QVERIFY(QDir().mkpath(inner));
+  QVERIFY(::chmod(QFile::encodeName(inner).constData(), 0700) == 0);
+  QVERIFY(place(QStringLiteral("test_plugin_new.zlv"), inner, QStringLiteral("a.zlv")));
+  QVERIFY(::chmod(QFile::encodeName(above).constData(), 0777) == 0);
+  Window w;
+  TMainFormPluginsHelper host(&w.window, w.help, [] { return nullptr; });
+  host.LoadPlugins(inner, QStringLiteral("\"TAVN\""));
+  QCOMPARE(host.Plugins().GetCount(), 0);
+  QCOMPARE(host.LoadProblems().size(), 1);
+  QVERIFY2(host.LoadProblems().first().contains(QStringLiteral("папку над нею")),
+           qPrintable(host.LoadProblems().first()));
+  // The same folder with the one above closed again is read.
+  QVERIFY(::chmod(QFile::encodeName(above).constData(), 0755) == 0);
+  TMainFormPluginsHelper again(&w.window, w.help, [] { return nullptr; });
+  again.LoadPlugins(inner, QStringLiteral("\"TAVN\""));
+  QCOMPARE(again.Plugins().GetCount(), 1);
+}
+
+// The folder that was checked is the one read and loaded from, even when another takes its
+// name between the check and the load.
+void TestPlugins::aFolderSwappedAfterItsCheckLoadsWhatWasChecked() {
+  const QString base = folder_.filePath(QStringLiteral("swapped"));
+  const QString checked = base + QStringLiteral("/plugins");
+  QVERIFY(QDir().mkpath(checked));
+  QVERIFY(::chmod(QFile::encodeName(checked).constData(), 0700) == 0);
+  QVERIFY(place(QStringLiteral("test_plugin_old.zlv"), checked, QStringLiteral("a.zlv")));
+  Window w;
+  TMainFormPluginsHelper host(&w.window, w.help, [] { return nullptr; });
+  host.OnFolderChecked = [&](const QString& folder) {
+    QVERIFY(QDir().rename(folder, base + QStringLiteral("/moved")));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(place(QStringLiteral("test_plugin_new.zlv"), folder, QStringLiteral("a.zlv")));
+    QVERIFY(place(QStringLiteral("test_plugin_throwing.zlv"), folder, QStringLiteral("b.zlv")));
+  };
+  host.LoadPlugins(checked, QStringLiteral("\"TAVN\""));
+  QCOMPARE(host.Plugins().GetCount(), 1);
+  forms::TFileVersionInfo info;
+  host.Plugins().GetPluginInfo(0)->GetVersionInfo(info);
+  QCOMPARE(info.FileVersion, QStringLiteral("1.9.0.0"));
+  QCOMPARE(host.LoadProblems(), QStringList());
 }
 
 void TestPlugins::theMainWindowLoadsThemAndTheLogonGoesOn() {

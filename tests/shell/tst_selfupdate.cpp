@@ -3,8 +3,9 @@
 // a small program of two versions in a folder of the test (a blank in its name): an equal
 // version does nothing, an older database is refused, a newer one without a stored file asks
 // for a manual update, a signed newer file replaces the program and restarts it, and a file
-// whose body or signature was changed, or that carries no signature, another version or no
-// key to check it, is refused with the old program left working.
+// whose body or signature was changed, that carries no signature, another version or no key
+// to check it, or that the publisher signed for another product or another program, is
+// refused with the old program left working.
 #include <QtTest>
 
 #include <openssl/evp.h>
@@ -20,6 +21,7 @@
 #include "fVersionOperation.h"
 #include "uApplication.h"
 #include "uIniFile.h"
+#include "uProgramSignature.h"
 
 using namespace tavn::test;
 
@@ -242,6 +244,14 @@ class TestSelfUpdate : public QObject {
     QTest::newRow("no key") << "signed" << false
                             << "Не задано відкритий ключ для перевірки підпису програми.\n"
                                "Оновлення програми з бази даних неможливе.";
+    QTest::newRow("signed for another product")
+        << "other product" << true
+        << "Підпис файлу програми в базі даних невірний.\nОновлення програми з бази даних "
+           "неможливе.";
+    QTest::newRow("signed for another program")
+        << "other program" << true
+        << "Підпис файлу програми в базі даних невірний.\nОновлення програми з бази даних "
+           "неможливе.";
     QTest::newRow("signed, another version")
         << "other version" << true
         << "Файл програми в базі даних має версію [1.0.0.1] замість [1.0.0.2].\nОновлення "
@@ -253,7 +263,11 @@ class TestSelfUpdate : public QObject {
     QFETCH(bool, withKey);
     QFETCH(QString, message);
     const QByteArray body = stored == "other version" ? v1_ : v2_;
-    QByteArray signature = publisher_.sign(body);
+    // The publisher signs for the product and the program that runs here (this test).
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QByteArray signature = publisher_.sign(shell::SignedProgramData(
+        stored == "other product" ? "ZELVO" : "TAVN", stored == "other program" ? "tavnadmin" : self,
+        body));
     if (stored == "changed signature") signature = flipped(signature);
     if (stored == "unsigned") signature = QByteArray();
     storeProgram("1.0.0.2", "1.0.0.2", stored == "changed body" ? flipped(body) : body, signature);
@@ -337,6 +351,9 @@ class TestSelfUpdate : public QObject {
                                        << "Підпис файлу програми в базі даних невірний.";
     QTest::newRow("no signature") << "1.0.0.2" << "unsigned" << true << true << false
                                   << "Файл програми в базі даних не підписано.";
+    QTest::newRow("signed for another product")
+        << "1.0.0.2" << "other product" << true << true << false
+        << "Підпис файлу програми в базі даних невірний.";
     QTest::newRow("no key") << "1.0.0.2" << "signed" << false << true << false
                             << "Не задано відкритий ключ для перевірки підпису програми.";
   }
@@ -348,7 +365,8 @@ class TestSelfUpdate : public QObject {
     QFETCH(bool, autoUpdate);
     QFETCH(bool, replaced);
     QFETCH(QString, shown);
-    QByteArray signature = publisher_.sign(v2_);
+    QByteArray signature = publisher_.sign(shell::SignedProgramData(
+        stored == "other product" ? "ZELVO" : "TAVN", "tavnprobe", v2_));
     if (stored == "changed signature") signature = flipped(signature);
     if (stored == "unsigned") signature = QByteArray();
     storeProgram(expected, "1.0.0.2",

@@ -282,6 +282,90 @@ class TestUserAdmin : public QObject {
     QVERIFY(inAdminRole(admin_));
   }
 
+  // A switched-off administrator administers nothing, so he keeps no right alive: with the only
+  // other administrator switched off, nobody takes operation 1 from himself.
+  void switchedOffAdministratorDoesNotCount() {
+    const QString name = login("SPARE");
+    made_ << name;
+    const auto holders = [] {
+      return TestDatabase::instance().value(
+          "select pck_user_management_shared.get_admin_count('UAADMIN00001', '1', 1)");
+    };
+    work([&] { addUser("UASPARE00001", name, "Пароль 5", 1); });
+    work([] { setRight("UASPARE00001", 1, 1); });
+    QCOMPARE(holders(), QString("2"));
+    work([] { editUser("UASPARE00001", 0); });
+    QCOMPARE(holders(), QString("1"));
+    QCOMPARE(oraCode([] {
+               OraQueryExecute("begin pck_user_management_shared.del_um_valid_user_operation("
+                               "i_user_usergroup_id => 'UAADMIN00001', i_operation_id => 1); "
+                               "end;",
+                               {}, dmMain->ossnMain, {});
+             }),
+             20110);
+    dmMain->ossnMain->Rollback();
+    QVERIFY(inAdminRole(admin_));
+    work([] { editUser("UASPARE00001", 1); });
+    QCOMPARE(holders(), QString("2"));
+    work([] { dropUser("UASPARE00001"); });
+  }
+
+  // A password is only ever set on the login role of a program user's account: never on the
+  // group role every user's rights come through, nor on a member of it without an account.
+  void passwordGoesOnlyToAProgramUsersRole() {
+    TestDatabase& db = TestDatabase::instance();
+    const QString stray = db.createUser("ua_stray", kPassword, {"tavn_user"});
+    const QString newPassword = "Чужий 7";
+    for (const QString& role : {QString("tavn_user"), QString("TAVN_USER"), stray}) {
+      QCOMPARE(oraCode([&] {
+                 OraQueryExecute("begin pck_um_admin_shared.change_user_password(i_login => "
+                                 ":l, i_new_password => :p); end;",
+                                 {"l", "p"}, dmMain->ossnMain,
+                                 {role, ora::ScramPasswordVerifier(newPassword)});
+               }),
+               20114);
+      dmMain->ossnMain->Rollback();
+    }
+    QCOMPARE(db.value("select rolpassword is null from pg_authid where rolname = 'tavn_user'"),
+             QString("t"));
+    QVERIFY(canLogOn(stray, kPassword));
+    QVERIFY(!canLogOn(stray, newPassword));
+  }
+
+  // Only what the server keeps as a SCRAM verifier is taken; a text that merely looks like one
+  // the server would store as a password in clear.
+  void onlyRealScramVerifiersAreTaken_data() {
+    QTest::addColumn<QString>("verifier");
+    QTest::addColumn<bool>("taken");
+    const QString key = QString(43, 'A') + "=";
+    QTest::newRow("made by the client") << ora::ScramPasswordVerifier("Новий 6") << true;
+    QTest::newRow("short keys") << "SCRAM-SHA-256$4096:c2FsdA==$YQ==:Yg==" << false;
+    QTest::newRow("keys without padding")
+        << "SCRAM-SHA-256$4096:c2FsdA==$" + QString(43, 'A') + ":" + QString(43, 'A') << false;
+    QTest::newRow("salt not Base64") << "SCRAM-SHA-256$4096:abc$" + key + ":" + key << false;
+    QTest::newRow("no iterations") << "SCRAM-SHA-256$0:c2FsdA==$" + key + ":" + key << false;
+    QTest::newRow("another method") << "md5" + QString(32, 'a') << false;
+    QTest::newRow("clear text") << "Новий 6" << false;
+  }
+
+  void onlyRealScramVerifiersAreTaken() {
+    QFETCH(QString, verifier);
+    QFETCH(bool, taken);
+    const auto change = [&](const QString& text) {
+      OraQueryExecute("begin pck_um_admin_shared.change_user_password(i_login => :l, "
+                      "i_new_password => :p); end;",
+                      {"l", "p"}, dmMain->ossnMain, {plain_, text});
+      dmMain->ossnMain->Commit();
+    };
+    const int code = oraCode([&] { change(verifier); });
+    dmMain->ossnMain->Rollback();
+    QCOMPARE(code, taken ? 0 : 20115);
+    QCOMPARE(canLogOn(plain_, "Новий 6"), taken);
+    QVERIFY(!canLogOn(plain_, verifier));
+    QCOMPARE(canLogOn(plain_, kPassword), !taken);
+    if (taken) change(ora::ScramPasswordVerifier(kPassword));
+  }
+
   // Membership of um_tavn_admin follows operation 1, however the user gets it.
   void administratorRoleFollowsTheRight() {
     const QString name = login("ZAVUCH");

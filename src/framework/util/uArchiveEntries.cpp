@@ -52,6 +52,9 @@ QString damagedText(const QString& fileName, int code) {
     case ZIP_ER_NOENT:
     case ZIP_ER_OPEN:
     case ZIP_ER_READ: what = QStringLiteral("Файл архіву не вдалося прочитати"); break;
+    // The library refuses an archive whose directory names one entry twice.
+    case ZIP_ER_EXISTS: what = QStringLiteral("Файл архіву містить два записи з однаковою назвою"); break;
+    case ZIP_ER_INCONS: what = QStringLiteral("Файл архіву пошкоджений"); break;
     default: what = QStringLiteral("Файл архіву неповний");
   }
   return QFileInfo(fileName).fileName() + QStringLiteral(" - ") + what;
@@ -102,6 +105,9 @@ ArchiveCheck listEntries(zip_t* zip, const ArchiveRules& rules, QList<Entry>& en
     kind.insert(entry.Path);
     if (!entry.Folder && !entry.Path.contains('/') &&
         rules.SkipRootFiles.contains(entry.Path))
+      continue;
+    if (!rules.OnlyRootEntries.isEmpty() &&
+        !rules.OnlyRootEntries.contains(entry.Path.section('/', 0, 0)))
       continue;
     check.TotalBytes += qint64(entry.Size);
     entries << entry;

@@ -30,6 +30,9 @@ struct ArchiveRules {
   QStringList SkipRootFiles;
   // Files that must be in the archive.
   QStringList RequiredFiles;
+  // When not empty, only entries below these top-level names (files or folders) are unpacked
+  // and counted; every other entry is still checked, then passed over.
+  QStringList OnlyRootEntries;
 };
 
 // Called with the percent done; false asks to stop.

@@ -31,6 +31,7 @@
 #include "uFileUtils.h"
 #include "uInterfaceShared.h"
 #include "uLocalServer.h"
+#include "uServerWork.h"
 #include "uVersionInfo.h"
 
 namespace shell {
@@ -97,6 +98,59 @@ void giveToOwnerOf(const QString& folder, const QString& like) {
   while (all.hasNext()) give(all.next());
 }
 
+// What of a cluster's folder is the data proper: the only entries a restore takes from an
+// archive. The server's configuration (postgresql.conf, postgresql.auto.conf, pg_hba.conf, an
+// included file, the certificate), recovery and signal files and anything else stay the
+// installation's own: an archive could carry an archive_command, a "trust" line or a recovery
+// that runs a command.
+const QStringList kDataProper = {
+    QStringLiteral("PG_VERSION"),   QStringLiteral("base"),         QStringLiteral("global"),
+    QStringLiteral("pg_commit_ts"), QStringLiteral("pg_dynshmem"),  QStringLiteral("pg_logical"),
+    QStringLiteral("pg_multixact"), QStringLiteral("pg_notify"),    QStringLiteral("pg_replslot"),
+    QStringLiteral("pg_serial"),    QStringLiteral("pg_snapshots"), QStringLiteral("pg_stat"),
+    QStringLiteral("pg_stat_tmp"),  QStringLiteral("pg_subtrans"),  QStringLiteral("pg_tblspc"),
+    QStringLiteral("pg_twophase"),  QStringLiteral("pg_wal"),       QStringLiteral("pg_xact")};
+
+// Entries of the live cluster that are neither data nor configuration: the running server's
+// own files, recovery and signal files, logs.
+bool isRunOrRecoveryFile(const QString& name) {
+  static const QStringList names = {
+      QStringLiteral("postmaster.pid"),  QStringLiteral("postmaster.opts"),
+      QStringLiteral("backup_label"),    QStringLiteral("tablespace_map"),
+      QStringLiteral("current_logfiles"), QStringLiteral("server.log"),
+      QStringLiteral("log"),             QStringLiteral("pg_log")};
+  return names.contains(name) || name.endsWith(QLatin1StringView(".signal")) ||
+         name.startsWith(QLatin1StringView(".s.PGSQL."));
+}
+
+bool copyTree(const QString& from, const QString& to) {
+  const QFileInfo info(from);
+  if (info.isDir()) {
+    if (::mkdir(QFile::encodeName(to).constData(), 0700) != 0) return false;
+    const QStringList names =
+        QDir(from).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names)
+      if (!copyTree(from + '/' + name, to + '/' + name)) return false;
+    return true;
+  }
+  // QFile::copy keeps the permissions (the key stays its owner's alone).
+  return info.isFile() && QFile::copy(from, to);
+}
+
+// The installation's own configuration, from the live cluster into the unpacked copy.
+bool copyConfiguration(const QString& live, const QString& staging, QString* failed) {
+  const QStringList names =
+      QDir(live).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& name : names) {
+    if (kDataProper.contains(name) || isRunOrRecoveryFile(name)) continue;
+    if (!copyTree(live + '/' + name, staging + '/' + name)) {
+      *failed = name;
+      return false;
+    }
+  }
+  return true;
+}
+
 QString readVersionFile(const QString& folder) {
   QFile file(QDir(folder).filePath(QStringLiteral("PG_VERSION")));
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -140,6 +194,32 @@ TDbBackup::TDbBackup(QProgressBar* totalBar, QProgressBar* detailBar, QWidget* t
 TDbBackup::~TDbBackup() { endProgress(); }
 
 qint64 TDbBackup::Megabytes(qint64 bytes) { return (bytes + kMegabyte - 1) / kMegabyte; }
+
+// ---- the journal ---------------------------------------------------------------------------
+
+bool TDbBackup::openJournal() {
+  journal_ = std::make_unique<TServerWorkJournal>(serverPath_);
+  if (!journal_->Lock()) {
+    journal_.reset();
+    ShowMessage(QStringLiteral("Операцію перервано. Резервне копіювання або відновлення бази "
+                               "вже виконує інша програма."),
+                kError);
+    return false;
+  }
+  const TServerWorkOutcome left = FinishServerWork(*journal_);
+  if (left.Found) ShowMessage(left.Message, left.Finished ? 2 : kError);
+  if (left.Found && !left.Finished) {
+    journal_.reset();
+    return false;
+  }
+  return true;
+}
+
+void TDbBackup::closeJournal() {
+  if (!journal_) return;
+  journal_->Remove();
+  journal_.reset();
+}
 
 // ---- dialogs and messages ------------------------------------------------------------------
 
@@ -472,6 +552,16 @@ void TDbBackup::begin(int mode, const QString& totalPrefix) {
 
 bool TDbBackup::BackUpDatabase() {
   begin(BackupMode, QStringLiteral("Створення резервної копії; сумарно"));
+  // The journal tells the next start that the server may stand stopped and which folder holds
+  // an unfinished archive.
+  QMap<QString, QString> journal{{QStringLiteral("operation"), QStringLiteral("backup")}};
+  if (!openJournal() || !journal_->Write(journal)) {
+    if (journal_) ShowMessage(QStringLiteral("Операцію перервано. Журнал операції не вдалося "
+                                             "записати поруч із папкою сервера"), kError);
+    journal_.reset();
+    endProgress();
+    return false;
+  }
 
   const QString service = GetServiceName();
   const int state = util::GetServiceState(service);
@@ -480,12 +570,15 @@ bool TDbBackup::BackUpDatabase() {
     // A server that was stopped is started first: whatever it left unfinished is completed
     // before its files are copied.
     if (!util::StartServiceByName(service)) {
+      closeJournal();
       endProgress();
       throw ENotStartServer();
     }
   }
   setDetail(QStringLiteral("Зупинка сервера"), 50);
   if (!stopServer()) {
+    if (util::GetServiceState(service) != util::SERVICE_RUNNING) restartServer();
+    closeJournal();
     endProgress();
     return false;
   }
@@ -498,6 +591,11 @@ bool TDbBackup::BackUpDatabase() {
   const QString fresh = work.isEmpty() ? QString() : work + QLatin1Char('/') + target.fileName();
 
   bool result = !fresh.isEmpty();
+  if (result) {
+    journal.insert(QStringLiteral("work"), work);
+    result = journal_->Write(journal);
+  }
+  step("backup-stopped");
   if (!result) {
     skipped_ << ArchiveFileName + QStringLiteral(" - помилка при створенні.");
     error_ = true;
@@ -508,6 +606,7 @@ bool TDbBackup::BackUpDatabase() {
   stage_ = StageZip;
   lastPercent_ = -1;
   if (result) result = writeArchive(fresh) && !cancelled_ && !error_;
+  if (result) step("backup-written");
   if (result) {
     setTotal(75);
     setDetail(QStringLiteral("Перевірка валідності"), 0);
@@ -550,6 +649,8 @@ bool TDbBackup::BackUpDatabase() {
 
   stage_ = StageRestart;
   if (!restartServer()) result = false;
+  else closeJournal();
+  journal_.reset();
   reportResults();
   reconnectIfNeeded();
   endProgress();
@@ -637,6 +738,7 @@ bool TDbBackup::PrepareRestore() {
 bool TDbBackup::restoreInto(const QString& staging) {
   util::ArchiveRules rules;
   rules.SkipRootFiles = {QString::fromLatin1(kInfoName)};
+  rules.OnlyRootEntries = kDataProper;
   rules.RequiredFiles = {QStringLiteral("PG_VERSION"), QStringLiteral("global/pg_control")};
   util::ArchiveCheck check = util::ExtractArchive(ArchiveFileName, staging, rules, [this](int percent) {
     setProgress(percent);
@@ -667,6 +769,15 @@ bool TDbBackup::restoreInto(const QString& staging) {
     error_ = true;
     return false;
   }
+  QString failed;
+  if (!copyConfiguration(serverPath_, staging, &failed)) {
+    ShowMessage(QStringLiteral("Операцію перервано. Файл налаштувань сервера \"%1\" не вдалося "
+                               "скопіювати до відновленої бази.")
+                    .arg(failed),
+                kError);
+    error_ = true;
+    return false;
+  }
   return true;
 }
 
@@ -679,8 +790,22 @@ bool TDbBackup::RestoreDatabase() {
       grids::SetDetailCaption(QStringLiteral("Дочекайтесь відновлення роботи сервера."));
     }
   };
+  const auto giveUp = [&](const QString& message) {
+    if (!message.isEmpty()) ShowMessage(message, kError);
+    cancelled();
+    journal_.reset();
+    endProgress();
+    return false;
+  };
+  if (!openJournal()) return giveUp(QString());
   const QString live = serverPath_;
-  const QFileInfo liveInfo(live);
+  // The restored cluster gets the installation's configuration: without a live cluster to
+  // take it from, nothing is restored.
+  if (!QFileInfo(QDir(live).filePath(QStringLiteral("postgresql.conf"))).isFile() ||
+      readVersionFile(live).isEmpty())
+    return giveUp(QStringLiteral("Операцію перервано. У папці сервера %1 немає робочої бази "
+                                 "даних з її налаштуваннями.")
+                      .arg(live));
   // Unpacked beside the live cluster, on the same file system, while the server still runs:
   // a refused or damaged archive never stops it.
   setTotal(5);
@@ -688,94 +813,118 @@ bool TDbBackup::RestoreDatabase() {
   stage_ = StageCheck;
   lastPercent_ = -1;
   const QString staging = makePrivateFolder(live + QStringLiteral(".restore"));
-  if (staging.isEmpty()) {
-    ShowMessage(QStringLiteral("Операцію перервано. Не вдалося створити папку для відновлення "
-                               "поруч із папкою сервера"),
-                kError);
-    cancelled();
-    endProgress();
-    return false;
+  if (staging.isEmpty())
+    return giveUp(QStringLiteral("Операцію перервано. Не вдалося створити папку для відновлення "
+                                 "поруч із папкою сервера"));
+  QMap<QString, QString> journal{{QStringLiteral("operation"), QStringLiteral("restore")},
+                                 {QStringLiteral("state"), QStringLiteral("unpacking")},
+                                 {QStringLiteral("staging"), QFileInfo(staging).fileName()}};
+  if (!journal_->Write(journal)) {
+    QDir(staging).removeRecursively();
+    return giveUp(QStringLiteral("Операцію перервано. Журнал операції не вдалося записати поруч "
+                                 "із папкою сервера"));
   }
+  const auto dropStaging = [&] {
+    QDir(staging).removeRecursively();
+    journal_->Remove();
+  };
   setTotal(25);
   setDetail(QStringLiteral("Розархівування"), 0);
   stage_ = StageZip;
   lastPercent_ = -1;
   if (!restoreInto(staging)) {
-    QDir(staging).removeRecursively();
-    cancelled();
+    dropStaging();
     reportResults();
-    endProgress();
-    return false;
+    return giveUp(QString());
   }
   ::chmod(QFile::encodeName(staging).constData(), 0700);
-  if (liveInfo.exists()) giveToOwnerOf(staging, live);
+  giveToOwnerOf(staging, live);
+  step("restore-unpacked");
 
-  setDetail(QStringLiteral("Зупинка сервера"), 50);
-  if (liveInfo.exists() && !stopServer()) {
-    QDir(staging).removeRecursively();
-    cancelled();
-    endProgress();
-    return false;
+  // From here the journal names the folder the live cluster steps aside to: whatever stops
+  // the run, the next start finds one of the two and brings it back.
+  const QString old = journal_->FreeSibling(QStringLiteral(".before-restore-"));
+  journal.insert(QStringLiteral("state"), QStringLiteral("swapping"));
+  journal.insert(QStringLiteral("old"), QFileInfo(old).fileName());
+  if (!journal_->Write(journal)) {
+    dropStaging();
+    return giveUp(QStringLiteral("Операцію перервано. Журнал операції не вдалося записати поруч "
+                                 "із папкою сервера"));
   }
+  setDetail(QStringLiteral("Зупинка сервера"), 50);
+  if (!stopServer()) {
+    dropStaging();
+    if (util::GetServiceState(live) != util::SERVICE_RUNNING) restartServer();
+    return giveUp(QString());
+  }
+  step("restore-stopped");
 
   setTotal(95);
   setDetail(QStringLiteral("Відновлення роботи сервера"), 50);
   stage_ = StageRestart;
-  // The swap: the live cluster steps aside under a free name, the restored one takes its
-  // place. Both renames refuse to replace anything.
-  QString old;
-  if (liveInfo.exists()) {
-    old = freeName(live + QStringLiteral(".before-restore-"));
-    if (!renameNoReplace(live, old)) {
-      ShowMessage(QStringLiteral("Операцію перервано. Папку сервера не вдалося перейменувати"),
-                  kError);
-      QDir(staging).removeRecursively();
-      restartServer();
-      endProgress();
-      return false;
-    }
-  }
-  if (!renameNoReplace(staging, live)) {
-    if (!old.isEmpty()) renameNoReplace(old, live);
-    QDir(staging).removeRecursively();
-    ShowMessage(QStringLiteral("Операцію перервано. Папку сервера не вдалося замінити"), kError);
+  // The swap: the live cluster steps aside, the restored one takes its place. Both renames
+  // refuse to replace anything.
+  if (!renameNoReplace(live, old)) {
+    dropStaging();
     restartServer();
-    endProgress();
-    return false;
+    return giveUp(QStringLiteral("Операцію перервано. Папку сервера не вдалося перейменувати"));
   }
+  step("restore-moved-aside");
+  if (!renameNoReplace(staging, live)) {
+    if (renameNoReplace(old, live)) {
+      dropStaging();
+      restartServer();
+    }
+    return giveUp(QStringLiteral("Операцію перервано. Папку сервера не вдалося замінити"));
+  }
+  step("restore-swapped");
 
   const QString service = GetServiceName();
   const bool started = util::StartServiceByName(service) &&
                        LocalServerAnswers(service, AnswerTimeoutMs);
-  if (!started) {
-    // The restored server does not answer: it steps aside again and the old one comes back.
-    util::StopServiceByName(service);
-    bool back = false;
-    if (!old.isEmpty()) {
-      const QString failed = freeName(live + QStringLiteral(".failed-restore-"));
-      back = renameNoReplace(live, failed) && renameNoReplace(old, live);
-      if (back) {
-        QDir(failed).removeRecursively();
-        back = util::StartServiceByName(service) && LocalServerAnswers(service, AnswerTimeoutMs);
-      }
+  if (started) {
+    step("restore-started");
+    // The restored server answers: only now the old cluster goes.
+    journal.insert(QStringLiteral("state"), QStringLiteral("confirmed"));
+    if (journal_->Write(journal)) {
+      step("restore-confirmed");
+      QDir(old).removeRecursively();
+      closeJournal();
     }
-    ShowMessage(
-        back ? QStringLiteral("Відновлена з резервної копії база не запустилася. Повернено базу, "
-                              "що була до відновлення; вона працює.")
-             : QStringLiteral("Відновлена з резервної копії база не запустилася, і попередню базу "
-                              "не вдалося запустити. Попередня база збережена в папці ") +
-                   old + QStringLiteral(". Зверніться до служби підтримки."),
-        kError);
-    error_ = true;
+    journal_.reset();
+    reportResults();
+    reconnectIfNeeded();
     endProgress();
-    return false;
+    return true;
   }
-  // The restored server answers: only now the old cluster goes.
-  if (!old.isEmpty()) QDir(old).removeRecursively();
-  reportResults();
-  reconnectIfNeeded();
+  // The restored server does not answer: it steps aside again and the old one comes back.
+  const QString failed = journal_->FreeSibling(QStringLiteral(".failed-restore-"));
+  journal.insert(QStringLiteral("state"), QStringLiteral("rollback"));
+  journal.insert(QStringLiteral("failed"), QFileInfo(failed).fileName());
+  bool back = journal_->Write(journal);
+  if (back) {
+    step("restore-rollback");
+    util::StopServiceByName(service);
+    back = renameNoReplace(live, failed);
+    if (back) step("restore-rolled-aside");
+    back = back && renameNoReplace(old, live);
+  }
+  if (back) {
+    QDir(failed).removeRecursively();
+    back = util::StartServiceByName(service) && LocalServerAnswers(service, AnswerTimeoutMs);
+    if (back) closeJournal();
+  }
+  ShowMessage(
+      back ? QStringLiteral("Відновлена з резервної копії база не запустилася. Повернено базу, "
+                            "що була до відновлення; вона працює.")
+           : QStringLiteral("Відновлена з резервної копії база не запустилася, і попередню базу "
+                            "не вдалося запустити. Попередня база збережена в папці ") +
+                 old + QStringLiteral(". Зверніться до служби підтримки."),
+      kError);
+  error_ = true;
+  journal_.reset();
   endProgress();
-  return true;
+  return false;
 }
 
 // ---- the end of a run ----------------------------------------------------------------------

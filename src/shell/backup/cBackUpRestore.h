@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QPointer>
 #include <QString>
@@ -31,6 +32,8 @@ class IManageBaseConnect;
 } // namespace forms
 
 namespace shell {
+
+class TServerWorkJournal;
 
 // A stopped server that could not be started before a backup.
 class ENotStartServer : public EUkrException {
@@ -58,6 +61,9 @@ class TDbBackup {
   std::function<void(int percent)> OnProgress;
   // How long a restored server may take to answer after it started.
   int AnswerTimeoutMs = 60000;
+  // Called at each step of a run after its journal tells of it ("backup-stopped",
+  // "restore-unpacked", "restore-moved-aside", …): where a fault can be injected.
+  std::function<void(const char* step)> OnStep;
 
   // The file dialog of the mode: a new archive (asking before replacing one) or an existing.
   bool SelectArchiveFile(int mode);
@@ -105,6 +111,13 @@ class TDbBackup {
   bool restoreInto(const QString& staging);
   void reportResults();
   void reconnectIfNeeded();
+  // Takes the lock of the cluster's folder and finishes what an earlier run left; false (told
+  // to the user) when another run holds it or the leftover cannot be dealt with.
+  bool openJournal();
+  void closeJournal();
+  void step(const char* name) {
+    if (OnStep) OnStep(name);
+  }
 
   QPointer<QProgressBar> totalBar_;
   QPointer<QProgressBar> detailBar_;
@@ -139,6 +152,7 @@ class TDbBackup {
   bool garbage_ = false;
   // What the restore found in the archive's entries.
   qint64 archiveBytes_ = 0;
+  std::unique_ptr<TServerWorkJournal> journal_;
 };
 
 } // namespace shell

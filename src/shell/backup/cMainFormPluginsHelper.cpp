@@ -1,5 +1,9 @@
 #include "cMainFormPluginsHelper.h"
 
+#include <algorithm>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,12 +43,67 @@ forms::TImageList* partnerOf(forms::TImageList* list) {
 
 } // namespace
 
-bool IsTrustedPluginPath(const QString& path, bool folder) {
+namespace {
+
+bool trustedOwner(const struct stat& st) { return st.st_uid == ::geteuid() || st.st_uid == 0; }
+
+} // namespace
+
+int OpenTrustedPluginFolder(const QString& path, QString& problem) {
+  // The path with its links resolved: then every part is walked without following any.
+  char* real = ::realpath(QFile::encodeName(path).constData(), nullptr);
+  if (!real) {
+    problem = QStringLiteral("папки плагінів немає");
+    return -1;
+  }
+  const QByteArray resolved(real);
+  ::free(real);
+  int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const QList<QByteArray> parts = resolved.split('/');
+  for (qsizetype i = 0;; ++i) {
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+      problem = QStringLiteral("папку плагінів не вдалося відкрити");
+      break;
+    }
+    const bool sticky = (st.st_mode & S_ISVTX) && st.st_uid == 0;
+    if (!trustedOwner(st) || ((st.st_mode & (S_IWGRP | S_IWOTH)) && !sticky)) {
+      problem = QStringLiteral("папку плагінів або папку над нею можуть змінювати інші "
+                               "користувачі");
+      break;
+    }
+    // The plug-ins' own folder may not be one where others put files, sticky or not.
+    if (i == parts.size() - 1) {
+      if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        problem = QStringLiteral("папку плагінів можуть змінювати інші користувачі");
+        break;
+      }
+      return fd;
+    }
+    if (parts.at(i + 1).isEmpty()) {
+      if (i + 1 == parts.size() - 1) return fd;  // the root itself
+      continue;
+    }
+    const int next = ::openat(fd, parts.at(i + 1).constData(),
+                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(fd);
+    fd = next;
+  }
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+int OpenTrustedPluginFile(int folder, const QString& name, QString& problem) {
+  const int fd = ::openat(folder, QFile::encodeName(name).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-  if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
-  if (st.st_uid != ::geteuid() && st.st_uid != 0) return false;
-  return (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !trustedOwner(st) ||
+      (st.st_mode & (S_IWGRP | S_IWOTH))) {
+    if (fd >= 0) ::close(fd);
+    problem = QStringLiteral("файл можуть змінювати інші користувачі або це посилання");
+    return -1;
+  }
+  return fd;
 }
 
 TMainFormPluginsHelper::TMainFormPluginsHelper(QWidget* mainWindow,
@@ -78,22 +137,34 @@ void TMainFormPluginsHelper::ScanPlugins(const QString& folder, const QString& f
   }
   const QString path = QDir::cleanPath(folder);
   if (!QFileInfo::exists(path)) return;
-  if (!IsTrustedPluginPath(path, true)) {
-    report(path, QStringLiteral("папку плагінів можуть змінювати інші користувачі"));
+  QString problem;
+  const int directory = OpenTrustedPluginFolder(path, problem);
+  if (directory < 0) {
+    report(path, problem);
     return;
   }
-  const QStringList names = QDir(path).entryList({QStringLiteral("*.zlv")},
-                                                 QDir::Files | QDir::Hidden | QDir::System,
-                                                 QDir::Name);
-  for (const QString& name : names) {
+  if (OnFolderChecked) OnFolderChecked(path);
+  // The names are read from the folder that was checked, and each file is opened in it.
+  QStringList names;
+  if (DIR* listing = ::fdopendir(::dup(directory))) {
+    while (const dirent* entry = ::readdir(listing)) {
+      const QString name = QFile::decodeName(entry->d_name);
+      if (name.endsWith(QLatin1StringView(".zlv"))) names << name;
+    }
+    ::closedir(listing);
+  }
+  std::sort(names.begin(), names.end());
+  for (const QString& name : std::as_const(names)) {
     const QString file = path + QLatin1Char('/') + name;
-    if (!IsTrustedPluginPath(file, false)) {
-      report(file, QStringLiteral("файл можуть змінювати інші користувачі або це посилання"));
+    problem.clear();
+    const int fd = OpenTrustedPluginFile(directory, name, problem);
+    if (fd < 0) {
+      report(file, problem);
       continue;
     }
-    QString problem;
     try {
-      if (plugins_.AddPlugin(file, filter, problem) < 0 && !problem.isEmpty())
+      // The plug-in keeps the descriptor: the library is loaded through it.
+      if (plugins_.AddPlugin(fd, file, filter, problem) < 0 && !problem.isEmpty())
         report(file, problem);
     } catch (const std::exception& e) {
       report(file, QString::fromUtf8(e.what()));
@@ -101,6 +172,7 @@ void TMainFormPluginsHelper::ScanPlugins(const QString& folder, const QString& f
       report(file, QStringLiteral("помилка в плагіні"));
     }
   }
+  ::close(directory);
 }
 
 void TMainFormPluginsHelper::BuildPluginMenus() {

@@ -54,6 +54,10 @@ class TMainFormPluginsHelper : public QObject {
 
   void OnPluginMenuItemClick(QAction* sender);
 
+  // Called once the folder is open and checked, before its files are: where a test swaps the
+  // folder under the program.
+  std::function<void(const QString& folder)> OnFolderChecked;
+
  private:
   void addItem(QObject* target, const TPluginFunctionInfo* function);
   void report(const QString& fileName, const QString& problem);
@@ -66,8 +70,15 @@ class TMainFormPluginsHelper : public QObject {
   QStringList problems_;
 };
 
-// A folder or file a plug-in may be loaded from: not a link, owned by the user who runs the
-// program (or by the superuser), writable by no one else.
-bool IsTrustedPluginPath(const QString& path, bool folder);
+// The folder of the plug-ins opened from the root down, each folder through the one before and
+// never through a link, each checked as it is open: owned by the user who runs the program (or
+// by the superuser) and writable by no one else, so that nobody else can put another folder or
+// file in the place of what is checked. A folder of the superuser with the sticky bit (/tmp)
+// passes: there nobody moves or removes what another user owns. The descriptor of the folder,
+// or -1 with the reason in `problem`.
+int OpenTrustedPluginFolder(const QString& path, QString& problem);
+// A file of that folder opened once (never through a link) and checked as it is open: a
+// regular file of the same owners, writable by no one else. Its descriptor, or -1.
+int OpenTrustedPluginFile(int folder, const QString& name, QString& problem);
 
 } // namespace shell

@@ -1,6 +1,7 @@
 #include "cPlugin.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QPixmap>
@@ -30,13 +31,18 @@ void TPluginFunctionInfo::Execute(void* item, void* session) const {
 TPlugin::~TPlugin() {
   functions_.clear();
   if (handle_) ::dlclose(handle_);
+  if (fd_ >= 0) ::close(fd_);
 }
 
 void* TPlugin::Symbol(const char* name) const { return handle_ ? ::dlsym(handle_, name) : nullptr; }
 
-bool TPlugin::LoadFromFile(const QString& fileName, const QString& filter, QString& problem) {
-  // Always by its absolute path: the system's search for libraries never chooses the file.
-  handle_ = ::dlopen(QFile::encodeName(fileName).constData(), RTLD_NOW | RTLD_LOCAL);
+bool TPlugin::LoadFromDescriptor(int fd, const QString& fileName, const QString& filter,
+                                 QString& problem) {
+  fd_ = fd;
+  // Through the descriptor of the file that was checked: what is loaded is that file, whatever
+  // has taken its name since.
+  const QByteArray opened = "/proc/self/fd/" + QByteArray::number(fd);
+  handle_ = ::dlopen(opened.constData(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) {
     const char* error = ::dlerror();
     problem = error ? QString::fromLocal8Bit(error) : QStringLiteral("не завантажується");
@@ -45,7 +51,7 @@ bool TPlugin::LoadFromFile(const QString& fileName, const QString& filter, QStri
   fileName_ = fileName;
   if (!loadFunctions(filter, problem)) return false;
   try {
-    if (!forms::ReadFileVersionInfo(versionInfo_, fileName)) {
+    if (!forms::ReadFileVersionInfo(versionInfo_, QString::fromLatin1(opened))) {
       problem = QStringLiteral("немає відомостей про версію");
       return false;
     }
@@ -116,9 +122,10 @@ void TPluginList::Clear() {
   while (!plugins_.empty()) plugins_.pop_back();  // the last first
 }
 
-int TPluginList::AddPlugin(const QString& fileName, const QString& filter, QString& problem) {
+int TPluginList::AddPlugin(int fd, const QString& fileName, const QString& filter,
+                           QString& problem) {
   auto plugin = std::make_unique<TPlugin>();
-  if (!plugin->LoadFromFile(fileName, filter, problem)) return -1;
+  if (!plugin->LoadFromDescriptor(fd, fileName, filter, problem)) return -1;
   forms::TFileVersionInfo added;
   plugin->GetVersionInfo(added);
   for (size_t i = 0; i < plugins_.size(); ++i) {

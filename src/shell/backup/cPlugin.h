@@ -38,10 +38,13 @@ class TPlugin : public forms::IPlugin {
   TPlugin(const TPlugin&) = delete;
   TPlugin& operator=(const TPlugin&) = delete;
 
-  // Loads the library by its absolute path, keeps the functions whose filter contains
-  // `filter` and reads its version. False (with the reason in `problem`) when it has no
-  // function for this program, no version information or could not be loaded.
-  bool LoadFromFile(const QString& fileName, const QString& filter, QString& problem);
+  // Loads the library through the open descriptor `fd` of the file that was checked (which
+  // the plug-in takes over and keeps while it is loaded), keeps the functions whose filter
+  // contains `filter` and reads its version from the same file. `fileName` is only shown.
+  // False (with the reason in `problem`) when it has no function for this program, no version
+  // information or could not be loaded.
+  bool LoadFromDescriptor(int fd, const QString& fileName, const QString& filter,
+                          QString& problem);
 
   void GetVersionInfo(forms::TFileVersionInfo& info) const override { info = versionInfo_; }
   QString GetName() const override { return versionInfo_.ProductName; }
@@ -55,6 +58,9 @@ class TPlugin : public forms::IPlugin {
   bool loadFunctions(const QString& filter, QString& problem);
 
   void* handle_ = nullptr;
+  // Open while the library is loaded: its name in /proc/self/fd is the library's name, which
+  // must stay its own.
+  int fd_ = -1;
   QString fileName_;
   forms::TFileVersionInfo versionInfo_;
   std::vector<std::unique_ptr<TPluginFunctionInfo>> functions_;
@@ -70,7 +76,8 @@ class TPluginList : public forms::IPluginList {
   ~TPluginList() override;
   // Loads a plug-in and keeps it unless a plug-in of that name and a version as new or newer
   // is kept already; its index, or -1 (with the reason in `problem` when it failed).
-  int AddPlugin(const QString& fileName, const QString& filter, QString& problem);
+  // `fd` is the open file (taken over), `fileName` its name as shown.
+  int AddPlugin(int fd, const QString& fileName, const QString& filter, QString& problem);
   const forms::IPlugin* GetPluginInfo(int index) const override;
   int GetCount() const override { return int(plugins_.size()); }
   TPlugin* Plugin(int index) const { return plugins_.at(size_t(index)).get(); }

@@ -250,9 +250,12 @@ bool DownloadProgram(const QString& version, const QString& prefix, const QStrin
                      QStringLiteral("Не можу отримати файл"), e.fullText());
     return false;
   }
-  // Only the publisher's program is ever written, let alone run.
-  const TSignatureCheck check =
-      CheckProgramSignature(body, signature, ProgramPublicKey(programIniFile(prefix)));
+  // Only the publisher's program is ever written, let alone run: signed for this product and
+  // for this program's file.
+  const TSignatureCheck check = CheckProgramSignature(
+      prefix.isEmpty() ? QStringLiteral("TAVN") : prefix,
+      QFileInfo(QCoreApplication::applicationFilePath()).fileName(), body, signature,
+      ProgramPublicKey(programIniFile(prefix)));
   if (check != TSignatureCheck::Valid) {
     showError(SignatureCheckText(check));
     return false;

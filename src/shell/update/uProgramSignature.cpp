@@ -27,11 +27,23 @@ QByteArray ProgramPublicKey(const QString& iniFileName) {
   return decoded.decoded;
 }
 
-TSignatureCheck CheckProgramSignature(const QByteArray& body, const QByteArray& signature,
+QByteArray SignedProgramData(const QString& product, const QString& fileName,
+                             const QByteArray& body) {
+  if (product.contains('\n') || fileName.contains('\n') || product.isEmpty() ||
+      fileName.isEmpty())
+    return {};
+  return QByteArrayLiteral("TAVN-PROGRAM\n") + product.toUtf8() + '\n' + fileName.toUtf8() +
+         '\n' + body;
+}
+
+TSignatureCheck CheckProgramSignature(const QString& product, const QString& fileName,
+                                      const QByteArray& body, const QByteArray& signature,
                                       const QByteArray& publicKey) {
   if (publicKey.size() != kKeySize) return TSignatureCheck::NoKey;
   if (signature.isEmpty()) return TSignatureCheck::NoSignature;
   if (signature.size() != kSignatureSize) return TSignatureCheck::Invalid;
+  const QByteArray data = SignedProgramData(product, fileName, body);
+  if (data.isEmpty()) return TSignatureCheck::Invalid;
   const std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
       EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
                                   reinterpret_cast<const unsigned char*>(publicKey.constData()),
@@ -44,8 +56,8 @@ TSignatureCheck CheckProgramSignature(const QByteArray& body, const QByteArray& 
     return TSignatureCheck::Invalid;
   const int verified = EVP_DigestVerify(
       context.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-      size_t(signature.size()), reinterpret_cast<const unsigned char*>(body.constData()),
-      size_t(body.size()));
+      size_t(signature.size()), reinterpret_cast<const unsigned char*>(data.constData()),
+      size_t(data.size()));
   return verified == 1 ? TSignatureCheck::Valid : TSignatureCheck::Invalid;
 }
 
