@@ -11,8 +11,8 @@
 #include "OracleQuery.h"
 #include "cPreference.h"
 #include "dmMain.h"
-#include "fSLC.h"
 #include "dmImagesShared.h"
+#include "fSLC.h"
 #include "isTree.h"
 #include "isTreePipelineDOA.h"
 #include "libDOA.h"
@@ -28,9 +28,6 @@ namespace school {
 
 namespace {
 
-// Study plans and typical plans in one list: each row carries the row locator of its own
-// table. Typical plans only with :is_show_typical_plan = 1, and only those in use with
-// :is_hide_unused = 1.
 #define TAVN_PLAN_LIST_HEAD                                                                    \
   "select spl.*, spl.aa as \"ROWID\" from ("                                                    \
   "select sp.school_id, ds.school_name, sp.rowid as aa, sp.study_plan_id, "                    \

@@ -196,6 +196,17 @@ QStringList elidedTexts(QWidget* window) {
     if (shown(tabs)) checkTabs(tabs, found);
   for (grids::TDBGridComboEh* grid : window->findChildren<grids::TDBGridComboEh*>())
     if (shown(grid)) checkGrid(grid, found);
+  // A text placed by hand may lie under a neighbour (a check box under a footer button).
+  QList<QWidget*> texts;
+  for (QLabel* label : window->findChildren<QLabel*>())
+    if (shown(label) && !label->text().isEmpty()) texts << label;
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+    if (shown(button) && !button->text().isEmpty()) texts << button;
+  for (int i = 0; i < texts.size(); ++i)
+    for (int j = i + 1; j < texts.size(); ++j)
+      if (texts[i]->parentWidget() == texts[j]->parentWidget() &&
+          texts[i]->geometry().intersects(texts[j]->geometry()))
+        found << QString("%1 and %2 lie over each other").arg(named(texts[i]), named(texts[j]));
   return found;
 }
 

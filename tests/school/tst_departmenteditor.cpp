@@ -542,6 +542,8 @@ class TestDepartmentEditor : public QObject {
       auto* picker = qobject_cast<TfrmStudyPlanTree*>(shown.window.data());
       if (!picker) return klarn::DialogReply::close();
       ora::TOracleDataSet* rows = picker->odsList();
+      picker->ftFilterTree()->setCurrentItem(
+          walk(*picker->ftFilterTree(), {"Навчальні роки", "2026/2027"}));
       [&] {
         if (!QApplication::activeWindow()) QApplication::setActiveWindow(picker->window());
         picker->dbgMain()->setFocus();
@@ -574,21 +576,28 @@ class TestDepartmentEditor : public QObject {
              QString("TPLN00000004"));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
 
-    // The server takes no plan of another year or parallel, whoever sends it.
-    for (const char* plan : {"TPLN00000005", "TPLN00000006"}) {
-      QCOMPARE(oraCode([&] {
-                 dmMain->ossnMain->ExecSQL(
-                     QString("call pck_department.department_update('TDEP00000005', 2026, "
-                             "'TCAB00000001', 5, 1, 0, '5-А', '5-А', 26, null, 1, '%1', 'А', "
-                             "null)")
-                         .arg(plan));
-               }),
-               20410);
-      dmMain->ossnMain->Rollback();
-    }
-    QCOMPARE(db.value("select study_plan_id from tavn.department where department_id = "
-                      "'TDEP00000005'"),
-             QString("TPLN00000004"));
+    // Moved to the sixth parallel, the class may not keep a plan of the fifth: the server
+    // refuses it, and the class stays as it was in the database and as typed in the window.
+    choose(editor->dbcbParallel(), "6");
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.last().text,
+             QString("Навчальний план \"План 5 класів 2026/2027 (мовний)\" складено для "
+                     "2026/2027 навчального року, паралель 5. Класу можна призначити лише план "
+                     "його навчального року і паралелі."));
+    QCOMPARE(db.rows("select parallel_id, study_plan_id from tavn.department where "
+                     "department_id = 'TDEP00000005'"),
+             QStringList{"5|TPLN00000004"});
+    QCOMPARE(editor->dbcbParallel()->currentText(), QString("6"));
+    QVERIFY(editor->biSaveDepartment()->isEnabled());
+    // Nor a plan of another study year.
+    QCOMPARE(oraCode([] {
+               dmMain->ossnMain->ExecSQL("select pck_department.check_study_plan("
+                                         "'TPLN00000006', 2026, 5)");
+             }),
+             20410);
+    dmMain->ossnMain->Rollback();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
   // A teacher opens a class to look at it: the window says so and saves nothing.

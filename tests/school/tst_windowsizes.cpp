@@ -129,9 +129,13 @@ class TestWindowSizes : public QObject {
   QStringList dialog(const QString& name, QString* page, Args&&... args) {
     std::unique_ptr<Form> form(forms::CreateForm<Form>(std::forward<Args>(args)...));
     form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get())) return {"the window does not become active"};
     const QStringList found = look(form.get(), name);
     if (page) *page = helpPage(form.get());
     form->hide();
+    (*main_)->activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(main_->form.get())); }();
     return found;
   }
 
@@ -191,8 +195,8 @@ class TestWindowSizes : public QObject {
          [&] { return dialog<TfrmConnParameters>(window, &page, QString("tnsnames.ora")); }},
         {"зміна пароля",
          [&] {
-           return dialog<TfrmChangeOraclePassword>(window, &page, dmMain->ossnMain, 0,
-                                                   QString(), QString());
+           return dialog<TfrmChangeOraclePassword>(window, &page, dmMain->ossnMain, 1,
+                                                   QString(), QString(), QString());
          }},
         {"порада дня", [&] { return dialog<TfrmTip>(window, &page); }},
         {"історія версій", [&] { return dialog<TfrmHistory>(window, &page); }},
@@ -226,7 +230,12 @@ class TestWindowSizes : public QObject {
         {"поділ класу",
          [&] {
            return child(window,
-                        [&] { DivideEditorExecute(nullptr, "DEMODIV05031", "5-В (" + year + ")"); },
+                        [&] {
+                          DivideEditorExecute(nullptr, "DEMODIV05011",
+                                              QString("5-А (%1/%2)")
+                                                  .arg(year.toInt())
+                                                  .arg(year.toInt() + 1));
+                        },
                         &page);
          }},
         {"поділ за статтю", [&] { return dialog<TfrmStudyGroupSexWizard>(window, &page); }},
