@@ -101,9 +101,11 @@ void checkGroup(QGroupBox* group, QStringList& found) {
 void checkTabs(QTabBar* tabs, QStringList& found) {
   for (int i = 0; i < tabs->count(); ++i) {
     if (!tabs->isTabVisible(i)) continue;
-    const int needed = tabs->tabSizeHint(i).width();
+    const QString text = shownText(tabs->tabText(i));
+    int needed = tabs->fontMetrics().horizontalAdvance(text) + 16;
+    if (!tabs->tabIcon(i).isNull()) needed += tabs->iconSize().width() + 4;
     const int has = tabs->tabRect(i).width();
-    if (needed > has) found << finding(tabs, shownText(tabs->tabText(i)), needed, has);
+    if (needed > has) found << finding(tabs, text, needed, has);
   }
 }
 
@@ -202,6 +204,9 @@ QStringList elidedTexts(QWidget* window) {
     if (shown(label) && !label->text().isEmpty()) texts << label;
   for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
     if (shown(button) && !button->text().isEmpty()) texts << button;
+  for (QWidget* text : texts)
+    if (QWidget* parent = text->parentWidget(); parent && !parent->rect().contains(text->geometry()))
+      found << QString("%1 lies partly outside %2").arg(named(text), named(parent));
   for (int i = 0; i < texts.size(); ++i)
     for (int j = i + 1; j < texts.size(); ++j)
       if (texts[i]->parentWidget() == texts[j]->parentWidget() &&

@@ -93,6 +93,13 @@ bool pickFromList(QComboBox* combo, const QString& text) {
   const QPoint at = view->visualRect(index).center();
   QTest::mouseMove(view->viewport(), at);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  // A list takes no click within the double-click time after it opened with the mouse; a
+  // style may open it so too. The user then clicks again.
+  if (!QTest::qWaitFor([view] { return !view->isVisible(); }, 200)) {
+    QTest::qWait(QApplication::doubleClickInterval());
+    if (view->isVisible())
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
   if (!QTest::qWaitFor([view] { return !view->isVisible(); })) {
     qWarning("the list of %s does not close on the click", qPrintable(combo->objectName()));
     combo->hidePopup();
