@@ -73,6 +73,38 @@ begin
 end;
 $$;
 
+-- A class learns by a plan made for its own study year and parallel; a plan of another year
+-- or parallel would give its pupils another year's hours and disciplines.
+create or replace function pck_department.check_study_plan(i_study_plan_id varchar,
+                                                           i_study_year_id integer,
+                                                           i_parallel_id integer)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_plan record;
+begin
+  if nullif(i_study_plan_id, '') is null then
+    return;
+  end if;
+  select sp.study_plan_name, sp.study_year_id, sp.parallel_id, dsy.study_year_name
+    into v_plan
+    from study_plan sp
+    left join dict_study_year dsy on dsy.study_year_id = sp.study_year_id
+   where sp.study_plan_id = i_study_plan_id;
+  -- A plan that does not exist is refused by the foreign key in its own words.
+  if found and (v_plan.study_year_id is distinct from i_study_year_id
+                or v_plan.parallel_id is distinct from i_parallel_id) then
+    perform pck_error.raise_application_error(-20410,
+      format('Навчальний план "%s" складено для %s навчального року, паралель %s. Класу '
+             'можна призначити лише план його навчального року і паралелі.',
+             v_plan.study_plan_name, v_plan.study_year_name, v_plan.parallel_id));
+  end if;
+end;
+$$;
+
 create or replace procedure pck_department.department_insert(
   out o_doa__rowid bigint, i_department_id varchar, i_study_year_id integer,
   i_cabinet_id varchar, i_parallel_id integer, i_educational_language_id integer,
@@ -86,6 +118,7 @@ as $$
 begin
   perform pck_department.check_right();
   perform pck_department.check_new_key(i_department_id);
+  perform pck_department.check_study_plan(i_study_plan_id, i_study_year_id, i_parallel_id);
   insert into department (department_id, study_year_id, cabinet_id, parallel_id,
                           educational_language_id, is_under_school, department_name,
                           department_short_name, pupil_count, specialization,
@@ -123,6 +156,7 @@ begin
     perform pck_error.raise_application_error(-20401,
       'Навчальний рік класу не можна змінити: у розкладі є уроки цього класу.');
   end if;
+  perform pck_department.check_study_plan(i_study_plan_id, i_study_year_id, i_parallel_id);
   update department
      set study_year_id = i_study_year_id,
          cabinet_id = nullif(i_cabinet_id, ''),

@@ -1,9 +1,14 @@
 -- The settings of a fresh installation: it does not yet know which organisation it serves.
+-- It works in the current study year (one begins on 1 September) until the administrator
+-- chooses another.
 insert into tavn.setting (setting_id, setting_value, value_kind)
 values ('SCHOOL_ID', '-1', 'I'),
        ('SCHOOL_NAME', null, 'S'),
        ('SCHOOL_DIRECTOR', null, 'S'),
-       ('STUDY_YEAR', null, 'S'),
+       ('STUDY_YEAR',
+        ((extract(year from current_date)
+          - case when extract(month from current_date) < 9 then 1 else 0 end)::integer)::text,
+        'S'),
        ('JOB_MODE_ID', '5', 'I'),
        ('LESSON_SESSION_ID', '1', 'I'),
        ('SCHEDULE_WEEK_QUANTITY', '1', 'I'),

@@ -10,7 +10,9 @@ values (20400, 'cnstErrorDeptLinkExistNumber', 'The class is named by other reco
        (20404, 'cnstErrDeptNewKey', 'A new class key is no record key'),
        (20405, 'cnstErrDeptNoNextYear', 'No study year follows the classes'' year'),
        (20406, 'cnstErrDeptNothingChosen', 'No class was chosen for the next year'),
-       (20407, 'cnstErrDeptAlpha', 'The letter of a class is no capital of the alphabet')
+       (20407, 'cnstErrDeptAlpha', 'The letter of a class is no capital of the alphabet'),
+       (20410, 'cnstErrDeptStudyPlan',
+        'The study plan of a class is not one of its study year and parallel')
 on conflict do nothing;
 
 insert into tavn.dict_constraint_message (constraint_name, constraint_key, message)

@@ -315,7 +315,6 @@ void TfrmDepartmentEditor::buildControls() {
     connect(created, &QComboBox::activated, this, [this, created, field] {
       controlChanged(field, comboKey(created).isEmpty() ? QVariant() : QVariant(comboKey(created)));
     });
-    created->installEventFilter(this);
     return created;
   };
   dbeDepartmentName_ = edit("dbeDepartmentName", "Назва класу *", "DEPARTMENT_NAME");
@@ -328,6 +327,11 @@ void TfrmDepartmentEditor::buildControls() {
   for (QComboBox* key : {dbcbParallel_, dbcbAlpha_})
     connect(key, &QComboBox::activated, this, [this] { FillDefaultDepartmentName(); });
   dbcbStudyYear_ = combo("dbcbStudyYear", "Навчальний рік *", "STUDY_YEAR_ID");
+  // A choice of one key changes what the other two may take. Their lists are rebuilt then,
+  // never when a list gets the focus: closing a drop-down gives its combo the focus just
+  // before the clicked item is applied, and a list rebuilt at that moment loses the click.
+  for (QComboBox* key : {dbcbParallel_, dbcbAlpha_, dbcbStudyYear_})
+    connect(key, &QComboBox::activated, this, [this, key] { RefreshKeyLists(key); });
   dbcbEduLang_ = combo("dbcbEduLang", "Мова викладання *", "EDUCATIONAL_LANGUAGE_ID");
   dbcbCabinet_ = combo("dbcbCabinet", "Кабінет *", "CABINET_ID");
   dbcbStudyClassType_ = combo("dbcbStudyClassType", "Тип класу *", "STUDY_CLASS_TYPE_ID");
@@ -517,7 +521,9 @@ void TfrmDepartmentEditor::OpenExisting(const QString& departmentId) {
   ownAlpha_ = odsDepartment_->FieldByName("ALPHA")->AsString();
   ownStudyYear_ = odsDepartment_->FieldByName("STUDY_YEAR_ID")->AsString();
   ownParallel_ = odsDepartment_->FieldByName("PARALLEL_ID")->AsString();
+  stored_ = true;
   loadControls();
+  RefreshKeyLists(nullptr);
   ApplyStudyClassType(ApplyMode::Reload);
   setLinkVariables();
   InstanceKey = departmentId;
@@ -539,6 +545,7 @@ void TfrmDepartmentEditor::OpenNew() {
   }
   oldStudyYear_ = odsDepartment_->FieldByName("STUDY_YEAR_ID")->Value();
   loadControls();
+  RefreshKeyLists(nullptr);
   // Grey until a class type is chosen.
   SetGridReadOnlyColors(dbgDiscipline_, true);
   SetGridReadOnlyColors(dbgProfile_, true);
@@ -576,6 +583,7 @@ void TfrmDepartmentEditor::OpenCopy(const QString& sourceId) {
   oldStudyYear_ = odsDepartment_->FieldByName("STUDY_YEAR_ID")->Value();
   loadControls();
   dbcbParallel_->setCurrentIndex(0);
+  RefreshKeyLists(nullptr);
   ApplyStudyClassType(ApplyMode::Copy);
   setLinkVariables();
 }
@@ -662,12 +670,9 @@ void TfrmDepartmentEditor::applyLink(ora::TOracleDataSet* ds, ora::TOracleQuery&
   query->Execute();
 }
 
-bool TfrmDepartmentEditor::eventFilter(QObject* watched, QEvent* event) {
-  auto* combo = qobject_cast<QComboBox*>(watched);
-  if (combo && (combo == dbcbParallel_ || combo == dbcbAlpha_ || combo == dbcbStudyYear_)) {
-    if (event->type() == QEvent::FocusIn && !rebuildingCombo_) FilterUniqueKeyItems(combo);
-  }
-  return grids::TfrmTemplateEditorTavn::eventFilter(watched, event);
+void TfrmDepartmentEditor::RefreshKeyLists(QComboBox* changed) {
+  for (QComboBox* combo : {dbcbParallel_, dbcbAlpha_, dbcbStudyYear_})
+    if (combo != changed) FilterUniqueKeyItems(combo);
 }
 
 void TfrmDepartmentEditor::FilterUniqueKeyItems(QComboBox* combo) {
@@ -781,13 +786,25 @@ bool TfrmDepartmentEditor::ConfirmStudyPlanChange(bool choosing) {
 }
 
 void TfrmDepartmentEditor::btnChooseStudyPlanClick() {
-  if (ViewOnly() || !StudyPlanPicker() || !ConfirmStudyPlanChange(true)) {
+  if (ViewOnly() || !StudyPlanPicker()) {
+    RefreshItemsState();
+    return;
+  }
+  // A class learns by a plan of its own study year and parallel: the picker offers those.
+  const QString year = comboKey(dbcbStudyYear_);
+  const QString parallel = comboKey(dbcbParallel_);
+  if (year.isEmpty() || parallel.isEmpty() || parallel == "0") {
+    klarn::MessageDlg("Спочатку виберіть навчальний рік і паралель класу.", klarn::mtError,
+                      {klarn::mbOK});
+    return;
+  }
+  if (!ConfirmStudyPlanChange(true)) {
     RefreshItemsState();
     return;
   }
   QString id;
   QString name;
-  if (StudyPlanPicker()(id, name)) {
+  if (StudyPlanPicker()(year.toInt(), parallel.toInt(), id, name)) {
     controlChanged("STUDY_PLAN_ID", id);
     controlChanged("STUDY_PLAN_NAME", name);
     dbeStudyPlanName_->setText(name);
@@ -843,7 +860,8 @@ bool TfrmDepartmentEditor::linksEditing() const {
 
 bool TfrmDepartmentEditor::CheckDepartmentExists() {
   declined_ = false;
-  if (odsDepartment_->state() == ora::TOracleDataSet::dsInsert) return true;
+  // A class never written (a first save refused) has nothing another user could delete.
+  if (!stored_ || odsDepartment_->state() == ora::TOracleDataSet::dsInsert) return true;
   if (!recordEditing() && !linksEditing()) return true;
   const QVariant exists = OraQueryGetValue(QString::fromUtf8(kExistsSQL), {"IS_EXISTS"},
                                            odsDepartment_->Session, {departmentId_},
@@ -924,7 +942,7 @@ bool TfrmDepartmentEditor::SaveDepartment() {
       restoreOldStudyYear();
       return false;
     }
-    if (ShowSuspectedError(e, {"AK_DEPARTMENT"})) return false;
+    if (ShowSuspectedError(e, {"AK_DEPARTMENT", "cnstErrDeptStudyPlan"})) return false;
     throw;
   }
   oldStudyYear_ = odsDepartment_->FieldByName("STUDY_YEAR_ID")->Value();
@@ -940,6 +958,8 @@ bool TfrmDepartmentEditor::SaveDepartment() {
     ds->SetModified(false);
   }
   odsDepartment_->SetModified(false);
+  stored_ = true;
+  RefreshKeyLists(nullptr);
   dict::NotifyDictionaryChanged("DEPARTMENT");
   dict::NotifyDictionaryChanged("STUDY_GROUP");
   return true;

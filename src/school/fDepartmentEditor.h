@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QString>
+#include <QVariant>
 
 #include "fTemplateEditor.h"
 
@@ -87,17 +88,16 @@ class TfrmDepartmentEditor : public grids::TfrmTemplateEditorTavn {
   void FormActivate() override;
 
   // ---- what the user does --------------------------------------------------------------
-  // Rebuilds the entered combo's items without the combinations other classes have taken.
+  // Rebuilds the combo's items without the combinations other classes have taken.
   void FilterUniqueKeyItems(QComboBox* combo);
+  // Rebuilds the lists of parallel, letter and study year but the changed one (null: all).
+  void RefreshKeyLists(QComboBox* changed);
   // The name from parallel and letter when it is empty (on closing their drop-downs).
   void FillDefaultDepartmentName();
   void btnChooseStudyPlanClick();
   void btnClearStudyPlanClick();
   void btnClearLessonSessionClick();
   void biStudyPlanClick();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   enum class ApplyMode { Reload, Copy };
@@ -127,6 +127,8 @@ class TfrmDepartmentEditor : public grids::TfrmTemplateEditorTavn {
   bool rebuildingCombo_ = false;
   bool loadingControls_ = false;
   bool declined_ = false;
+  // The class is in the database: opened from it, or saved once.
+  bool stored_ = false;
   TfrmDeptCheckProtocol* checkProtocol_ = nullptr;
 
   QLineEdit* dbeDepartmentName_;
@@ -172,9 +174,12 @@ void DepartmentEditorAddExecute(QAction* item);
 // A new class copied from the given one; its window carries the source's id as its key.
 void DepartmentEditorCopyExecute(const QString& sourceId, QAction* item);
 
-// The study plan picker of the study plans' part: true with the chosen plan's id and name.
-// While it is not set the plan cannot be chosen here (only removed).
-using TStudyPlanPicker = std::function<bool(QString& studyPlanId, QString& studyPlanName)>;
+// The study plan picker of the study plans' part, offering the plans of the class's study year
+// and parallel: true with the chosen plan's id and name. While it is not set the plan cannot
+// be chosen here (only removed).
+using TStudyPlanPicker = std::function<bool(const QVariant& studyYearId,
+                                            const QVariant& parallelId, QString& studyPlanId,
+                                            QString& studyPlanName)>;
 TStudyPlanPicker& StudyPlanPicker();
 
 } // namespace school

@@ -11,6 +11,7 @@
 #include "cStrings.h"
 #include "dmMain.h"
 #include "fDeptCheckProtocol.h"
+#include "dmImagesShared.h"
 #include "isTree.h"
 #include "isTreePipelineDOA.h"
 #include "libDOA.h"
@@ -96,10 +97,6 @@ const char kHistEmployeeSQL[] =
     "where he.department_id = :department_id)";
 
 // Images of the product's list (the shared pictures of the template stand below them).
-constexpr int kImageAdd = 0;
-constexpr int kImageCopy = 2;
-constexpr int kImageEdit = 1;
-constexpr int kImageDelete = 3;
 
 } // namespace
 
@@ -144,12 +141,12 @@ TfrmDepartmentTree::TfrmDepartmentTree(QWidget* parent)
     bicContainer()->Add(created);
     return created;
   };
-  biDepartmentAdd_ = item("biDepartmentAdd", "Додати навчальний клас", kImageAdd);
+  biDepartmentAdd_ = item("biDepartmentAdd", "Додати навчальний клас", forms::kImageAdd);
   biDepartmentAdd_->setShortcut(QKeySequence(Qt::Key_Insert));
-  biDepartmentCopy_ = item("biDepartmentCopy", "Скопіювати навчальний клас", kImageCopy);
-  biDepartmentEdit_ = item("biDepartmentEdit", "Редагувати навчальний клас", kImageEdit);
+  biDepartmentCopy_ = item("biDepartmentCopy", "Скопіювати навчальний клас", forms::kImageCopy);
+  biDepartmentEdit_ = item("biDepartmentEdit", "Редагувати навчальний клас", forms::kImageEdit);
   biDepartmentEdit_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-  biDeleteDepartment_ = item("biDeleteDepartment", "Видалити навчальний клас", kImageDelete);
+  biDeleteDepartment_ = item("biDeleteDepartment", "Видалити навчальний клас", forms::kImageDelete);
   biDeleteDepartment_->setShortcut(QKeySequence(Qt::Key_Delete));
   bicContainer()->AddSeparator();
   biStudyPlan_ = item("biStudyPlan", "Навчальний план", -1);

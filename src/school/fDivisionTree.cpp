@@ -10,6 +10,7 @@
 #include "dmMain.h"
 #include "fDivisionEditor.h"
 #include "fDivisionWizard.h"
+#include "dmImagesShared.h"
 #include "isTree.h"
 #include "isTreePipelineDOA.h"
 #include "libDOA.h"
@@ -54,9 +55,6 @@ const char kDeleteSQL[] =
     "begin pck_division.division_delete(i_division_id => :division_id); end;";
 
 // Images of the product's list (the shared pictures of the template stand below them).
-constexpr int kImageAdd = 0;
-constexpr int kImageEdit = 1;
-constexpr int kImageDelete = 3;
 
 } // namespace
 
@@ -112,11 +110,13 @@ TfrmDivisionTree::TfrmDivisionTree(QWidget* parent)
     bicContainer()->Add(created);
     return created;
   };
-  biDivisionAdd_ = item("biDivisionAdd", "Додати ГПД, гурток, факультатив", kImageAdd);
+  biDivisionAdd_ = item("biDivisionAdd", "Додати ГПД, гурток, факультатив", forms::kImageAdd);
   biDivisionAdd_->setShortcut(QKeySequence(Qt::Key_Insert));
-  biDivisionUpdate_ = item("biDivisionUpdate", "Редагувати ГПД, гурток, факультатив", kImageEdit);
+  biDivisionUpdate_ =
+      item("biDivisionUpdate", "Редагувати ГПД, гурток, факультатив", forms::kImageEdit);
   biDivisionUpdate_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
-  biDivisionDelete_ = item("biDivisionDelete", "Видалити ГПД, гурток, факультатив", kImageDelete);
+  biDivisionDelete_ =
+      item("biDivisionDelete", "Видалити ГПД, гурток, факультатив", forms::kImageDelete);
   biDivisionDelete_->setShortcut(QKeySequence(Qt::Key_Delete));
   bicContainer()->AddSeparator();
   biDivisionWizard_ = item(

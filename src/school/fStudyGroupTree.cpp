@@ -17,6 +17,7 @@
 #include "dmMain.h"
 #include "fDivideEditor.h"
 #include "fStudyGroupWizards.h"
+#include "dmImagesShared.h"
 #include "isTree.h"
 #include "isTreePipelineDOA.h"
 #include "libDOA.h"
@@ -76,10 +77,6 @@ const char kDelDivideSQL[] =
 
 const char kScheduleQuestion[] = "Зміни можуть вплинути на розклад. Продовжити?";
 
-constexpr int kImageAdd = 0;
-constexpr int kImageEdit = 1;
-constexpr int kImageDelete = 3;
-constexpr int kImageSave = 3;
 constexpr int kDefaultDiscGridHeight = 400;
 
 std::unique_ptr<ora::TOracleQuery> discQuery(const char* sql) {
@@ -190,9 +187,9 @@ TfrmStudyGroupTree::TfrmStudyGroupTree(QWidget* parent)
     bicContainer()->Add(created);
     return created;
   };
-  biAddDivide_ = item("biAddDivide", "Додати поділ", kImageAdd);
-  biEditDivide_ = item("biEditDivide", "Редагувати поділ", kImageEdit);
-  biDelDivide_ = item("biDelDivide", "Видалити поділ", kImageDelete);
+  biAddDivide_ = item("biAddDivide", "Додати поділ", forms::kImageAdd);
+  biEditDivide_ = item("biEditDivide", "Редагувати поділ", forms::kImageEdit);
+  biDelDivide_ = item("biDelDivide", "Видалити поділ", forms::kImageDelete);
   bicContainer()->AddSeparator();
   biMaster_ = new forms::TTBSubmenuItem("biMaster", "Майстер", -1, bicContainer());
   bicContainer()->Add(biMaster_);
@@ -202,7 +199,7 @@ TfrmStudyGroupTree::TfrmStudyGroupTree(QWidget* parent)
   biMasterSex_ = new forms::TTBItem("biMasterSex", "Майстер поділу на групи по статі", -1, biMaster_);
   biMaster_->Add(biMasterSex_);
   bicContainer()->AddSeparator();
-  biSaveGroupDisc_ = item("biSaveGroupDisc", "Зберегти дисципліни", kImageSave);
+  biSaveGroupDisc_ = item("biSaveGroupDisc", "Зберегти дисципліни", forms::kImageSave);
   biSaveGroupDisc_->setShortcut(QKeySequence("Ctrl+S"));
   biSaveGroupDisc_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(biSaveGroupDisc_);

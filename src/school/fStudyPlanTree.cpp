@@ -1,5 +1,6 @@
 #include "fStudyPlanTree.h"
 
+#include <functional>
 #include <memory>
 
 #include <QAction>
@@ -10,6 +11,7 @@
 #include "OracleQuery.h"
 #include "cPreference.h"
 #include "dmMain.h"
+#include "dmImagesShared.h"
 #include "fSLC.h"
 #include "isTree.h"
 #include "isTreePipelineDOA.h"
@@ -26,42 +28,55 @@ namespace school {
 
 namespace {
 
+#define TAVN_PLAN_LIST_HEAD                                                                    \
+  "select spl.*, spl.aa as \"ROWID\" from ("                                                    \
+  "select sp.school_id, ds.school_name, sp.rowid as aa, sp.study_plan_id, "                    \
+  "sp.study_plan_typical_id, sp.study_plan_name, sp.study_year_id as study_plan_year_id, "     \
+  "ds.district_id, dsy.study_year_name as study_plan_year_nm, 0 as type_plan_id, "            \
+  "'Навчальний' as type_plan_name, 'Навчальний план' as vctype_plan, 0 as is_centralized, "   \
+  "dp.parallel_name, dp.parallel_id, 1 as is_used "                                           \
+  "from study_plan sp "                                                                         \
+  "join dict_school ds on ds.school_id = sp.school_id "                                       \
+  "join dict_study_year dsy on dsy.study_year_id = sp.study_year_id "                         \
+  "join dict_parallel dp on dp.parallel_id = sp.parallel_id "
+#define TAVN_PLAN_LIST_TAIL                                                                    \
+  "union all "                                                                                  \
+  "select spt.school_id, ds.school_name, spt.rowid, spt.study_plan_typical_id, "              \
+  "spt.study_plan_typical_id, spt.study_plan_typical_name, spt.study_year_id, "               \
+  "ds.district_id, dsy.study_year_name, 1, 'Типовий', 'Типовий план', spt.is_centralized, "   \
+  "null, null, spt.is_used "                                                                    \
+  "from study_plan_typical spt "                                                                \
+  "join dict_study_year dsy on dsy.study_year_id = spt.study_year_id "                        \
+  "left join dict_school ds on ds.school_id = spt.school_id "                                 \
+  "where 1 = :is_show_typical_plan and spt.is_used >= :is_hide_unused) spl"
+// The plans of one study year and parallel only (a class's own): the picker of the class
+// editor.
+#define TAVN_PLAN_RESTRICTION                                                                  \
+  "where sp.study_year_id = coalesce(:restrict_year_id, 0) "                                   \
+  "and sp.parallel_id = coalesce(:restrict_parallel_id, -1) "
+
 // Study plans and typical plans in one list: each row carries the row locator of its own
 // table. Typical plans only with :is_show_typical_plan = 1, and only those in use with
 // :is_hide_unused = 1.
-const char kListSQL[] =
-    "select spl.*, spl.aa as \"ROWID\" from ("
-    "select sp.school_id, ds.school_name, sp.rowid as aa, sp.study_plan_id, "
-    "sp.study_plan_typical_id, sp.study_plan_name, sp.study_year_id as study_plan_year_id, "
-    "ds.district_id, dsy.study_year_name as study_plan_year_nm, 0 as type_plan_id, "
-    "'Навчальний' as type_plan_name, 'Навчальний план' as vctype_plan, 0 as is_centralized, "
-    "dp.parallel_name, dp.parallel_id, 1 as is_used "
-    "from study_plan sp "
-    "join dict_school ds on ds.school_id = sp.school_id "
-    "join dict_study_year dsy on dsy.study_year_id = sp.study_year_id "
-    "join dict_parallel dp on dp.parallel_id = sp.parallel_id "
-    "union all "
-    "select spt.school_id, ds.school_name, spt.rowid, spt.study_plan_typical_id, "
-    "spt.study_plan_typical_id, spt.study_plan_typical_name, spt.study_year_id, "
-    "ds.district_id, dsy.study_year_name, 1, 'Типовий', 'Типовий план', spt.is_centralized, "
-    "null, null, spt.is_used "
-    "from study_plan_typical spt "
-    "join dict_study_year dsy on dsy.study_year_id = spt.study_year_id "
-    "left join dict_school ds on ds.school_id = spt.school_id "
-    "where 1 = :is_show_typical_plan and spt.is_used >= :is_hide_unused) spl";
+const char kListSQL[] = TAVN_PLAN_LIST_HEAD TAVN_PLAN_LIST_TAIL;
+const char kRestrictedListSQL[] = TAVN_PLAN_LIST_HEAD TAVN_PLAN_RESTRICTION TAVN_PLAN_LIST_TAIL;
+
+#define TAVN_PLAN_TREE_HEAD                                                                    \
+  "select pck_setting.get_school_id() as school_id, sp.study_plan_id, sp.study_plan_name, "   \
+  "0 as type_plan_id, 'Навчальний' as type_plan_name, 'Навчальний план' as vctype_plan, "     \
+  "0 as is_centralized, sp.study_year_id as study_plan_year_id, sp.parallel_id "              \
+  "from study_plan sp "
+#define TAVN_PLAN_TREE_TAIL                                                                    \
+  "union all "                                                                                  \
+  "select pck_setting.get_school_id(), spt.study_plan_typical_id, "                           \
+  "spt.study_plan_typical_name, 1, 'Типовий', 'Типовий план', spt.is_centralized, "           \
+  "spt.study_year_id, null "                                                                    \
+  "from study_plan_typical spt "                                                                \
+  "where 1 = :IS_SHOW_TYPICAL_PLAN and spt.is_used >= :IS_HIDE_UNUSED"
 
 // In a school every plan counts under the installation's school.
-const char kTreeSQL[] =
-    "select pck_setting.get_school_id() as school_id, sp.study_plan_id, sp.study_plan_name, "
-    "0 as type_plan_id, 'Навчальний' as type_plan_name, 'Навчальний план' as vctype_plan, "
-    "0 as is_centralized, sp.study_year_id as study_plan_year_id, sp.parallel_id "
-    "from study_plan sp "
-    "union all "
-    "select pck_setting.get_school_id(), spt.study_plan_typical_id, "
-    "spt.study_plan_typical_name, 1, 'Типовий', 'Типовий план', spt.is_centralized, "
-    "spt.study_year_id, null "
-    "from study_plan_typical spt "
-    "where 1 = :IS_SHOW_TYPICAL_PLAN and spt.is_used >= :IS_HIDE_UNUSED";
+const char kTreeSQL[] = TAVN_PLAN_TREE_HEAD TAVN_PLAN_TREE_TAIL;
+const char kRestrictedTreeSQL[] = TAVN_PLAN_TREE_HEAD TAVN_PLAN_RESTRICTION TAVN_PLAN_TREE_TAIL;
 
 // The texts of an education department's installation, kept in the window's string
 // container: plans under their schools and districts, a typical plan of no school (a
@@ -124,10 +139,6 @@ const char kTypicalDisciplineCountSQL[] =
     "and sptd.study_plan_typical_id = :ID ";
 
 // Images of the product's list (as the class list) and of the used toggle and hide item.
-constexpr int kImageAdd = 0;
-constexpr int kImageEdit = 1;
-constexpr int kImageCopy = 2;
-constexpr int kImageDelete = 3;
 constexpr int kImageUsed = 92;
 constexpr int kImageNotUsed = 93;
 constexpr int kImageHide = 71;
@@ -203,15 +214,15 @@ TfrmStudyPlanTree::TfrmStudyPlanTree(QWidget* parent)
     bicContainer()->Add(created);
     return created;
   };
-  biInsertStudyPlan_ = item("biInsertStudyPlan", "Додати навчальний план", kImageAdd);
+  biInsertStudyPlan_ = item("biInsertStudyPlan", "Додати навчальний план", forms::kImageAdd);
   biInsertStudyPlan_->setShortcut(QKeySequence(Qt::Key_Insert));
-  biCopyStudyPlan_ = item("biCopyStudyPlan", "Дублікат навчального плану", kImageCopy);
+  biCopyStudyPlan_ = item("biCopyStudyPlan", "Дублікат навчального плану", forms::kImageCopy);
   biUpdateStudyPlan_ =
-      item("biUpdateStudyPlan", "Редагувати навчальний план (Ctrl+Enter)", kImageEdit);
+      item("biUpdateStudyPlan", "Редагувати навчальний план (Ctrl+Enter)", forms::kImageEdit);
   biUpdateStudyPlan_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
   biViewTypicalPlan_ = item("biViewTypicalPlan", "Перегляд типового плану (Ctrl+Enter)", -1);
   biViewTypicalPlan_->setVisible(false);
-  biDeleteStudyPlan_ = item("biDeleteStudyPlan", "Видалити навчальний план", kImageDelete);
+  biDeleteStudyPlan_ = item("biDeleteStudyPlan", "Видалити навчальний план", forms::kImageDelete);
   biDeleteStudyPlan_->setShortcut(QKeySequence(Qt::Key_Delete));
   bicContainer()->AddSeparator();
   biInsertTP_ = item("biInsertTP", "Додати типовий план", -1);
@@ -277,6 +288,19 @@ void TfrmStudyPlanTree::SetShowTypical(bool show) {
 void TfrmStudyPlanTree::SetHideUnused(bool hide) {
   isTreePipelineDOA()->SetVariable("IS_HIDE_UNUSED", hide ? 1 : 0);
   odsList()->SetVariable("is_hide_unused", hide ? 1 : 0);
+}
+
+void TfrmStudyPlanTree::RestrictTo(const QVariant& studyYearId, const QVariant& parallelId) {
+  ftFilterTree()->SetSQL({kRestrictedTreeSQL});
+  odsList()->SQL = {kRestrictedListSQL, ":filter_str", ":order_by"};
+  const QVariant year = studyYearId.isNull() ? QVariant() : QVariant(studyYearId.toInt());
+  const QVariant parallel = parallelId.isNull() ? QVariant() : QVariant(parallelId.toInt());
+  isTreePipelineDOA()->SetVariable("RESTRICT_YEAR_ID", year);
+  isTreePipelineDOA()->SetVariable("RESTRICT_PARALLEL_ID", parallel);
+  odsList()->DeclareVariable("restrict_year_id", ora::VarType::Integer);
+  odsList()->DeclareVariable("restrict_parallel_id", ora::VarType::Integer);
+  odsList()->SetVariable("restrict_year_id", year);
+  odsList()->SetVariable("restrict_parallel_id", parallel);
 }
 
 void TfrmStudyPlanTree::ActivateTree() {
@@ -613,19 +637,36 @@ TfrmStudyPlanTree* StudyPlanTreeExecute(QAction* item) {
   return form;
 }
 
-bool StudyPlanTreeModalExecute(QString& studyPlanId, QString& studyPlanName) {
+namespace {
+
+bool runPicker(QString& studyPlanId, QString& studyPlanName,
+               const std::function<void(TfrmStudyPlanTree&)>& restrict) {
   studyPlanId.clear();
   studyPlanName.clear();
   std::unique_ptr<TfrmStudyPlanTree> form(forms::CreateForm<TfrmStudyPlanTree>());
   form->SetSelectMode(false);
   form->SetButtonsKind(2);
   form->ApplyDepartmentTexts();
+  if (restrict) restrict(*form);
   form->SetShowTypical(false);
   form->ActivateTree();
   if (form->ShowModal() != klarn::mrOk) return false;
   form->TakeSelection();
   form->PickedPlan(studyPlanId, studyPlanName);
   return !studyPlanId.isEmpty();
+}
+
+} // namespace
+
+bool StudyPlanTreeModalExecute(QString& studyPlanId, QString& studyPlanName) {
+  return runPicker(studyPlanId, studyPlanName, nullptr);
+}
+
+bool StudyPlanTreeModalExecuteEx(const QVariant& studyYearId, const QVariant& parallelId,
+                                 QString& studyPlanId, QString& studyPlanName) {
+  return runPicker(studyPlanId, studyPlanName, [&](TfrmStudyPlanTree& form) {
+    form.RestrictTo(studyYearId, parallelId);
+  });
 }
 
 } // namespace school

@@ -57,6 +57,9 @@ class TfrmStudyPlanTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   // :IS_SHOW_TYPICAL_PLAN and :IS_HIDE_UNUSED on the tree's pipeline and the list together.
   void SetShowTypical(bool show);
   void SetHideUnused(bool hide);
+  // Only the study plans of that study year and parallel (a null key: none), whatever the
+  // installation; typical plans stay as SetShowTypical says.
+  void RestrictTo(const QVariant& studyYearId, const QVariant& parallelId);
   void ActivateTree();
   // The picker's chosen rows: those selected in the grid (the current one).
   void TakeSelection();
@@ -121,5 +124,8 @@ TfrmStudyPlanTree* StudyPlanTreeExecute(QAction* item);
 // The study plan picker: true with the chosen plan's key and name; false (both empty) when
 // cancelled or nothing was chosen.
 bool StudyPlanTreeModalExecute(QString& studyPlanId, QString& studyPlanName);
+// The same offering only the plans of one study year and parallel (a class's own).
+bool StudyPlanTreeModalExecuteEx(const QVariant& studyYearId, const QVariant& parallelId,
+                                 QString& studyPlanId, QString& studyPlanName);
 
 } // namespace school

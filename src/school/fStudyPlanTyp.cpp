@@ -384,7 +384,13 @@ void TfrmStudyPlanTyp::buildControls() {
 }
 
 void TfrmStudyPlanTyp::prepareColumns() {
-  const auto columns = [](bool upper) {
+  // An hour column shows its bold total whole ("31,5"), and the window every column.
+  QFont bold = dbgMain()->font();
+  bold.setBold(true);
+  const int hourWidth =
+      qMax(34, QFontMetrics(bold).horizontalAdvance(QStringLiteral("888,5")) + 10);
+  resize(qMax(width(), 220 + int(HourFields().size()) * hourWidth + 60), height());
+  const auto columns = [hourWidth](bool upper) {
     QList<ora::GridColumn> list;
     grids::TColumn name(kName);
     name.Title("Дисципліни").Width(220);
@@ -397,7 +403,7 @@ void TfrmStudyPlanTyp::prepareColumns() {
     for (int i = 0; i < fields.size(); ++i) {
       grids::TColumn hours(fields[i]);
       hours.Title(QString("Кількість годин | %1 | %2").arg(i / 2 + 1).arg(i % 2 ? "в" : "н"))
-          .Width(34)
+          .Width(hourWidth)
           .TitleAlignment(Qt::AlignCenter)
           .Footer(ora::FooterKind::StaticText, "0")
           .FooterRow(1, ora::FooterKind::StaticText, "0");

@@ -416,8 +416,11 @@ void TfrmTeachDiscClassLoadEditor::layOutColumns(const QStringList& groupFields,
       grids::TColumn(kEmployee).Title("Вчитель").Width(210).Keys(teacherIds, teacherNames),
       grids::TColumn(kDiscipline).Title("Дисципліна").Width(210).Keys(disciplineIds,
                                                                       disciplineNames)};
+  // A class's column shows its hours and their total whole ("12,5").
+  const int hourWidth =
+      qMax(30, dbgMain()->fontMetrics().horizontalAdvance(QStringLiteral("88,5")) + 10);
   for (int i = 0; i < groupFields.size(); ++i)
-    columns << grids::TColumn(groupFields[i]).Title(hints[i]).Width(30).VerticalTitle();
+    columns << grids::TColumn(groupFields[i]).Title(hints[i]).Width(hourWidth).VerticalTitle();
   dbgMain()->SetColumns(columns);
   // Rows of disciplines no longer in use still show their names.
   odsNotUsedDiscipline_->Open();

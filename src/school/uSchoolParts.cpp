@@ -54,8 +54,9 @@ void RegisterSchoolParts() {
   // "Навчальні плани": study plans and typical plans; the class editor picks plans here.
   shell::RegisterOpener("StudyPlanTreeExecute",
                         [](QAction* item) { StudyPlanTreeExecute(item); });
-  StudyPlanPicker() = [](QString& id, QString& name) {
-    return StudyPlanTreeModalExecute(id, name);
+  StudyPlanPicker() = [](const QVariant& year, const QVariant& parallel, QString& id,
+                         QString& name) {
+    return StudyPlanTreeModalExecuteEx(year, parallel, id, name);
   };
   // "Довідники" - "Зв'язок дисциплін".
   shell::RegisterOpener("DiscLinkEditorExecute",

@@ -170,6 +170,12 @@ grep -q "^PATH=$work/data/server/data$" "$work/xdg/Kovrel/InstalledComponents.co
   || fail "the local server's folder is not recorded"
 [ "$(stat -c '%Y %s' "$build/CMakeCache.txt" "$build/build.ninja" 2>/dev/null || true)" \
     = "$cache_before" ] || fail "the run command changed the build folder of the tests"
+# The logon asks the server for nothing it lacks: the server logs no refused setting (the
+# Ukrainian month names, where its system has no such locale).
+if grep -q 'invalid value for parameter' "$work/data/server/server.log" 2>/dev/null; then
+  grep 'invalid value for parameter' "$work/data/server/server.log" | head -n 3
+  fail "the logon asked the server for a setting it refused"
+fi
 if grep -qE "runtime error|AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer" \
      "$shots/run.log"; then
   fail "the program reported a fault"

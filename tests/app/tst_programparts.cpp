@@ -1,6 +1,7 @@
 // The registrations the program makes before its first window.
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "TestMain.h"
@@ -33,8 +34,9 @@ class TestProgramParts : public QObject {
     QVERIFY(shell::OpenerRegistered("UMUserPrivilegesTreeExecute"));
   }
 
-  // The help that goes beside the program: every page the map of windows names is there, and
-  // the contents page leads to every page.
+  // The help that goes beside the program: every page the map of windows names is there, the
+  // contents page leads to every page, and each page says what the user does in its window
+  // (more than a line or two about it).
   void helpMapNamesPagesThatExist() {
     const QDir help(TAVN_HELP_DIR);
     QFile map(help.filePath("HelpContext.txt"));
@@ -60,6 +62,12 @@ class TestProgramParts : public QObject {
     for (const QString& page : std::as_const(mapped)) {
       QVERIFY2(help.exists(page + ".html"), qPrintable(page));
       QVERIFY2(contents.contains(QString("href=\"%1.html\"").arg(page)), qPrintable(page));
+      QFile file(help.filePath(page + ".html"));
+      QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+      QString text = QString::fromUtf8(file.readAll()).section("<body>", 1);
+      text.remove(QRegularExpression("<[^>]*>")).remove("Зміст довідки");
+      text = text.simplified();
+      QVERIFY2(text.size() >= 300, qPrintable(page + ".html: " + text));
     }
   }
 };

@@ -25,6 +25,7 @@
 #include "fDepartmentTree.h"
 #include "fDeptCheckProtocol.h"
 #include "fMainTavn.h"
+#include "fStudyPlanTree.h"
 #include "isTree.h"
 #include "uDictionaryParts.h"
 #include "uSchoolParts.h"
@@ -72,24 +73,10 @@ TfrmDepartmentEditor* openEditor(TfrmMainTavn& main) {
   return found;
 }
 
-// Chooses the item as a user does: the combo takes the focus (which rebuilds its items),
-// then the item is picked from its list.
-void enter(QComboBox* combo) {
-  combo->clearFocus();
-  combo->setFocus();
-  QApplication::processEvents();
-  // Without the window system's focus the entry is made as the focus would make it.
-  if (combo->hasFocus()) return;
-  for (QWidget* w = combo; w; w = w->parentWidget())
-    if (auto* editor = qobject_cast<TfrmDepartmentEditor*>(w)) editor->FilterUniqueKeyItems(combo);
-}
-
+// Chooses the item with the mouse: the drop-down opened and the item clicked in it.
 void choose(QComboBox* combo, const QString& text) {
-  enter(combo);
-  const int index = combo->findText(text);
-  QVERIFY2(index >= 0, qPrintable(text + " is not offered"));
-  combo->setCurrentIndex(index);
-  emit combo->activated(index);
+  QVERIFY2(pickFromList(combo, text), qPrintable(combo->objectName() + ": " + text));
+  QCOMPARE(combo->currentText(), text);
 }
 
 QStringList items(QComboBox* combo) {
@@ -122,6 +109,8 @@ class TestDepartmentEditor : public QObject {
 
   std::unique_ptr<MainWindow> main_;
   TfrmDepartmentTree* list_ = nullptr;
+  // The study plan picker the school's parts register; a test may put its own in its place.
+  TStudyPlanPicker registeredPicker_;
 
   // The class list of 2025/2026 opened from the menu by the administrator.
   void openList() {
@@ -148,6 +137,8 @@ class TestDepartmentEditor : public QObject {
     RegisterSchoolParts();
     makeDataModules();
     schoolUsers();
+    registeredPicker_ = StudyPlanPicker();
+    QVERIFY(registeredPicker_);
   }
 
   void init() {
@@ -155,7 +146,7 @@ class TestDepartmentEditor : public QObject {
   }
 
   void cleanup() {
-    StudyPlanPicker() = nullptr;
+    StudyPlanPicker() = registeredPicker_;
     list_ = nullptr;
     main_.reset();
   }
@@ -172,7 +163,6 @@ class TestDepartmentEditor : public QObject {
 
     choose(editor->dbcbStudyYear(), "2025/2026");
     choose(editor->dbcbParallel(), "6");
-    enter(editor->dbcbAlpha());
     const QStringList letters = items(editor->dbcbAlpha());
     QVERIFY(!letters.contains("А"));
     QVERIFY(!letters.contains("В"));
@@ -216,7 +206,6 @@ class TestDepartmentEditor : public QObject {
     TfrmDepartmentEditor* editor = editClass("TDEP00000002");
     QVERIFY(editor);
     QCOMPARE(editor->dbeDepartmentName()->text(), QString("6-В"));
-    enter(editor->dbcbAlpha());
     QVERIFY(items(editor->dbcbAlpha()).contains("В"));
     QVERIFY(!items(editor->dbcbAlpha()).contains("А"));
     // The same class opened again comes forward, no second window.
@@ -320,7 +309,7 @@ class TestDepartmentEditor : public QObject {
   // keeps the plan. The class of a new plan is saved with it.
   void planChangeAsksFirst() {
     openList();
-    StudyPlanPicker() = [](QString& id, QString& name) {
+    StudyPlanPicker() = [](const QVariant&, const QVariant&, QString& id, QString& name) {
       id = "TPLN00000002";
       name = "План 6 класів (поглиблений)";
       return true;
@@ -412,11 +401,202 @@ class TestDepartmentEditor : public QObject {
     QCOMPARE(db.value("select count(*) from tavn.department"), QString("3"));
     choose(copy->dbcbParallel(), "7");
     QCOMPARE(copy->dbeDepartmentName()->text(), QString("7-А"));
+    // The source's plan is one of the sixth parallel: the server refuses it for a class of the
+    // seventh, and the copy stays as it was typed.
+    dialogs.answer(klarn::mrOk);
+    copy->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.last().text,
+             QString("Навчальний план \"План 6 класів\" складено для 2025/2026 навчального "
+                     "року, паралель 6. Класу можна призначити лише план його навчального року "
+                     "і паралелі."));
+    QCOMPARE(db.value("select count(*) from tavn.department"), QString("3"));
+    QCOMPARE(copy->dbeDepartmentName()->text(), QString("7-А"));
+    QCOMPARE(copy->dbcbParallel()->currentText(), QString("7"));
+    QTest::mouseClick(copy->btnClearStudyPlan(), Qt::LeftButton);
     copy->biSaveDepartment()->trigger();
     QCOMPARE(db.rows("select d.department_name, d.study_plan_id, p.study_class_profile_id "
                      "from tavn.department d join tavn.department_profile p using "
                      "(department_id) where d.parallel_id = 7"),
-             QStringList{"7-А|TPLN00000001|2"});
+             QStringList{"7-А||2"});
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // Parallel, letter and study year of a class taken from their drop-downs with the mouse stay
+  // chosen (their lists are rebuilt when a key changes, not when the list closes) and are
+  // saved.
+  void existingClassTakesKeysChosenWithTheMouse() {
+    openList();
+    TfrmDepartmentEditor* editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    choose(editor->dbcbParallel(), "7");
+    choose(editor->dbcbAlpha(), "Г");
+    choose(editor->dbcbStudyYear(), "2024/2025");
+    // Once the year is 2024/2025 and the parallel 5, the letter А of 5-А is taken.
+    choose(editor->dbcbParallel(), "5");
+    QVERIFY(!items(editor->dbcbAlpha()).contains("А"));
+    QVERIFY(items(editor->dbcbAlpha()).contains("Г"));
+    QCOMPARE(editor->odsDepartment()->FieldByName("ALPHA")->AsString(), QString("Г"));
+    ScopedDialogResponder dialogs;
+    editor->biSaveDepartment()->trigger();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(TestDatabase::instance().rows("select parallel_id, alpha, study_year_id from "
+                                           "tavn.department where department_id = "
+                                           "'TDEP00000002'"),
+             QStringList{"5|Г|2024"});
+  }
+
+  // A first save of a new class that the server refuses leaves a new class with what the
+  // user typed: the corrected save writes it, with no word of a class deleted meanwhile.
+  void refusedFirstSaveKeepsTheNewClass_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("takenMeanwhile");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("name of another class") << "6-А" << QString()
+        << "В 2025/2026 навчальному році вже існує навчальний клас з назвою \"6-А\".";
+    QTest::newRow("letter taken by another user meanwhile") << "6-Б (новий)"
+        << "insert into tavn.department (department_id, department_name, study_year_id, "
+           "parallel_id, alpha, school_id) values ('TDEP00000008', '6-Б', 2025, 6, 'Б', 7)"
+        << "Навчальний клас цієї паралелі з такою літерою в цьому навчальному році вже "
+           "існує.";
+  }
+  void refusedFirstSaveKeepsTheNewClass() {
+    QFETCH(QString, name);
+    QFETCH(QString, takenMeanwhile);
+    QFETCH(QString, refusal);
+    openList();
+    list_->biDepartmentAdd()->trigger();
+    TfrmDepartmentEditor* editor = openEditor(**main_);
+    QVERIFY(editor);
+    choose(editor->dbcbStudyYear(), "2025/2026");
+    choose(editor->dbcbParallel(), "6");
+    choose(editor->dbcbAlpha(), "Б");
+    editor->dbeDepartmentName()->selectAll();
+    typeText(editor->dbeDepartmentName(), name);
+    typeText(editor->dbeDeptShortName(), "6-Б");
+    choose(editor->dbcbEduLang(), "Українська");
+    choose(editor->dbcbCabinet(), "Кабінет 12");
+    choose(editor->dbcbStudyClassType(), "Загальноосвітній");
+    typeText(editor->dbePupilCount(), "24");
+    if (!takenMeanwhile.isEmpty()) setUp(takenMeanwhile);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text, refusal);
+    TestDatabase& db = TestDatabase::instance();
+    const QString written = "select department_name, alpha, pupil_count from tavn.department "
+                            "where department_id = '" + editor->DepartmentId() + "'";
+    QVERIFY(db.rows(written).isEmpty());
+    QVERIFY(editor->biSaveDepartment()->isEnabled());
+    QCOMPARE(editor->dbePupilCount()->text(), QString("24"));
+
+    // The user mends what was refused and saves again.
+    if (takenMeanwhile.isEmpty()) {
+      editor->dbeDepartmentName()->selectAll();
+      typeText(editor->dbeDepartmentName(), "6-Б");
+    } else {
+      choose(editor->dbcbAlpha(), "Г");
+    }
+    QPointer<TfrmDepartmentEditor> guard(editor);
+    editor->biSaveDepartment()->trigger();
+    QVERIFY(guard);
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(db.rows(written), QStringList{(takenMeanwhile.isEmpty() ? "6-Б|Б|24"
+                                                                     : "6-Б (новий)|Г|24")});
+    QVERIFY(!editor->biSaveDepartment()->isEnabled());
+    // Saved once, it is a stored class: a later change is an update of it.
+    typeText(editor->dbeSpecialization(), "історія");
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(db.value("select specialization from tavn.department where department_id = '" +
+                      editor->DepartmentId() + "'"),
+             QString("історія"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The plan picker of a fifth class of 2026/2027 lists the plans of that year and parallel
+  // only, and the chosen one is saved; the server refuses a plan of another year.
+  void planPickerOffersTheClassYearAndParallel() {
+    setUp("insert into tavn.study_plan_typical (study_plan_typical_id, study_plan_typical_name, "
+          "study_year_id) values ('TSPT00000002', 'Типовий план 2026', 2026); "
+          "insert into tavn.study_plan (study_plan_id, study_plan_name, study_plan_typical_id, "
+          "school_id, study_year_id, parallel_id) values "
+          "('TPLN00000003', 'План 5 класів 2026/2027', 'TSPT00000002', 7, 2026, 5), "
+          "('TPLN00000004', 'План 5 класів 2026/2027 (мовний)', 'TSPT00000002', 7, 2026, 5), "
+          "('TPLN00000005', 'План 6 класів 2026/2027', 'TSPT00000002', 7, 2026, 6), "
+          "('TPLN00000006', 'План 5 класів 2025/2026', 'TSPT00000001', 7, 2025, 5); "
+          "insert into tavn.department (department_id, department_name, department_short_name, "
+          "study_year_id, parallel_id, alpha, school_id, cabinet_id, educational_language_id, "
+          "study_class_type_id, pupil_count) values ('TDEP00000005', '5-А', '5-А', 2026, 5, "
+          "'А', 7, 'TCAB00000001', 1, 1, 26)");
+    openList();
+    list_->ftFilterTree()->setCurrentItem(
+        walk(*list_->ftFilterTree(), {"Навчальні роки", "2026/2027"}));
+    QCOMPARE(listed(*list_, "DEPARTMENT_NAME"), QStringList{"5-А"});
+    TfrmDepartmentEditor* editor = editClass("TDEP00000005");
+    QVERIFY(editor);
+    QStringList offered;
+    ScopedDialogResponder dialogs;
+    dialogs.then([&](const klarn::ShownDialog& shown) {
+      auto* picker = qobject_cast<TfrmStudyPlanTree*>(shown.window.data());
+      if (!picker) return klarn::DialogReply::close();
+      ora::TOracleDataSet* rows = picker->odsList();
+      picker->ftFilterTree()->setCurrentItem(
+          walk(*picker->ftFilterTree(), {"Навчальні роки", "2026/2027"}));
+      [&] {
+        if (!QApplication::activeWindow()) QApplication::setActiveWindow(picker->window());
+        picker->dbgMain()->setFocus();
+        QTRY_VERIFY(!picker->tmrRefresh()->isActive() && rows->Active());
+      }();
+      for (rows->First(); !rows->Eof(); rows->Next())
+        offered << rows->FieldByName("STUDY_PLAN_NAME")->AsString() + " (" +
+                       rows->FieldByName("STUDY_PLAN_YEAR_NM")->AsString() + ", " +
+                       rows->FieldByName("PARALLEL_NAME")->AsString() + ")";
+      grids::TDBGridComboEh* grid = picker->dbgMain();
+      int row = 0;
+      for (rows->First(); !rows->Eof() && rows->FieldByName("STUDY_PLAN_ID")->AsString() !=
+                                              "TPLN00000004";
+           rows->Next())
+        ++row;
+      const QPoint cell = grid->visualRect(grid->model()->index(row, 0)).center();
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+      return klarn::DialogReply::handled();
+    });
+    QTest::mouseClick(editor->btnChooseStudyPlan(), Qt::LeftButton);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(offered, (QStringList{"План 5 класів 2026/2027 (2026/2027, 5)",
+                                   "План 5 класів 2026/2027 (мовний) (2026/2027, 5)"}));
+    QCOMPARE(editor->dbeStudyPlanName()->text(), QString("План 5 класів 2026/2027 (мовний)"));
+    editor->biSaveDepartment()->trigger();
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.value("select study_plan_id from tavn.department where department_id = "
+                      "'TDEP00000005'"),
+             QString("TPLN00000004"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+
+    // Moved to the sixth parallel, the class may not keep a plan of the fifth: the server
+    // refuses it, and the class stays as it was in the database and as typed in the window.
+    choose(editor->dbcbParallel(), "6");
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.last().text,
+             QString("Навчальний план \"План 5 класів 2026/2027 (мовний)\" складено для "
+                     "2026/2027 навчального року, паралель 5. Класу можна призначити лише план "
+                     "його навчального року і паралелі."));
+    QCOMPARE(db.rows("select parallel_id, study_plan_id from tavn.department where "
+                     "department_id = 'TDEP00000005'"),
+             QStringList{"5|TPLN00000004"});
+    QCOMPARE(editor->dbcbParallel()->currentText(), QString("6"));
+    QVERIFY(editor->biSaveDepartment()->isEnabled());
+    // Nor a plan of another study year.
+    QCOMPARE(oraCode([] {
+               dmMain->ossnMain->ExecSQL("select pck_department.check_study_plan("
+                                         "'TPLN00000006', 2026, 5)");
+             }),
+             20410);
+    dmMain->ossnMain->Rollback();
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 

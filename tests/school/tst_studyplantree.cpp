@@ -483,8 +483,9 @@ class TestStudyPlanTree : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
-  // The class editor's picker lists study plans only (never typical plans, even in a
-  // department's installation); a double-click chooses; Cancel gives false and nothing.
+  // The picker lists study plans only (never typical plans, even in a department's
+  // installation); the class editor's one only those of the class's year and parallel; a
+  // double-click chooses; Cancel gives false and nothing.
   void pickerChoosesStudyPlansOnly() {
     logOn(**main_, schoolUsers().admin);
     setUp("insert into tavn.study_plan (study_plan_id, study_plan_name, study_plan_typical_id, "
@@ -509,15 +510,16 @@ class TestStudyPlanTree : public QObject {
     };
     QString id = "x", name = "x";
     pick();
-    QVERIFY(StudyPlanPicker()(id, name));
-    QCOMPARE(seen, (QStringList{"План 5-х класів (Навчальний план)",
-                                "План 6-х класів (Навчальний план)"}));
+    QVERIFY(StudyPlanPicker()(2025, 6, id, name));
+    QCOMPARE(seen, QStringList{"План 6-х класів (Навчальний план)"});
     QCOMPARE(id, QString("TSPL00000002"));
     QCOMPARE(name, QString("План 6-х класів"));
     cancel = true;
     pick();
     QVERIFY(!StudyPlanTreeModalExecute(id, name));
     QVERIFY(id.isEmpty() && name.isEmpty());
+    QCOMPARE(seen, (QStringList{"План 5-х класів (Навчальний план)",
+                                "План 6-х класів (Навчальний план)"}));
     // In a department's installation too.
     setUp("update tavn.setting set setting_value = '1' where setting_id = 'ORGANIZATION_KIND'");
     cancel = false;

@@ -158,6 +158,18 @@ fi
       from pg_roles where rolname in ('admin', 'teacher')")" = "10,10" ] \
   || fail "a demonstration user may take every connection of the server"
 
+# ---- the demonstration school, like every new installation, works in the current study year
+# (one begins on 1 September): its classes show in the windows that open on that year
+study_year() { pg_psql "$1" -d "$2" -Atc \
+  "select setting_value from tavn.setting where setting_id = 'STUDY_YEAR'"; }
+current_year=$(date +%Y)
+[ "$(date +%-m)" -lt 9 ] && current_year=$((current_year - 1))
+[ "$(study_year "$server" tavn)" = "$current_year" ] \
+  || fail "the demonstration school works in study year '$(study_year "$server" tavn)'"
+[ "$(pg_psql "$server" -d tavn -Atc "select count(*) > 0 from tavn.department
+      where study_year_id = $current_year")" = t ] \
+  || fail "the demonstration school has no class in the current study year"
+
 # ---- db/ from a source tree whose path holds spaces
 tree="$work/source tree"
 mkdir -p "$tree/scripts"
@@ -169,4 +181,6 @@ PGHOST="$cluster/sock" PGPORT=$(pg_port "$cluster") PGUSER=postgres \
   "$tree/scripts/dbload" -d spaced || fail "db/ does not load from $tree"
 [ "$(pg_psql "$cluster" -d spaced -Atc 'select count(*) > 0 from tavn.setting')" = t ] \
   || fail "db/ loaded from $tree left no settings"
+[ "$(study_year "$cluster" spaced)" = "$current_year" ] \
+  || fail "a new installation works in study year '$(study_year "$cluster" spaced)'"
 echo "ok"

@@ -1,6 +1,8 @@
 #include "ShellTestSupport.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -57,6 +59,53 @@ void typeText(QWidget* widget, const QString& text) {
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
   }
+}
+
+bool pickFromList(QComboBox* combo, const QString& text) {
+  QWidget* window = combo->window();
+  window->show();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window)) {
+    qWarning("the window of %s does not become active", qPrintable(combo->objectName()));
+    return false;
+  }
+  combo->setFocus(Qt::MouseFocusReason);
+  // The drop-down opened from the keyboard: a list opened by a press ignores a click that
+  // follows within the double-click time.
+  QTest::keyClick(combo, Qt::Key_F4);
+  QAbstractItemView* view = combo->view();
+  if (!QTest::qWaitFor([view] { return view->isVisible(); })) {
+    qWarning("the list of %s does not open", qPrintable(combo->objectName()));
+    return false;
+  }
+  const int row = combo->findText(text);
+  if (row < 0) {
+    QStringList offered;
+    for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+    combo->hidePopup();
+    qWarning("%s does not offer \"%s\" (it offers %s)", qPrintable(combo->objectName()),
+             qPrintable(text), qPrintable(offered.join(", ")));
+    return false;
+  }
+  const QModelIndex index =
+      combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+  view->scrollTo(index);
+  const QPoint at = view->visualRect(index).center();
+  QTest::mouseMove(view->viewport(), at);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  // A list takes no click within the double-click time after it opened with the mouse; a
+  // style may open it so too. The user then clicks again.
+  if (!QTest::qWaitFor([view] { return !view->isVisible(); }, 200)) {
+    QTest::qWait(QApplication::doubleClickInterval());
+    if (view->isVisible())
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  }
+  if (!QTest::qWaitFor([view] { return !view->isVisible(); })) {
+    qWarning("the list of %s does not close on the click", qPrintable(combo->objectName()));
+    combo->hidePopup();
+    return false;
+  }
+  return true;
 }
 
 } // namespace tavn::test

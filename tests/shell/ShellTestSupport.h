@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QComboBox;
 class QWidget;
 
 namespace tavn::test {
@@ -30,5 +31,12 @@ int oraCode(const std::function<void()>& call);
 
 // Types text into the widget key by key, as a keyboard of any layout would (Cyrillic too).
 void typeText(QWidget* widget, const QString& text);
+
+// Chooses the item of that text as the user does with the mouse: the combo's window active
+// and the combo focused, its drop-down opened and the item's rectangle clicked in the list.
+// The window gets the focus back when the list closes, just before the click is applied, as on
+// a desktop. False, with the reason as a warning, when the item is not offered or the list did
+// not open or close.
+bool pickFromList(QComboBox* combo, const QString& text);
 
 } // namespace tavn::test

@@ -8,7 +8,11 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -25,6 +29,7 @@
 #include "fBkpBackupWizard.h"
 #include "fBkpRestoreWizard.h"
 #include "fTempl.h"
+#include "uApplication.h"
 #include "uPasswordHash.h"
 #include "uArchiveEntries.h"
 #include "uInterfaceShared.h"
@@ -677,11 +682,32 @@ void TestBackupRestore::backupWizardRunsToItsResult() {
   wizard->btnNext()->click();
   QCOMPARE(wizard->ActivePage(), wizard->tsFile());
   QVERIFY(!wizard->btnNext()->isEnabled());  // no file chosen yet
-  // What the file dialog behind the ellipsis gives.
+  // The file is chosen in the file dialog behind the ellipsis, which speaks Ukrainian as the
+  // program's other windows do: the name typed, Enter takes it.
+  QVERIFY(shell::InstallQtTranslations());
   const QString archive = work_.filePath(QStringLiteral("wizard.bkp"));
-  wizard->Backup()->ArchiveFileName = archive;
-  wizard->Parts().edFile->setText(archive);
-  wizard->RefreshButtons();
+  QStringList seen;
+  tavn::test::ScopedDialogResponder dialogs;
+  dialogs.then([&](const klarn::ShownDialog& shown) {
+    auto* files = qobject_cast<QFileDialog*>(shown.window.data());
+    if (!files) return klarn::DialogReply::close();
+    for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+      if (auto* label = files->findChild<QLabel*>(QString::fromLatin1(name)))
+        seen << label->text().remove(QLatin1Char('&'));
+    auto* buttons = files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (buttons && buttons->button(QDialogButtonBox::Cancel))
+      seen << buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+    auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) return klarn::DialogReply::close();
+    name->setText(archive);
+    QTest::keyClick(name, Qt::Key_Return);
+    return klarn::DialogReply::handled();
+  });
+  QTest::mouseClick(wizard->Parts().btnFile, Qt::LeftButton);
+  QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  QCOMPARE(seen, (QStringList{QStringLiteral("Перегляд в:"), QStringLiteral("Ім'я файлу:"),
+                              QStringLiteral("Тип файлів:"), QStringLiteral("Скасувати")}));
+  QCOMPARE(wizard->Parts().edFile->text(), archive);
   QVERIFY(wizard->btnNext()->isEnabled());
   wizard->btnNext()->click();
   QCOMPARE(wizard->ActivePage(), wizard->tsComment());

@@ -150,7 +150,7 @@ void TCLOBParser::Execute(int actionId, ora::TOracleDataSet* out, int levelMask,
   }
   if (ora::TField* key = out->FindField("KEY_ID"); key && !out->IsEmpty() && !key->IsNull())
     if (ora::TField* comment = out->FindField("CHECK_COMMENT"))
-      comment->DisplayLabel += " (щоб відкрити відповідну анкету - double-click)";
+      comment->DisplayLabel += " (щоб відкрити відповідну анкету, двічі клацніть рядок)";
 }
 
 void TCLOBParser::InfillOutDataset(ora::TOracleDataSet* out, const QStringList& mapping,

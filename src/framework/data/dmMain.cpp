@@ -43,12 +43,11 @@ void TdmMain::ossnMainAfterLogOn(QObject*) {
 
   // Ukrainian sorting is the database's own: it is created with the ICU collation uk-UA, and
   // no session setting changes a collation. Month and day names follow the Ukrainian locale
-  // where the server has one.
-  try {
-    ossnMain->ExecSQL(QStringLiteral("set lc_time = 'uk_UA.UTF-8'"));
-  } catch (const ora::EOracleError& e) {
-    if (e.sqlState() != QLatin1StringView("22023")) throw;
-  }
+  // where the server has one. A server without it keeps its own, and says nothing: a refused
+  // SET would be written to the server's log at every logon, the block's caught error is not.
+  ossnMain->ExecSQL(QStringLiteral(
+      "do $$ begin perform set_config('lc_time', 'uk_UA.UTF-8', false); "
+      "exception when invalid_parameter_value then null; end $$"));
   // Dates as text come as "dd.mm.yyyy hh24:mi:ss", whatever the server's defaults.
   ossnMain->ExecSQL(QStringLiteral("set datestyle = 'German, DMY'"));
   ossnMain->ExecSQL(QStringLiteral("set orafce.nls_date_format = 'DD.MM.YYYY HH24:MI:SS'"));

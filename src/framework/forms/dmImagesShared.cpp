@@ -17,7 +17,9 @@ namespace {
 // The simple shapes the pictures are drawn from.
 enum class Glyph {
   Document, Folder, Save, Refresh, Gear, Tree, TreeHidden, Expand, Eye, Unused, Check, Cross,
-  Minus, Plus, Person, Book, Magnifier, Printer, Arrow, Table, Card, Clock, Star, Key
+  Minus, Plus, Person, Book, Magnifier, Printer, Arrow, Table, Card, Clock, Star, Key,
+  // Drawn only where a picture names it (not among the shapes of the other indices).
+  Copy, Pencil
 };
 
 struct Picture {
@@ -29,7 +31,14 @@ struct Picture {
 // its own from the order of the shapes and a turn of the colour wheel.
 Picture mainPicture(int index) {
   switch (index) {
-    case 3: return {Glyph::Save, QColor(40, 90, 170)};
+    // Adding, editing, copying, saving and deleting each have a picture of their own: a list's
+    // "Видалити" must not look like an editor's "Зберегти".
+    case kImageAdd:
+    case kImageInsert: return {Glyph::Plus, QColor(40, 150, 60)};
+    case kImageEdit: return {Glyph::Pencil, QColor(200, 150, 40)};
+    case kImageCopy: return {Glyph::Copy, QColor(40, 90, 170)};
+    case kImageSave: return {Glyph::Save, QColor(40, 90, 170)};
+    case kImageDelete: return {Glyph::Cross, QColor(200, 40, 40)};
     case 4: return {Glyph::Refresh, QColor(40, 140, 60)};
     case 9: return {Glyph::Tree, QColor(60, 120, 60)};
     case 10: return {Glyph::TreeHidden, QColor(120, 120, 120)};
@@ -79,6 +88,16 @@ void drawGlyph(QPainter& p, const Picture& picture, double s) {
       p.setBrush(Qt::white);
       p.drawRect(r(3, 1, 10, 14));
       for (int i = 0; i < 3; ++i) p.drawLine(pt(5, 5 + 3 * i), pt(11, 5 + 3 * i));
+      break;
+    case Glyph::Copy:
+      p.setBrush(Qt::white);
+      p.drawRect(r(1, 1, 9, 11));
+      p.drawRect(r(6, 4, 9, 11));
+      for (int i = 0; i < 3; ++i) p.drawLine(pt(8, 7 + 2.5 * i), pt(13, 7 + 2.5 * i));
+      break;
+    case Glyph::Pencil:
+      p.drawPolygon(QPolygonF({pt(11, 1), pt(15, 5), pt(5, 15), pt(1, 15), pt(1, 11)}));
+      p.drawLine(pt(9, 3), pt(13, 7));
       break;
     case Glyph::Folder:
       p.drawRect(r(1, 4, 14, 10));

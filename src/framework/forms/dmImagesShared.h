@@ -10,6 +10,16 @@ namespace forms {
 
 class TImageList;
 
+// Indexes of ilMain (and ilMain24) whose pictures say what an item does. A list's items add,
+// edit, copy and delete with 0, 1, 2 and 6; a grid's own items insert (5) and delete (6); an
+// editor saves with 3.
+constexpr int kImageAdd = 0;
+constexpr int kImageEdit = 1;
+constexpr int kImageCopy = 2;
+constexpr int kImageSave = 3;
+constexpr int kImageInsert = 5;
+constexpr int kImageDelete = 6;
+
 class TdmImagesShared : public QObject {
   Q_OBJECT
 

@@ -195,8 +195,18 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
         show();
         return;
       }
+      // The size the window was designed with, or what its layout needs when that is more;
+      // a sub-window would otherwise take the bare minimum of its layout.
+      const QSize designed = size().expandedTo(sizeHint());
       subWindow_ = host->AddMdiChild(this);
       if (!subWindow_) return;
+      {
+        const QSize frame = (subWindow_->sizeHint() - sizeHint()).expandedTo(QSize(0, 0));
+        QSize wanted = designed + frame;
+        if (QWidget* area = subWindow_->parentWidget(); area && area->isVisible())
+          wanted = wanted.boundedTo(area->size());
+        subWindow_->resize(wanted.expandedTo(subWindow_->minimumSizeHint()));
+      }
       normalRect_.reset(); // the sub-window's rectangle from now on
       subWindow_->setAttribute(Qt::WA_DeleteOnClose);
       subWindow_->installEventFilter(this);

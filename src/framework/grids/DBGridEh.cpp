@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolTip>
@@ -57,6 +58,16 @@ int defaultWidth(const QFontMetrics& metrics, const TField* field, const QString
   const int text = metrics.averageCharWidth() * chars + 12;
   const int head = metrics.horizontalAdvance(title) / 2 + 12; // titles wrap over two lines
   return std::clamp(std::max(text, head), 40, kMaxGridColumnWidth);
+}
+
+// A column is at least as wide as the longest word of its title (the title wraps at its
+// spaces, over as many lines as the header then takes), and of a number its footer shows.
+int titleWidth(const QFontMetrics& metrics, const QString& title) {
+  int widest = 0;
+  for (const QString& word : title.split(QRegularExpression(QStringLiteral("\\s+")),
+                                         Qt::SkipEmptyParts))
+    widest = qMax(widest, metrics.horizontalAdvance(word));
+  return widest > 0 ? widest + 8 : 0;
 }
 
 } // namespace
@@ -131,6 +142,8 @@ TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
           [this](int column) { titleClicked(column); });
   connect(titleHeader_, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
     if (!layingOut_ && size > 0 && column < ColumnCount()) Column(column).width = size;
+    // The titles' height follows the widths they wrap in.
+    if (!layingOut_) updateGeometries();
     filterRow_->Place();
     footer_->update();
     // A band over several columns moves with each of them.
@@ -318,8 +331,9 @@ void TDBGridComboEh::applyColumnSettings() {
     const GridColumn& c = Column(i);
     setColumnHidden(i, !c.visible);
     if (!c.visible) continue;
-    setColumnWidth(
-        i, c.width > 0 ? c.width : defaultWidth(metrics, ColumnField(i), ColumnTitleText(i)));
+    const int designed = c.width > 0 ? c.width : defaultWidth(metrics, ColumnField(i),
+                                                               ColumnTitleText(i));
+    setColumnWidth(i, qMax(designed, MinimumColumnWidth(i)));
   }
   layingOut_ = false;
   fitColumns();
@@ -338,9 +352,11 @@ void TDBGridComboEh::SetColumnVisible(int column, bool visible) {
   setColumnHidden(column, !visible);
   if (visible && columnWidth(column) <= 0) {
     const GridColumn& c = Column(column);
-    setColumnWidth(column, c.width > 0 ? c.width
-                                       : defaultWidth(QFontMetrics(font()), ColumnField(column),
-                                                      ColumnTitleText(column)));
+    setColumnWidth(column, qMax(MinimumColumnWidth(column),
+                                c.width > 0 ? c.width
+                                            : defaultWidth(QFontMetrics(font()),
+                                                           ColumnField(column),
+                                                           ColumnTitleText(column))));
   }
   layingOut_ = false;
   fitColumns();
@@ -475,13 +491,25 @@ void TDBGridComboEh::fitColumns() {
   layingOut_ = true;
   int used = 0;
   for (int i = 0; i < columns.size(); ++i) {
+    const int least = qMax(16, MinimumColumnWidth(columns[i]));
     const int width = i + 1 == columns.size()
-                          ? qMax(16, available - used)
-                          : qMax(16, int(qint64(widths[i]) * available / total));
+                          ? qMax(least, available - used)
+                          : qMax(least, int(qint64(widths[i]) * available / total));
     setColumnWidth(columns[i], width);
     used += width;
   }
   layingOut_ = false;
+}
+
+int TDBGridComboEh::MinimumColumnWidth(int column) const {
+  if (column < 0 || column >= ColumnCount()) return 0;
+  QString title = titleHeader_->model()
+                      ? titleHeader_->model()->headerData(column, Qt::Horizontal).toString()
+                      : ColumnTitleText(column);
+  if (title.isEmpty()) title = ColumnTitleText(column);
+  if (multiTitle_) title = title.section(QLatin1Char('|'), -1).trimmed();
+  if (Column(column).verticalTitle) return 0;
+  return titleWidth(QFontMetrics(titleHeader_->font()), title);
 }
 
 bool TDBGridComboEh::FilterVisible() const { return !filterRow_->isHidden(); }

@@ -199,6 +199,8 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
 
   // ---- look and behaviour -------------------------------------------------------------------
   int TitleLines() const { return titleLines_; }
+  // The least width of a shown column: the longest word of its title fits.
+  int MinimumColumnWidth(int column) const;
   void SetTitleLines(int lines);
   // Titles written "upper|middle|lower" are drawn in levels: neighbouring columns (as shown)
   // whose upper parts are the same share one band over them.

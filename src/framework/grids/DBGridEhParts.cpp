@@ -89,7 +89,10 @@ int TGridTitleHeader::leafHeight(int logical, const QString& text) const {
   const QFontMetrics metrics(font());
   if (model() && model()->headerData(logical, orientation(), ora::VerticalTitleRole).toBool())
     return qMin(200, metrics.horizontalAdvance(text) + 10);
-  return metrics.lineSpacing() + 6;
+  // A title wraps over as many lines as its column's width needs.
+  const int room = qMax(1, sectionSize(logical) - 6);
+  const int lines = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text).height();
+  return qMax(metrics.lineSpacing(), lines) + 6;
 }
 
 QSize TGridTitleHeader::sizeHint() const {
@@ -100,8 +103,6 @@ QSize TGridTitleHeader::sizeHint() const {
     for (int i = 0; i < count(); ++i) {
       if (isSectionHidden(i)) continue;
       const QStringList parts = TitleParts(i);
-      const bool vertical = model()->headerData(i, orientation(), ora::VerticalTitleRole).toBool();
-      if (parts.size() == 1 && !vertical) continue;
       height = qMax(height, int(parts.size() - 1) * BandHeight() + leafHeight(i, parts.last()));
     }
   }

@@ -41,6 +41,30 @@ void rollBack(TOracleDataSet* ds) {
 
 dict::TDictDataSet* dictDataSet(TOracleDataSet* ds) { return qobject_cast<dict::TDictDataSet*>(ds); }
 
+// The title of a column whose dataset gave it no label: the user reads Ukrainian words, never
+// the column's name.
+QString columnTitle(const TField* field) {
+  if (!field->DisplayLabel.isEmpty()) return field->DisplayLabel;
+  static const QHash<QString, QString> named{
+      {QStringLiteral("IS_USED"), QStringLiteral("Чи використовується")},
+      {QStringLiteral("ALIAS"), QStringLiteral("Назва")},
+      {QStringLiteral("INDEX_NAME"), QStringLiteral("Номер у звіті")},
+      {QStringLiteral("DOC_PARAGRAPH"), QStringLiteral("Параграф")},
+      {QStringLiteral("EDUC_COMMISSION_NAME_YEAR"), QStringLiteral("Атестаційна комісія")},
+      {QStringLiteral("FLOOR_OF_BUILDING"), QStringLiteral("Будівля і поверх")},
+      {QStringLiteral("SELECT_SQL"), QStringLiteral("Запит")},
+      {QStringLiteral("SQL_ID_FIELD"), QStringLiteral("Поле коду")},
+      {QStringLiteral("SQL_VALUE_FIELD"), QStringLiteral("Поле значення")},
+      {QStringLiteral("UPDATESCRIPT"), QStringLiteral("Сценарій оновлення")}};
+  const QString name = field->FieldName.toUpper();
+  if (const auto it = named.constFind(name); it != named.constEnd()) return *it;
+  if (name.endsWith(QLatin1StringView("_SHORT_NAME"))) return QStringLiteral("Скорочена назва");
+  if (name.endsWith(QLatin1StringView("_NAME"))) return QStringLiteral("Назва");
+  if (name.endsWith(QLatin1StringView("_ID"))) return QStringLiteral("Код");
+  if (name.endsWith(QLatin1StringView("_ORDER"))) return QStringLiteral("Порядок");
+  return field->FieldName;
+}
+
 // The dictionary edited, and the one it edits for the program's lists ("CABINET_EDITOR" also
 // changes "CABINET").
 QStringList changedDictionaries(const QString& name) {
@@ -180,7 +204,7 @@ void TfrmDictionary::rebuildColumns() {
   QList<ora::GridColumn> columns;
   for (const TField* field : ds->Fields()) {
     grids::TColumn column(field->FieldName);
-    column.Title(field->displayName());
+    column.Title(columnTitle(field));
     if (field->FieldName.toUpper().startsWith(QLatin1StringView("IS_"))) column.CheckBox();
     if (!field->Visible) column.Hidden();
     if (field->ReadOnly) column.ReadOnly();

@@ -50,6 +50,18 @@ void TfrmTip::FormCreate() {
   bbtnSave()->SetModalResult(klarn::mrNone);
   bbtnCancel()->setText(QStringLiteral("Закрити"));
   bbtnCancel()->setDefault(true);
+  // The check box stands left of the three buttons, never under them: the window is as wide
+  // as all of them need.
+  int buttons = 0;
+  for (QPushButton* button : {static_cast<QPushButton*>(bbtnSelectZero()),
+                              static_cast<QPushButton*>(bbtnSave()),
+                              static_cast<QPushButton*>(bbtnCancel())})
+    buttons += std::max(75, button->sizeHint().width()) + 8;
+  const int box = cbShowAtStartup->sizeHint().width();
+  const int wide = std::max(420, 10 + box + 12 + buttons + 10);
+  cbShowAtStartup->setGeometry(10, 10, box, 21);
+  dbmTip->setGeometry(10, 10, wide - 20, 150);
+  setFixedSize(wide, 170 + 41);
 }
 
 bool TfrmTip::OpenTips(const QString& programName) {

@@ -809,7 +809,11 @@ void TStatusPanel::SetPanelWidth(int width) {
   updateGeometry();
 }
 
-QSize TStatusPanel::sizeHint() const { return {panelWidth_, QLabel::sizeHint().height()}; }
+// A panel is as wide as designed, or as its text when that is longer: nothing it says is cut.
+QSize TStatusPanel::sizeHint() const {
+  const QSize text = QLabel::sizeHint();
+  return {qMax(panelWidth_, text.width()), text.height()};
+}
 
 QSize TStatusPanel::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
 

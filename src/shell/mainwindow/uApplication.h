@@ -24,6 +24,11 @@ class TApplication : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Qt's own windows and buttons (file dialogs, "Скасувати" of a standard button box) speak
+// Ukrainian: the translations Qt ships (Debian's qt6-translations-l10n) are installed into the
+// application. False when none is found; the texts then stay Qt's English.
+bool InstallQtTranslations();
+
 // The handler lives with the windows (uRealizeMainFormInterfaces.h), so that code below the
 // shell hands it what it must not show itself.
 using forms::HandleApplicationException;

@@ -1,5 +1,6 @@
 #include "fChangeUserPassword.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Klarn.h"
@@ -62,12 +63,24 @@ TfrmChangeOraclePassword::TfrmChangeOraclePassword(ora::TOracleSession* session,
   lblPassConfirm = label(QStringLiteral("lblPassConfirm"),
                          QStringLiteral("Підтвердіть новий пароль:"), 34, pnlCenter);
   etPassConfirm = passwordEdit(QStringLiteral("etPassConfirm"), 34, pnlCenter);
-  setFixedSize(340, kTopHeight + 64 + 41);
+  // The labels are as wide as the longest of them, the edits stand right of them, and the
+  // window is as wide as both.
+  int labels = 164;
+  for (QLabel* text : {lblOldPassword, lblNewPassword, lblPassConfirm})
+    labels = std::max(labels, text->fontMetrics().horizontalAdvance(text->text()) + 6);
+  for (QLabel* text : {lblOldPassword, lblNewPassword, lblPassConfirm})
+    text->resize(labels, text->height());
+  for (QLineEdit* edit : {etOldPassword, etNewPassword, etPassConfirm})
+    edit->move(8 + labels + 6, edit->y());
+  const int wide = std::max(340, 8 + labels + 6 + 150 + 12);
+  pnlTop->resize(wide, kTopHeight);
+  pnlCenter->resize(wide, 64);
+  setFixedSize(wide, kTopHeight + 64 + 41);
   if (mode_ != 1) {
     // Without the old password the dialog is shorter by its panel.
     pnlTop->setVisible(false);
     pnlCenter->move(0, 0);
-    setFixedSize(340, 64 + 41);
+    setFixedSize(wide, 64 + 41);
   }
   connect(bbtnSave(), &QPushButton::clicked, this, [this] { Save(); });
 }

@@ -262,7 +262,7 @@ class TestCheckProtocol : public QObject {
     QTest::addColumn<int>("warnings");
     QTest::addColumn<QString>("label");
     QTest::newRow("last finding has a key")
-        << 2 << 0 << " (щоб відкрити відповідну анкету - double-click)";
+        << 2 << 0 << " (щоб відкрити відповідну анкету, двічі клацніть рядок)";
     QTest::newRow("last finding without a key") << 2 << 1 << "";
   }
   void lastFindingWithKeyGetsTheHint() {
