@@ -48,7 +48,8 @@ const char kDepartmentSQL[] =
     "dp.study_year_id, dp.cabinet_id, dp.educational_language_id, dp.specialization, "
     "dp.pupil_count, dp.is_under_school, dp.lesson_session_id, dsy.study_year_name, "
     "cb.cabinet_name, dpl.parallel_name, edul.educational_language_name, "
-    "dsct.study_class_type_name, ls.lesson_session_name, dp.rowid "
+    "dsct.study_class_type_name, ls.lesson_session_name, dp.rowid, "
+    "dp.xmin::text row_version "
     "from department dp "
     "left join study_plan sp on sp.study_plan_id = dp.study_plan_id "
     "left join dict_lesson_session ls on ls.lesson_session_id = dp.lesson_session_id "
@@ -158,7 +159,7 @@ TfrmDepartmentEditor::TfrmDepartmentEditor(QWidget* parent)
       "i_department_short_name => :department_short_name, i_pupil_count => :pupil_count, "
       "i_specialization => :specialization, i_study_class_type_id => :study_class_type_id, "
       "i_study_plan_id => :study_plan_id, i_alpha => :alpha, "
-      "i_lesson_session_id => :lesson_session_id); end;";
+      "i_lesson_session_id => :lesson_session_id, o_row_version => :row_version); end;";
   odsDepartment_->SQLUpdate =
       "begin pck_department.department_update("
       "i_department_id => :department_id, i_study_year_id => :study_year_id, "
@@ -168,7 +169,8 @@ TfrmDepartmentEditor::TfrmDepartmentEditor(QWidget* parent)
       "i_department_short_name => :department_short_name, i_pupil_count => :pupil_count, "
       "i_specialization => :specialization, i_study_class_type_id => :study_class_type_id, "
       "i_study_plan_id => :study_plan_id, i_alpha => :alpha, "
-      "i_lesson_session_id => :lesson_session_id); end;";
+      "i_lesson_session_id => :lesson_session_id, i_row_version => :old_row_version, "
+      "o_row_version => :row_version); end;";
   odsDepartment_->AllowOperations = ora::TOracleDataSetEx::Operations(
       ora::TOracleDataSetEx::OpInsert | ora::TOracleDataSetEx::OpUpdate);
   designedUpdateSQL_ = odsDepartment_->SQLUpdate;
@@ -925,6 +927,9 @@ bool TfrmDepartmentEditor::SaveDepartment() {
       return false;
     }
     if (ShowSuspectedError(e, {"AK_DEPARTMENT"})) return false;
+    // Another user's save meanwhile, a lock held too long, a value too long: told in the
+    // program's words, the changes stay in the window.
+    if (HandleCommonExceptions(this, e)) return false;
     throw;
   }
   oldStudyYear_ = odsDepartment_->FieldByName("STUDY_YEAR_ID")->Value();

@@ -563,24 +563,21 @@ void TfrmStudyPlanTyp::RefreshTotals(bool upper) {
   const QStringList fields = HourFields();
   const int columns = int(fields.size());
   if (upper && odsMain_->Active()) {
-    QList<double> total(columns, 0), withPe(columns, 0);
+    // Physical education is summed apart, wherever its row stands (a new row is last until
+    // the plan is read again).
+    QList<double> total(columns, 0), pe(columns, 0);
     const int discipline = odsMain_->FieldByName(kDisciplineId)->Index();
     for (int row = 0; row < odsMain_->RecordCountRead(); ++row) {
-      const bool pe = odsMain_->RecordValue(row, discipline).toInt() == kPhysicalEducation;
+      const bool isPe = odsMain_->RecordValue(row, discipline).toInt() == kPhysicalEducation;
       for (int i = 0; i < columns; ++i) {
         const double value =
             odsMain_->RecordValue(row, odsMain_->FieldByName(fields[i])->Index()).toDouble();
-        if (pe) {
-          withPe[i] = total[i] + value;
-        } else {
-          total[i] += value;
-          withPe[i] = total[i];
-        }
+        (isPe ? pe : total)[i] += value;
       }
     }
     for (int i = 0; i < columns; ++i) {
       dbgMain()->SetFooterText(i + 1, 0, general(total[i]));
-      dbgMain()->SetFooterText(i + 1, 1, general(withPe[i]));
+      dbgMain()->SetFooterText(i + 1, 1, general(total[i] + pe[i]));
     }
   }
   if (!odsAdditional_->Active()) return;

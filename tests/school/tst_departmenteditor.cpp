@@ -10,10 +10,13 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <libpq-fe.h>
+
 #include "DBGridEh.h"
 #include "Fields.h"
 #include "MainWindowSupport.h"
 #include "OracleDataSet.h"
+#include "OracleQuery.h"
 #include "SchoolTestSupport.h"
 #include "ShellTestSupport.h"
 #include "TestDatabase.h"
@@ -390,6 +393,113 @@ class TestDepartmentEditor : public QObject {
       QTRY_VERIFY(!guard);
     }
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // Two workstations. Another user saves the class after this window read it: the window's
+  // save is refused with the one message for a stale write, writes nothing and keeps what
+  // was typed; read anew (closed without saving, opened again) the same change saves over
+  // the other user's, and the window saves again after its own save without reading anew.
+  void staleSaveIsRefusedAndKeepsTheChanges() {
+    openList();
+    TestDatabase& db = TestDatabase::instance();
+    const QString stored = "select pupil_count || '|' || coalesce(specialization, '-') "
+                           "from tavn.department where department_id = 'TDEP00000002'";
+    TfrmDepartmentEditor* editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    setUp("update tavn.department set pupil_count = 30 where department_id = 'TDEP00000002'");
+    typeText(editor->dbeSpecialization(), "хімія");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(db.value(stored), QString("30|-"));
+    QCOMPARE(editor->dbeSpecialization()->text(), QString("хімія"));
+    QVERIFY(editor->biSaveDepartment()->isEnabled());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    QPointer<TfrmDepartmentEditor> guard(editor);
+    dialogs.answer(klarn::mrNo);
+    editor->PlacementWidget()->close();
+    QTRY_VERIFY(!guard);
+    editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    QCOMPARE(editor->dbePupilCount()->text(), QString("30"));
+    typeText(editor->dbeSpecialization(), "хімія");
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(db.value(stored), QString("30|хімія"));
+    editor->dbePupilCount()->selectAll();
+    typeText(editor->dbePupilCount(), "31");
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(db.value(stored), QString("31|хімія"));
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The list deletes only the class it showed: a class another user changed meanwhile is
+  // refused with the message and stays; one he deleted is reported, not brought back.
+  void listDeletesOnlyTheClassItRead() {
+    openList();
+    TestDatabase& db = TestDatabase::instance();
+    ScopedDialogResponder dialogs;
+    setUp("update tavn.department set pupil_count = 20 where department_id = 'TDEP00000002'");
+    QVERIFY(list_->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000002"}));
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    list_->biDeleteDepartment()->trigger();
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(db.value("select count(*) from tavn.department where department_id = "
+                      "'TDEP00000002'"),
+             QString("1"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    setUp("delete from tavn.department where department_id = 'TDEP00000002'");
+    QVERIFY(list_->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000002"}));
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    list_->biDeleteDepartment()->trigger();
+    QVERIFY2(dialogs.last().text.contains("видалено іншим користувачем"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(db.value("select count(*) from tavn.department where department_id = "
+                      "'TDEP00000002'"),
+             QString("0"));
+    QCOMPARE(dialogs.count(), 4);
+  }
+
+  // Another session holds the class locked (its save question open): the save waits no
+  // longer than the session's lock timeout, is refused in Ukrainian and keeps the change;
+  // once the other session ends, the same save goes through. Every session of the program
+  // has such a bound.
+  void lockWaitEndsWithAMessage() {
+    openList();
+    ora::TOracleQuery bound(dmMain->ossnMain);
+    bound.SQL = QStringList{"select extract(epoch from current_setting('lock_timeout')::interval)"
+                            "::integer seconds from dual"};
+    bound.Execute();
+    const int seconds = bound.Field(0).toInt();
+    QVERIFY2(seconds >= 1 && seconds <= 60, qPrintable(QString::number(seconds)));
+    dmMain->ossnMain->ExecSQL("set lock_timeout = '300ms'");
+    TestDatabase& db = TestDatabase::instance();
+    TfrmDepartmentEditor* editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    PGconn* other = PQconnectdb(db.adminConninfo().toUtf8());
+    QVERIFY(PQstatus(other) == CONNECTION_OK);
+    PQclear(PQexec(other, "begin; select 1 from tavn.department "
+                          "where department_id = 'TDEP00000002' for update"));
+    typeText(editor->dbeSpecialization(), "біологія");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveDepartment()->trigger();
+    PQclear(PQexec(other, "rollback"));
+    PQfinish(other);
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.startsWith("Ці дані зараз змінює інший користувач"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(editor->dbeSpecialization()->text(), QString("біологія"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(db.value("select specialization from tavn.department where department_id = "
+                      "'TDEP00000002'"),
+             QString("біологія"));
+    QCOMPARE(dialogs.count(), 1);
   }
 
   // A copy starts on "не визначено" and cannot be saved until a parallel is chosen; then it

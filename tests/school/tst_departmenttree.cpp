@@ -54,6 +54,7 @@ int oraCall(const QString& sql) {
   ora::TOracleQuery query(dmMain->ossnMain);
   query.SQL = QStringList{sql};
   if (sql.contains(":r")) query.DeclareVariable("r", ora::VarType::String);
+  if (sql.contains(":v")) query.DeclareVariable("v", ora::VarType::String);
   const int code = oraCode([&] { query.Execute(); });
   dmMain->ossnMain->Rollback();
   return code;
@@ -222,9 +223,10 @@ class TestDepartmentTree : public QObject {
         "i_educational_language_id => 1, i_is_under_school => 0, i_department_name => '6-Б', "
         "i_department_short_name => '6-Б', i_pupil_count => 25, i_specialization => null, "
         "i_study_class_type_id => 1, i_study_plan_id => null, i_alpha => 'Б', "
-        "i_lesson_session_id => null); end;";
+        "i_lesson_session_id => null, o_row_version => :v); end;";
     const QString remove =
-        "begin pck_department.department_delete(i_department_id => 'TDEP00000004'); end;";
+        "begin pck_department.department_delete(i_department_id => 'TDEP00000004', "
+        "i_row_version => null); end;";
     QTest::newRow("teacher adds") << false << "2" << insert << 20111;
     QTest::newRow("teacher deletes") << false << "2" << remove << 20111;
     QTest::newRow("district department") << true << "1" << remove << 20402;
@@ -240,7 +242,8 @@ class TestDepartmentTree : public QObject {
                                     << 1;
     QTest::newRow("class of another school")
         << true << "2"
-        << "begin pck_department.department_delete(i_department_id => 'TDEP00000098'); end;"
+        << "begin pck_department.department_delete(i_department_id => 'TDEP00000098', "
+           "i_row_version => null); end;"
         << 20403;
   }
   void serverRefusesWritesWithoutTheRight() {

@@ -182,6 +182,27 @@ class TestStudyPlanTyp : public QObject {
     QVERIFY(lower->Editing());
   }
 
+  // A row added after physical education (its row no longer last): "Разом + фізкультура"
+  // and the load against the maximum still count both.
+  void totalsCountPhysicalEducationWhereverItsRowStands() {
+    TfrmStudyPlanTyp* form = open(schoolUsers().admin, "TSPT00000001");
+    QVERIFY(form);
+    grids::TDBGridComboEh* upper = form->dbgMain();
+    ora::TOracleDataSetEx* rows = form->odsMain();
+    upper->setFocus();
+    form->RefreshItemsState();
+    form->biAddProfDisc()->trigger();
+    chooseDiscipline(upper, "Алгебра");
+    const int l5 = hourColumn(5, false);
+    goToCell(upper, rows->CurrentIndex(), l5);
+    enterIntoCell(upper, "1");
+    QVERIFY(upper->PostEdit());
+    QCOMPARE(shownNames(upper).last(), QString("Алгебра"));
+    QCOMPARE(upper->FooterText(l5, 0), QString("8.5"));
+    QCOMPARE(upper->FooterText(l5, 1), QString("11.5"));
+    QCOMPARE(form->dbgDiscpAdditional()->FooterText(l5, 1), QString("14.5"));
+  }
+
   void aLoadOverTheMaximumIsToldAndShownInBlue() {
     TfrmStudyPlanTyp* form = open(schoolUsers().admin, "TSPT00000001");
     QVERIFY(form);

@@ -68,10 +68,13 @@ TOracleSession* sessionOf(const QList<TOracleDataSet*>& dataSets) {
 void showSaveError(const std::exception& e) {
   const auto* own = dynamic_cast<const Exception*>(&e);
   const QString message = own ? own->message() : QString::fromUtf8(e.what());
+  // The errors the program has a sentence for (a row another user changed or holds locked,
+  // a value longer than its column) come first: their server text is not the user's.
+  if (HandleCommonExceptions(nullptr, e)) return;
   if (IsOraErrorText(message))
     klarn::ShowError(QStringLiteral("Помилка"),
                      QStringLiteral("ZLV-0002. Помилка збереження в базу даних."), message);
-  else if (!HandleCommonExceptions(nullptr, e))
+  else
     klarn::MessageDlg(message, klarn::mtError, {klarn::mbOK});
 }
 

@@ -301,6 +301,7 @@ void TOracleDataSet::bindFields() {
     }
     if (!field) {
       field = new TField(this, col.name, FieldTypeOf(col), FieldKind::Data, col.size);
+      if (col.name.compare(RowVersionField(), Qt::CaseInsensitive) == 0) field->Visible = false;
     }
     field->column_ = c;
     field->convert_ = FieldTypeOf(col) != field->DataType || field->ConvertsColumnValues();
@@ -985,6 +986,11 @@ QString TOracleDataSet::RowId() const {
   if (state_ == dsInactive || order_.isEmpty()) return QString();
   if ((state_ == dsEdit || state_ == dsInsert) && d->edit.hasRowId) return d->edit.rowId;
   return RecordRowId(current_);
+}
+
+QString TOracleDataSet::RowVersion() const {
+  const TField* field = FindField(RowVersionField());
+  return field ? field->OldValue().toString() : QString();
 }
 
 QString TOracleDataSet::RecordRowId(int index) const {
