@@ -56,6 +56,17 @@ bool IsRecordChangedError(const std::exception& e) {
   return true;
 }
 
+// A stale write refused by the server (pck_row_version): the row changed or went since the
+// window read it.
+constexpr int kRowVersionCode = 20010;
+// A wait for a lock that ran out (the database's lock_timeout).
+constexpr int kResourceBusyCode = 54;
+constexpr int kValueTooLargeCode = 12899;
+
+QString rowVersionErrorText(const std::exception& e);
+QString lockTimeoutText();
+QString valueTooLargeText(const std::exception& e);
+
 int oraCodeOf(const std::exception& e) {
   const auto* oracle = dynamic_cast<const ora::EOracleError*>(&e);
   return oracle ? oracle->ErrorCode() : 0;
@@ -64,20 +75,20 @@ int oraCodeOf(const std::exception& e) {
 // A write the server refused because another user changed or deleted the row since the
 // window read it: the server's own text (the seeded one, or an area's own), as a warning.
 bool IsRowVersionError(const std::exception& e) {
-  if (oraCodeOf(e) != RowVersionErrorCode) return false;
-  klarn::MessageDlg(RowVersionErrorText(e), klarn::mtWarning, {klarn::mbOK});
+  if (oraCodeOf(e) != kRowVersionCode) return false;
+  klarn::MessageDlg(rowVersionErrorText(e), klarn::mtWarning, {klarn::mbOK});
   return true;
 }
 
 bool IsLockTimeoutError(const std::exception& e) {
-  if (oraCodeOf(e) != ora::code::ResourceBusy) return false;
-  showError(LockTimeoutText());
+  if (oraCodeOf(e) != kResourceBusyCode) return false;
+  showError(lockTimeoutText());
   return true;
 }
 
 bool IsValueTooLargeError(const std::exception& e) {
-  if (oraCodeOf(e) != ora::code::ValueTooLarge) return false;
-  showError(ValueTooLargeText(e));
+  if (oraCodeOf(e) != kValueTooLargeCode) return false;
+  showError(valueTooLargeText(e));
   return true;
 }
 
@@ -164,9 +175,12 @@ bool HandleCommonExceptions(QObject*, const std::exception& e) {
          IsFloatOverflowError(e) || IsRangeError(e);
 }
 
-QString RowVersionErrorText(const std::exception& e) {
+namespace {
+
+// The server's text after "ORA-20010: " (the seeded one, or an area's own).
+QString rowVersionErrorText(const std::exception& e) {
   const auto* oracle = dynamic_cast<const ora::EOracleError*>(&e);
-  if (oracle && oracle->ErrorCode() == RowVersionErrorCode) {
+  if (oracle && oracle->ErrorCode() == kRowVersionCode) {
     const QString text = oracle->message();
     const int colon = text.indexOf(QLatin1StringView(": "));
     if (text.startsWith(QLatin1StringView("ORA-")) && colon > 0) {
@@ -179,12 +193,12 @@ QString RowVersionErrorText(const std::exception& e) {
   return QStringLiteral("Запис змінено іншим користувачем. Оновіть дані.");
 }
 
-QString LockTimeoutText() {
+QString lockTimeoutText() {
   return QStringLiteral("Ці дані зараз змінює інший користувач, і вони заблоковані.\n"
                         "Спробуйте ще раз трохи пізніше.");
 }
 
-QString ValueTooLargeText(const std::exception& e) {
+QString valueTooLargeText(const std::exception& e) {
   // The server names the type with its length: "character varying(20)".
   QString limit;
   if (const auto* oracle = dynamic_cast<const ora::EOracleError*>(&e)) {
@@ -198,6 +212,8 @@ QString ValueTooLargeText(const std::exception& e) {
                               "(не більше %1 символів).")
                    .arg(limit);
 }
+
+} // namespace
 
 bool GetOraErrorCode(const std::exception& e, int& code) {
   code = 0;

@@ -15,16 +15,6 @@
 // error dialog; true when it did.
 bool HandleCommonExceptions(QObject* sender, const std::exception& e);
 
-// A stale write refused by the server (pck_row_version): the row changed or went since the
-// window read it. The text is the server's (the seeded one, or an area's own).
-inline constexpr int RowVersionErrorCode = 20010;
-QString RowVersionErrorText(const std::exception& e);
-// A wait for a lock that ran out (the database's lock_timeout, ORA-00054).
-QString LockTimeoutText();
-// A value longer than its column (ORA-12899), with the column's length where the server
-// named it.
-QString ValueTooLargeText(const std::exception& e);
-
 // The Oracle number of an error: the layer's errors carry it, any other database error gives
 // the digits after the "ORA-" in its text. False (and 0) otherwise.
 bool GetOraErrorCode(const std::exception& e, int& code);

@@ -120,7 +120,6 @@ class TOracleErrorEx : public EOracleError {
 namespace code {
 constexpr int UniqueViolated = 1;
 constexpr int SessionKilled = 28;
-constexpr int ResourceBusy = 54;       // a lock not had within lock_timeout
 constexpr int NotLoggedOn = 1012;
 constexpr int UserCancel = 1013;
 constexpr int LogonDenied = 1017;
@@ -138,7 +137,6 @@ constexpr int CannotResolve = 12154;
 constexpr int ConnectTimeout = 12170;
 constexpr int UnknownService = 12514;
 constexpr int NoListener = 12541;
-constexpr int ValueTooLarge = 12899;
 constexpr int AccountLocked = 28000;
 constexpr int PasswordExpired = 28001;
 constexpr int NoMatchingAuthentication = 28040;

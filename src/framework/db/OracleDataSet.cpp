@@ -301,7 +301,10 @@ void TOracleDataSet::bindFields() {
     }
     if (!field) {
       field = new TField(this, col.name, FieldTypeOf(col), FieldKind::Data, col.size);
-      if (col.name.compare(RowVersionField(), Qt::CaseInsensitive) == 0) field->Visible = false;
+      // The version of the row as read (docs/concurrent-edits.md): the program's, not the
+      // user's; write statements give it back as :OLD_ROW_VERSION.
+      if (col.name.compare(QLatin1StringView("ROW_VERSION"), Qt::CaseInsensitive) == 0)
+        field->Visible = false;
     }
     field->column_ = c;
     field->convert_ = FieldTypeOf(col) != field->DataType || field->ConvertsColumnValues();
@@ -986,11 +989,6 @@ QString TOracleDataSet::RowId() const {
   if (state_ == dsInactive || order_.isEmpty()) return QString();
   if ((state_ == dsEdit || state_ == dsInsert) && d->edit.hasRowId) return d->edit.rowId;
   return RecordRowId(current_);
-}
-
-QString TOracleDataSet::RowVersion() const {
-  const TField* field = FindField(RowVersionField());
-  return field ? field->OldValue().toString() : QString();
 }
 
 QString TOracleDataSet::RecordRowId(int index) const {

@@ -169,15 +169,6 @@ class TOracleDataSet : public QObject,
   void SetCurrentIndex(int index);
   QString RowId() const; // the current record's row locator, empty when the query has none
   QString RecordRowId(int index) const;
-  // A column ROW_VERSION is the version of the row as the select read it (the row's xmin as
-  // text). Its field is hidden from grids; a write statement gives it back to the server as
-  // :OLD_ROW_VERSION (the version read, whatever an earlier failed try wrote into the record)
-  // and takes the row's new version as the OUT value :ROW_VERSION, so the record can be
-  // saved again without reading it anew. The server refuses a stale write with ORA-20010
-  // (docs/concurrent-edits.md).
-  static QString RowVersionField() { return QStringLiteral("ROW_VERSION"); }
-  // The version the current record was read with (empty when the select has none).
-  QString RowVersion() const;
   // Counts every change of records or rows; lookup fields rebuild their index on a change.
   quint64 ChangeCount() const { return changeCount_; }
 
