@@ -64,3 +64,24 @@ begin
   return v_version;
 end;
 $$;
+
+-- A window's row made of several rows of a table (a grid row that shows one row per parallel
+-- or per group): its version is string_agg(key || ':' || xmin::text, ',' order by key) of
+-- those rows, null for none. The routine locks the rows, reads the same and passes both here;
+-- a set that another user changed, added to or emptied since the window read it is refused
+-- as a changed row is.
+create or replace function pck_row_version.check_version(i_read_version text,
+                                                         i_current_version text,
+                                                         i_message text default null)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if i_read_version is distinct from i_current_version then
+    perform pck_error.raise_application_error(-20010,
+      coalesce(i_message, pck_row_version.changed_message()));
+  end if;
+end;
+$$;

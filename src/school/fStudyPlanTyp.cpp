@@ -51,7 +51,8 @@ constexpr double kLowerLimit = 20;
 
 const char kHeaderSQL[] =
     "select spt.rowid, spt.study_plan_typical_name, dsy.study_year_id, dsy.study_year_name, "
-    "spt.study_plan_typical_id, '1' as res from STUDY_PLAN_TYPICAL spt, Dict_Study_Year dsy "
+    "spt.study_plan_typical_id, '1' as res, spt.xmin::text row_version "
+    "from STUDY_PLAN_TYPICAL spt, Dict_Study_Year dsy "
     "where spt.study_year_id = dsy.study_year_id "
     "and spt.study_plan_typical_id = :STUDY_PLAN_TYPICAL_ID";
 
@@ -85,7 +86,9 @@ const char kDisciplinesSQL[] =
     "sum(sptd.upper_bound) filter (where sptd.parallel_id = 11) as class11u, "
     "sum(sptd.lower_bound) filter (where sptd.parallel_id = 12) as class12l, "
     "sum(sptd.upper_bound) filter (where sptd.parallel_id = 12) as class12u, "
-    "sptd.discipline_id as old_discipline_id "
+    "sptd.discipline_id as old_discipline_id, "
+    "string_agg(sptd.study_plan_typ_disc_id || ':' || sptd.xmin::text, ',' "
+    "order by sptd.study_plan_typ_disc_id) as row_version "
     "from study_plan_typ_discipline sptd, dict_discipline dd "
     "where sptd.study_plan_typical_id = :TYPPLAN_ID and sptd.discipline_id > 0 "
     "and dd.discipline_id = sptd.discipline_id "
@@ -100,9 +103,11 @@ const char kAdditionalSQL[] =
     "p.class2l, p.class2u, p.class3l, p.class3u, p.class4l, p.class4u, p.class5l, p.class5u, "
     "p.class6l, p.class6u, p.class7l, p.class7u, p.class8l, p.class8u, p.class9l, p.class9u, "
     "p.class10l, p.class10u, p.class11l, p.class11u, p.class12l, p.class12u, "
-    "dd.discipline_id as old_discipline_id "
+    "dd.discipline_id as old_discipline_id, p.row_version "
     "from dict_discipline dd left join ("
     "select max(sptd.rowid)::text as rid, "
+    "string_agg(sptd.study_plan_typ_disc_id || ':' || sptd.xmin::text, ',' "
+    "order by sptd.study_plan_typ_disc_id) as row_version, "
     "sum(sptd.lower_bound) filter (where sptd.parallel_id = 1) as class1l, "
     "sum(sptd.upper_bound) filter (where sptd.parallel_id = 1) as class1u, "
     "sum(sptd.lower_bound) filter (where sptd.parallel_id = 2) as class2l, "
@@ -156,7 +161,7 @@ const char kAdditionalSQL[] =
     "max(dp.study_load_max_hour) filter (where dp.parallel_id = 11), "
     "max(dp.study_load_max_hour) filter (where dp.parallel_id = 12), "
     "max(dp.study_load_max_hour) filter (where dp.parallel_id = 12), "
-    "dd.discipline_id "
+    "dd.discipline_id, null::text "
     "from dict_discipline dd, dict_parallel dp "
     "where dd.discipline_id = -3 and dp.parallel_id between 1 and 12 "
     "group by dd.discipline_id, dd.discipline_name) a "
@@ -170,7 +175,7 @@ const char kSptInsert[] =
     "i_year_id => :year_id, i_spt_name => :spt_name); end;";
 const char kSptUpdate[] =
     "begin pck_study_plan_typ_discipline.spt_update(i_spt_id => :spt_id, "
-    "i_year_id => :year_id, i_spt_name => :spt_name); end;";
+    "i_year_id => :year_id, i_spt_name => :spt_name, i_row_version => :row_version); end;";
 const char kSptDelete[] =
     "begin pck_study_plan_typ_discipline.spt_delete(i_spt_id => :spt_id); end;";
 
@@ -181,10 +186,11 @@ const char kSptdInsert[] =
 const char kSptdUpdate[] =
     "begin pck_study_plan_typ_discipline.sptd_update_also_by_old(i_spt_id => :spt_id, "
     "i_discipline_id => :discipline_id, i_old_discipline_id => :old_discipline_id, "
-    "i_lower_bounds => :lower_bounds, i_upper_bounds => :upper_bounds); end;";
+    "i_lower_bounds => :lower_bounds, i_upper_bounds => :upper_bounds, "
+    "i_row_version => :row_version); end;";
 const char kSptdDelete[] =
     "begin pck_study_plan_typ_discipline.sptd_delete(i_spt_id => :spt_id, "
-    "i_discipline_id => :discipline_id); end;";
+    "i_discipline_id => :discipline_id, i_row_version => :row_version); end;";
 
 // Numbers as the footers show them: up to 15 significant digits, no trailing zeros, "."
 QString general(double value) { return QString::number(value, 'g', 15); }
@@ -706,6 +712,13 @@ void TfrmStudyPlanTyp::yearChosen() {
 
 // ---- saving -----------------------------------------------------------------------------------
 
+// The version the record was read with goes back to the server, which refuses the write
+// when another user changed the rows since (docs/concurrent-edits.md).
+void TfrmStudyPlanTyp::rowVersion(ora::TOracleDataSet* ds) {
+  oqryApplyUpdates_->DeclareVariable("row_version", ora::VarType::String);
+  oqryApplyUpdates_->SetVariable("row_version", ds->FieldByName("ROW_VERSION")->OldValue());
+}
+
 void TfrmStudyPlanTyp::applyHeader(QChar action) {
   oqryApplyUpdates_->DeleteVariables();
   oqryApplyUpdates_->SQL =
@@ -720,6 +733,7 @@ void TfrmStudyPlanTyp::applyHeader(QChar action) {
     oqryApplyUpdates_->SetVariable("spt_name",
                                    odsHeader_->FieldByName("STUDY_PLAN_TYPICAL_NAME")->Value());
   }
+  if (action == 'U') rowVersion(odsHeader_);
   oqryApplyUpdates_->Execute();
 }
 
@@ -753,6 +767,7 @@ void TfrmStudyPlanTyp::applyDisciplineRow(ora::TOracleDataSetEx* ds, QChar actio
     oqryApplyUpdates_->DeclareVariable("old_discipline_id", ora::VarType::Integer);
     oqryApplyUpdates_->SetVariable("old_discipline_id", old.toInt());
   }
+  if (action != 'I') rowVersion(ds);
   oqryApplyUpdates_->Execute();
   RefreshItemsState();
 }

@@ -111,6 +111,7 @@ class TfrmStudyPlanTyp : public grids::TfrmTemplGNTavn, public forms::IShortCutH
   void odsMainBeforePost();
   void applyDisciplineRow(ora::TOracleDataSetEx* dataSet, QChar action);
   void applyHeader(QChar action);
+  void rowVersion(ora::TOracleDataSet* ds);
   void additionalScrolled();
   bool upperGridActive() const;
 
