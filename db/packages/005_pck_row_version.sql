@@ -85,3 +85,20 @@ begin
   end if;
 end;
 $$;
+
+-- Gives the row a new version without changing a value: a routine that writes a detail row
+-- of a record whose editor keeps the record's version for its details (a plan and its
+-- disciplines) touches the record, so that another editor of it is refused.
+create or replace function pck_row_version.touch_row(i_table regclass, i_key_column text,
+                                                     i_key anyelement)
+returns void
+language plpgsql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  execute format('update %s t set %I = t.%I where t.%I = $1', i_table, i_key_column,
+                 i_key_column, i_key_column)
+    using i_key;
+end;
+$$;

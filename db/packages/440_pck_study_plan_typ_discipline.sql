@@ -134,7 +134,8 @@ end;
 $$;
 
 create or replace procedure pck_study_plan_typ_discipline.spt_update(
-  i_spt_id varchar, i_year_id integer, i_spt_name varchar, i_row_version varchar)
+  i_spt_id varchar, i_year_id integer, i_spt_name varchar, i_row_version varchar,
+  out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -147,7 +148,8 @@ begin
   update study_plan_typical
      set study_plan_typical_name = btrim(i_spt_name),
          study_year_id = i_year_id
-   where study_plan_typical_id = i_spt_id;
+   where study_plan_typical_id = i_spt_id
+  returning xmin::text into o_row_version;
 end;
 $$;
 

@@ -254,7 +254,7 @@ TfrmDepartmentEditor::~TfrmDepartmentEditor() {
   delete dbgDiscipline_;
   delete dbgProfile_;
   delete dbgForeignLang_;
-  delete checkProtocol_;
+  delete checkProtocol_.data();
 }
 
 void TfrmDepartmentEditor::buildControls() {
@@ -465,6 +465,13 @@ void TfrmDepartmentEditor::loadControls() {
   auto text = [&](const char* field) {
     return ds->Active() && !ds->IsEmpty() ? ds->FieldByName(field)->AsString() : QString();
   };
+  // The edits take no more than their columns hold (the server's refusal was in English).
+  for (const auto& [edit, field] :
+       {std::pair<QLineEdit*, const char*>{dbeDepartmentName_, "DEPARTMENT_NAME"},
+        {dbeDeptShortName_, "DEPARTMENT_SHORT_NAME"},
+        {dbeSpecialization_, "SPECIALIZATION"}})
+    if (const ora::TField* f = ds->Active() ? ds->FindField(field) : nullptr; f && f->Size > 0)
+      edit->setMaxLength(f->Size);
   dbeDepartmentName_->setText(text("DEPARTMENT_NAME"));
   dbeDeptShortName_->setText(text("DEPARTMENT_SHORT_NAME"));
   dbeSpecialization_->setText(text("SPECIALIZATION"));

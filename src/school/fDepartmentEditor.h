@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 
+#include <QPointer>
 #include <QString>
 
 #include "fTemplateEditor.h"
+#include "fDeptCheckProtocol.h"
 
 class QAction;
 class QCheckBox;
@@ -35,7 +37,6 @@ class TTBItemContainer;
 
 namespace school {
 
-class TfrmDeptCheckProtocol;
 
 class TfrmDepartmentEditor : public grids::TfrmTemplateEditorTavn {
   Q_OBJECT
@@ -127,7 +128,8 @@ class TfrmDepartmentEditor : public grids::TfrmTemplateEditorTavn {
   bool rebuildingCombo_ = false;
   bool loadingControls_ = false;
   bool declined_ = false;
-  TfrmDeptCheckProtocol* checkProtocol_ = nullptr;
+  // Freed by the window unless the logoff freed it first.
+  QPointer<TfrmDeptCheckProtocol> checkProtocol_;
 
   QLineEdit* dbeDepartmentName_;
   QLineEdit* dbeDeptShortName_;

@@ -170,7 +170,7 @@ TfrmDepartmentTree::TfrmDepartmentTree(QWidget* parent)
   connect(biTransferWizard_, &QAction::triggered, this, [this] { biTransferWizardClick(); });
 }
 
-TfrmDepartmentTree::~TfrmDepartmentTree() { delete checkProtocol_; }
+TfrmDepartmentTree::~TfrmDepartmentTree() { delete checkProtocol_.data(); }
 
 void TfrmDepartmentTree::FormCreate() {
   shell::TfrmTemplateTreeGridDatasetTavn::FormCreate();

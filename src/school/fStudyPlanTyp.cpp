@@ -175,7 +175,8 @@ const char kSptInsert[] =
     "i_year_id => :year_id, i_spt_name => :spt_name); end;";
 const char kSptUpdate[] =
     "begin pck_study_plan_typ_discipline.spt_update(i_spt_id => :spt_id, "
-    "i_year_id => :year_id, i_spt_name => :spt_name, i_row_version => :row_version); end;";
+    "i_year_id => :year_id, i_spt_name => :spt_name, i_row_version => :row_version, "
+    "o_row_version => :new_version); end;";
 const char kSptDelete[] =
     "begin pck_study_plan_typ_discipline.spt_delete(i_spt_id => :spt_id); end;";
 
@@ -733,8 +734,15 @@ void TfrmStudyPlanTyp::applyHeader(QChar action) {
     oqryApplyUpdates_->SetVariable("spt_name",
                                    odsHeader_->FieldByName("STUDY_PLAN_TYPICAL_NAME")->Value());
   }
-  if (action == 'U') rowVersion(odsHeader_);
+  if (action == 'U') {
+    // The plan's own save gave it a new version, which the next save sends.
+    rowVersion(odsHeader_);
+    if (!headerVersion_.isEmpty()) oqryApplyUpdates_->SetVariable("row_version", headerVersion_);
+    oqryApplyUpdates_->DeclareVariable("new_version", ora::VarType::String);
+  }
   oqryApplyUpdates_->Execute();
+  if (action == 'U')
+    savedHeaderVersion_ = oqryApplyUpdates_->GetVariable("new_version").toString();
 }
 
 // A row of either grid: the discipline with the bounds of parallels 1 to 12 as two arrays. A
@@ -807,8 +815,10 @@ bool TfrmStudyPlanTyp::isSaveChanges() {
         ds->Post();
     ora::TOracleSession* session = odsHeader_->Session;
     try {
+      savedHeaderVersion_.clear();
       ApplyDataSetUpdates(all, false, false);
       session->Commit();
+      if (!savedHeaderVersion_.isEmpty()) headerVersion_ = savedHeaderVersion_;
       SetDataSetsModified(all, false);
       saved = true;
       reopen = true;
@@ -822,7 +832,7 @@ bool TfrmStudyPlanTyp::isSaveChanges() {
                                     "CH_TNP_UPPER_BOUND_POSITIVE", "CH_TNP_UP_STEP_05",
                                     "CH_TNP_UPPER_BOUND_NOTZERO", "CH_TNP_LOWER_BOUND_NOTZERO",
                                     "cnstErrEmptyMark", "AK_STUDY_PLAN_TYPE_YR_NAME"}))
-          throw;
+          if (!HandleCommonExceptions(this, e)) throw;
         // The message is read on the session too: nothing of the save may stay open.
         if (session->InTransaction()) session->Rollback();
         restore();

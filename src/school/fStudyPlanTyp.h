@@ -112,6 +112,9 @@ class TfrmStudyPlanTyp : public grids::TfrmTemplGNTavn, public forms::IShortCutH
   void applyDisciplineRow(ora::TOracleDataSetEx* dataSet, QChar action);
   void applyHeader(QChar action);
   void rowVersion(ora::TOracleDataSet* ds);
+  // The plan's version after this window's last save of it (empty: the one read), and the
+  // one the save in progress got.
+  QString headerVersion_, savedHeaderVersion_;
   void additionalScrolled();
   bool upperGridActive() const;
 

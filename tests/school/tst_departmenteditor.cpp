@@ -10,8 +10,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include <libpq-fe.h>
-
 #include "DBGridEh.h"
 #include "Fields.h"
 #include "MainWindowSupport.h"
@@ -259,6 +257,26 @@ class TestDepartmentEditor : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
+  // The edits take no more than their columns hold: a text longer than its column is cut
+  // as it is typed, and the class saves without a word from the server.
+  void editsTakeNoMoreThanTheirColumns() {
+    openList();
+    TfrmDepartmentEditor* editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    typeText(editor->dbeSpecialization(), QString(90, QChar(0x0444)));
+    QCOMPARE(editor->dbeSpecialization()->text().size(), 80);
+    editor->dbeDeptShortName()->selectAll();
+    typeText(editor->dbeDeptShortName(), QString(85, QChar(0x0448)));
+    QCOMPARE(editor->dbeDeptShortName()->text().size(), 80);
+    ScopedDialogResponder dialogs;
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(TestDatabase::instance().value(
+                 "select length(specialization) || '/' || length(department_short_name) "
+                 "from tavn.department where department_id = 'TDEP00000002'"),
+             QString("80/80"));
+  }
+
   // Closing with unsaved changes asks first: "Ні" closes and writes nothing, "Так" saves and
   // closes.
   void closeAsksAboutUnsavedChanges() {
@@ -480,16 +498,16 @@ class TestDepartmentEditor : public QObject {
     TestDatabase& db = TestDatabase::instance();
     TfrmDepartmentEditor* editor = editClass("TDEP00000002");
     QVERIFY(editor);
-    PGconn* other = PQconnectdb(db.adminConninfo().toUtf8());
-    QVERIFY(PQstatus(other) == CONNECTION_OK);
-    PQclear(PQexec(other, "begin; select 1 from tavn.department "
-                          "where department_id = 'TDEP00000002' for update"));
+    // The other administrator's save of the class, its transaction still open.
+    OtherWorkstation other(schoolUsers().admin);
+    QCOMPARE(other.exec("begin; call pck_department.advanced_discipline_insert('TDEP00000002', "
+                        "1)"),
+             QString());
     typeText(editor->dbeSpecialization(), "біологія");
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk);
     editor->biSaveDepartment()->trigger();
-    PQclear(PQexec(other, "rollback"));
-    PQfinish(other);
+    QCOMPARE(other.exec("rollback"), QString());
     QCOMPARE(dialogs.count(), 1);
     QVERIFY2(dialogs.last().text.startsWith("Ці дані зараз змінює інший користувач"),
              qPrintable(dialogs.last().text));
@@ -583,6 +601,27 @@ class TestDepartmentEditor : public QObject {
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.department"),
              QString("3"));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The protocol of a refused delete is a window of the main window: the logoff closes it
+  // with the others, and the list that showed it, closed after, does not free it again.
+  void logoffAfterTheProtocolClosesEveryWindowOnce() {
+    setUp("insert into tavn.study_group (study_group_id, study_group_name, department_id, "
+          "is_department) values ('TGRP00000001', '6-А англ. 1', 'TDEP00000001', 0)");
+    openList();
+    ScopedDialogResponder dialogs;
+    QVERIFY(list_->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000001"}));
+    dialogs.answer(klarn::mrYes).click("Детальніше");
+    list_->biDeleteDepartment()->trigger();
+    QPointer<TfrmDeptCheckProtocol> protocol(list_->CheckProtocol());
+    QVERIFY(protocol);
+    dialogs.answer(klarn::mrYes).answer(klarn::mrYes);
+    (*main_)->biUserLogoff->trigger();
+    QTRY_VERIFY(!protocol);
+    QVERIFY(!(*main_)->IsConnected());
+    // The main window goes with what is left of its windows (the list, if the logoff left it).
+    list_ = nullptr;
+    main_.reset();
   }
 
   // The wizard from the class list: nothing ticked is refused; the finish page sums up the
