@@ -40,6 +40,7 @@ namespace {
 // Study year 2025 has 6-А (a profile class) and 6-В; 2024 has 5-А. The cabinet and the study
 // plan are the school's own.
 const char kFixture[] = R"(
+delete from tavn.emp_disc_group;
 delete from tavn.study_group;
 delete from tavn.department;
 delete from tavn.study_plan;
@@ -206,7 +207,18 @@ class TestDepartmentEditor : public QObject {
                      "from tavn.department d join tavn.department_profile p using "
                      "(department_id) where d.department_id = '" + editor->DepartmentId() + "'"),
              QStringList{"6-Б|Б|6|25|3|7|5"});
+    // The class is a study group of its own (the teachers' hours and the timetable are given
+    // to groups), named as the class; a renamed class renames it.
+    const QString groupOf = "select study_group_name from tavn.study_group where "
+                            "is_department = 1 and department_id = '" + editor->DepartmentId() +
+                            "'";
+    QCOMPARE(db.rows(groupOf), QStringList{"6-Б"});
     QVERIFY(!dmMain->ossnMain->InTransaction());
+    editor->dbeDepartmentName()->selectAll();
+    typeText(editor->dbeDepartmentName(), "6-Б (математичний)");
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(db.rows(groupOf), QStringList{"6-Б (математичний)"});
+    QCOMPARE(dialogs.count(), 1);
   }
 
   // Editing: the class's own letter stays offered; a name taken in the year is refused in
@@ -603,6 +615,32 @@ class TestDepartmentEditor : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
+  // A class whose whole-class group has teachers' hours is not deleted (the hours went
+  // with it unseen): the refusal says why, the class and the hours stay.
+  void deleteOfAClassWithTeachersHoursIsRefused() {
+    setUp("insert into tavn.employee (employee_id, last_name, first_name, school_id) "
+          "values ('TEMP00000001', 'Бондар', 'Іван', 7) on conflict do nothing;"
+          "insert into tavn.study_group (study_group_id, study_group_name, department_id, "
+          "is_department) values ('TGRP00000009', '6-В', 'TDEP00000002', 1);"
+          "insert into tavn.emp_disc_group (emp_disc_group_id, employee_id, discipline_id, "
+          "study_group_id, teaching_load) values ('TLOAD0000001', 'TEMP00000001', 9, "
+          "'TGRP00000009', 4)");
+    openList();
+    ScopedDialogResponder dialogs;
+    QVERIFY(list_->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000002"}));
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    list_->biDeleteDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(dialogs.last().text, QString("Класу чи групі призначено години вчителів. Спочатку "
+                                          "видаліть ці години у вікні \"Години\"."));
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.value("select count(*) from tavn.department where department_id = "
+                      "'TDEP00000002'"),
+             QString("1"));
+    QCOMPARE(db.value("select count(*) from tavn.emp_disc_group"), QString("1"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+  }
+
   // The protocol of a refused delete is a window of the main window: the logoff closes it
   // with the others, and the list that showed it, closed after, does not free it again.
   void logoffAfterTheProtocolClosesEveryWindowOnce() {
@@ -661,6 +699,11 @@ class TestDepartmentEditor : public QObject {
                  "select department_name, cabinet_id from tavn.department "
                  "where study_year_id = 2026"),
              QStringList{"7-В|TCAB00000001"});
+    // The new class is a study group of its own: the teachers' hours have a column for it.
+    QCOMPARE(TestDatabase::instance().rows(
+                 "select g.study_group_name from tavn.study_group g join tavn.department d "
+                 "using (department_id) where d.study_year_id = 2026 and g.is_department = 1"),
+             QStringList{"7-В"});
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 

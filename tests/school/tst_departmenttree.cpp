@@ -272,20 +272,22 @@ class TestDepartmentTree : public QObject {
           "insert into tavn.department_profile (department_id, study_class_profile_id) "
           "values ('TDEP00000002', 2);"
           "insert into tavn.department (department_id, department_name, study_year_id, "
-          "parallel_id, alpha, school_id) values ('TDEP00000010', '9-А', 2035, 9, 'А', 7);");
+          "parallel_id, alpha, school_id) values ('TDEP00000010', '9-А', 2035, 9, 'А', 7), "
+          "('TDEP00000011', '11-А', 2024, 11, 'А', 7);");
     logOnMain(schoolUsers().admin, kSchoolPassword);
     ora::TOracleQuery query(dmMain->ossnMain);
     query.SQL = QStringList{
         "begin :r := pck_department.transfer_deps(i_dep_list => :dep_list); end;"};
     query.DeclareVariable("r", ora::VarType::String);
     query.DeclareVariable("dep_list", ora::VarType::String);
-    query.SetVariable("dep_list", "TDEP00000001, TDEP00000002");
+    query.SetVariable("dep_list", "TDEP00000001, TDEP00000002, TDEP00000011");
     query.Execute();
     dmMain->ossnMain->Commit();
+    // The seeded parallel 12 is not used: 11-А is the last class, not 12-А.
     QCOMPARE(query.GetVariable("r").toString(),
              QString("Створено навчальних класів на 2025/2026 навчальний рік: 1 (6-Б).\n"
                      "Не створено для класів: 5-А (клас 6-А у 2025/2026 навчальному році вже "
-                     "існує)."));
+                     "існує); 11-А (випускний клас)."));
     TestDatabase& db = TestDatabase::instance();
     QCOMPARE(db.rows("select d.department_id = 'TDEP00000004', d.department_name, d.alpha, "
                      "d.study_class_type_id, p.study_class_profile_id from tavn.department d "
