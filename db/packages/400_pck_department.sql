@@ -83,16 +83,16 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   update study_group g
-     set study_group_name = d.department_name
+     set study_group_name = left(d.department_name, 100)
     from department d
    where d.department_id = i_department_id
      and g.department_id = d.department_id and g.is_department = 1
-     and g.study_group_name is distinct from d.department_name;
+     and g.study_group_name is distinct from left(d.department_name, 100);
   if not found and not exists (select from study_group g
                                 where g.department_id = i_department_id
                                   and g.is_department = 1) then
     insert into study_group (study_group_id, study_group_name, department_id, is_department)
-    select get_unique_12(), d.department_name, d.department_id, 1
+    select get_unique_12(), left(d.department_name, 100), d.department_id, 1
       from department d
      where d.department_id = i_department_id;
   end if;

@@ -119,7 +119,7 @@ $$;
 -- ---- the header ---------------------------------------------------------------------------
 
 create or replace procedure pck_study_plan_typ_discipline.spt_insert(
-  i_spt_id varchar, i_year_id integer, i_spt_name varchar)
+  i_spt_id varchar, i_year_id integer, i_spt_name varchar, out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -129,7 +129,8 @@ begin
   perform pck_study_plan_typ_discipline.check_new_key(i_spt_id);
   insert into study_plan_typical (study_plan_typical_id, study_plan_typical_name,
                                   study_year_id, is_centralized, is_used, school_id)
-  values (i_spt_id, btrim(i_spt_name), i_year_id, 0, 1, pck_setting.get_school_id());
+  values (i_spt_id, btrim(i_spt_name), i_year_id, 0, 1, pck_setting.get_school_id())
+  returning xmin::text into o_row_version;
 end;
 $$;
 

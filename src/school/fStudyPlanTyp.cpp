@@ -172,7 +172,7 @@ const char kUsedByPlansSQL[] =
 
 const char kSptInsert[] =
     "begin pck_study_plan_typ_discipline.spt_insert(i_spt_id => :spt_id, "
-    "i_year_id => :year_id, i_spt_name => :spt_name); end;";
+    "i_year_id => :year_id, i_spt_name => :spt_name, o_row_version => :new_version); end;";
 const char kSptUpdate[] =
     "begin pck_study_plan_typ_discipline.spt_update(i_spt_id => :spt_id, "
     "i_year_id => :year_id, i_spt_name => :spt_name, i_row_version => :row_version, "
@@ -738,10 +738,10 @@ void TfrmStudyPlanTyp::applyHeader(QChar action) {
     // The plan's own save gave it a new version, which the next save sends.
     rowVersion(odsHeader_);
     if (!headerVersion_.isEmpty()) oqryApplyUpdates_->SetVariable("row_version", headerVersion_);
-    oqryApplyUpdates_->DeclareVariable("new_version", ora::VarType::String);
   }
+  if (action != 'D') oqryApplyUpdates_->DeclareVariable("new_version", ora::VarType::String);
   oqryApplyUpdates_->Execute();
-  if (action == 'U')
+  if (action != 'D')
     savedHeaderVersion_ = oqryApplyUpdates_->GetVariable("new_version").toString();
 }
 

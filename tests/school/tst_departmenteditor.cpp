@@ -506,14 +506,14 @@ class TestDepartmentEditor : public QObject {
     bound.Execute();
     const int seconds = bound.Field(0).toInt();
     QVERIFY2(seconds >= 1 && seconds <= 60, qPrintable(QString::number(seconds)));
-    dmMain->ossnMain->ExecSQL("set lock_timeout = '300ms'");
+    dmMain->ossnMain->ExecSQL("select set_config('lock_timeout', '300ms', false) from dual");
     TestDatabase& db = TestDatabase::instance();
     TfrmDepartmentEditor* editor = editClass("TDEP00000002");
     QVERIFY(editor);
     // The other administrator's save of the class, its transaction still open.
     OtherWorkstation other(schoolUsers().admin);
-    QCOMPARE(other.exec("begin; call pck_department.advanced_discipline_insert('TDEP00000002', "
-                        "1)"),
+    QCOMPARE(other.exec("begin; call pck_department.department_profile_insert('TDEP00000002', "
+                        "2)"),
              QString());
     typeText(editor->dbeSpecialization(), "біологія");
     ScopedDialogResponder dialogs;

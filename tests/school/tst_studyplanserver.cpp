@@ -129,7 +129,7 @@ class TestStudyPlanServer : public QObject {
     const QString admin = schoolUsers().admin, teacher = schoolUsers().teacher;
     const QString newTypical =
         "begin pck_study_plan_typ_discipline.spt_insert(i_spt_id => 'TSPT00000099', i_year_id "
-        "=> 2025, i_spt_name => 'Новий'); end;";
+        "=> 2025, i_spt_name => 'Новий', o_row_version => :r); end;";
     const QString newPlan =
         "begin pck_study_plan.study_plan_insert(o_doa__rowid => :r, i_study_plan_id => "
         "'TSPL00000099', i_study_plan_name => 'Новий план', i_study_plan_typical_id => "

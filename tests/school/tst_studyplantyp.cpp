@@ -323,8 +323,10 @@ class TestStudyPlanTyp : public QObject {
       form->PlacementWidget()->close();
       QTRY_VERIFY(!guard);
     }
-    form = open(schoolUsers().admin, "TSPT00000001");
+    StudyPlanWindows().TypicalPlanEditor("TSPT00000001", {"План", "2025/2026"}, QIcon(), false);
+    form = openChild<TfrmStudyPlanTyp>(**main_);
     QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     upper = form->dbgMain();
     goToCell(upper, 0, hourColumn(5, true));
     enterIntoCell(upper, "6");

@@ -94,8 +94,7 @@ void typeHours(grids::TDBGridComboEh* grid, const QString& field, const QString&
 }
 
 // Another year and back, answering "Ні" to saving: the table is read anew.
-void readAnew(TfrmTeachDiscClassLoadEditor* form) {
-  ScopedDialogResponder dialogs;
+void readAnew(TfrmTeachDiscClassLoadEditor* form, ScopedDialogResponder& dialogs) {
   dialogs.answer(klarn::mrNo);
   for (const char* year : {"2031/2032", "2030/2031"}) {
     const int index = form->dbcLoadYear()->findText(year);
@@ -253,19 +252,20 @@ class TestTeachDiscLoad : public QObject {
     QVERIFY(form->biSaveLoad()->isEnabled());
     QVERIFY(!dmMain->ossnMain->InTransaction());
 
-    readAnew(form);
+    readAnew(form, dialogs);
+    QCOMPARE(dialogs.count(), 2);
     QVERIFY(locateRow(load, "TLEMP0000001", 9));
     QCOMPARE(load->FieldByName("ATLGRP0000052")->AsFloat(), 2.0);
     typeHours(grid, "ATLGRP0000051", "4,5");
     form->biSaveLoad()->trigger();
-    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.count(), 2);
     QVERIFY(cells().contains("TLEMP0000001/9/TLGRP0000051/4.50 "
                              "TLEMP0000001/9/TLGRP0000052/2.00"));
     // Saved again without reading anew: the table read its rows after its own save.
     QVERIFY(locateRow(load, "TLEMP0000001", 9));
     typeHours(grid, "ATLGRP0000061", "5");
     form->biSaveLoad()->trigger();
-    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.count(), 2);
     QVERIFY(cells().contains("TLEMP0000001/9/TLGRP0000061/5.00"));
 
     QCOMPARE(other.exec("call pck_employee.emp_disc_group_delete('TLEMP0000002', 1, "

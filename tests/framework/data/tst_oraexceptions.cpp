@@ -113,7 +113,7 @@ class TestOraExceptions : public QObject {
     // Raised by the server for real: the program's sentence, never the English text.
     QTest::newRow("value longer than its column") << ErrorFactory([] {
       dmMain->ossnMain->ExecSQL(
-          "declare v varchar2(3); begin v := 'абвгд'; end;");
+          "declare v varchar(3); begin v := 'абвгд'; end;");
     }) << "Введене значення довше, ніж може вмістити поле бази даних (не більше 3 символів).";
     QTest::newRow("row changed by another user") << ErrorFactory([] {
       dmMain->ossnMain->ExecSQL("select pck_row_version.check_version('1', '2') from dual");
