@@ -29,6 +29,7 @@ $$;
 -- never marked one, and a school that is no boarding school has no boarding kinds.
 create or replace procedure pck_setting_tavn.setting_tavn_upsert(
   i_school_id integer,
+  out o_row_version varchar,
   i_school_kod_kopfg varchar default null,
   i_school_kod_kved varchar default null,
   i_school_kod_zkgng varchar default null,
@@ -46,8 +47,7 @@ create or replace procedure pck_setting_tavn.setting_tavn_upsert(
   i_is_special_day_night_school integer default 0,
   i_is_less_fifty_pupil integer default 0,
   i_is_school_kindergarten integer default 0,
-  i_row_version varchar default null,
-  out o_row_version varchar)
+  i_row_version varchar default null)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp

@@ -148,10 +148,12 @@ class TestDiscLinkEditor : public QObject {
     QCOMPARE(listed(*form).size(), 5);
     const QString first = form->odsList()->FieldByName("SUB_DISCIPLINE_ID")->AsString();
     OtherWorkstation other(schoolUsers().admin);
+    const QString version = TestDatabase::instance().value(
+        "select xmin::text from tavn.dict_discipline_link where over_discipline_id = 67 and "
+        "sub_discipline_id = " + first);
     QCOMPARE(other.exec(QString("call pck_admin_dict.dict_discipline_link_update(67, %1, 1, "
-                                "(select xmin::text from tavn.dict_discipline_link where "
-                                "over_discipline_id = 67 and sub_discipline_id = %1), null)")
-                            .arg(first)),
+                                "'%2', null)")
+                            .arg(first, version)),
              QString());
     toggleFirstRow(*form);
     ScopedDialogResponder dialogs;

@@ -461,9 +461,10 @@ class TestDivideEditor : public QObject {
     TfrmDivideEditor* form = editor();
     QVERIFY(form);
     OtherWorkstation other(schoolUsers().admin);
+    const QString version = TestDatabase::instance().value(
+        "select xmin::text from tavn.study_group where study_group_id = 'TSGR00000002'");
     QCOMPARE(other.exec("call pck_study_group.study_group_update('TSGR00000002', 'Друга група', "
-                        "13, 'TDIV00000001', 'TDEP00000001', (select xmin::text from "
-                        "tavn.study_group where study_group_id = 'TSGR00000002'), null)"),
+                        "13, 'TDIV00000001', 'TDEP00000001', '" + version + "', null)"),
              QString());
     const auto moveOnePupil = [](ora::TOracleDataSet* groups) {
       QVERIFY(groups->Locate("STUDY_GROUP_ID", {"TSGR00000002"}));

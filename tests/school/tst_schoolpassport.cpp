@@ -148,10 +148,11 @@ class TestSchoolPassport : public QObject {
     TfrmSchoolPassportEditor* form = open(schoolUsers().admin);
     QVERIFY(form);
     OtherWorkstation other(schoolUsers().admin);
+    const QString version =
+        dbValue("select xmin::text from tavn.dict_setting_tavn where school_id = 31");
     QCOMPARE(other.exec("call pck_setting_tavn.setting_tavn_upsert(i_school_id => 31, "
-                        "i_school_telephone => '222-33-44', i_row_version => (select "
-                        "xmin::text from tavn.dict_setting_tavn where school_id = 31), "
-                        "o_row_version => null)"),
+                        "o_row_version => null, i_school_telephone => '222-33-44', "
+                        "i_row_version => '" + version + "')"),
              QString());
     typeInto(form->dbePostIndex(), "04050");
     ScopedDialogResponder dialogs;
