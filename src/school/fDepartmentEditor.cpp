@@ -466,10 +466,11 @@ void TfrmDepartmentEditor::loadControls() {
     return ds->Active() && !ds->IsEmpty() ? ds->FieldByName(field)->AsString() : QString();
   };
   // The edits take no more than their columns hold (the server's refusal was in English).
-  for (const auto& [edit, field] :
-       {std::pair<QLineEdit*, const char*>{dbeDepartmentName_, "DEPARTMENT_NAME"},
-        {dbeDeptShortName_, "DEPARTMENT_SHORT_NAME"},
-        {dbeSpecialization_, "SPECIALIZATION"}})
+  const std::pair<QLineEdit*, const char*> limited[] = {
+      {dbeDepartmentName_, "DEPARTMENT_NAME"},
+      {dbeDeptShortName_, "DEPARTMENT_SHORT_NAME"},
+      {dbeSpecialization_, "SPECIALIZATION"}};
+  for (const auto& [edit, field] : limited)
     if (const ora::TField* f = ds->Active() ? ds->FindField(field) : nullptr; f && f->Size > 0)
       edit->setMaxLength(f->Size);
   dbeDepartmentName_->setText(text("DEPARTMENT_NAME"));

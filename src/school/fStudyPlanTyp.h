@@ -31,6 +31,7 @@ class TTBToolbar;
 } // namespace forms
 
 namespace ora {
+class TOracleDataSet;
 class TOracleDataSetEx;
 class TOracleQuery;
 } // namespace ora

@@ -185,25 +185,26 @@ class TestStudyPlanTyp : public QObject {
     QVERIFY(lower->Editing());
   }
 
-  // A row added after physical education (its row no longer last): "Разом + фізкультура"
-  // and the load against the maximum still count both.
+  // Physical education added to a plan as a new row stands above mathematics (a new row is
+  // inserted at the current one): "Разом + фізкультура" and the load against the maximum
+  // still count both.
   void totalsCountPhysicalEducationWhereverItsRowStands() {
-    TfrmStudyPlanTyp* form = open(schoolUsers().admin, "TSPT00000001");
+    TfrmStudyPlanTyp* form = open(schoolUsers().admin, "TSPT00000002");
     QVERIFY(form);
     grids::TDBGridComboEh* upper = form->dbgMain();
     ora::TOracleDataSetEx* rows = form->odsMain();
     upper->setFocus();
     form->RefreshItemsState();
     form->biAddProfDisc()->trigger();
-    chooseDiscipline(upper, "Алгебра");
+    chooseDiscipline(upper, "Фізична культура");
     const int l5 = hourColumn(5, false);
     goToCell(upper, rows->CurrentIndex(), l5);
-    enterIntoCell(upper, "1");
+    enterIntoCell(upper, "3");
     QVERIFY(upper->PostEdit());
-    QCOMPARE(shownNames(upper).last(), QString("Алгебра"));
-    QCOMPARE(upper->FooterText(l5, 0), QString("8.5"));
-    QCOMPARE(upper->FooterText(l5, 1), QString("11.5"));
-    QCOMPARE(form->dbgDiscpAdditional()->FooterText(l5, 1), QString("14.5"));
+    QCOMPARE(shownNames(upper), (QStringList{"Фізична культура", "Математика"}));
+    QCOMPARE(upper->FooterText(l5, 0), QString("4"));
+    QCOMPARE(upper->FooterText(l5, 1), QString("7"));
+    QCOMPARE(form->dbgDiscpAdditional()->FooterText(l5, 1), QString("7"));
   }
 
   void aLoadOverTheMaximumIsToldAndShownInBlue() {
