@@ -348,8 +348,8 @@ void TfrmDepartmentTree::biDeleteDepartmentClick() {
         return;
       }
     }
-    // The class changed by another user since the list read it, or held locked by him.
-    if (HandleCommonExceptions(this, e)) return;
+    // The class deleted, changed or held locked by another user since the list read it.
+    if (ShowSuspectedError(e, {"cnstErrDeptChanged"}) || HandleCommonExceptions(this, e)) return;
     throw;
   }
   RefreshItemsState();
