@@ -507,8 +507,8 @@ class TestStudyPlanEditor : public QObject {
     QCOMPARE(storedHours("План 5-А"), QString("1/3.00/3.00/-/- 9/5.00/4.00/-/-"));
 
     dmMain->ossnMain->ExecSQL("select set_config('lock_timeout', '300ms', false) from dual");
-    QCOMPARE(other.exec("begin; call pck_study_plan.study_plan_displ_ins_inv(null, "
-                        "'TSPLD0000002', 'TSPL00000001', 1, 2, 2)"),
+    QCOMPARE(other.exec("begin; call pck_study_plan.study_plan_displ_upd_inv('TSPLD0000002', "
+                        "2, 2)"),
              QString());
     typeMathematics(form, "4");
     {
