@@ -50,3 +50,14 @@ select d.department_id, 4
   from tavn.department d
  where d.department_id like 'DEMODEP%' and d.study_class_type_id = 2
 on conflict do nothing;
+
+-- Every class is a study group of its own (the program makes it with the class), so the
+-- previous year's classes show in the teachers' hours as well; the current year's are made
+-- with their teachers' hours (420_demo_teaching_load.sql).
+insert into tavn.study_group (study_group_id, study_group_name, department_id, is_department)
+select 'DEMOSGP' || substr(d.department_id, 9, 4) || '0', d.department_name, d.department_id, 1
+  from tavn.department d
+ where d.department_id like 'DEMODEPP%'
+   and not exists (select from tavn.study_group g
+                    where g.department_id = d.department_id and g.is_department = 1)
+on conflict do nothing;

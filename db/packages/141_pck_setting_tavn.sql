@@ -29,6 +29,7 @@ $$;
 -- never marked one, and a school that is no boarding school has no boarding kinds.
 create or replace procedure pck_setting_tavn.setting_tavn_upsert(
   i_school_id integer,
+  out o_row_version varchar,
   i_school_kod_kopfg varchar default null,
   i_school_kod_kved varchar default null,
   i_school_kod_zkgng varchar default null,
@@ -45,13 +46,15 @@ create or replace procedure pck_setting_tavn.setting_tavn_upsert(
   i_is_orphan_day_night_school integer default 0,
   i_is_special_day_night_school integer default 0,
   i_is_less_fifty_pupil integer default 0,
-  i_is_school_kindergarten integer default 0)
+  i_is_school_kindergarten integer default 0,
+  i_row_version varchar default null)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 declare
   v_boarding smallint := case when coalesce(i_is_day_night_school, 0) = 1 then 1 else 0 end;
+  v_version text;
 begin
   perform pck_user_management_shared.check_admin_right();
   if i_school_id is null or not exists (select from dict_school s where s.school_id = i_school_id)
@@ -59,6 +62,11 @@ begin
     perform pck_error.raise_application_error(-20450,
       'Школи немає в реєстрі шкіл.');
   end if;
+  -- The settings row as the window read it (null: it had none yet), so that a save never
+  -- overwrites another user's (docs/concurrent-edits.md).
+  select t.xmin::text into v_version from dict_setting_tavn t
+   where t.school_id = i_school_id for update;
+  perform pck_row_version.check_version(i_row_version, v_version);
   insert into dict_setting_tavn as t (
     school_id, school_kod_kopfg, school_kod_kved, school_kod_zkgng, school_address,
     school_telephone, school_icon, place_type_id, school_kind_id, ownership_type_id,
@@ -92,6 +100,7 @@ begin
          is_orphan_day_night_school = excluded.is_orphan_day_night_school,
          is_special_day_night_school = excluded.is_special_day_night_school,
          is_less_fifty_pupil = excluded.is_less_fifty_pupil,
-         is_school_kindergarten = excluded.is_school_kindergarten;
+         is_school_kindergarten = excluded.is_school_kindergarten
+  returning xmin::text into o_row_version;
 end;
 $$;

@@ -105,12 +105,39 @@ begin
 end;
 $$;
 
+-- The study group that stands for the whole class (the teachers' hours and the timetable
+-- are given to groups): made with the class, named as the class.
+create or replace function pck_department.keep_class_group(i_department_id varchar)
+returns void
+language plpgsql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  update study_group g
+     set study_group_name = left(d.department_name, 100)
+    from department d
+   where d.department_id = i_department_id
+     and g.department_id = d.department_id and g.is_department = 1
+     and g.study_group_name is distinct from left(d.department_name, 100);
+  if not found and not exists (select from study_group g
+                                where g.department_id = i_department_id
+                                  and g.is_department = 1) then
+    insert into study_group (study_group_id, study_group_name, department_id, is_department)
+    select get_unique_12(), left(d.department_name, 100), d.department_id, 1
+      from department d
+     where d.department_id = i_department_id;
+  end if;
+end;
+$$;
+
 create or replace procedure pck_department.department_insert(
   out o_doa__rowid bigint, i_department_id varchar, i_study_year_id integer,
   i_cabinet_id varchar, i_parallel_id integer, i_educational_language_id integer,
   i_is_under_school integer, i_department_name varchar, i_department_short_name varchar,
   i_pupil_count integer, i_specialization varchar, i_study_class_type_id integer,
-  i_study_plan_id varchar, i_alpha varchar, i_lesson_session_id integer)
+  i_study_plan_id varchar, i_alpha varchar, i_lesson_session_id integer,
+  out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -130,7 +157,8 @@ begin
           i_study_class_type_id, nullif(i_study_plan_id, ''),
           pck_department.checked_alpha(i_alpha), i_lesson_session_id,
           pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
+  perform pck_department.keep_class_group(i_department_id);
 end;
 $$;
 
@@ -141,7 +169,8 @@ create or replace procedure pck_department.department_update(
   i_parallel_id integer, i_educational_language_id integer, i_is_under_school integer,
   i_department_name varchar, i_department_short_name varchar, i_pupil_count integer,
   i_specialization varchar, i_study_class_type_id integer, i_study_plan_id varchar,
-  i_alpha varchar, i_lesson_session_id integer)
+  i_alpha varchar, i_lesson_session_id integer, i_row_version varchar,
+  out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -151,6 +180,8 @@ declare
 begin
   perform pck_department.check_right();
   v_old := pck_department.lock_department(i_department_id);
+  perform pck_row_version.lock_row('department', 'department_id', i_department_id,
+                                   i_row_version);
   if v_old.study_year_id <> i_study_year_id
      and pck_check_relation.has_reference('lesson', 'department_id', i_department_id) then
     perform pck_error.raise_application_error(-20401,
@@ -171,14 +202,17 @@ begin
          study_plan_id = nullif(i_study_plan_id, ''),
          alpha = pck_department.checked_alpha(i_alpha),
          lesson_session_id = i_lesson_session_id
-   where department_id = i_department_id;
+   where department_id = i_department_id
+  returning xmin::text into o_row_version;
+  perform pck_department.keep_class_group(i_department_id);
 end;
 $$;
 
 -- Deletes the class with what is its own (its profiles, its in-depth disciplines and the
 -- study group that stands for the whole class). Records of other areas that name the class
 -- refuse the deletion through their foreign keys or the relation check called before.
-create or replace procedure pck_department.department_delete(i_department_id varchar)
+create or replace procedure pck_department.department_delete(i_department_id varchar,
+                                                             i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -186,6 +220,8 @@ as $$
 begin
   perform pck_department.check_right();
   perform pck_department.lock_department(i_department_id);
+  perform pck_row_version.lock_row('department', 'department_id', i_department_id,
+                                   i_row_version);
   call pck_check_relation.get_department_relation(i_department_id);
   delete from study_group where department_id = i_department_id and is_department = 1;
   delete from department where department_id = i_department_id;
@@ -330,6 +366,7 @@ begin
               v_src.school_id, v_src.cabinet_id, v_src.educational_language_id,
               v_src.study_class_type_id, v_src.lesson_session_id, v_src.pupil_count,
               v_src.specialization, v_src.is_under_school);
+      perform pck_department.keep_class_group(v_new_id);
       insert into department_profile (department_id, study_class_profile_id)
       select v_new_id, p.study_class_profile_id
         from department_profile p where p.department_id = v_src.department_id;

@@ -61,7 +61,7 @@ create or replace procedure pck_division.division_insert(
   i_cabinet_id varchar, i_educational_language_id integer, i_division_type_id integer,
   i_division_direction_id integer, i_division_profile_id integer, i_is_under_school integer,
   i_division_name varchar, i_division_short_name varchar, i_pupil_count integer,
-  i_is_paid_division integer)
+  i_is_paid_division integer, out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -78,7 +78,7 @@ begin
           coalesce(i_division_profile_id, 0), coalesce(i_is_under_school, 0),
           nullif(trim(i_division_name), ''), nullif(i_division_short_name, ''), i_pupil_count,
           coalesce(i_is_paid_division, 0), pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
@@ -87,7 +87,7 @@ create or replace procedure pck_division.division_update(
   i_educational_language_id integer, i_division_type_id integer,
   i_division_direction_id integer, i_division_profile_id integer, i_is_under_school integer,
   i_division_name varchar, i_division_short_name varchar, i_pupil_count integer,
-  i_is_paid_division integer)
+  i_is_paid_division integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -95,6 +95,7 @@ as $$
 begin
   perform pck_division.check_right();
   perform pck_division.lock_division(i_division_id);
+  perform pck_row_version.lock_row('division', 'division_id', i_division_id, i_row_version);
   update division
      set study_year_id = i_study_year_id,
          cabinet_id = nullif(i_cabinet_id, ''),
@@ -107,13 +108,15 @@ begin
          division_short_name = nullif(i_division_short_name, ''),
          pupil_count = i_pupil_count,
          is_paid_division = coalesce(i_is_paid_division, 0)
-   where division_id = i_division_id;
+   where division_id = i_division_id
+  returning xmin::text into o_row_version;
 end;
 $$;
 
 -- Deletes the division with its teachers' hours (emp_division goes with it). Records of other
 -- areas that name the division refuse the deletion through their foreign keys.
-create or replace procedure pck_division.division_delete(i_division_id varchar)
+create or replace procedure pck_division.division_delete(i_division_id varchar,
+                                                         i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -121,6 +124,7 @@ as $$
 begin
   perform pck_division.check_right();
   perform pck_division.lock_division(i_division_id);
+  perform pck_row_version.lock_row('division', 'division_id', i_division_id, i_row_version);
   delete from division where division_id = i_division_id;
 end;
 $$;

@@ -119,7 +119,7 @@ $$;
 -- ---- the header ---------------------------------------------------------------------------
 
 create or replace procedure pck_study_plan_typ_discipline.spt_insert(
-  i_spt_id varchar, i_year_id integer, i_spt_name varchar)
+  i_spt_id varchar, i_year_id integer, i_spt_name varchar, out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -129,12 +129,14 @@ begin
   perform pck_study_plan_typ_discipline.check_new_key(i_spt_id);
   insert into study_plan_typical (study_plan_typical_id, study_plan_typical_name,
                                   study_year_id, is_centralized, is_used, school_id)
-  values (i_spt_id, btrim(i_spt_name), i_year_id, 0, 1, pck_setting.get_school_id());
+  values (i_spt_id, btrim(i_spt_name), i_year_id, 0, 1, pck_setting.get_school_id())
+  returning xmin::text into o_row_version;
 end;
 $$;
 
 create or replace procedure pck_study_plan_typ_discipline.spt_update(
-  i_spt_id varchar, i_year_id integer, i_spt_name varchar)
+  i_spt_id varchar, i_year_id integer, i_spt_name varchar, i_row_version varchar,
+  out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -142,10 +144,13 @@ as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
   perform pck_study_plan_typ_discipline.lock_typical_for_change(i_spt_id);
+  perform pck_row_version.lock_row('study_plan_typical', 'study_plan_typical_id', i_spt_id,
+                                   i_row_version);
   update study_plan_typical
      set study_plan_typical_name = btrim(i_spt_name),
          study_year_id = i_year_id
-   where study_plan_typical_id = i_spt_id;
+   where study_plan_typical_id = i_spt_id
+  returning xmin::text into o_row_version;
 end;
 $$;
 
@@ -248,6 +253,29 @@ $$;
 -- CH_TNP_UPPER_BOUND_NOTZERO. A discipline (not the additional time, -2) needs the hours of
 -- at least one parallel (cnstErrBoundZero).
 
+-- The version of an editor's row (the plan's rows of one discipline), locked for the change.
+create or replace function pck_study_plan_typ_discipline.rows_version(i_spt_id varchar,
+                                                                      i_discipline_id integer)
+returns text
+language plpgsql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_version text;
+begin
+  perform from study_plan_typ_discipline d
+   where d.study_plan_typical_id = i_spt_id and d.discipline_id = i_discipline_id
+     for update;
+  select string_agg(d.study_plan_typ_disc_id || ':' || d.xmin::text, ','
+                    order by d.study_plan_typ_disc_id)
+    into v_version
+    from study_plan_typ_discipline d
+   where d.study_plan_typical_id = i_spt_id and d.discipline_id = i_discipline_id;
+  return v_version;
+end;
+$$;
+
 create or replace function pck_study_plan_typ_discipline.write_bounds(
   i_spt_id varchar, i_discipline_id integer, i_lower_bounds numeric[],
   i_upper_bounds numeric[])
@@ -307,7 +335,7 @@ $$;
 -- additional time of a plan without it): the row is then simply written.
 create or replace procedure pck_study_plan_typ_discipline.sptd_update_also_by_old(
   i_spt_id varchar, i_discipline_id integer, i_old_discipline_id integer,
-  i_lower_bounds numeric[], i_upper_bounds numeric[])
+  i_lower_bounds numeric[], i_upper_bounds numeric[], i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -315,6 +343,9 @@ as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
   perform pck_study_plan_typ_discipline.lock_typical_for_change(i_spt_id);
+  perform pck_row_version.check_version(i_row_version,
+    pck_study_plan_typ_discipline.rows_version(i_spt_id,
+                                               coalesce(i_old_discipline_id, i_discipline_id)));
   delete from study_plan_typ_discipline
    where study_plan_typical_id = i_spt_id
      and discipline_id = coalesce(i_old_discipline_id, i_discipline_id);
@@ -324,7 +355,8 @@ end;
 $$;
 
 create or replace procedure pck_study_plan_typ_discipline.sptd_delete(i_spt_id varchar,
-                                                                      i_discipline_id integer)
+                                                                      i_discipline_id integer,
+                                                                      i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -332,6 +364,8 @@ as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
   perform pck_study_plan_typ_discipline.lock_typical_for_change(i_spt_id);
+  perform pck_row_version.check_version(i_row_version,
+    pck_study_plan_typ_discipline.rows_version(i_spt_id, i_discipline_id));
   delete from study_plan_typ_discipline
    where study_plan_typical_id = i_spt_id and discipline_id = i_discipline_id;
 end;

@@ -30,6 +30,33 @@ begin
 end;
 $$;
 
+-- A save of the plan editor begins here: the plan, locked, must still be the version the
+-- editor read (its header and its disciplines: every routine that writes them touches the
+-- plan). Refused with ORA-20010 otherwise.
+create or replace procedure pck_study_plan.begin_save(i_study_plan_id varchar,
+                                                      i_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_study_plan.lock_study_plan(i_study_plan_id);
+  perform pck_row_version.lock_row('study_plan', 'study_plan_id', i_study_plan_id,
+                                   i_row_version);
+end;
+$$;
+
+-- The plan's new version after a write of it or of its disciplines.
+create or replace function pck_study_plan.touch(i_study_plan_id varchar)
+returns void
+language sql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select pck_row_version.touch_row('study_plan', 'study_plan_id', i_study_plan_id);
+$$;
+
 -- The typical plan must have rows for the plan's parallel.
 create or replace function pck_study_plan.check_parallel(i_study_plan_typical_id varchar,
                                                          i_parallel_id integer)
@@ -241,6 +268,7 @@ begin
      set hour_half_year1 = excluded.hour_half_year1,
          hour_half_year2 = excluded.hour_half_year2
   returning rowid into o_doa__rowid;
+  perform pck_study_plan.touch(i_study_plan_id);
 end;
 $$;
 
@@ -266,6 +294,7 @@ begin
     perform pck_error.raise_application_error(-20472,
       'Навчальний план змінено або видалено іншим користувачем. Оновіть дані.');
   end if;
+  perform pck_study_plan.touch(v_plan_id);
 end;
 $$;
 
@@ -376,6 +405,7 @@ begin
   on conflict (study_plan_id, discipline_id) do update
      set extra_hour_half_year1 = excluded.extra_hour_half_year1,
          extra_hour_half_year2 = excluded.extra_hour_half_year2;
+  perform pck_study_plan.touch(i_study_plan_id);
 end;
 $$;
 
@@ -389,6 +419,7 @@ begin
   perform pck_study_plan_typ_discipline.check_user_right();
   perform pck_study_plan.lock_study_plan(i_study_plan_id);
   perform pck_study_plan.clear_variative(i_study_plan_id, i_discipline_id);
+  perform pck_study_plan.touch(i_study_plan_id);
 end;
 $$;
 

@@ -92,7 +92,8 @@ $$;
 create or replace procedure pck_study_group.divide_insert(i_divide_id varchar,
                                                           i_divide_type_id varchar,
                                                           i_semester_id integer,
-                                                          i_divide_name varchar)
+                                                          i_divide_name varchar,
+                                                          out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -104,14 +105,17 @@ begin
     perform pck_error.raise_application_error(-20465, 'Не вказано семестр поділу на групи.');
   end if;
   insert into divide (divide_id, divide_type_id, semester_id, divide_name)
-  values (i_divide_id, nullif(i_divide_type_id, ''), i_semester_id, nullif(i_divide_name, ''));
+  values (i_divide_id, nullif(i_divide_type_id, ''), i_semester_id, nullif(i_divide_name, ''))
+  returning xmin::text into o_row_version;
 end;
 $$;
 
 -- The type of a division is never changed: its groups were made by it.
 create or replace procedure pck_study_group.divide_update(i_divide_id varchar,
                                                           i_divide_name varchar,
-                                                          i_semester_id integer)
+                                                          i_semester_id integer,
+                                                          i_row_version varchar,
+                                                          out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -119,13 +123,15 @@ as $$
 begin
   perform pck_study_group.check_right();
   perform pck_study_group.lock_divide(i_divide_id);
+  perform pck_row_version.lock_row('divide', 'divide_id', i_divide_id, i_row_version);
   if i_semester_id is null then
     perform pck_error.raise_application_error(-20465, 'Не вказано семестр поділу на групи.');
   end if;
   update divide
      set divide_name = nullif(i_divide_name, ''),
          semester_id = i_semester_id
-   where divide_id = i_divide_id;
+   where divide_id = i_divide_id
+  returning xmin::text into o_row_version;
 end;
 $$;
 
@@ -156,7 +162,8 @@ create or replace procedure pck_study_group.study_group_insert(out o_doa__rowid 
                                                                i_study_group_name varchar,
                                                                i_pupil_count integer,
                                                                i_divide_id varchar,
-                                                               i_department_id varchar)
+                                                               i_department_id varchar,
+                                                               out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -174,7 +181,7 @@ begin
   insert into study_group (study_group_id, study_group_name, department_id, divide_id,
                            pupil_count, is_department)
   values (i_study_group_id, i_study_group_name, i_department_id, i_divide_id, i_pupil_count, 0)
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
@@ -183,7 +190,9 @@ create or replace procedure pck_study_group.study_group_update(i_study_group_id 
                                                                i_study_group_name varchar,
                                                                i_pupil_count integer,
                                                                i_divide_id varchar,
-                                                               i_department_id varchar)
+                                                               i_department_id varchar,
+                                                               i_row_version varchar,
+                                                               out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -191,13 +200,16 @@ as $$
 begin
   perform pck_study_group.check_right();
   perform pck_study_group.lock_divide(i_divide_id);
+  perform pck_row_version.lock_row('study_group', 'study_group_id', i_study_group_id,
+                                   i_row_version);
   update study_group
      set study_group_name = i_study_group_name,
          pupil_count = i_pupil_count
    where study_group_id = i_study_group_id
      and divide_id = i_divide_id
      and department_id = i_department_id
-     and is_department = 0;
+     and is_department = 0
+  returning xmin::text into o_row_version;
   if not found then
     perform pck_error.raise_application_error(-20461,
       'Поділ на групи змінено або видалено іншим користувачем. Оновіть дані.');
@@ -205,7 +217,8 @@ begin
 end;
 $$;
 
-create or replace procedure pck_study_group.study_group_delete(i_study_group_id varchar)
+create or replace procedure pck_study_group.study_group_delete(i_study_group_id varchar,
+                                                               i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -221,6 +234,8 @@ begin
       'Поділ на групи змінено або видалено іншим користувачем. Оновіть дані.');
   end if;
   perform pck_study_group.lock_divide(v_divide_id);
+  perform pck_row_version.lock_row('study_group', 'study_group_id', i_study_group_id,
+                                   i_row_version);
   if pck_study_group.is_group_used(i_study_group_id) then
     perform pck_error.raise_application_error(-20464,
       'Навчальна група використовується в навантаженні вчителів чи в розкладі. Видалення неможливе.');

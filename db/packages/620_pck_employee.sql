@@ -80,3 +80,54 @@ begin
      and g.study_group_id = i_study_group_id;
 end;
 $$;
+
+-- The version of a row of the hours table (the cells of one teacher and discipline in the
+-- school's classes and groups of the year), its cells locked for the change.
+create or replace function pck_employee.load_row_version(i_employee_id varchar,
+                                                         i_discipline_id integer,
+                                                         i_study_year_id integer)
+returns text
+language plpgsql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_version text;
+begin
+  perform from emp_disc_group g
+    join study_group sg on sg.study_group_id = g.study_group_id
+    join department d on d.department_id = sg.department_id
+   where g.employee_id = i_employee_id and g.discipline_id = i_discipline_id
+     and d.study_year_id = i_study_year_id and d.school_id = pck_setting.get_school_id()
+     for update of g;
+  select string_agg(g.emp_disc_group_id || ':' || g.xmin::text, ','
+                    order by g.emp_disc_group_id)
+    into v_version
+    from emp_disc_group g
+    join study_group sg on sg.study_group_id = g.study_group_id
+    join department d on d.department_id = sg.department_id
+   where g.employee_id = i_employee_id and g.discipline_id = i_discipline_id
+     and d.study_year_id = i_study_year_id and d.school_id = pck_setting.get_school_id();
+  return v_version;
+end;
+$$;
+
+-- A save of a row of the hours table begins here: the row's cells must still be the ones
+-- the table read (i_row_version; null for a row that had none), else ORA-20010.
+create or replace procedure pck_employee.check_load_row(i_employee_id varchar,
+                                                        i_discipline_id integer,
+                                                        i_study_year_id integer,
+                                                        i_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if pck_setting.get_organization_kind() <> 2 then
+    perform pck_error.raise_application_error(-20451,
+      'Навантаження вчителів ведеться лише в установці, що обслуговує школу.');
+  end if;
+  perform pck_row_version.check_version(i_row_version,
+    pck_employee.load_row_version(i_employee_id, i_discipline_id, i_study_year_id));
+end;
+$$;

@@ -1,8 +1,9 @@
 -- The statements of the teaching-load table of a school and study year, whose columns are the
 -- year's classes and study groups. The header statement lists the columns (col_name: the body's
 -- column, "A" followed by the group's key; col_hint: the heading); the body statement has one
--- row per teacher and discipline with EMPLOYEE_ID, DISCIPLINE_ID and a column of hours per
--- group, and returns rows only when :dummy is 1. Names are quoted as identifiers and keys as
+-- row per teacher and discipline with EMPLOYEE_ID, DISCIPLINE_ID, a column of hours per
+-- group and the row's version (its cells' keys and versions, docs/concurrent-edits.md), and
+-- returns rows only when :dummy is 1. Names are quoted as identifiers and keys as
 -- literals, so nothing read from a table can change what the statements do.
 create schema if not exists pck_scdl_pref_emp;
 
@@ -53,7 +54,9 @@ begin
     'select h.col_name, h.col_hint from (values %s) as h(col_name, col_hint, col_order)'
     ' order by h.col_order', array_to_string(v_rows, ', '));
   i_body_sql := format(
-    'select g.employee_id as "EMPLOYEE_ID", g.discipline_id as "DISCIPLINE_ID", %s'
+    'select g.employee_id as "EMPLOYEE_ID", g.discipline_id as "DISCIPLINE_ID", %s,'
+    ' string_agg(g.emp_disc_group_id || '':'' || g.xmin::text, '','''
+    ' order by g.emp_disc_group_id) as "ROW_VERSION"'
     ' from emp_disc_group g'
     ' join employee e on e.employee_id = g.employee_id'
     ' join dict_discipline dd on dd.discipline_id = g.discipline_id'

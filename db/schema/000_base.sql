@@ -6,12 +6,16 @@ create schema if not exists tavn;
 
 -- Settings of every session of the database. A session that keeps a transaction open and
 -- does nothing would hold its locks (and the rows it changed) from everybody else for as long
--- as it pleased: the server ends such a session after a quarter of an hour.
+-- as it pleased: the server ends such a session after a quarter of an hour. No wait for a
+-- lock lasts longer than lock_timeout: a save that meets a row another user is saving (or
+-- holds locked behind an open question) is refused after it with ORA-00054, which the
+-- program tells in Ukrainian, and the user's changes stay for another try.
 do $$
 begin
   execute format('alter database %I set search_path = tavn, oracle, public', current_database());
   execute format('alter database %I set idle_in_transaction_session_timeout = %L',
                  current_database(), '15min');
+  execute format('alter database %I set lock_timeout = %L', current_database(), '10s');
 end
 $$;
 set search_path = tavn, oracle, public;

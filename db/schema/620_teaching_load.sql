@@ -35,7 +35,9 @@ create table tavn.emp_disc_group (
     references tavn.employee (employee_id),
   constraint fk_emp_disc_group_discipline foreign key (discipline_id)
     references tavn.dict_discipline (discipline_id),
-  constraint fk_emp_disc_group_study_group foreign key (study_group_id)
-    references tavn.study_group (study_group_id) on delete cascade
+  -- A class or group that still has teachers' hours is not deleted (the hours would go
+  -- unseen): the delete is refused with this constraint's text.
+  constraint fk_study_group_gr_teach_disc foreign key (study_group_id)
+    references tavn.study_group (study_group_id)
 );
 create index ix_emp_disc_group_group on tavn.emp_disc_group (study_group_id);

@@ -10,8 +10,10 @@ insert into tavn.dict_study_year (study_year_id, study_year_name)
 select y, y || '/' || (y + 1) from generate_series(2015, 2035) y
 on conflict do nothing;
 
-insert into tavn.dict_parallel (parallel_id, parallel_name)
-select p, p::text from generate_series(1, 12) p
+-- Schools teach eleven years; parallel 12 is kept for the schools that still have it and is
+-- not used until one says so (the next-year wizard turns 11-А into nothing, not into 12-А).
+insert into tavn.dict_parallel (parallel_id, parallel_name, is_used)
+select p, p::text, case when p = 12 then 0 else 1 end from generate_series(1, 12) p
 on conflict do nothing;
 
 insert into tavn.dict_educ_branch (educ_branch_id, educ_branch_name)

@@ -24,6 +24,8 @@ values ('AK_DEPARTMENT_NAME', '', 'Навчальний клас з такою �
        ('FK_DEPARTMENT_STUDY_PLAN', 'DU', 'Навчальний план призначено класам.'),
        ('FK_STUDY_GROUP_DEPARTMENT', 'DU',
         'Клас поділено на навчальні групи. Спочатку видаліть групи класу.'),
+       ('FK_STUDY_GROUP_GR_TEACH_DISC', 'DU',
+        'Класу чи групі призначено години вчителів. Спочатку видаліть ці години у вікні "Години".'),
        ('FK_CABINET_DEPARTMENT', 'IU', 'Такого кабінету немає.'),
        ('FK_DEPARTMENT_PARALLEL', 'IU', 'Такої паралелі немає.'),
        ('FK_DEPARTMENT_STUDY_YEAR', 'IU', 'Такого навчального року немає.')

@@ -48,7 +48,8 @@ const char kDepartmentSQL[] =
     "dp.study_year_id, dp.cabinet_id, dp.educational_language_id, dp.specialization, "
     "dp.pupil_count, dp.is_under_school, dp.lesson_session_id, dsy.study_year_name, "
     "cb.cabinet_name, dpl.parallel_name, edul.educational_language_name, "
-    "dsct.study_class_type_name, ls.lesson_session_name, dp.rowid "
+    "dsct.study_class_type_name, ls.lesson_session_name, dp.rowid, "
+    "dp.xmin::text row_version "
     "from department dp "
     "left join study_plan sp on sp.study_plan_id = dp.study_plan_id "
     "left join dict_lesson_session ls on ls.lesson_session_id = dp.lesson_session_id "
@@ -158,7 +159,7 @@ TfrmDepartmentEditor::TfrmDepartmentEditor(QWidget* parent)
       "i_department_short_name => :department_short_name, i_pupil_count => :pupil_count, "
       "i_specialization => :specialization, i_study_class_type_id => :study_class_type_id, "
       "i_study_plan_id => :study_plan_id, i_alpha => :alpha, "
-      "i_lesson_session_id => :lesson_session_id); end;";
+      "i_lesson_session_id => :lesson_session_id, o_row_version => :row_version); end;";
   odsDepartment_->SQLUpdate =
       "begin pck_department.department_update("
       "i_department_id => :department_id, i_study_year_id => :study_year_id, "
@@ -168,7 +169,8 @@ TfrmDepartmentEditor::TfrmDepartmentEditor(QWidget* parent)
       "i_department_short_name => :department_short_name, i_pupil_count => :pupil_count, "
       "i_specialization => :specialization, i_study_class_type_id => :study_class_type_id, "
       "i_study_plan_id => :study_plan_id, i_alpha => :alpha, "
-      "i_lesson_session_id => :lesson_session_id); end;";
+      "i_lesson_session_id => :lesson_session_id, i_row_version => :old_row_version, "
+      "o_row_version => :row_version); end;";
   odsDepartment_->AllowOperations = ora::TOracleDataSetEx::Operations(
       ora::TOracleDataSetEx::OpInsert | ora::TOracleDataSetEx::OpUpdate);
   designedUpdateSQL_ = odsDepartment_->SQLUpdate;
@@ -252,7 +254,7 @@ TfrmDepartmentEditor::~TfrmDepartmentEditor() {
   delete dbgDiscipline_;
   delete dbgProfile_;
   delete dbgForeignLang_;
-  delete checkProtocol_;
+  delete checkProtocol_.data();
 }
 
 void TfrmDepartmentEditor::buildControls() {
@@ -467,6 +469,14 @@ void TfrmDepartmentEditor::loadControls() {
   auto text = [&](const char* field) {
     return ds->Active() && !ds->IsEmpty() ? ds->FieldByName(field)->AsString() : QString();
   };
+  // The edits take no more than their columns hold (the server's refusal was in English).
+  const std::pair<QLineEdit*, const char*> limited[] = {
+      {dbeDepartmentName_, "DEPARTMENT_NAME"},
+      {dbeDeptShortName_, "DEPARTMENT_SHORT_NAME"},
+      {dbeSpecialization_, "SPECIALIZATION"}};
+  for (const auto& [edit, field] : limited)
+    if (const ora::TField* f = ds->Active() ? ds->FindField(field) : nullptr; f && f->Size > 0)
+      edit->setMaxLength(f->Size);
   dbeDepartmentName_->setText(text("DEPARTMENT_NAME"));
   dbeDeptShortName_->setText(text("DEPARTMENT_SHORT_NAME"));
   dbeSpecialization_->setText(text("SPECIALIZATION"));
@@ -943,6 +953,9 @@ bool TfrmDepartmentEditor::SaveDepartment() {
       return false;
     }
     if (ShowSuspectedError(e, {"AK_DEPARTMENT", "cnstErrDeptStudyPlan"})) return false;
+    // Another user's save meanwhile, a lock held too long, a value too long: told in the
+    // program's words, the changes stay in the window.
+    if (HandleCommonExceptions(this, e)) return false;
     throw;
   }
   oldStudyYear_ = odsDepartment_->FieldByName("STUDY_YEAR_ID")->Value();

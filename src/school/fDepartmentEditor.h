@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
 #include "fTemplateEditor.h"
+#include "fDeptCheckProtocol.h"
 
 class QAction;
 class QCheckBox;
@@ -36,7 +38,6 @@ class TTBItemContainer;
 
 namespace school {
 
-class TfrmDeptCheckProtocol;
 
 class TfrmDepartmentEditor : public grids::TfrmTemplateEditorTavn {
   Q_OBJECT
@@ -129,7 +130,8 @@ class TfrmDepartmentEditor : public grids::TfrmTemplateEditorTavn {
   bool declined_ = false;
   // The class is in the database: opened from it, or saved once.
   bool stored_ = false;
-  TfrmDeptCheckProtocol* checkProtocol_ = nullptr;
+  // Freed by the window unless the logoff freed it first.
+  QPointer<TfrmDeptCheckProtocol> checkProtocol_;
 
   QLineEdit* dbeDepartmentName_;
   QLineEdit* dbeDeptShortName_;

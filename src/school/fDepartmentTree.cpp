@@ -36,7 +36,7 @@ const char kListSQL[] =
     "dp.study_plan_id, sp.study_plan_name, dp.alpha, dls.lesson_session_name, "
     "concat(case when dp.parallel_id = 13 then '0' when dp.parallel_id = 0 then '13' "
     "else dp.parallel_id::varchar end, '-', dp.alpha, ' (', dsy.study_year_name, ')') "
-    "as shotdepname, ds.school_id, dp.rowid, ds.district_id "
+    "as shotdepname, ds.school_id, dp.rowid, ds.district_id, dp.xmin::text row_version "
     "from department dp "
     "join dict_parallel pr on pr.parallel_id = dp.parallel_id "
     "join dict_study_year dsy on dsy.study_year_id = dp.study_year_id "
@@ -55,7 +55,7 @@ const char kRestrictedListSQL[] =
     "edl.educational_language_name, dp.pupil_count, dp.specialization, dsy.study_year_name, "
     "dp.study_plan_id, sp.study_plan_name, dp.alpha, dls.lesson_session_name, "
     "concat(dp.parallel_id, '-', dp.alpha, ' (', dsy.study_year_name, ')') as shotdepname, "
-    "ds.school_id, dp.rowid, ds.district_id "
+    "ds.school_id, dp.rowid, ds.district_id, dp.xmin::text row_version "
     "from department dp "
     "join dict_parallel pr on pr.parallel_id = dp.parallel_id "
     "join dict_study_year dsy on dsy.study_year_id = dp.study_year_id "
@@ -86,7 +86,8 @@ const char kRestrictedTreeSQL[] =
 // The class and what is its own go in one call; the server checks first that no record of
 // another area names the class.
 const char kDeleteSQL[] =
-    "begin pck_department.department_delete(i_department_id => :department_id); end;";
+    "begin pck_department.department_delete(i_department_id => :department_id, "
+    "i_row_version => :old_row_version); end;";
 
 const char kEmployeeSQL[] =
     "select concat_ws(' ', e.last_name, e.first_name, e.middle_name) pib "
@@ -166,7 +167,7 @@ TfrmDepartmentTree::TfrmDepartmentTree(QWidget* parent)
   connect(biTransferWizard_, &QAction::triggered, this, [this] { biTransferWizardClick(); });
 }
 
-TfrmDepartmentTree::~TfrmDepartmentTree() { delete checkProtocol_; }
+TfrmDepartmentTree::~TfrmDepartmentTree() { delete checkProtocol_.data(); }
 
 void TfrmDepartmentTree::FormCreate() {
   shell::TfrmTemplateTreeGridDatasetTavn::FormCreate();
@@ -336,6 +337,8 @@ void TfrmDepartmentTree::biDeleteDepartmentClick() {
         return;
       }
     }
+    // The class deleted, changed or held locked by another user since the list read it.
+    if (ShowSuspectedError(e, {"cnstErrDeptChanged"}) || HandleCommonExceptions(this, e)) return;
     throw;
   }
   RefreshItemsState();

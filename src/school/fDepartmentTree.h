@@ -12,11 +12,13 @@
 
 #include <functional>
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include "fTemplateTreeGridDatasetTavn.h"
+#include "fDeptCheckProtocol.h"
 
 class QAction;
 class TStrings;
@@ -27,7 +29,6 @@ class TTBItem;
 
 namespace school {
 
-class TfrmDeptCheckProtocol;
 
 class TfrmDepartmentTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   Q_OBJECT
@@ -81,7 +82,8 @@ class TfrmDepartmentTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   forms::TTBItem* biStudyPlan_;
   forms::TTBItem* biTransferWizard_;
   // The one check protocol of the list, made on first need, without owner; freed with it.
-  TfrmDeptCheckProtocol* checkProtocol_ = nullptr;
+  // Freed by the window unless the logoff freed it first.
+  QPointer<TfrmDeptCheckProtocol> checkProtocol_;
 };
 
 // The class picker: fills list with the chosen classes (key DEPARTMENT_ID as the 12-character

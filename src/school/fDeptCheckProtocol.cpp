@@ -32,7 +32,8 @@ void TfrmDeptCheckProtocol::UseLessonCheck() {
   odsCheck()->DeclareVariable("department_id", ora::VarType::String);
 }
 
-TfrmDeptCheckProtocol* ShowDepartmentCheck(TfrmDeptCheckProtocol*& window, QWidget* owner,
+TfrmDeptCheckProtocol* ShowDepartmentCheck(QPointer<TfrmDeptCheckProtocol>& window,
+                                           QWidget* owner,
                                            const QString& caption,
                                            const QString& departmentId, bool lessonCheck) {
   if (!window) {

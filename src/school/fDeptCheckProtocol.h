@@ -4,6 +4,7 @@
 // the class id (SetDepartmentId) before RunCheck and ShowProtocol.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 #include "fBaseCheckProtocol.h"
@@ -25,8 +26,10 @@ class TfrmDeptCheckProtocol : public checks::TfrmBaseCheckProtocol {
 
 // The holder's one protocol window: created on first need (owner as given, may be null),
 // then its caption set, the check run for the class and the protocol shown. Returns the
-// window; it stays the holder's to free.
-TfrmDeptCheckProtocol* ShowDepartmentCheck(TfrmDeptCheckProtocol*& window, QWidget* owner,
+// window; the holder frees it, unless the program freed it first (the logoff closes every
+// window of the main window): the guarded pointer then reads null.
+TfrmDeptCheckProtocol* ShowDepartmentCheck(QPointer<TfrmDeptCheckProtocol>& window,
+                                           QWidget* owner,
                                            const QString& caption,
                                            const QString& departmentId,
                                            bool lessonCheck = false);

@@ -19,13 +19,14 @@ namespace {
 // name.
 const char kListSQL[] =
     "select dl.* from (select ddl.sub_discipline_id, dd.discipline_name, ddl.is_used, "
-    "ddl.over_discipline_id, ddl.rowid from dict_discipline dd, dict_discipline_link ddl "
+    "ddl.over_discipline_id, ddl.rowid, ddl.xmin::text row_version "
+    "from dict_discipline dd, dict_discipline_link ddl "
     "where ddl.sub_discipline_id = dd.discipline_id) dl";
 const char kTreeSQL[] = "select distinct ddl.over_discipline_id from dict_discipline_link ddl";
 const char kUpdateSQL[] =
     "begin pck_admin_dict.dict_discipline_link_update(i_over_discipline_id => "
-    ":over_discipline_id, i_sub_discipline_id => :sub_discipline_id, i_is_used => :is_used); "
-    "end;";
+    ":over_discipline_id, i_sub_discipline_id => :sub_discipline_id, i_is_used => :is_used, "
+    "i_row_version => :old_row_version, o_row_version => :row_version); end;";
 constexpr int kImageSave = 187;
 
 } // namespace

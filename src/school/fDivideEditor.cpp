@@ -35,12 +35,14 @@ namespace {
 // The division; a new one is inserted into the empty result.
 const char kDivideSQL[] =
     "select d.divide_id, d.divide_type_id, d.semester_id, d.divide_name as divide_name, "
-    "ddt.divide_name as divide_type_name, d.rowid from divide d, dict_divide_type ddt "
+    "ddt.divide_name as divide_type_name, d.rowid, d.xmin::text row_version "
+    "from divide d, dict_divide_type ddt "
     "where ddt.divide_type_id = d.divide_type_id and d.divide_id = :divide_id";
 
 const char kGroupSQL[] =
     "select sg.study_group_id, sg.study_group_name, sg.pupil_count, sg.department_id, "
-    "sg.divide_id, sg.rowid from study_group sg where divide_id = :divide_id "
+    "sg.divide_id, sg.rowid, sg.xmin::text row_version from study_group sg "
+    "where divide_id = :divide_id "
     "and sg.is_department = 0 order by sg.study_group_name";
 
 const char kPupilCountSQL[] =
@@ -78,10 +80,11 @@ TfrmDivideEditor::TfrmDivideEditor(QWidget* parent) : grids::TfrmTemplGNCon(pare
   odsDivide_->SQLInsert =
       "begin pck_study_group.divide_insert(i_divide_id => :divide_id, "
       "i_divide_type_id => :divide_type_id, i_semester_id => :semester_id, "
-      "i_divide_name => :divide_name); end;";
+      "i_divide_name => :divide_name, o_row_version => :row_version); end;";
   odsDivide_->SQLUpdate =
       "begin pck_study_group.divide_update(i_divide_id => :divide_id, "
-      "i_divide_name => :divide_name, i_semester_id => :semester_id); end;";
+      "i_divide_name => :divide_name, i_semester_id => :semester_id, "
+      "i_row_version => :old_row_version, o_row_version => :row_version); end;";
   odsDivide_->AllowOperations = ora::TOracleDataSetEx::Operations(
       ora::TOracleDataSetEx::OpInsert | ora::TOracleDataSetEx::OpUpdate);
   odsDivide_->AfterOpen = [](ora::TOracleDataSet* ds) {
@@ -105,13 +108,15 @@ TfrmDivideEditor::TfrmDivideEditor(QWidget* parent) : grids::TfrmTemplGNCon(pare
       "begin pck_study_group.study_group_insert(o_doa__rowid => :o_doa__rowid, "
       "i_study_group_id => :study_group_id, i_study_group_name => :study_group_name, "
       "i_pupil_count => :pupil_count, i_divide_id => :divide_id, "
-      "i_department_id => :department_id); end;";
+      "i_department_id => :department_id, o_row_version => :row_version); end;";
   odsStudyGroup_->SQLUpdate =
       "begin pck_study_group.study_group_update(i_study_group_id => :study_group_id, "
       "i_study_group_name => :study_group_name, i_pupil_count => :pupil_count, "
-      "i_divide_id => :divide_id, i_department_id => :department_id); end;";
+      "i_divide_id => :divide_id, i_department_id => :department_id, "
+      "i_row_version => :old_row_version, o_row_version => :row_version); end;";
   odsStudyGroup_->SQLDelete =
-      "begin pck_study_group.study_group_delete(i_study_group_id => :study_group_id); end;";
+      "begin pck_study_group.study_group_delete(i_study_group_id => :study_group_id, "
+      "i_row_version => :old_row_version); end;";
   odsStudyGroup_->AfterOpen = [this](ora::TOracleDataSet* ds) {
     struct Label {
       const char* field;

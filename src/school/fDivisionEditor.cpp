@@ -40,7 +40,7 @@ const char kDivisionSQL[] =
     "d.division_direction_id, ddd.division_direction_name, d.study_year_id, "
     "dsy.study_year_name, d.educational_language_id, del.educational_language_name, "
     "d.pupil_count, d.cabinet_id, c.cabinet_name, d.is_under_school, d.is_paid_division, "
-    "d.rowid "
+    "d.rowid, d.xmin::text row_version "
     "from division d "
     "join dict_study_year dsy on dsy.study_year_id = d.study_year_id "
     "join dict_educational_language del "
@@ -59,7 +59,8 @@ const char kInsertSQL[] =
     "i_division_direction_id => :division_direction_id, "
     "i_division_profile_id => :division_profile_id, i_is_under_school => :is_under_school, "
     "i_division_name => :division_name, i_division_short_name => :division_short_name, "
-    "i_pupil_count => :pupil_count, i_is_paid_division => :is_paid_division); end;";
+    "i_pupil_count => :pupil_count, i_is_paid_division => :is_paid_division, "
+    "o_row_version => :row_version); end;";
 
 const char kUpdateSQL[] =
     "begin pck_division.division_update("
@@ -69,7 +70,8 @@ const char kUpdateSQL[] =
     "i_division_direction_id => :division_direction_id, "
     "i_division_profile_id => :division_profile_id, i_is_under_school => :is_under_school, "
     "i_division_name => :division_name, i_division_short_name => :division_short_name, "
-    "i_pupil_count => :pupil_count, i_is_paid_division => :is_paid_division); end;";
+    "i_pupil_count => :pupil_count, i_is_paid_division => :is_paid_division, "
+    "i_row_version => :old_row_version, o_row_version => :row_version); end;";
 
 // The teachers of the division with their hours: shown only, the staff's cards keep them.
 const char kDivEmpSQL[] =
@@ -423,6 +425,9 @@ bool TfrmDivisionEditor::saveDivision() {
     QString message;
     const bool expected = GetSuspectedErrorMessage(e, {QStringLiteral("AK_DIVISION")}, message);
     odsDivision_->Session->Rollback();
+    // Another user's save meanwhile, a lock held too long, a value too long: told in the
+    // program's words, the changes stay in the window.
+    if (!expected && HandleCommonExceptions(this, e)) return false;
     if (!expected) throw;
     klarn::MessageDlg(message, klarn::mtError, {klarn::mbOK});
     return false;

@@ -32,7 +32,8 @@ const char kListSQL[] =
     "dsy.study_year_name, d.educational_language_id, del.educational_language_name, "
     "d.division_type_id, ddt.division_type_name, d.cabinet_id, c.cabinet_name, d.school_id, "
     "ddd.division_direction_id, ddd.division_direction_name, ddp.division_profile_id, "
-    "ddp.division_profile_name, d.is_under_school, ds.district_id, d.rowid "
+    "ddp.division_profile_name, d.is_under_school, ds.district_id, d.rowid, "
+    "d.xmin::text row_version "
     "from division d "
     "join dict_study_year dsy on dsy.study_year_id = d.study_year_id "
     "join dict_educational_language del "
@@ -52,7 +53,8 @@ const char kTreeSQL[] =
     "where d.study_year_id >= coalesce(:STUDY_YEAR_FILTER, 0)";
 
 const char kDeleteSQL[] =
-    "begin pck_division.division_delete(i_division_id => :division_id); end;";
+    "begin pck_division.division_delete(i_division_id => :division_id, "
+    "i_row_version => :old_row_version); end;";
 
 // Images of the product's list (the shared pictures of the template stand below them).
 

@@ -50,7 +50,8 @@ const char kPassportSQL[] =
     "coalesce(dss.is_orphan_day_night_school, 0) as is_orphan_day_night_school, "
     "coalesce(dss.is_special_day_night_school, 0) as is_special_day_night_school, "
     "coalesce(dss.is_less_fifty_pupil, 0) as is_less_fifty_pupil, "
-    "coalesce(dss.is_school_kindergarten, 0) as is_school_kindergarten "
+    "coalesce(dss.is_school_kindergarten, 0) as is_school_kindergarten, "
+    "dss.xmin::text row_version "
     "from dict_school ds left join dict_setting_tavn dss on dss.school_id = ds.school_id "
     "where ds.school_id = :school_id";
 
@@ -66,7 +67,8 @@ const char kPassportUpsert[] =
     "i_is_orphan_day_night_school => :is_orphan_day_night_school, "
     "i_is_special_day_night_school => :is_special_day_night_school, "
     "i_is_less_fifty_pupil => :is_less_fifty_pupil, "
-    "i_is_school_kindergarten => :is_school_kindergarten); end;";
+    "i_is_school_kindergarten => :is_school_kindergarten, "
+    "i_row_version => :old_row_version, o_row_version => :row_version); end;";
 
 const char kLinkSQL[] =
     "select zlds.defect_id, zlds.school_id, zlds.rowid from znz_link_defect_school zlds "
@@ -456,7 +458,8 @@ bool TfrmSchoolPassportEditor::isSaveChanges() {
     throw;
   } catch (const std::exception& e) {
     // The save rolled back; the changes stay for correction.
-    if (!ShowSuspectedError(e, {QStringLiteral("AK_ZNZ_DEFECT_TAVN_SCHOOL_ID")}))
+    if (!ShowSuspectedError(e, {QStringLiteral("AK_ZNZ_DEFECT_TAVN_SCHOOL_ID")}) &&
+        !HandleCommonExceptions(this, e))
       klarn::MessageDlg(QString::fromUtf8(e.what()), klarn::mtError, {klarn::mbOK});
     RefreshItemsState();
     return false;

@@ -52,8 +52,15 @@ constexpr double kVariativeLimit = 48;
 
 const char kHeaderSQL[] =
     "select sp.rowid, sp.study_plan_id, sp.study_plan_typical_id, sp.study_plan_name, "
-    "sp.study_year_id, sp.parallel_id from study_plan sp "
+    "sp.study_year_id, sp.parallel_id, sp.xmin::text row_version from study_plan sp "
     "where sp.study_plan_id = :p_study_plan_id";
+// A save begins by checking that the plan (its header and its disciplines) is still the
+// version the editor read; each write of it gives it a new one (docs/concurrent-edits.md).
+const char kBeginSave[] =
+    "begin pck_study_plan.begin_save(i_study_plan_id => :study_plan_id, "
+    "i_row_version => :row_version); end;";
+const char kPlanVersionSQL[] =
+    "select xmin::text row_version from study_plan where study_plan_id = :study_plan_id";
 const char kHeaderInsert[] =
     "begin pck_study_plan.study_plan_insert(o_doa__rowid => :o_doa__rowid, "
     "i_study_plan_id => :study_plan_id, i_study_plan_name => :study_plan_name, "
@@ -493,6 +500,9 @@ void TfrmStudyPlanEditor::openHeader() {
   odsStudyPlan_->Close();
   odsStudyPlan_->SetVariable("P_STUDY_PLAN_ID", studyPlanId_);
   odsStudyPlan_->Open();
+  planVersion_ = odsStudyPlan_->IsEmpty()
+                     ? QString()
+                     : odsStudyPlan_->FieldByName("ROW_VERSION")->AsString();
   if (!odsStudyPlan_->IsEmpty()) return;
   // A stored plan that is gone is no new one to fill in (its parallel would stay locked).
   if (!isNew_ && !studyPlanId_.isEmpty())
@@ -892,6 +902,15 @@ bool TfrmStudyPlanEditor::isSaveChanges() {
     savedIds_.clear();
   };
   try {
+    if (!planVersion_.isEmpty()) {
+      ora::TOracleQuery check(session);
+      check.SQL = QStringList{kBeginSave};
+      check.DeclareVariable("study_plan_id", ora::VarType::String);
+      check.DeclareVariable("row_version", ora::VarType::String);
+      check.SetVariable("study_plan_id", studyPlanId_);
+      check.SetVariable("row_version", planVersion_);
+      check.Execute();
+    }
     ApplyDataSetUpdates(all, false, false);
     SetDataSetsModified({odsNeedSubj_, odsFreeSubj_}, false);
     bool accepted = true;
@@ -918,6 +937,9 @@ bool TfrmStudyPlanEditor::isSaveChanges() {
     }
     if (accepted) {
       session->Commit();
+      planVersion_ = OraQueryGetValue(kPlanVersionSQL, {"ROW_VERSION"}, session, {studyPlanId_},
+                                      {"study_plan_id"})
+                         .toString();
       SetDataSetsModified(all, false);
       const QVariant discipline = !odsFreeSubj_->IsEmpty()
                                       ? odsFreeSubj_->FieldByName(kDisciplineId)->Value()
@@ -937,7 +959,8 @@ bool TfrmStudyPlanEditor::isSaveChanges() {
   } catch (const ora::EOracleError& e) {
     undo();
     if (!ShowSuspectedError(e, {"CH_STDPLNDSC_NOTZERO", "CH_IS_NEED_DISCIPLINE",
-                                "cnstErrOtherParallel", "AK_STUDY_PLAN"})) {
+                                "cnstErrOtherParallel", "AK_STUDY_PLAN"}) &&
+        !HandleCommonExceptions(this, e)) {
       finish();
       throw;
     }

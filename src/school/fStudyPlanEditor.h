@@ -121,6 +121,8 @@ class TfrmStudyPlanEditor : public grids::TfrmTemplGNTavn {
   QString studyPlanId_;
   QString typicalPlanId_;
   bool isNew_ = false;
+  // The plan's version as read or last saved here; empty for a plan not saved yet.
+  QString planVersion_;
   bool parallelLocked_ = false;
   bool reportMissingField_ = false;
   bool shown_ = false;

@@ -51,7 +51,8 @@ constexpr double kLowerLimit = 20;
 
 const char kHeaderSQL[] =
     "select spt.rowid, spt.study_plan_typical_name, dsy.study_year_id, dsy.study_year_name, "
-    "spt.study_plan_typical_id, '1' as res from STUDY_PLAN_TYPICAL spt, Dict_Study_Year dsy "
+    "spt.study_plan_typical_id, '1' as res, spt.xmin::text row_version "
+    "from STUDY_PLAN_TYPICAL spt, Dict_Study_Year dsy "
     "where spt.study_year_id = dsy.study_year_id "
     "and spt.study_plan_typical_id = :STUDY_PLAN_TYPICAL_ID";
 
@@ -85,7 +86,9 @@ const char kDisciplinesSQL[] =
     "sum(sptd.upper_bound) filter (where sptd.parallel_id = 11) as class11u, "
     "sum(sptd.lower_bound) filter (where sptd.parallel_id = 12) as class12l, "
     "sum(sptd.upper_bound) filter (where sptd.parallel_id = 12) as class12u, "
-    "sptd.discipline_id as old_discipline_id "
+    "sptd.discipline_id as old_discipline_id, "
+    "string_agg(sptd.study_plan_typ_disc_id || ':' || sptd.xmin::text, ',' "
+    "order by sptd.study_plan_typ_disc_id) as row_version "
     "from study_plan_typ_discipline sptd, dict_discipline dd "
     "where sptd.study_plan_typical_id = :TYPPLAN_ID and sptd.discipline_id > 0 "
     "and dd.discipline_id = sptd.discipline_id "
@@ -100,9 +103,11 @@ const char kAdditionalSQL[] =
     "p.class2l, p.class2u, p.class3l, p.class3u, p.class4l, p.class4u, p.class5l, p.class5u, "
     "p.class6l, p.class6u, p.class7l, p.class7u, p.class8l, p.class8u, p.class9l, p.class9u, "
     "p.class10l, p.class10u, p.class11l, p.class11u, p.class12l, p.class12u, "
-    "dd.discipline_id as old_discipline_id "
+    "dd.discipline_id as old_discipline_id, p.row_version "
     "from dict_discipline dd left join ("
     "select max(sptd.rowid)::text as rid, "
+    "string_agg(sptd.study_plan_typ_disc_id || ':' || sptd.xmin::text, ',' "
+    "order by sptd.study_plan_typ_disc_id) as row_version, "
     "sum(sptd.lower_bound) filter (where sptd.parallel_id = 1) as class1l, "
     "sum(sptd.upper_bound) filter (where sptd.parallel_id = 1) as class1u, "
     "sum(sptd.lower_bound) filter (where sptd.parallel_id = 2) as class2l, "
@@ -156,7 +161,7 @@ const char kAdditionalSQL[] =
     "max(dp.study_load_max_hour) filter (where dp.parallel_id = 11), "
     "max(dp.study_load_max_hour) filter (where dp.parallel_id = 12), "
     "max(dp.study_load_max_hour) filter (where dp.parallel_id = 12), "
-    "dd.discipline_id "
+    "dd.discipline_id, null::text "
     "from dict_discipline dd, dict_parallel dp "
     "where dd.discipline_id = -3 and dp.parallel_id between 1 and 12 "
     "group by dd.discipline_id, dd.discipline_name) a "
@@ -167,10 +172,11 @@ const char kUsedByPlansSQL[] =
 
 const char kSptInsert[] =
     "begin pck_study_plan_typ_discipline.spt_insert(i_spt_id => :spt_id, "
-    "i_year_id => :year_id, i_spt_name => :spt_name); end;";
+    "i_year_id => :year_id, i_spt_name => :spt_name, o_row_version => :new_version); end;";
 const char kSptUpdate[] =
     "begin pck_study_plan_typ_discipline.spt_update(i_spt_id => :spt_id, "
-    "i_year_id => :year_id, i_spt_name => :spt_name); end;";
+    "i_year_id => :year_id, i_spt_name => :spt_name, i_row_version => :row_version, "
+    "o_row_version => :new_version); end;";
 const char kSptDelete[] =
     "begin pck_study_plan_typ_discipline.spt_delete(i_spt_id => :spt_id); end;";
 
@@ -181,10 +187,11 @@ const char kSptdInsert[] =
 const char kSptdUpdate[] =
     "begin pck_study_plan_typ_discipline.sptd_update_also_by_old(i_spt_id => :spt_id, "
     "i_discipline_id => :discipline_id, i_old_discipline_id => :old_discipline_id, "
-    "i_lower_bounds => :lower_bounds, i_upper_bounds => :upper_bounds); end;";
+    "i_lower_bounds => :lower_bounds, i_upper_bounds => :upper_bounds, "
+    "i_row_version => :row_version); end;";
 const char kSptdDelete[] =
     "begin pck_study_plan_typ_discipline.sptd_delete(i_spt_id => :spt_id, "
-    "i_discipline_id => :discipline_id); end;";
+    "i_discipline_id => :discipline_id, i_row_version => :row_version); end;";
 
 // Numbers as the footers show them: up to 15 significant digits, no trailing zeros, "."
 QString general(double value) { return QString::number(value, 'g', 15); }
@@ -569,24 +576,21 @@ void TfrmStudyPlanTyp::RefreshTotals(bool upper) {
   const QStringList fields = HourFields();
   const int columns = int(fields.size());
   if (upper && odsMain_->Active()) {
-    QList<double> total(columns, 0), withPe(columns, 0);
+    // Physical education is summed apart, wherever its row stands (a new row is last until
+    // the plan is read again).
+    QList<double> total(columns, 0), pe(columns, 0);
     const int discipline = odsMain_->FieldByName(kDisciplineId)->Index();
     for (int row = 0; row < odsMain_->RecordCountRead(); ++row) {
-      const bool pe = odsMain_->RecordValue(row, discipline).toInt() == kPhysicalEducation;
+      const bool isPe = odsMain_->RecordValue(row, discipline).toInt() == kPhysicalEducation;
       for (int i = 0; i < columns; ++i) {
         const double value =
             odsMain_->RecordValue(row, odsMain_->FieldByName(fields[i])->Index()).toDouble();
-        if (pe) {
-          withPe[i] = total[i] + value;
-        } else {
-          total[i] += value;
-          withPe[i] = total[i];
-        }
+        (isPe ? pe : total)[i] += value;
       }
     }
     for (int i = 0; i < columns; ++i) {
       dbgMain()->SetFooterText(i + 1, 0, general(total[i]));
-      dbgMain()->SetFooterText(i + 1, 1, general(withPe[i]));
+      dbgMain()->SetFooterText(i + 1, 1, general(total[i] + pe[i]));
     }
   }
   if (!odsAdditional_->Active()) return;
@@ -715,6 +719,13 @@ void TfrmStudyPlanTyp::yearChosen() {
 
 // ---- saving -----------------------------------------------------------------------------------
 
+// The version the record was read with goes back to the server, which refuses the write
+// when another user changed the rows since (docs/concurrent-edits.md).
+void TfrmStudyPlanTyp::rowVersion(ora::TOracleDataSet* ds) {
+  oqryApplyUpdates_->DeclareVariable("row_version", ora::VarType::String);
+  oqryApplyUpdates_->SetVariable("row_version", ds->FieldByName("ROW_VERSION")->OldValue());
+}
+
 void TfrmStudyPlanTyp::applyHeader(QChar action) {
   oqryApplyUpdates_->DeleteVariables();
   oqryApplyUpdates_->SQL =
@@ -729,7 +740,15 @@ void TfrmStudyPlanTyp::applyHeader(QChar action) {
     oqryApplyUpdates_->SetVariable("spt_name",
                                    odsHeader_->FieldByName("STUDY_PLAN_TYPICAL_NAME")->Value());
   }
+  if (action == 'U') {
+    // The plan's own save gave it a new version, which the next save sends.
+    rowVersion(odsHeader_);
+    if (!headerVersion_.isEmpty()) oqryApplyUpdates_->SetVariable("row_version", headerVersion_);
+  }
+  if (action != 'D') oqryApplyUpdates_->DeclareVariable("new_version", ora::VarType::String);
   oqryApplyUpdates_->Execute();
+  if (action != 'D')
+    savedHeaderVersion_ = oqryApplyUpdates_->GetVariable("new_version").toString();
 }
 
 // A row of either grid: the discipline with the bounds of parallels 1 to 12 as two arrays. A
@@ -762,6 +781,7 @@ void TfrmStudyPlanTyp::applyDisciplineRow(ora::TOracleDataSetEx* ds, QChar actio
     oqryApplyUpdates_->DeclareVariable("old_discipline_id", ora::VarType::Integer);
     oqryApplyUpdates_->SetVariable("old_discipline_id", old.toInt());
   }
+  if (action != 'I') rowVersion(ds);
   oqryApplyUpdates_->Execute();
   RefreshItemsState();
 }
@@ -801,8 +821,10 @@ bool TfrmStudyPlanTyp::isSaveChanges() {
         ds->Post();
     ora::TOracleSession* session = odsHeader_->Session;
     try {
+      savedHeaderVersion_.clear();
       ApplyDataSetUpdates(all, false, false);
       session->Commit();
+      if (!savedHeaderVersion_.isEmpty()) headerVersion_ = savedHeaderVersion_;
       SetDataSetsModified(all, false);
       saved = true;
       reopen = true;
@@ -816,7 +838,7 @@ bool TfrmStudyPlanTyp::isSaveChanges() {
                                     "CH_TNP_UPPER_BOUND_POSITIVE", "CH_TNP_UP_STEP_05",
                                     "CH_TNP_UPPER_BOUND_NOTZERO", "CH_TNP_LOWER_BOUND_NOTZERO",
                                     "cnstErrEmptyMark", "AK_STUDY_PLAN_TYPE_YR_NAME"}))
-          throw;
+          if (!HandleCommonExceptions(this, e)) throw;
         // The message is read on the session too: nothing of the save may stay open.
         if (session->InTransaction()) session->Rollback();
         restore();

@@ -31,6 +31,7 @@ class TTBToolbar;
 } // namespace forms
 
 namespace ora {
+class TOracleDataSet;
 class TOracleDataSetEx;
 class TOracleQuery;
 } // namespace ora
@@ -111,6 +112,10 @@ class TfrmStudyPlanTyp : public grids::TfrmTemplGNTavn, public forms::IShortCutH
   void odsMainBeforePost();
   void applyDisciplineRow(ora::TOracleDataSetEx* dataSet, QChar action);
   void applyHeader(QChar action);
+  void rowVersion(ora::TOracleDataSet* ds);
+  // The plan's version after this window's last save of it (empty: the one read), and the
+  // one the save in progress got.
+  QString headerVersion_, savedHeaderVersion_;
   void additionalScrolled();
   bool upperGridActive() const;
 

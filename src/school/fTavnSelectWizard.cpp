@@ -54,7 +54,7 @@ const char kDictSchoolSQL[] =
     "coalesce(dss.is_special_day_night_school, 0) as is_special_day_night_school, "
     "coalesce(dss.is_less_fifty_pupil, 0) as is_less_fifty_pupil, "
     "case when coalesce(dss.school_kind_id, ds.school_kind_id) = 84 then 1 else 0 end "
-    "as is_school_kindergarten "
+    "as is_school_kindergarten, dss.xmin::text row_version "
     "from dict_school ds left join dict_setting_tavn dss on dss.school_id = ds.school_id "
     "where ds.school_id = :school_id";
 
@@ -70,14 +70,15 @@ const char kDictSetting[] =
     "i_is_orphan_day_night_school => :is_orphan_day_night_school, "
     "i_is_special_day_night_school => :is_special_day_night_school, "
     "i_is_less_fifty_pupil => :is_less_fifty_pupil, "
-    "i_is_school_kindergarten => :is_school_kindergarten); end;";
+    "i_is_school_kindergarten => :is_school_kindergarten, i_row_version => :row_version, "
+    "o_row_version => :new_version); end;";
 
 const char* const kSettingFields[] = {
     "SCHOOL_ID", "SCHOOL_KOD_KOPFG", "SCHOOL_KOD_KVED", "SCHOOL_KOD_ZKGNG", "SCHOOL_ADDRESS",
     "SCHOOL_TELEPHONE", "SCHOOL_ICON", "PLACE_TYPE_ID", "SCHOOL_KIND_ID", "OWNERSHIP_TYPE_ID",
     "ACCREDITATION_LEVEL_ID", "POST_INDEX_ID", "SCHOOL_KOD_EDRPOU", "IS_DAY_NIGHT_SCHOOL",
     "IS_ORPHAN_DAY_NIGHT_SCHOOL", "IS_SPECIAL_DAY_NIGHT_SCHOOL", "IS_LESS_FIFTY_PUPIL",
-    "IS_SCHOOL_KINDERGARTEN"};
+    "IS_SCHOOL_KINDERGARTEN", "ROW_VERSION"};
 
 QLabel* title(QWidget* page, const QString& text) {
   auto* label = new QLabel(text, page);
@@ -385,6 +386,7 @@ void TfrmTavnSelectWizard::FinishWizard() {
                                                       : ora::VarType::String);
         oqDictSetting_->SetVariable(variable, field->Value());
       }
+      oqDictSetting_->DeclareVariable("new_version", ora::VarType::String);
       oqDictSetting_->Execute();
     }
     preference->SaveSettings(false);

@@ -18,6 +18,7 @@
 #include "dmMain.h"
 #include "libDOA.h"
 #include "libDialogs.h"
+#include "uDB.h"
 #include "uForms.h"
 #include "uRecordKey.h"
 #include "uToolbar.h"
@@ -39,6 +40,14 @@ const char kUpsertCell[] =
     "i_emp_disc_group_id => :emp_disc_group_id, i_employee_id => :employee_id, "
     "i_discipline_id => :discipline_id, i_study_group_id => :study_group_id, "
     "i_teaching_load => :teaching_load); end;";
+
+// A row's cells are written only when they are still what the table read (null: none), so
+// that another user's hours of the same teacher and discipline are never overwritten or
+// removed unseen (docs/concurrent-edits.md).
+const char kCheckRow[] =
+    "begin pck_employee.check_load_row(i_employee_id => :employee_id, "
+    "i_discipline_id => :discipline_id, i_study_year_id => :study_year_id, "
+    "i_row_version => :row_version); end;";
 
 const char kDeleteCell[] =
     "begin pck_employee.emp_disc_group_delete(i_employee_id => :employee_id, "
@@ -81,10 +90,13 @@ const char kSchoolSQL[] =
 
 const QString kEmployee = QStringLiteral("EMPLOYEE_ID");
 const QString kDiscipline = QStringLiteral("DISCIPLINE_ID");
+const QString kRowVersion = QStringLiteral("ROW_VERSION");
 
+// The row's own columns, not hours of a group (the row version included).
 bool isKeyField(const QString& name) {
   return name.compare(kEmployee, Qt::CaseInsensitive) == 0 ||
-         name.compare(kDiscipline, Qt::CaseInsensitive) == 0;
+         name.compare(kDiscipline, Qt::CaseInsensitive) == 0 ||
+         name.compare(kRowVersion, Qt::CaseInsensitive) == 0;
 }
 
 // The study group of a column: its field is "A" followed by the group's key.
@@ -489,7 +501,25 @@ void TfrmTeachDiscClassLoadEditor::recordOldKey() {
   odsDeleteLoad_->Append();
   odsDeleteLoad_->FieldByName(kEmployee)->SetValue(oldEmployee);
   odsDeleteLoad_->FieldByName(kDiscipline)->SetValue(oldDiscipline);
+  odsDeleteLoad_->FieldByName(kRowVersion)
+      ->SetValue(odsLoad_->FieldByName(kRowVersion)->OldValue());
   odsDeleteLoad_->Post();
+}
+
+void TfrmTeachDiscClassLoadEditor::checkRow(const QString& employeeId,
+                                            const QVariant& disciplineId,
+                                            const QVariant& rowVersion) {
+  oqryExecute_->DeleteVariables();
+  oqryExecute_->SQL = QStringList{kCheckRow};
+  oqryExecute_->DeclareVariable("employee_id", ora::VarType::String);
+  oqryExecute_->DeclareVariable("discipline_id", ora::VarType::Integer);
+  oqryExecute_->DeclareVariable("study_year_id", ora::VarType::Integer);
+  oqryExecute_->DeclareVariable("row_version", ora::VarType::String);
+  oqryExecute_->SetVariable("employee_id", employeeId);
+  oqryExecute_->SetVariable("discipline_id", disciplineId.toInt());
+  oqryExecute_->SetVariable("study_year_id", loadedYear_);
+  oqryExecute_->SetVariable("row_version", rowVersion);
+  oqryExecute_->Execute();
 }
 
 void TfrmTeachDiscClassLoadEditor::writeCell(const QString& employeeId,
@@ -524,6 +554,11 @@ void TfrmTeachDiscClassLoadEditor::odsLoadApplyRecord(QChar action) {
   const QString employeeId = (deleting ? employee->OldValue() : employee->Value()).toString();
   const QVariant disciplineId = deleting ? discipline->OldValue() : discipline->Value();
   if (employeeId.isEmpty() || disciplineId.isNull()) return;
+  // The cells the row was read with, when it is still under its key; a new key had none.
+  const bool sameKey = action != 'I' && employee->OldValue().toString() == employeeId &&
+                       discipline->OldValue().toString() == disciplineId.toString();
+  checkRow(employeeId, disciplineId,
+           sameKey ? odsLoad_->FieldByName(kRowVersion)->OldValue() : QVariant());
   for (const ora::TField* field : odsLoad_->Fields()) {
     if (isKeyField(field->FieldName)) continue;
     writeCell(employeeId, disciplineId, field->FieldName,
@@ -534,6 +569,7 @@ void TfrmTeachDiscClassLoadEditor::odsLoadApplyRecord(QChar action) {
 void TfrmTeachDiscClassLoadEditor::odsDeleteLoadApplyRecord() {
   const QString employeeId = odsDeleteLoad_->FieldByName(kEmployee)->AsString();
   const QVariant disciplineId = odsDeleteLoad_->FieldByName(kDiscipline)->Value();
+  checkRow(employeeId, disciplineId, odsDeleteLoad_->FieldByName(kRowVersion)->Value());
   for (const ora::TField* field : odsDeleteLoad_->Fields())
     if (!isKeyField(field->FieldName))
       writeCell(employeeId, disciplineId, field->FieldName, QVariant());
@@ -549,6 +585,10 @@ bool TfrmTeachDiscClassLoadEditor::saveLoad() {
   if (odsDeleteLoad_->Active()) dataSets << odsDeleteLoad_;
   dataSets << odsLoad_;
   if (!ApplyUpdatesWithMessage(dataSets, true, true)) return false;
+  // The rows as stored now: their versions are the ones the next save sends.
+  if (odsDeleteLoad_->Active()) odsDeleteLoad_->Close();
+  ReopenDataSet(odsLoad_);
+  odsLoad_->SetModified(false);
   ConfirmSave = true;
   return true;
 }

@@ -60,6 +60,9 @@ class TfrmTeachDiscClassLoadEditor : public grids::TfrmTemplGNTavn {
   void odsLoadBeforePost();
   void odsLoadApplyRecord(QChar action);
   void odsDeleteLoadApplyRecord();
+  // Refuses (ORA-20010) a row whose cells another user changed since the table read them.
+  void checkRow(const QString& employeeId, const QVariant& disciplineId,
+                const QVariant& rowVersion);
   void writeCell(const QString& employeeId, const QVariant& disciplineId,
                  const QString& fieldName, const QVariant& hours);
   void recordOldKey();

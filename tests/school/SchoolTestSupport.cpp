@@ -1,5 +1,7 @@
 #include "SchoolTestSupport.h"
 
+#include <libpq-fe.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -107,6 +109,26 @@ void chooseDiscipline(grids::TDBGridComboEh* grid, const QString& name) {
   combo->setCurrentIndex(index);
   QTest::keyClick(combo, Qt::Key_Return);
   QApplication::processEvents();
+}
+
+OtherWorkstation::OtherWorkstation(const QString& user) {
+  TestDatabase& db = TestDatabase::instance();
+  const QString login = user.isEmpty() ? schoolUsers().teacher : user;
+  conn_ = PQconnectdb(db.userConninfo(login, kSchoolPassword).toUtf8());
+  if (PQstatus(conn_) != CONNECTION_OK)
+    qWarning("OtherWorkstation: %s", PQerrorMessage(conn_));
+}
+
+OtherWorkstation::~OtherWorkstation() { PQfinish(conn_); }
+
+QString OtherWorkstation::exec(const QString& sql) {
+  PGresult* result = PQexec(conn_, sql.toUtf8());
+  const ExecStatusType status = PQresultStatus(result);
+  QString error;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    error = QString::fromUtf8(PQresultErrorMessage(result));
+  PQclear(result);
+  return error;
 }
 
 } // namespace tavn::test

@@ -12,6 +12,7 @@
 #include "ShellTestSupport.h"
 
 class QAction;
+struct pg_conn;
 class QWidget;
 
 namespace shell {
@@ -60,6 +61,23 @@ void enterIntoCell(grids::TDBGridComboEh* grid, const QString& text);
 
 // Chooses a discipline from the drop-down of the current row's first (name) cell.
 void chooseDiscipline(grids::TDBGridComboEh* grid, const QString& name);
+
+// Another workstation: a session of its own of a program user (the teacher, or the user
+// given), which saves through the server's routines while a window of the test is open, or
+// keeps a transaction open that holds rows locked. Ended (and its transaction rolled back)
+// when it goes.
+class OtherWorkstation {
+ public:
+  explicit OtherWorkstation(const QString& user = QString());
+  ~OtherWorkstation();
+  OtherWorkstation(const OtherWorkstation&) = delete;
+  OtherWorkstation& operator=(const OtherWorkstation&) = delete;
+  // Runs the statements (several separated by ";"); the error's text, empty when they ran.
+  QString exec(const QString& sql);
+
+ private:
+  ::pg_conn* conn_ = nullptr;
+};
 
 // The open child window of the main window of that class, or null.
 template <typename Form>

@@ -14,6 +14,7 @@
 #include "Fields.h"
 #include "MainWindowSupport.h"
 #include "OracleDataSet.h"
+#include "OracleQuery.h"
 #include "SchoolTestSupport.h"
 #include "ShellTestSupport.h"
 #include "TestDatabase.h"
@@ -40,6 +41,7 @@ namespace {
 // Study year 2025 has 6-А (a profile class) and 6-В; 2024 has 5-А. The cabinet and the study
 // plan are the school's own.
 const char kFixture[] = R"(
+delete from tavn.emp_disc_group;
 delete from tavn.study_group;
 delete from tavn.department;
 delete from tavn.study_plan;
@@ -195,7 +197,18 @@ class TestDepartmentEditor : public QObject {
                      "from tavn.department d join tavn.department_profile p using "
                      "(department_id) where d.department_id = '" + editor->DepartmentId() + "'"),
              QStringList{"6-Б|Б|6|25|3|7|5"});
+    // The class is a study group of its own (the teachers' hours and the timetable are given
+    // to groups), named as the class; a renamed class renames it.
+    const QString groupOf = "select study_group_name from tavn.study_group where "
+                            "is_department = 1 and department_id = '" + editor->DepartmentId() +
+                            "'";
+    QCOMPARE(db.rows(groupOf), QStringList{"6-Б"});
     QVERIFY(!dmMain->ossnMain->InTransaction());
+    editor->dbeDepartmentName()->selectAll();
+    typeText(editor->dbeDepartmentName(), "6-Б (математичний)");
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(db.rows(groupOf), QStringList{"6-Б (математичний)"});
+    QCOMPARE(dialogs.count(), 1);
   }
 
   // Editing: the class's own letter stays offered; a name taken in the year is refused in
@@ -243,6 +256,26 @@ class TestDepartmentEditor : public QObject {
                      "where department_id = 'TDEP00000001'"),
              QStringList{"6"});
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The edits take no more than their columns hold: a text longer than its column is cut
+  // as it is typed, and the class saves without a word from the server.
+  void editsTakeNoMoreThanTheirColumns() {
+    openList();
+    TfrmDepartmentEditor* editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    typeText(editor->dbeSpecialization(), QString(90, QChar(0x0444)));
+    QCOMPARE(editor->dbeSpecialization()->text().size(), 80);
+    editor->dbeDeptShortName()->selectAll();
+    typeText(editor->dbeDeptShortName(), QString(85, QChar(0x0448)));
+    QCOMPARE(editor->dbeDeptShortName()->text().size(), 80);
+    ScopedDialogResponder dialogs;
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(TestDatabase::instance().value(
+                 "select length(specialization) || '/' || length(department_short_name) "
+                 "from tavn.department where department_id = 'TDEP00000002'"),
+             QString("80/80"));
   }
 
   // Closing with unsaved changes asks first: "Ні" closes and writes nothing, "Так" saves and
@@ -379,6 +412,113 @@ class TestDepartmentEditor : public QObject {
       QTRY_VERIFY(!guard);
     }
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // Two workstations. Another user saves the class after this window read it: the window's
+  // save is refused with the one message for a stale write, writes nothing and keeps what
+  // was typed; read anew (closed without saving, opened again) the same change saves over
+  // the other user's, and the window saves again after its own save without reading anew.
+  void staleSaveIsRefusedAndKeepsTheChanges() {
+    openList();
+    TestDatabase& db = TestDatabase::instance();
+    const QString stored = "select pupil_count || '|' || coalesce(specialization, '-') "
+                           "from tavn.department where department_id = 'TDEP00000002'";
+    TfrmDepartmentEditor* editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    setUp("update tavn.department set pupil_count = 30 where department_id = 'TDEP00000002'");
+    typeText(editor->dbeSpecialization(), "хімія");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(db.value(stored), QString("30|-"));
+    QCOMPARE(editor->dbeSpecialization()->text(), QString("хімія"));
+    QVERIFY(editor->biSaveDepartment()->isEnabled());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    QPointer<TfrmDepartmentEditor> guard(editor);
+    dialogs.answer(klarn::mrNo);
+    editor->PlacementWidget()->close();
+    QTRY_VERIFY(!guard);
+    editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    QCOMPARE(editor->dbePupilCount()->text(), QString("30"));
+    typeText(editor->dbeSpecialization(), "хімія");
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(db.value(stored), QString("30|хімія"));
+    editor->dbePupilCount()->selectAll();
+    typeText(editor->dbePupilCount(), "31");
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(db.value(stored), QString("31|хімія"));
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The list deletes only the class it showed: a class another user changed meanwhile is
+  // refused with the message and stays; one he deleted is reported, not brought back.
+  void listDeletesOnlyTheClassItRead() {
+    openList();
+    TestDatabase& db = TestDatabase::instance();
+    ScopedDialogResponder dialogs;
+    setUp("update tavn.department set pupil_count = 20 where department_id = 'TDEP00000002'");
+    QVERIFY(list_->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000002"}));
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    list_->biDeleteDepartment()->trigger();
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(db.value("select count(*) from tavn.department where department_id = "
+                      "'TDEP00000002'"),
+             QString("1"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    setUp("delete from tavn.department where department_id = 'TDEP00000002'");
+    QVERIFY(list_->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000002"}));
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    list_->biDeleteDepartment()->trigger();
+    QVERIFY2(dialogs.last().text.contains("видалено іншим користувачем"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(db.value("select count(*) from tavn.department where department_id = "
+                      "'TDEP00000002'"),
+             QString("0"));
+    QCOMPARE(dialogs.count(), 4);
+  }
+
+  // Another session holds the class locked (its save question open): the save waits no
+  // longer than the session's lock timeout, is refused in Ukrainian and keeps the change;
+  // once the other session ends, the same save goes through. Every session of the program
+  // has such a bound.
+  void lockWaitEndsWithAMessage() {
+    openList();
+    ora::TOracleQuery bound(dmMain->ossnMain);
+    bound.SQL = QStringList{"select extract(epoch from current_setting('lock_timeout')::interval)"
+                            "::integer seconds from dual"};
+    bound.Execute();
+    const int seconds = bound.Field(0).toInt();
+    QVERIFY2(seconds >= 1 && seconds <= 60, qPrintable(QString::number(seconds)));
+    dmMain->ossnMain->ExecSQL("select set_config('lock_timeout', '300ms', false) from dual");
+    TestDatabase& db = TestDatabase::instance();
+    TfrmDepartmentEditor* editor = editClass("TDEP00000002");
+    QVERIFY(editor);
+    // The other administrator's save of the class, its transaction still open.
+    OtherWorkstation other(schoolUsers().admin);
+    QCOMPARE(other.exec("begin; call pck_department.department_profile_insert('TDEP00000002', "
+                        "2)"),
+             QString());
+    typeText(editor->dbeSpecialization(), "біологія");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(other.exec("rollback"), QString());
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.startsWith("Ці дані зараз змінює інший користувач"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(editor->dbeSpecialization()->text(), QString("біологія"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    editor->biSaveDepartment()->trigger();
+    QCOMPARE(db.value("select specialization from tavn.department where department_id = "
+                      "'TDEP00000002'"),
+             QString("біологія"));
+    QCOMPARE(dialogs.count(), 1);
   }
 
   // A copy starts on "не визначено" and cannot be saved until a parallel is chosen; then it
@@ -655,6 +795,53 @@ class TestDepartmentEditor : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
+  // A class whose whole-class group has teachers' hours is not deleted (the hours went
+  // with it unseen): the refusal says why, the class and the hours stay.
+  void deleteOfAClassWithTeachersHoursIsRefused() {
+    setUp("insert into tavn.employee (employee_id, last_name, first_name, school_id) "
+          "values ('TEMP00000001', 'Бондар', 'Іван', 7) on conflict do nothing;"
+          "insert into tavn.study_group (study_group_id, study_group_name, department_id, "
+          "is_department) values ('TGRP00000009', '6-В', 'TDEP00000002', 1);"
+          "insert into tavn.emp_disc_group (emp_disc_group_id, employee_id, discipline_id, "
+          "study_group_id, teaching_load) values ('TLOAD0000001', 'TEMP00000001', 9, "
+          "'TGRP00000009', 4)");
+    openList();
+    ScopedDialogResponder dialogs;
+    QVERIFY(list_->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000002"}));
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    list_->biDeleteDepartment()->trigger();
+    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(dialogs.last().text, QString("Класу чи групі призначено години вчителів. Спочатку "
+                                          "видаліть ці години у вікні \"Години\"."));
+    TestDatabase& db = TestDatabase::instance();
+    QCOMPARE(db.value("select count(*) from tavn.department where department_id = "
+                      "'TDEP00000002'"),
+             QString("1"));
+    QCOMPARE(db.value("select count(*) from tavn.emp_disc_group"), QString("1"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+  }
+
+  // The protocol of a refused delete is a window of the main window: the logoff closes it
+  // with the others, and the list that showed it, closed after, does not free it again.
+  void logoffAfterTheProtocolClosesEveryWindowOnce() {
+    setUp("insert into tavn.study_group (study_group_id, study_group_name, department_id, "
+          "is_department) values ('TGRP00000001', '6-А англ. 1', 'TDEP00000001', 0)");
+    openList();
+    ScopedDialogResponder dialogs;
+    QVERIFY(list_->odsList()->Locate("DEPARTMENT_ID", {"TDEP00000001"}));
+    dialogs.answer(klarn::mrYes).click("Детальніше");
+    list_->biDeleteDepartment()->trigger();
+    QPointer<TfrmDeptCheckProtocol> protocol(list_->CheckProtocol());
+    QVERIFY(protocol);
+    dialogs.answer(klarn::mrYes).answer(klarn::mrYes);
+    (*main_)->biUserLogoff->trigger();
+    QTRY_VERIFY(!protocol);
+    QVERIFY(!(*main_)->IsConnected());
+    // The main window goes with what is left of its windows (the list, if the logoff left it).
+    list_ = nullptr;
+    main_.reset();
+  }
+
   // The wizard from the class list: nothing ticked is refused; the finish page sums up the
   // choice; the result page shows the server's text and the classes exist.
   void wizardMakesNextYearsClasses() {
@@ -692,6 +879,11 @@ class TestDepartmentEditor : public QObject {
                  "select department_name, cabinet_id from tavn.department "
                  "where study_year_id = 2026"),
              QStringList{"7-В|TCAB00000001"});
+    // The new class is a study group of its own: the teachers' hours have a column for it.
+    QCOMPARE(TestDatabase::instance().rows(
+                 "select g.study_group_name from tavn.study_group g join tavn.department d "
+                 "using (department_id) where d.study_year_id = 2026 and g.is_department = 1"),
+             QStringList{"7-В"});
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 

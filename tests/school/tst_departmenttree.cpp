@@ -54,6 +54,7 @@ int oraCall(const QString& sql) {
   ora::TOracleQuery query(dmMain->ossnMain);
   query.SQL = QStringList{sql};
   if (sql.contains(":r")) query.DeclareVariable("r", ora::VarType::String);
+  if (sql.contains(":v")) query.DeclareVariable("v", ora::VarType::String);
   const int code = oraCode([&] { query.Execute(); });
   dmMain->ossnMain->Rollback();
   return code;
@@ -222,9 +223,10 @@ class TestDepartmentTree : public QObject {
         "i_educational_language_id => 1, i_is_under_school => 0, i_department_name => '6-Б', "
         "i_department_short_name => '6-Б', i_pupil_count => 25, i_specialization => null, "
         "i_study_class_type_id => 1, i_study_plan_id => null, i_alpha => 'Б', "
-        "i_lesson_session_id => null); end;";
+        "i_lesson_session_id => null, o_row_version => :v); end;";
     const QString remove =
-        "begin pck_department.department_delete(i_department_id => 'TDEP00000004'); end;";
+        "begin pck_department.department_delete(i_department_id => 'TDEP00000004', "
+        "i_row_version => null); end;";
     QTest::newRow("teacher adds") << false << "2" << insert << 20111;
     QTest::newRow("teacher deletes") << false << "2" << remove << 20111;
     QTest::newRow("district department") << true << "1" << remove << 20402;
@@ -240,7 +242,8 @@ class TestDepartmentTree : public QObject {
                                     << 1;
     QTest::newRow("class of another school")
         << true << "2"
-        << "begin pck_department.department_delete(i_department_id => 'TDEP00000098'); end;"
+        << "begin pck_department.department_delete(i_department_id => 'TDEP00000098', "
+           "i_row_version => null); end;"
         << 20403;
   }
   void serverRefusesWritesWithoutTheRight() {
@@ -269,20 +272,22 @@ class TestDepartmentTree : public QObject {
           "insert into tavn.department_profile (department_id, study_class_profile_id) "
           "values ('TDEP00000002', 2);"
           "insert into tavn.department (department_id, department_name, study_year_id, "
-          "parallel_id, alpha, school_id) values ('TDEP00000010', '9-А', 2035, 9, 'А', 7);");
+          "parallel_id, alpha, school_id) values ('TDEP00000010', '9-А', 2035, 9, 'А', 7), "
+          "('TDEP00000011', '11-А', 2024, 11, 'А', 7);");
     logOnMain(schoolUsers().admin, kSchoolPassword);
     ora::TOracleQuery query(dmMain->ossnMain);
     query.SQL = QStringList{
         "begin :r := pck_department.transfer_deps(i_dep_list => :dep_list); end;"};
     query.DeclareVariable("r", ora::VarType::String);
     query.DeclareVariable("dep_list", ora::VarType::String);
-    query.SetVariable("dep_list", "TDEP00000001, TDEP00000002");
+    query.SetVariable("dep_list", "TDEP00000001, TDEP00000002, TDEP00000011");
     query.Execute();
     dmMain->ossnMain->Commit();
+    // The seeded parallel 12 is not used: 11-А is the last class, not 12-А.
     QCOMPARE(query.GetVariable("r").toString(),
              QString("Створено навчальних класів на 2025/2026 навчальний рік: 1 (6-Б).\n"
                      "Не створено для класів: 5-А (клас 6-А у 2025/2026 навчальному році вже "
-                     "існує)."));
+                     "існує); 11-А (випускний клас)."));
     TestDatabase& db = TestDatabase::instance();
     QCOMPARE(db.rows("select d.department_id = 'TDEP00000004', d.department_name, d.alpha, "
                      "d.study_class_type_id, p.study_class_profile_id from tavn.department d "

@@ -13,6 +13,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TreeFixture.h"
+#include "dmMain.h"
 #include "fDiscLinkEditor.h"
 #include "fMainTavn.h"
 #include "isTree.h"
@@ -134,6 +135,36 @@ class TestDiscLinkEditor : public QObject {
     form->biSaveDiscLink()->trigger();
     QVERIFY(!form->biSaveDiscLink()->isEnabled());
     QCOMPARE(storedFlags(), "67:" + first);
+  }
+
+  // Two workstations: another administrator saved the same link after this window read it.
+  // This window's switch is refused with the message, writes nothing and stays to be saved.
+  void aLinkSavedMeanwhileIsRefused() {
+    logOn(**main_, schoolUsers().admin);
+    TfrmDiscLinkEditor* form = openWindow(**main_);
+    QVERIFY(form);
+    tree::TisTree& tree = *form->ftFilterTree();
+    tree.setCurrentItem(walk(tree, {"Дисципліни", "Друга іноземна мова"}));
+    QCOMPARE(listed(*form).size(), 5);
+    const QString first = form->odsList()->FieldByName("SUB_DISCIPLINE_ID")->AsString();
+    OtherWorkstation other(schoolUsers().admin);
+    const QString version = TestDatabase::instance().value(
+        "select xmin::text from tavn.dict_discipline_link where over_discipline_id = 67 and "
+        "sub_discipline_id = " + first);
+    QCOMPARE(other.exec(QString("call pck_admin_dict.dict_discipline_link_update(67, %1, 1, "
+                                "'%2', null)")
+                            .arg(first, version)),
+             QString());
+    toggleFirstRow(*form);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    form->biSaveDiscLink()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(storedFlags(), QString());
+    QVERIFY(form->biSaveDiscLink()->isEnabled());
+    QCOMPARE(form->odsList()->FieldByName("IS_USED")->AsString(), QString("0"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
   }
 
   // Another node while a change is unsaved asks first: "Ні" drops it, "Так" stores it.

@@ -3,6 +3,7 @@
 // meet it after a logon, saving against the server.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QtTest>
 
 #include "DBGridEh.h"
@@ -36,6 +37,7 @@ int oraCall(const QString& sql, QString* result = nullptr) {
   ora::TOracleQuery query(dmMain->ossnMain);
   query.SQL = QStringList{sql};
   if (sql.contains(":r")) query.DeclareVariable("r", ora::VarType::String);
+  if (sql.contains(":v")) query.DeclareVariable("v", ora::VarType::String);
   const int code = oraCode([&] { query.Execute(); });
   if (result) *result = query.GetVariable("r").toString();
   dmMain->ossnMain->Rollback();
@@ -132,11 +134,11 @@ class TestDivideEditor : public QObject {
     QTest::addColumn<int>("code");
     const QString insertDivide =
         "begin pck_study_group.divide_insert(i_divide_id => 'TDIV00000009', i_divide_type_id "
-        "=> '1', i_semester_id => 1, i_divide_name => 'Нова'); end;";
+        "=> '1', i_semester_id => 1, i_divide_name => 'Нова', o_row_version => :v); end;";
     const QString insertGroup =
         "begin pck_study_group.study_group_insert(o_doa__rowid => :r, i_study_group_id => "
         "'TSGR00000009', i_study_group_name => 'Третя', i_pupil_count => 5, i_divide_id => "
-        "'TDIV00000001', i_department_id => 'TDEP00000001'); end;";
+        "'TDIV00000001', i_department_id => 'TDEP00000001', o_row_version => :v); end;";
     QTest::newRow("teacher adds a division") << false << "2" << insertDivide << 20111;
     QTest::newRow("teacher deletes a division")
         << false << "2" << "begin :r := pck_study_group.divide_delete(i_divide_id => "
@@ -446,6 +448,58 @@ class TestDivideEditor : public QObject {
                  "dv join tavn.study_group sg using (divide_id) order by sg.pupil_count"),
              (QStringList{"Англійська навпіл (нова)|Перша|11",
                           "Англійська навпіл (нова)|Друга група|14"}));
+  }
+
+  // Two workstations: another administrator renamed the group "Друга" after this editor
+  // read the division. This editor's change of the counts is refused with the message,
+  // writes nothing and keeps the typed counts; opened anew, the change saves over his name.
+  void aGroupChangedMeanwhileIsRefused() {
+    setUp(kDivisionSQL);
+    logOn(**main_, schoolUsers().admin);
+    (*main_)->show();
+    DivideEditorExecute(nullptr, "TDIV00000001", "6-А (2025/2026)");
+    TfrmDivideEditor* form = editor();
+    QVERIFY(form);
+    OtherWorkstation other(schoolUsers().admin);
+    const QString version = TestDatabase::instance().value(
+        "select xmin::text from tavn.study_group where study_group_id = 'TSGR00000002'");
+    QCOMPARE(other.exec("call pck_study_group.study_group_update('TSGR00000002', 'Друга група', "
+                        "13, 'TDIV00000001', 'TDEP00000001', '" + version + "', null)"),
+             QString());
+    const auto moveOnePupil = [](ora::TOracleDataSet* groups) {
+      QVERIFY(groups->Locate("STUDY_GROUP_ID", {"TSGR00000002"}));
+      groups->Edit();
+      groups->FieldByName("PUPIL_COUNT")->SetValue(14);
+      QVERIFY(groups->Locate("STUDY_GROUP_ID", {"TSGR00000001"}));
+      groups->Edit();
+      groups->FieldByName("PUPIL_COUNT")->SetValue(11);
+    };
+    moveOnePupil(form->odsStudyGroup());
+    const QString stored = "select string_agg(study_group_name || '/' || pupil_count, ' ' "
+                           "order by study_group_id) from tavn.study_group "
+                           "where divide_id = 'TDIV00000001'";
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    form->biSave()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(TestDatabase::instance().value(stored), QString("Перша/12 Друга група/13"));
+    QVERIFY(form->odsStudyGroup()->Locate("STUDY_GROUP_ID", {"TSGR00000001"}));
+    QCOMPARE(form->odsStudyGroup()->FieldByName("PUPIL_COUNT")->AsInteger(), 11);
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    QPointer<TfrmDivideEditor> guard(form);
+    dialogs.answer(klarn::mrNo);
+    form->PlacementWidget()->close();
+    QTRY_VERIFY(!guard);
+    DivideEditorExecute(nullptr, "TDIV00000001", "6-А (2025/2026)");
+    form = editor();
+    QVERIFY(form);
+    moveOnePupil(form->odsStudyGroup());
+    form->biSave()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(TestDatabase::instance().value(stored), QString("Перша/11 Друга група/14"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
   // A user without the administrator's right sees the division and changes nothing.

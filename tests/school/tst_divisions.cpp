@@ -274,6 +274,57 @@ class TestDivisions : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
+  // Two workstations: another user saved the division after this card read it. The save is
+  // refused with the message and keeps what was typed; opened anew, the change saves. The
+  // list deletes only the division it read.
+  void staleSaveIsRefusedAndKeepsTheChanges() {
+    openList(schoolUsers().admin);
+    TestDatabase& db = TestDatabase::instance();
+    const QString stored = "select division_name || '|' || pupil_count from tavn.division "
+                           "where division_id = 'TDIV00000001'";
+    TfrmDivisionEditor* chess = editDivision("TDIV00000001");
+    QVERIFY(chess);
+    setUp("update tavn.division set pupil_count = 15 where division_id = 'TDIV00000001'");
+    chess->dbeDivisionName()->selectAll();
+    typeText(chess->dbeDivisionName(), "Шаховий клуб");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    chess->biDivisionSave()->trigger();
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(db.value(stored), QString("Шаховий гурток|15"));
+    QCOMPARE(chess->dbeDivisionName()->text(), QString("Шаховий клуб"));
+    QVERIFY(chess->biDivisionSave()->isEnabled());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    QPointer<TfrmDivisionEditor> guard(chess);
+    dialogs.answer(klarn::mrNo);
+    chess->PlacementWidget()->close();
+    QTRY_VERIFY(!guard);
+    chess = editDivision("TDIV00000001");
+    QVERIFY(chess);
+    chess->dbeDivisionName()->selectAll();
+    typeText(chess->dbeDivisionName(), "Шаховий клуб");
+    chess->biDivisionSave()->trigger();
+    QCOMPARE(db.value(stored), QString("Шаховий клуб|15"));
+    // Saved again without reading anew: the card keeps the version of its own save.
+    chess->dbeDivShortName()->selectAll();
+    typeText(chess->dbeDivShortName(), "Шахи+");
+    chess->biDivisionSave()->trigger();
+    QCOMPARE(db.value("select division_short_name from tavn.division "
+                      "where division_id = 'TDIV00000001'"),
+             QString("Шахи+"));
+    QCOMPARE(dialogs.count(), 2);
+
+    setUp("update tavn.division set pupil_count = 16 where division_id = 'TDIV00000002'");
+    QVERIFY(list_->odsList()->Locate("DIVISION_ID", {"TDIV00000002"}));
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    list_->biDivisionDelete()->trigger();
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(db.value("select count(*) from tavn.division where division_id = 'TDIV00000002'"),
+             QString("1"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
   // The close question: "Так" saves and closes, a refused save keeps the card open.
   void closeQuestionSavesFirst() {
     openList(schoolUsers().admin);
@@ -315,7 +366,8 @@ class TestDivisions : public QObject {
     QVERIFY(!editor->biDivisionSave()->isEnabled());
     QVERIFY(!editor->dbcbIsPaidDivision()->isEnabled());
 
-    QCOMPARE(oraCall("begin pck_division.division_delete(i_division_id => 'TDIV00000002'); end;"),
+    QCOMPARE(oraCall("begin pck_division.division_delete(i_division_id => 'TDIV00000002', "
+                     "i_row_version => null); end;"),
              20111);
     QCOMPARE(oraCall("begin pck_division.transfer_divs(i_div_list => 'TDIV00000002'); end;"),
              20111);
@@ -341,7 +393,8 @@ class TestDivisions : public QObject {
     QVERIFY(editor);
     QVERIFY2(editor->windowTitle().startsWith("Перегляд."), qPrintable(editor->windowTitle()));
     // The server refuses the administrator the same.
-    QCOMPARE(oraCall("begin pck_division.division_delete(i_division_id => 'TDIV00000002'); end;"),
+    QCOMPARE(oraCall("begin pck_division.division_delete(i_division_id => 'TDIV00000002', "
+                     "i_row_version => null); end;"),
              20490);
   }
 

@@ -141,6 +141,32 @@ class TestSchoolPassport : public QObject {
     QVERIFY(!dmMain->ossnMain->InTransaction());
   }
 
+  // Two workstations: another administrator saved the passport after this window read it.
+  // This window's change is refused with the message, keeps the typed index and leaves the
+  // other's telephone as he saved it.
+  void aPassportSavedMeanwhileIsRefused() {
+    TfrmSchoolPassportEditor* form = open(schoolUsers().admin);
+    QVERIFY(form);
+    OtherWorkstation other(schoolUsers().admin);
+    const QString version =
+        dbValue("select xmin::text from tavn.dict_setting_tavn where school_id = 31");
+    QCOMPARE(other.exec("call pck_setting_tavn.setting_tavn_upsert(i_school_id => 31, "
+                        "o_row_version => null, i_school_telephone => '222-33-44', "
+                        "i_row_version => '" + version + "')"),
+             QString());
+    typeInto(form->dbePostIndex(), "04050");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    form->biTavnPassportSave()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(passportValue("school_telephone"), QString("222-33-44"));
+    QCOMPARE(passportValue("post_index_id"), QString("<null>"));
+    QCOMPARE(form->dbePostIndex()->text(), QString("04050"));
+    QVERIFY(form->biTavnPassportSave()->isEnabled());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+  }
+
   void kindergartenOnlyForItsKind() {
     TfrmSchoolPassportEditor* form = open(schoolUsers().admin);
     QVERIFY(form);
@@ -288,9 +314,16 @@ class TestSchoolPassport : public QObject {
     ora::TOracleQuery query(dmMain->ossnMain);
     query.SQL = QStringList{"begin pck_setting_tavn.setting_tavn_upsert(i_school_id => :id, "
                             "i_school_kind_id => :kind, "
-                            "i_is_school_kindergarten => :kindergarten); end;"};
+                            "i_is_school_kindergarten => :kindergarten, "
+                            "i_row_version => :version, o_row_version => :new_version); end;"};
     for (const char* name : {"id", "kind", "kindergarten"})
       query.DeclareVariable(name, ora::VarType::Integer);
+    // The version of the settings row as read (none yet: null).
+    const QString version = TestDatabase::instance().value(
+        QString("select xmin::text from tavn.dict_setting_tavn where school_id = %1").arg(school));
+    query.DeclareVariable("version", ora::VarType::String);
+    query.DeclareVariable("new_version", ora::VarType::String);
+    query.SetVariable("version", version.isEmpty() ? QVariant() : QVariant(version));
     query.SetVariable("id", school);
     query.SetVariable("kind", kind);
     query.SetVariable("kindergarten", kindergarten);

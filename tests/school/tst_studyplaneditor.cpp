@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QPointer>
 #include <QtTest>
 
 #include "DBGridEh.h"
@@ -452,6 +453,80 @@ class TestStudyPlanEditor : public QObject {
       QCOMPARE(form->odsFreeSubj()->RecordCount(), 0);
     }
     setUp("drop table tavn.test_result; drop table tavn.schedule;");
+  }
+
+  // Two workstations on one plan. Another user deletes the variative algebra and saves while
+  // this editor is open: this editor's change of mathematics is refused with the message,
+  // keeps the typed hours and does not bring algebra back; opened anew, the change saves.
+  // While the other user's save holds the plan (his question open), this save waits no
+  // longer than the bound and is refused in Ukrainian with the changes kept.
+  void aPlanSavedMeanwhileIsNotOverwritten() {
+    TfrmStudyPlanEditor* form = openSaved();
+    QVERIFY(form);
+    OtherWorkstation other;
+    QCOMPARE(other.exec("call pck_study_plan.study_plan_displ_del_var('TSPL00000001', 10)"),
+             QString());
+    const auto typeMathematics = [](TfrmStudyPlanEditor* editor, const QString& hours) {
+      grids::TDBGridComboEh* need = editor->dbgMain();
+      QVERIFY(editor->odsNeedSubj()->Locate("DISCIPLINE_ID", {9}));
+      activate(need);
+      need->setFocus();
+      need->setCurrentIndex(need->model()->index(editor->odsNeedSubj()->CurrentIndex(), 3));
+      enterIntoCell(need, hours);
+    };
+    typeMathematics(form, "5");
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QVERIFY(!form->isSaveChanges());
+      QCOMPARE(dialogs.count(), 1);
+      QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    }
+    QCOMPARE(storedHours("План 5-А"), QString("1/3.00/3.00/-/- 9/4.00/4.00/-/-"));
+    QCOMPARE(form->odsNeedSubj()->FieldByName("HOUR_HALF_YEAR1")->AsFloat(), 5.0);
+    QVERIFY(form->biSaveData()->isEnabled());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrNo);
+      QPointer<TfrmStudyPlanEditor> guard(form);
+      form->PlacementWidget()->close();
+      QTRY_VERIFY(!guard);
+    }
+    StudyPlanWindows().StudyPlanEditor("TSPL00000001", "TSPT00000001", false, QIcon());
+    QCOMPARE(editors().size(), 1);
+    form = editors().first();
+    QCOMPARE(form->odsFreeSubj()->RecordCount(), 0);
+    typeMathematics(form, "5");
+    {
+      ScopedDialogResponder dialogs;
+      QVERIFY(form->isSaveChanges());
+      QCOMPARE(dialogs.count(), 0);
+    }
+    QCOMPARE(storedHours("План 5-А"), QString("1/3.00/3.00/-/- 9/5.00/4.00/-/-"));
+
+    dmMain->ossnMain->ExecSQL("select set_config('lock_timeout', '300ms', false) from dual");
+    QCOMPARE(other.exec("begin; call pck_study_plan.study_plan_displ_upd_inv('TSPLD0000002', "
+                        "2, 2)"),
+             QString());
+    typeMathematics(form, "4");
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QVERIFY(!form->isSaveChanges());
+      QCOMPARE(dialogs.count(), 1);
+      QVERIFY2(dialogs.last().text.startsWith("Ці дані зараз змінює інший користувач"),
+               qPrintable(dialogs.last().text));
+    }
+    QCOMPARE(other.exec("rollback"), QString());
+    QCOMPARE(form->odsNeedSubj()->FieldByName("HOUR_HALF_YEAR1")->AsFloat(), 4.0);
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    {
+      ScopedDialogResponder dialogs;
+      QVERIFY(form->isSaveChanges());
+    }
+    QCOMPARE(storedHours("План 5-А"), QString("1/3.00/3.00/-/- 9/4.00/4.00/-/-"));
   }
 
   void aVariativeDisciplineIsDeletedAndAnotherAdded() {

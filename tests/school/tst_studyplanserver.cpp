@@ -129,7 +129,7 @@ class TestStudyPlanServer : public QObject {
     const QString admin = schoolUsers().admin, teacher = schoolUsers().teacher;
     const QString newTypical =
         "begin pck_study_plan_typ_discipline.spt_insert(i_spt_id => 'TSPT00000099', i_year_id "
-        "=> 2025, i_spt_name => 'Новий'); end;";
+        "=> 2025, i_spt_name => 'Новий', o_row_version => :r); end;";
     const QString newPlan =
         "begin pck_study_plan.study_plan_insert(o_doa__rowid => :r, i_study_plan_id => "
         "'TSPL00000099', i_study_plan_name => 'Новий план', i_study_plan_typical_id => "
@@ -156,7 +156,8 @@ class TestStudyPlanServer : public QObject {
         << 20479;
     QTest::newRow("hours of a plan in use")
         << admin << "2"
-        << "begin pck_study_plan_typ_discipline.sptd_delete('TSPT00000003', 9); end;" << 20480;
+        << "begin pck_study_plan_typ_discipline.sptd_delete('TSPT00000003', 9, null); end;"
+        << 20480;
     QTest::newRow("deleting a centralised plan")
         << admin << "2"
         << "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE_by_ID('TSPT00000002'); end;" << 20478;
@@ -205,12 +206,14 @@ class TestStudyPlanServer : public QObject {
     QTest::newRow("teacher switches a discipline link")
         << teacher << "2"
         << "begin pck_admin_dict.dict_discipline_link_update(i_over_discipline_id => 66, "
-           "i_sub_discipline_id => 4, i_is_used => 0); end;"
+           "i_sub_discipline_id => 4, i_is_used => 0, i_row_version => null, "
+           "o_row_version => :r); end;"
         << 20111;
     QTest::newRow("link that does not exist")
         << admin << "2"
         << "begin pck_admin_dict.dict_discipline_link_update(i_over_discipline_id => 66, "
-           "i_sub_discipline_id => 9, i_is_used => 0); end;"
+           "i_sub_discipline_id => 9, i_is_used => 0, i_row_version => '', "
+           "o_row_version => :r); end;"
         << 20122;
   }
   void serverDecidesWhoWritesWhat() {
@@ -505,10 +508,15 @@ class TestStudyPlanServer : public QObject {
                   ":IS_USED); end;",
                   values),
              0);
-    values = {{"over_discipline_id", 66}, {"sub_discipline_id", 4}, {"is_used", 0}};
+    values = {{"over_discipline_id", 66}, {"sub_discipline_id", 4}, {"is_used", 0},
+              {"row_version",
+               TestDatabase::instance().value("select xmin::text from "
+                                              "tavn.dict_discipline_link where "
+                                              "over_discipline_id = 66 and sub_discipline_id = 4")},
+              {"new_version", QString()}};
     QCOMPARE(call("begin pck_admin_dict.dict_discipline_link_update(i_over_discipline_id => "
                   ":over_discipline_id, i_sub_discipline_id => :sub_discipline_id, i_is_used => "
-                  ":is_used); end;",
+                  ":is_used, i_row_version => :row_version, o_row_version => :new_version); end;",
                   values),
              0);
     dmMain->ossnMain->Commit();

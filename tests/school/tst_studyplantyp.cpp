@@ -6,6 +6,7 @@
 // and the plans that open view-only (used by a study plan, a user who is no administrator).
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QtTest>
 
 #include "DBGridEh.h"
@@ -61,6 +62,8 @@ insert into tavn.study_plan_typ_discipline (study_plan_typ_disc_id, study_plan_t
 insert into tavn.study_plan (study_plan_id, study_plan_name, study_plan_typical_id, school_id,
   study_year_id, parallel_id) values ('TSPL00000001', 'План 5-х', 'TSPT00000003', 7, 2025, 5);
 )";
+
+const char kDisciplineField[] = "DISCIPLINE_ID";
 
 // The hour column of a parallel's lower (н) or upper (в) bound.
 int hourColumn(int parallel, bool upper) { return 1 + (parallel - 1) * 2 + (upper ? 1 : 0); }
@@ -182,6 +185,28 @@ class TestStudyPlanTyp : public QObject {
     QVERIFY(lower->Editing());
   }
 
+  // Physical education added to a plan as a new row stands above mathematics (a new row is
+  // inserted at the current one): "Разом + фізкультура" and the load against the maximum
+  // still count both.
+  void totalsCountPhysicalEducationWhereverItsRowStands() {
+    TfrmStudyPlanTyp* form = open(schoolUsers().admin, "TSPT00000002");
+    QVERIFY(form);
+    grids::TDBGridComboEh* upper = form->dbgMain();
+    ora::TOracleDataSetEx* rows = form->odsMain();
+    upper->setFocus();
+    form->RefreshItemsState();
+    form->biAddProfDisc()->trigger();
+    chooseDiscipline(upper, "Фізична культура");
+    const int l5 = hourColumn(5, false);
+    goToCell(upper, rows->CurrentIndex(), l5);
+    enterIntoCell(upper, "3");
+    QVERIFY(upper->PostEdit());
+    QCOMPARE(shownNames(upper), (QStringList{"Фізична культура", "Математика"}));
+    QCOMPARE(upper->FooterText(l5, 0), QString("4"));
+    QCOMPARE(upper->FooterText(l5, 1), QString("7"));
+    QCOMPARE(form->dbgDiscpAdditional()->FooterText(l5, 1), QString("7"));
+  }
+
   void aLoadOverTheMaximumIsToldAndShownInBlue() {
     TfrmStudyPlanTyp* form = open(schoolUsers().admin, "TSPT00000001");
     QVERIFY(form);
@@ -266,6 +291,61 @@ class TestStudyPlanTyp : public QObject {
     QVERIFY(save(form));
     QVERIFY(!form->biSaveData()->isEnabled());
     QVERIFY(storedRows("TSPT00000001").startsWith("-2/5/3.0/3.0 1/5/3.5/4.0 9/5/6.0/6.0 "));
+  }
+
+  // Two workstations. Another user changed mathematics in the sixth parallel after this
+  // editor read the plan: a change of mathematics in the fifth is refused with the message
+  // (the other parallel is not reverted) and stays in the grid; read anew, it saves. A
+  // discipline another user deleted meanwhile is reported, not written back.
+  void staleRowsAreRefusedAndKeepTheChanges() {
+    TfrmStudyPlanTyp* form = open(schoolUsers().admin, "TSPT00000001");
+    QVERIFY(form);
+    grids::TDBGridComboEh* upper = form->dbgMain();
+    setUp("update tavn.study_plan_typ_discipline set upper_bound = 5 "
+          "where study_plan_typ_disc_id = 'TSPD00000004'");
+    goToCell(upper, 0, hourColumn(5, true));
+    enterIntoCell(upper, "6");
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QVERIFY(!form->isSaveChanges());
+      QCOMPARE(dialogs.count(), 1);
+      QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    }
+    QVERIFY(storedRows("TSPT00000001").contains("9/5/4.0/5.0 9/6/4.0/5.0"));
+    QCOMPARE(form->odsMain()->FieldByName("CLASS5U")->AsFloat(), 6.0);
+    QVERIFY(form->biSaveData()->isEnabled());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrNo);
+      QPointer<TfrmStudyPlanTyp> guard(form);
+      form->PlacementWidget()->close();
+      QTRY_VERIFY(!guard);
+    }
+    StudyPlanWindows().TypicalPlanEditor("TSPT00000001", {"План", "2025/2026"}, QIcon(), false);
+    form = openChild<TfrmStudyPlanTyp>(**main_);
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    upper = form->dbgMain();
+    goToCell(upper, 0, hourColumn(5, true));
+    enterIntoCell(upper, "6");
+    QVERIFY(save(form));
+    QVERIFY(storedRows("TSPT00000001").contains("9/5/4.0/6.0 9/6/4.0/5.0"));
+
+    setUp("delete from tavn.study_plan_typ_discipline where study_plan_typ_disc_id = "
+          "'TSPD00000002'");
+    goToCell(upper, 1, hourColumn(5, true));
+    QCOMPARE(form->odsMain()->FieldByName(kDisciplineField)->AsInteger(), 1);
+    enterIntoCell(upper, "4.5");
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QVERIFY(!form->isSaveChanges());
+      QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    }
+    QVERIFY(!storedRows("TSPT00000001").contains(" 1/5/"));
   }
 
   void rowsAreAddedMovedAndDeletedByTheirOldDiscipline() {

@@ -82,6 +82,27 @@ bool locateRow(ora::TOracleDataSet* ds, const QString& employee, int discipline)
   return ds->Locate("EMPLOYEE_ID;DISCIPLINE_ID", {employee, discipline});
 }
 
+// Types the hours into the cell of the current row's group column, as the user does.
+void typeHours(grids::TDBGridComboEh* grid, const QString& field, const QString& text) {
+  int column = -1;
+  for (int c = 0; c < grid->model()->columnCount() && column < 0; ++c)
+    if (grid->model()->headerData(c, Qt::Horizontal, ora::FieldNameRole).toString() == field)
+      column = c;
+  QVERIFY2(column >= 0, qPrintable(field));
+  grid->setCurrentIndex(grid->model()->index(grid->DataSet()->CurrentIndex(), column));
+  enterIntoCell(grid, text);
+}
+
+// Another year and back, answering "Ні" to saving: the table is read anew.
+void readAnew(TfrmTeachDiscClassLoadEditor* form, ScopedDialogResponder& dialogs) {
+  dialogs.answer(klarn::mrNo);
+  for (const char* year : {"2031/2032", "2030/2031"}) {
+    const int index = form->dbcLoadYear()->findText(year);
+    form->dbcLoadYear()->setCurrentIndex(index);
+    emit form->dbcLoadYear()->activated(index);
+  }
+}
+
 } // namespace
 
 class TestTeachDiscLoad : public QObject {
@@ -120,7 +141,8 @@ class TestTeachDiscLoad : public QObject {
     QStringList fields;
     for (const ora::TField* field : load->Fields()) fields << field->FieldName;
     QCOMPARE(fields, (QStringList{"EMPLOYEE_ID", "DISCIPLINE_ID", "ATLGRP0000051",
-                                  "ATLGRP0000052", "ATLGRP0000061"}));
+                                  "ATLGRP0000052", "ATLGRP0000061", "ROW_VERSION"}));
+    QVERIFY(!load->FieldByName("ROW_VERSION")->Visible);
     QCOMPARE(load->FieldByName("ATLGRP0000052")->DisplayLabel,
              QString("Класи|5-А Англійська 1 група"));
     QCOMPARE(load->RecordCount(), 3);
@@ -200,6 +222,61 @@ class TestTeachDiscLoad : public QObject {
     QCOMPARE(dialogs.last().text, QString("Видалити запис про навантаження?"));
     QVERIFY(form->isSaveChanges());
     QVERIFY(!cells().contains("/901/"));
+  }
+
+  // Two workstations. Another user gives Бондар hours of mathematics in 5-А's English group
+  // after this table read the row: this table's change of the row (typed with a decimal
+  // comma) is refused with the message, the other user's cell stays and the typed hours stay
+  // in the table; read anew, the change saves with its half hour. A row whose hours another
+  // user removed meanwhile is not written back.
+  void aRowChangedMeanwhileIsRefused() {
+    TfrmTeachDiscClassLoadEditor* form = open(schoolUsers().teacher);
+    QVERIFY(form);
+    ora::TOracleDataSetEx* load = form->odsLoad();
+    grids::TDBGridComboEh* grid = form->dbgMain();
+    OtherWorkstation other;
+    QCOMPARE(other.exec("call pck_employee.emp_disc_group_upsert(null, 'TLLOAD000009', "
+                        "'TLEMP0000001', 9, 'TLGRP0000052', 2)"),
+             QString());
+    QVERIFY(locateRow(load, "TLEMP0000001", 9));
+    typeHours(grid, "ATLGRP0000051", "4,5");
+    QCOMPARE(load->FieldByName("ATLGRP0000051")->AsFloat(), 4.5);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    form->biSaveLoad()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QVERIFY(cells().contains("TLEMP0000001/9/TLGRP0000051/4.00 "
+                             "TLEMP0000001/9/TLGRP0000052/2.00"));
+    QCOMPARE(load->FieldByName("ATLGRP0000051")->AsFloat(), 4.5);
+    QVERIFY(form->biSaveLoad()->isEnabled());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    readAnew(form, dialogs);
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY(locateRow(load, "TLEMP0000001", 9));
+    QCOMPARE(load->FieldByName("ATLGRP0000052")->AsFloat(), 2.0);
+    typeHours(grid, "ATLGRP0000051", "4,5");
+    form->biSaveLoad()->trigger();
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY(cells().contains("TLEMP0000001/9/TLGRP0000051/4.50 "
+                             "TLEMP0000001/9/TLGRP0000052/2.00"));
+    // Saved again without reading anew: the table read its rows after its own save.
+    QVERIFY(locateRow(load, "TLEMP0000001", 9));
+    typeHours(grid, "ATLGRP0000061", "5");
+    form->biSaveLoad()->trigger();
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY(cells().contains("TLEMP0000001/9/TLGRP0000061/5.00"));
+
+    QCOMPARE(other.exec("call pck_employee.emp_disc_group_delete('TLEMP0000002', 1, "
+                        "'TLGRP0000052')"),
+             QString());
+    QVERIFY(locateRow(load, "TLEMP0000002", 1));
+    typeHours(grid, "ATLGRP0000052", "5");
+    dialogs.answer(klarn::mrOk);
+    form->biSaveLoad()->trigger();
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QVERIFY(!cells().contains("TLEMP0000002/1/"));
   }
 
   void theYearSwitchAsksWithThePreviousYear() {

@@ -251,9 +251,11 @@ bool ApplyDataSetUpdates(const QList<TOracleDataSet*>& dataSets, bool commit, bo
 void ShowSaveError(const std::exception& e) {
   const auto* own = dynamic_cast<const Exception*>(&e);
   const QString message = own ? own->message() : QString::fromUtf8(e.what());
+  // The errors the program has a sentence for (a row another user changed or holds locked,
+  // a value longer than its column) come first: their server text is not the user's.
+  if (HandleCommonExceptions(nullptr, e)) return;
   if (!IsOraErrorText(message)) {
-    if (!HandleCommonExceptions(nullptr, e))
-      klarn::MessageDlg(message, klarn::mtError, {klarn::mbOK});
+    klarn::MessageDlg(message, klarn::mtError, {klarn::mbOK});
     return;
   }
   const auto* server = dynamic_cast<const EOracleError*>(&e);

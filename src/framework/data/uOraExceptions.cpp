@@ -1,6 +1,7 @@
 #include "uOraExceptions.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QVariant>
 
 #include "cExceptions.h"
@@ -52,6 +53,42 @@ bool IsRecordChangedError(const std::exception& e) {
     return false;
   showError(
       QStringLiteral("За час вашої роботи дані були модифіковані\n\r    іншим користувачем"));
+  return true;
+}
+
+// A stale write refused by the server (pck_row_version): the row changed or went since the
+// window read it.
+constexpr int kRowVersionCode = 20010;
+// A wait for a lock that ran out (the database's lock_timeout).
+constexpr int kResourceBusyCode = 54;
+constexpr int kValueTooLargeCode = 12899;
+
+QString rowVersionErrorText(const std::exception& e);
+QString lockTimeoutText();
+QString valueTooLargeText(const std::exception& e);
+
+int oraCodeOf(const std::exception& e) {
+  const auto* oracle = dynamic_cast<const ora::EOracleError*>(&e);
+  return oracle ? oracle->ErrorCode() : 0;
+}
+
+// A write the server refused because another user changed or deleted the row since the
+// window read it: the server's own text (the seeded one, or an area's own), as a warning.
+bool IsRowVersionError(const std::exception& e) {
+  if (oraCodeOf(e) != kRowVersionCode) return false;
+  klarn::MessageDlg(rowVersionErrorText(e), klarn::mtWarning, {klarn::mbOK});
+  return true;
+}
+
+bool IsLockTimeoutError(const std::exception& e) {
+  if (oraCodeOf(e) != kResourceBusyCode) return false;
+  showError(lockTimeoutText());
+  return true;
+}
+
+bool IsValueTooLargeError(const std::exception& e) {
+  if (oraCodeOf(e) != kValueTooLargeCode) return false;
+  showError(valueTooLargeText(e));
   return true;
 }
 
@@ -133,9 +170,50 @@ int numberAfterOra(const QString& text, int at) {
 } // namespace
 
 bool HandleCommonExceptions(QObject*, const std::exception& e) {
-  return IsDateFormatError(e) || IsRecordChangedError(e) || IsNumberFormatError(e) ||
+  return IsDateFormatError(e) || IsRecordChangedError(e) || IsRowVersionError(e) ||
+         IsLockTimeoutError(e) || IsValueTooLargeError(e) || IsNumberFormatError(e) ||
          IsFloatOverflowError(e) || IsRangeError(e);
 }
+
+namespace {
+
+// The server's text after "ORA-20010: " (the seeded one, or an area's own).
+QString rowVersionErrorText(const std::exception& e) {
+  const auto* oracle = dynamic_cast<const ora::EOracleError*>(&e);
+  if (oracle && oracle->ErrorCode() == kRowVersionCode) {
+    const QString text = oracle->message();
+    const int colon = text.indexOf(QLatin1StringView(": "));
+    if (text.startsWith(QLatin1StringView("ORA-")) && colon > 0) {
+      QString message = text.mid(colon + 2);
+      if (const int next = message.indexOf(QLatin1StringView("\nORA-")); next >= 0)
+        message = message.left(next);
+      if (!message.trimmed().isEmpty()) return message.trimmed();
+    }
+  }
+  return QStringLiteral("Запис змінено іншим користувачем. Оновіть дані.");
+}
+
+QString lockTimeoutText() {
+  return QStringLiteral("Ці дані зараз змінює інший користувач, і вони заблоковані.\n"
+                        "Спробуйте ще раз трохи пізніше.");
+}
+
+QString valueTooLargeText(const std::exception& e) {
+  // The server names the type with its length: "character varying(20)".
+  QString limit;
+  if (const auto* oracle = dynamic_cast<const ora::EOracleError*>(&e)) {
+    static const QRegularExpression length(QStringLiteral("\\((\\d+)\\)"));
+    const QRegularExpressionMatch m = length.match(oracle->serverFields().primary);
+    if (m.hasMatch()) limit = m.captured(1);
+  }
+  return limit.isEmpty()
+             ? QStringLiteral("Введене значення довше, ніж може вмістити поле бази даних.")
+             : QStringLiteral("Введене значення довше, ніж може вмістити поле бази даних "
+                              "(не більше %1 символів).")
+                   .arg(limit);
+}
+
+} // namespace
 
 bool GetOraErrorCode(const std::exception& e, int& code) {
   code = 0;

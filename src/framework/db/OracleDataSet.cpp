@@ -301,6 +301,10 @@ void TOracleDataSet::bindFields() {
     }
     if (!field) {
       field = new TField(this, col.name, FieldTypeOf(col), FieldKind::Data, col.size);
+      // The version of the row as read (docs/concurrent-edits.md): the program's, not the
+      // user's; write statements give it back as :OLD_ROW_VERSION.
+      if (col.name.compare(QLatin1StringView("ROW_VERSION"), Qt::CaseInsensitive) == 0)
+        field->Visible = false;
     }
     field->column_ = c;
     field->convert_ = FieldTypeOf(col) != field->DataType || field->ConvertsColumnValues();

@@ -1016,9 +1016,11 @@ bool TDBGridComboEh::CanEditAcceptKey(QChar key, const QString& text, int cursor
   const bool fraction = field->DataType == ora::FieldType::Float;
   // Backspace only takes away.
   if (key == QChar(8)) return true;
-  // The program writes numbers with "." whatever the user's locale says.
+  // The program writes numbers with "."; a Ukrainian user types the decimal comma, which
+  // the cell takes as the point (it used to drop it: "4,5" became 45).
   if (key == '-') return !text.contains('-') && cursor == 0;
-  if (key == '.') return fraction && !text.contains('.') && cursor > 0;
+  if (key == '.' || key == ',')
+    return fraction && !text.contains('.') && !text.contains(',') && cursor > 0;
   if (key.isDigit() || key == '+') return true;
   return fraction && (key == 'e' || key == 'E');
 }

@@ -565,8 +565,10 @@ void TDBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
       return;
   } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
     if (line->text() == line->property("tavnOriginal").toString()) return;
-    value = line->text();
     text = line->text();
+    // A number's decimal comma is its point, for the field and for the window's own handler.
+    if (line->property("tavnNumeric").toBool()) text.replace(',', '.');
+    value = text;
   } else {
     return;
   }

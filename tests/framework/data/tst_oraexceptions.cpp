@@ -3,6 +3,7 @@
 // shared save's message of a refusal.
 #include <QDateEdit>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "cExceptions.h"
@@ -111,6 +112,25 @@ class TestOraExceptions : public QObject {
     QTest::newRow("server error") << ErrorFactory([] {
       throw ora::ClientError(ora::code::EndOfFile);
     }) << QString();
+    // Raised by the server for real: the program's sentence, never the English text.
+    QTest::newRow("value longer than its column") << ErrorFactory([] {
+      dmMain->ossnMain->ExecSQL(
+          "declare v varchar(3); begin v := 'абвгд'; end;");
+    }) << "Введене значення довше, ніж може вмістити поле бази даних (не більше 3 символів).";
+    QTest::newRow("row changed by another user") << ErrorFactory([] {
+      dmMain->ossnMain->ExecSQL("select pck_row_version.check_version('1', '2') from dual");
+    }) << "Запис змінено іншим користувачем. Оновіть дані.";
+    QTest::newRow("lock wait out of time") << ErrorFactory([] {
+      PGconn* other = PQconnectdb(TestDatabase::instance().adminConninfo().toUtf8());
+      PQclear(PQexec(other, "begin; lock table tavn.rm_variables in exclusive mode"));
+      dmMain->ossnMain->ExecSQL("set lock_timeout = '100ms'");
+      const auto release = qScopeGuard([other] {
+        PQclear(PQexec(other, "rollback"));
+        PQfinish(other);
+      });
+      dmMain->ossnMain->ExecSQL("delete from tavn.rm_variables where variable_id = 'NONE'");
+    }) << "Ці дані зараз змінює інший користувач, і вони заблоковані.\n"
+          "Спробуйте ще раз трохи пізніше.";
     QTest::newRow("other error with the same words")
         << ErrorFactory([] { throw std::runtime_error("'x' is not a valid date and time"); })
         << QString();

@@ -230,6 +230,10 @@ class TestDBGrid : public QObject {
     QTest::newRow("point first") << score << "12" << 0 << "." << false;
     QTest::newRow("point twice") << score << "1.2" << 3 << "." << false;
     QTest::newRow("no point in whole numbers") << classNo << "12" << 2 << "." << false;
+    QTest::newRow("decimal comma after a digit") << score << "4" << 1 << "," << true;
+    QTest::newRow("comma after a point") << score << "4.5" << 3 << "," << false;
+    QTest::newRow("point after a comma") << score << "4,5" << 3 << "." << false;
+    QTest::newRow("no comma in whole numbers") << classNo << "4" << 1 << "," << false;
     QTest::newRow("letters") << score << "12" << 2 << "x" << false;
     QTest::newRow("digits") << classNo << "12" << 1 << "7" << true;
     QTest::newRow("key column unrestricted") << sex << "12" << 1 << "-" << true;
