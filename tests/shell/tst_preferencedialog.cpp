@@ -445,8 +445,9 @@ class TestPreferenceDialog : public QObject {
       ScopedDialogResponder dialogs;
       dialogs.answer(klarn::mrOk);
       QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
-      QVERIFY2(dialogs.texts().join('\n').contains("Ця дія дозволена лише адміністраторам."),
-               qPrintable(dialogs.texts().join('\n')));
+      QCOMPARE(dialogs.count(), 1);
+      QVERIFY2(dialogs.last().details.contains("Ця дія дозволена лише адміністраторам."),
+               qPrintable(dialogs.last().text + "\n" + dialogs.last().details));
     }
     QCOMPARE(dialog->ModalResult(), int(klarn::mrNone));
     {

@@ -260,12 +260,12 @@ void ShowSaveError(const std::exception& e) {
   }
   const auto* server = dynamic_cast<const EOracleError*>(&e);
   const QString details = server ? server->fullText() : message;
-  int code = 0;
-  GetOraErrorCode(e, code);
+  int number = 0;
+  GetOraErrorCode(e, number);
   // A rule of the data refused the save: the rule's own words, under what did not happen.
-  const QString caption = code == code::ChildRecordFound ? QStringLiteral("Запис не видалено")
-                                                         : QStringLiteral("Запис не збережено");
-  if (IsConstraintErrorCode(code)) {
+  const QString caption = number == code::ChildRecordFound ? QStringLiteral("Запис не видалено")
+                                                           : QStringLiteral("Запис не збережено");
+  if (IsConstraintErrorCode(number)) {
     QString text;
     bool translated = false;
     // Asking the server for the words must leave no transaction behind the message.
@@ -281,7 +281,7 @@ void ShowSaveError(const std::exception& e) {
       klarn::ShowError(caption, text, details);
       return;
     }
-  } else if (code >= kFirstApplicationError && code <= kLastApplicationError) {
+  } else if (number >= kFirstApplicationError && number <= kLastApplicationError) {
     // The server's package said why (a row another user deleted meanwhile, a rule of the
     // school): its sentence is the message.
     klarn::ShowError(caption, GetOraExceptMessage(message), details);

@@ -814,9 +814,23 @@ void TfrmPreferenceTavn::Save() {
     // Only what the server accepted is kept locally too.
     preference->WriteLocalSettings();
   } catch (...) {
-    // Nothing of this save stays on the server; what the user entered stays here for another try.
+    // Nothing of this save stays on the server, nor in the registry or the ini file; what the
+    // user entered stays here for another try.
     if (session && session->Connected() && session->InTransaction()) session->Rollback();
-    throw;
+    try {
+      throw;
+    } catch (const ora::EAbort&) {
+      throw;
+    } catch (const ora::Exception& e) {
+      // A lost connection takes the program's own path.
+      const auto* oracle = dynamic_cast<const ora::EOracleError*>(&e);
+      if (oracle && ora::IsConnectionLostCode(oracle->ErrorCode())) throw;
+      klarn::ShowError(windowTitle(),
+                       QStringLiteral("Увага! При збереженні данних відбувся збій! Нові дані не "
+                                      "збереглися!"),
+                       oracle ? oracle->fullText() : e.message());
+      return;
+    }
   }
   preference->CommitUpdates();
   preference->SetModified(false);
