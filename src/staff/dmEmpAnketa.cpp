@@ -310,6 +310,12 @@ TdmEmpAnketa::TdmEmpAnketa(QObject* owner, ora::TOracleSession* session) : QObje
                                {"POSITION_NAME", "Посада", false}});
   odsEmployeeState = make("odsEmployeeState", kStateSQL, kStateInsert, nullptr, nullptr,
                           "order by l1.actual_from desc");
+  // A state added on the card may be changed or dropped before the save (the card allows it
+  // only for such rows); what the server has is never changed.
+  odsEmployeeState->AllowOperations =
+      ora::TOracleDataSetEx::Operations(ora::TOracleDataSetEx::OpInsert |
+                                        ora::TOracleDataSetEx::OpUpdate |
+                                        ora::TOracleDataSetEx::OpDelete);
   labelFields(odsEmployeeState, {{"ACTUAL_FROM", "Дата від", true},
                                  {"EMPLOYEE_STATE_ID", "Стан", true},
                                  {"EMPLOYEE_ID", "", true},

@@ -892,6 +892,9 @@ void TfrmEmployeeAnketa::hookRecordEvents() {
   dm_->odsEmployeeState->BeforeEdit = [](ora::TOracleDataSet* ds) {
     if (ds->FieldByName("IS_OLD_STATE")->AsInteger() == 1) throw ora::EAbort();
   };
+  dm_->odsEmployeeState->BeforeDelete = [](ora::TOracleDataSet* ds) {
+    if (ds->FieldByName("IS_OLD_STATE")->AsInteger() == 1) throw ora::EAbort();
+  };
   for (ora::TOracleDataSetEx* ds : {dm_->odsDisciplineEmp, dm_->odsEmpDivision}) {
     auto kept = ds->BeforePost;
     const QString field = ds == dm_->odsDisciplineEmp ? "TEACHING_LOAD" : "HOURS";

@@ -266,6 +266,7 @@ class TestEmployeeAnketa : public QObject {
     QCOMPARE(dialogs.last().text,
              QString("Дата \"Актуально Від\" повинна бути заповнена, та на одну дату не може "
                      "бути зареєстровано два статуси"));
+    QVERIFY(states->Locate("IS_OLD_STATE", {0}));
     states->Edit();
     states->FieldByName("ACTUAL_FROM")->SetValue(QDate::currentDate());
     states->Post();
