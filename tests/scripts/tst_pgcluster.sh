@@ -129,6 +129,16 @@ kill "$holder"; wait "$holder" 2>/dev/null || true
 pg_finish_server_work "$cluster" >/dev/null || fail "the journal of a dead run was not followed"
 [ ! -e "$cluster/data.restore-x" ] && [ ! -e "$cluster/data.journal" ] \
   || fail "the unpacked copy or the journal of a dead restore stays"
+# A restore that died between its renames: the cluster comes back and is started, and the
+# server started does not keep the lock (the next backup could never run).
+pg_stop_cluster "$cluster"
+mv "$cluster/data" "$cluster/data.before-restore-1"
+printf 'operation=restore\nstate=swapping\nold=data.before-restore-1\n' >"$cluster/data.journal"
+pg_finish_server_work "$cluster" >/dev/null || fail "a restore between its renames was not rolled back"
+[ -f "$cluster/data/PG_VERSION" ] && [ ! -e "$cluster/data.before-restore-1" ] \
+  || fail "the cluster from before the restore is not back"
+pg_cluster_running "$cluster" || fail "the cluster brought back was not started"
+flock -n "$cluster" true || fail "the server started keeps the lock of its folder"
 
 # ---- the local server made whole, over a folder an unfinished make left
 mkdir -p "$server/data/base"

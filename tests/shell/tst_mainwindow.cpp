@@ -399,9 +399,11 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("service");
     QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("caFile");
     QTest::newRow("computer, port, database") << "10.0.0.5" << "5433" << "academy"
-                                              << "10.0.0.5:5433/academy";
-    QTest::newRow("database of the local server") << "" << "" << "academy" << "academy";
+                                              << "10.0.0.5:5433/academy"
+                                              << "/etc/tavn/school-ca.crt";
+    QTest::newRow("database of the local server") << "" << "" << "academy" << "academy" << "";
   }
 
   void connectionParameters() {
@@ -409,6 +411,7 @@ class TestMainWindow : public QObject {
     QFETCH(QString, port);
     QFETCH(QString, service);
     QFETCH(QString, server);
+    QFETCH(QString, caFile);
     MainWindow main;
     ScopedDialogResponder dialogs;
     dialogs.then([=](const klarn::ShownDialog& shown) {
@@ -417,11 +420,13 @@ class TestMainWindow : public QObject {
       typeText(dialog->etHost, host);
       typeText(dialog->etPort, port);
       typeText(dialog->dbcbService->lineEdit(), service);
+      typeText(dialog->etCaFile, caFile);
       QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
       return klarn::DialogReply::handled();
     });
     main->biConnParameters->trigger();
     QVERIFY(dialogs.problems().isEmpty());
+    QCOMPARE(util::RegReadString(util::HKEY_CURRENT_USER, kProgramKey, "SSL_CA_FILE"), caFile);
     QCOMPARE(util::RegReadString(util::HKEY_CURRENT_USER, kProgramKey, "SERVER"), server);
     QCOMPARE(util::RegReadString(util::HKEY_CURRENT_USER, kProgramKey, "HOST"), host);
     QCOMPARE(util::RegReadString(util::HKEY_CURRENT_USER, kProgramKey, "SERVICE"), service);

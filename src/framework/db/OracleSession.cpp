@@ -705,6 +705,7 @@ pg_conn* TOracleSession::ConnectAnother(const QByteArray& applicationName) {
                                [this](int fd, bool forWrite, QDeadlineTimer deadline) {
                                  return d->waitSocket(fd, forWrite, deadline);
                                });
+  params.keepCertificate(conn);
   PQsetNoticeReceiver(conn, noticeToLog, nullptr);
   return conn;
 }
@@ -724,6 +725,8 @@ void TOracleSession::LogOn() {
                              return d->waitSocket(fd, forWrite, deadline);
                            });
   }
+  // The certificate of a server's first logon is kept for the next ones.
+  params.keepCertificate(d->conn);
   PQsetnonblocking(d->conn, 1);
   PQsetNoticeReceiver(d->conn, noticeToLog, nullptr);
   d->everLoggedOn = true;

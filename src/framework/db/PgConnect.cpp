@@ -2,8 +2,12 @@
 
 #include <cerrno>
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <vector>
 
@@ -11,6 +15,10 @@
 #include <libintl.h>
 #include <libpq-fe.h>
 #include <netdb.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
 #include <pwd.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -18,6 +26,89 @@
 #include <unistd.h>
 
 namespace ora {
+
+// ---- the server's certificate --------------------------------------------------------------
+
+namespace {
+
+QMutex trustLock;
+ServerTrust& trustSetting() {
+  static ServerTrust trust;
+  return trust;
+}
+
+} // namespace
+
+void SetServerTrust(const ServerTrust& trust) {
+  QMutexLocker lock(&trustLock);
+  trustSetting() = trust;
+}
+
+ServerTrust GetServerTrust() {
+  QMutexLocker lock(&trustLock);
+  return trustSetting();
+}
+
+QString PinnedCertificateFile(const QString& host, const QString& port) {
+  QString folder = GetServerTrust().PinFolder;
+  if (folder.isEmpty())
+    folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+             QStringLiteral("/tavn/server-certificates");
+  const QByteArray key = (host + QLatin1Char(':') + port).toUtf8();
+  return folder + QLatin1Char('/') +
+         QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex()) +
+         QStringLiteral(".pem");
+}
+
+void ConnectParams::keepCertificate(pg_conn* conn) const {
+  if (pinFile_.isEmpty() || pinned_ || !conn) return;
+  auto* ssl = static_cast<SSL*>(PQsslStruct(conn, "OpenSSL"));
+  if (!ssl) return;
+  X509* certificate = SSL_get1_peer_certificate(ssl);
+  if (!certificate) return;
+  // Only a certificate that is its own issuer can stand for the server alone.
+  if (X509_check_issued(certificate, certificate) == X509_V_OK) {
+    const QFileInfo file(pinFile_);
+    QDir().mkpath(file.absolutePath());
+    QFile::setPermissions(file.absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray fresh = QFile::encodeName(pinFile_ + QStringLiteral(".new"));
+    ::unlink(fresh.constData());
+    const int fd = ::open(fresh.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (FILE* out = fd >= 0 ? ::fdopen(fd, "w") : nullptr) {
+      const bool written = PEM_write_X509(out, certificate) == 1;
+      if (::fclose(out) == 0 && written)
+        ::rename(fresh.constData(), QFile::encodeName(pinFile_).constData());
+      else
+        ::unlink(fresh.constData());
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  X509_free(certificate);
+}
+
+QString ConnectParams::certificateRefusal(const QString& message) const {
+  if (target_.isEmpty() || (!pinned_ && caFile_.isEmpty())) return {};
+  const bool refused = message.contains(QLatin1StringView("certificate verify failed")) ||
+                       message.contains(QLatin1StringView("does not match host name")) ||
+                       message.contains(QLatin1StringView("could not read root certificate"));
+  if (!refused) return {};
+  if (pinned_)
+    return QStringLiteral(
+               "Сервер бази даних %1 показав інший сертифікат, ніж під час першого входу до "
+               "програми. Підключення перервано, пароль серверу не надіслано: можливо, на його "
+               "місці інший комп'ютер. Якщо сертифікат сервера справді замінили, адміністратор "
+               "має вказати файл сертифіката центру сертифікації в параметрах підключення або "
+               "видалити збережений сертифікат %2.")
+        .arg(target_, pinFile_);
+  return QStringLiteral(
+             "Сертифікат сервера бази даних %1 не підтверджено центром сертифікації з файлу %2 "
+             "(або він виданий для іншого імені сервера). Підключення перервано, пароль серверу "
+             "не надіслано.")
+      .arg(target_, caFile_);
+}
 
 // ---- connection string ---------------------------------------------------------------------
 
@@ -92,7 +183,7 @@ QByteArray ownerOf(const QByteArray& folder) {
 void ConnectParams::guardPassword() {
   // Where libpq will connect: the expanded connection string first, then the keywords after it
   // (which override it), then the environment, then libpq's default.
-  QByteArray host, hostaddr;
+  QByteArray host, hostaddr, port;
   bool service = false;
   for (int i = 0; i < keys_.size(); ++i) {
     if (i == 0 && expand_ && keys_[i] == "dbname") {
@@ -103,6 +194,7 @@ void ConnectParams::guardPassword() {
         if (!o->val) continue;
         if (qstrcmp(o->keyword, "host") == 0) host = o->val;
         if (qstrcmp(o->keyword, "hostaddr") == 0) hostaddr = o->val;
+        if (qstrcmp(o->keyword, "port") == 0) port = o->val;
         if (qstrcmp(o->keyword, "service") == 0 && *o->val) service = true;
       }
       if (options) PQconninfoFree(options);
@@ -110,8 +202,11 @@ void ConnectParams::guardPassword() {
     }
     if (keys_[i] == "host") host = values_[i];
     if (keys_[i] == "hostaddr") hostaddr = values_[i];
+    if (keys_[i] == "port") port = values_[i];
     if (keys_[i] == "service" && !values_[i].isEmpty()) service = true;
   }
+  if (port.isEmpty()) port = qgetenv("PGPORT");
+  if (port.isEmpty()) port = "5432";
   if (host.isEmpty()) host = qgetenv("PGHOST");
   if (hostaddr.isEmpty()) hostaddr = qgetenv("PGHOSTADDR");
   if (!qgetenv("PGSERVICE").isEmpty()) service = true;
@@ -142,6 +237,26 @@ void ConnectParams::guardPassword() {
     add("channel_binding", "require");
     // Channel binding needs TLS: an encryption of GSSAPI in its place would leave none.
     add("gssencmode", "disable");
+    // Channel binding proves nothing about a server with a certificate of its own: its
+    // certificate is checked before anything of the password goes out.
+    target_ = QString::fromUtf8((hostaddr.isEmpty() ? host : hostaddr) + ':' + port);
+    const ServerTrust trust = GetServerTrust();
+    if (!trust.CaFile.isEmpty()) {
+      caFile_ = trust.CaFile;
+      add("sslmode", "verify-full");
+      add("sslrootcert", QFile::encodeName(caFile_));
+    } else {
+      pinFile_ = PinnedCertificateFile(QString::fromUtf8(hostaddr.isEmpty() ? host : hostaddr),
+                                       QString::fromUtf8(port));
+      pinned_ = QFileInfo(pinFile_).isFile();
+      if (pinned_) {
+        add("sslmode", "verify-ca");
+        add("sslrootcert", QFile::encodeName(pinFile_));
+      } else {
+        // The first logon: the certificate is kept when the logon succeeds.
+        add("sslmode", "require");
+      }
+    }
   }
 }
 
@@ -217,6 +332,8 @@ bool refusedForThePassword(const QString& message) {
       "channel binding is required, but server did not offer an authentication method that "
       "supports channel binding\n",
       "requirepeer specifies \"%s\", but actual peer user name is \"%s\"\n",
+      // The certificate is checked, so TLS is required outright.
+      "server does not support SSL, but SSL was required\n",
   };
   for (const char* text : kTexts) {
     const QString english = QString::fromLatin1(text).section(QLatin1StringView("%s"), 0, 0)
@@ -323,6 +440,12 @@ PGconn* ConnectAsync(const ConnectParams& params, QDeadlineTimer deadline,
       state = PQconnectPoll(conn);
     }
     if (!timedOut && state == PGRES_POLLING_OK) return conn;
+  }
+  const QString refusal =
+      timedOut ? QString() : params.certificateRefusal(QString::fromUtf8(PQerrorMessage(conn)));
+  if (!refusal.isEmpty()) {
+    PQfinish(conn);
+    throw Exception(refusal);
   }
   const EOracleError error = classify(conn, timedOut);
   PQfinish(conn);

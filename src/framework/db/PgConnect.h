@@ -14,6 +14,21 @@ struct pg_result;
 
 namespace ora {
 
+// How the server's certificate is checked over the network. With a CA file (named in the
+// connection settings) libpq verifies the certificate against it and the server's name
+// against the certificate (verify-full). Without one the certificate of the first logon that
+// succeeded on a host and port is kept in `PinFolder` and every later logon there accepts
+// that certificate only (verify-ca against it): a server that shows another one is refused
+// before the password's proof is sent. The local server over its socket is not concerned.
+struct ServerTrust {
+  QString CaFile;
+  QString PinFolder;  // empty: the user's data folder, "tavn/server-certificates"
+};
+void SetServerTrust(const ServerTrust& trust);
+ServerTrust GetServerTrust();
+// Where the certificate of host:port is kept.
+QString PinnedCertificateFile(const QString& host, const QString& port);
+
 // libpq keyword/value pairs for a logon.
 class ConnectParams {
  public:
@@ -28,6 +43,13 @@ class ConnectParams {
   // other keywords: it overrides what they say about either.
   void guardPassword();
 
+  // After a logon that succeeded without a kept certificate: keeps the server's (only one
+  // that is its own issuer; a certificate of a CA needs the CA file).
+  void keepCertificate(pg_conn* conn) const;
+  // The refusal of a server whose certificate did not pass, in Ukrainian; empty when the
+  // message of libpq tells of something else.
+  QString certificateRefusal(const QString& libpqMessage) const;
+
   const char* const* keywords() const { return keywordPtrs_.data(); }
   const char* const* values() const { return valuePtrs_.data(); }
   bool expandDbname() const { return expand_; }
@@ -37,6 +59,10 @@ class ConnectParams {
   QVector<QByteArray> keys_, values_;
   QVector<const char*> keywordPtrs_, valuePtrs_;
   bool expand_ = false;
+  QString target_;    // host:port of a network logon
+  QString caFile_;    // verified against this CA
+  QString pinFile_;   // the kept certificate (verified against it when `pinned_`)
+  bool pinned_ = false;
 };
 
 // Waits until the socket can be read (or written); false when the deadline passed.

@@ -57,7 +57,13 @@ TfrmConnParameters::TfrmConnParameters(const QString& iniFileName, QWidget* pare
   btnDeleteService->setText(QStringLiteral("-"));
   btnDeleteService->setToolTip(QStringLiteral("Видалити сервіс"));
   btnDeleteService->setGeometry(kEditLeft + 210, 68, 22, 22);
-  setFixedSize(340, 100 + 41);
+  label(QStringLiteral("Сертифікат ЦС"), 96, client)->setObjectName(QStringLiteral("lblCaFile"));
+  etCaFile = new QLineEdit(client);
+  etCaFile->setObjectName(QStringLiteral("etCaFile"));
+  etCaFile->setGeometry(kEditLeft, 96, 236, 21);
+  etCaFile->setToolTip(QStringLiteral("Файл сертифіката центру сертифікації, яким підписано "
+                                      "сертифікат сервера бази даних (PEM)"));
+  setFixedSize(340, 128 + 41);
 
   connect(etHost, &QLineEdit::textChanged, this, [this] { updateSave(); });
   connect(etPort, &QLineEdit::textChanged, this, [this] { updateSave(); });
@@ -150,16 +156,19 @@ void TfrmConnParameters::Save() {
 }
 
 int ConnParametersExecute(QString& host, QString& port, QString& service,
-                          const QString& iniFileName) {
+                          const QString& iniFileName, QString* caFile) {
   std::unique_ptr<TfrmConnParameters> dialog(
       forms::CreateForm<TfrmConnParameters>(iniFileName));
   dialog->etHost->setText(host);
   dialog->etPort->setText(port);
   dialog->dbcbService->setEditText(service);
+  if (caFile) dialog->etCaFile->setText(*caFile);
+  dialog->etCaFile->setEnabled(caFile != nullptr);
   if (dialog->ShowModal() != klarn::mrOk) return 1;
   host = dialog->etHost->text().trimmed();
   port = dialog->etPort->text().trimmed();
   service = dialog->dbcbService->currentText().trimmed();
+  if (caFile) *caFile = dialog->etCaFile->text().trimmed();
   return 0;
 }
 

@@ -1,6 +1,8 @@
 // "Параметри підключення": the computer, port and database of a direct connection to the
-// database server, and the list of known databases ("services") kept in the program's ini file,
-// section TNSNAMES (SCHEMA1, SCHEMA2, ...).
+// database server, the file of the certification authority whose certificate the server's
+// must come from (verified with the server's name; without one the certificate of the first
+// logon is kept and required), and the list of known databases ("services") kept in the
+// program's ini file, section TNSNAMES (SCHEMA1, SCHEMA2, ...).
 #pragma once
 
 #include <QComboBox>
@@ -20,6 +22,7 @@ class TfrmConnParameters : public forms::TfrmTemplatePBOk {
 
   QLineEdit* etHost;
   QLineEdit* etPort;
+  QLineEdit* etCaFile;
   QComboBox* dbcbService;
   QToolButton* btnAddService;
   QToolButton* btnDeleteService;
@@ -43,9 +46,10 @@ class TfrmConnParameters : public forms::TfrmTemplatePBOk {
   QStringList loaded_;
 };
 
-// Shows the dialog with the values; 0 with the three values trimmed when the user saved, 1
-// otherwise (the values untouched).
+// Shows the dialog with the values; 0 with the values trimmed when the user saved, 1
+// otherwise (the values untouched). The CA file is shown and given back only when caFile is
+// given.
 int ConnParametersExecute(QString& host, QString& port, QString& service,
-                          const QString& iniFileName);
+                          const QString& iniFileName, QString* caFile = nullptr);
 
 } // namespace shell

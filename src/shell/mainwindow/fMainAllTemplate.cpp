@@ -14,6 +14,7 @@
 #include "Klarn.h"
 #include "OraErrors.h"
 #include "OracleSession.h"
+#include "PgConnect.h"
 #include "cExceptions.h"
 #include "cPreference.h"
 #include "cVarsShared.h"
@@ -32,6 +33,7 @@
 #include "uOpeners.h"
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
+#include "uRegistry.h"
 #include "uUtils.h"
 #include "UtilsZELVO.h"
 #include "uVersionInfo.h"
@@ -39,6 +41,10 @@
 namespace shell {
 
 namespace {
+
+// The connection settings' value naming the file of the CA the server's certificate must come
+// from.
+const QString kCaFileValue = QStringLiteral("SSL_CA_FILE");
 
 // The message the window posts itself at the end of its creation: plug-ins, then the logon.
 const QEvent::Type kLoadPluginsAndLogon = QEvent::Type(QEvent::registerEventType());
@@ -404,6 +410,11 @@ void TfrmMainAllTemplate::aUserLogOnExecute() {
   session->LogonUsername = userName.toLower();
   session->setLogonPassword(password);
   session->LogonDatabase = ResolveConnectString(database, GetDefaultServiceName());
+  // Over the network the server's certificate comes from the CA of the connection settings,
+  // else it must be the one of the first logon there.
+  ora::SetServerTrust({util::RegReadString(util::HKEY_CURRENT_USER, preference_->RegistryBase(),
+                                           kCaFileValue),
+                       QString()});
   try {
     session->LogOn();
     QString message;
@@ -572,7 +583,9 @@ void TfrmMainAllTemplate::aConnParametersExecute() {
   QString port;
   QString service;
   util::LoadConnParameters(key, host, port, service);
-  if (ConnParametersExecute(host, port, service, preference_->IniFileName()) != 0) return;
+  QString caFile = util::RegReadString(util::HKEY_CURRENT_USER, key, kCaFileValue);
+  if (ConnParametersExecute(host, port, service, preference_->IniFileName(), &caFile) != 0)
+    return;
   QString server;
   if (!host.isEmpty() && !port.isEmpty()) {
     server = host + ':' + port + '/' + service;
@@ -582,6 +595,7 @@ void TfrmMainAllTemplate::aConnParametersExecute() {
     return;  // half a server address is no address
   }
   util::SaveConnParameters(key, server, host, port, service);
+  util::RegWriteString(util::HKEY_CURRENT_USER, key, kCaFileValue, caFile, true);
 }
 
 void TfrmMainAllTemplate::aUserChangePasswordExecute() {

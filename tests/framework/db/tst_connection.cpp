@@ -7,6 +7,8 @@
 #include <thread>
 
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -15,6 +17,7 @@
 #include "OracleQuery.h"
 #include "OracleSession.h"
 #include "OraErrors.h"
+#include "PgConnect.h"
 #include "PrivateCluster.h"
 #include "SessionFixture.h"
 #include "TestDatabase.h"
@@ -153,6 +156,93 @@ class ClearTextAsker {
   int port_ = 0;
   std::thread thread_;
   std::atomic<bool> contacted_{false};
+  mutable std::mutex mutex_;
+  QByteArray received_;
+};
+
+// Plays a database server with a certificate of its own (made here) on 127.0.0.1: it answers
+// the request for TLS, and, when the client goes on past the handshake, asks for SCRAM with
+// channel binding and keeps what the client sends (its first SCRAM message, after which a
+// real attacker would get the proof to guess the password from).
+class FakeTlsServer {
+ public:
+  explicit FakeTlsServer(const QString& folder) {
+    const QString key = folder + "/fake.key";
+    const QString certificate = folder + "/fake.crt";
+    QProcess::execute("openssl", {"req", "-new", "-x509", "-days", "2", "-nodes", "-subj",
+                                  "/CN=localhost", "-newkey", "ec", "-pkeyopt",
+                                  "ec_paramgen_curve:prime256v1", "-keyout", key, "-out",
+                                  certificate});
+    context_ = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate_file(context_, QFile::encodeName(certificate).constData(),
+                                 SSL_FILETYPE_PEM);
+    SSL_CTX_use_PrivateKey_file(context_, QFile::encodeName(key).constData(), SSL_FILETYPE_PEM);
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    listen(fd_, 4);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~FakeTlsServer() {
+    ::shutdown(fd_, SHUT_RDWR);
+    thread_.join();
+    close(fd_);
+    SSL_CTX_free(context_);
+  }
+  int port() const { return port_; }
+  bool valid() const { return context_ && port_ > 0; }
+  // Whether the client went past the TLS handshake and sent its startup message.
+  bool startedUp() const { return startedUp_; }
+  QByteArray received() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+  }
+
+ private:
+  static bool ready(int fd, int timeoutMs) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, timeoutMs) > 0 && !(p.revents & (POLLERR | POLLNVAL));
+  }
+
+  void serve() {
+    if (!ready(fd_, 30000)) return;
+    const int client = accept(fd_, nullptr, nullptr);
+    if (client < 0) return;
+    char request[8];
+    if (::recv(client, request, 8, MSG_WAITALL) == 8) {
+      (void)::write(client, "S", 1);
+      SSL* ssl = SSL_new(context_);
+      SSL_set_fd(ssl, client);
+      if (SSL_accept(ssl) == 1) {
+        char buffer[4096];
+        const int n = SSL_read(ssl, buffer, sizeof buffer);  // the startup message
+        if (n > 0) {
+          startedUp_ = true;
+          // AuthenticationSASL: SCRAM-SHA-256 with channel binding.
+          const char sasl[] = "R\0\0\0\x1c\0\0\0\x0aSCRAM-SHA-256-PLUS\0";
+          SSL_write(ssl, sasl, sizeof sasl);  // the closing zero ends the list
+          const int m = SSL_read(ssl, buffer, sizeof buffer);
+          if (m > 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            received_.append(buffer, m);
+          }
+        }
+      }
+      SSL_free(ssl);
+    }
+    close(client);
+  }
+
+  SSL_CTX* context_ = nullptr;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> startedUp_{false};
   mutable std::mutex mutex_;
   QByteArray received_;
 };
@@ -301,6 +391,79 @@ class TestConnection : public QObject {
     const QByteArray sent = asker.received();
     QVERIFY2(!sent.contains(password.toUtf8()) && !sent.startsWith('p'),
              qPrintable("the listener got: " + QString::fromUtf8(sent.toHex())));
+  }
+
+  // Over the network the server's certificate is checked before anything of the password
+  // goes out: the first logon keeps it, a later server with another one is refused with a
+  // clear message and hears nothing; with a CA file the certificate must come from that CA and
+  // name the server.
+  void serverCertificateIsCheckedBeforeThePassword() {
+    QTemporaryDir folder;
+    ora::SetServerTrust({QString(), folder.filePath("pins")});
+    const auto& db = TestDatabase::instance();
+    const QString real = QString("127.0.0.1:%1/%2").arg(db.port()).arg(db.name());
+    const QString pin = PinnedCertificateFile("127.0.0.1", QString::number(db.port()));
+    {
+      auto s = newSession(layerUser().name, layerUser().password, real);
+      s->LogOn();
+      QVERIFY(s->Connected());
+    }
+    QVERIFY2(QFileInfo(pin).isFile(), qPrintable(pin));
+    QCOMPARE(QFileInfo(pin).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+             QFile::Permissions());
+    {
+      // The kept certificate is the one the server shows: the next logon passes.
+      auto s = newSession(layerUser().name, layerUser().password, real);
+      s->LogOn();
+      QVERIFY(s->Connected());
+    }
+
+    // Another server takes the address (its certificate is its own).
+    FakeTlsServer fake(folder.path());
+    QVERIFY(fake.valid());
+    QVERIFY(QFile::copy(pin, PinnedCertificateFile("127.0.0.1", QString::number(fake.port()))));
+    {
+      auto s = newSession(layerUser().name, "Таємниця 8",
+                          QString("127.0.0.1:%1/tavn").arg(fake.port()));
+      QString shown;
+      try {
+        s->LogOn();
+      } catch (const ora::Exception& e) {
+        shown = e.message();
+      }
+      QVERIFY2(shown.contains("показав інший сертифікат") && shown.contains("пароль серверу не "
+                                                                             "надіслано"),
+               qPrintable(shown));
+      QVERIFY(!s->Connected());
+    }
+    QVERIFY(!fake.startedUp());
+    QCOMPARE(fake.received(), QByteArray());
+
+    // With a CA file (here the real server's own certificate, which is its own CA) the
+    // real server passes under its name, the other server does not.
+    const QString ca = folder.filePath("ca.crt");
+    QVERIFY(QFile::copy(pin, ca));
+    ora::SetServerTrust({ca, folder.filePath("pins")});
+    {
+      auto s = newSession(layerUser().name, layerUser().password,
+                          QString("localhost:%1/%2").arg(db.port()).arg(db.name()));
+      s->LogOn();
+      QVERIFY(s->Connected());
+    }
+    FakeTlsServer other(folder.path());
+    {
+      auto s = newSession(layerUser().name, "Таємниця 9",
+                          QString("localhost:%1/tavn").arg(other.port()));
+      QString shown;
+      try {
+        s->LogOn();
+      } catch (const ora::Exception& e) {
+        shown = e.message();
+      }
+      QVERIFY2(shown.contains("не підтверджено центром сертифікації"), qPrintable(shown));
+    }
+    QVERIFY(!other.startedUp());
+    ora::SetServerTrust({});
   }
 
   void notLoggedOn() {
