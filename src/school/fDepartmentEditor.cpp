@@ -782,8 +782,10 @@ void TfrmDepartmentEditor::FillDefaultDepartmentName() {
 }
 
 bool TfrmDepartmentEditor::ConfirmStudyPlanChange(bool choosing) {
+  // A class not yet in the database (a new one, or one whose first save was refused) has no
+  // pupils' marks to lose.
   const auto state = odsDepartment_->state();
-  if (state == ora::TOracleDataSet::dsInsert ||
+  if (!stored_ || state == ora::TOracleDataSet::dsInsert ||
       odsDepartment_->FieldByName("STUDY_PLAN_ID")->IsNull())
     return true;
   const QString clause = choosing ? ", \r\nяких немає в новому навчальному плані," : QString();

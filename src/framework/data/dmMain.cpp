@@ -43,11 +43,12 @@ void TdmMain::ossnMainAfterLogOn(QObject*) {
 
   // Ukrainian sorting is the database's own: it is created with the ICU collation uk-UA, and
   // no session setting changes a collation. Month and day names follow the Ukrainian locale
-  // where the server has one. A server without it keeps its own, and says nothing: a refused
-  // SET would be written to the server's log at every logon, the block's caught error is not.
+  // where the server has one (its system locales are its libc collations); a server without
+  // it is not asked for it, since a refused setting is written to the server's log at every
+  // logon. A read, so that the logon opens no transaction.
   ossnMain->ExecSQL(QStringLiteral(
-      "do $$ begin perform set_config('lc_time', 'uk_UA.UTF-8', false); "
-      "exception when invalid_parameter_value then null; end $$"));
+      "select set_config('lc_time', c.collcollate, false) from pg_collation c "
+      "where c.collprovider = 'c' and c.collname in ('uk_UA.utf8', 'uk_UA.UTF-8') limit 1"));
   // Dates as text come as "dd.mm.yyyy hh24:mi:ss", whatever the server's defaults.
   ossnMain->ExecSQL(QStringLiteral("set datestyle = 'German, DMY'"));
   ossnMain->ExecSQL(QStringLiteral("set orafce.nls_date_format = 'DD.MM.YYYY HH24:MI:SS'"));

@@ -502,12 +502,17 @@ class TestDBGrid : public QObject {
     QCOMPARE(p.grid.model()->rowCount(), 6);
   }
 
+  // Two title lines make the header two lines high, whatever its titles; a title wider than its
+  // column wraps, and the header takes the lines it then needs.
   void titlesTakeTheirLines() {
     PupilGrid p;
-    const int one = p.grid.horizontalHeader()->height();
+    const QFontMetrics metrics(p.grid.horizontalHeader()->font());
+    const int birth = p.grid.FindColumn("BIRTH_DATE");
+    const QRect wrapped = metrics.boundingRect(
+        QRect(0, 0, p.grid.columnWidth(birth) - 6, 1000), Qt::TextWordWrap, "Дата народження");
+    QTRY_VERIFY(p.grid.horizontalHeader()->height() >= wrapped.height());
     p.grid.SetTitleLines(2);
-    QTRY_VERIFY(p.grid.horizontalHeader()->height() >=
-                one + p.grid.fontMetrics().lineSpacing() - 1);
+    QTRY_VERIFY(p.grid.horizontalHeader()->height() >= 2 * metrics.lineSpacing());
     p.grid.Column(5).verticalTitle = true;
     p.grid.ColumnsChanged();
     QTRY_VERIFY(p.grid.horizontalHeader()->height() >=
