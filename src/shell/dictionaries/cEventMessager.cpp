@@ -75,6 +75,9 @@ TEventMessager::TEventMessager(ora::TOracleSession* session, QObject* parent)
             if (senderPid != channel_->BackendPid()) ReceiveMessage(payload.trimmed());
           });
   connect(channel_.get(), &ora::TNotifyChannel::Lost, this, [this] { channelLost(); });
+  // A coarse timer may fire up to 5 % early, and a notice would then be handed on before its
+  // quiet period is over.
+  timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kQuietPeriodMs);
   connect(&timer_, &QTimer::timeout, this, [this] { timerTick(); });
   retry_.setSingleShot(true);
