@@ -29,3 +29,50 @@ as $$
    order by hps.actual_from desc
    limit 1
 $$;
+
+-- Whether the caller may change pupils' records: "Редагування особових справ учнів" (3) or
+-- administration.
+create or replace function pck_pupil.can_edit_pupils()
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select pck_user_management_shared.is_allow_oper_for_user(3, session_user::varchar) = 1
+      or pck_user_management_shared.is_allow_oper_for_user(1, session_user::varchar) = 1
+$$;
+
+-- Every routine that writes a pupil's record asks this first.
+create or replace function pck_pupil.check_edit_right()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_pupil.can_edit_pupils() then
+    perform pck_error.raise_application_error(-20500,
+      'Немає права редагувати особові справи учнів ("Редагування особових справ учнів").');
+  end if;
+end;
+$$;
+
+-- 1 when the pupil's record is only to be looked at: the current state is a way of leaving
+-- the school, the pupil belongs to another school than the installation's, or the caller may
+-- not edit pupils' records; else 0. A pupil that does not exist gives 1.
+create or replace function pck_pupil.has_pupil_read_only_state(i_pupil_id varchar)
+returns integer
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select case
+           when not pck_pupil.can_edit_pupils() then 1
+           when not exists (select from pupil p
+                             where p.pupil_id = i_pupil_id
+                               and p.school_id = pck_setting.get_school_id()) then 1
+           when coalesce(pck_pupil.get_pupil_state_id(i_pupil_id), 0)
+                  in (2, 3, 4, 9, 10, 11, 12, 13, 16, 17) then 1
+           else 0
+         end
+$$;

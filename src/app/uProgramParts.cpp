@@ -12,6 +12,7 @@
 #include "libReportDOA.h"
 #include "uDictionaryParts.h"
 #include "uOpeners.h"
+#include "uPupilParts.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
 #include "uUserAdminParts.h"
@@ -32,6 +33,7 @@ void RegisterProgramParts() {
   reports::RegisterReportMenu();
   shell::RegisterDictionaryParts();
   school::RegisterSchoolParts();
+  pupils::RegisterPupilParts();
   shell::RegisterUserAdminParts();
   shell::RegisterOpener(QStringLiteral("PreferenceTavnExecute"),
                         [](QAction* item) { shell::PreferenceTavnExecute(item); });

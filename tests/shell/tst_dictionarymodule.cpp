@@ -359,7 +359,7 @@ class TestDictionaryModule : public QObject {
         << "begin pck_admin_dict.dict_building_delete(i_building_id => 'TBUILD000008'); end;"
         << 20122;
     QTest::newRow("central dictionary")
-        << false << "2" << "begin pck_admin_dict.dict_country_update(i_country_id => 1, "
+        << false << "2" << "begin pck_admin_dict.dict_country_update(i_country_id => 380, "
                            "i_is_used => 0); end;"
         << 20111;
     QTest::newRow("key of no record")
@@ -385,7 +385,7 @@ class TestDictionaryModule : public QObject {
                  "select count(*) from tavn.dict_building where building_id = 'TBUILD000008'"),
              QString("1"));
     QCOMPARE(TestDatabase::instance().value("select is_used from tavn.dict_country "
-                                            "where country_id = 1"),
+                                            "where country_id = 380"),
              QString("1"));
   }
 };
