@@ -413,7 +413,7 @@ void TfrmPupilTree::biPupilGroupOperationClick() {
 
 void TfrmPupilTree::biFirePupilClick() {
   if (listEmpty() || !PupilWindows().Fire) return;
-  dbgMain()->RowSelect();
+  dbgMain()->SelectCurrentRow();
   if (PupilWindows().Fire(*this)) RefreshData();
 }
 

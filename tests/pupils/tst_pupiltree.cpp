@@ -20,6 +20,7 @@
 #include "fPupilTree.h"
 #include "isTree.h"
 #include "uForms.h"
+#include "uRealizeMainFormInterfaces.h"
 #include "uToolbar.h"
 
 using namespace pupils;
@@ -310,7 +311,7 @@ class TestPupilTree : public QObject {
     QVERIFY(locate(*form, "TPPL00000002"));
     {
       ScopedDialogResponder dialogs;
-      dialogs.click("Ні");
+      dialogs.answer(klarn::mrNo);
       form->biAlienNot()->trigger();
       QCOMPARE(dialogs.count(), 1);
       QVERIFY(dialogs.last().text.contains("анкету дитини мікрорайону"));
@@ -320,7 +321,7 @@ class TestPupilTree : public QObject {
     QCOMPARE(DmAlienPupilUseCount(), 0);
     {
       ScopedDialogResponder dialogs;
-      dialogs.click("Так");
+      dialogs.answer(klarn::mrYes);
       form->biAlienNot()->trigger();
       QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
     }
@@ -341,7 +342,7 @@ class TestPupilTree : public QObject {
     // Another workstation took the pupil to the other school meanwhile.
     setUp("update tavn.pupil set school_id = 8 where pupil_id = 'TPPL00000001'");
     ScopedDialogResponder dialogs;
-    dialogs.click("OK");
+    dialogs.answer(klarn::mrOk);
     int code = 0;
     try {
       form->biAlienClick();
@@ -363,7 +364,7 @@ class TestPupilTree : public QObject {
   void withoutTheRightTheWindowSaysSo() {
     logOn(**main_, pupilUsers().teacher);
     ScopedDialogResponder dialogs;
-    dialogs.click("OK");
+    dialogs.answer(klarn::mrOk);
     TfrmPupilTree* form = openPupilList(**main_);
     QVERIFY(form);
     tree::TisTree& tree = *form->ftFilterTree();
@@ -492,7 +493,7 @@ class TestPupilTree : public QObject {
   void noSessionNoWindow() {
     dmMain->ossnMain->LogOff();
     ScopedDialogResponder dialogs;
-    dialogs.click("OK");
+    dialogs.answer(klarn::mrOk);
     QVERIFY(!PupilTreeExecute(nullptr));
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.last().text, QString("Сесію не відкритo!"));
