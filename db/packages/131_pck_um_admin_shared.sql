@@ -176,9 +176,10 @@ begin
       execute format('revoke um_tavn_admin from %I', r.role_name);
     end if;
   end loop;
-  -- The group roles that open data guarded by a right (pupils' personal data: operation 2 or
-  -- administration) follow the rights the same way.
+  -- The group roles of data guarded by a right follow the rights the same way: pupils'
+  -- personal data read (operation 2) and changed (operation 3), or administration.
   perform pck_um_admin_shared.sync_operation_role('um_tavn_pupil', array[1, 2]);
+  perform pck_um_admin_shared.sync_operation_role('um_tavn_pupil_edit', array[1, 3]);
 end;
 $$;
 

@@ -4,11 +4,16 @@
 -- personal plan and the school is personal, readable only by the holders of "Облік учнів" (2)
 -- or "Адміністрування" (1) through the group role um_tavn_pupil
 -- (seed/995_pupil_privacy.sql grants, pck_um_admin_shared.sync_operation_role keeps the
--- members in step with the rights).
+-- members in step with the rights). um_tavn_pupil_edit holds those who may change pupils'
+-- records ("Редагування особових справ учнів" (3) or administration): the routines that write
+-- ask it, and so does the list for each row's read-only mark, which a role answers at once.
 do $$
 begin
   if not exists (select from pg_catalog.pg_roles where rolname = 'um_tavn_pupil') then
     create role um_tavn_pupil nologin;
+  end if;
+  if not exists (select from pg_catalog.pg_roles where rolname = 'um_tavn_pupil_edit') then
+    create role um_tavn_pupil_edit nologin;
   end if;
 end
 $$;
