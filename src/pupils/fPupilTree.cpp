@@ -55,10 +55,10 @@ const char kListSQL[] =
     "case when :not_show_pupil_finish_12 = 0 then -1 else 18 end) "
     "and :not_show_pupil_absent :doesnt_live_in_microregion) pl";
 
-// The tree's base statement: the same pupils without their names and the register.
+// The tree's base statement: the same pupils without their names and the register. A new
+// level of the tree must also be matched by the statements of the pupil search, so that a
+// node's pupils can be searched.
 const char kTreeSQL[] =
-    "/* при добавлении нового узла в дерево, обязательно пересмотреть  запросы поисковой "
-    "формы frmSearchPupil, чтоб узел входил в их выборку*/ "
     "select * from (select p.pupil_id, hps.pupil_state_id, "
     "coalesce(p.department_id, '-1') department_id, p.school_id, ds.district_id, p.rowid, "
     "d.study_year_id "
