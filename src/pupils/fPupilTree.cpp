@@ -209,15 +209,15 @@ TfrmPupilTree::TfrmPupilTree(QWidget* parent) : shell::TfrmTemplateTreeGridDatas
 TfrmPupilTree::~TfrmPupilTree() = default;
 
 void TfrmPupilTree::FormCreate() {
-  // The stored values first: the template's creation restores the view items' checks, whose
-  // handlers then store what the user sees.
+  // The template's creation links the user's registry and restores the view items' checks,
+  // whose handlers store what they set; the stored values are read after it.
+  shell::TfrmTemplateTreeGridDatasetTavn::FormCreate();
   notShowFinish10_ = ReadRegInteger("NOT_SHOW_PUPIL_FINISH_10", 0) == 1 ? 1 : 0;
   notShowFinish12_ = ReadRegInteger("NOT_SHOW_PUPIL_FINISH_12", 0) == 1 ? 1 : 0;
   // The stored text only chooses one of the two fragments: no SQL is read from the registry.
   const QString absent = ReadRegString("NOT_SHOW_PUPIL_ABSENT", kAbsentShown);
   notShowAbsent_ = absent.trimmed() == kAbsentHidden.trimmed() ? kAbsentHidden : kAbsentShown;
   applyViewVariables();
-  shell::TfrmTemplateTreeGridDatasetTavn::FormCreate();
   QVariant filter;
   if (const prefs::TPreference* preference = GetPreference()) {
     try {
@@ -429,6 +429,7 @@ void TfrmPupilTree::setCurrentValue(const QString& field, const QVariant& value)
   list->FieldByName(field)->SetValue(value);
   list->Post();
   list->CommitCachedUpdates();
+  list->SetModified(false);
   list->ReadOnly = true;
 }
 

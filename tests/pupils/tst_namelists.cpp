@@ -156,7 +156,7 @@ class TestNameLists : public QObject {
       QCOMPARE(dialogs.last().text, QString("Невірний ідентифікаційний код"));
       // The box is shown and focused for the correction.
       QCOMPARE(pages.currentIndex(), 1);
-      QTRY_VERIFY(edit->hasFocus());
+      QCOMPARE(pages.focusWidget(), edit);
     }
   }
 

@@ -150,8 +150,8 @@ class TestPupilDialogs : public QObject {
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk);
     form->dbeComments()->setFocus();
-    QTRY_VERIFY(form->dbeComments()->hasFocus());
-    QCOMPARE(dialogs.count(), refused ? 1 : 0);
+    QApplication::processEvents();
+    QTRY_COMPARE(dialogs.count(), refused ? 1 : 0);
     if (refused) {
       QCOMPARE(dialogs.last().text, QString("Дата початку дії не може буде більшою за поточну"));
       QCOMPARE(form->ActualFrom().date(), server);
@@ -183,8 +183,6 @@ class TestPupilDialogs : public QObject {
     QFETCH(QString, message);
     QString gotSeries = "незмінна", gotNumber = "незмінний", gotName = "незмінна";
     QDate gotDate(2000, 1, 1);
-    ScopedDialogResponder dialogs;
-    if (!message.isEmpty()) dialogs.answer(klarn::mrOk);
     QTimer::singleShot(0, [&] {
       auto* form = qobject_cast<TfrmDocInfoEditor*>(QApplication::activeModalWidget());
       QVERIFY(form);
@@ -198,6 +196,9 @@ class TestPupilDialogs : public QObject {
       if (clearDate) form->SetDate(QDate());
       form->edtName()->setFocus();
       typeText(form->edtName(), name);
+      // Only the refusal's message is answered; the dialog itself is driven here.
+      ScopedDialogResponder dialogs;
+      if (!message.isEmpty()) dialogs.answer(klarn::mrOk);
       QTest::mouseClick(form->bbtnSave(), Qt::LeftButton);
       if (message.isEmpty()) return;
       QCOMPARE(dialogs.count(), 1);

@@ -458,7 +458,8 @@ class TestPupilTree : public QObject {
         auto* form = qobject_cast<TfrmPupilTree*>(QApplication::activeModalWidget());
         if (!form) return;
         QVERIFY(form->pnlFooter()->isVisible());
-        seen = shownPupils(*form);
+        // An empty list has no level to choose: the double click comes at once.
+        if (!pupilId.isEmpty()) seen = shownPupils(*form);
         if (cancel) {
           form->bbtnCancel()->click();
           return;
