@@ -126,6 +126,45 @@ begin
 end;
 $$;
 
+-- Makes the membership of a group role follow the rights: every program user allowed one of
+-- the operations is a member, no other is. A role that does not exist (its area not loaded)
+-- is left alone.
+create or replace function pck_um_admin_shared.sync_operation_role(i_role name,
+                                                                   i_operations integer[])
+returns void
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  r record;
+  v_role oid := (select oid from pg_catalog.pg_roles where rolname = i_role);
+begin
+  if v_role is null then
+    return;
+  end if;
+  for r in
+    select p.role_name,
+           exists (select from unnest(i_operations) op
+                    where pck_user_management_shared.get_access(u.user_usergroup_id, op) = 1)
+             as is_allowed,
+           exists (select from pg_catalog.pg_auth_members m
+                    where m.roleid = v_role
+                      and m.member = (select oid from pg_catalog.pg_roles
+                                       where rolname = p.role_name)) as is_member
+      from um_valid_user u
+      cross join lateral (select pck_um_admin_shared.program_role(u.login) as role_name) p
+     where u.is_user = 1 and p.role_name is not null
+  loop
+    if r.is_allowed and not r.is_member then
+      execute format('grant %I to %I', i_role, r.role_name);
+    elsif r.is_member and not r.is_allowed then
+      execute format('revoke %I from %I', i_role, r.role_name);
+    end if;
+  end loop;
+end;
+$$;
+
 -- Makes the membership of um_tavn_admin follow operation 1: every program user who holds it
 -- is a member, no other is. Only the users of this database's accounts are touched (a server
 -- may hold the roles of other databases).
@@ -156,6 +195,10 @@ begin
       execute format('revoke um_tavn_admin from %I', r.role_name);
     end if;
   end loop;
+  -- The group roles of data guarded by a right follow the rights the same way: pupils'
+  -- personal data read (operation 2) and changed (operation 3), or administration.
+  perform pck_um_admin_shared.sync_operation_role('um_tavn_pupil', array[1, 2]);
+  perform pck_um_admin_shared.sync_operation_role('um_tavn_pupil_edit', array[1, 3]);
 end;
 $$;
 

@@ -29,3 +29,57 @@ as $$
    order by hps.actual_from desc
    limit 1
 $$;
+
+-- Whether the caller may change pupils' records: "Редагування особових справ учнів" (3) or
+-- administration, as the membership of um_tavn_pupil_edit keeps them.
+create or replace function pck_pupil.can_edit_pupils()
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select pg_catalog.pg_has_role(session_user, 'um_tavn_pupil_edit', 'MEMBER')
+$$;
+
+-- Every routine that writes a pupil's record asks this first.
+create or replace function pck_pupil.check_edit_right()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_pupil.can_edit_pupils() then
+    perform pck_error.raise_application_error(-20500,
+      'Немає права редагувати особові справи учнів ("Редагування особових справ учнів").');
+  end if;
+end;
+$$;
+
+-- 1 when the pupil's record is only to be looked at: the current state is a way of leaving
+-- the school, the pupil belongs to another school than the installation's, or the caller may
+-- not edit pupils' records; else 0. A pupil that does not exist gives 1. The list asks it for
+-- every row, so the server folds it into the list's own statement: no search_path of its own
+-- (every name is qualified instead) and no routine called per row.
+create or replace function pck_pupil.has_pupil_read_only_state(i_pupil_id varchar)
+returns integer
+language sql
+stable
+as $$
+  select case
+           when not pg_catalog.pg_has_role(session_user, 'um_tavn_pupil_edit', 'MEMBER') then 1
+           when not exists (
+             select from tavn.pupil p
+              where p.pupil_id = i_pupil_id
+                and p.school_id = (select s.setting_value::integer from tavn.setting s
+                                    where s.setting_id = 'SCHOOL_ID'
+                                      and s.setting_value operator(pg_catalog.~) '^-?[0-9]+$'))
+             then 1
+           when coalesce((select hps.pupil_state_id from tavn.hist_pupil_state hps
+                           where hps.pupil_id = i_pupil_id
+                             and hps.actual_from <= localtimestamp
+                           order by hps.actual_from desc
+                           limit 1), 0) in (2, 3, 4, 9, 10, 11, 12, 13, 16, 17) then 1
+           else 0
+         end
+$$;

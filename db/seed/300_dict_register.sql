@@ -46,6 +46,7 @@ values (0, 'Не акредитовано'), (1, 'І ступінь'), (2, 'І-�
        (11, 'ІІ-ІІІ ступені'), (12, 'ІІІ ступінь')
 on conflict do nothing;
 
+-- The cards read 0 as an urban-type settlement, 1 a city, 2 a village.
 insert into tavn.dict_place_type (place_type_id, place_type_name)
-values (1, 'Місто'), (2, 'Селище міського типу'), (3, 'Селище'), (4, 'Село')
+values (0, 'Селище міського типу'), (1, 'Місто'), (2, 'Село'), (3, 'Селище')
 on conflict do nothing;

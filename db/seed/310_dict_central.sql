@@ -2,7 +2,8 @@
 -- design names no content (positions, states, privileges …) the rows are the ones a
 -- Ukrainian school uses today (see docs/dictionaries.md).
 
-insert into tavn.dict_sex (sex_id, sex_name) values (1, 'чоловіча'), (2, 'жіноча')
+-- 1 male, 0 female: the cards, the name lists and the division by sex read the ids so.
+insert into tavn.dict_sex (sex_id, sex_name) values (1, 'чоловіча'), (0, 'жіноча')
 on conflict do nothing;
 
 -- Study years from 2015/2016 to 2035/2036: the key is the year the study year begins in.
@@ -146,10 +147,21 @@ values (0, 'Посаду не визначено', 'Не визначено'),
        (18, 'Прибиральник службових приміщень', 'Прибиральник'), (19, 'Сторож', 'Сторож')
 on conflict do nothing;
 
+-- The program reads the ids: 0 not yet known; a pupil studies in 1, 6, 7, 8, 14 and 15
+-- (15 external study, without a class); 5 and 18 finished basic and complete secondary
+-- education; the rest are ways of leaving the school.
 insert into tavn.dict_pupil_state (pupil_state_id, pupil_state_name)
-values (1, 'Навчається'), (2, 'Вибув в іншу школу'), (3, 'Вибув за межі України'),
-       (4, 'Відрахований'), (5, 'Випускник'), (6, 'Навчається за індивідуальною формою'),
-       (7, 'Навчається екстерном'), (8, 'Навчається дистанційно'), (9, 'Помер')
+values (0, 'невизначений'), (1, 'Навчається'), (2, 'Вибув в іншу школу'),
+       (3, 'Вибув за межі України'), (4, 'Відрахований'),
+       (5, 'Отримав базову середню освіту'), (6, 'Навчається за індивідуальною формою'),
+       (7, 'Навчається дистанційно'), (8, 'Навчається за сімейною формою'), (9, 'Помер'),
+       (10, 'Вибув до закладу професійної освіти'),
+       (11, 'Вибув у зв''язку зі зміною місця проживання'),
+       (12, 'Вибув до спеціального закладу освіти'), (13, 'Вибув за станом здоров''я'),
+       (14, 'Навчається за педагогічним патронажем'), (15, 'Навчається екстерном'),
+       (16, 'Вибув до закладу фахової передвищої освіти'),
+       (17, 'Вибув без повідомлення про подальше навчання'),
+       (18, 'Отримав повну загальну середню освіту')
 on conflict do nothing;
 
 insert into tavn.dict_educational_language (educational_language_id, educational_language_name)
@@ -164,8 +176,8 @@ values (1, 'Загальноосвітній'), (2, 'З поглибленим �
 on conflict do nothing;
 
 insert into tavn.dict_parent_type (parent_type_id, parent_type_name, sex_id)
-values (1, 'Мати', 2), (2, 'Батько', 1), (3, 'Опікун', 1), (4, 'Опікунка', 2),
-       (5, 'Бабуся', 2), (6, 'Дідусь', 1), (7, 'Мачуха', 2), (8, 'Вітчим', 1)
+values (1, 'Мати', 0), (2, 'Батько', 1), (3, 'Опікун', 1), (4, 'Опікунка', 0),
+       (5, 'Бабуся', 0), (6, 'Дідусь', 1), (7, 'Мачуха', 0), (8, 'Вітчим', 1)
 on conflict do nothing;
 
 insert into tavn.dict_study_class_profile (study_class_profile_id, study_class_profile_name)

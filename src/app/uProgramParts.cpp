@@ -12,6 +12,7 @@
 #include "libReportDOA.h"
 #include "uDictionaryParts.h"
 #include "uOpeners.h"
+#include "uPupilParts.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
 #include "uStaffParts.h"
@@ -33,6 +34,7 @@ void RegisterProgramParts() {
   reports::RegisterReportMenu();
   shell::RegisterDictionaryParts();
   school::RegisterSchoolParts();
+  pupils::RegisterPupilParts();
   staff::RegisterStaffParts();
   shell::RegisterUserAdminParts();
   shell::RegisterOpener(QStringLiteral("PreferenceTavnExecute"),

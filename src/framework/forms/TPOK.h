@@ -71,6 +71,9 @@ class TfrmTemplatePBOk : public TfrmAnyForm {
   // that change nothing (6, 7, 11); leaving the mode gives them back the state they had.
   void SetButtonsKind(int kind);
   void SetSubCaption(const QString& value);
+  // The name of the kind of object the window edits ("Анкета учня"), for its messages.
+  void SetObjectName(const QString& value) { editedObjectName_ = value; }
+  QString GetObjectName() const { return editedObjectName_; }
 
   virtual void SetViewOnly(bool value);
   virtual void MarkRequiredColumns();
@@ -125,6 +128,7 @@ class TfrmTemplatePBOk : public TfrmAnyForm {
   QList<HiddenButton> hiddenByViewOnly_;
   QString baseCaption_;
   QString subCaption_;
+  QString editedObjectName_;
 };
 
 } // namespace forms

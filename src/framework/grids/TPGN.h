@@ -48,6 +48,8 @@ class TfrmTemplGN : public TfrmTemplateEditor {
   // The grid's dataset, and the same as the program's dataset when it is one.
   ora::TOracleDataSet* MainDataSet() const { return dbgMain_->DataSet(); }
   ora::TOracleDataSetEx* MainDataSetEx() const;
+  // True when the grid shows a dataset that is open.
+  bool IsMainDataSetActive() const { return MainDataSet() && MainDataSet()->Active(); }
 
   // ---- operations ------------------------------------------------------------------------------
   // A picker with a current row closes with OK.

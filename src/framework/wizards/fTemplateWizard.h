@@ -56,6 +56,9 @@ class TfrmTemplateWizard : public forms::TfrmTemplatePBOk {
 
   bool UseResultPage() const { return useResultPage_; }
   void SetUseResultPage(bool value);
+  // The name the wizards' callers use: whether the wizard goes on to its result page after
+  // the finish page.
+  void SetShowResultPage(bool value) { SetUseResultPage(value); }
   // Set by FinishWizard when the operation succeeded.
   bool IsFinished = false;
   // The session whose open transaction a failed operation rolls back (the program's own when
