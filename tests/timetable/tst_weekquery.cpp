@@ -208,7 +208,7 @@ class TestWeekQuery : public QObject {
     QVERIFY2(sql.contains(last), qPrintable(sql));
     QVERIFY(!sql.contains("SAT"));
     QCOMPARE(sql.count(" left join ( select " + main + ", in_year, "), 5);
-    for (const QString& code : {"MON", "TUE", "WEN", "THU", "FRI"})
+    for (const QString code : {"MON", "TUE", "WEN", "THU", "FRI"})
       QVERIFY2(sql.contains(" in_year) " + code + "  on all_main." + main + "=" + code + "." +
                             main + " "),
                qPrintable(code));
