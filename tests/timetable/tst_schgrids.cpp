@@ -123,7 +123,7 @@ struct Footer {
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     // An active window gives its first item the focus once, before the test clicks.
     grid.activateWindow();
-    QTest::qWaitForWindowActive(&grid);
+    static_cast<void>(QTest::qWaitForWindowActive(&grid));
   }
   QImage image() { return grid.viewport()->grab().toImage(); }
   void click(int row, int column) {
