@@ -19,10 +19,17 @@ class RateReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       const auto it = run.counters.find(counter_);
-      if (it != run.counters.end()) rate_[run.benchmark_name()] = it->second.value;
+      if (it == run.counters.end()) continue;
+      // With repetitions the median of them stands for the benchmark.
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "median") median_[run.run_name.str()] = it->second.value;
+      } else {
+        rate_[run.benchmark_name()] = it->second.value;
+      }
     }
   }
   double rate(const std::string& name) const {
+    if (const auto m = median_.find(name); m != median_.end()) return m->second;
     const auto it = rate_.find(name);
     return it == rate_.end() ? 0 : it->second;
   }
@@ -30,6 +37,7 @@ class RateReporter : public benchmark::ConsoleReporter {
  private:
   std::string counter_;
   std::map<std::string, double> rate_;
+  std::map<std::string, double> median_;
 };
 
 } // namespace tavn::crypto::bench

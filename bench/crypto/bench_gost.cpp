@@ -1,5 +1,6 @@
 // Throughput of our GOST primitives and of OpenSSL's GOST engine on the same data, in one run,
-// with the ratio ours / engine per operation (above 1: we are faster).
+// with the ratio ours / engine per operation (above 1: we are faster): medians of five
+// repetitions interleaved at random.
 //
 //   build/bin/bench_gost [Google Benchmark options]
 //
@@ -59,7 +60,18 @@ void oursFeedback(benchmark::State& state, std::size_t n) {
   finish(state, n);
 }
 
+// Simple replacement as its callers run it: the blocks handed over together.
 void oursBlocks(benchmark::State& state, std::size_t n) {
+  Bytes buf = data(n);
+  for (auto _ : state) {
+    GostEncryptBlocks(buf.data(), n / 8, kKey, kGost28147CryptoProASBox);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  finish(state, n);
+}
+
+// One block per call, the chain of 32 rounds of each block alone.
+void oursBlockByBlock(benchmark::State& state, std::size_t n) {
   Bytes buf = data(n);
   for (auto _ : state) {
     for (std::size_t at = 0; at < n; at += 8) {
@@ -128,7 +140,16 @@ struct Pair {
 } // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // Each operation five times, ours and the engine's interleaved at random, so that a change in
+  // the shared machine's load falls on both alike; the table takes the medians. A flag given on
+  // the command line comes later and wins.
+  std::vector<char*> args(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=5";
+  char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, {repetitions, interleave});
+  int count = int(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   if (!test::GostEngine::instance().available()) {
     std::fprintf(stderr, "%s\n", test::GostEngine::instance().error().c_str());
     return 1;
@@ -141,6 +162,8 @@ int main(int argc, char** argv) {
       {"feedback decryption 64 KiB", [](auto& s) { oursFeedback(s, kLong); },
        [](auto& s) { engineCipher(s, "gost89", false, kLong); }},
       {"single blocks 64 KiB (engine: CBC)", [](auto& s) { oursBlocks(s, kLong); },
+       [](auto& s) { engineCipher(s, "gost89-cbc", true, kLong); }},
+      {"block by block 64 KiB (engine: CBC)", [](auto& s) { oursBlockByBlock(s, kLong); },
        [](auto& s) { engineCipher(s, "gost89-cbc", true, kLong); }},
       {"imitation insert 64 KiB", [](auto& s) { oursMac(s, kLong); },
        [](auto& s) { engineMac(s, kLong); }},

@@ -1,6 +1,7 @@
 // Opening a dataset of 100 000 rows of a pupil-like table against reading the same select
 // through libpq alone, and how soon a grid's model has its first rows when the rows arrive
-// in pieces. A timed tool: it prints the medians of several runs and their ratios.
+// in pieces. A timed tool: it prints the medians of seven runs, interleaved with libpq's, and
+// their ratios.
 //
 // It needs a database it may create a table in: TAVN_BENCH_DATABASE is a connection string,
 // e.g. after `scripts/testdb start /tmp/bench 55432`:
@@ -54,16 +55,22 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double timeRuns(const std::function<void()>& run) {
-  std::vector<double> ms;
-  run(); // warm the caches and the server's plan
+// The runs of the measures interleaved (first, second, ..., first, second, ...), so that a
+// change in the shared machine's load falls on all of them alike; the median of each.
+std::vector<double> interleavedRuns(const std::vector<std::function<void()>>& runs) {
+  std::vector<std::vector<double>> ms(runs.size());
+  for (const auto& run : runs) run(); // warm the caches and the server's plan
   for (int i = 0; i < kRuns; ++i) {
-    QElapsedTimer t;
-    t.start();
-    run();
-    ms.push_back(t.nsecsElapsed() / 1e6);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+      QElapsedTimer t;
+      t.start();
+      runs[k]();
+      ms[k].push_back(t.nsecsElapsed() / 1e6);
+    }
   }
-  return median(ms);
+  std::vector<double> medians;
+  for (const auto& m : ms) medians.push_back(median(m));
+  return medians;
 }
 
 } // namespace
@@ -91,44 +98,46 @@ int main(int argc, char** argv) {
   session.LogonDatabase = QString::fromUtf8(conninfo);
   session.LogOn();
 
-  // libpq alone: the rows of the select in the client.
-  int rawRows = 0;
-  const double rawOpen = timeRuns([&] {
-    PGresult* r = PQexecParams(raw, kSelect, 0, nullptr, nullptr, nullptr, nullptr, 0);
-    rawRows = PQntuples(r);
-    PQclear(r);
-  });
-  // libpq alone, every value read and converted as a program would.
-  const double rawWalk = timeRuns([&] {
-    PGresult* r = PQexecParams(raw, kSelect, 0, nullptr, nullptr, nullptr, nullptr, 0);
-    long long sum = 0;
-    for (int row = 0; row < PQntuples(r); ++row)
-      for (int col = 0; col < PQnfields(r); ++col) {
-        const char* v = PQgetvalue(r, row, col);
-        sum += std::strtoll(v, nullptr, 10) + (PQgetisnull(r, row, col) ? 0 : 1);
-      }
-    PQclear(r);
-    if (sum == 42) std::printf(" ");
-  });
-
   ora::TOracleDataSet ds;
   ds.Session = &session;
   ds.SQL = {QString::fromUtf8(kSelect)};
-  int dsRows = 0;
-  const double dsOpen = timeRuns([&] {
-    ds.Close();
-    ds.Open();
-    dsRows = ds.RecordCountRead();
+  int rawRows = 0, dsRows = 0;
+  const std::vector<double> medians = interleavedRuns({
+      // libpq alone: the rows of the select in the client.
+      [&] {
+        PGresult* r = PQexecParams(raw, kSelect, 0, nullptr, nullptr, nullptr, nullptr, 0);
+        rawRows = PQntuples(r);
+        PQclear(r);
+      },
+      // libpq alone, every value read and converted as a program would.
+      [&] {
+        PGresult* r = PQexecParams(raw, kSelect, 0, nullptr, nullptr, nullptr, nullptr, 0);
+        long long sum = 0;
+        for (int row = 0; row < PQntuples(r); ++row)
+          for (int col = 0; col < PQnfields(r); ++col) {
+            const char* v = PQgetvalue(r, row, col);
+            sum += std::strtoll(v, nullptr, 10) + (PQgetisnull(r, row, col) ? 0 : 1);
+          }
+        PQclear(r);
+        if (sum == 42) std::printf(" ");
+      },
+      [&] {
+        ds.Close();
+        ds.Open();
+        dsRows = ds.RecordCountRead();
+      },
+      [&] {
+        ds.Close();
+        ds.Open();
+        int count = 0;
+        for (int row = 0; row < ds.RecordCountRead(); ++row)
+          for (int col = 0; col < ds.FieldCount(); ++col)
+            count += ds.RecordValue(row, col).isNull() ? 0 : 1;
+        if (count == 42) std::printf(" ");
+      },
   });
-  const double dsWalk = timeRuns([&] {
-    ds.Close();
-    ds.Open();
-    int count = 0;
-    for (int row = 0; row < ds.RecordCountRead(); ++row)
-      for (int col = 0; col < ds.FieldCount(); ++col)
-        count += ds.RecordValue(row, col).isNull() ? 0 : 1;
-    if (count == 42) std::printf(" ");
-  });
+  const double rawOpen = medians[0], rawWalk = medians[1], dsOpen = medians[2],
+               dsWalk = medians[3];
 
   // Rows in pieces under a grid's model: the first rows, then all of them.
   ora::TOracleDataSet pieces;

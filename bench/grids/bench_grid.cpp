@@ -1,6 +1,7 @@
 // How soon a list window's grid shows a list of 100 000 pupils, and how soon it shows the end
 // of the list after Ctrl+End, beside libpq alone reading the same rows. A timed tool: it prints
-// the medians of several runs. The grid is drawn for real, on the headless platform.
+// the medians of seven runs, each run of the grid followed by one of libpq. The grid is drawn
+// for real, on the headless platform.
 //
 // It needs a database it may create a table in: TAVN_BENCH_DATABASE is a connection string,
 // e.g. after `scripts/testdb start /tmp/bench 55432`:
@@ -103,14 +104,6 @@ int main(int argc, char** argv) {
     const QByteArray text = QByteArray(kList).replace(":order_by", order);
     std::vector<double> rawMs;
     int rawRows = 0;
-    for (int i = 0; i <= kRuns; ++i) {
-      QElapsedTimer timer;
-      timer.start();
-      PGresult* r = PQexecParams(raw, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-      rawRows = PQntuples(r);
-      PQclear(r);
-      if (i > 0) rawMs.push_back(ms(timer)); // the first run warms the server's caches
-    }
 
     ora::TOracleDataSet ds;
     ds.Session = &session;
@@ -145,10 +138,19 @@ int main(int argc, char** argv) {
       grid.viewport()->repaint();
       const double last = ms(timer);
       lastRow = ds.RecNo();
-      if (i == 0) continue;
+      const double jumped = ms(jump);
+      // libpq after each run of the grid, so that a change in the shared machine's load falls
+      // on both alike.
+      QElapsedTimer rawTimer;
+      rawTimer.start();
+      PGresult* r = PQexecParams(raw, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+      rawRows = PQntuples(r);
+      PQclear(r);
+      if (i == 0) continue; // the first runs warm the caches
+      rawMs.push_back(ms(rawTimer));
       firstMs.push_back(first);
       endMs.push_back(last);
-      jumpMs.push_back(ms(jump));
+      jumpMs.push_back(jumped);
     }
 
     std::printf("%s: rows libpq %d, grid %d (first shown with %d, current after Ctrl+End %d)\n",

@@ -1,8 +1,9 @@
 // How soon the class list of a district-sized database (2 000 classes over 10 study years)
 // shows its rows: opened on the whole tree, and after the user chose one study year in it,
 // each beside libpq alone running the same statement. A timed tool: it prints the medians of
-// several runs and their ratios. The window is drawn for real, on the headless platform; the
-// 500 ms pause of the list window is left out (the measure starts when it ends).
+// seven runs (fourteen for a year), each run of the window followed by one of libpq, and their
+// ratios. The window is drawn for real, on the headless platform; the 500 ms pause of the list
+// window is left out (the measure starts when it ends).
 //
 // It needs a database loaded with db/ that it may add classes to (they are removed at the
 // end): TAVN_BENCH_DATABASE is a connection string of its owner, e.g. after
@@ -114,6 +115,9 @@ int main(int argc, char** argv) {
     std::printf("cannot connect: %s\n", PQerrorMessage(raw));
     return 1;
   }
+  // A database copied from the template does not take the template's search path (the
+  // program's session sets its own at logon): without it libpq found no tables.
+  PQclear(PQexec(raw, "set search_path = tavn, oracle, public"));
   PGresult* made = PQexec(raw, kMake);
   if (PQresultStatus(made) != PGRES_COMMAND_OK) {
     std::printf("cannot make the classes: %s\n", PQresultErrorMessage(made));
@@ -138,9 +142,12 @@ int main(int argc, char** argv) {
   main->Preference()->LoadSettings();
 
   // ---- opened: a new window, its tree read and the whole list shown ------------------------
+  // Each run of the window is followed by libpq running the list's own statement, so that a
+  // change in the shared machine's load falls on both alike.
   std::unique_ptr<school::TfrmDepartmentTree> form;
-  std::vector<double> openMs;
-  int openRows = 0;
+  QByteArray allSql, yearSql;
+  std::vector<double> openMs, rawAllMs;
+  int openRows = 0, rawAll = 0;
   for (int i = 0; i <= kRuns; ++i) {
     form.reset();
     QElapsedTimer timer;
@@ -151,7 +158,19 @@ int main(int argc, char** argv) {
     waitActive(*form);
     form->ftFilterTree()->setCurrentItem(form->ftFilterTree()->topLevelItem(0));
     openRows = showNode(*form);
-    if (i > 0) openMs.push_back(ms(timer));
+    const double open = ms(timer);
+    if (i == 0) {
+      QString base = form->odsList()->SQL.first();
+      base.replace(":study_year_filter", "null");
+      allSql = (base + " order by dpt.department_name").toUtf8();
+      yearSql =
+          (base + " where dpt.study_year_id = $1::integer order by dpt.department_name").toUtf8();
+    }
+    timer.restart();
+    rawAll = rawRows(raw, allSql, nullptr);
+    if (i == 0) continue; // the first runs warm the caches
+    openMs.push_back(open);
+    rawAllMs.push_back(ms(timer));
   }
   tree::TisTree* tree = form->ftFilterTree();
 
@@ -166,8 +185,10 @@ int main(int argc, char** argv) {
     std::printf("the class tree shows %d study years\n", years->childCount());
     return 1;
   }
-  std::vector<double> yearMs;
-  int yearRows = 0;
+  std::vector<double> yearMs, rawYearMs;
+  int yearRows = 0, rawYear = 0;
+  const QByteArray yearIds[] = {QByteArray::number(kFirstYear + 9),
+                                QByteArray::number(kFirstYear + 8)};
   for (int i = 0; i <= 2 * kRuns; ++i) {
     // Two years in turn, so that no run finds the same rows ready.
     QTreeWidgetItem* year = years->child(years->childCount() - 1 - i % 2);
@@ -175,30 +196,14 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     yearRows = showNode(*form);
-    if (i > 0) yearMs.push_back(ms(timer));
-  }
-
-  // ---- libpq: the list's own statement -----------------------------------------------------
-  QString base = form->odsList()->SQL.first();
-  base.replace(":study_year_filter", "null");
-  const QByteArray allSql = (base + " order by dpt.department_name").toUtf8();
-  const QByteArray yearSql =
-      (base + " where dpt.study_year_id = $1::integer order by dpt.department_name").toUtf8();
-  std::vector<double> rawAllMs, rawYearMs;
-  int rawAll = 0, rawYear = 0;
-  const QByteArray yearIds[] = {QByteArray::number(kFirstYear + 9),
-                                QByteArray::number(kFirstYear + 8)};
-  for (int i = 0; i <= 2 * kRuns; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    rawAll = rawRows(raw, allSql, nullptr);
-    const double all = ms(timer);
+    const double node = ms(timer);
     timer.restart();
     rawYear = rawRows(raw, yearSql, yearIds[i % 2].constData());
     if (i == 0) continue;
-    rawAllMs.push_back(all);
+    yearMs.push_back(node);
     rawYearMs.push_back(ms(timer));
   }
+
   form.reset();
   dmMain->ossnMain->LogOff();
   QCoreApplication::removePostedEvents(main.get());

@@ -192,18 +192,14 @@ void TCryptographerDSTU::EncryptKeyECB(SessionKey& data, const SessionKey& kek,
                                        std::uint16_t version) {
   GostSBoxRows sbox{};
   if (!GetSBox(version, sbox)) throw ESecurityException(kPrimitiveError);
-  for (std::size_t i = 0; i < data.size(); i += 8) {
-    GostEncryptBlock(std::span<std::uint8_t, 8>(data.data() + i, 8), kek, sbox);
-  }
+  GostEncryptBlocks(data.data(), data.size() / 8, kek, sbox);
 }
 
 void TCryptographerDSTU::DecryptKeyECB(SessionKey& data, const SessionKey& kek,
                                        std::uint16_t version) {
   GostSBoxRows sbox{};
   if (!GetSBox(version, sbox)) throw ESecurityException(kPrimitiveError);
-  for (std::size_t i = 0; i < data.size(); i += 8) {
-    GostDecryptBlock(std::span<std::uint8_t, 8>(data.data() + i, 8), kek, sbox);
-  }
+  GostDecryptBlocks(data.data(), data.size() / 8, kek, sbox);
 }
 
 void TCryptographerDSTU::DecryptCFB(std::span<std::uint8_t> data, const SessionKey& key,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 #include "uCryptoResult.h"
 
@@ -100,6 +101,57 @@ void GostDecryptBlock(GostBlockRef block, GostKeyRef key, GostSBoxRef sbox) {
   Halves h = loadBlock(block.data());
   cipher.decrypt(h.n1, h.n2);
   storeBlock(block.data(), h);
+}
+
+namespace {
+
+// Blocks of simple replacement taken at once: more than the gamma's four, since nothing links
+// them and eight chains of rounds keep the processor's lookup units busier.
+constexpr std::size_t kBlockLanes = 8;
+
+template <bool Encrypt>
+void replaceBlocks(std::uint8_t* blocks, std::size_t count, GostKeyRef key, GostSBoxRef sbox) {
+  if (count == 0) return;
+  const Gost28147 cipher(GostKeyFromBytes(key), CachedGostSubstitution(sbox));
+  auto run = [&cipher](auto lanes, std::uint8_t* at) {
+    constexpr std::size_t N = decltype(lanes)::value;
+    std::uint32_t n1[N], n2[N];
+    for (std::size_t i = 0; i < N; ++i) {
+      const Halves h = loadBlock(at + 8 * i);
+      n1[i] = h.n1;
+      n2[i] = h.n2;
+    }
+    if constexpr (Encrypt)
+      cipher.template encrypt<N>(n1, n2);
+    else
+      cipher.template decrypt<N>(n1, n2);
+    for (std::size_t i = 0; i < N; ++i) storeBlock(at + 8 * i, {n1[i], n2[i]});
+  };
+  for (; count >= kBlockLanes; count -= kBlockLanes, blocks += 8 * kBlockLanes)
+    run(std::integral_constant<std::size_t, kBlockLanes>{}, blocks);
+  if (count >= 4) {
+    run(std::integral_constant<std::size_t, 4>{}, blocks);
+    count -= 4;
+    blocks += 32;
+  }
+  if (count >= 2) {
+    run(std::integral_constant<std::size_t, 2>{}, blocks);
+    count -= 2;
+    blocks += 16;
+  }
+  if (count == 1) run(std::integral_constant<std::size_t, 1>{}, blocks);
+}
+
+} // namespace
+
+void GostEncryptBlocks(std::uint8_t* blocks, std::size_t count, GostKeyRef key,
+                       GostSBoxRef sbox) {
+  replaceBlocks<true>(blocks, count, key, sbox);
+}
+
+void GostDecryptBlocks(std::uint8_t* blocks, std::size_t count, GostKeyRef key,
+                       GostSBoxRef sbox) {
+  replaceBlocks<false>(blocks, count, key, sbox);
 }
 
 void GostMacRounds(GostBlockRef block, GostKeyRef key, GostSBoxRef sbox) {

@@ -96,8 +96,10 @@ class Gost28147 {
     run<32, N>(gost_detail::kEncryptOrder, n1, n2, true);
   }
   // 32 rounds: K0..K7 once, then K7..K0 three times.
-  void decrypt(std::uint32_t& n1, std::uint32_t& n2) const {
-    run<32, 1>(gost_detail::kDecryptOrder, &n1, &n2, true);
+  void decrypt(std::uint32_t& n1, std::uint32_t& n2) const { decrypt<1>(&n1, &n2); }
+  template <std::size_t N>
+  void decrypt(std::uint32_t* n1, std::uint32_t* n2) const {
+    run<32, N>(gost_detail::kDecryptOrder, n1, n2, true);
   }
   // The 16 rounds of the imitation insert (K0..K7 twice), each followed by the exchange.
   void macRounds(std::uint32_t& n1, std::uint32_t& n2) const {
@@ -135,6 +137,11 @@ class Gost28147 {
 void GostEncryptBlock(GostBlockRef block, GostKeyRef key, GostSBoxRef sbox);
 std::uint8_t GostEncryptBlockCode(GostBlockRef block, GostKeyRef key, GostSBoxRef sbox);
 void GostDecryptBlock(GostBlockRef block, GostKeyRef key, GostSBoxRef sbox);
+// Simple replacement of count consecutive blocks (8 * count bytes) in place, the same as one
+// call per block. Use these where blocks come in numbers: independent blocks run side by side,
+// while one block is a chain of 32 dependent rounds.
+void GostEncryptBlocks(std::uint8_t* blocks, std::size_t count, GostKeyRef key, GostSBoxRef sbox);
+void GostDecryptBlocks(std::uint8_t* blocks, std::size_t count, GostKeyRef key, GostSBoxRef sbox);
 // The 16 rounds of the imitation insert on one block in place.
 void GostMacRounds(GostBlockRef block, GostKeyRef key, GostSBoxRef sbox);
 

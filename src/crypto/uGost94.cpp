@@ -77,14 +77,33 @@ bool ecb(Direction direction, std::size_t count, const std::uint8_t* in, std::ui
   if (!SetKeyAndSBox(keyText, tableText, key, table)) return false;
   const Gost28147 cipher(key, CachedGostSubstitution(table));
   SecureWipe(key);
-  for (std::size_t i = count; i-- > 0;) {
-    Block b = load(in + 8 * i);
-    if (direction == Direction::encrypt) {
-      cipher.encrypt(b.n1, b.n2);
-    } else {
-      cipher.decrypt(b.n1, b.n2);
+  // From the last block to the first, a group at a time, each group read whole before it is
+  // written: an output that starts at or after the input is never overwritten before it is read.
+  // The blocks of a group are independent, so their rounds run side by side.
+  constexpr std::size_t kLanes = 8;
+  std::uint32_t n1[kLanes], n2[kLanes];
+  while (count > 0) {
+    const std::size_t lanes = std::min(count, kLanes);
+    count -= lanes;
+    for (std::size_t i = 0; i < lanes; ++i) {
+      const Block b = load(in + 8 * (count + i));
+      n1[i] = b.n1;
+      n2[i] = b.n2;
     }
-    store(out + 8 * i, b);
+    if (lanes == kLanes) {
+      if (direction == Direction::encrypt)
+        cipher.encrypt<kLanes>(n1, n2);
+      else
+        cipher.decrypt<kLanes>(n1, n2);
+    } else {
+      for (std::size_t i = 0; i < lanes; ++i) {
+        if (direction == Direction::encrypt)
+          cipher.encrypt(n1[i], n2[i]);
+        else
+          cipher.decrypt(n1[i], n2[i]);
+      }
+    }
+    for (std::size_t i = 0; i < lanes; ++i) store(out + 8 * (count + i), {n1[i], n2[i]});
   }
   return true;
 }

@@ -67,6 +67,9 @@ TEventMessager::TEventMessager(ora::TOracleSession* session, QObject* parent)
             // What this workstation sent comes back to it: it knows already.
             if (senderPid != channel_->BackendPid()) ReceiveMessage(payload.trimmed());
           });
+  // A coarse timer may fire up to 5 % early, and a notice would then be handed on before its
+  // quiet period is over.
+  timer_.setTimerType(Qt::PreciseTimer);
   timer_.setInterval(kQuietPeriodMs);
   connect(&timer_, &QTimer::timeout, this, [this] { timerTick(); });
 }

@@ -95,6 +95,40 @@ TEST(GostCipher, ecbVectorsEncryptAndDecrypt) {
   }
 }
 
+// The blocks at once give what block after block gives: the engine's vectors of every length
+// (0 to 128 blocks) as whole texts, and every count from 1 to 19 blocks of one buffer, so that
+// each grouping of the blocks (eight, four, two, one) and each tail is taken.
+TEST(GostCipher, manyBlocksAtOnceEqualOneByOne) {
+  const VectorTable t("ecb.tsv");
+  ASSERT_GT(t.size(), 0u);
+  for (std::size_t r = 0; r < t.size(); ++r) {
+    SCOPED_TRACE("ecb row " + t.at(r, "id"));
+    const GostSBoxRows& sbox = sboxOf(t.at(r, "paramset"));
+    const Key key = keyOf(t, r);
+    const Bytes plain = ReversedGroups(t.bytes(r, "plaintext"));
+    const Bytes cipher = ReversedGroups(t.bytes(r, "ciphertext"));
+    Bytes data = plain;
+    GostEncryptBlocks(data.data(), data.size() / 8, key, sbox);
+    EXPECT_EQ(ToHex(data), ToHex(cipher));
+    GostDecryptBlocks(data.data(), data.size() / 8, key, sbox);
+    EXPECT_EQ(ToHex(data), ToHex(plain));
+  }
+  Key key{};
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] = std::uint8_t(7 * i + 3);
+  Bytes buffer(8 * 19);
+  for (std::size_t i = 0; i < buffer.size(); ++i) buffer[i] = std::uint8_t(i * 131 + 17);
+  for (std::size_t count = 1; count <= 19; ++count) {
+    SCOPED_TRACE(std::to_string(count) + " blocks");
+    const Bytes plain(buffer.begin(), buffer.begin() + std::ptrdiff_t(8 * count));
+    const Bytes oneByOne = ecbEncrypt(plain, key, kGost28147CryptoProASBox);
+    Bytes atOnce = plain;
+    GostEncryptBlocks(atOnce.data(), count, key, kGost28147CryptoProASBox);
+    EXPECT_EQ(ToHex(atOnce), ToHex(oneByOne));
+    GostDecryptBlocks(atOnce.data(), count, key, kGost28147CryptoProASBox);
+    EXPECT_EQ(ToHex(atOnce), ToHex(plain));
+  }
+}
+
 // The encryptions inside the steps of the worked hash examples: the published key and block
 // values as numbers (K7..K0, N2N1) are exactly our byte order.
 TEST(GostCipher, hashStepEncryptionsOfTheWorkedExamples) {

@@ -113,6 +113,28 @@ class TestEventMessager : public QObject {
     QCOMPARE(other.received.last(), QString("TD#FLOOR_EDITOR#DR"));
   }
 
+  // A notice is handed on no sooner than its quiet period after it came, whatever the period:
+  // never early, as a coarse timer may be by a twentieth.
+  void noticeWaitsOutTheWholeQuietPeriod_data() {
+    QTest::addColumn<int>("periodMs");
+    QTest::newRow("137 ms") << 137;
+    QTest::newRow("400 ms") << 400;
+    QTest::newRow("the default") << int(TEventMessager::kQuietPeriodMs);
+  }
+  void noticeWaitsOutTheWholeQuietPeriod() {
+    QFETCH(int, periodMs);
+    Workstation station(user_);
+    station.messenger->SetQuietPeriod(periodMs);
+    for (int i = 0; i < 3; ++i) {
+      QElapsedTimer clock;
+      clock.start();
+      station.messenger->ReceiveMessage(QString("TD#CABINET_%1#DR").arg(i));
+      QTRY_COMPARE_WITH_TIMEOUT(station.received.size(), i + 1, 5000);
+      QVERIFY2(clock.elapsed() >= periodMs,
+               qPrintable(QString("%1 ms of %2").arg(clock.elapsed()).arg(periodMs)));
+    }
+  }
+
   // Three equal notices within a second are dispatched once, after the last; different ones in
   // the order they arrived.
   void equalNoticesAreDispatchedOnce() {

@@ -21,6 +21,21 @@ void TDataSetModel::SetDataSet(TOracleDataSet* dataSet) {
     connect(dataSet_, &TOracleDataSet::RowsFetched, this, [this](int first, int last) {
       rows_ += last - first + 1;
       endInsertRows();
+      if (!sumsActive_ || FooterRowCount <= 0) return;
+      // The piece follows the rows the totals stand for with nothing changed between: add it;
+      // otherwise start again from the first row.
+      const quint64 now = dataSet_->ChangeCount();
+      if (runningChangeCount_ + 1 != now || runningRows_ != first) {
+        running_.clear();
+        first = 0;
+      }
+      if (!addToRunningTotals(first, last)) {
+        // A cell that totals another field than before: it has missed the earlier rows.
+        running_.clear();
+        addToRunningTotals(0, last);
+      }
+      runningRows_ = last + 1;
+      runningChangeCount_ = now;
     });
     // Totals of a list read piece by piece are shown once its last rows are in.
     connect(dataSet_, &TOracleDataSet::FetchFinished, this, [this] {
@@ -59,6 +74,7 @@ void TDataSetModel::reset() {
   rebuildColumns();
   footers_.clear();
   footerChangeCount_ = ~quint64(0);
+  dropRunningTotals();
   endResetModel();
 }
 
@@ -101,12 +117,14 @@ void TDataSetModel::SetColumns(const QList<GridColumn>& columns) {
     if (columns_[i].sortMarker != SortMarker::None) sortOrder_ << i;
   rebuildColumns();
   footers_.clear();
+  dropRunningTotals();
   endResetModel();
 }
 
 void TDataSetModel::ColumnsChanged() {
   footers_.clear();
   footerChangeCount_ = ~quint64(0);
+  dropRunningTotals();
   if (!columns_.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
   if (rows_ > 0 && !columns_.isEmpty())
     emit dataChanged(index(0, 0), index(rows_ - 1, int(columns_.size()) - 1));
@@ -115,6 +133,7 @@ void TDataSetModel::ColumnsChanged() {
 void TDataSetModel::FootersChanged() {
   footers_.clear();
   footerChangeCount_ = ~quint64(0);
+  dropRunningTotals();
   if (!columns_.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
 }
 
@@ -146,6 +165,7 @@ void TDataSetModel::SetSumsActive(bool active) {
   if (sumsActive_ == active) return;
   sumsActive_ = active;
   footers_.clear();
+  dropRunningTotals();
   if (!columns_.isEmpty()) emit headerDataChanged(Qt::Horizontal, 0, int(columns_.size()) - 1);
 }
 
@@ -185,7 +205,15 @@ QVariant TDataSetModel::FooterValue(int column, int row) const {
   const TField* field = c.field.isEmpty() ? fields_.value(column) : dataSet_->FindField(c.field);
   QVariant value;
   const int count = dataSet_->RecordCountRead();
-  if (c.kind == FooterKind::Count) {
+  const auto running = running_.constFind(key);
+  if (running != running_.constEnd() && runningChangeCount_ == dataSet_->ChangeCount() &&
+      runningRows_ == count && running->kind == c.kind && field &&
+      running->fieldIndex == field->Index()) {
+    if (c.kind == FooterKind::Sum)
+      value = running->sum;
+    else if (running->values > 0)
+      value = running->sum / running->values;
+  } else if (c.kind == FooterKind::Count) {
     value = count;
   } else if (field && c.kind == FooterKind::FieldValue) {
     value = dataSet_->CurrentIndex() >= 0
@@ -207,6 +235,34 @@ QVariant TDataSetModel::FooterValue(int column, int row) const {
   }
   footers_.insert(key, value);
   return value;
+}
+
+const TField* TDataSetModel::totalledField(const GridFooter& cell, int column) const {
+  if (cell.kind != FooterKind::Sum && cell.kind != FooterKind::Average) return nullptr;
+  return cell.field.isEmpty() ? fields_.value(column) : dataSet_->FindField(cell.field);
+}
+
+bool TDataSetModel::addToRunningTotals(int first, int last) {
+  for (int column = 0; column < columns_.size(); ++column) {
+    for (int row = 0; row < FooterRowCount; ++row) {
+      const GridFooter cell = columns_[column].FooterCell(row);
+      const TField* field = totalledField(cell, column);
+      if (!field) continue;
+      RunningTotal& total = running_[(qint64(row) << 32) | qint64(column)];
+      if (total.kind != cell.kind || total.fieldIndex != field->Index()) {
+        if (first > 0) return false;
+        total = RunningTotal{cell.kind, field->Index(), 0, 0};
+      }
+      // The same additions in the same order as a pass over every row: the same figure.
+      for (int r = first; r <= last; ++r) {
+        const QVariant v = dataSet_->RecordValue(r, field->Index());
+        if (v.isNull()) continue;
+        total.sum += v.toDouble();
+        ++total.values;
+      }
+    }
+  }
+  return true;
 }
 
 QString TDataSetModel::FooterText(int column, int row) const {

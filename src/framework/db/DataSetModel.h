@@ -157,6 +157,12 @@ class TDataSetModel : public QAbstractTableModel {
   void rebuildColumns();
   QString display(const GridColumn& column, const TField* field, const QVariant& value) const;
   QVariant choices(const GridColumn& column, const TField* field) const;
+  // The field a Sum or Average footer cell totals; null for other cells.
+  const TField* totalledField(const GridFooter& cell, int column) const;
+  // Adds rows first..last to the running totals (the cells that total a field); false, and
+  // nothing sure added, when first is not 0 and a cell has no total of its field yet.
+  bool addToRunningTotals(int first, int last);
+  void dropRunningTotals() { runningChangeCount_ = ~quint64(0); }
 
   QPointer<TOracleDataSet> dataSet_;
   QList<GridColumn> columns_;
@@ -167,6 +173,18 @@ class TDataSetModel : public QAbstractTableModel {
   bool sumsActive_ = true;
   mutable quint64 footerChangeCount_ = ~quint64(0);
   mutable QHash<qint64, QVariant> footers_; // (row << 32 | column) -> value
+  // Sums and averages of a list read piece by piece, added up as each piece arrives (while the
+  // server makes the next one) instead of in one pass over every row when the last has come.
+  // They stand for the rows 0..runningRows_-1 as of the dataset's change runningChangeCount_.
+  struct RunningTotal {
+    FooterKind kind = FooterKind::None;
+    int fieldIndex = -1;
+    double sum = 0;
+    int values = 0;
+  };
+  QHash<qint64, RunningTotal> running_;
+  quint64 runningChangeCount_ = ~quint64(0);
+  int runningRows_ = 0;
   QString lastError_;
   std::exception_ptr lastFailure_;
 };

@@ -727,7 +727,12 @@ void TOracleSession::LogOn() {
   PQsetnonblocking(d->conn, 1);
   PQsetNoticeReceiver(d->conn, noticeToLog, nullptr);
   d->everLoggedOn = true;
+  TakeLocalTimeZone();
   try {
+    // A list read through a cursor (RunInPieces) is otherwise planned for a tenth of its rows:
+    // for a join of many tables the planner then searched far longer than the read took, and
+    // the windows read every row anyway.
+    d->runPlain({"SET cursor_tuple_fraction = 1"});
     if (OnCheckPasswordExpired && OnCheckPasswordExpired(this)) {
       d->passwordExpired = true;
       throw ClientError(code::PasswordExpired);

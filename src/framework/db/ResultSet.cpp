@@ -1,6 +1,7 @@
 #include "ResultSet.h"
 
 #include <cmath>
+#include <ctime>
 
 #include <QDateTime>
 
@@ -194,6 +195,18 @@ QVariant DecodeValue(ColumnKind kind, const char* text, int length) {
       return QString::fromUtf8(text, length);
   }
   return QVariant();
+}
+
+void TakeLocalTimeZone() {
+  // TZ naming the very file that the C library reads without it: the same zone, but the
+  // library compares the variable with what it read last and looks at the file no more.
+  static const QByteArray kPinned = QByteArrayLiteral(":/etc/localtime");
+  if (qEnvironmentVariableIsSet("TZ") && qgetenv("TZ") != kPinned) return;
+  // A zone changed on the machine since the last logon is read afresh.
+  qunsetenv("TZ");
+  tzset();
+  qputenv("TZ", kPinned);
+  tzset();
 }
 
 // ---- ResultSet -----------------------------------------------------------------------------

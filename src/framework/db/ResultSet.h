@@ -60,6 +60,13 @@ ColumnKind ColumnKindOf(unsigned typeOid, int typeModifier);
 // Converts a column's text as the server sends it (dates in ISO or German style).
 QVariant DecodeValue(ColumnKind kind, const char* text, int length);
 
+// Fixes the local time zone that timestamps are read in until the next call (a session calls
+// it at each logon). Every local QDateTime asks the C library for the zone, and without TZ in
+// the environment the library looks at /etc/localtime again on each such call: for a result of
+// 100 000 timestamps that was most of the reading. The zone is the one the library would have
+// read then; a TZ of the user's own is left as it is.
+void TakeLocalTimeZone();
+
 // The text (or, for a BLOB, the raw bytes) of a bound value and the type the server is told.
 // An empty string is SQL NULL, as Oracle treats it.
 struct EncodedValue {

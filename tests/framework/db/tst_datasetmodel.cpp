@@ -239,6 +239,107 @@ class TestDataSetModel : public QObject {
     QCOMPARE(model.FooterText(id), QString("20000"));
   }
 
+  // The sums and averages of a list read piece by piece are added up as the pieces arrive: once
+  // the last rows are in they are the figures of every row (nulls skipped), whenever the
+  // footer was set, also when it moved to another field while rows were arriving, and they
+  // follow the edits, deletions and reopening that come after.
+  void runningTotalsOfAListReadInPieces_data() {
+    QTest::addColumn<QString>("when");
+    QTest::newRow("set before the list opens") << "before";
+    QTest::newRow("set while the first rows are shown") << "shown";
+    QTest::newRow("moved to another field while rows arrive") << "moved";
+  }
+  void runningTotalsOfAListReadInPieces() {
+    QFETCH(QString, when);
+    auto s = logOn();
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.CachedUpdates = true;
+    ds.FetchFirst = 100;
+    ds.SQL = {"select g as id, case when g % 7 = 0 then null else (g % 100) / 4.0 end as mark,",
+              "  (g % 3)::float8 as other from generate_series(1, :last) g"};
+    ds.DeclareVariable("last", VarType::Integer);
+    ds.SetVariable("last", 30000);
+    TDataSetModel model(&ds);
+    QList<GridColumn> columns(3);
+    columns[0].fieldName = "ID";
+    columns[1].fieldName = "MARK";
+    columns[2].fieldName = "OTHER";
+    model.SetColumns(columns);
+    model.FooterRowCount = 2;
+    auto setFooters = [&](const QString& field) {
+      model.Column(1).footer = FooterKind::Sum;
+      model.Column(1).footerField = field;
+      model.Column(1).SetFooterCell(1, GridFooter{FooterKind::Average, {}, field, {}, {}});
+      model.ColumnsChanged();
+    };
+    // The figures of a pass over every row the model shows, as the footer always made them.
+    auto wholeList = [&](const QString& field) {
+      double sum = 0;
+      int values = 0;
+      const int index = ds.FieldByName(field)->Index();
+      for (int r = 0; r < ds.RecordCountRead(); ++r) {
+        const QVariant v = ds.RecordValue(r, index);
+        if (v.isNull()) continue;
+        sum += v.toDouble();
+        ++values;
+      }
+      return std::make_pair(sum, sum / values);
+    };
+    QSignalSpy pieces(&ds, &TOracleDataSet::RowsFetched);
+    if (when == "before") setFooters(QString());
+    ds.Open();
+    QVERIFY(ds.FetchPending());
+    if (when == "shown") setFooters(QString());
+    QString field = "MARK";
+    if (when == "moved") {
+      setFooters(QString());
+      QTRY_VERIFY(pieces.count() >= 1);
+      QVERIFY(ds.FetchPending());
+      field = "OTHER";
+      setFooters(field);
+    }
+    QTRY_VERIFY(!ds.FetchPending());
+    QVERIFY(pieces.count() >= 2);
+    QCOMPARE(model.rowCount(), 30000);
+    auto [sum, average] = wholeList(field);
+    QCOMPARE(model.FooterValue(1, 0).toDouble(), sum);
+    QCOMPARE(model.FooterValue(1, 1).toDouble(), average);
+    QCOMPARE(model.FooterValue(1, 0).toDouble(),
+             tavn::test::queryValue(*s, field == "MARK"
+                                            ? "select sum(case when g % 7 = 0 then null else "
+                                              "(g % 100) / 4.0 end)::float8 from "
+                                              "generate_series(1, 30000) g"
+                                            : "select sum(g % 3)::float8 from "
+                                              "generate_series(1, 30000) g")
+                 .toDouble());
+
+    ds.Last();
+    ds.Edit();
+    ds.FieldByName(field)->SetValue(1000.25);
+    ds.Post();
+    std::tie(sum, average) = wholeList(field);
+    QCOMPARE(model.FooterValue(1, 0).toDouble(), sum);
+    QCOMPARE(model.FooterValue(1, 1).toDouble(), average);
+    ds.First();
+    ds.Delete();
+    std::tie(sum, average) = wholeList(field);
+    QCOMPARE(model.rowCount(), 29999);
+    QCOMPARE(model.FooterValue(1, 0).toDouble(), sum);
+    QCOMPARE(model.FooterValue(1, 1).toDouble(), average);
+
+    // Opened again on fewer rows: the totals are of the new rows only.
+    ds.CancelUpdates();
+    ds.Close();
+    ds.SetVariable("last", 5000);
+    ds.Open();
+    QTRY_VERIFY(!ds.FetchPending());
+    std::tie(sum, average) = wholeList(field);
+    QCOMPARE(model.FooterValue(1, 0).toDouble(), sum);
+    QCOMPARE(model.FooterValue(1, 1).toDouble(), average);
+  }
+
   void footerSumFollowsEdits() {
     auto s = logOn();
     auto ds = pupils(s.get());

@@ -1,5 +1,9 @@
 // The session and the query against the real server: transactions with statement-level
 // rollback, binds, calls, LOBs, long calls and the apply protocol of cached updates.
+#include <ctime>
+
+#include <QScopeGuard>
+#include <QTimeZone>
 #include <QtTest>
 
 #include "LOBLocator.h"
@@ -283,6 +287,106 @@ class TestSession : public QObject {
     QCOMPARE(q.Field("BORN"), QVariant(when.date()));
     QCOMPARE(q.Field("TS"), QVariant(when));
     s->Rollback();
+  }
+
+  // Timestamps read as the same local time as a QDateTime made of their date and time in the
+  // user's zone, on both sides of the change to summer time and back, in the skipped hour and in
+  // the hour that comes twice; times with a zone read as that instant in local time.
+  void timestampsAcrossSummerTime_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("withZone");
+    QTest::newRow("winter") << "2024-01-15 10:00:00" << false;
+    QTest::newRow("summer") << "2024-07-15 10:00:00.25" << false;
+    QTest::newRow("last second of winter time") << "2024-03-31 02:59:59" << false;
+    QTest::newRow("skipped hour") << "2024-03-31 03:30:00" << false;
+    QTest::newRow("first hour of summer time") << "2024-03-31 04:00:00" << false;
+    QTest::newRow("hour that comes twice") << "2024-10-27 03:30:00" << false;
+    QTest::newRow("after it") << "2024-10-27 04:00:01" << false;
+    QTest::newRow("leap day long ago") << "1904-02-29 12:00:00" << false;
+    QTest::newRow("zoned, before the change") << "2024-03-31 00:30:00+00" << true;
+    QTest::newRow("zoned, after the change") << "2024-03-31 01:30:00+00" << true;
+    QTest::newRow("zoned, first of the twice hour") << "2024-10-27 00:30:00+00" << true;
+    QTest::newRow("zoned, second of the twice hour") << "2024-10-27 01:30:00+00" << true;
+  }
+  void timestampsAcrossSummerTime() {
+    QFETCH(QString, value);
+    QFETCH(bool, withZone);
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    auto restore = qScopeGuard([&] {
+      if (hadZone)
+        qputenv("TZ", savedZone);
+      else
+        qunsetenv("TZ");
+      tzset();
+    });
+    qputenv("TZ", "Europe/Kyiv");
+    tzset();
+    auto s = logOn();
+    QCOMPARE(qgetenv("TZ"), QByteArray("Europe/Kyiv")); // the user's own zone stays
+    const QDateTime read =
+        queryValue(*s, QString("select timestamp%1 '%2'").arg(withZone ? "tz" : "", value))
+            .toDateTime();
+    QDateTime expected;
+    if (withZone) {
+      const QDateTime utc = QDateTime::fromString(value.left(19), "yyyy-MM-dd HH:mm:ss");
+      expected = QDateTime(utc.date(), utc.time(), Qt::UTC).toLocalTime();
+    } else {
+      // What the layer has always made of a timestamp: its date and time in local time.
+      expected = QDateTime(QDate::fromString(value.left(10), Qt::ISODate),
+                           QTime::fromString(value.mid(11), Qt::ISODateWithMs));
+    }
+    QCOMPARE(read.isValid(), expected.isValid());
+    QCOMPARE(read.timeSpec(), Qt::LocalTime);
+    QCOMPARE(read.date(), expected.date());
+    QCOMPARE(read.time(), expected.time());
+    if (expected.isValid()) {
+      QCOMPARE(read.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+      QCOMPARE(read.offsetFromUtc(), expected.offsetFromUtc());
+    }
+  }
+
+  // Without a zone of the user's the session fixes the machine's zone at logon: the same zone
+  // as before, named as the C library would find it.
+  void machineZoneFixedAtLogon() {
+    const QByteArray savedZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    auto restore = qScopeGuard([&] {
+      if (hadZone)
+        qputenv("TZ", savedZone);
+      else
+        qunsetenv("TZ");
+      tzset();
+    });
+    qunsetenv("TZ");
+    tzset();
+    const QByteArray zoneBefore = QTimeZone::systemTimeZoneId();
+    const QDateTime before(QDate(2024, 7, 15), QTime(10, 0));
+    auto s = logOn();
+    QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    QCOMPARE(QTimeZone::systemTimeZoneId(), zoneBefore);
+    const QDateTime read =
+        queryValue(*s, "select timestamp '2024-07-15 10:00:00'").toDateTime();
+    QCOMPARE(read.timeSpec(), Qt::LocalTime);
+    QCOMPARE(read.toMSecsSinceEpoch(), before.toMSecsSinceEpoch());
+    // A second logon takes the zone again and leaves one pin.
+    s->LogOn();
+    QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+  }
+
+  // Reads in pieces go through a cursor; the program's sessions plan them for all their rows,
+  // as the windows read every row. A reconnection keeps that.
+  void cursorsArePlannedForAllRows() {
+    auto s = logOn();
+    QCOMPARE(queryValue(*s, "select current_setting('cursor_tuple_fraction')").toString(),
+             QString("1"));
+    TestDatabase::instance().exec(
+        QString("select pg_terminate_backend(pid) from pg_stat_activity "
+                "where usename = '%1' and pid <> pg_backend_pid()")
+            .arg(tavn::test::layerUser().name));
+    QVERIFY(s->CheckConnection(true));
+    QCOMPARE(queryValue(*s, "select current_setting('cursor_tuple_fraction')").toString(),
+             QString("1"));
   }
 
   void blobRoundTrip() {
