@@ -38,13 +38,20 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-# The virtual display.
-display=":$((100 + RANDOM % 800))"
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# The virtual display. Xvfb picks a free display number itself and writes it only once it
+# accepts connections, so two of these tests at once, or a number some other X server holds,
+# cannot leave the program without a display.
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 trap 'cleanup; kill $xvfb_pid 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 600); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "FAIL: the virtual display did not start"; cat "$work/xvfb.log"; exit 1; }
+export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+xdpyinfo >/dev/null 2>&1 || { echo "FAIL: no virtual display at $DISPLAY"; cat "$work/xvfb.log"; exit 1; }
 
 # The build folder as the other tests see it: the run command must leave it so.
 cache_before=$(stat -c '%Y %s' "$build/CMakeCache.txt" "$build/build.ninja" 2>/dev/null || true)
