@@ -1,5 +1,7 @@
 #include "fDepartmentTree.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 
 #include <QAction>
@@ -324,6 +326,10 @@ void TfrmDepartmentTree::biDeleteDepartmentClick() {
         ShowDepartmentCheck(checkProtocol_, nullptr, "Помилка при видаленні класу " + name, id);
       return;
     }
+    // The words of a refusal are read from the server: no transaction stays behind them.
+    const auto endTransaction = qScopeGuard([list] {
+      if (list->Session && list->Session->InTransaction()) list->Session->Rollback();
+    });
     if (ShowSuspectedError(e, {QVariantList{"FK_STUDY_GROUP_SCHEDULE", 2292},
                                QVariantList{"FK_STUDY_GROUP_LESSON", 2292},
                                QVariantList{"FK_STUDY_GROUP_GR_TEACH_DISC", 2292},

@@ -421,7 +421,7 @@ class TestDepartmentEditor : public QObject {
   void staleSaveIsRefusedAndKeepsTheChanges() {
     openList();
     TestDatabase& db = TestDatabase::instance();
-    const QString stored = "select pupil_count || '|' || coalesce(specialization, '-') "
+    const QString stored = "select pupil_count || '/' || coalesce(specialization, '-') "
                            "from tavn.department where department_id = 'TDEP00000002'";
     TfrmDepartmentEditor* editor = editClass("TDEP00000002");
     QVERIFY(editor);
@@ -432,7 +432,7 @@ class TestDepartmentEditor : public QObject {
     editor->biSaveDepartment()->trigger();
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
-    QCOMPARE(db.value(stored), QString("30|-"));
+    QCOMPARE(db.value(stored), QString("30/-"));
     QCOMPARE(editor->dbeSpecialization()->text(), QString("хімія"));
     QVERIFY(editor->biSaveDepartment()->isEnabled());
     QVERIFY(!dmMain->ossnMain->InTransaction());
@@ -446,11 +446,11 @@ class TestDepartmentEditor : public QObject {
     QCOMPARE(editor->dbePupilCount()->text(), QString("30"));
     typeText(editor->dbeSpecialization(), "хімія");
     editor->biSaveDepartment()->trigger();
-    QCOMPARE(db.value(stored), QString("30|хімія"));
+    QCOMPARE(db.value(stored), QString("30/хімія"));
     editor->dbePupilCount()->selectAll();
     typeText(editor->dbePupilCount(), "31");
     editor->biSaveDepartment()->trigger();
-    QCOMPARE(db.value(stored), QString("31|хімія"));
+    QCOMPARE(db.value(stored), QString("31/хімія"));
     QCOMPARE(dialogs.count(), 2);
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }

@@ -497,7 +497,7 @@ class TestDivideEditor : public QObject {
     QVERIFY(form);
     moveOnePupil(form->odsStudyGroup());
     form->biSave()->trigger();
-    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.count(), 2);  // the refusal and the close question
     QCOMPARE(TestDatabase::instance().value(stored), QString("Перша/11 Друга група/14"));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }

@@ -280,7 +280,7 @@ class TestDivisions : public QObject {
   void staleSaveIsRefusedAndKeepsTheChanges() {
     openList(schoolUsers().admin);
     TestDatabase& db = TestDatabase::instance();
-    const QString stored = "select division_name || '|' || pupil_count from tavn.division "
+    const QString stored = "select division_name || '/' || pupil_count from tavn.division "
                            "where division_id = 'TDIV00000001'";
     TfrmDivisionEditor* chess = editDivision("TDIV00000001");
     QVERIFY(chess);
@@ -291,7 +291,7 @@ class TestDivisions : public QObject {
     dialogs.answer(klarn::mrOk);
     chess->biDivisionSave()->trigger();
     QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
-    QCOMPARE(db.value(stored), QString("Шаховий гурток|15"));
+    QCOMPARE(db.value(stored), QString("Шаховий гурток/15"));
     QCOMPARE(chess->dbeDivisionName()->text(), QString("Шаховий клуб"));
     QVERIFY(chess->biDivisionSave()->isEnabled());
     QVERIFY(!dmMain->ossnMain->InTransaction());
@@ -305,7 +305,7 @@ class TestDivisions : public QObject {
     chess->dbeDivisionName()->selectAll();
     typeText(chess->dbeDivisionName(), "Шаховий клуб");
     chess->biDivisionSave()->trigger();
-    QCOMPARE(db.value(stored), QString("Шаховий клуб|15"));
+    QCOMPARE(db.value(stored), QString("Шаховий клуб/15"));
     // Saved again without reading anew: the card keeps the version of its own save.
     chess->dbeDivShortName()->selectAll();
     typeText(chess->dbeDivShortName(), "Шахи+");

@@ -319,7 +319,7 @@ class TestStudyPlanServer : public QObject {
   void typicalHeader() {
     logOnMain(schoolUsers().admin, kSchoolPassword);
     QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_INSERT(i_spt_id => 'TSPT00000010', "
-                  "i_year_id => 2025, i_spt_name => ' Мій план '); end;"),
+                  "i_year_id => 2025, i_spt_name => ' Мій план ', o_row_version => :r); end;"),
              0);
     QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_UPDATE(i_spt_id => 'TSPT00000010', "
                   "i_year_id => 2024, i_spt_name => 'Мій план 2024'); end;"),
