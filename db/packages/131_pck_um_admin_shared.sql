@@ -314,6 +314,10 @@ begin
     perform pck_error.raise_application_error(-20188,
       'Не можна видаляти користувача, під яким зараз працюєте.');
   end if;
+  -- The role is found while the account still names it.
+  if v_account.is_user = 1 then
+    v_role := pck_um_admin_shared.program_role(v_account.login);
+  end if;
   delete from um_valid_user_operation where user_usergroup_id = i_user_usergroup_id;
   delete from um_user_group
    where user_usergroup_id = i_user_usergroup_id or user_par_group_id = i_user_usergroup_id;
@@ -327,7 +331,6 @@ begin
                        'адміністратора і до якої входять користувачі.', v_account.login) end);
   end if;
   if v_account.is_user = 1 then
-    v_role := pck_um_admin_shared.program_role(v_account.login);
     if v_role is not null then
       begin
         execute format('drop role %I', v_role);
