@@ -74,13 +74,13 @@ void TfrmDocInfoEditor::SetDate(const QDate& date) {
 void TfrmDocInfoEditor::bbtnSaveClick() {
   if (!Date().isValid()) {
     klarn::MessageDlg("Поле \"Дата\" не може бути пустим.", klarn::mtError, {klarn::mbOK});
-    forms::FocusControlOnPage(dcbDate_);
+    FocusControlOnPage(dcbDate_);
     return;
   }
   if (!edtSeries_->text().trimmed().isEmpty() && edtNumber_->text().trimmed().isEmpty()) {
     klarn::MessageDlg("Поле \"Номер\" не може бути пустим, якщо заповнено \"Серію\".",
                       klarn::mtError, {klarn::mbOK});
-    forms::FocusControlOnPage(edtNumber_);
+    FocusControlOnPage(edtNumber_);
     return;
   }
   SetModalResult(klarn::mrOk);
