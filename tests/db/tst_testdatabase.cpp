@@ -57,7 +57,8 @@ class TestTestDatabase : public QObject {
   }
 
   // A program user reads every table and calls the packages, but writes no table directly:
-  // every write must go through a package routine.
+  // every write must go through a package routine. The tables of data a right guards (minors'
+  // personal data) are read through the group role of that right instead.
   void programUsersWriteOnlyThroughPackages() {
     TAVN_REQUIRE_DATABASE();
     auto& db = TestDatabase::instance();
@@ -70,7 +71,9 @@ class TestTestDatabase : public QObject {
     const QStringList bad = db.rows(QString(
         "select c.oid::regclass from pg_class c join pg_namespace n on n.oid = c.relnamespace "
         "where (n.nspname = 'tavn' or n.nspname like 'pck\\_%') and c.relkind in ('r','v','p') "
-        "and (not has_table_privilege('%1', c.oid, 'SELECT') "
+        "and ((not has_table_privilege('%1', c.oid, 'SELECT') and not exists (select from "
+        "pg_roles r where r.rolname like 'um\\_tavn\\_%' and has_table_privilege(r.oid, c.oid, "
+        "'SELECT'))) "
         "  or (c.relkind <> 'v' and has_table_privilege('%1', c.oid, 'INSERT,UPDATE,DELETE')))")
         .arg(user));
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
