@@ -49,12 +49,6 @@ const char kObjectName[] = "Анкета співробітника";
 
 ora::TOracleSession* mainSession() { return dmMain ? dmMain->ossnMain : nullptr; }
 
-QList<ora::TOracleDataSet*> asDataSets(const QList<ora::TOracleDataSetEx*>& list) {
-  QList<ora::TOracleDataSet*> result;
-  for (ora::TOracleDataSetEx* ds : list) result << ds;
-  return result;
-}
-
 } // namespace
 
 // ---- strategies --------------------------------------------------------------------------------
