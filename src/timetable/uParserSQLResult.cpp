@@ -108,7 +108,11 @@ quint8 TParserSQLResult::AnalyzeCell(const QString& cell, const QStringList& exc
   if (analysis_.size() <= indexS || analysis_.size() != codes_.size())
     throw EUkrException(kBadCell);
   const qint64 bits = changeBits(analysis_.at(indexEM));
-  if (bits == 0) return kCellNothing;
+  // Nothing changed: no pairs for the save to walk.
+  if (bits == 0) {
+    analysis_.clear();
+    return kCellNothing;
+  }
   const bool isNew = analysis_.at(indexS).trimmed().isEmpty();
   const QStringList read = analysis_;
   const bool isEmpty = IsEmptyExcept(cell, excluded);

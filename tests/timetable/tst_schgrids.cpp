@@ -123,7 +123,7 @@ struct Footer {
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
     // An active window gives its first item the focus once, before the test clicks.
     grid.activateWindow();
-    static_cast<void>(QTest::qWaitForWindowActive(&grid));
+    if (!QTest::qWaitForWindowActive(&grid)) qInfo("the footer's window did not become active");
   }
   QImage image() { return grid.viewport()->grab().toImage(); }
   void click(int row, int column) {
