@@ -153,9 +153,10 @@ class TestPupilTree : public QObject {
     QVERIFY(form->windowTitle().contains("Учні"));
     // A level without a value that has pupils is not shown: no class lies in the years from
     // 2030 on.
-    QCOMPARE(captions(*form->ftFilterTree()),
-             yearFilter >= 2030 ? QStringList{"Класи", "Стани учнів"}
-                                : QStringList{"Навчальні роки", "Класи", "Стани учнів"});
+    const QStringList levels = yearFilter >= 2030
+        ? QStringList{"Класи", "Стани учнів"}
+        : QStringList{"Навчальні роки", "Класи", "Стани учнів"};
+    QCOMPARE(captions(*form->ftFilterTree()), levels);
     QCOMPARE(shownPupils(*form), expected);
     QVERIFY(locate(*form, "TPPL00000003"));
     QCOMPARE(form->odsList()->FieldByName("DEPARTMENT_ID")->AsString(), QString("-1"));
