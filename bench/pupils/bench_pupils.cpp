@@ -39,8 +39,8 @@ namespace {
 
 constexpr int kRuns = 5;
 
-// 300 classes in each of ten years; 100 000 pupils, each in a class of the last year, with a
-// state row on 1 September of every year (the last one "Навчається").
+// 300 classes in each of ten years (eleven parallels, 28 letters); 100 000 pupils, each in a
+// class of the last year, with a state row on 1 September of every year (the last one "Навчається").
 const char* kMake = R"(
 set client_min_messages = warning;
 insert into tavn.dict_school (school_id, school_name) values (99002, 'Школа для вимірів')
@@ -53,7 +53,8 @@ delete from tavn.department where department_id like 'BENCHQ%';
 insert into tavn.department (department_id, department_name, study_year_id, parallel_id, alpha,
                              school_id)
 select 'BENCHQ' || lpad((y * 1000 + n)::text, 6, '0'),
-       (1 + n % 11) || '-' || n, 2016 + y, 1 + n % 11, substr('АБВГДЕЖЗКЛМН', 1 + n % 12, 1),
+       (1 + (n - 1) % 11) || '-' || n, 2016 + y, 1 + (n - 1) % 11,
+       substr('АБВГҐДЕЄЖЗИІЇЙКЛМНОПРСТУФХЦЧШЩЮЯ', 1 + (n - 1) / 11, 1),
        99002
   from generate_series(0, 9) y, generate_series(1, 300) n;
 insert into tavn.pupil (pupil_id, last_name, first_name, middle_name, sex_id, department_id,
