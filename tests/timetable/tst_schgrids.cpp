@@ -360,8 +360,9 @@ class TestSchGrids : public QObject {
     QCOMPARE(field, QString("LESMON1"));
   }
 
-  // Held for half a second, the cell's data goes where the button is released; the source
-  // keeps what the window says. Released on the source, nothing moves.
+  // Held for half a second, the cell's data goes where the button is released, which stays
+  // the active cell; the source keeps what the window says. Released on the source, nothing
+  // moves.
   void heldCellIsDragged() {
     Week week;
     week.grid.OnSetCellEmpty = [](QString& cell) { cell = " ," + cell.section(',', 1, 1); };
@@ -377,6 +378,12 @@ class TestSchGrids : public QObject {
     week.release(1, 3);
     QVERIFY(!week.grid.IsDragging());
     QCOMPARE(asked, QStringList{"TSCH00000001,1> ,1"});
+    // The cell the data went to stays the active one, also once the posted events have run.
+    QCoreApplication::processEvents();
+    QCOMPARE(week.grid.currentIndex(), week.grid.model()->index(1, 3));
+    QString active;
+    week.grid.GetActiveCellData(active);
+    QCOMPARE(active, QString("TSCH00000001,1"));
     QCOMPARE(week.value(1, "LESMON2"), QString("TSCH00000001,1"));
     QCOMPARE(week.value(0, "LESMON1"), QString(" ,1"));
 
