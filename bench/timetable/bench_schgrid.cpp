@@ -46,12 +46,16 @@ QString weekQuery() {
 }
 
 QList<ora::GridColumn> gridColumns(int day) {
-  QList<ora::GridColumn> list{grids::TColumn("MAIN_FILTER").Width(120),
-                              grids::TColumn("LOAD").Width(30)};
+  // Titled as the windows title them: an untitled column would be titled by its field name,
+  // and the grid keeps no column narrower than the longest word of its title.
+  QList<ora::GridColumn> list{grids::TColumn("MAIN_FILTER").Title("Вчитель").Width(120),
+                              grids::TColumn("LOAD").Title("Год").Width(30)};
   for (int d = 0; d < kDays; ++d)
     if (day < 0 || d == day)
       for (int k = 1; k <= kLessons; ++k)
-        list << grids::TColumn(QString("les%1%2").arg(kDayCodes[d]).arg(k)).Width(day < 0 ? 40 : 90);
+        list << grids::TColumn(QString("les%1%2").arg(kDayCodes[d]).arg(k))
+                    .Title(QString::number(k))
+                    .Width(day < 0 ? 40 : 90);
   return list;
 }
 

@@ -485,7 +485,7 @@ end;
 $$;
 
 -- 1 when the discipline is in the timetable of a class that studies by the plan (one of its
--- study groups), else 0 (0 while the timetable is not kept in this database).
+-- study groups), in any of its versions, else 0 (0 in a database without the timetable).
 create or replace function pck_study_plan.is_in_schedule(i_study_plan_id varchar,
                                                          i_discipline_id integer)
 returns integer

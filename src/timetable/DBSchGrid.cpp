@@ -48,6 +48,13 @@ void TDragData::Drop(int column, int row) {
   if (!grid_->SetActiveCellData(source)) return;
   const ora::TOracleDataSet::Bookmark before = ds->GetBookmark();
   const ora::TOracleDataSet::Bookmark from = *bookmark_;
+  // The rows come back into the grid when the controls are enabled again, and the grid then
+  // stands in its first column: the cell the data went to stays the active one.
+  const int target = grid_->currentIndex().column();
+  const auto keepTarget = [this, ds, target] {
+    if (target >= 0 && ds->Active() && ds->CurrentIndex() >= 0)
+      grid_->setCurrentIndex(grid_->model()->index(ds->CurrentIndex(), target));
+  };
   ds->DisableControls();
   try {
     if (ds->GotoBookmark(from)) {
@@ -65,11 +72,13 @@ void TDragData::Drop(int column, int row) {
     if (ds->state() == ora::TOracleDataSet::dsEdit) ds->Cancel();
     ds->EnableControls();
     bookmark_.reset();
+    keepTarget();
     throw;
   }
   ds->EnableControls();
   bookmark_.reset();
   if (ds->BookmarkValid(before)) ds->GotoBookmark(before);
+  keepTarget();
 }
 
 // ---- the grid ----------------------------------------------------------------------------------
@@ -299,12 +308,16 @@ void TDBSchGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     }
     if (column >= 0) {
       refusing_ = true;
+      // Only while the grid still stands there: a cell chosen meanwhile (by the user, or
+      // by a drop that puts the grid back on its target) stays.
       QMetaObject::invokeMethod(
           this,
-          [this, row = current.row(), column] {
-            selectionModel()->setCurrentIndex(model()->index(row, column),
-                                              QItemSelectionModel::ClearAndSelect);
+          [this, column] {
             refusing_ = false;
+            const QModelIndex now = currentIndex();
+            if (SelectFrozen || !now.isValid() || !IsFrozenColumn(now.column())) return;
+            selectionModel()->setCurrentIndex(model()->index(now.row(), column),
+                                              QItemSelectionModel::ClearAndSelect);
           },
           Qt::QueuedConnection);
     }

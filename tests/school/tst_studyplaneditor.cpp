@@ -84,19 +84,30 @@ QString storedHours(const QString& name) {
       "on sp.study_plan_id = spd.study_plan_id where sp.study_plan_name = '" + name + "'");
 }
 
-// Marks and a timetable of their own: algebra of "План 5-А" has a mark and stands in the
-// timetable of 5-А, which studies by the plan. The tables belong to other areas; the editor's
-// guards read them once they exist.
+// Marks and a timetable: algebra of "План 5-А" has a mark and stands in the timetable of 5-А,
+// which studies by the plan (Monday's first lesson of the first week). The marks belong to
+// another area and get a table of their own, which the editor's guard reads once it exists; the
+// timetable is the real one.
 const char kMarksAndTimetable[] = R"(
 create table tavn.test_result (study_plan_discipline_id varchar(12));
-create table tavn.schedule (study_group_id varchar(12), discipline_id integer);
-grant select on tavn.test_result, tavn.schedule to public;
+grant select on tavn.test_result to public;
 insert into tavn.department (department_id, department_name, study_year_id, parallel_id, alpha,
   school_id, study_plan_id) values ('TDEP00000001', '5-А', 2025, 5, 'А', 7, 'TSPL00000001');
 insert into tavn.study_group (study_group_id, study_group_name, department_id, is_department)
   values ('TSGR00000001', '5-А', 'TDEP00000001', 1);
 insert into tavn.test_result values ('TSPLD0000003');
-insert into tavn.schedule values ('TSGR00000001', 10);
+insert into tavn.schedules_catalog (schedules_catalog_id, schedules_catalog_nm, study_year_id)
+  values ('TSCC00000001', 'Основний', 2025);
+insert into tavn.schedule (schedule_id, schedules_catalog_id, study_group_id, discipline_id,
+  day_id, lesson_number_id, week_schedule_id)
+  values ('TSCH00000001', 'TSCC00000001', 'TSGR00000001', 10, 1, 1, 1);
+)";
+
+// Takes away the marks and the timetable of kMarksAndTimetable (the classes go with kFixture).
+const char kNoMarksNorTimetable[] = R"(
+drop table if exists tavn.test_result;
+delete from tavn.schedule;
+delete from tavn.schedules_catalog;
 )";
 
 QStringList comboTexts(QComboBox* combo) {
@@ -217,7 +228,7 @@ class TestStudyPlanEditor : public QObject {
     util::TRegistry registry(util::HKEY_CURRENT_USER);
     registry.DeleteKey("\\SOFTWARE\\Kovrel\\TAVN\\");
     rememberLogon("", testServer());
-    setUp("drop table if exists tavn.test_result; drop table if exists tavn.schedule;");
+    setUp(kNoMarksNorTimetable);
     setUp(kFixture);
     main_ = std::make_unique<MainWindow>();
   }
@@ -452,7 +463,7 @@ class TestStudyPlanEditor : public QObject {
       QCOMPARE(dialogs.count(), 2);
       QCOMPARE(form->odsFreeSubj()->RecordCount(), 0);
     }
-    setUp("drop table tavn.test_result; drop table tavn.schedule;");
+    setUp(kNoMarksNorTimetable);
   }
 
   // Two workstations on one plan. Another user deletes the variative algebra and saves while

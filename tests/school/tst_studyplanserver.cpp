@@ -424,7 +424,7 @@ class TestStudyPlanServer : public QObject {
                   bounds),
              0);
     QCOMPARE(bounds["ERROR_MSG"].toString(), QString());
-    // Neither marks nor a timetable are kept yet: nothing holds a discipline.
+    // No marks are kept and the timetable is empty: nothing holds a discipline.
     for (const QString routine : {"has_marks", "is_in_schedule"}) {
       QVariantMap held{{"r", QString()}};
       QCOMPARE(call("begin :r := pck_study_plan." + routine + "('TSPL00000002', 30); end;", held),

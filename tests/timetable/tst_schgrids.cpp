@@ -61,15 +61,22 @@ struct Week {
         "('TEMP00000002', '1', 'TSCH00000003,2', ' ,1', 'TSCH00000004,1')) "
         "v(main_filter, load, lesMON1, lesMON2, lesMON3)"};
     grid.SetDataSet(&ds);
-    grid.SetColumns({grids::TColumn("MAIN_FILTER").Width(kWidth), grids::TColumn("LOAD").Width(kWidth),
-                     grids::TColumn("LESMON1").Width(kWidth), grids::TColumn("LESMON2").Width(kWidth),
-                     grids::TColumn("LESMON3").Width(kWidth)});
+    // Titled as a week grid titles them: a column without a title is titled by its field
+    // name, and no column is narrower than the longest word of its title.
+    grid.SetColumns({grids::TColumn("MAIN_FILTER").Title("Вчитель").Width(kWidth),
+                     grids::TColumn("LOAD").Title("Год.").Width(kWidth),
+                     grids::TColumn("LESMON1").Title("1").Width(kWidth),
+                     grids::TColumn("LESMON2").Title("2").Width(kWidth),
+                     grids::TColumn("LESMON3").Title("3").Width(kWidth)});
     grid.SetFrozenCols(2);
     grid.SetRowHeight(kHeight);
     grid.resize(420, 200);
     ds.Open();
     grid.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    // The pixels the cases read are counted from cells of this size.
+    for (int column = 1; column < 5; ++column)
+      QCOMPARE(cell(0, column).size(), QSize(kWidth, kHeight));
   }
   QImage image() { return grid.viewport()->grab().toImage(); }
   QRect cell(int row, int column) const { return grid.visualRect(grid.model()->index(row, column)); }
@@ -353,8 +360,9 @@ class TestSchGrids : public QObject {
     QCOMPARE(field, QString("LESMON1"));
   }
 
-  // Held for half a second, the cell's data goes where the button is released; the source
-  // keeps what the window says. Released on the source, nothing moves.
+  // Held for half a second, the cell's data goes where the button is released, which stays
+  // the active cell; the source keeps what the window says. Released on the source, nothing
+  // moves.
   void heldCellIsDragged() {
     Week week;
     week.grid.OnSetCellEmpty = [](QString& cell) { cell = " ," + cell.section(',', 1, 1); };
@@ -370,6 +378,12 @@ class TestSchGrids : public QObject {
     week.release(1, 3);
     QVERIFY(!week.grid.IsDragging());
     QCOMPARE(asked, QStringList{"TSCH00000001,1> ,1"});
+    // The cell the data went to stays the active one, also once the posted events have run.
+    QCoreApplication::processEvents();
+    QCOMPARE(week.grid.currentIndex(), week.grid.model()->index(1, 3));
+    QString active;
+    week.grid.GetActiveCellData(active);
+    QCOMPARE(active, QString("TSCH00000001,1"));
     QCOMPARE(week.value(1, "LESMON2"), QString("TSCH00000001,1"));
     QCOMPARE(week.value(0, "LESMON1"), QString(" ,1"));
 
