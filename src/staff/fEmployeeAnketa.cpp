@@ -43,7 +43,7 @@ const char kReadOnlySQL[] =
     "select pck_employee.is_emp_editor_readonly(:i_employee_id) result from dual";
 
 const char kCountRecordSQL[] =
-    " select pck_employee.count_record(:begin, :years, :months, :days) from dual ";
+    " select pck_employee.count_record(:start_date, :years, :months, :days) from dual ";
 
 const char kObjectName[] = "Анкета співробітника";
 
@@ -539,7 +539,7 @@ void TfrmEmployeeAnketa::tmRecordTimerTimer() {
     const QVariant text = OraQueryGetValue(
         kCountRecordSQL, {"COUNT_RECORD"}, session,
         {start->AsDate(), value(years), value(months), value(days)},
-        {"begin", "years", "months", "days"});
+        {"start_date", "years", "months", "days"});
     shown->setText(text.toString());
   };
   if (countGeneral_)
