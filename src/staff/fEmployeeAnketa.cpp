@@ -336,6 +336,10 @@ TfrmEmployeeAnketa::TfrmEmployeeAnketa(QWidget* parent, TEmpCardMode mode)
 }
 
 TfrmEmployeeAnketa::~TfrmEmployeeAnketa() {
+  // The record and the data module are children too and close their lists as they go, after
+  // this destructor: their signals must no longer reach the card, which is then no card.
+  for (QObject* child : findChildren<QObject*>())
+    QObject::disconnect(child, nullptr, this, nullptr);
   // The grids go before the lists they show.
   for (grids::TDBGridComboEh* grid : findChildren<grids::TDBGridComboEh*>()) delete grid;
 }
