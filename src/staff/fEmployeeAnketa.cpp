@@ -43,7 +43,7 @@ const char kReadOnlySQL[] =
     "select pck_employee.is_emp_editor_readonly(:i_employee_id) result from dual";
 
 const char kCountRecordSQL[] =
-    " select pck_employee.count_record(:begin, :years, :months, :days) from dual ";
+    " select pck_employee.count_record(:start_date, :years, :months, :days) from dual ";
 
 const char kObjectName[] = "Анкета співробітника";
 
@@ -336,6 +336,10 @@ TfrmEmployeeAnketa::TfrmEmployeeAnketa(QWidget* parent, TEmpCardMode mode)
 }
 
 TfrmEmployeeAnketa::~TfrmEmployeeAnketa() {
+  // The record and the data module are children too and close their lists as they go, after
+  // this destructor: their signals must no longer reach the card, which is then no card.
+  for (QObject* child : findChildren<QObject*>())
+    QObject::disconnect(child, nullptr, this, nullptr);
   // The grids go before the lists they show.
   for (grids::TDBGridComboEh* grid : findChildren<grids::TDBGridComboEh*>()) delete grid;
 }
@@ -539,7 +543,7 @@ void TfrmEmployeeAnketa::tmRecordTimerTimer() {
     const QVariant text = OraQueryGetValue(
         kCountRecordSQL, {"COUNT_RECORD"}, session,
         {start->AsDate(), value(years), value(months), value(days)},
-        {"begin", "years", "months", "days"});
+        {"start_date", "years", "months", "days"});
     shown->setText(text.toString());
   };
   if (countGeneral_)

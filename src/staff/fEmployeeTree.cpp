@@ -278,6 +278,9 @@ void TfrmEmployeeTree::UpdateCountFooter() {
   QTreeWidgetItem* node = ftFilterTree()->Selected();
   const bool count = node && odsList()->Active() && tree::TisTree::Level(node) >= 4;
   const ora::FooterKind kind = count ? ora::FooterKind::Count : ora::FooterKind::None;
+  // The list window keeps footer figures off above its full-fetch level, which no level of
+  // this tree reaches; the count is this window's own and is shown wherever it stands.
+  if (count) grid->Model()->SetSumsActive(true);
   bool changed = false;
   for (int i = 0; i < grid->ColumnCount(); ++i) {
     const ora::FooterKind wanted = i == last ? kind : ora::FooterKind::None;

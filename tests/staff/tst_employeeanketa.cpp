@@ -35,8 +35,23 @@ namespace {
 
 QString db(const QString& sql) { return TestDatabase::instance().value(sql); }
 
+// Makes the widget's window the active one, as the user's click on it does: the headless
+// platform gives no window the activation back when a message closes, and a widget of an
+// inactive window has no keyboard focus.
+bool activate(QWidget* widget) {
+  QWidget* window = widget->window();
+  if (QApplication::activeWindow() == window) return true;
+  if (!window->isVisible()) {
+    window->resize(1000, 700);
+    window->show();
+  }
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window);
+}
+
 // Types into an edit as the user does, replacing its text, and leaves it with Tab.
 void retype(QLineEdit* edit, const QString& text) {
+  QVERIFY(activate(edit));
   FocusControlOnPage(edit);
   edit->selectAll();
   QTest::keyClick(edit, Qt::Key_Delete);
@@ -122,7 +137,7 @@ class TestEmployeeAnketa : public QObject {
     ScopedDialogResponder dialogs;
     dialogs.click("OK");
     QVERIFY(!card->isSaveChanges());
-    QCOMPARE(dialogs.last().text, QString("Необхідно ввести хоча б один стан cпівробітника"));
+    QCOMPARE(dialogs.last().text, QString("Необхідно ввести хоча б один стан cпівробітника."));
     QCOMPARE(card->pcEmpAnketa->currentWidget(), card->tsEmpState);
     QCOMPARE(db("select count(*) from tavn.employee"), QString("5"));
   }
@@ -195,27 +210,27 @@ class TestEmployeeAnketa : public QObject {
     QTest::newRow("ukrainian passport") << "dbePassportSerial" << "ВК" << true << "";
     QTest::newRow("ukrainian series in Latin") << "dbePassportSerial" << "BK" << true
         << "Серія українського паспорта має бути довжиною 2 символи\nі містити лише великі "
-           "літери кирилиці";
+           "літери кирилиці.";
     QTest::newRow("ukrainian series of three") << "dbePassportSerial" << "ВКА" << true
         << "Серія українського паспорта має бути довжиною 2 символи\nі містити лише великі "
-           "літери кирилиці";
+           "літери кирилиці.";
     QTest::newRow("ukrainian number of five") << "dbePassportNumber" << "12345" << true
-        << "Номер українського паспорта має бути довжиною 6 символів\nі містити лише цифри";
+        << "Номер українського паспорта має бути довжиною 6 символів\nі містити лише цифри.";
     QTest::newRow("foreign series") << "dbePassportSerial" << "AB-12" << false << "";
     QTest::newRow("foreign series lower case") << "dbePassportSerial" << "Ab-12" << false
-        << "Серія паспорта має складатися з великих літер і не може бути довшою за 10 символів";
+        << "Серія паспорта має складатися з великих літер і не може бути довшою за 10 символів.";
     QTest::newRow("foreign number with a letter") << "dbePassportNumber" << "12A" << false
-        << "Номер паспорта не може бути довшим за 10 символів\nі повинен містити лише цифри";
+        << "Номер паспорта не може бути довшим за 10 символів\nі повинен містити лише цифри.";
     QTest::newRow("tax number of nine") << "dbeIPN" << "123456789" << true
-        << "Ідентифікаційний код має бути довжиною 10 символів і містити лише цифри";
+        << "Ідентифікаційний код має бути довжиною 10 символів і містити лише цифри.";
     QTest::newRow("clock number with a letter") << "dbeClockNumber" << "12б" << true
-        << "Табельний номер може містити лише цифри";
+        << "Табельний номер може містити лише цифри.";
     QTest::newRow("month 13") << "dbeGenRecordMonth" << "13" << true
-        << "Введене значення має бути в діапазоні від \"0\" до \"12\"";
+        << "Введене значення має бути в діапазоні від \"0\" до \"12\".";
     QTest::newRow("day 32") << "dbePedagogicRecDay" << "32" << true
-        << "Введене значення має бути в діапазоні від \"0\" до \"31\"";
+        << "Введене значення має бути в діапазоні від \"0\" до \"31\".";
     QTest::newRow("postal code of four") << "dbePostalCode" << "1000" << true
-        << "Поштовий індекс складається з 5 цифр";
+        << "Поштовий індекс складається з 5 цифр.";
     QTest::newRow("postal code") << "dbePostalCode" << "10001" << true << "";
   }
   void documentRules() {
@@ -237,6 +252,7 @@ class TestEmployeeAnketa : public QObject {
     QCOMPARE(card->CheckDocumentFields(), message.isEmpty());
     if (!message.isEmpty()) {
       QCOMPARE(dialogs.last().text, message);
+      QVERIFY(activate(card));
       QTRY_VERIFY(edit->hasFocus());
     }
   }
@@ -265,7 +281,7 @@ class TestEmployeeAnketa : public QObject {
     QVERIFY(!card->isSaveChanges());
     QCOMPARE(dialogs.last().text,
              QString("Дата \"Актуально Від\" повинна бути заповнена, та на одну дату не може "
-                     "бути зареєстровано два статуси"));
+                     "бути зареєстровано два статуси."));
     QVERIFY(states->Locate("IS_OLD_STATE", {0}));
     states->Edit();
     states->FieldByName("ACTUAL_FROM")->SetValue(QDate::currentDate());
@@ -277,8 +293,9 @@ class TestEmployeeAnketa : public QObject {
     QCOMPARE(dialogs.last().text,
              QString("На закладці \"Освіта 2\" необхідно\nабо заповнити поле \"Дата закінчення "
                      "навчання\",\nабо поставити галочку \"Студент\",\nабо поставити галочку "
-                     "\"Навчається заочно\"!"));
+                     "\"Навчається заочно\"."));
     QCOMPARE(card->tcEducation->currentIndex(), 1);
+    QVERIFY(activate(card));
     QTRY_VERIFY(card->dbdteEducEnd->hasFocus());
     // A student needs no diploma.
     QTest::mouseClick(card->dbchbStudent, Qt::LeftButton, {}, QPoint(4, 4));
@@ -319,7 +336,8 @@ class TestEmployeeAnketa : public QObject {
     dialogs.click("OK");
     QCOMPARE(card->isSaveChanges(), saved);
     if (!saved) {
-      QCOMPARE(dialogs.last().text, QString("Дата в історії не може бути більшою за сьогоднішню"));
+      QCOMPARE(dialogs.last().text, QString("Дата в історії не може бути більшою за сьогоднішню."));
+      QVERIFY(activate(card));
       QTRY_VERIFY(card->dbdteActualFrom->hasFocus());
     }
     QCOMPARE(db("select count(*) from tavn.hist_employee where actual_from = current_date"),
@@ -371,10 +389,16 @@ class TestEmployeeAnketa : public QObject {
     QFETCH(QString, raise);
     QFETCH(QString, message);
     QFETCH(QString, control);
+    // An education's disciplines are refused only on a card that has an education.
     if (raise.contains("23503"))
       setUp("insert into tavn.dict_constraint_message (constraint_name, constraint_key, message) "
             "values ('FK_EMP_EDUC_DISC_EMP_ATTEST', 'DU', 'Запис не можна видалити: на нього "
-            "посилаються інші записи.') on conflict do nothing");
+            "посилаються інші записи.') on conflict do nothing; "
+            "insert into tavn.emp_education (emp_education_id, employee_id, date_begin, "
+            "date_end, diploma_seria, diploma_number, is_student, education_type_id, "
+            "emp_education_order, speciality_id, custom_vnz_id) values ('TSEDU0000001', "
+            "'TSEMP0000002', date '2002-09-01', date '2007-06-30', 'ЖТ', '1', 0, 1, 1, '011', "
+            "'TSVNZ0000001')");
     TfrmEmployeeAnketa* card = openCard(staffUsers().admin, "TSEMP0000002");
     QVERIFY(card);
     ora::TOracleQuery query(dmMain->ossnMain);
@@ -389,6 +413,7 @@ class TestEmployeeAnketa : public QObject {
     }
     QVERIFY(shown);
     QCOMPARE(dialogs.last().text, message);
+    QVERIFY(activate(card));
     if (!control.isEmpty()) QTRY_VERIFY(card->findChild<QWidget*>(control)->hasFocus());
   }
 
@@ -406,6 +431,7 @@ class TestEmployeeAnketa : public QObject {
     dialogs.click("OK");
     QVERIFY(!card->isSaveChanges());
     QCOMPARE(dialogs.last().text, QString("Співробітник з таким ідентифікаційним кодом уже існує."));
+    QVERIFY(activate(card));
     QTRY_VERIFY(card->dbeIPN->hasFocus());
     QCOMPARE(db("select first_name || ' ' || (select count(*) from tavn.hist_emp_state where "
                 "employee_id = 'TSEMP0000002') from tavn.employee where employee_id = "

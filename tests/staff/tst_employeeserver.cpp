@@ -10,16 +10,22 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "dmMain.h"
+#include "uOracleDOA.h"
 
 using namespace tavn::test;
 
 namespace {
 
 // Runs a block or a query on the program's session as the logged-on user: 0 when it
-// succeeded (committed), else the server's error number (rolled back).
+// succeeded (committed), else the server's error number (rolled back). A block takes only
+// variables and constants as arguments, so `:today` is bound to the server's date.
 int call(const QString& sql) {
   ora::TOracleQuery query(dmMain->ossnMain);
   query.SQL = QStringList{sql};
+  if (sql.contains(":today")) {
+    query.DeclareVariable("today", ora::VarType::Date);
+    query.SetVariable("today", GetServerDate(dmMain->ossnMain));
+  }
   const int code = oraCode([&] { query.Execute(); });
   if (code)
     dmMain->ossnMain->Rollback();
@@ -36,6 +42,9 @@ QString value(const QString& sql) {
 }
 
 QString db(const QString& sql) { return TestDatabase::instance().value(sql); }
+
+// The whole first row, its columns joined by '|' (db() gives only the first column).
+QString row(const QString& sql) { return TestDatabase::instance().rows(sql).value(0); }
 
 } // namespace
 
@@ -114,7 +123,7 @@ class TestEmployeeServer : public QObject {
           "is_access) values ('STAFFTEACHER', 7, 1)");
     logOnMain(admin ? staffUsers().admin : staffUsers().teacher, kStaffPassword);
     QCOMPARE(call("begin pck_employee.employee_fire(i_employee_id => '" + employee +
-                  "', i_date => current_date, i_note => 'Наказ'); end;"),
+                  "', i_date => :today, i_note => 'Наказ'); end;"),
              code);
     QCOMPARE(db("select employee_state_id from tavn.hist_emp_state where employee_id = '" +
                 employee + "' order by actual_from desc limit 1"),
@@ -126,9 +135,9 @@ class TestEmployeeServer : public QObject {
   void dismissalAndRestoration() {
     logOnMain(staffUsers().admin, kStaffPassword);
     QCOMPARE(call("begin pck_employee.employee_fire(i_employee_id => 'TSEMP0000002', "
-                  "i_date => current_date, i_note => 'За власним бажанням'); end;"),
+                  "i_date => :today, i_note => 'За власним бажанням'); end;"),
              0);
-    QCOMPARE(db("select concat_ws('|', (select count(*) from tavn.emp_division where employee_id "
+    QCOMPARE(row("select concat_ws('|', (select count(*) from tavn.emp_division where employee_id "
                 "= 'TSEMP0000002'), (select count(*) from tavn.emp_discipline where employee_id "
                 "= 'TSEMP0000002'), (select count(*) from tavn.emp_adv_salary where employee_id "
                 "= 'TSEMP0000002'), (select count(*) from tavn.hist_employee where employee_id = "
@@ -137,17 +146,17 @@ class TestEmployeeServer : public QObject {
                 "3))"),
              QString("0|0|0|1|За власним бажанням"));
     QCOMPARE(call("begin pck_employee.employee_fire(i_employee_id => 'TSEMP0000002', "
-                  "i_date => current_date, i_note => ''); end;"),
+                  "i_date => :today, i_note => ''); end;"),
              20612);
     // The same day is no later than the dismissal.
     QCOMPARE(call("begin pck_employee.emp_restore_from_fired(i_employee_id => 'TSEMP0000002', "
-                  "i_date => current_date); end;"),
+                  "i_date => :today); end;"),
              20614);
     QCOMPARE(call("begin pck_employee.emp_restore_from_fired(i_employee_id => 'TSEMP0000003', "
-                  "i_date => current_date); end;"),
+                  "i_date => :today); end;"),
              20614);
     QCOMPARE(call("begin pck_employee.emp_restore_from_fired(i_employee_id => 'TSEMP0000004', "
-                  "i_date => current_date); end;"),
+                  "i_date => :today); end;"),
              0);
     QCOMPARE(db("select employee_state_id from tavn.hist_emp_state where employee_id = "
                 "'TSEMP0000004' order by actual_from desc limit 1"),

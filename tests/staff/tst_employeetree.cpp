@@ -303,7 +303,7 @@ class TestEmployeeTree : public QObject {
           next(wizard);
           QCOMPARE(wizard.ActivePage(), wizard.tsFinish());
           QCOMPARE(wizard.stFinishDate()->text(), today());
-          QTest::keyClicks(wizard.edtNote(), "Переведення");
+          typeText(wizard.edtNote(), "Переведення");
           next(wizard);
           QCOMPARE(wizard.ActivePage(), wizard.tsResult());
           shown << wizard.memResult()->toPlainText();
