@@ -2,8 +2,11 @@
 // every one of ten study years, in 3 000 classes) shows its rows: on the node of all the
 // school's classes and on one class, each beside libpq alone running the same statement. A
 // timed tool: it prints the medians of several runs and their ratios (the goal is at most
-// 1.5). The window is drawn for real, on the headless platform; the 500 ms pause of the list
-// window is left out (the measure starts when it ends).
+// 1.5). Each measure is a node change as the user makes it (from a class to the school's node
+// and back, from one class to another), the list read through and painted, and is followed by
+// libpq running the same statement, so that a change in the shared machine's load falls on
+// both alike. The window is drawn for real, on the headless platform; the 500 ms pause of the
+// list window is left out (the measure starts when it ends).
 //
 // It needs a database loaded with db/ that it may add pupils to (they are removed at the
 // end): TAVN_BENCH_DATABASE is a connection string of its owner, e.g. after
@@ -33,7 +36,9 @@
 #include "fMainAllTemplate.h"
 #include "fMainTavn.h"
 #include "fPupilTree.h"
+#include "isFilterNode.h"
 #include "isTree.h"
+#include "uRealizeMainFormInterfaces.h"
 
 namespace {
 
@@ -93,18 +98,29 @@ int rawRows(PGconn* raw, const QByteArray& sql, const char* value) {
   return rows;
 }
 
+// The window reads only while it is the active one; a wait window shown during a long read
+// takes the activation away, and the headless platform cannot raise a window: it is made
+// active again before each node change, as the user's click on its tree would.
 void waitActive(QWidget& window) {
   window.show();
   window.activateWindow();
+  window.setFocus();
   QElapsedTimer timer;
   timer.start();
-  while (!window.isActiveWindow() && timer.elapsed() < 5000) QApplication::processEvents();
+  while (forms::ScreenActiveForm() != &window && timer.elapsed() < 5000) {
+    window.activateWindow();
+    QApplication::processEvents();
+  }
 }
 
 // The list follows the current node at once (the pause is over), all rows read and painted.
+// -1 when the window did not read the node (its read was put off): then nothing was measured.
 int showNode(pupils::TfrmPupilTree& form) {
+  const tree::TisFilterNode* node =
+      tree::TisTree::GetFilterNode(form.ftFilterTree()->Selected());
   form.tmrRefresh()->stop();
   form.tmrRefreshTimer();
+  if (!node || form.LastNodeKey() != node->Key || form.tmrRefresh()->isActive()) return -1;
   ora::TOracleDataSet* list = form.odsList();
   list->FetchAll();
   form.dbgMain()->scrollToBottom();
@@ -160,19 +176,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // ---- the whole school: the level of all classes ------------------------------------------
-  std::vector<double> schoolMs;
-  int schoolRows = 0;
-  for (int i = 0; i <= kRuns; ++i) {
-    tree->setCurrentItem(nullptr);
-    tree->setCurrentItem(classes);
-    QElapsedTimer timer;
-    timer.start();
-    schoolRows = showNode(*form);
-    if (i > 0) schoolMs.push_back(ms(timer));
-  }
-
-  // ---- one class ---------------------------------------------------------------------------
   tree->ExpandNode(classes);
   // The level lists the latest year's classes first.
   QTreeWidgetItem* first = classes->child(0);
@@ -181,18 +184,20 @@ int main(int argc, char** argv) {
     std::printf("the class level shows %d classes\n", classes->childCount());
     return 1;
   }
-  std::vector<double> classMs;
-  int classRows = 0;
-  QByteArray classIds[2];
-  for (int i = 0; i <= 2 * kRuns; ++i) {
-    tree->setCurrentItem(i % 2 ? second : first);
+  // Each node change is measured; a read the window put off ends the tool, as its figure
+  // would be that of the rows already there.
+  auto change = [&](QTreeWidgetItem* to, double* spent) {
+    tree->setCurrentItem(to);
+    waitActive(*form);
     QElapsedTimer timer;
     timer.start();
-    classRows = showNode(*form);
-    if (i > 0) classMs.push_back(ms(timer));
-    if (classRows > 0)
-      classIds[i % 2] = form->odsList()->FieldByName("DEPARTMENT_ID")->AsString().toUtf8();
-  }
+    const int rows = showNode(*form);
+    if (spent) *spent = ms(timer);
+    if (rows < 0) std::printf("the window did not read the node \"%s\"\n",
+                              qPrintable(to->text(0)));
+    return rows;
+  };
+  if (change(first, nullptr) < 0) return 1; // the statements' texts are taken from it
 
   // ---- libpq: the list's own statement -----------------------------------------------------
   QString base = form->odsList()->SQL.first();
@@ -204,18 +209,39 @@ int main(int argc, char** argv) {
   const QByteArray schoolSql = (base + " order by pupil_name").toUtf8();
   const QByteArray classSql =
       (base + " where pl.department_id = $1 order by pupil_name").toUtf8();
-  std::vector<double> rawSchoolMs, rawClassMs;
-  int rawSchool = 0, rawClass = 0;
-  for (int i = 0; i <= 2 * kRuns; ++i) {
+
+  // ---- the whole school: from a class to the level of all classes --------------------------
+  std::vector<double> schoolMs, rawSchoolMs;
+  int schoolRows = 0, rawSchool = 0;
+  for (int i = 0; i <= kRuns; ++i) {
+    if (change(first, nullptr) < 0) return 1;
+    double spent = 0;
+    schoolRows = change(classes, &spent);
+    if (schoolRows < 0) return 1;
     QElapsedTimer timer;
-    if (i <= kRuns) {
-      timer.start();
-      rawSchool = rawRows(raw, schoolSql, nullptr);
-      if (i > 0) rawSchoolMs.push_back(ms(timer));
-    }
-    timer.restart();
-    rawClass = rawRows(raw, classSql, classIds[i % 2].constData());
-    if (i > 0) rawClassMs.push_back(ms(timer));
+    timer.start();
+    rawSchool = rawRows(raw, schoolSql, nullptr);
+    if (i == 0) continue; // the first runs warm the caches
+    schoolMs.push_back(spent);
+    rawSchoolMs.push_back(ms(timer));
+  }
+
+  // ---- one class: from one class to another ------------------------------------------------
+  std::vector<double> classMs, rawClassMs;
+  int classRows = 0, rawClass = 0;
+  for (int i = 0; i <= 2 * kRuns; ++i) {
+    double spent = 0;
+    classRows = change(i % 2 ? first : second, &spent);
+    if (classRows < 0) return 1;
+    const QByteArray classId =
+        classRows > 0 ? form->odsList()->FieldByName("DEPARTMENT_ID")->AsString().toUtf8()
+                      : QByteArray("-");
+    QElapsedTimer timer;
+    timer.start();
+    rawClass = rawRows(raw, classSql, classId.constData());
+    if (i == 0) continue;
+    classMs.push_back(spent);
+    rawClassMs.push_back(ms(timer));
   }
   form.reset();
   dmMain->ossnMain->LogOff();
@@ -233,5 +259,8 @@ int main(int argc, char** argv) {
               median(rawClassMs));
   std::printf("  window, one class, %d rows painted:          %9.2f ms (ratio %.2f)\n",
               classRows, median(classMs), median(classMs) / median(rawClassMs));
-  return schoolRows >= 100000 && classRows > 0 && rawClass > 0 ? 0 : 1;
+  return schoolRows >= 100000 && schoolRows == rawSchool && classRows > 0 &&
+                 classRows == rawClass
+             ? 0
+             : 1;
 }

@@ -28,7 +28,9 @@ create table tavn.hist_pupil_state (
   actual_from    timestamp(0) not null,
   pupil_state_id integer      not null,
   note           varchar(500),
-  constraint pk_hist_pupil_state primary key (pupil_id, actual_from),
+  -- The state beside the key: a pupil's current state (the latest row not after now) is read
+  -- from the index alone, one short descent per pupil of a list.
+  constraint pk_hist_pupil_state primary key (pupil_id, actual_from) include (pupil_state_id),
   constraint ak_hist_pupil_state_rowid unique (rowid),
   constraint fk_pupil_hist_pupil_state foreign key (pupil_id)
     references tavn.pupil (pupil_id) on delete cascade,

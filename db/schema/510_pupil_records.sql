@@ -86,6 +86,10 @@ alter table tavn.pupil
 
 create index ix_pupil_school on tavn.pupil (school_id);
 create index ix_hist_pupil_state_state on tavn.hist_pupil_state (pupil_state_id);
+-- The pupil list names a pupil without a class by the class '-1' (coalesce(department_id,
+-- '-1')), and a class node of its tree filters on that expression: without this index the list
+-- of one class read every pupil.
+create index ix_pupil_department_or_none on tavn.pupil ((coalesce(department_id, '-1')));
 
 -- A child of the micro-district (the child card). The micro-district's windows read and write
 -- the rest of its life (interviews, departure).

@@ -29,7 +29,11 @@ const QString TfrmPupilTree::kAbsentShown = QStringLiteral(" 1 = 1 ");
 namespace {
 
 // The pupil's current state is the latest dated not after now: a pupil enrolled from tomorrow
-// is not listed yet. A pupil without a class (-1) is listed whatever the years filtered.
+// is not listed yet. A pupil without a class (-1) is listed whatever the years filtered. The
+// state is one descent of the state key's index per pupil (a lateral join), and the
+// read-only mark is the server's rule over the row's own school and state: a correlated
+// max() over the states and a routine that looked both up again per row made the list of a
+// school of 100 000 pupils take seconds.
 const char kListSQL[] =
     "select * from (select p.pupil_id, hps.pupil_state_id, dps.pupil_state_name, "
     "concat_ws(' ', p.last_name, p.first_name, p.middle_name) pupil_name, "
@@ -40,13 +44,14 @@ const char kListSQL[] =
     "case when p.photo is null then 0 else 1 end is_photo_exists, "
     "case when mc.pupil_id is null then 0 else 1 end is_also_child, "
     "mc.mc_alien_id alien_anketa, ds.district_id, "
-    "pck_pupil.has_pupil_read_only_state(p.pupil_id) read_only, p.rowid "
+    "pck_pupil.read_only_mark((select pck_pupil.can_edit_pupils()), "
+    "(select pck_pupil.own_school_id()), p.school_id, hps.pupil_state_id) read_only, p.rowid "
     "from pupil p "
     "left join department d on d.department_id = p.department_id "
     "join dict_school ds on ds.school_id = p.school_id "
-    "join hist_pupil_state hps on hps.pupil_id = p.pupil_id "
-    "and hps.actual_from = (select max(hps1.actual_from) from hist_pupil_state hps1 "
-    "where hps1.pupil_id = p.pupil_id and hps1.actual_from <= localtimestamp) "
+    "join lateral (select hps1.pupil_state_id from hist_pupil_state hps1 "
+    "where hps1.pupil_id = p.pupil_id and hps1.actual_from <= localtimestamp "
+    "order by hps1.actual_from desc limit 1) hps on true "
     "join dict_pupil_state dps on dps.pupil_state_id = hps.pupil_state_id "
     "left join mc_child mc on mc.pupil_id = p.pupil_id "
     "where (d.study_year_id between coalesce(:study_year_filter, 0) and 3000 "
@@ -65,9 +70,9 @@ const char kTreeSQL[] =
     "from pupil p "
     "left join department d on d.department_id = p.department_id "
     "join dict_school ds on ds.school_id = p.school_id "
-    "join hist_pupil_state hps on hps.pupil_id = p.pupil_id "
-    "and hps.actual_from = (select max(hps1.actual_from) from hist_pupil_state hps1 "
-    "where hps1.pupil_id = p.pupil_id and hps1.actual_from <= localtimestamp) "
+    "join lateral (select hps1.pupil_state_id from hist_pupil_state hps1 "
+    "where hps1.pupil_id = p.pupil_id and hps1.actual_from <= localtimestamp "
+    "order by hps1.actual_from desc limit 1) hps on true "
     "where (d.study_year_id between coalesce(:STUDY_YEAR_FILTER, 0) and 3000 "
     "or d.department_id is null) "
     "and hps.pupil_state_id not in (case when :NOT_SHOW_PUPIL_FINISH_10 = 0 then -1 else 5 end, "

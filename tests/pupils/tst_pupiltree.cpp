@@ -452,6 +452,40 @@ class TestPupilTree : public QObject {
     QCOMPARE(query.Field("R").toString(), expected);
   }
 
+  // The list's statement applies the read-only rule to each row's own school and state: the
+  // mark it shows is the server routine's for every listed pupil, with and without the
+  // editing right.
+  void listMarksRowsAsTheServerRoutineDoes_data() {
+    QTest::addColumn<QString>("user");
+    QTest::newRow("clerk") << "clerk";
+    QTest::newRow("reader") << "reader";
+  }
+  void listMarksRowsAsTheServerRoutineDoes() {
+    QFETCH(QString, user);
+    const PupilUsers& users = pupilUsers();
+    logOn(**main_, user == "reader" ? users.reader : users.clerk);
+    TfrmPupilTree* form = openPupilList(**main_);
+    QVERIFY(form);
+    QCOMPARE(shownPupils(*form).size(), kEveryone.size());
+    ora::TOracleQuery query(dmMain->ossnMain);
+    query.SQL = QStringList{"select pck_pupil.has_pupil_read_only_state(:pupil_id) r"};
+    query.DeclareVariable("pupil_id", ora::VarType::String);
+    QStringList marked, expected;
+    ora::TOracleDataSet* list = form->odsList();
+    for (list->First(); !list->Eof(); list->Next()) {
+      const QString pupil = list->FieldByName("PUPIL_ID")->AsString();
+      const QString shown = list->FieldByName("READ_ONLY")->AsString();
+      query.SetVariable("pupil_id", pupil);
+      query.Execute();
+      marked << pupil + "=" + shown;
+      expected << pupil + "=" + query.Field("R").toString();
+    }
+    QCOMPARE(marked, expected);
+    // Both kinds of row are there for the clerk: the rule was not met by a constant.
+    if (user == "clerk")
+      QVERIFY(marked.contains("TPPL00000001=0") && marked.contains("TPPL00000007=1"));
+  }
+
   // The picker answers with the chosen pupil's id and name; an empty list and Cancel answer
   // nothing; the children list's picker leaves out pupils with a child card.
   void pickerAnswersOnlyWithAPupil() {

@@ -64,8 +64,8 @@ int defaultWidth(const QFontMetrics& metrics, const TField* field, const QString
 // spaces, over as many lines as the header then takes), and of a number its footer shows.
 int titleWidth(const QFontMetrics& metrics, const QString& title) {
   int widest = 0;
-  for (const QString& word : title.split(QRegularExpression(QStringLiteral("\\s+")),
-                                         Qt::SkipEmptyParts))
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  for (const QString& word : title.split(blanks, Qt::SkipEmptyParts))
     widest = qMax(widest, metrics.horizontalAdvance(word));
   return widest > 0 ? widest + 8 : 0;
 }
@@ -509,7 +509,15 @@ int TDBGridComboEh::MinimumColumnWidth(int column) const {
   if (title.isEmpty()) title = ColumnTitleText(column);
   if (multiTitle_) title = title.section(QLatin1Char('|'), -1).trimmed();
   if (Column(column).verticalTitle) return 0;
-  return titleWidth(QFontMetrics(titleHeader_->font()), title);
+  // Every open of a list lays its columns out again: a title's least width is measured once
+  // for each font it is shown in.
+  static QHash<QString, int> measured;
+  const QFont font = titleHeader_->font();
+  const QString key = font.key() + QLatin1Char('\n') + title;
+  if (auto known = measured.constFind(key); known != measured.constEnd()) return *known;
+  const int width = titleWidth(QFontMetrics(font), title);
+  measured.insert(key, width);
+  return width;
 }
 
 bool TDBGridComboEh::FilterVisible() const { return !filterRow_->isHidden(); }
