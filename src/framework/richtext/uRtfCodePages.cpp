@@ -2,8 +2,10 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 
 namespace richtext {
 
@@ -51,14 +53,21 @@ QByteArray CodePageName(int codePage) {
   return "cp" + QByteArray::number(codePage);
 }
 
-// Whether Qt can convert the code page; asked once for each.
-bool QtKnows(int codePage) {
-  thread_local std::map<int, bool> known;
-  const auto it = known.find(codePage);
-  if (it != known.end()) return it->second;
-  const QByteArray name = CodePageName(codePage);
-  QStringDecoder decoder(name.constData());
-  return known[codePage] = decoder.isValid();
+// Qt's converter of the code page, made once per thread; null where Qt has none.
+QStringDecoder* QtDecoder(int codePage) {
+  // Only the code pages of Windows and DOS that RTF names: any other number is read as 1252.
+  static constexpr int kKnown[] = {437, 850, 866, 874, 932, 936, 949, 950, 1250, 1253,
+                                   1254, 1255, 1256, 1257, 1258, 10000};
+  if (std::find(std::begin(kKnown), std::end(kKnown), codePage) == std::end(kKnown))
+    return nullptr;
+  thread_local std::map<int, std::unique_ptr<QStringDecoder>> decoders;
+  auto it = decoders.find(codePage);
+  if (it == decoders.end()) {
+    auto decoder = std::make_unique<QStringDecoder>(CodePageName(codePage).constData());
+    if (!decoder->isValid()) decoder.reset();
+    it = decoders.emplace(codePage, std::move(decoder)).first;
+  }
+  return it->second.get();
 }
 
 } // namespace
@@ -88,10 +97,12 @@ int CodePageOfCharset(int charset) {
 
 QString DecodeCodePage(const QByteArray& bytes, int codePage) {
   if (codePage == 1251) return DecodeBytewise(bytes, Cp1251Char);
-  if (codePage == 1252 || !QtKnows(codePage)) return DecodeBytewise(bytes, Cp1252Char);
-  const QByteArray name = CodePageName(codePage);
-  QStringDecoder decoder(name.constData());
-  return decoder.decode(bytes);
+  QStringDecoder* decoder = codePage == 1252 ? nullptr : QtDecoder(codePage);
+  if (!decoder) return DecodeBytewise(bytes, Cp1252Char);
+  QString text = decoder->decode(bytes);
+  // A double-byte character cut at the end is not carried into the next piece of text.
+  decoder->resetState();
+  return text;
 }
 
 int Cp1251ByteOf(QChar c) {

@@ -35,8 +35,8 @@ void AppendEscaped(QByteArray& out, const QString& text) {
       out += "\\tab ";
     } else if (u == QChar::LineSeparator || u == '\n') {
       out += "\\line ";
-    } else if (u < 0x20) {
-      // control characters are no text
+    } else if (u < 0x20 || u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1) {
+      // control characters, the places of pictures and frame marks are no text
     } else if (u < 0x80) {
       out += char(u);
     } else {
