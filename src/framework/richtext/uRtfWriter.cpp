@@ -10,7 +10,9 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace richtext {
 
@@ -26,33 +28,48 @@ int Twips(double pixels) { return int(std::lround(pixels * kTwipsPerPixel)); }
 // every other character beyond ASCII as \uN with its Windows-1251 byte (or "?") as the fallback
 // that older readers show.
 void AppendEscaped(QByteArray& out, const QString& text) {
+  static const char kHex[] = "0123456789abcdef";
+  // Each character takes at most 16 bytes ("\u-32768\'hh"); they are gathered here and
+  // appended in pieces, since an order is mostly Cyrillic.
+  char buffer[1024];
+  int used = 0;
   for (const QChar c : text) {
+    if (used > int(sizeof buffer) - 16) {
+      out.append(buffer, used);
+      used = 0;
+    }
     const char16_t u = c.unicode();
     if (u == '\\' || u == '{' || u == '}') {
-      out += '\\';
-      out += char(u);
+      buffer[used++] = '\\';
+      buffer[used++] = char(u);
     } else if (u == '\t') {
-      out += "\\tab ";
+      std::memcpy(buffer + used, "\\tab ", 5);
+      used += 5;
     } else if (u == QChar::LineSeparator || u == '\n') {
-      out += "\\line ";
+      std::memcpy(buffer + used, "\\line ", 6);
+      used += 6;
     } else if (u < 0x20 || u == QChar::ObjectReplacementCharacter || u == 0xFDD0 || u == 0xFDD1) {
       // control characters, the places of pictures and frame marks are no text
     } else if (u < 0x80) {
-      out += char(u);
+      buffer[used++] = char(u);
     } else {
-      out += "\\u";
-      out += QByteArray::number(u > 32767 ? int(u) - 65536 : int(u));
+      buffer[used++] = '\\';
+      buffer[used++] = 'u';
+      const auto r = std::to_chars(buffer + used, buffer + used + 7,
+                                   u > 32767 ? int(u) - 65536 : int(u));
+      used = int(r.ptr - buffer);
       const int fallback = Cp1251ByteOf(c);
       if (fallback >= 0x80) {
-        static const char kHex[] = "0123456789abcdef";
-        out += "\\'";
-        out += kHex[fallback >> 4];
-        out += kHex[fallback & 15];
+        buffer[used++] = '\\';
+        buffer[used++] = '\'';
+        buffer[used++] = kHex[fallback >> 4];
+        buffer[used++] = kHex[fallback & 15];
       } else {
-        out += '?';
+        buffer[used++] = '?';
       }
     }
   }
+  out.append(buffer, used);
 }
 
 class Writer {
