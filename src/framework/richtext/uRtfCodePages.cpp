@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -106,12 +107,17 @@ QString DecodeCodePage(const QByteArray& bytes, int codePage) {
 }
 
 int Cp1251ByteOf(QChar c) {
-  const char16_t u = c.unicode();
-  if (u < 0x80) return u;
-  if (u >= 0x0410 && u <= 0x044F) return 0xC0 + (u - 0x0410);
-  for (int i = 0; i < int(kCp1251Upper.size()); ++i)
-    if (kCp1251Upper[i] == u && u != 0) return 0x80 + i;
-  return -1;
+  // Every character's byte, looked up once: the writer asks for each character of a text.
+  static const std::array<std::int16_t, 65536> bytes = [] {
+    std::array<std::int16_t, 65536> table;
+    table.fill(-1);
+    for (int b = 0xFF; b >= 0; --b) {
+      const QChar ch = Cp1251Char(static_cast<unsigned char>(b));
+      if (ch != QChar(QChar::ReplacementCharacter)) table[ch.unicode()] = std::int16_t(b);
+    }
+    return table;
+  }();
+  return bytes[c.unicode()];
 }
 
 } // namespace richtext
