@@ -103,7 +103,7 @@ bool IsSkippedDestination(const QByteArray& word) {
       "footerl", "footerr", "footerf", "footnote", "annotation", "themedata", "colorschememapping",
       "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "latentstyles",
       "datastore", "pgdsctbl", "filetbl", "revtbl", "template", "userprops", "nonshppict",
-      "shppict", "nonesttables", "shp", "do", "xe", "tc", "txe", "fonttbl_skip", "mmathPr",
+      "shppict", "nonesttables", "shp", "do", "xe", "tc", "txe", "mmathPr",
       "objdata", "objclass", "bkmkstart", "bkmkend", "docvar", "atnid", "atnauthor", "comment",
       "title", "subject", "author", "operator", "keywords", "doccomm", "company", "private"};
   for (const QByteArray& s : kSkipped)
