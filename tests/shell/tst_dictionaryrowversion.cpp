@@ -199,6 +199,31 @@ class TestDictionaryRowVersion : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
+  // Another administrator's save of the row is still open (his transaction holds it): the
+  // save waits no longer than the session's bound, is refused in Ukrainian, writes nothing and
+  // keeps the change.
+  void lockWaitEndsWithAMessage() {
+    QVERIFY(logOnAs(**main_, users().admin, kPassword));
+    dmMain->ossnMain->ExecSQL("select set_config('lock_timeout', '300ms', false) from dual");
+    TfrmDictionary* editor = openFloors(**main_);
+    QVERIFY(editor);
+    SecondSession other(users().admin, kPassword);
+    QCOMPARE(other.exec(QString("begin; ") + kOtherRenames), QString());
+    typeName(editor, "EFLOOR000002", "Горище");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    editor->biSave()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.startsWith("Ці дані зараз змінює інший користувач"),
+             qPrintable(dialogs.last().text));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    QVERIFY(editor->MainDataSet()->Locate("FLOOR_ID", {"EFLOOR000002"}));
+    QCOMPARE(editor->MainDataSet()->FieldByName("FLOOR_NAME")->AsString(), QString("Горище"));
+    QCOMPARE(other.exec("commit"), QString());
+    QCOMPARE(storedFloor(), QString("Мансарда"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
   // A row the editor added itself is changed and deleted again without reading anew: the
   // insert gives the new row's version back.
   void aNewRowIsChangedAfterItsOwnSave() {
