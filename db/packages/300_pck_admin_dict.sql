@@ -38,8 +38,8 @@ begin
 end;
 $$;
 
--- An update or delete that found no row of this school: another user changed or deleted it
--- meanwhile (or it is one the editor never offers).
+-- An update or delete that found no row of this school: a row of another school, one the
+-- editor never offers (a row changed or deleted meanwhile is refused before, by its version).
 create or replace function pck_admin_dict.check_found(i_found boolean)
 returns void
 language plpgsql

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "FakeMainForm.h"
+#include "OracleQuery.h"
 #include "ScopedDialogResponder.h"
 #include "ShellTestSupport.h"
 #include "TestDatabase.h"
@@ -152,6 +153,41 @@ class TestUMRowVersion : public QObject {
     QVERIFY(!editor->biSave->isEnabled());
     QCOMPARE(dialogs.count(), 1);
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The other administrator's save of the account is still open: the editor's save waits no
+  // longer than the session's bound, is refused in Ukrainian and keeps the typed remark.
+  void lockWaitEndsWithAMessage() {
+    ora::TOracleQuery bound(dmMain->ossnMain);
+    bound.SQL = QStringList{"select current_setting('lock_timeout') from dual"};
+    bound.Execute();
+    const QString databaseBound = bound.Field(0).toString();
+    dmMain->ossnMain->ExecSQL("select set_config('lock_timeout', '300ms', false) from dual");
+    FakeMainForm main;
+    std::unique_ptr<TfrmUMUserPrivilegesEditor> editor = openEditor();
+    SecondSession other(other_, kPassword);
+    QCOMPARE(other.exec("begin; do $$ declare v varchar; read varchar; begin select xmin::text "
+                        "into read from tavn.um_valid_user where user_usergroup_id = "
+                        "'UMVWORKER001'; call pck_um_admin_tavn.edit_user('UMVWORKER001', "
+                        "'Бібліотекар', null, null, 1, read, v); end $$"),
+             QString());
+    typeRemark(editor.get(), "Лаборант");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    editor->biSave->trigger();
+    QCOMPARE(other.exec("rollback"), QString());
+    dmMain->ossnMain->ExecSQL(
+        QString("select set_config('lock_timeout', '%1', false) from dual").arg(databaseBound));
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.startsWith("Ці дані зараз змінює інший користувач"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(storedRemark(), QString("-"));
+    QCOMPARE(editor->dbmComments->toPlainText(), QString("Лаборант"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    // Nobody changed the account: the same save now goes through.
+    editor->biSave->trigger();
+    QCOMPARE(storedRemark(), QString("Лаборант"));
+    QCOMPARE(dialogs.count(), 1);
   }
 
   // The rights of the account: the other administrator set, changed or removed the record of
