@@ -199,15 +199,52 @@ begin
 end;
 $$;
 
+-- The version of an account's own record of an operation (null when it has none): what the
+-- rights dialog reads beside each operation and gives back when it writes the record.
+create or replace function pck_user_management_shared.operation_version(
+  i_user_usergroup_id varchar, i_operation_id integer)
+returns text
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select o.xmin::text
+    from um_valid_user_operation o
+   where o.user_usergroup_id = i_user_usergroup_id and o.operation_id = i_operation_id
+$$;
+
+-- Locks the account's record of the operation and refuses the write when the record is not as
+-- the dialog read it: changed, deleted, or made by another administrator where there was none
+-- (a null version). The rights another administrator saved meanwhile are never overwritten.
+create or replace function pck_user_management_shared.lock_operation(
+  i_user_usergroup_id varchar, i_operation_id integer, i_row_version varchar)
+returns void
+language plpgsql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_version text;
+begin
+  select o.xmin::text into v_version
+    from um_valid_user_operation o
+   where o.user_usergroup_id = i_user_usergroup_id and o.operation_id = i_operation_id
+     for update;
+  perform pck_row_version.check_version(i_row_version, v_version);
+end;
+$$;
+
 create or replace procedure pck_user_management_shared.ins_um_valid_user_operation(
   out o_doa__rowid bigint, i_user_usergroup_id varchar, i_operation_id integer,
-  i_is_access integer)
+  i_is_access integer, i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_user_management_shared.lock_operation(i_user_usergroup_id, i_operation_id,
+                                                    i_row_version);
   insert into um_valid_user_operation (user_usergroup_id, operation_id, is_access)
   values (i_user_usergroup_id, i_operation_id, i_is_access)
   returning rowid into o_doa__rowid;
@@ -217,13 +254,16 @@ end;
 $$;
 
 create or replace procedure pck_user_management_shared.upd_um_valid_user_operation(
-  i_user_usergroup_id varchar, i_operation_id integer, i_is_access integer)
+  i_user_usergroup_id varchar, i_operation_id integer, i_is_access integer,
+  i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_user_management_shared.lock_operation(i_user_usergroup_id, i_operation_id,
+                                                    i_row_version);
   update um_valid_user_operation
      set is_access = i_is_access
    where user_usergroup_id = i_user_usergroup_id
@@ -234,13 +274,15 @@ end;
 $$;
 
 create or replace procedure pck_user_management_shared.del_um_valid_user_operation(
-  i_user_usergroup_id varchar, i_operation_id integer)
+  i_user_usergroup_id varchar, i_operation_id integer, i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_user_management_shared.lock_operation(i_user_usergroup_id, i_operation_id,
+                                                    i_row_version);
   delete from um_valid_user_operation
    where user_usergroup_id = i_user_usergroup_id
      and operation_id = i_operation_id;

@@ -250,9 +250,11 @@ end;
 $$;
 
 -- Changes the remark of an account and switches a user on or off. Nobody switches himself off,
--- and the last administrator who can log on stays on.
+-- and the last administrator who can log on stays on. The account must be as the editor read
+-- it (i_row_version); its new version comes back for the editor's next save.
 create or replace procedure pck_um_admin_shared.edit_user(
-  i_user_usergroup_id varchar, i_comments varchar, i_is_user_active integer)
+  i_user_usergroup_id varchar, i_comments varchar, i_is_user_active integer,
+  i_row_version varchar, out o_row_version varchar)
   language plpgsql security definer
   set search_path = tavn, oracle, public, pg_temp
 as $$
@@ -261,12 +263,11 @@ declare
   v_role    name;
 begin
   perform pck_user_management_shared.check_admin_right();
-  select * into v_account from um_valid_user where user_usergroup_id = i_user_usergroup_id
-     for update;
-  if not found then
-    perform pck_error.raise_application_error(-20190, 'Обліковий запис не знайдено.');
-  end if;
-  update um_valid_user set comments = i_comments where user_usergroup_id = i_user_usergroup_id;
+  perform pck_row_version.lock_row('tavn.um_valid_user', 'user_usergroup_id',
+                                   i_user_usergroup_id, i_row_version);
+  select * into v_account from um_valid_user where user_usergroup_id = i_user_usergroup_id;
+  update um_valid_user set comments = i_comments where user_usergroup_id = i_user_usergroup_id
+  returning xmin::text into o_row_version;
   if v_account.is_user <> 1 or i_is_user_active is null
      or i_is_user_active = pck_um_admin_shared.is_user_active(v_account.login) then
     return;

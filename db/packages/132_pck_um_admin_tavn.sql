@@ -3,17 +3,19 @@
 create schema if not exists pck_um_admin_tavn;
 
 -- Changes the remark, the holder's short name, the linked employee and the active flag of an
--- account (the rules of pck_um_admin_shared.edit_user apply). A group links no employee.
+-- account (the rules of pck_um_admin_shared.edit_user apply, the version of the account
+-- read by the editor among them). A group links no employee.
 create or replace procedure pck_um_admin_tavn.edit_user(
   i_user_usergroup_id varchar, i_comments varchar, i_fio varchar, i_employee_id varchar,
-  i_is_user_active integer)
+  i_is_user_active integer, i_row_version varchar, out o_row_version varchar)
   language plpgsql security definer
   set search_path = tavn, oracle, public, pg_temp
 as $$
 declare
   v_employee_id varchar := nullif(i_employee_id, '');
 begin
-  call pck_um_admin_shared.edit_user(i_user_usergroup_id, i_comments, i_is_user_active);
+  call pck_um_admin_shared.edit_user(i_user_usergroup_id, i_comments, i_is_user_active,
+                                     i_row_version, o_row_version);
   if v_employee_id is not null
      and (not exists (select from employee e where e.employee_id = v_employee_id)
           or exists (select from um_valid_user u
@@ -23,7 +25,8 @@ begin
   end if;
   update um_valid_user
      set fio = nullif(i_fio, ''), employee_id = v_employee_id
-   where user_usergroup_id = i_user_usergroup_id;
+   where user_usergroup_id = i_user_usergroup_id
+  returning xmin::text into o_row_version;
 end;
 $$;
 

@@ -2,7 +2,10 @@
 -- administrator of an installation that serves a school may change a dictionary, as the
 -- editor itself allows; every routine asks that first. New rows of the school's own
 -- dictionaries belong to the installation's school (the setting SCHOOL_ID), and a row of
--- another school, or one of the system's own (key '0'), is never changed here.
+-- another school, or one of the system's own (key '0'), is never changed here. An update or
+-- delete takes the version of the row the editor read and refuses a row another user changed
+-- or deleted meanwhile (pck_row_version.lock_row); an insert and an update give the row's new
+-- version back for the editor's next save.
 create schema if not exists pck_admin_dict;
 
 create or replace function pck_admin_dict.check_dictionary_right()
@@ -35,8 +38,8 @@ begin
 end;
 $$;
 
--- An update or delete that found no row of this school: another user changed or deleted it
--- meanwhile (or it is one the editor never offers).
+-- An update or delete that found no row of this school: a row of another school, one the
+-- editor never offers (a row changed or deleted meanwhile is refused before, by its version).
 create or replace function pck_admin_dict.check_found(i_found boolean)
 returns void
 language plpgsql
@@ -117,69 +120,84 @@ begin
       as t(routine, table_name, key_column, key_type)
   loop
     execute format($body$
-      create or replace procedure pck_admin_dict.%1$I(%2$I %3$s, i_is_used integer)
+      create or replace procedure pck_admin_dict.%1$I(%2$I %3$s, i_is_used integer,
+                                                  i_row_version varchar,
+                                                  out o_row_version varchar)
       language plpgsql
       security definer
       set search_path = tavn, oracle, public, pg_temp
       as $proc$
       begin
         perform pck_admin_dict.check_dictionary_right();
+        perform pck_row_version.lock_row(%6$L, %5$L, %2$I, i_row_version);
         update tavn.%4$I set is_used = pck_admin_dict.is_used_value(i_is_used)
-         where %5$I = %2$I;
-        perform pck_admin_dict.check_found(found);
+         where %5$I = %2$I
+        returning xmin::text into o_row_version;
       end;
       $proc$ $body$,
-      r.routine, 'i_' || r.key_column, r.key_type, r.table_name, r.key_column);
+      r.routine, 'i_' || r.key_column, r.key_type, r.table_name, r.key_column,
+      'tavn.' || r.table_name);
   end loop;
 end
 $$;
 
 -- Types of settlements: the name and the flag.
 create or replace procedure pck_admin_dict.dict_place_type_update(
-  i_place_type_id integer, i_place_type_name varchar, i_is_used integer)
+  i_place_type_id integer, i_place_type_name varchar, i_is_used integer,
+  i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_place_type', 'place_type_id', i_place_type_id,
+                                   i_row_version);
   update dict_place_type
      set place_type_name = i_place_type_name,
          is_used = pck_admin_dict.is_used_value(i_is_used)
-   where place_type_id = i_place_type_id;
-  perform pck_admin_dict.check_found(found);
+   where place_type_id = i_place_type_id
+  returning xmin::text into o_row_version;
 end;
 $$;
 
 -- Sources of pay: the administrator gives the key of a new row.
 create or replace procedure pck_admin_dict.dict_payment_type_insert(
-  out o_doa__rowid bigint, i_payment_type_id integer, i_payment_type_name varchar)
+  out o_doa__rowid bigint, i_payment_type_id integer, i_payment_type_name varchar,
+  out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
   insert into dict_payment_type (payment_type_id, payment_type_name)
   values (i_payment_type_id, i_payment_type_name)
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
 create or replace procedure pck_admin_dict.dict_payment_type_update(
-  i_payment_type_id integer, i_payment_type_name varchar, i_old_payment_type_id integer)
+  i_payment_type_id integer, i_payment_type_name varchar, i_old_payment_type_id integer,
+  i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_payment_type', 'payment_type_id',
+                                   coalesce(i_old_payment_type_id, i_payment_type_id),
+                                   i_row_version);
   update dict_payment_type
      set payment_type_id = i_payment_type_id, payment_type_name = i_payment_type_name
-   where payment_type_id = coalesce(i_old_payment_type_id, i_payment_type_id);
-  perform pck_admin_dict.check_found(found);
+   where payment_type_id = coalesce(i_old_payment_type_id, i_payment_type_id)
+  returning xmin::text into o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_payment_type_delete(i_payment_type_id integer)
+create or replace procedure pck_admin_dict.dict_payment_type_delete(i_payment_type_id integer,
+                                                                   i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_payment_type', 'payment_type_id',
+                                   i_payment_type_id, i_row_version);
   delete from dict_payment_type where payment_type_id = i_payment_type_id;
   perform pck_admin_dict.check_found(found);
 end;
@@ -188,7 +206,7 @@ $$;
 -- ---- the school's own dictionaries -------------------------------------------------------------
 -- Insert, update and delete of each, on the rows of the installation's school only.
 
-create or replace procedure pck_admin_dict.dict_building_insert(out o_doa__rowid bigint, i_building_id varchar, i_building_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_building_insert(out o_doa__rowid bigint, i_building_id varchar, i_building_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -196,34 +214,37 @@ begin
   perform pck_admin_dict.check_new_key(i_building_id);
   insert into dict_building (building_id, building_name, is_used, school_id)
   values (i_building_id, i_building_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_building_update(i_building_id varchar, i_building_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_building_update(i_building_id varchar, i_building_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_building', 'building_id', i_building_id, i_row_version);
   update dict_building
      set building_name = i_building_name,
          is_used = pck_admin_dict.is_used_value(i_is_used)
-   where building_id = i_building_id and school_id = pck_setting.get_school_id();
+   where building_id = i_building_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_building_delete(i_building_id varchar)
+create or replace procedure pck_admin_dict.dict_building_delete(i_building_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_building', 'building_id', i_building_id, i_row_version);
   delete from dict_building where building_id = i_building_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_floor_insert(out o_doa__rowid bigint, i_floor_id varchar, i_floor_name varchar, i_floor_number integer, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_floor_insert(out o_doa__rowid bigint, i_floor_id varchar, i_floor_name varchar, i_floor_number integer, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -231,35 +252,38 @@ begin
   perform pck_admin_dict.check_new_key(i_floor_id);
   insert into dict_floor (floor_id, floor_name, floor_number, is_used, school_id)
   values (i_floor_id, i_floor_name, i_floor_number, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_floor_update(i_floor_id varchar, i_floor_name varchar, i_floor_number integer, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_floor_update(i_floor_id varchar, i_floor_name varchar, i_floor_number integer, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_floor', 'floor_id', i_floor_id, i_row_version);
   update dict_floor
      set floor_name = i_floor_name,
          floor_number = i_floor_number,
          is_used = pck_admin_dict.is_used_value(i_is_used)
-   where floor_id = i_floor_id and school_id = pck_setting.get_school_id();
+   where floor_id = i_floor_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_floor_delete(i_floor_id varchar)
+create or replace procedure pck_admin_dict.dict_floor_delete(i_floor_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_floor', 'floor_id', i_floor_id, i_row_version);
   delete from dict_floor where floor_id = i_floor_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_build_floor_insert(out o_doa__rowid bigint, i_building_floor_id varchar, i_building_id varchar, i_floor_id varchar)
+create or replace procedure pck_admin_dict.dict_build_floor_insert(out o_doa__rowid bigint, i_building_floor_id varchar, i_building_id varchar, i_floor_id varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -267,34 +291,37 @@ begin
   perform pck_admin_dict.check_new_key(i_building_floor_id);
   insert into dict_building_floor (building_floor_id, building_id, floor_id, school_id)
   values (i_building_floor_id, i_building_id, i_floor_id, pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_build_floor_update(i_building_floor_id varchar, i_building_id varchar, i_floor_id varchar)
+create or replace procedure pck_admin_dict.dict_build_floor_update(i_building_floor_id varchar, i_building_id varchar, i_floor_id varchar, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_building_floor', 'building_floor_id', i_building_floor_id, i_row_version);
   update dict_building_floor
      set building_id = i_building_id,
          floor_id = i_floor_id
-   where building_floor_id = i_building_floor_id and school_id = pck_setting.get_school_id();
+   where building_floor_id = i_building_floor_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_build_floor_delete(i_building_floor_id varchar)
+create or replace procedure pck_admin_dict.dict_build_floor_delete(i_building_floor_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_building_floor', 'building_floor_id', i_building_floor_id, i_row_version);
   delete from dict_building_floor where building_floor_id = i_building_floor_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_position_job_insert(out o_doa__rowid bigint, i_position_job_id varchar, i_position_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_position_job_insert(out o_doa__rowid bigint, i_position_job_id varchar, i_position_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -302,34 +329,37 @@ begin
   perform pck_admin_dict.check_new_key(i_position_job_id);
   insert into dict_position_job (position_job_id, position_name, is_used, school_id)
   values (i_position_job_id, i_position_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_position_job_update(i_position_job_id varchar, i_position_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_position_job_update(i_position_job_id varchar, i_position_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_position_job', 'position_job_id', i_position_job_id, i_row_version);
   update dict_position_job
      set position_name = i_position_name,
          is_used = pck_admin_dict.is_used_value(i_is_used)
-   where position_job_id = i_position_job_id and school_id = pck_setting.get_school_id();
+   where position_job_id = i_position_job_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_position_job_delete(i_position_job_id varchar)
+create or replace procedure pck_admin_dict.dict_position_job_delete(i_position_job_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_position_job', 'position_job_id', i_position_job_id, i_row_version);
   delete from dict_position_job where position_job_id = i_position_job_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_org_attestation_insert(out o_doa__rowid bigint, i_org_attestation_id varchar, i_org_attestation_name varchar, i_org_attestation_short_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_org_attestation_insert(out o_doa__rowid bigint, i_org_attestation_id varchar, i_org_attestation_name varchar, i_org_attestation_short_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -337,35 +367,38 @@ begin
   perform pck_admin_dict.check_new_key(i_org_attestation_id);
   insert into dict_org_attestation (org_attestation_id, org_attestation_name, org_attestation_short_name, is_used, school_id)
   values (i_org_attestation_id, i_org_attestation_name, i_org_attestation_short_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_org_attestation_update(i_org_attestation_id varchar, i_org_attestation_name varchar, i_org_attestation_short_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_org_attestation_update(i_org_attestation_id varchar, i_org_attestation_name varchar, i_org_attestation_short_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_org_attestation', 'org_attestation_id', i_org_attestation_id, i_row_version);
   update dict_org_attestation
      set org_attestation_name = i_org_attestation_name,
          org_attestation_short_name = i_org_attestation_short_name,
          is_used = pck_admin_dict.is_used_value(i_is_used)
-   where org_attestation_id = i_org_attestation_id and school_id = pck_setting.get_school_id();
+   where org_attestation_id = i_org_attestation_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_org_attestation_delete(i_org_attestation_id varchar)
+create or replace procedure pck_admin_dict.dict_org_attestation_delete(i_org_attestation_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_org_attestation', 'org_attestation_id', i_org_attestation_id, i_row_version);
   delete from dict_org_attestation where org_attestation_id = i_org_attestation_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_org_retraining_insert(out o_doa__rowid bigint, i_org_retraining_id varchar, i_org_retraining_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_org_retraining_insert(out o_doa__rowid bigint, i_org_retraining_id varchar, i_org_retraining_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -373,34 +406,37 @@ begin
   perform pck_admin_dict.check_new_key(i_org_retraining_id);
   insert into dict_org_retraining (org_retraining_id, org_retraining_name, is_used, school_id)
   values (i_org_retraining_id, i_org_retraining_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_org_retraining_update(i_org_retraining_id varchar, i_org_retraining_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_org_retraining_update(i_org_retraining_id varchar, i_org_retraining_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_org_retraining', 'org_retraining_id', i_org_retraining_id, i_row_version);
   update dict_org_retraining
      set org_retraining_name = i_org_retraining_name,
          is_used = pck_admin_dict.is_used_value(i_is_used)
-   where org_retraining_id = i_org_retraining_id and school_id = pck_setting.get_school_id();
+   where org_retraining_id = i_org_retraining_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_org_retraining_delete(i_org_retraining_id varchar)
+create or replace procedure pck_admin_dict.dict_org_retraining_delete(i_org_retraining_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_org_retraining', 'org_retraining_id', i_org_retraining_id, i_row_version);
   delete from dict_org_retraining where org_retraining_id = i_org_retraining_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_att_course_insert(out o_doa__rowid bigint, i_att_course_id varchar, i_att_course_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_att_course_insert(out o_doa__rowid bigint, i_att_course_id varchar, i_att_course_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -408,69 +444,76 @@ begin
   perform pck_admin_dict.check_new_key(i_att_course_id);
   insert into dict_att_course (att_course_id, att_course_name, is_used, school_id)
   values (i_att_course_id, i_att_course_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_att_course_update(i_att_course_id varchar, i_att_course_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_att_course_update(i_att_course_id varchar, i_att_course_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_att_course', 'att_course_id', i_att_course_id, i_row_version);
   update dict_att_course
      set att_course_name = i_att_course_name,
          is_used = pck_admin_dict.is_used_value(i_is_used)
-   where att_course_id = i_att_course_id and school_id = pck_setting.get_school_id();
+   where att_course_id = i_att_course_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_att_course_delete(i_att_course_id varchar)
+create or replace procedure pck_admin_dict.dict_att_course_delete(i_att_course_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_att_course', 'att_course_id', i_att_course_id, i_row_version);
   delete from dict_att_course where att_course_id = i_att_course_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_educ_commission_insert(i_educ_commission_id varchar, i_educ_commission_name varchar, i_educ_commission_date date, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_educ_commission_insert(i_educ_commission_id varchar, i_educ_commission_name varchar, i_educ_commission_date date, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
   perform pck_admin_dict.check_new_key(i_educ_commission_id);
   insert into dict_educ_commission (educ_commission_id, educ_commission_name, educ_commission_date, is_used, school_id)
-  values (i_educ_commission_id, i_educ_commission_name, i_educ_commission_date, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id());
+  values (i_educ_commission_id, i_educ_commission_name, i_educ_commission_date, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
+  returning xmin::text into o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_educ_commission_update(i_educ_commission_id varchar, i_educ_commission_name varchar, i_educ_commission_date date, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_educ_commission_update(i_educ_commission_id varchar, i_educ_commission_name varchar, i_educ_commission_date date, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_educ_commission', 'educ_commission_id', i_educ_commission_id, i_row_version);
   update dict_educ_commission
      set educ_commission_name = i_educ_commission_name,
          educ_commission_date = i_educ_commission_date,
          is_used = pck_admin_dict.is_used_value(i_is_used)
-   where educ_commission_id = i_educ_commission_id and school_id = pck_setting.get_school_id();
+   where educ_commission_id = i_educ_commission_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_educ_commission_delete(i_educ_commission_id varchar)
+create or replace procedure pck_admin_dict.dict_educ_commission_delete(i_educ_commission_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_educ_commission', 'educ_commission_id', i_educ_commission_id, i_row_version);
   delete from dict_educ_commission where educ_commission_id = i_educ_commission_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_custom_speciality_insert(out o_doa__rowid bigint, i_custom_speciality_id varchar, i_custom_speciality_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_custom_speciality_insert(out o_doa__rowid bigint, i_custom_speciality_id varchar, i_custom_speciality_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -478,34 +521,37 @@ begin
   perform pck_admin_dict.check_new_key(i_custom_speciality_id);
   insert into dict_custom_speciality (custom_speciality_id, custom_speciality_name, is_used, school_id)
   values (i_custom_speciality_id, i_custom_speciality_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_custom_speciality_update(i_custom_speciality_id varchar, i_custom_speciality_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_custom_speciality_update(i_custom_speciality_id varchar, i_custom_speciality_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_custom_speciality', 'custom_speciality_id', i_custom_speciality_id, i_row_version);
   update dict_custom_speciality
      set custom_speciality_name = i_custom_speciality_name,
          is_used = pck_admin_dict.is_used_value(i_is_used)
-   where custom_speciality_id = i_custom_speciality_id and school_id = pck_setting.get_school_id();
+   where custom_speciality_id = i_custom_speciality_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_custom_speciality_delete(i_custom_speciality_id varchar)
+create or replace procedure pck_admin_dict.dict_custom_speciality_delete(i_custom_speciality_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_custom_speciality', 'custom_speciality_id', i_custom_speciality_id, i_row_version);
   delete from dict_custom_speciality where custom_speciality_id = i_custom_speciality_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_custom_vnz_insert(out o_doa__rowid bigint, i_custom_vnz_id varchar, i_custom_vnz_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_custom_vnz_insert(out o_doa__rowid bigint, i_custom_vnz_id varchar, i_custom_vnz_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -513,34 +559,37 @@ begin
   perform pck_admin_dict.check_new_key(i_custom_vnz_id);
   insert into dict_custom_vnz (custom_vnz_id, custom_vnz_name, is_used, school_id)
   values (i_custom_vnz_id, i_custom_vnz_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_custom_vnz_update(i_custom_vnz_id varchar, i_custom_vnz_name varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_custom_vnz_update(i_custom_vnz_id varchar, i_custom_vnz_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_custom_vnz', 'custom_vnz_id', i_custom_vnz_id, i_row_version);
   update dict_custom_vnz
      set custom_vnz_name = i_custom_vnz_name,
          is_used = pck_admin_dict.is_used_value(i_is_used)
-   where custom_vnz_id = i_custom_vnz_id and school_id = pck_setting.get_school_id();
+   where custom_vnz_id = i_custom_vnz_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_custom_vnz_delete(i_custom_vnz_id varchar)
+create or replace procedure pck_admin_dict.dict_custom_vnz_delete(i_custom_vnz_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_custom_vnz', 'custom_vnz_id', i_custom_vnz_id, i_row_version);
   delete from dict_custom_vnz where custom_vnz_id = i_custom_vnz_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_order_type_insert(out o_doa__rowid bigint, i_order_type_id varchar, i_order_type_name varchar, i_order_numerator_id varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_order_type_insert(out o_doa__rowid bigint, i_order_type_id varchar, i_order_type_name varchar, i_order_numerator_id varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -548,35 +597,38 @@ begin
   perform pck_admin_dict.check_new_key(i_order_type_id);
   insert into dict_order_type (order_type_id, order_type_name, order_numerator_id, is_used, school_id)
   values (i_order_type_id, i_order_type_name, i_order_numerator_id, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_order_type_update(i_order_type_id varchar, i_order_type_name varchar, i_order_numerator_id varchar, i_is_used integer)
+create or replace procedure pck_admin_dict.dict_order_type_update(i_order_type_id varchar, i_order_type_name varchar, i_order_numerator_id varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_order_type', 'order_type_id', i_order_type_id, i_row_version);
   update dict_order_type
      set order_type_name = i_order_type_name,
          order_numerator_id = i_order_numerator_id,
          is_used = pck_admin_dict.is_used_value(i_is_used)
-   where order_type_id = i_order_type_id and school_id = pck_setting.get_school_id();
+   where order_type_id = i_order_type_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_order_type_delete(i_order_type_id varchar)
+create or replace procedure pck_admin_dict.dict_order_type_delete(i_order_type_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_order_type', 'order_type_id', i_order_type_id, i_row_version);
   delete from dict_order_type where order_type_id = i_order_type_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_divide_type_insert(out o_doa__rowid bigint, i_divide_type_id varchar, i_divide_name varchar)
+create or replace procedure pck_admin_dict.dict_divide_type_insert(out o_doa__rowid bigint, i_divide_type_id varchar, i_divide_name varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -584,33 +636,36 @@ begin
   perform pck_admin_dict.check_new_key(i_divide_type_id);
   insert into dict_divide_type (divide_type_id, divide_name, school_id)
   values (i_divide_type_id, i_divide_name, pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_divide_type_update(i_divide_type_id varchar, i_divide_name varchar)
+create or replace procedure pck_admin_dict.dict_divide_type_update(i_divide_type_id varchar, i_divide_name varchar, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_divide_type', 'divide_type_id', i_divide_type_id, i_row_version);
   update dict_divide_type
      set divide_name = i_divide_name
-   where divide_type_id = i_divide_type_id and school_id = pck_setting.get_school_id();
+   where divide_type_id = i_divide_type_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_divide_type_delete(i_divide_type_id varchar)
+create or replace procedure pck_admin_dict.dict_divide_type_delete(i_divide_type_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_divide_type', 'divide_type_id', i_divide_type_id, i_row_version);
   delete from dict_divide_type where divide_type_id = i_divide_type_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_street_insert(out o_doa__rowid bigint, i_dict_street_id varchar, i_dict_street_name varchar)
+create or replace procedure pck_admin_dict.dict_street_insert(out o_doa__rowid bigint, i_dict_street_id varchar, i_dict_street_name varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -618,27 +673,30 @@ begin
   perform pck_admin_dict.check_new_key(i_dict_street_id);
   insert into dict_street (street_id, street_name, school_id)
   values (i_dict_street_id, i_dict_street_name, pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_street_update(i_dict_street_id varchar, i_dict_street_name varchar)
+create or replace procedure pck_admin_dict.dict_street_update(i_dict_street_id varchar, i_dict_street_name varchar, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_street', 'street_id', i_dict_street_id, i_row_version);
   update dict_street
      set street_name = i_dict_street_name
-   where street_id = i_dict_street_id and school_id = pck_setting.get_school_id();
+   where street_id = i_dict_street_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_street_delete(i_dict_street_id varchar)
+create or replace procedure pck_admin_dict.dict_street_delete(i_dict_street_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.dict_street', 'street_id', i_dict_street_id, i_row_version);
   delete from dict_street where street_id = i_dict_street_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;
@@ -648,7 +706,8 @@ $$;
 create or replace procedure pck_admin_dict.dict_cabinet_insert(
   out o_doa__rowid bigint, i_cabinet_id varchar, i_cabinet_name varchar,
   i_building_floor_id varchar, i_is_used integer, i_pupil_count integer,
-  i_cabinet_spec_id integer, i_is_paid integer, out o_cabinet_order integer)
+  i_cabinet_spec_id integer, i_is_paid integer, out o_cabinet_order integer,
+  out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -663,17 +722,19 @@ begin
   values (i_cabinet_id, i_cabinet_name, o_cabinet_order, i_building_floor_id,
           pck_admin_dict.is_used_value(i_is_used), i_pupil_count, i_cabinet_spec_id,
           pck_admin_dict.is_used_value(i_is_paid), pck_setting.get_school_id())
-  returning rowid into o_doa__rowid;
+  returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 
 create or replace procedure pck_admin_dict.dict_cabinet_update(
   i_cabinet_id varchar, i_cabinet_name varchar, i_building_floor_id varchar, i_is_used integer,
-  i_pupil_count integer, i_cabinet_spec_id integer, i_is_paid integer, i_cabinet_order integer)
+  i_pupil_count integer, i_cabinet_spec_id integer, i_is_paid integer, i_cabinet_order integer,
+  i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.cabinet', 'cabinet_id', i_cabinet_id, i_row_version);
   update cabinet
      set cabinet_name = i_cabinet_name,
          building_floor_id = i_building_floor_id,
@@ -682,16 +743,18 @@ begin
          cabinet_spec_id = i_cabinet_spec_id,
          is_paid = pck_admin_dict.is_used_value(i_is_paid),
          cabinet_order = coalesce(i_cabinet_order, cabinet_order)
-   where cabinet_id = i_cabinet_id and school_id = pck_setting.get_school_id();
+   where cabinet_id = i_cabinet_id and school_id = pck_setting.get_school_id()
+  returning xmin::text into o_row_version;
   perform pck_admin_dict.check_found(found);
 end;
 $$;
 
-create or replace procedure pck_admin_dict.dict_cabinet_delete(i_cabinet_id varchar)
+create or replace procedure pck_admin_dict.dict_cabinet_delete(i_cabinet_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_row_version.lock_row('tavn.cabinet', 'cabinet_id', i_cabinet_id, i_row_version);
   delete from cabinet where cabinet_id = i_cabinet_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
 end;

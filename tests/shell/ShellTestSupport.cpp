@@ -1,5 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include <libpq-fe.h>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -106,6 +108,23 @@ bool pickFromList(QComboBox* combo, const QString& text) {
     return false;
   }
   return true;
+}
+
+SecondSession::SecondSession(const QString& user, const QString& password) {
+  conn_ = PQconnectdb(TestDatabase::instance().userConninfo(user, password).toUtf8());
+  if (PQstatus(conn_) != CONNECTION_OK) qWarning("SecondSession: %s", PQerrorMessage(conn_));
+}
+
+SecondSession::~SecondSession() { PQfinish(conn_); }
+
+QString SecondSession::exec(const QString& sql) {
+  PGresult* result = PQexec(conn_, sql.toUtf8());
+  const ExecStatusType status = PQresultStatus(result);
+  QString error;
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+    error = QString::fromUtf8(PQresultErrorMessage(result));
+  PQclear(result);
+  return error;
 }
 
 } // namespace tavn::test

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QWidget;
+struct pg_conn;
 
 namespace tavn::test {
 
@@ -38,5 +39,21 @@ void typeText(QWidget* widget, const QString& text);
 // a desktop. False, with the reason as a warning, when the item is not offered or the list did
 // not open or close.
 bool pickFromList(QComboBox* combo, const QString& text);
+
+// Another workstation: a session of its own of a program user, which saves through the
+// server's routines while a window of the test is open. Ended (its transaction rolled back)
+// when it goes.
+class SecondSession {
+ public:
+  SecondSession(const QString& user, const QString& password);
+  ~SecondSession();
+  SecondSession(const SecondSession&) = delete;
+  SecondSession& operator=(const SecondSession&) = delete;
+  // Runs the statements (several separated by ";"); the error's text, empty when they ran.
+  QString exec(const QString& sql);
+
+ private:
+  ::pg_conn* conn_ = nullptr;
+};
 
 } // namespace tavn::test

@@ -351,21 +351,25 @@ class TestDictionaryModule : public QObject {
     QTest::addColumn<int>("code");
     const QString insert =
         "begin pck_admin_dict.dict_building_insert(o_doa__rowid => :r, i_building_id => "
-        "'TBUILD000099', i_building_name => 'Новий корпус', i_is_used => 1); end;";
+        "'TBUILD000099', i_building_name => 'Новий корпус', i_is_used => 1, o_row_version => "
+        ":v); end;";
     QTest::newRow("teacher") << false << "2" << insert << 20111;
     QTest::newRow("district department") << true << "1" << insert << 20120;
     QTest::newRow("another school's row")
         << true << "2"
-        << "begin pck_admin_dict.dict_building_delete(i_building_id => 'TBUILD000008'); end;"
+        << "begin pck_admin_dict.dict_building_delete(i_building_id => 'TBUILD000008', "
+           "i_row_version => '%VERSION%'); end;"
         << 20122;
     QTest::newRow("central dictionary")
         << false << "2" << "begin pck_admin_dict.dict_country_update(i_country_id => 380, "
-                           "i_is_used => 0); end;"
+                           "i_is_used => 0, i_row_version => '%VERSION%', o_row_version => :v); "
+                           "end;"
         << 20111;
     QTest::newRow("key of no record")
         << true << "2"
         << "begin pck_admin_dict.dict_building_insert(o_doa__rowid => :r, i_building_id => "
-           "'x'' or 1=1', i_building_name => 'Корпус', i_is_used => 1); end;"
+           "'x'' or 1=1', i_building_name => 'Корпус', i_is_used => 1, o_row_version => :v); "
+           "end;"
         << 20124;
   }
   void serverRefusesWritesWithoutTheRight() {
@@ -375,10 +379,18 @@ class TestDictionaryModule : public QObject {
     QFETCH(int, code);
     setUp("update tavn.setting set setting_value = '" + organizationKind +
           "' where setting_id = 'ORGANIZATION_KIND'");
+    // The row's own version: the refusal is for the right, not for a stale row.
+    sql.replace("%VERSION%",
+                TestDatabase::instance().value(
+                    sql.contains("dict_country")
+                        ? "select xmin::text from tavn.dict_country where country_id = 380"
+                        : "select xmin::text from tavn.dict_building "
+                          "where building_id = 'TBUILD000008'"));
     logOn(admin ? accounts_.admin : accounts_.teacher);
     ora::TOracleQuery query(dmMain->ossnMain);
     query.SQL = QStringList{sql};
     if (sql.contains(":r")) query.DeclareVariable("r", ora::VarType::String);
+    if (sql.contains(":v")) query.DeclareVariable("v", ora::VarType::String);
     QCOMPARE(oraCode([&] { query.Execute(); }), code);
     dmMain->ossnMain->Rollback();
     QCOMPARE(TestDatabase::instance().value(

@@ -215,21 +215,28 @@ class TestRights : public QObject {
   }
 
   void lastAdministratorIsKept() {
+    // The version of the administrator's own record of operation 1, as the dialog reads it.
+    const auto ownRightVersion = [] {
+      return TestDatabase::instance().value(
+          "select xmin::text from tavn.um_valid_user_operation where user_usergroup_id = "
+          "'ADMIN0000001' and operation_id = 1");
+    };
     logOn(accounts_.admin);
     QVERIFY(IsLastAdministrator("ADMIN0000001", {1}, cmChangeRight));
     QVERIFY(!IsLastAdministrator("USER00000001", {1}, cmChangeRight));  // holds none: -1
     // The server refuses to take the right away, whatever the client does.
-    const auto dropOwnRight = [] {
+    const auto dropOwnRight = [&] {
       OraQueryExecute("begin pck_user_management_shared.del_um_valid_user_operation("
-                      "i_user_usergroup_id => :id, i_operation_id => 1); end;",
-                      {"id"}, dmMain->ossnMain, {"ADMIN0000001"});
+                      "i_user_usergroup_id => :id, i_operation_id => 1, i_row_version => :v); "
+                      "end;",
+                      {"id", "v"}, dmMain->ossnMain, {"ADMIN0000001", ownRightVersion()});
     };
     QCOMPARE(oraCode(dropOwnRight), 20110);
-    QCOMPARE(oraCode([] {
+    QCOMPARE(oraCode([&] {
                OraQueryExecute("begin pck_user_management_shared.upd_um_valid_user_operation("
                                "i_user_usergroup_id => :id, i_operation_id => 1, "
-                               "i_is_access => 0); end;",
-                               {"id"}, dmMain->ossnMain, {"ADMIN0000001"});
+                               "i_is_access => 0, i_row_version => :v); end;",
+                               {"id", "v"}, dmMain->ossnMain, {"ADMIN0000001", ownRightVersion()});
              }),
              20110);
     dmMain->ossnMain->Rollback();
@@ -242,7 +249,7 @@ class TestRights : public QObject {
                     {"r"}, dmMain->ossnMain, {QVariant()});
     OraQueryExecute("begin pck_user_management_shared.ins_um_valid_user_operation("
                     "o_doa__rowid => :r, i_user_usergroup_id => 'GROUP0000002', "
-                    "i_operation_id => 1, i_is_access => 1); end;",
+                    "i_operation_id => 1, i_is_access => 1, i_row_version => null); end;",
                     {"r"}, dmMain->ossnMain, {QVariant()});
     QVERIFY(!IsLastAdministrator("ADMIN0000001", {1}, cmChangeRight));
     QVERIFY(!IsLastAdministrator("GROUP0000002", {1}, cmChangeRight));  // a user holds it too
@@ -269,7 +276,8 @@ class TestRights : public QObject {
     QCOMPARE(oraCode([] {
                OraQueryExecute("begin pck_user_management_shared.ins_um_valid_user_operation("
                                "o_doa__rowid => :r, i_user_usergroup_id => 'USER00000001', "
-                               "i_operation_id => 1, i_is_access => 1); end;",
+                               "i_operation_id => 1, i_is_access => 1, i_row_version => null); "
+                               "end;",
                                {"r"}, dmMain->ossnMain, {QVariant()});
              }),
              20111);

@@ -52,18 +52,31 @@ void dropUser(const QString& key) {
                   {"user_usergroup_id"}, dmMain->ossnMain, {key});
 }
 
+// The version of the account, or of its own record of the operation, as a window reads it.
+QString accountVersion(const QString& key) {
+  return TestDatabase::instance().value(
+      "select xmin::text from tavn.um_valid_user where user_usergroup_id = '" + key + "'");
+}
+QString rightVersion(const QString& key, int operation) {
+  return TestDatabase::instance().value(
+      QString("select xmin::text from tavn.um_valid_user_operation where user_usergroup_id = "
+              "'%1' and operation_id = %2")
+          .arg(key)
+          .arg(operation));
+}
+
 void editUser(const QString& key, int active) {
   OraQueryExecute("begin pck_um_admin_shared.edit_user(i_user_usergroup_id => "
                   ":user_usergroup_id, i_comments => :comments, i_is_user_active => "
-                  ":is_user_active); end;",
-                  {"user_usergroup_id", "comments", "is_user_active"}, dmMain->ossnMain,
-                  {key, "Примітка", active});
+                  ":is_user_active, i_row_version => :v, o_row_version => null); end;",
+                  {"user_usergroup_id", "comments", "is_user_active", "v"}, dmMain->ossnMain,
+                  {key, "Примітка", active, accountVersion(key)});
 }
 
 void setRight(const QString& key, int operation, int access) {
   OraQueryExecute("begin pck_user_management_shared.ins_um_valid_user_operation(o_doa__rowid "
                   "=> :r, i_user_usergroup_id => :id, i_operation_id => :op, i_is_access => "
-                  ":access); end;",
+                  ":access, i_row_version => null); end;",
                   {"r", "id", "op", "access"}, dmMain->ossnMain,
                   {QVariant(), key, operation, access});
 }
@@ -253,8 +266,9 @@ class TestUserAdmin : public QObject {
       joinGroup("UAADMIN00001", "UAADMGROUP01");
       setRight("UAADMGROUP01", 1, 1);
       OraQueryExecute("begin pck_user_management_shared.del_um_valid_user_operation("
-                      "i_user_usergroup_id => 'UAADMIN00001', i_operation_id => 1); end;",
-                      {}, dmMain->ossnMain, {});
+                      "i_user_usergroup_id => 'UAADMIN00001', i_operation_id => 1, "
+                      "i_row_version => :v); end;",
+                      {"v"}, dmMain->ossnMain, {rightVersion("UAADMIN00001", 1)});
     });
     QCOMPARE(oraCode([] { dropUser("UAADMGROUP01"); }), 20187);
     dmMain->ossnMain->Rollback();
@@ -268,9 +282,9 @@ class TestUserAdmin : public QObject {
     dmMain->ossnMain->Rollback();
     QCOMPARE(oraCode([] {
                OraQueryExecute("begin pck_user_management_shared.del_um_valid_user_operation("
-                               "i_user_usergroup_id => 'UAADMGROUP01', i_operation_id => 1); "
-                               "end;",
-                               {}, dmMain->ossnMain, {});
+                               "i_user_usergroup_id => 'UAADMGROUP01', i_operation_id => 1, "
+                               "i_row_version => :v); end;",
+                               {"v"}, dmMain->ossnMain, {rightVersion("UAADMGROUP01", 1)});
              }),
              20110);
     dmMain->ossnMain->Rollback();
@@ -298,9 +312,9 @@ class TestUserAdmin : public QObject {
     QCOMPARE(holders(), QString("1"));
     QCOMPARE(oraCode([] {
                OraQueryExecute("begin pck_user_management_shared.del_um_valid_user_operation("
-                               "i_user_usergroup_id => 'UAADMIN00001', i_operation_id => 1); "
-                               "end;",
-                               {}, dmMain->ossnMain, {});
+                               "i_user_usergroup_id => 'UAADMIN00001', i_operation_id => 1, "
+                               "i_row_version => :v); end;",
+                               {"v"}, dmMain->ossnMain, {rightVersion("UAADMIN00001", 1)});
              }),
              20110);
     dmMain->ossnMain->Rollback();
@@ -377,8 +391,9 @@ class TestUserAdmin : public QObject {
     work([] {
       OraQueryExecute("begin pck_user_management_shared.upd_um_valid_user_operation("
                       "i_user_usergroup_id => 'UAZAVUCH0001', i_operation_id => 1, "
-                      "i_is_access => 0); end;",
-                      {}, dmMain->ossnMain, {});
+                      "i_is_access => 0, "
+                      "i_row_version => :v); end;",
+                      {"v"}, dmMain->ossnMain, {rightVersion("UAZAVUCH0001", 1)});
     });
     QVERIFY(!inAdminRole(name));
     QVERIFY(inAdminRole(admin_));
@@ -407,24 +422,26 @@ class TestUserAdmin : public QObject {
     QTest::newRow("drop_user") << "begin pck_um_admin_shared.drop_user(i_user_usergroup_id => "
                                   "'UAADMIN00001'); end;";
     QTest::newRow("edit_user") << "begin pck_um_admin_shared.edit_user(i_user_usergroup_id => "
-                                  "'UAADMIN00001', i_comments => 'x', i_is_user_active => 0); "
-                                  "end;";
+                                  "'UAADMIN00001', i_comments => 'x', i_is_user_active => 0, "
+                                  "i_row_version => null, o_row_version => null); end;";
     QTest::newRow("edit_user tavn") << "begin pck_um_admin_tavn.edit_user(i_user_usergroup_id "
                                        "=> 'UAPLAIN00001', i_comments => 'x', i_fio => 'x', "
-                                       "i_employee_id => null, i_is_user_active => 1); end;";
+                                       "i_employee_id => null, i_is_user_active => 1, "
+                                       "i_row_version => null, o_row_version => null); end;";
     QTest::newRow("change_user_password")
         << QString("begin pck_um_admin_shared.change_user_password(i_login => '%1', "
                    "i_new_password => '%2'); end;")
                .arg(admin_, verifier);
     QTest::newRow("ins right") << "begin pck_user_management_shared.ins_um_valid_user_operation("
                                   "o_doa__rowid => :r, i_user_usergroup_id => 'UAPLAIN00001', "
-                                  "i_operation_id => 1, i_is_access => 1); end;";
+                                  "i_operation_id => 1, i_is_access => 1, i_row_version => "
+                                  "null); end;";
     QTest::newRow("upd right") << "begin pck_user_management_shared.upd_um_valid_user_operation("
                                   "i_user_usergroup_id => 'UAADMIN00001', i_operation_id => 1, "
-                                  "i_is_access => 0); end;";
+                                  "i_is_access => 0, i_row_version => null); end;";
     QTest::newRow("del right") << "begin pck_user_management_shared.del_um_valid_user_operation("
-                                  "i_user_usergroup_id => 'UAADMIN00001', i_operation_id => 1); "
-                                  "end;";
+                                  "i_user_usergroup_id => 'UAADMIN00001', i_operation_id => 1, "
+                                  "i_row_version => null); end;";
     QTest::newRow("ins member") << "begin pck_user_management_shared.ins_um_user_group("
                                    "o_doa__rowid => :r, i_user_usergroup_id => 'UAPLAIN00001', "
                                    "i_user_par_group_id => 'UAADMIN00001'); end;";

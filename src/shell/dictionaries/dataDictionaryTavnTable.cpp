@@ -358,192 +358,238 @@ QList<Entry> buildEntries() {
   // ---- central dictionaries: rows switched in or out of use -----------------------------
   entries << central(
       QStringLiteral("odsAcademicStatusEditor"),
-      QStringLiteral("select academic_status_id, academic_status_name, is_used, rowid from "
+      QStringLiteral("select academic_status_id, academic_status_name, is_used, rowid, xmin::text "
+                     "row_version from "
                      "dict_academic_status where academic_status_id > 0 :order_by"),
       QStringLiteral("order by academic_status_name"),
       QStringLiteral("begin pck_admin_dict.dict_academic_status_update(i_academic_status_id => "
-                     ":academic_status_id, i_is_used => :is_used); end;"),
+                     ":academic_status_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("ACADEMIC_STATUS_NAME"), QStringLiteral("Звання"))});
   entries << central(QStringLiteral("odsCountryEditor"),
-                   QStringLiteral("select country_id, country_name, is_used, rowid from "
+                   QStringLiteral("select country_id, country_name, is_used, rowid, xmin::text "
+                                  "row_version from "
                                   "dict_country where country_id > 0 :order_by"),
                    QStringLiteral("order by country_name"),
                    QStringLiteral("begin pck_admin_dict.dict_country_update(i_country_id => "
-                                  ":country_id, i_is_used => :is_used); end;"),
+                                  ":country_id, i_is_used => :is_used, i_row_version => "
+                                  ":old_row_version, o_row_version => :row_version); end;"),
                    {readOnly(QStringLiteral("COUNTRY_NAME"), QStringLiteral("Громадянство"))});
   entries << central(
       QStringLiteral("odsQualificationLevelEditor"),
-      QStringLiteral("select qualification_level_id, qualification_level_name, is_used, rowid from "
+      QStringLiteral("select qualification_level_id, qualification_level_name, is_used, rowid, "
+                     "xmin::text row_version from "
                      "dict_qualification_level where qualification_level_id > 0 :order_by"),
       QStringLiteral("order by qualification_level_name"),
       QStringLiteral("begin pck_admin_dict.dict_qualif_level_update(i_qualification_level_id => "
-                     ":qualification_level_id, i_is_used => :is_used); end;"),
+                     ":qualification_level_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("QUALIFICATION_LEVEL_NAME"),
                 QStringLiteral("Кваліфікаційна категорія"))});
   entries << central(QStringLiteral("odsDegreeEdit"),
-                   QStringLiteral("select degree_id, degree_name, is_used, rowid from dict_degree "
+                   QStringLiteral("select degree_id, degree_name, is_used, rowid, xmin::text "
+                                  "row_version from dict_degree "
                                   "where degree_id > 0 :order_by"),
                    QStringLiteral("order by degree_name"),
                    QStringLiteral("begin pck_admin_dict.dict_degree_update(i_degree_id => "
-                                  ":degree_id, i_is_used => :is_used); end;"),
+                                  ":degree_id, i_is_used => :is_used, i_row_version => "
+                                  ":old_row_version, o_row_version => :row_version); end;"),
                    {readOnly(QStringLiteral("DEGREE_NAME"), QStringLiteral("Вчений ступінь"))});
   entries << central(
       QStringLiteral("odsDivisionTypeEditor"),
-      QStringLiteral("select division_type_id, division_type_name, is_used, rowid from "
+      QStringLiteral("select division_type_id, division_type_name, is_used, rowid, xmin::text "
+                     "row_version from "
                      "dict_division_type where division_type_id > 0 :order_by"),
       QStringLiteral("order by division_type_name"),
       QStringLiteral("begin pck_admin_dict.dict_division_type_update(i_division_type_id => "
-                     ":division_type_id, i_is_used => :is_used); end;"),
+                     ":division_type_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("DIVISION_TYPE_NAME"),
                 QStringLiteral("Тип ГПД, гуртка, факультативу"))});
   entries << central(
       QStringLiteral("odsEmployeeStateEditor"),
-      QStringLiteral("select employee_state_id, employee_state_name, is_used, rowid from "
+      QStringLiteral("select employee_state_id, employee_state_name, is_used, rowid, xmin::text "
+                     "row_version from "
                      "dict_employee_state where employee_state_id > 0 :order_by"),
       QStringLiteral("order by employee_state_name"),
       QStringLiteral("begin pck_admin_dict.dict_employee_state_update(i_employee_state_id => "
-                     ":employee_state_id, i_is_used => :is_used); end;"),
+                     ":employee_state_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("EMPLOYEE_STATE_NAME"), QStringLiteral("Стан співробітника"))});
   entries << central(
       QStringLiteral("odsMethodicalUnionEditor"),
-      QStringLiteral("select methodical_union_id, methodical_union_name, is_used, rowid from "
+      QStringLiteral("select methodical_union_id, methodical_union_name, is_used, rowid, "
+                     "xmin::text row_version from "
                      "dict_methodical_union where methodical_union_id > 0 :order_by"),
       QStringLiteral("order by methodical_union_name"),
       QStringLiteral("begin pck_admin_dict.dict_methodical_union_update(i_methodical_union_id => "
-                     ":methodical_union_id, i_is_used => :is_used); end;"),
+                     ":methodical_union_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("METHODICAL_UNION_NAME"), QStringLiteral("Методичне об'єднання"))});
   entries << central(
       QStringLiteral("odsEducationTypeEditor"),
-      QStringLiteral("select education_type_id, education_type_name, is_used, rowid from "
+      QStringLiteral("select education_type_id, education_type_name, is_used, rowid, xmin::text "
+                     "row_version from "
                      "dict_education_type where education_type_id > 0 :order_by"),
       QStringLiteral("order by education_type_name"),
       QStringLiteral("begin pck_admin_dict.dict_education_type_update(i_education_type_id => "
-                     ":education_type_id, i_is_used => :is_used); end;"),
+                     ":education_type_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("EDUCATION_TYPE_NAME"), QStringLiteral("Тип освіти"))});
   entries << central(QStringLiteral("odsPupilStateEditor"),
-                   QStringLiteral("select pupil_state_id, pupil_state_name, is_used, rowid from "
+                   QStringLiteral("select pupil_state_id, pupil_state_name, is_used, rowid, "
+                                  "xmin::text row_version from "
                                   "dict_pupil_state where pupil_state_id > 0 :order_by"),
                    QStringLiteral("order by pupil_state_name"),
                    QStringLiteral("begin pck_admin_dict.dict_pupil_state_update(i_pupil_state_id "
-                                  "=> :pupil_state_id, i_is_used => :is_used); end;"),
+                                  "=> :pupil_state_id, i_is_used => :is_used, i_row_version => "
+                                  ":old_row_version, o_row_version => :row_version); end;"),
                    {readOnly(QStringLiteral("PUPIL_STATE_NAME"), QStringLiteral("Стан учня"))});
   entries << central(
       QStringLiteral("odsEducationalLangEditor"),
-      QStringLiteral("select educational_language_id, educational_language_name, is_used, rowid "
+      QStringLiteral("select educational_language_id, educational_language_name, is_used, rowid, "
+                     "xmin::text row_version "
                      "from dict_educational_language where educational_language_id > 0 :order_by"),
       QStringLiteral("order by educational_language_name"),
       QStringLiteral("begin pck_admin_dict.dict_educational_lang_update(i_educational_language_id "
-                     "=> :educational_language_id, i_is_used => :is_used); end;"),
+                     "=> :educational_language_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("EDUCATIONAL_LANGUAGE_NAME"), QStringLiteral("Мова викладання"))});
   entries << central(
       QStringLiteral("odsStudyClassTypeEditor"),
-      QStringLiteral("select study_class_type_id, study_class_type_name, is_used, rowid from "
+      QStringLiteral("select study_class_type_id, study_class_type_name, is_used, rowid, "
+                     "xmin::text row_version from "
                      "dict_study_class_type where study_class_type_id > 0 :order_by"),
       QStringLiteral("order by study_class_type_name"),
       QStringLiteral("begin pck_admin_dict.dict_study_class_type_update(i_study_class_type_id => "
-                     ":study_class_type_id, i_is_used => :is_used); end;"),
+                     ":study_class_type_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("STUDY_CLASS_TYPE_NAME"), QStringLiteral("Тип навчального класу"))});
   entries << central(
       QStringLiteral("odsClassProfileEditor"),
-      QStringLiteral("select study_class_profile_id, study_class_profile_name, is_used, rowid from "
+      QStringLiteral("select study_class_profile_id, study_class_profile_name, is_used, rowid, "
+                     "xmin::text row_version from "
                      "dict_study_class_profile where study_class_profile_id > 0 :order_by"),
       QStringLiteral("order by study_class_profile_name"),
       QStringLiteral("begin pck_admin_dict.dict_class_profile_update(i_study_class_profile_id => "
-                     ":study_class_profile_id, i_is_used => :is_used); end;"),
+                     ":study_class_profile_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("STUDY_CLASS_PROFILE_NAME"),
                 QStringLiteral("Профіль навчального класу"))});
   entries << central(QStringLiteral("odsStudyYearEditor"),
-                   QStringLiteral("select study_year_id, study_year_name, is_used, rowid from "
+                   QStringLiteral("select study_year_id, study_year_name, is_used, rowid, "
+                                  "xmin::text row_version from "
                                   "dict_study_year where study_year_id > 0 :order_by"),
                    QStringLiteral("order by study_year_name"),
                    QStringLiteral("begin pck_admin_dict.dict_study_year_update(i_study_year_id => "
-                                  ":study_year_id, i_is_used => :is_used); end;"),
+                                  ":study_year_id, i_is_used => :is_used, i_row_version => "
+                                  ":old_row_version, o_row_version => :row_version); end;"),
                    {readOnly(QStringLiteral("STUDY_YEAR_NAME"), QStringLiteral("Навчальний рік"))});
   entries << central(
       QStringLiteral("odsAttestationTypeEditor"),
-      QStringLiteral("select attestation_type_id, attestation_type_name, is_used, rowid from "
+      QStringLiteral("select attestation_type_id, attestation_type_name, is_used, rowid, "
+                     "xmin::text row_version from "
                      "dict_attestation_type where attestation_type_id > 0 :order_by"),
       QStringLiteral("order by attestation_type_name"),
       QStringLiteral("begin pck_admin_dict.dict_attestation_type_update(i_attestation_type_id => "
-                     ":attestation_type_id, i_is_used => :is_used); end;"),
+                     ":attestation_type_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("ATTESTATION_TYPE_NAME"), QStringLiteral("Тип атестації"))});
   entries << central(
       QStringLiteral("odsDivisionDirectionEditor"),
-      QStringLiteral("select division_direction_id, division_direction_name, is_used, rowid from "
+      QStringLiteral("select division_direction_id, division_direction_name, is_used, rowid, "
+                     "xmin::text row_version from "
                      "dict_division_direction where division_direction_id > 0 :order_by"),
       QStringLiteral("order by division_direction_name"),
       QStringLiteral("begin pck_admin_dict.dict_division_direction_update(i_division_direction_id "
-                     "=> :division_direction_id, i_is_used => :is_used); end;"),
+                     "=> :division_direction_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("DIVISION_DIRECTION_NAME"), QStringLiteral("Направленість"))});
   entries << central(
       QStringLiteral("odsCabinetSpecEditor"),
-      QStringLiteral("select cabinet_spec_id, cabinet_spec_name, is_used, rowid from "
+      QStringLiteral("select cabinet_spec_id, cabinet_spec_name, is_used, rowid, xmin::text "
+                     "row_version from "
                      "dict_cabinet_specialization where cabinet_spec_id > 0 :order_by"),
       QStringLiteral("order by cabinet_spec_name"),
       QStringLiteral("begin pck_admin_dict.dict_cabinet_spec_update(i_cabinet_spec_id => "
-                     ":cabinet_spec_id, i_is_used => :is_used); end;"),
+                     ":cabinet_spec_id, i_is_used => :is_used, i_row_version => :old_row_version, "
+                     "o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("CABINET_SPEC_NAME"), QStringLiteral("Спеціалізація кабінету"))});
   entries << central(
       QStringLiteral("odsDivisionProfileEditor"),
-      QStringLiteral("select division_profile_id, division_profile_name, is_used, rowid from "
+      QStringLiteral("select division_profile_id, division_profile_name, is_used, rowid, "
+                     "xmin::text row_version from "
                      "dict_division_profile where division_profile_id > 0 :order_by"),
       QStringLiteral("order by division_profile_name"),
       QStringLiteral("begin pck_admin_dict.dict_division_profile_update(i_division_profile_id => "
-                     ":division_profile_id, i_is_used => :is_used); end;"),
+                     ":division_profile_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("DIVISION_PROFILE_NAME"), QStringLiteral("Профіль"))});
   entries << central(
       QStringLiteral("odsGovernmentAwardTypeEditor"),
       QStringLiteral(
-          "select government_award_type_id, government_award_type_name, is_used, rowid from "
+          "select government_award_type_id, government_award_type_name, is_used, rowid, "
+          "xmin::text row_version from "
           "dict_government_award_type where government_award_type_id > 0 :order_by"),
       QStringLiteral("order by government_award_type_name"),
       QStringLiteral("begin pck_admin_dict.dict_gov_award_type_update(i_government_award_type_id "
-                     "=> :government_award_type_id, i_is_used => :is_used); end;"),
+                     "=> :government_award_type_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("GOVERNMENT_AWARD_TYPE_NAME"), QStringLiteral("Тип нагороди"))});
   entries << central(
       QStringLiteral("odsPrivilegeByGroupsEmpEditor"),
-      QStringLiteral("select emp_group_privilege_id, emp_group_privilege_name, is_used, rowid from "
+      QStringLiteral("select emp_group_privilege_id, emp_group_privilege_name, is_used, rowid, "
+                     "xmin::text row_version from "
                      "dict_emp_group_privilege where emp_group_privilege_id > 0 :order_by"),
       QStringLiteral("order by emp_group_privilege_name"),
       QStringLiteral("begin pck_admin_dict.dict_emp_gr_privilege_update(i_emp_group_privilege_id "
-                     "=> :emp_group_privilege_id, i_is_used => :is_used); end;"),
+                     "=> :emp_group_privilege_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("EMP_GROUP_PRIVILEGE_NAME"),
                 QStringLiteral("Група пільг співробітників"))});
   entries << central(
       QStringLiteral("odsPrivilegeByGroupsPupEditor"),
-      QStringLiteral("select pup_group_privilege_id, pup_group_privilege_name, is_used, rowid from "
+      QStringLiteral("select pup_group_privilege_id, pup_group_privilege_name, is_used, rowid, "
+                     "xmin::text row_version from "
                      "dict_pup_group_privilege where pup_group_privilege_id > 0 :order_by"),
       QStringLiteral("order by pup_group_privilege_name"),
       QStringLiteral("begin pck_admin_dict.dict_pup_gr_privilege_update(i_pup_group_privilege_id "
-                     "=> :pup_group_privilege_id, i_is_used => :is_used); end;"),
+                     "=> :pup_group_privilege_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("PUP_GROUP_PRIVILEGE_NAME"), QStringLiteral("Група пільг учнів"))});
   entries << central(QStringLiteral("odsParallelEditor"),
-                   QStringLiteral("select parallel_id, parallel_name, is_used, rowid from "
+                   QStringLiteral("select parallel_id, parallel_name, is_used, rowid, xmin::text "
+                                  "row_version from "
                                   "dict_parallel where parallel_id > 0 :order_by"),
                    QStringLiteral("order by parallel_id"),
                    QStringLiteral("begin pck_admin_dict.dict_parallel_update(i_parallel_id => "
-                                  ":parallel_id, i_is_used => :is_used); end;"),
+                                  ":parallel_id, i_is_used => :is_used, i_row_version => "
+                                  ":old_row_version, o_row_version => :row_version); end;"),
                    {readOnly(QStringLiteral("PARALLEL_NAME"), QStringLiteral("Паралель"))});
   entries << central(
       QStringLiteral("odsPositionEditor"),
-      QStringLiteral("select position_id, position_name, position_short_name, is_used, rowid from "
+      QStringLiteral("select position_id, position_name, position_short_name, is_used, rowid, "
+                     "xmin::text row_version from "
                      "dict_position where position_id > 0 :order_by"),
       QStringLiteral("order by position_name"),
       QStringLiteral("begin pck_admin_dict.dict_position_update(i_position_id => :position_id, "
-                     "i_is_used => :is_used); end;"),
+                     "i_is_used => :is_used, i_row_version => :old_row_version, o_row_version => "
+                     ":row_version); end;"),
       {readOnly(QStringLiteral("POSITION_NAME"), QStringLiteral("Посада")),
        readOnly(QStringLiteral("POSITION_SHORT_NAME"), QStringLiteral("Коротка назва"))});
   entries << central(
       QStringLiteral("odsDisciplineEditor"),
       QStringLiteral("select dd.discipline_id, dd.discipline_name, dd.discipline_short_name, "
                      "deb.educ_branch_name, dasw.adv_salary_type_workbook_name, dd.is_used, "
-                     "dd.rowid from dict_discipline dd left join dict_educ_branch deb on "
+                     "dd.rowid, dd.xmin::text row_version from dict_discipline dd left join "
+                     "dict_educ_branch deb on "
                      "deb.educ_branch_id = dd.educ_branch_id left join "
                      "dict_adv_salary_type_workbook dasw on dasw.adv_salary_type_workbook_id = "
                      "dd.adv_salary_type_workbook_id where dd.discipline_id > 0 :order_by"),
       QStringLiteral("order by discipline_name"),
       QStringLiteral("begin pck_admin_dict.dict_discipline_update(i_discipline_id => "
-                     ":discipline_id, i_is_used => :is_used); end;"),
+                     ":discipline_id, i_is_used => :is_used, i_row_version => :old_row_version, "
+                     "o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("DISCIPLINE_NAME"), QStringLiteral("Дисципліна")),
        readOnly(QStringLiteral("DISCIPLINE_SHORT_NAME"), QStringLiteral("Скорочена назва")),
        readOnly(QStringLiteral("EDUC_BRANCH_NAME"), QStringLiteral("Освітня галузь")),
@@ -553,65 +599,77 @@ QList<Entry> buildEntries() {
       QStringLiteral("odsParentTypeEditor"),
       QStringLiteral(
           "select dpt.parent_type_id::varchar parent_type_id, dpt.parent_type_name, ds.sex_name, "
-          "dpt.is_used::varchar is_used, dpt.rowid from dict_parent_type dpt left join dict_sex ds "
+          "dpt.is_used::varchar is_used, dpt.rowid, dpt.xmin::text row_version from "
+          "dict_parent_type dpt left join dict_sex ds "
           "on ds.sex_id = dpt.sex_id where dpt.parent_type_id > 0 :order_by"),
       QStringLiteral("order by parent_type_name"),
       QStringLiteral("begin pck_admin_dict.dict_parent_type_update(i_parent_type_id => "
-                     ":parent_type_id, i_is_used => :is_used); end;"),
+                     ":parent_type_id, i_is_used => :is_used, i_row_version => :old_row_version, "
+                     "o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("PARENT_TYPE_NAME"), QStringLiteral("Тип родича")),
        readOnly(QStringLiteral("SEX_NAME"), QStringLiteral("Стать"))});
   entries << central(QStringLiteral("odsSpecialityEditor"),
-                   QStringLiteral("select speciality_id, speciality_name, is_used, rowid from "
+                   QStringLiteral("select speciality_id, speciality_name, is_used, rowid, "
+                                  "xmin::text row_version from "
                                   "dict_speciality where speciality_id <> '0' :order_by"),
                    QStringLiteral("order by speciality_id"),
                    QStringLiteral("begin pck_admin_dict.dict_speciality_update(i_speciality_id => "
-                                  ":speciality_id, i_is_used => :is_used); end;"),
+                                  ":speciality_id, i_is_used => :is_used, i_row_version => "
+                                  ":old_row_version, o_row_version => :row_version); end;"),
                    {readOnly(QStringLiteral("SPECIALITY_ID"), QStringLiteral("Код")),
                     readOnly(QStringLiteral("SPECIALITY_NAME"), QStringLiteral("Спеціальність"))});
   entries << central(
       QStringLiteral("odsGovernmentAwardEditor"),
       QStringLiteral(
           "select dga.government_award_id, dga.government_award_name, "
-          "dgat.government_award_type_name, dga.is_used, dga.rowid from dict_government_award dga "
+          "dgat.government_award_type_name, dga.is_used, dga.rowid, dga.xmin::text row_version "
+          "from dict_government_award dga "
           "left join dict_government_award_type dgat on dgat.government_award_type_id = "
           "dga.government_award_type_id where dga.government_award_id > 0 :order_by"),
       QStringLiteral("order by government_award_name"),
       QStringLiteral("begin pck_admin_dict.dict_government_award_update(i_government_award_id => "
-                     ":government_award_id, i_is_used => :is_used); end;"),
+                     ":government_award_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("GOVERNMENT_AWARD_NAME"), QStringLiteral("Державна нагорода")),
        readOnly(QStringLiteral("GOVERNMENT_AWARD_TYPE_NAME"), QStringLiteral("Тип нагороди"))});
   entries << central(
       QStringLiteral("odsForwEmpEditor"),
       QStringLiteral(
-          "select forward_employment_id, forward_employment_name, parallel_id, is_used, rowid from "
+          "select forward_employment_id, forward_employment_name, parallel_id, is_used, rowid, "
+          "xmin::text row_version from "
           "dict_forward_employment where forward_employment_id > 0 :order_by"),
       QStringLiteral("order by parallel_id, forward_employment_name"),
       QStringLiteral("begin pck_admin_dict.dict_forward_employment_update(i_forward_employment_id "
-                     "=> :forward_employment_id, i_is_used => :is_used); end;"),
+                     "=> :forward_employment_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("FORWARD_EMPLOYMENT_NAME"), QStringLiteral("Працевлаштування")),
        readOnly(QStringLiteral("PARALLEL_ID"), QStringLiteral("Номер паралелі"))});
   entries << central(
       QStringLiteral("odsPrivilegeEmpEditor"),
       QStringLiteral(
           "select dep.emp_privilege_id, dep.emp_privilege_name, degp.emp_group_privilege_name, "
-          "dep.is_used, dep.rowid from dict_emp_privilege dep left join dict_emp_group_privilege "
+          "dep.is_used, dep.rowid, dep.xmin::text row_version from dict_emp_privilege dep left "
+          "join dict_emp_group_privilege "
           "degp on degp.emp_group_privilege_id = dep.emp_group_privilege_id where "
           "dep.emp_privilege_id > 0 :order_by"),
       QStringLiteral("order by emp_group_privilege_name, emp_privilege_name"),
       QStringLiteral("begin pck_admin_dict.dict_emp_privilege_update(i_emp_privilege_id => "
-                     ":emp_privilege_id, i_is_used => :is_used); end;"),
+                     ":emp_privilege_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("EMP_PRIVILEGE_NAME"), QStringLiteral("Пільга")),
        readOnly(QStringLiteral("EMP_GROUP_PRIVILEGE_NAME"), QStringLiteral("Назва групи пільг"))});
   entries << central(
       QStringLiteral("odsPrivilegePupEditor"),
       QStringLiteral(
           "select dpp.pup_privilege_id, dpp.pup_privilege_name, dpgp.pup_group_privilege_name, "
-          "dpp.is_used, dpp.rowid from dict_pup_privilege dpp left join dict_pup_group_privilege "
+          "dpp.is_used, dpp.rowid, dpp.xmin::text row_version from dict_pup_privilege dpp left "
+          "join dict_pup_group_privilege "
           "dpgp on dpgp.pup_group_privilege_id = dpp.pup_group_privilege_id where "
           "dpp.pup_privilege_id > 0 :order_by"),
       QStringLiteral("order by pup_group_privilege_name, pup_privilege_name"),
       QStringLiteral("begin pck_admin_dict.dict_pup_privilege_update(i_pup_privilege_id => "
-                     ":pup_privilege_id, i_is_used => :is_used); end;"),
+                     ":pup_privilege_id, i_is_used => :is_used, i_row_version => "
+                     ":old_row_version, o_row_version => :row_version); end;"),
       {readOnly(QStringLiteral("PUP_PRIVILEGE_NAME"), QStringLiteral("Пільга")),
        readOnly(QStringLiteral("PUP_GROUP_PRIVILEGE_NAME"), QStringLiteral("Назва групи пільг"))});
 
@@ -623,7 +681,8 @@ QList<Entry> buildEntries() {
             "select c.cabinet_id, row_number() over (order by c.cabinet_order) cabinet_num, "
             "c.cabinet_name, c.is_used, c.cabinet_spec_id, c.pupil_count, c.building_floor_id, "
             "nvl(ds.school_short_name, ds.school_name) school_short_name, c.is_paid, "
-            "c.cabinet_order, c.rowid from cabinet c join dict_school ds on ds.school_id = "
+            "c.cabinet_order, c.rowid, c.xmin::text row_version from cabinet c join dict_school "
+            "ds on ds.school_id = "
             "c.school_id where c.cabinet_id <> '0' :order_by"),
         QStringLiteral("order by cabinet_order"), kAllOperations,
         {readOnly(QStringLiteral("CABINET_NUM"), QStringLiteral("Номер кабінету")),
@@ -636,14 +695,17 @@ QList<Entry> buildEntries() {
         "begin pck_admin_dict.dict_cabinet_insert(o_doa__rowid => :o_doa__rowid, i_cabinet_id => "
         ":cabinet_id, i_cabinet_name => :cabinet_name, i_building_floor_id => :building_floor_id, "
         "i_is_used => :is_used, i_pupil_count => :pupil_count, i_cabinet_spec_id => "
-        ":cabinet_spec_id, i_is_paid => :is_paid, o_cabinet_order => :cabinet_order); end;");
+        ":cabinet_spec_id, i_is_paid => :is_paid, o_cabinet_order => :cabinet_order, "
+        "o_row_version => :row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_cabinet_update(i_cabinet_id => :cabinet_id, i_cabinet_name => "
         ":cabinet_name, i_building_floor_id => :building_floor_id, i_is_used => :is_used, "
         "i_pupil_count => :pupil_count, i_cabinet_spec_id => :cabinet_spec_id, i_is_paid => "
-        ":is_paid, i_cabinet_order => :cabinet_order); end;");
+        ":is_paid, i_cabinet_order => :cabinet_order, i_row_version => :old_row_version, "
+        "o_row_version => :row_version); end;");
     entry.deleteSql = QStringLiteral(
-        "begin pck_admin_dict.dict_cabinet_delete(i_cabinet_id => :cabinet_id); end;");
+        "begin pck_admin_dict.dict_cabinet_delete(i_cabinet_id => :cabinet_id, i_row_version => "
+        ":old_row_version); end;");
     entry.checkSql = QStringLiteral(
         "begin pck_check_relation.complex_check_cabinet(i_cabinet_id => :cabinet_id, i_is_detail "
         "=> :is_detail); end;");
@@ -670,19 +732,23 @@ QList<Entry> buildEntries() {
         QStringLiteral("odsBuildingEditor"),
         QStringLiteral(
             "select db.building_id, db.building_name, db.is_used, nvl(ds.school_short_name, "
-            "ds.school_name) school_short_name, db.rowid from dict_building db join dict_school ds "
+            "ds.school_name) school_short_name, db.rowid, db.xmin::text row_version from "
+            "dict_building db join dict_school ds "
             "on ds.school_id = db.school_id where db.building_id <> '0' :order_by"),
         QStringLiteral("order by building_name"), kAllOperations,
         {required(QStringLiteral("BUILDING_NAME"), QStringLiteral("Будівля")),
          field(kIsUsed, kUsedLabel), readOnly(kSchool, QStringLiteral("Школа"))});
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_building_insert(o_doa__rowid => :o_doa__rowid, i_building_id => "
-        ":building_id, i_building_name => :building_name, i_is_used => :is_used); end;");
+        ":building_id, i_building_name => :building_name, i_is_used => :is_used, o_row_version => "
+        ":row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_building_update(i_building_id => :building_id, i_building_name "
-        "=> :building_name, i_is_used => :is_used); end;");
+        "=> :building_name, i_is_used => :is_used, i_row_version => :old_row_version, "
+        "o_row_version => :row_version); end;");
     entry.deleteSql = QStringLiteral(
-        "begin pck_admin_dict.dict_building_delete(i_building_id => :building_id); end;");
+        "begin pck_admin_dict.dict_building_delete(i_building_id => :building_id, i_row_version "
+        "=> :old_row_version); end;");
     entry.checkSql = QStringLiteral(
         "begin pck_check_relation.complex_check_building(i_building_id => :building_id, "
         "i_is_detail => :is_detail); end;");
@@ -696,7 +762,8 @@ QList<Entry> buildEntries() {
         editor(QStringLiteral("odsFloorEditor"),
                QStringLiteral("select df.floor_id, df.floor_name, df.floor_number, df.is_used, "
                               "nvl(ds.school_short_name, ds.school_name) school_short_name, "
-                              "df.rowid from dict_floor df join dict_school ds on ds.school_id = "
+                              "df.rowid, df.xmin::text row_version from dict_floor df join "
+                              "dict_school ds on ds.school_id = "
                               "df.school_id where df.floor_id <> '0' :order_by"),
                QStringLiteral("order by floor_number, floor_name"), kAllOperations,
                {required(QStringLiteral("FLOOR_NAME"), QStringLiteral("Поверх")),
@@ -705,12 +772,14 @@ QList<Entry> buildEntries() {
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_floor_insert(o_doa__rowid => :o_doa__rowid, i_floor_id => "
         ":floor_id, i_floor_name => :floor_name, i_floor_number => :floor_number, i_is_used => "
-        ":is_used); end;");
+        ":is_used, o_row_version => :row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_floor_update(i_floor_id => :floor_id, i_floor_name => "
-        ":floor_name, i_floor_number => :floor_number, i_is_used => :is_used); end;");
+        ":floor_name, i_floor_number => :floor_number, i_is_used => :is_used, i_row_version => "
+        ":old_row_version, o_row_version => :row_version); end;");
     entry.deleteSql =
-        QStringLiteral("begin pck_admin_dict.dict_floor_delete(i_floor_id => :floor_id); end;");
+        QStringLiteral("begin pck_admin_dict.dict_floor_delete(i_floor_id => :floor_id, "
+                       "i_row_version => :old_row_version); end;");
     entry.checkSql = QStringLiteral(
         "begin pck_check_relation.complex_check_floor(i_floor_id => :floor_id, i_is_detail => "
         ":is_detail); end;");
@@ -725,7 +794,8 @@ QList<Entry> buildEntries() {
         QStringLiteral(
             "select dbf.building_floor_id, dbf.building_id, dbf.floor_id, concat(db.building_name, "
             "' - ', df.floor_name) floor_of_building, nvl(ds.school_short_name, ds.school_name) "
-            "school_short_name, db.building_name, df.floor_name, dbf.rowid from "
+            "school_short_name, db.building_name, df.floor_name, dbf.rowid, dbf.xmin::text "
+            "row_version from "
             "dict_building_floor dbf join dict_building db on db.building_id = dbf.building_id "
             "join dict_floor df on df.floor_id = dbf.floor_id join dict_school ds on ds.school_id "
             "= dbf.school_id where dbf.building_floor_id <> '0' :order_by"),
@@ -734,12 +804,14 @@ QList<Entry> buildEntries() {
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_build_floor_insert(o_doa__rowid => :o_doa__rowid, "
         "i_building_floor_id => :building_floor_id, i_building_id => :building_id, i_floor_id => "
-        ":floor_id); end;");
+        ":floor_id, o_row_version => :row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_build_floor_update(i_building_floor_id => :building_floor_id, "
-        "i_building_id => :building_id, i_floor_id => :floor_id); end;");
+        "i_building_id => :building_id, i_floor_id => :floor_id, i_row_version => "
+        ":old_row_version, o_row_version => :row_version); end;");
     entry.deleteSql = QStringLiteral(
-        "begin pck_admin_dict.dict_build_floor_delete(i_building_floor_id => :building_floor_id); "
+        "begin pck_admin_dict.dict_build_floor_delete(i_building_floor_id => :building_floor_id, "
+        "i_row_version => :old_row_version); "
         "end;");
     entry.applyErrors = {QStringLiteral("FK_DBUILD_FLOOR_CABINET")};
     entry.checkErrors = {QStringLiteral("FK_DBUILD_FLOOR_CABINET")};
@@ -757,7 +829,8 @@ QList<Entry> buildEntries() {
     Entry entry = editor(
         QStringLiteral("odsPositionJobEditor"),
         QStringLiteral("select dpj.position_job_id, dpj.position_name, dpj.is_used, "
-                       "nvl(ds.school_short_name, ds.school_name) school_short_name, dpj.rowid "
+                       "nvl(ds.school_short_name, ds.school_name) school_short_name, dpj.rowid, "
+                       "dpj.xmin::text row_version "
                        "from dict_position_job dpj join dict_school ds on ds.school_id = "
                        "dpj.school_id where dpj.position_job_id <> '0' :order_by"),
         QStringLiteral("order by position_name"), kAllOperations,
@@ -766,12 +839,14 @@ QList<Entry> buildEntries() {
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_position_job_insert(o_doa__rowid => :o_doa__rowid, "
         "i_position_job_id => :position_job_id, i_position_name => :position_name, i_is_used => "
-        ":is_used); end;");
+        ":is_used, o_row_version => :row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_position_job_update(i_position_job_id => :position_job_id, "
-        "i_position_name => :position_name, i_is_used => :is_used); end;");
+        "i_position_name => :position_name, i_is_used => :is_used, i_row_version => "
+        ":old_row_version, o_row_version => :row_version); end;");
     entry.deleteSql = QStringLiteral(
-        "begin pck_admin_dict.dict_position_job_delete(i_position_job_id => :position_job_id); "
+        "begin pck_admin_dict.dict_position_job_delete(i_position_job_id => :position_job_id, "
+        "i_row_version => :old_row_version); "
         "end;");
     entry.applyErrors = {QStringLiteral("FK_DPOSITION_JOB_PUPIL_PAR")};
     entry.newRow = Entry::SchoolRow;
@@ -783,7 +858,8 @@ QList<Entry> buildEntries() {
         QStringLiteral("odsOrgAttestationEditor"),
         QStringLiteral("select doa.org_attestation_id, doa.org_attestation_name, "
                        "doa.org_attestation_short_name, doa.is_used, nvl(ds.school_short_name, "
-                       "ds.school_name) school_short_name, doa.rowid from dict_org_attestation doa "
+                       "ds.school_name) school_short_name, doa.rowid, doa.xmin::text row_version "
+                       "from dict_org_attestation doa "
                        "join dict_school ds on ds.school_id = doa.school_id where "
                        "doa.org_attestation_id <> '0' :order_by"),
         QStringLiteral("order by org_attestation_name"), kAllOperations,
@@ -795,15 +871,16 @@ QList<Entry> buildEntries() {
         "begin pck_admin_dict.dict_org_attestation_insert(o_doa__rowid => :o_doa__rowid, "
         "i_org_attestation_id => :org_attestation_id, i_org_attestation_name => "
         ":org_attestation_name, i_org_attestation_short_name => :org_attestation_short_name, "
-        "i_is_used => :is_used); end;");
+        "i_is_used => :is_used, o_row_version => :row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_org_attestation_update(i_org_attestation_id => "
         ":org_attestation_id, i_org_attestation_name => :org_attestation_name, "
-        "i_org_attestation_short_name => :org_attestation_short_name, i_is_used => :is_used); "
+        "i_org_attestation_short_name => :org_attestation_short_name, i_is_used => :is_used, "
+        "i_row_version => :old_row_version, o_row_version => :row_version); "
         "end;");
     entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_org_attestation_delete(i_org_attestation_id => "
-        ":org_attestation_id); end;");
+        ":org_attestation_id, i_row_version => :old_row_version); end;");
     entry.applyErrors = {QStringLiteral("FK_DORG_ATTEST_EMP_ATTESTATION")};
     entry.newRow = Entry::SchoolRow;
     entry.keyField = QStringLiteral("ORG_ATTESTATION_ID");
@@ -813,7 +890,8 @@ QList<Entry> buildEntries() {
     Entry entry = editor(
         QStringLiteral("odsOrgRetrainingEditor"),
         QStringLiteral("select dor.org_retraining_id, dor.org_retraining_name, dor.is_used, "
-                       "nvl(ds.school_short_name, ds.school_name) school_short_name, dor.rowid "
+                       "nvl(ds.school_short_name, ds.school_name) school_short_name, dor.rowid, "
+                       "dor.xmin::text row_version "
                        "from dict_org_retraining dor join dict_school ds on ds.school_id = "
                        "dor.school_id where dor.org_retraining_id <> '0' :order_by"),
         QStringLiteral("order by org_retraining_id"), kAllOperations,
@@ -823,14 +901,14 @@ QList<Entry> buildEntries() {
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_org_retraining_insert(o_doa__rowid => :o_doa__rowid, "
         "i_org_retraining_id => :org_retraining_id, i_org_retraining_name => :org_retraining_name, "
-        "i_is_used => :is_used); end;");
+        "i_is_used => :is_used, o_row_version => :row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_org_retraining_update(i_org_retraining_id => "
         ":org_retraining_id, i_org_retraining_name => :org_retraining_name, i_is_used => "
-        ":is_used); end;");
+        ":is_used, i_row_version => :old_row_version, o_row_version => :row_version); end;");
     entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_org_retraining_delete(i_org_retraining_id => "
-        ":org_retraining_id); end;");
+        ":org_retraining_id, i_row_version => :old_row_version); end;");
     entry.applyErrors = {QStringLiteral("FK_DORG_RETRAINIG_EMP_RETR")};
     entry.newRow = Entry::SchoolRow;
     entry.keyField = QStringLiteral("ORG_RETRAINING_ID");
@@ -840,7 +918,8 @@ QList<Entry> buildEntries() {
     Entry entry = editor(
         QStringLiteral("odsAttCourseEditor"),
         QStringLiteral("select dac.att_course_id, dac.att_course_name, dac.is_used, "
-                       "nvl(ds.school_short_name, ds.school_name) school_short_name, dac.rowid "
+                       "nvl(ds.school_short_name, ds.school_name) school_short_name, dac.rowid, "
+                       "dac.xmin::text row_version "
                        "from dict_att_course dac join dict_school ds on ds.school_id = "
                        "dac.school_id where dac.att_course_id <> '0' :order_by"),
         QStringLiteral("order by att_course_id"), kAllOperations,
@@ -849,12 +928,14 @@ QList<Entry> buildEntries() {
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_att_course_insert(o_doa__rowid => :o_doa__rowid, "
         "i_att_course_id => :att_course_id, i_att_course_name => :att_course_name, i_is_used => "
-        ":is_used); end;");
+        ":is_used, o_row_version => :row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_att_course_update(i_att_course_id => :att_course_id, "
-        "i_att_course_name => :att_course_name, i_is_used => :is_used); end;");
+        "i_att_course_name => :att_course_name, i_is_used => :is_used, i_row_version => "
+        ":old_row_version, o_row_version => :row_version); end;");
     entry.deleteSql = QStringLiteral(
-        "begin pck_admin_dict.dict_att_course_delete(i_att_course_id => :att_course_id); end;");
+        "begin pck_admin_dict.dict_att_course_delete(i_att_course_id => :att_course_id, "
+        "i_row_version => :old_row_version); end;");
     entry.applyErrors = {QStringLiteral("FK_DATT_COURSE_EMP_ATT_COURSE")};
     entry.newRow = Entry::SchoolRow;
     entry.keyField = QStringLiteral("ATT_COURSE_ID");
@@ -865,7 +946,8 @@ QList<Entry> buildEntries() {
         QStringLiteral("odsEducCommissionEditor"),
         QStringLiteral("select dec.educ_commission_id, dec.educ_commission_name, "
                        "dec.educ_commission_date, dec.is_used, nvl(ds.school_short_name, "
-                       "ds.school_name) school_short_name, dec.rowid from dict_educ_commission dec "
+                       "ds.school_name) school_short_name, dec.rowid, dec.xmin::text row_version "
+                       "from dict_educ_commission dec "
                        "join dict_school ds on ds.school_id = dec.school_id :order_by"),
         QStringLiteral(""), kAllOperations,
         {required(QStringLiteral("EDUC_COMMISSION_NAME"),
@@ -875,14 +957,16 @@ QList<Entry> buildEntries() {
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_educ_commission_insert(i_educ_commission_id => "
         ":educ_commission_id, i_educ_commission_name => :educ_commission_name, "
-        "i_educ_commission_date => :educ_commission_date, i_is_used => :is_used); end;");
+        "i_educ_commission_date => :educ_commission_date, i_is_used => :is_used, o_row_version => "
+        ":row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_educ_commission_update(i_educ_commission_id => "
         ":educ_commission_id, i_educ_commission_name => :educ_commission_name, "
-        "i_educ_commission_date => :educ_commission_date, i_is_used => :is_used); end;");
+        "i_educ_commission_date => :educ_commission_date, i_is_used => :is_used, i_row_version => "
+        ":old_row_version, o_row_version => :row_version); end;");
     entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_educ_commission_delete(i_educ_commission_id => "
-        ":educ_commission_id); end;");
+        ":educ_commission_id, i_row_version => :old_row_version); end;");
     entry.applyErrors = {QStringLiteral("FK_DEDUC_COMMIS_COMMIS_ID10"),
                         QStringLiteral("FK_DEDUC_COMMIS_COMMIS_ID12")};
     entry.newRow = Entry::SchoolRow;
@@ -893,7 +977,8 @@ QList<Entry> buildEntries() {
     Entry entry = editor(
         QStringLiteral("odsCustomSpecialityEditor"),
         QStringLiteral("select dcs.custom_speciality_id, dcs.custom_speciality_name, dcs.is_used, "
-                       "nvl(ds.school_short_name, ds.school_name) school_short_name, dcs.rowid "
+                       "nvl(ds.school_short_name, ds.school_name) school_short_name, dcs.rowid, "
+                       "dcs.xmin::text row_version "
                        "from dict_custom_speciality dcs join dict_school ds on ds.school_id = "
                        "dcs.school_id where dcs.custom_speciality_id <> '0' :order_by"),
         QStringLiteral("order by custom_speciality_name"), kAllOperations,
@@ -902,14 +987,14 @@ QList<Entry> buildEntries() {
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_custom_speciality_insert(o_doa__rowid => :o_doa__rowid, "
         "i_custom_speciality_id => :custom_speciality_id, i_custom_speciality_name => "
-        ":custom_speciality_name, i_is_used => :is_used); end;");
+        ":custom_speciality_name, i_is_used => :is_used, o_row_version => :row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_custom_speciality_update(i_custom_speciality_id => "
         ":custom_speciality_id, i_custom_speciality_name => :custom_speciality_name, i_is_used => "
-        ":is_used); end;");
+        ":is_used, i_row_version => :old_row_version, o_row_version => :row_version); end;");
     entry.deleteSql = QStringLiteral(
         "begin pck_admin_dict.dict_custom_speciality_delete(i_custom_speciality_id => "
-        ":custom_speciality_id); end;");
+        ":custom_speciality_id, i_row_version => :old_row_version); end;");
     entry.applyErrors = {QStringLiteral("FK_DСSPECIALITY_EMP_EDUCATION")};
     entry.newRow = Entry::SchoolRow;
     entry.keyField = QStringLiteral("CUSTOM_SPECIALITY_ID");
@@ -919,7 +1004,8 @@ QList<Entry> buildEntries() {
     Entry entry = editor(
         QStringLiteral("odsCustomVNZEditor"),
         QStringLiteral("select dcv.custom_vnz_id, dcv.custom_vnz_name, dcv.is_used, "
-                       "nvl(ds.school_short_name, ds.school_name) school_short_name, dcv.rowid "
+                       "nvl(ds.school_short_name, ds.school_name) school_short_name, dcv.rowid, "
+                       "dcv.xmin::text row_version "
                        "from dict_custom_vnz dcv join dict_school ds on ds.school_id = "
                        "dcv.school_id where dcv.custom_vnz_id <> '0' :order_by"),
         QStringLiteral("order by custom_vnz_name"), kAllOperations,
@@ -928,12 +1014,14 @@ QList<Entry> buildEntries() {
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_custom_vnz_insert(o_doa__rowid => :o_doa__rowid, "
         "i_custom_vnz_id => :custom_vnz_id, i_custom_vnz_name => :custom_vnz_name, i_is_used => "
-        ":is_used); end;");
+        ":is_used, o_row_version => :row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_custom_vnz_update(i_custom_vnz_id => :custom_vnz_id, "
-        "i_custom_vnz_name => :custom_vnz_name, i_is_used => :is_used); end;");
+        "i_custom_vnz_name => :custom_vnz_name, i_is_used => :is_used, i_row_version => "
+        ":old_row_version, o_row_version => :row_version); end;");
     entry.deleteSql = QStringLiteral(
-        "begin pck_admin_dict.dict_custom_vnz_delete(i_custom_vnz_id => :custom_vnz_id); end;");
+        "begin pck_admin_dict.dict_custom_vnz_delete(i_custom_vnz_id => :custom_vnz_id, "
+        "i_row_version => :old_row_version); end;");
     entry.applyErrors = {QStringLiteral("FK_DСSCHOOL_EMP_EDUCATION")};
     entry.newRow = Entry::SchoolRow;
     entry.keyField = QStringLiteral("CUSTOM_VNZ_ID");
@@ -944,7 +1032,8 @@ QList<Entry> buildEntries() {
         editor(QStringLiteral("odsOrderTypeEditor"),
                QStringLiteral("select dot.order_type_id, dot.order_type_name, "
                               "dot.order_numerator_id, nvl(ds.school_short_name, ds.school_name) "
-                              "school_short_name, dot.is_used, dot.rowid from dict_order_type dot "
+                              "school_short_name, dot.is_used, dot.rowid, dot.xmin::text "
+                              "row_version from dict_order_type dot "
                               "join dict_school ds on ds.school_id = dot.school_id :order_by"),
                QStringLiteral("order by order_type_name"), kAllOperations,
                {required(QStringLiteral("ORDER_TYPE_NAME"), QStringLiteral("Назва типу наказу")),
@@ -952,13 +1041,16 @@ QList<Entry> buildEntries() {
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_order_type_insert(o_doa__rowid => :o_doa__rowid, "
         "i_order_type_id => :order_type_id, i_order_type_name => :order_type_name, "
-        "i_order_numerator_id => :order_numerator_id, i_is_used => :is_used); end;");
+        "i_order_numerator_id => :order_numerator_id, i_is_used => :is_used, o_row_version => "
+        ":row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_order_type_update(i_order_type_id => :order_type_id, "
         "i_order_type_name => :order_type_name, i_order_numerator_id => :order_numerator_id, "
-        "i_is_used => :is_used); end;");
+        "i_is_used => :is_used, i_row_version => :old_row_version, o_row_version => "
+        ":row_version); end;");
     entry.deleteSql = QStringLiteral(
-        "begin pck_admin_dict.dict_order_type_delete(i_order_type_id => :order_type_id); end;");
+        "begin pck_admin_dict.dict_order_type_delete(i_order_type_id => :order_type_id, "
+        "i_row_version => :old_row_version); end;");
     entry.applyErrors = {QStringLiteral("FK_DORDERTYPE_ORDER")};
     entry.newRow = Entry::SchoolRow;
     entry.keyField = QStringLiteral("ORDER_TYPE_ID");
@@ -968,18 +1060,22 @@ QList<Entry> buildEntries() {
     Entry entry = editor(
         QStringLiteral("odsDivideTypeEditor"),
         QStringLiteral(
-            "select ddt.divide_type_id, ddt.divide_name, ddt.rowid from dict_divide_type ddt where "
+            "select ddt.divide_type_id, ddt.divide_name, ddt.rowid, ddt.xmin::text row_version "
+            "from dict_divide_type ddt where "
             "ddt.divide_type_id not in ('0', '1', '2', '3', 'LB30LQ40T4DE') :order_by"),
         QStringLiteral("order by divide_name"), kAllOperations,
         {required(QStringLiteral("DIVIDE_NAME"), QStringLiteral("Тип поділу"))});
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_divide_type_insert(o_doa__rowid => :o_doa__rowid, "
-        "i_divide_type_id => :divide_type_id, i_divide_name => :divide_name); end;");
+        "i_divide_type_id => :divide_type_id, i_divide_name => :divide_name, o_row_version => "
+        ":row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_divide_type_update(i_divide_type_id => :divide_type_id, "
-        "i_divide_name => :divide_name); end;");
+        "i_divide_name => :divide_name, i_row_version => :old_row_version, o_row_version => "
+        ":row_version); end;");
     entry.deleteSql = QStringLiteral(
-        "begin pck_admin_dict.dict_divide_type_delete(i_divide_type_id => :divide_type_id); end;");
+        "begin pck_admin_dict.dict_divide_type_delete(i_divide_type_id => :divide_type_id, "
+        "i_row_version => :old_row_version); end;");
     entry.applyErrors = {QStringLiteral("FK_DDIVIDE_TYPE_DIVIDE")};
     entry.newRow = Entry::KeyOnly;
     entry.keyField = QStringLiteral("DIVIDE_TYPE_ID");
@@ -990,19 +1086,22 @@ QList<Entry> buildEntries() {
         QStringLiteral("odsStreetEditor"),
         QStringLiteral(
             "select dst.street_id, dst.street_name, nvl(ds.school_short_name, ds.school_name) "
-            "school_short_name, dst.rowid from dict_street dst left join dict_school ds on "
+            "school_short_name, dst.rowid, dst.xmin::text row_version from dict_street dst left "
+            "join dict_school ds on "
             "ds.school_id = dst.school_id where dst.street_id <> '0' :order_by"),
         QStringLiteral("order by street_name"), kAllOperations,
         {required(QStringLiteral("STREET_NAME"), QStringLiteral("Вулиця")),
          readOnly(kSchool, QStringLiteral("Школа"))});
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_street_insert(o_doa__rowid => :o_doa__rowid, i_dict_street_id "
-        "=> :street_id, i_dict_street_name => :street_name); end;");
+        "=> :street_id, i_dict_street_name => :street_name, o_row_version => :row_version); end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_street_update(i_dict_street_id => :street_id, "
-        "i_dict_street_name => :street_name); end;");
+        "i_dict_street_name => :street_name, i_row_version => :old_row_version, o_row_version => "
+        ":row_version); end;");
     entry.deleteSql = QStringLiteral(
-        "begin pck_admin_dict.dict_street_delete(i_dict_street_id => :street_id); end;");
+        "begin pck_admin_dict.dict_street_delete(i_dict_street_id => :street_id, i_row_version => "
+        ":old_row_version); end;");
     entry.applyErrors = {QStringLiteral("FK_DSTREET_MC_ALIEN")};
     entry.newRow = Entry::SchoolRowWithoutUse;
     entry.keyField = QStringLiteral("STREET_ID");
@@ -1012,21 +1111,25 @@ QList<Entry> buildEntries() {
     // Sources of pay: the administrator types the key of a new row.
     Entry entry =
         editor(QStringLiteral("odsPaymentTypeEditor"),
-               QStringLiteral("select payment_type_id, payment_type_name, rowid "
+               QStringLiteral("select payment_type_id, payment_type_name, rowid, xmin::text "
+                              "row_version "
                               "from dict_payment_type :order_by"),
                QStringLiteral("order by payment_type_id"), kAllOperations,
                {required(QStringLiteral("PAYMENT_TYPE_ID"), QStringLiteral("Код")),
                 required(QStringLiteral("PAYMENT_TYPE_NAME"), QStringLiteral("Тип оплати"))});
     entry.insertSql = QStringLiteral(
         "begin pck_admin_dict.dict_payment_type_insert(o_doa__rowid => :o_doa__rowid, "
-        "i_payment_type_id => :payment_type_id, i_payment_type_name => :payment_type_name); "
+        "i_payment_type_id => :payment_type_id, i_payment_type_name => :payment_type_name, "
+        "o_row_version => :row_version); "
         "end;");
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_payment_type_update(i_payment_type_id => :payment_type_id, "
         "i_payment_type_name => :payment_type_name, "
-        "i_old_payment_type_id => :old_payment_type_id); end;");
+        "i_old_payment_type_id => :old_payment_type_id, i_row_version => :old_row_version, "
+        "o_row_version => :row_version); end;");
     entry.deleteSql = QStringLiteral(
-        "begin pck_admin_dict.dict_payment_type_delete(i_payment_type_id => :payment_type_id); "
+        "begin pck_admin_dict.dict_payment_type_delete(i_payment_type_id => :payment_type_id, "
+        "i_row_version => :old_row_version); "
         "end;");
     entry.applyErrors = {QStringLiteral("FK_DPAY_TYP_EMPLOYEE"),
                         QStringLiteral("FK_DPAY_TYP_HIST_EMPLOYEE")};
@@ -1037,14 +1140,16 @@ QList<Entry> buildEntries() {
   {
     Entry entry = editor(
         QStringLiteral("odsPlaceTypeEditor"),
-        QStringLiteral("select place_type_id, place_type_name, is_used, rowid "
+        QStringLiteral("select place_type_id, place_type_name, is_used, rowid, xmin::text "
+                       "row_version "
                        "from dict_place_type :order_by"),
         QStringLiteral("order by place_type_name"), kUpdateOnly,
         {required(QStringLiteral("PLACE_TYPE_NAME"), QStringLiteral("Тип населеного пункту")),
          field(kIsUsed, kUsedLabel)});
     entry.updateSql = QStringLiteral(
         "begin pck_admin_dict.dict_place_type_update(i_place_type_id => :place_type_id, "
-        "i_place_type_name => :place_type_name, i_is_used => :is_used); end;");
+        "i_place_type_name => :place_type_name, i_is_used => :is_used, i_row_version => "
+        ":old_row_version, o_row_version => :row_version); end;");
     entries << entry;
   }
   {

@@ -33,7 +33,9 @@ const char kTreeCTE[] =
 const char kUserRightsSQL[] =
     "select o.operation_id, o.par_operation_id, o.operation_name, o.operation_group_id, "
     "og.operation_group_name, t.lvl, a.is_access, a.is_access is_access_old, "
-    "a.is_user_operation, a.is_group_oper_also "
+    "a.is_user_operation, a.is_group_oper_also, "
+    "pck_user_management_shared.operation_version(:user_usergroup_id, o.operation_id) "
+    "row_version "
     "from tree t join um_operation o on o.operation_id = t.operation_id "
     "left join um_operation_group og on og.operation_group_id = o.operation_group_id "
     "cross join lateral (select "
@@ -54,7 +56,8 @@ const char kUserRightsSQL[] =
 const char kGroupRightsSQL[] =
     "select o.operation_id, o.par_operation_id, o.operation_name, o.operation_group_id, "
     "og.operation_group_name, t.lvl, coalesce(go.is_access, 0) is_access, "
-    "coalesce(go.is_access, 0) is_access_old, 0 is_user_operation, 1 is_group_oper_also "
+    "coalesce(go.is_access, 0) is_access_old, 0 is_user_operation, 1 is_group_oper_also, "
+    "go.xmin::text row_version "
     "from tree t join um_operation o on o.operation_id = t.operation_id "
     "left join um_operation_group og on og.operation_group_id = o.operation_group_id "
     "left join um_valid_user_operation go on go.operation_id = o.operation_id "
@@ -74,15 +77,16 @@ const char kDependenciesSQL[] =
 const char kInsertRight[] =
     "begin\r\n  pck_user_management_shared.ins_um_valid_user_operation(\r\n"
     "    o_doa__rowid => :rowid_,\r\n    i_user_usergroup_id => :user_usergroup_id,\r\n"
-    "    i_operation_id => :operation_id,\r\n    i_is_access => :is_access);\r\nend;";
+    "    i_operation_id => :operation_id,\r\n    i_is_access => :is_access,\r\n"
+    "    i_row_version => :row_version);\r\nend;";
 const char kUpdateRight[] =
     "begin\r\n  pck_user_management_shared.upd_um_valid_user_operation(\r\n"
     "    i_user_usergroup_id => :user_usergroup_id,\r\n    i_operation_id => :operation_id,\r\n"
-    "    i_is_access => :is_access);\r\nend;";
+    "    i_is_access => :is_access,\r\n    i_row_version => :row_version);\r\nend;";
 const char kDeleteRight[] =
     "begin\r\n  pck_user_management_shared.del_um_valid_user_operation(\r\n"
-    "    i_user_usergroup_id => :user_usergroup_id,\r\n    i_operation_id => :operation_id);"
-    "\r\nend;";
+    "    i_user_usergroup_id => :user_usergroup_id,\r\n    i_operation_id => :operation_id,"
+    "\r\n    i_row_version => :row_version);\r\nend;";
 const char kInsertMember[] =
     "begin\r\n  pck_user_management_shared.ins_um_user_group(\r\n    o_doa__rowid => :rowid_,\r\n"
     "    i_user_usergroup_id => :user_usergroup_id,\r\n"
@@ -144,16 +148,20 @@ QString TUserPrivileges::GetApplyScript(const QString& action) const {
 
 void TUserPrivileges::runAction(const QString& action, int access) {
   const QString operation = FieldByName("OPERATION_ID")->AsString();
+  // The account's record of the operation as the dialog read it (null: it had none); the
+  // server refuses the write when another administrator changed it meanwhile.
+  const QVariant version = FieldByName("ROW_VERSION")->OldValue();
   if (action == "ins")
     RunScript(GetApplyScript(action),
-              {"rowid_", "user_usergroup_id", "operation_id", "is_access"},
-              {QVariant(), params_.Key, operation.toInt(), access});
+              {"rowid_", "user_usergroup_id", "operation_id", "is_access", "row_version"},
+              {QVariant(), params_.Key, operation.toInt(), access, version});
   else if (action == "upd")
-    RunScript(GetApplyScript(action), {"user_usergroup_id", "operation_id", "is_access"},
-              {params_.Key, operation.toInt(), access});
+    RunScript(GetApplyScript(action),
+              {"user_usergroup_id", "operation_id", "is_access", "row_version"},
+              {params_.Key, operation.toInt(), access, version});
   else
-    RunScript(GetApplyScript(action), {"user_usergroup_id", "operation_id"},
-              {params_.Key, operation.toInt()});
+    RunScript(GetApplyScript(action), {"user_usergroup_id", "operation_id", "row_version"},
+              {params_.Key, operation.toInt(), version});
 }
 
 void TUserPrivileges::ApplyRecord(QChar action, bool& applied) {

@@ -160,6 +160,8 @@ class TUserPrivsManager {
   // Copies the tree into the dataset (refusing to take administration from the last
   // administrator) and writes it in one transaction; false when nothing was saved.
   bool Save();
+  // Changes the server refused stay pending, for the user to see until he reads anew.
+  bool UpdatesPending() const { return rights_ && rights_->UpdatesPending(); }
 
   TDependOperAccessController* Dependencies() const { return dependencies_.get(); }
   TUserPrivileges* Rights() const { return rights_.get(); }

@@ -122,13 +122,17 @@ void TfrmUMUserPrivileges::setModified(bool modified) {
 
 bool TfrmUMUserPrivileges::saveChanges() {
   const bool saved = manager_->Save();
+  // A save the server refused (another administrator changed these rights meanwhile) leaves
+  // the changes pending: the dialog stays with them, to be closed and opened anew.
+  if (!saved && manager_->UpdatesPending()) return false;
   setModified(false);
   if (saved) ShowReconnectInformation(params_);
   return saved;
 }
 
 void TfrmUMUserPrivileges::Save() {
-  SetModalResult(saveChanges() ? klarn::mrOk : klarn::mrCancel);
+  const bool saved = saveChanges();
+  if (saved || !manager_->UpdatesPending()) SetModalResult(saved ? klarn::mrOk : klarn::mrCancel);
 }
 
 bool TfrmUMUserPrivileges::IsShowConfirmSaveDlg() {

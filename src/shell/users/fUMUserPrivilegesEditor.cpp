@@ -30,17 +30,19 @@ constexpr int kCommentsLength = 500;
 
 const char kUserSQL[] =
     "select rowid, login, comments, fio, pck_um_admin_shared.is_user_active(login) "
-    "is_user_active, user_usergroup_id, is_user, is_centralized, employee_id "
-    "from um_valid_user where user_usergroup_id = :USER_USERGROUP_ID";
+    "is_user_active, user_usergroup_id, is_user, is_centralized, employee_id, "
+    "xmin::text row_version from um_valid_user where user_usergroup_id = :USER_USERGROUP_ID";
 
 const char kUpdateSQL[] =
     "begin pck_um_admin_shared.edit_user(i_user_usergroup_id => :user_usergroup_id, "
-    "i_comments => :comments, i_is_user_active => :is_user_active); end;";
+    "i_comments => :comments, i_is_user_active => :is_user_active, "
+    "i_row_version => :old_row_version, o_row_version => :row_version); end;";
 
 const char kUpdateTavnSQL[] =
     "begin pck_um_admin_tavn.edit_user(i_user_usergroup_id => :user_usergroup_id, "
     "i_comments => :comments, i_fio => :fio, i_employee_id => :employee_id, "
-    "i_is_user_active => :is_user_active); end;";
+    "i_is_user_active => :is_user_active, i_row_version => :old_row_version, "
+    "o_row_version => :row_version); end;";
 
 const char kEmployeeSQL[] =
     "select e.employee_id, e.last_name, e.first_name, e.middle_name from employee e "
@@ -214,7 +216,10 @@ bool TfrmUMUserPrivTemplEditor::isSaveChanges() {
     if (odsUser->state() == ora::TOracleDataSet::dsEdit) odsUser->Post();
     ApplyChanges();
   } catch (const ora::EOracleError& e) {
-    if (ShowSuspectedError(e, kSaveErrors)) {
+    // Another administrator saved the account meanwhile (or holds it): the message, and the
+    // editor keeps what was typed for a save after reading anew.
+    if (ShowSuspectedError(e, kSaveErrors) ||
+        (!ora::IsConnectionLostCode(e.ErrorCode()) && HandleCommonExceptions(this, e))) {
       RefreshItemsState();
       return false;
     }
