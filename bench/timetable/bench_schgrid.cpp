@@ -107,6 +107,7 @@ class PaintWatch : public QObject {
 struct ClickFigures {
   double ms;    // from the press until the cells the move changed are painted
   double later; // the cells alike to the active one, or no longer, found and painted after it
+  double slice; // the longest the event loop waited for that at a time
   double share; // the part of the viewport painted for the two
 };
 
@@ -115,7 +116,7 @@ struct ClickFigures {
 // compared with the active one (the wait itself is not counted: it is no work).
 ClickFigures activeCellRepaint(timetable::TDBSchGrid& grid) {
   PaintWatch watch(grid.viewport());
-  std::vector<double> runs, laters, shares;
+  std::vector<double> runs, laters, slices, shares;
   for (int i = 0; i <= kRuns; ++i) {
     const QPoint p = grid.visualRect(grid.model()->index(1 + i % 10, 3 + i % 7)).center();
     QApplication::processEvents();
@@ -131,16 +132,22 @@ ClickFigures activeCellRepaint(timetable::TDBSchGrid& grid) {
     QApplication::processEvents();
     const double move = ms(timer);
     QThread::msleep(120);
-    timer.restart();
-    QApplication::processEvents();
-    QApplication::processEvents();
+    // The grid looks for them in slices, each a turn of the event loop.
+    double later = 0, slice = 0;
+    for (int turn = 0; turn < 100; ++turn) {
+      timer.restart();
+      QApplication::processEvents();
+      later += ms(timer);
+      slice = std::max(slice, ms(timer));
+    }
     if (i > 0) {
       runs.push_back(move);
-      laters.push_back(ms(timer));
+      laters.push_back(later);
+      slices.push_back(slice);
       shares.push_back(watch.Share());
     }
   }
-  return {median(runs), median(laters), median(shares)};
+  return {median(runs), median(laters), median(slices), median(shares)};
 }
 
 void showRegions(timetable::TDBSchGrid& grid, timetable::TParserSQLResult& parser) {
@@ -251,11 +258,10 @@ int main(int argc, char** argv) {
   std::printf("day grid, three regions, painted whole:   %8.2f ms (shared grid, plain text %.2f ms;"
               " ratio %.2f)\n",
               dayMs, plainDayMs, dayMs / plainDayMs);
-  std::printf("active cell moved, 1280×800 window:       %8.2f ms, the alike cells %.2f ms later "
-              "(%.1f%% of the viewport painted)\n",
-              click.ms, click.later, 100 * click.share);
-  std::printf("active cell moved, whole week on screen:  %8.2f ms, the alike cells %.2f ms later "
-              "(%.1f%% of the viewport painted)\n",
-              clickWhole.ms, clickWhole.later, 100 * clickWhole.share);
+  for (const auto& [name, f] : {std::pair{"1280×800 window:      ", click},
+                                 std::pair{"whole week on screen: ", clickWhole}})
+    std::printf("active cell moved, %s %8.2f ms; the alike cells %.2f ms later, in slices of at "
+                "most %.2f ms (%.1f%% of the viewport painted)\n",
+                name, f.ms, f.later, f.slice, 100 * f.share);
   return ds.RecordCount() == kRows ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -108,6 +109,10 @@ TDBSchGrid::TDBSchGrid(QWidget* parent)
   // Cells on screen were compared with the active string of before: those whose likeness
   // changes are painted again a moment later, once for a run of quick moves.
   connect(repaintTimer_, &QTimer::timeout, this, [this] { refreshEqualCells(); });
+  scanTimer_ = new QTimer(this);
+  scanTimer_->setSingleShot(true);
+  scanTimer_->setInterval(0);
+  connect(scanTimer_, &QTimer::timeout, this, [this] { scanEqualCells(); });
   noticeTimer_ = new QTimer(this);
   noticeTimer_->setSingleShot(true);
   noticeTimer_->setInterval(300);
@@ -351,15 +356,16 @@ quint64 TDBSchGrid::cellKey(const QModelIndex& index) {
 }
 
 void TDBSchGrid::refreshEqualCells() {
+  scanTimer_->stop();
   if (!CheckEqualActiveCell || !OnEqualActiveCell || !model()) return;
   // A grid out of sight is painted whole when it shows again.
   if (!viewport()->isVisible()) {
     likeActive_.clear();
     return;
   }
+  // Those painted alike: repainted unless they still are.
   const int rows = model()->rowCount();
   const int columnCount = model()->columnCount();
-  // Those painted alike: repainted unless they still are.
   const QSet<quint64> were = likeActive_;
   for (const quint64 key : were) {
     const int row = int(key >> 32), column = int(key & 0xffffffffu);
@@ -371,8 +377,19 @@ void TDBSchGrid::refreshEqualCells() {
     }
     if (!equal) likeActive_.remove(key);
   }
-  // The others on screen: repainted when they are alike now.
+  scanRow_ = 0;
+  scanEqualCells();
+}
+
+void TDBSchGrid::scanEqualCells() {
+  if (!CheckEqualActiveCell || !OnEqualActiveCell || !model() || !viewport()->isVisible()) return;
+  // The others on screen, repainted when they are alike now, row by row; the grid answers the
+  // user between slices of a few milliseconds when the window's comparison is slow.
+  constexpr qint64 kSliceNs = 4'000'000;
+  QElapsedTimer slice;
+  slice.start();
   const QRect area = viewport()->rect();
+  const int rows = model()->rowCount();
   int first = rowAt(area.top());
   int last = rowAt(area.bottom());
   if (first < 0) first = 0;
@@ -386,12 +403,18 @@ void TDBSchGrid::refreshEqualCells() {
                                              : columnViewportPosition(logical);
     if (left + columnWidth(logical) > area.left() && left <= area.right()) columns << logical;
   }
+  // Cells painted alike since were compared with this string already.
   const QModelIndex current = currentIndex();
-  for (int row = first; row <= last && row < rows; ++row) {
+  for (int row = qMax(first, scanRow_); row <= last && row < rows; ++row) {
+    if (row > scanRow_ && slice.nsecsElapsed() > kSliceNs) {
+      scanRow_ = row;
+      scanTimer_->start();
+      return;
+    }
     if (isRowHidden(row)) continue;
     for (const int column : std::as_const(columns)) {
       const QModelIndex index = model()->index(row, column);
-      if (index == current || were.contains(cellKey(index))) continue;
+      if (index == current || likeActive_.contains(cellKey(index))) continue;
       bool equal = false;
       OnEqualActiveCell(cellText(index), activeCompare_, equal);
       if (equal) viewport()->update(visualRect(index));

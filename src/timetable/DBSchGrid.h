@@ -153,6 +153,7 @@ class TDBSchGrid : public grids::TDBGridComboEh, public IOutDrawCell, public IOu
   bool cursorOnCurrentCell() const;
   // Repaints the cells on screen whose likeness to the active cell is not what they show.
   void refreshEqualCells();
+  void scanEqualCells();
   static quint64 cellKey(const QModelIndex& index);
   void dragTimerFired();
   void paintDragImage(QPainter& canvas);
@@ -171,10 +172,12 @@ class TDBSchGrid : public grids::TDBGridComboEh, public IOutDrawCell, public IOu
   // last painted as equal to it.
   QString activeCompare_;
   QSet<quint64> likeActive_;
+  int scanRow_ = 0;
   QString memoField_;
   QColor memoColor_;
   TDataRgnDraw regionData_;
   QTimer* repaintTimer_;
+  QTimer* scanTimer_;
   QTimer* noticeTimer_;
   QTimer* dragTimer_;
   bool dragging_ = false;
