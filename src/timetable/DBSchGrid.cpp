@@ -342,7 +342,7 @@ void TDBSchGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
   activeMark_ = true;
   // The old and the new cell are repainted by the view; the others that look like the active
   // cell, or no longer do, follow.
-  if (current.isValid() && ColumnField(current.column())) {
+  if (current.isValid()) {
     const QString compare = cellText(current);
     if (compare != activeCompare_) {
       activeCompare_ = compare;
@@ -405,8 +405,9 @@ void TDBSchGrid::scanEqualCells() {
   }
   // Cells painted alike since were compared with this string already.
   const QModelIndex current = currentIndex();
-  for (int row = qMax(first, scanRow_); row <= last && row < rows; ++row) {
-    if (row > scanRow_ && slice.nsecsElapsed() > kSliceNs) {
+  const int from = qMax(first, scanRow_);
+  for (int row = from; row <= last && row < rows; ++row) {
+    if (row > from && slice.nsecsElapsed() > kSliceNs) {
       scanRow_ = row;
       scanTimer_->start();
       return;
