@@ -1,7 +1,8 @@
 // A school's week in the schedule grid: 80 teacher rows × 84 lesson columns (six days of 14),
 // each cell a lesson string shown through a region handler, painted whole; the same rows in
-// day grids of three regions; the repaint after the active cell moves in a window of a usual
-// size. Beside each, the shared grid painting the same strings as plain text. A timed tool: it
+// day grids of three regions; the repaint after the active cell moves, in a window of a usual
+// size and with the whole week on screen, and that of the cells alike to it a moment later.
+// Beside each, the shared grid painting the same strings as plain text. A timed tool: it
 // prints the medians of several runs on the headless platform.
 //
 // It needs a database to read the rows from: TAVN_BENCH_DATABASE is a connection string, e.g.
