@@ -1,7 +1,8 @@
 // A school's week in the schedule grid: 80 teacher rows × 84 lesson columns (six days of 14),
 // each cell a lesson string shown through a region handler, painted whole; the same rows in
-// day grids of three regions; the repaint after the active cell moves in a window of a usual
-// size. Beside each, the shared grid painting the same strings as plain text. A timed tool: it
+// day grids of three regions; the repaint after the active cell moves, in a window of a usual
+// size and with the whole week on screen, and that of the cells alike to it a moment later.
+// Beside each, the shared grid painting the same strings as plain text. A timed tool: it
 // prints the medians of several runs on the headless platform.
 //
 // It needs a database to read the rows from: TAVN_BENCH_DATABASE is a connection string, e.g.
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QThread>
 
 #include "DBGridEh.h"
 #include "DBSchGrid.h"
@@ -78,11 +81,47 @@ double paintWhole(Grid& grid) {
   return median(runs);
 }
 
-// The user clicks one cell after another; the time until the grid is painted again.
-double activeCellRepaint(timetable::TDBSchGrid& grid) {
-  std::vector<double> runs;
+// What the viewport paints, and how long its paint events take.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* viewport) : viewport_(viewport) { viewport->installEventFilter(this); }
+  ~PaintWatch() override { viewport_->removeEventFilter(this); }
+  void Clear() { area_ = 0; }
+  // The share of the viewport painted since Clear, counting each paint event's region.
+  double Share() const {
+    return double(area_) / (double(viewport_->width()) * viewport_->height());
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint)
+      for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+        area_ += qint64(r.width()) * r.height();
+    return false;
+  }
+
+ private:
+  QWidget* viewport_;
+  qint64 area_ = 0;
+};
+
+struct ClickFigures {
+  double ms;    // from the press until the cells the move changed are painted
+  double later; // the cells alike to the active one, or no longer, found and painted after it
+  double slice; // the longest the event loop waited for that at a time
+  double share; // the part of the viewport painted for the two
+};
+
+// The user clicks one cell after another; the time until the grid has painted what the click
+// changed, and the time of the repaint the grid makes a moment (100 ms) later for the cells
+// compared with the active one (the wait itself is not counted: it is no work).
+ClickFigures activeCellRepaint(timetable::TDBSchGrid& grid) {
+  PaintWatch watch(grid.viewport());
+  std::vector<double> runs, laters, slices, shares;
   for (int i = 0; i <= kRuns; ++i) {
     const QPoint p = grid.visualRect(grid.model()->index(1 + i % 10, 3 + i % 7)).center();
+    QApplication::processEvents();
+    watch.Clear();
     QElapsedTimer timer;
     timer.start();
     QMouseEvent press(QEvent::MouseButtonPress, p, grid.viewport()->mapToGlobal(p),
@@ -91,10 +130,25 @@ double activeCellRepaint(timetable::TDBSchGrid& grid) {
     QMouseEvent release(QEvent::MouseButtonRelease, p, grid.viewport()->mapToGlobal(p),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(grid.viewport(), &release);
-    grid.viewport()->repaint();
-    if (i > 0) runs.push_back(ms(timer));
+    QApplication::processEvents();
+    const double move = ms(timer);
+    QThread::msleep(120);
+    // The grid looks for them in slices, each a turn of the event loop.
+    double later = 0, slice = 0;
+    for (int turn = 0; turn < 100; ++turn) {
+      timer.restart();
+      QApplication::processEvents();
+      later += ms(timer);
+      slice = std::max(slice, ms(timer));
+    }
+    if (i > 0) {
+      runs.push_back(move);
+      laters.push_back(later);
+      slices.push_back(slice);
+      shares.push_back(watch.Share());
+    }
   }
-  return median(runs);
+  return {median(runs), median(laters), median(slices), median(shares)};
 }
 
 void showRegions(timetable::TDBSchGrid& grid, timetable::TParserSQLResult& parser) {
@@ -180,7 +234,11 @@ int main(int argc, char** argv) {
   app.processEvents();
   const double dayMs = paintWhole(day), plainDayMs = paintWhole(plainDay);
 
-  // The active cell moving in a window of a usual size, and in the whole week.
+  // The active cell moving in a window of a usual size, and in the whole week. The grids
+  // share the data set and each follows its record: only the one clicked stays on screen.
+  for (QWidget* w : {static_cast<QWidget*>(&week), static_cast<QWidget*>(&plain),
+                     static_cast<QWidget*>(&day), static_cast<QWidget*>(&plainDay)})
+    w->hide();
   timetable::TDBSchGrid window;
   window.SetDataSet(&ds);
   window.SetColumns(gridColumns(-1));
@@ -189,8 +247,11 @@ int main(int argc, char** argv) {
   window.resize(1280, 800);
   window.show();
   app.processEvents();
-  const double clickMs = activeCellRepaint(window);
-  const double clickWholeMs = activeCellRepaint(week);
+  const ClickFigures click = activeCellRepaint(window);
+  window.hide();
+  week.show();
+  app.processEvents();
+  const ClickFigures clickWhole = activeCellRepaint(week);
 
   std::printf("week grid, %d × %d cells, painted whole:      %8.2f ms (shared grid, plain text %.2f ms;"
               " ratio %.2f)\n",
@@ -198,7 +259,10 @@ int main(int argc, char** argv) {
   std::printf("day grid, three regions, painted whole:   %8.2f ms (shared grid, plain text %.2f ms;"
               " ratio %.2f)\n",
               dayMs, plainDayMs, dayMs / plainDayMs);
-  std::printf("active cell moved, 1280×800 window:       %8.2f ms\n", clickMs);
-  std::printf("active cell moved, whole week on screen:  %8.2f ms\n", clickWholeMs);
+  for (const auto& [name, f] : {std::pair{"1280×800 window:      ", click},
+                                 std::pair{"whole week on screen: ", clickWhole}})
+    std::printf("active cell moved, %s %8.2f ms; the alike cells %.2f ms later, in slices of at "
+                "most %.2f ms (%.1f%% of the viewport painted)\n",
+                name, f.ms, f.later, f.slice, 100 * f.share);
   return ds.RecordCount() == kRows ? 0 : 1;
 }

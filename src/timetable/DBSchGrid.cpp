@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -105,11 +106,13 @@ TDBSchGrid::TDBSchGrid(QWidget* parent)
   repaintTimer_ = new QTimer(this);
   repaintTimer_->setSingleShot(true);
   repaintTimer_->setInterval(100);
-  connect(repaintTimer_, &QTimer::timeout, this, [this] {
-    // Cells above the active one were painted with the comparison string of before.
-    const int left = columnWidth(horizontalHeader()->logicalIndex(0));
-    viewport()->update(QRect(QPoint(left, 0), QPoint(viewport()->width(), activeBottom_)));
-  });
+  // Cells on screen were compared with the active string of before: those whose likeness
+  // changes are painted again a moment later, once for a run of quick moves.
+  connect(repaintTimer_, &QTimer::timeout, this, [this] { refreshEqualCells(); });
+  scanTimer_ = new QTimer(this);
+  scanTimer_->setSingleShot(true);
+  scanTimer_->setInterval(0);
+  connect(scanTimer_, &QTimer::timeout, this, [this] { scanEqualCells(); });
   noticeTimer_ = new QTimer(this);
   noticeTimer_->setSingleShot(true);
   noticeTimer_->setInterval(300);
@@ -210,12 +213,19 @@ void TDBSchGrid::PaintDataCell(QPainter& canvas, const QRect& rect, const QModel
   if (CheckEqualActiveCell) {
     bool equal = false;
     if (activeMark_ && selected) {
-      activeCompare_ = text;
+      // A move has set the string already; a cell's data changed in place has not.
+      if (text != activeCompare_) {
+        activeCompare_ = text;
+        repaintTimer_->start();
+      }
       activeMark_ = false;
-      activeBottom_ = rect.bottom() + 1;
-      repaintTimer_->start();
     }
     if (!selected && OnEqualActiveCell) OnEqualActiveCell(text, activeCompare_, equal);
+    const quint64 key = cellKey(index);
+    if (equal && field && !selected)
+      likeActive_.insert(key);
+    else
+      likeActive_.remove(key);
     if ((selected || equal) && field) {
       memoField_ = field->FieldName;
       memoColor_ = ActiveCellColor;
@@ -330,7 +340,87 @@ void TDBSchGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     }
   }
   activeMark_ = true;
-  viewport()->update();
+  // The old and the new cell are repainted by the view; the others that look like the active
+  // cell, or no longer do, follow.
+  if (current.isValid()) {
+    const QString compare = cellText(current);
+    if (compare != activeCompare_) {
+      activeCompare_ = compare;
+      if (CheckEqualActiveCell) repaintTimer_->start();
+    }
+  }
+}
+
+quint64 TDBSchGrid::cellKey(const QModelIndex& index) {
+  return quint64(quint32(index.row())) << 32 | quint32(index.column());
+}
+
+void TDBSchGrid::refreshEqualCells() {
+  scanTimer_->stop();
+  if (!CheckEqualActiveCell || !OnEqualActiveCell || !model()) return;
+  // A grid out of sight is painted whole when it shows again.
+  if (!viewport()->isVisible()) {
+    likeActive_.clear();
+    return;
+  }
+  // Those painted alike: repainted unless they still are.
+  const int rows = model()->rowCount();
+  const int columnCount = model()->columnCount();
+  const QSet<quint64> were = likeActive_;
+  for (const quint64 key : were) {
+    const int row = int(key >> 32), column = int(key & 0xffffffffu);
+    bool equal = false;
+    if (row < rows && column < columnCount) {
+      const QModelIndex index = model()->index(row, column);
+      OnEqualActiveCell(cellText(index), activeCompare_, equal);
+      if (!equal) viewport()->update(visualRect(index));
+    }
+    if (!equal) likeActive_.remove(key);
+  }
+  scanRow_ = 0;
+  scanEqualCells();
+}
+
+void TDBSchGrid::scanEqualCells() {
+  if (!CheckEqualActiveCell || !OnEqualActiveCell || !model() || !viewport()->isVisible()) return;
+  // The others on screen, repainted when they are alike now, row by row; the grid answers the
+  // user between slices of a few milliseconds when the window's comparison is slow.
+  constexpr qint64 kSliceNs = 4'000'000;
+  QElapsedTimer slice;
+  slice.start();
+  const QRect area = viewport()->rect();
+  const int rows = model()->rowCount();
+  int first = rowAt(area.top());
+  int last = rowAt(area.bottom());
+  if (first < 0) first = 0;
+  if (last < 0) last = rows - 1;
+  // The columns on screen with a field: the frozen ones stand at the left whatever the scroll.
+  QList<int> columns;
+  for (int visual = 0; visual < horizontalHeader()->count(); ++visual) {
+    const int logical = horizontalHeader()->logicalIndex(visual);
+    if (isColumnHidden(logical) || !ColumnField(logical)) continue;
+    const int left = IsFrozenColumn(logical) ? horizontalHeader()->sectionPosition(logical)
+                                             : columnViewportPosition(logical);
+    if (left + columnWidth(logical) > area.left() && left <= area.right()) columns << logical;
+  }
+  // Cells painted alike since were compared with this string already.
+  const QModelIndex current = currentIndex();
+  const int from = qMax(first, scanRow_);
+  for (int row = from; row <= last && row < rows; ++row) {
+    if (row > from && slice.nsecsElapsed() > kSliceNs) {
+      scanRow_ = row;
+      scanTimer_->start();
+      return;
+    }
+    if (isRowHidden(row)) continue;
+    for (const int column : std::as_const(columns)) {
+      const QModelIndex index = model()->index(row, column);
+      if (index == current || likeActive_.contains(cellKey(index))) continue;
+      bool equal = false;
+      OnEqualActiveCell(cellText(index), activeCompare_, equal);
+      if (equal) viewport()->update(visualRect(index));
+    }
+  }
 }
 
 bool TDBSchGrid::cursorOnCurrentCell() const {

@@ -29,6 +29,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QStyledItemDelegate>
 
@@ -150,6 +151,10 @@ class TDBSchGrid : public grids::TDBGridComboEh, public IOutDrawCell, public IOu
   void buildRegions();
   void applyColorKey(const QString& text, QPainter& canvas) const;
   bool cursorOnCurrentCell() const;
+  // Repaints the cells on screen whose likeness to the active cell is not what they show.
+  void refreshEqualCells();
+  void scanEqualCells();
+  static quint64 cellKey(const QModelIndex& index);
   void dragTimerFired();
   void paintDragImage(QPainter& canvas);
   QString cellText(const QModelIndex& index) const;
@@ -163,12 +168,16 @@ class TDBSchGrid : public grids::TDBGridComboEh, public IOutDrawCell, public IOu
   QString cellString_;
   QString cellField_;
   bool activeMark_ = false;
+  // The active cell's string the other cells are compared with, and the cells (row, column)
+  // last painted as equal to it.
   QString activeCompare_;
-  int activeBottom_ = 0;
+  QSet<quint64> likeActive_;
+  int scanRow_ = 0;
   QString memoField_;
   QColor memoColor_;
   TDataRgnDraw regionData_;
   QTimer* repaintTimer_;
+  QTimer* scanTimer_;
   QTimer* noticeTimer_;
   QTimer* dragTimer_;
   bool dragging_ = false;

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QScreen>
 
 #include "DBSchGrid.h"
 #include "Fields.h"
@@ -79,6 +80,12 @@ struct Week {
       QCOMPARE(cell(0, column).size(), QSize(kWidth, kHeight));
   }
   QImage image() { return grid.viewport()->grab().toImage(); }
+  // What the window shows now, without painting it again.
+  QImage screen() { return grid.screen()->grabWindow(grid.winId()).toImage(); }
+  QColor onScreen(int row, int column) {
+    const QPoint p = grid.viewport()->mapTo(&grid, cell(row, column).center());
+    return screen().pixelColor(p);
+  }
   QRect cell(int row, int column) const { return grid.visualRect(grid.model()->index(row, column)); }
   QColor at(int row, int column, int dx, int dy) {
     const QRect r = cell(row, column);
@@ -358,6 +365,50 @@ class TestSchGrids : public QObject {
     week.grid.GetActiveFieldName(field);
     QCOMPARE(active, QString("TSCH00000003,2"));
     QCOMPARE(field, QString("LESMON1"));
+  }
+
+  // A move paints the old and the new cell and, a moment later, the cells whose likeness to
+  // the active one changes, nothing else; the screen then shows what a whole repaint paints.
+  void moveRepaintsWhatChanges() {
+    Week week;
+    week.grid.CheckEqualActiveCell = true;
+    week.grid.ActiveCellColor = kGreen;
+    week.grid.OnEqualActiveCell = [](const QString& cell, const QString& active, bool& equal) {
+      equal = !cell.isEmpty() && cell.section(',', 1, 1) == active.section(',', 1, 1);
+    };
+    week.grid.viewport()->repaint();
+    QCoreApplication::processEvents();
+    // "TSCH00000001,1" is active: " ,1" and "TSCH00000004,1" look like it.
+    QCOMPARE(week.onScreen(0, 4), kGreen);
+    QCOMPARE(week.onScreen(1, 4), kGreen);
+
+    struct Watch : QObject {
+      QRegion painted;
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+      }
+    } watch;
+    week.grid.viewport()->installEventFilter(&watch);
+    week.click(1, 2); // "TSCH00000003,2"
+    QCoreApplication::processEvents();
+    QCOMPARE(watch.painted, QRegion(week.cell(0, 2)) + week.cell(1, 2));
+    QCOMPARE(week.onScreen(1, 2), kGreen);
+    QCOMPARE(week.onScreen(0, 2), QColor(Qt::white));
+
+    // "TSCH00000002,2" looks like the new one; the two that looked like the old one no longer.
+    QTRY_COMPARE(week.onScreen(0, 3), kGreen);
+    QTRY_COMPARE(week.onScreen(0, 4), QColor(Qt::white));
+    QCOMPARE(week.onScreen(1, 4), QColor(Qt::white));
+    // The window system may paint the bounding box of nearby updates; the names stay as painted.
+    for (const auto& [row, column] : {std::pair{0, 3}, {0, 4}, {1, 4}})
+      QVERIFY(watch.painted.contains(week.cell(row, column)));
+    QVERIFY(!watch.painted.intersects(week.cell(0, 0).united(week.cell(1, 1))));
+    const QImage screen = week.screen();
+    const QImage whole = week.image();
+    const QPoint origin = week.grid.viewport()->mapTo(&week.grid, QPoint(0, 0));
+    QCOMPARE(screen.copy(QRect(origin, whole.size())).convertToFormat(whole.format()), whole);
+    week.grid.viewport()->removeEventFilter(&watch);
   }
 
   // Held for half a second, the cell's data goes where the button is released, which stays

@@ -235,9 +235,18 @@ void TDBGridComboEh::followDataSet(int row) {
 
 void TDBGridComboEh::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTableView::currentChanged(current, previous);
-  indicator_->viewport()->update();
-  if (syncing_ || !current.isValid()) return;
   TOracleDataSet* ds = DataSet();
+  // The mark moves from the record's row to the new one; the others keep theirs.
+  const auto markRow = [this](int row) {
+    if (row >= 0 && row < model_->rowCount() && !indicator_->isSectionHidden(row))
+      indicator_->viewport()->update(QRect(0, indicator_->sectionViewportPosition(row),
+                                           indicator_->viewport()->width(),
+                                           indicator_->sectionSize(row)));
+  };
+  markRow(previous.row());
+  markRow(current.row());
+  if (ds && ds->Active()) markRow(ds->CurrentIndex());
+  if (syncing_ || !current.isValid()) return;
   if (!ds || !ds->Active() || ds->CurrentIndex() == current.row()) return;
   // Leaving the row posts its edit; when that fails the record stays, and so does the view.
   if (!RunShowingErrors(this, [&] { ds->SetCurrentIndex(current.row()); })) {
@@ -664,12 +673,15 @@ QModelIndex TDBGridComboEh::indexAt(const QPoint& point) const {
 void TDBGridComboEh::paintEvent(QPaintEvent* event) {
   QTableView::paintEvent(event);
   if (frozenCols_ <= 0 || horizontalOffset() <= 0 || !model()) return;
-  // The scrolled columns slid under the frozen ones: paint those again where they stand.
-  QPainter painter(viewport());
+  // The scrolled columns slid under the frozen ones: paint those again where they stand, in
+  // the rows the update reaches (a moved active cell repaints two cells, not the column).
   const int width = FrozenWidth();
-  painter.fillRect(QRect(0, 0, width, viewport()->height()), palette().color(QPalette::Base));
-  const int first = qMax(0, rowAt(0));
-  int last = rowAt(viewport()->height() - 1);
+  const QRect frozen = event->region().boundingRect() & QRect(0, 0, width, viewport()->height());
+  if (frozen.isEmpty()) return;
+  QPainter painter(viewport());
+  painter.fillRect(frozen, palette().color(QPalette::Base));
+  const int first = qMax(0, rowAt(frozen.top()));
+  int last = rowAt(frozen.bottom());
   if (last < 0) last = model()->rowCount() - 1;
   const QColor gridColor(static_cast<QRgb>(
       style()->styleHint(QStyle::SH_Table_GridLineColor, nullptr, this)));
