@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
@@ -434,8 +436,26 @@ class TestDivisions : public QObject {
     QCOMPARE(db.value("select count(*) from tavn.emp_division"), QString("0"));
     QCOMPARE(rowsOf(list_->odsList(), "DIVISION_NAME"),
              QStringList{"Шаховий гурток (2025/2026)"});
+    // The chess club the other user wrote anew is not the row the list read: its delete is
+    // refused and the row stays until the list is read again.
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    list_->biDivisionDelete()->trigger();
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(db.value("select count(*) from tavn.division"), QString("3"));
+    QCOMPARE(rowsOf(list_->odsList(), "DIVISION_ID"), QStringList{"TDIV00000001"});
+    // The user comes back to the list (a dialog closed on the headless platform leaves no
+    // window active) and reads it anew.
+    (*main_)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&**main_));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(list_->parentWidget()))
+      if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    list_->ftFilterTree()->setFocus();
+    list_->biRefreshTree()->trigger();
+    QTRY_VERIFY(!list_->tmrRefresh()->isActive());
+    QVERIFY(list_->odsList()->Locate("DIVISION_ID", {"TDIV00000001"}));
     dialogs.answer(klarn::mrYes);
     list_->biDivisionDelete()->trigger();
+    QCOMPARE(db.value("select count(*) from tavn.division"), QString("2"));
     QVERIFY(list_->odsList()->IsEmpty());
     QVERIFY(!list_->biDivisionUpdate()->isEnabled());
     QVERIFY(!list_->biDivisionDelete()->isEnabled());

@@ -86,6 +86,22 @@ int tryCall(const QString& sql) {
 
 QStringList rows(const QString& sql) { return TestDatabase::instance().rows(sql); }
 
+// The version of a typical plan's discipline row as the editor reads it (its rows of all
+// parallels), read in the program's session so that rows its open transaction wrote count.
+QVariant disciplineVersion(const QString& id, int discipline) {
+  ora::TOracleQuery query(dmMain->ossnMain);
+  query.SQL = QStringList{
+      "select string_agg(study_plan_typ_disc_id || ':' || xmin::text, ',' "
+      "order by study_plan_typ_disc_id) from tavn.study_plan_typ_discipline "
+      "where study_plan_typical_id = :id and discipline_id = :disc"};
+  query.DeclareVariable("id", ora::VarType::String);
+  query.DeclareVariable("disc", ora::VarType::Integer);
+  query.SetVariable("id", id);
+  query.SetVariable("disc", discipline);
+  query.Execute();
+  return query.Field(0);
+}
+
 QString typicalRows(const QString& id) {
   return rows("select discipline_id || ':' || parallel_id || '=' || trim_scale(lower_bound) || "
               "'-' || trim_scale(upper_bound) from tavn.study_plan_typ_discipline where "
@@ -246,26 +262,55 @@ class TestStudyPlanServer : public QObject {
                   values),
              0);
     QCOMPARE(values["res"].toString(), QString("2"));
+    const QString update = "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPTD_UPDATE_also_by_old(:id, "
+                           ":disc, :old, :low, :up, :version); end;";
+    const QVariant read17 = disciplineVersion("TSPT00000001", 17);
+    QVERIFY(!read17.toString().isEmpty());
     values = {{"id", "TSPT00000001"}, {"disc", 18}, {"old", 17}, {"low", "{1,1}"},
-              {"up", "{1,2}"}};
-    QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPTD_UPDATE_also_by_old(:id, :disc, "
-                  ":old, :low, :up); end;",
-                  values),
-             0);
+              {"up", "{1,2}"}, {"version", read17}};
+    QCOMPARE(call(update, values), 0);
+    // The additional time has no rows yet: the row read with nothing sends no version.
     values = {{"id", "TSPT00000001"}, {"disc", -2}, {"old", -2}, {"low", "{}"},
-              {"up", "{NULL,NULL,NULL,NULL,2,NULL,NULL,NULL,NULL,NULL,NULL,3}"}};
+              {"up", "{NULL,NULL,NULL,NULL,2,NULL,NULL,NULL,NULL,NULL,NULL,3}"},
+              {"version", QString()}};
     // One bound without the other is refused by name.
-    QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPTD_UPDATE_also_by_old(:id, :disc, "
-                  ":old, :low, :up); end;",
-                  values),
-             2290);
+    QCOMPARE(call(update, values), 2290);
     values["low"] = "{NULL,NULL,NULL,NULL,0,NULL,NULL,NULL,NULL,NULL,NULL,0}";
-    QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPTD_UPDATE_also_by_old(:id, :disc, "
-                  ":old, :low, :up); end;",
-                  values),
+    values["version"] = QString();
+    QCOMPARE(call(update, values), 0);
+    QVariantMap removal{{"version", disciplineVersion("TSPT00000001", 9)}};
+    QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPTD_DELETE('TSPT00000001', 9, "
+                  ":version); end;",
+                  removal),
              0);
-    QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPTD_DELETE('TSPT00000001', 9); end;"), 0);
     dmMain->ossnMain->Commit();
+    QCOMPARE(typicalRows("TSPT00000001"), QString("-2:5=0-2 -2:12=0-3 18:1=1-1 18:2=1-2"));
+
+    // A row whose rows another user changed, added or removed since it was read is refused:
+    // the discipline moved away (17 is gone), a row read empty that has rows now, a version
+    // older than the row's, and a delete of the discipline that is no longer there.
+    const QVariant read18 = disciplineVersion("TSPT00000001", 18);
+    struct Stale {
+      int discipline;
+      int old;
+      QVariant version;
+    };
+    const Stale stale[] = {{17, 17, read17}, {-2, -2, QString()}, {18, 18, read17}};
+    for (const Stale& st : stale) {
+      values = {{"id", "TSPT00000001"}, {"disc", st.discipline}, {"old", st.old},
+                {"low", "{1}"}, {"up", "{1}"}, {"version", st.version}};
+      QCOMPARE(call(update, values), 20010);
+      dmMain->ossnMain->Rollback();
+    }
+    removal = {{"version", disciplineVersion("TSPT00000001", 9)}};
+    QVERIFY(removal["version"].toString().isEmpty());
+    removal["version"] = read17;
+    QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPTD_DELETE('TSPT00000001', 17, "
+                  ":version); end;",
+                  removal),
+             20010);
+    dmMain->ossnMain->Rollback();
+    QCOMPARE(disciplineVersion("TSPT00000001", 18), read18);
     QCOMPARE(typicalRows("TSPT00000001"), QString("-2:5=0-2 -2:12=0-3 18:1=1-1 18:2=1-2"));
 
     struct Refusal {
@@ -318,20 +363,43 @@ class TestStudyPlanServer : public QObject {
   // unique in the year (AK_STUDY_PLAN_TYPE_YR_NAME); a plan in use keeps its header.
   void typicalHeader() {
     logOnMain(schoolUsers().admin, kSchoolPassword);
+    // The insert gives the new header's version back: the editor saves it again without
+    // reading it anew.
+    QVariantMap header{{"r", QString()}};
     QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_INSERT(i_spt_id => 'TSPT00000010', "
-                  "i_year_id => 2025, i_spt_name => ' Мій план ', o_row_version => :r); end;"),
+                  "i_year_id => 2025, i_spt_name => ' Мій план ', o_row_version => :r); end;",
+                  header),
              0);
-    QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_UPDATE(i_spt_id => 'TSPT00000010', "
-                  "i_year_id => 2024, i_spt_name => 'Мій план 2024'); end;"),
-             0);
+    const QString inserted = header["r"].toString();
+    QVERIFY(!inserted.isEmpty());
+    const QString headerUpdate =
+        "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_UPDATE(i_spt_id => 'TSPT00000010', "
+        "i_year_id => :year, i_spt_name => :name, i_row_version => :v, "
+        "o_row_version => :r); end;";
+    header = {{"year", 2024}, {"name", "Мій план 2024"}, {"v", inserted}, {"r", QString()}};
+    QCOMPARE(call(headerUpdate, header), 0);
+    const QString updated = header["r"].toString();
+    QVERIFY(!updated.isEmpty() && updated != inserted);
     dmMain->ossnMain->Commit();
     QCOMPARE(rows("select study_plan_typical_name || '|' || study_year_id || '|' || "
                   "is_centralized || is_used || '|' || school_id from tavn.study_plan_typical "
                   "where study_plan_typical_id = 'TSPT00000010'"),
              QStringList{"Мій план 2024|2024|01|7"});
+    // A save with the version read before the last one, or with none, overwrites nothing.
+    for (const QString& version : {inserted, QString()}) {
+      header = {{"year", 2025}, {"name", "Чужий план"}, {"v", version}, {"r", QString()}};
+      QCOMPARE(call(headerUpdate, header), 20010);
+      dmMain->ossnMain->Rollback();
+    }
+    QCOMPARE(rows("select study_plan_typical_name from tavn.study_plan_typical "
+                  "where study_plan_typical_id = 'TSPT00000010'"),
+             QStringList{"Мій план 2024"});
     ora::TOracleQuery query(dmMain->ossnMain);
     query.SQL = QStringList{"begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_UPDATE('TSPT00000010', "
-                            "2025, 'Власний план'); end;"};
+                            "2025, 'Власний план', :v, :r); end;"};
+    query.DeclareVariable("v", ora::VarType::String);
+    query.DeclareVariable("r", ora::VarType::String);
+    query.SetVariable("v", updated);
     try {
       query.Execute();
       QFAIL("a taken name was stored");
@@ -339,9 +407,15 @@ class TestStudyPlanServer : public QObject {
       QVERIFY2(error.message().contains("AK_STUDY_PLAN_TYPE_YR_NAME"), qPrintable(error.message()));
     }
     dmMain->ossnMain->Rollback();
-    QCOMPARE(tryCall("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_UPDATE('TSPT00000003', 2025, "
-                     "'Інша назва'); end;"),
+    QVariantMap centralized{{"v", rows("select xmin::text from tavn.study_plan_typical "
+                                       "where study_plan_typical_id = 'TSPT00000003'")
+                                      .join("")},
+                            {"r", QString()}};
+    QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_UPDATE('TSPT00000003', 2025, "
+                  "'Інша назва', :v, :r); end;",
+                  centralized),
              20480);
+    dmMain->ossnMain->Rollback();
     QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE('TSPT00000010'); end;"), 0);
     dmMain->ossnMain->Commit();
     QCOMPARE(rows("select count(*) from tavn.study_plan_typical").join(""), QString("3"));

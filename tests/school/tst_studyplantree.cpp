@@ -109,6 +109,8 @@ QStringList listed(TfrmStudyPlanTree& form) {
   if (!QApplication::activeWindow()) QApplication::setActiveWindow(form.window());
   form.dbgMain()->setFocus();
   [&] { QTRY_VERIFY(!form.tmrRefresh()->isActive() && form.odsList()->Active()); }();
+  // A list that never opened has no rows to walk (the failure is already reported).
+  if (!form.odsList()->Active()) return {};
   QStringList names;
   ora::TOracleDataSet* ds = form.odsList();
   ds->First();
@@ -126,7 +128,7 @@ void selectYear(TfrmStudyPlanTree& form, const QString& year) {
 }
 
 bool locate(TfrmStudyPlanTree& form, const QString& id) {
-  return form.odsList()->Locate("STUDY_PLAN_ID", {id});
+  return form.odsList()->Active() && form.odsList()->Locate("STUDY_PLAN_ID", {id});
 }
 
 } // namespace
@@ -527,9 +529,6 @@ class TestStudyPlanTree : public QObject {
     QTimer::singleShot(0, [&] {
       auto* form = qobject_cast<TfrmStudyPlanTree*>(QApplication::activeModalWidget());
       if (!form) return;
-      form->ftFilterTree()->setCurrentItem(nullptr);
-      form->odsList()->Close();
-      form->odsList()->Open();
       seen = listed(*form);
       form->SetModalResult(klarn::mrCancel);
     });

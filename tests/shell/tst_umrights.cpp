@@ -311,7 +311,7 @@ class TestUMRights : public QObject {
   }
 
   // Taking "Адміністрування" from the last administrator stops the save before anything is
-  // written; with a second administrator the same save goes through.
+  // written; with a second administrator who can log on the same save goes through.
   void lastAdministratorKeepsTheRight() {
     QTreeWidget tree;
     TUserPrivsManager manager(&tree, params("UMRADMIN0001", admin_, 1));
@@ -331,7 +331,18 @@ class TestUMRights : public QObject {
     QCOMPARE(ownRight("UMRADMIN0001", 1), QString("1"));
     QCOMPARE(ownRight("UMRADMIN0001", 2), QString("none"));
 
+    // An account that cannot log on (no login of its own) administers nothing: it does not
+    // count as the second administrator.
     setUp("insert into tavn.um_valid_user_operation values (default, 'UMRLONELY001', 1, 1)");
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QVERIFY(!manager.Save());
+      QCOMPARE(dialogs.count(), 1);
+    }
+    QCOMPARE(ownRight("UMRADMIN0001", 1), QString("1"));
+
+    setUp("insert into tavn.um_valid_user_operation values (default, 'UMRUSER00001', 1, 1)");
     ScopedDialogResponder dialogs;
     QVERIFY2(manager.Save(), qPrintable(dialogs.count() ? dialogs.last().details : QString()));
     QCOMPARE(ownRight("UMRADMIN0001", 1), QString("0"));

@@ -242,6 +242,7 @@ void TfrmTemplateTreeGridDataset::RestoreTreePosition(tree::TisTree* tree) {
   tree->TryGotoBookMark(bookmark);
   if (!tree->Selected() && tree->topLevelItemCount() > 0)
     tree->setCurrentItem(tree->topLevelItem(0));
+  if (tree == ftFilterTree_) closeListWithoutNode();
 }
 
 void TfrmTemplateTreeGridDataset::SaveTreePosition(tree::TisTree* tree) {
@@ -281,14 +282,8 @@ void TfrmTemplateTreeGridDataset::tmrRefreshTimer() {
 void TfrmTemplateTreeGridDataset::applySelectedNode() {
   if (!treeVisible_ && !ftFilterTree_->Selected() && ftFilterTree_->topLevelItemCount() > 0)
     ftFilterTree_->setCurrentItem(ftFilterTree_->topLevelItem(0));
+  if (closeListWithoutNode()) return;
   QTreeWidgetItem* selected = ftFilterTree_->Selected();
-  if (!selected) {
-    // A tree left without nodes lists nothing: the old rows belong to a node that is gone.
-    if (odsList_->Active()) odsList_->Close();
-    lastNodeKey_.clear();
-    RefreshItemsState();
-    return;
-  }
   const tree::TisFilterNode* node = tree::TisTree::GetFilterNode(selected);
   TAVN_DEVELOPER_CHECK(node, QStringLiteral("Розробнику, до вузла дерева не прив'язано вузол "
                                             "фільтра"));
@@ -304,6 +299,20 @@ void TfrmTemplateTreeGridDataset::applySelectedNode() {
   OpenList();
   lastNodeKey_ = node->Key;
   RefreshItemsState();
+}
+
+bool TfrmTemplateTreeGridDataset::closeListWithoutNode() {
+  if (ftFilterTree_->Selected()) return false;
+  // A hidden tree lists its first node (applySelectedNode chooses it).
+  if (!treeVisible_ && ftFilterTree_->topLevelItemCount() > 0) return false;
+  // A tree left without a node lists nothing: the old rows belong to a node that is gone. This
+  // is no read, so it does not wait for the window to be active; and the read the timer may
+  // still be waiting for has nothing to read until a node is chosen again.
+  tmrRefresh_->stop();
+  if (odsList_->Active()) odsList_->Close();
+  lastNodeKey_.clear();
+  RefreshItemsState();
+  return true;
 }
 
 void TfrmTemplateTreeGridDataset::OpenList() { odsList_->Open(); }
@@ -323,9 +332,10 @@ void TfrmTemplateTreeGridDataset::odsListAfterOpen() {
 void TfrmTemplateTreeGridDataset::RefreshTree(tree::TisTree* tree) {
   if (refreshingTree_) return;
   refreshingTree_ = true;
-  auto finish = [this] {
+  auto finish = [this, tree] {
     refreshingTree_ = false;
     lastNodeKey_.clear();
+    if (tree == ftFilterTree_ && closeListWithoutNode()) return;
     tmrRefreshTimer();
   };
   try {

@@ -129,6 +129,8 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
 
  private:
   void applySelectedNode();
+  // Closes the list at once when the filter tree has no node to list; true when it did.
+  bool closeListWithoutNode();
   void restoreViewItems();
   QList<forms::TTBItem*> storedViewItems() const;
 

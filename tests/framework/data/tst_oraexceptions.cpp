@@ -112,10 +112,11 @@ class TestOraExceptions : public QObject {
     QTest::newRow("server error") << ErrorFactory([] {
       throw ora::ClientError(ora::code::EndOfFile);
     }) << QString();
-    // Raised by the server for real: the program's sentence, never the English text.
+    // Raised by the server for real, inside a PL/pgSQL block (the layer runs no Oracle-style
+    // anonymous block but a package call): the program's sentence, never the English text.
     QTest::newRow("value longer than its column") << ErrorFactory([] {
       dmMain->ossnMain->ExecSQL(
-          "declare v varchar(3); begin v := 'абвгд'; end;");
+          "do $$declare v varchar(3); begin v := 'абвгд'; end$$");
     }) << "Введене значення довше, ніж може вмістити поле бази даних (не більше 3 символів).";
     QTest::newRow("row changed by another user") << ErrorFactory([] {
       dmMain->ossnMain->ExecSQL("select pck_row_version.check_version('1', '2') from dual");
