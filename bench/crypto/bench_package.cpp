@@ -5,8 +5,8 @@
 //
 // The package is a zip archive of one stored entry, as large as the package; its files live in
 // the system's temporary folder. Encoding reads the file, encrypts and writes it through a
-// flushed temporary file; decoding reads, decrypts, reads every entry of the archive back with
-// its checksum and writes the plaintext the same way. Each figure is the median of five
+// flushed temporary file; decoding reads, decrypts, checks the archive (every entry's checksum)
+// as it decrypts and writes the plaintext the same way. Each figure is the median of five
 // repetitions.
 #include <unistd.h>
 #include <zip.h>

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Errors.h"
+#include "ZipStreamCheck.h"
 #include "uCryptoResult.h"
 #include "uCryptoSettings.h"
 #include "uDstu4145.h"
@@ -219,6 +220,17 @@ void TCryptographerDSTU::StartGamma(const SessionKey& sessionKey, const Synchro&
   counter_ = synchro;
   remaining_ = 0;
   GostEncryptBlock(counter_, gammaKey_, gammaSBox_);
+  firstCounter_ = counter_;
+}
+
+void TCryptographerDSTU::SeekGamma(std::uint64_t position) {
+  counter_ = firstCounter_;
+  remaining_ = 0;
+  GostGammaSkip(counter_, position / 8);
+  // Within a block: the gamma of the bytes before the position is made and dropped.
+  std::array<std::uint8_t, 8> skipped{};
+  ApplyGamma(std::span(skipped).first(std::size_t(position % 8)));
+  SecureWipe(skipped);
 }
 
 void TCryptographerDSTU::ApplyGamma(std::span<std::uint8_t> data) {
@@ -228,6 +240,7 @@ void TCryptographerDSTU::ApplyGamma(std::span<std::uint8_t> data) {
 void TCryptographerDSTU::ResetGamma() {
   SecureWipe(gammaKey_);
   SecureWipe(counter_);
+  SecureWipe(firstCounter_);
   SecureWipe(gamma_);
   remaining_ = 0;
 }
@@ -427,7 +440,9 @@ class PackageVolumes {
 };
 
 // Checks the header, recovers the session key, decrypts every volume into its plaintext and
-// accepts the plaintext only as one whole zip archive.
+// accepts the plaintext only as one whole zip archive. The gamma ran over the header volume
+// first and then from the last volume down, but the volumes are decrypted in ascending order,
+// each from its place in the gamma, so that the archive is checked as its bytes come.
 void decodePackage(TCryptographerDSTU& c, PackageVolumes& volumes, std::string_view key) {
   const std::size_t count = volumes.Count();
   if (count == 0) throw EExternalException("Пакет не знайдено.");
@@ -455,11 +470,21 @@ void decodePackage(TCryptographerDSTU& c, PackageVolumes& volumes, std::string_v
   }};
   c.DecryptSessionKey(key, sessionKey);
   c.StartGamma(sessionKey, header.synchro, header.version);
-  c.StartHeaderVolume();
-  for (std::size_t i = count; i-- > 0;) {
+  std::vector<std::uint64_t> plainSize(count), gammaAt(count);
+  for (std::size_t i = 0; i < last; ++i) plainSize[i] = volumes.CipherSize(i);
+  plainSize[last] = layout->dataLength;
+  std::uint64_t archiveSize = plainSize[last];
+  for (std::size_t i = last; i-- > 0;) {
+    gammaAt[i] = archiveSize;
+    archiveSize += plainSize[i];
+  }
+  ZipStreamCheck check(archiveSize);
+  for (std::size_t i = 0; i < count; ++i) {
     const bool isHeader = i == last;
     const std::uint64_t offset = isHeader ? layout->dataOffset : 0;
-    const std::uint64_t length = isHeader ? layout->dataLength : volumes.CipherSize(i);
+    const std::uint64_t length = plainSize[i];
+    c.SeekGamma(gammaAt[i]);
+    if (isHeader) c.StartHeaderVolume();
     volumes.StartPlain(i);
     for (std::uint64_t done = 0; done < length;) {
       const std::span<std::uint8_t> chunk(
@@ -467,13 +492,17 @@ void decodePackage(TCryptographerDSTU& c, PackageVolumes& volumes, std::string_v
       volumes.ReadCipher(i, offset + done, chunk);
       c.ApplyGamma(chunk);
       if (isHeader) c.TakeHeaderVolumeData(chunk);
+      check.Take(chunk);
       volumes.WritePlain(i, chunk);
       done += chunk.size();
     }
     if (isHeader && !c.CheckMAC()) throw ESecurityException("Вміст пакету пошкоджено.");
   }
-  // The volumes in ascending order are the one archive the package was made of.
-  if (!IsWholeZipArchive(volumes.Plain())) throw ESecurityException(kNotAnArchiveAfterDecryption);
+  // The volumes in ascending order are the one archive the package was made of; what the
+  // streaming check cannot prove whole is read back for the full check.
+  if (!check.ProvedWhole() && !IsWholeZipArchive(volumes.Plain())) {
+    throw ESecurityException(kNotAnArchiveAfterDecryption);
+  }
 }
 
 class MemoryVolumes : public PackageVolumes {

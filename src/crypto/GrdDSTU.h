@@ -72,6 +72,9 @@ class TCryptographerDSTU : public TCryptographer {
                   std::uint16_t version);
   void StartGamma(const SessionKey& sessionKey, const Synchro& synchro, std::uint16_t version);
   void ApplyGamma(std::span<std::uint8_t> data);
+  // Moves the gamma to the byte `position` of its stream since StartGamma, so that volumes
+  // can be decrypted in another order than the one they were encrypted in.
+  void SeekGamma(std::uint64_t position);
   void ResetGamma();
   static std::array<std::uint8_t, 8> LastBlock(std::span<const std::uint8_t> data);
   // The hash parameters of signatures made under a version: the test set of GOST R 34.11-94
@@ -90,13 +93,15 @@ class TCryptographerDSTU : public TCryptographer {
   // it has passed through TakeHeaderVolumeData (a card's MAC); none in software packages.
   virtual ByteVector HeaderVolumeTrailer() { return {}; }
   // Decoding: every volume decrypted into a temporary file beside its target, the whole
-  // plaintext checked, and only then are the targets replaced.
+  // plaintext checked as it is decrypted (read back only when that check cannot prove it
+  // whole), and only then are the targets replaced.
   bool DecodeVolumes(const std::string& fileName, std::string_view key);
 
  private:
   SessionKey gammaKey_{};
   GostSBoxRows gammaSBox_{};
   std::array<std::uint8_t, 8> counter_{};
+  std::array<std::uint8_t, 8> firstCounter_{};
   std::array<std::uint8_t, 8> gamma_{};
   int remaining_ = 0;
 };

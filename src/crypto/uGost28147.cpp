@@ -170,6 +170,18 @@ void GostGammaNext(GostBlockRef counter, GostBlockRef gamma, GostKeyRef key, Gos
   storeBlock(gamma.data(), c);
 }
 
+void GostGammaSkip(GostBlockRef counter, std::uint64_t blocks) {
+  if (blocks == 0) return;
+  Halves c = loadBlock(counter.data());
+  c.n1 += std::uint32_t(blocks) * kC2;
+  // After a step the end-around carry keeps the half in 1 .. 2^32 - 1, where each residue
+  // modulo 2^32 - 1 has one value: 2^32 - 1 stands for 0.
+  constexpr std::uint64_t m = 0xFFFFFFFFu;
+  const std::uint64_t r = (c.n2 % m + blocks % m * kC1 % m) % m;
+  c.n2 = std::uint32_t(r == 0 ? m : r);
+  storeBlock(counter.data(), c);
+}
+
 std::uint8_t GostGammaCrypt(std::uint8_t* data, std::size_t length, GostKeyRef key, int& remaining,
                             GostBlockRef gammaBuffer, GostBlockRef counter, GostSBoxRef sbox) {
   if (remaining < 0 || remaining > 8) remaining = 0;

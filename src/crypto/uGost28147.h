@@ -149,6 +149,9 @@ void GostMacRounds(GostBlockRef block, GostKeyRef key, GostSBoxRef sbox);
 // and C2 = 0x01010101 to bytes 4..7 modulo 2^32; gamma = the encrypted counter. The caller
 // encrypts the synchro once with GostEncryptBlock before the first step.
 void GostGammaNext(GostBlockRef counter, GostBlockRef gamma, GostKeyRef key, GostSBoxRef sbox);
+// The counter moved on by `blocks` steps of the gamma without making their gamma, so a stream
+// can start at any block.
+void GostGammaSkip(GostBlockRef counter, std::uint64_t blocks);
 
 // XORs data of any length with the gamma stream (the same call encrypts and decrypts). The
 // stream state lives with the caller, so a file can be processed in pieces of any size:

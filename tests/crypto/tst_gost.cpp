@@ -255,6 +255,31 @@ TEST(GostGamma, counterSteps) {
   }
 }
 
+// Skipping blocks lands the counter where as many steps would, from starts on both sides of
+// the wrap of each half; long skips compose.
+TEST(GostGamma, skipEqualsTheSteps) {
+  const Key key{};
+  for (const char* start : {"0000000000000000", "fefefefbfefefeff", "ffffffffffffffff",
+                            "fffffffe12345678", "8badf00ddeadbeef"}) {
+    for (const std::uint64_t blocks : {0u, 1u, 2u, 3u, 64u, 255u, 256u, 1000u}) {
+      Block stepped = fixed<8>(FromHex(start)), skipped = stepped, gamma{};
+      for (std::uint64_t i = 0; i < blocks; ++i) {
+        GostGammaNext(stepped, gamma, key, kGost28147CryptoProASBox);
+      }
+      GostGammaSkip(skipped, blocks);
+      EXPECT_EQ(ToHex(skipped), ToHex(stepped)) << start << " + " << blocks;
+    }
+    for (const std::uint64_t blocks : {std::uint64_t(0xFFFFFFFFu), std::uint64_t(1) << 40,
+                                       std::uint64_t(6553600) * 3 + 5}) {
+      Block once = fixed<8>(FromHex(start)), twice = once;
+      GostGammaSkip(once, blocks + 7);
+      GostGammaSkip(twice, blocks);
+      GostGammaSkip(twice, 7);
+      EXPECT_EQ(ToHex(once), ToHex(twice)) << start << " + " << blocks;
+    }
+  }
+}
+
 // --- Gamma with feedback --------------------------------------------------------------------
 
 Bytes cfbDecrypt(const Bytes& data, const Key& key, const Block& synchro, const GostSBoxRows& sbox,

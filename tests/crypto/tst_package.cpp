@@ -3,10 +3,13 @@
 // refusal, signatures of texts, and the package parameters.
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zip.h>
+#include <zlib.h>
 
 #include "Errors.h"
 #include "GostTestKit.h"
@@ -19,6 +22,7 @@
 #include "uDstu4145.h"
 #include "uGost34311.h"
 #include "uRandom.h"
+#include "ZipStreamCheck.h"
 
 namespace tavn::crypto::test {
 namespace {
@@ -573,6 +577,274 @@ TEST_F(Packages, aWrongKeyOrAPlaintextThatIsNoArchiveIsRefused) {
   }
   EXPECT_EQ(ReadWholeFile(folder.file("P.SDPA")), p);
   EXPECT_EQ(ReadWholeFile(folder.file("Q.SDPA")), q);
+}
+
+// --- The archive check as the plaintext streams -----------------------------------------------
+
+void putLE16(ByteVector& b, std::size_t at, std::uint16_t v) {
+  b[at] = std::uint8_t(v);
+  b[at + 1] = std::uint8_t(v >> 8);
+}
+void putLE32(ByteVector& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+}
+std::uint32_t getLE32(const ByteVector& b, std::size_t at) {
+  return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+         std::uint32_t(b[at + 3]) << 24;
+}
+void append(ByteVector& b, std::initializer_list<std::uint32_t> fields, const std::vector<int>& widths) {
+  std::size_t i = 0;
+  for (const std::uint32_t v : fields) {
+    const std::size_t at = b.size();
+    b.resize(at + std::size_t(widths[i]));
+    if (widths[i++] == 2) putLE16(b, at, std::uint16_t(v)); else putLE32(b, at, v);
+  }
+}
+
+std::string noise(std::size_t size, std::uint32_t seed) {
+  std::string out(size, '\0');
+  for (char& c : out) {
+    seed = seed * 1664525u + 1013904223u;
+    c = char(seed >> 24);
+  }
+  return out;
+}
+
+// An archive made by libzip, every entry stored or deflated, with the archive's comment.
+ByteVector libzipArchive(const std::vector<std::pair<std::string, std::string>>& entries,
+                         bool stored, const std::string& comment = {}) {
+  TempFolder folder;
+  const std::string name = folder.file("a.zip");
+  int error = 0;
+  zip_t* archive = zip_open(name.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  for (const auto& [entry, content] : entries) {
+    zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
+    const zip_int64_t i = zip_file_add(archive, entry.c_str(), source, 0);
+    zip_set_file_compression(archive, zip_uint64_t(i), stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+  }
+  if (!comment.empty()) zip_set_archive_comment(archive, comment.data(), zip_uint16_t(comment.size()));
+  EXPECT_EQ(zip_close(archive), 0);
+  return ReadWholeFile(name);
+}
+
+// An archive of stored entries written here byte by byte, for what libzip does not write.
+struct HandEntry {
+  enum Kind { Plain, Descriptor, Zip64 };
+  HandEntry(std::string n, std::string d, std::uint16_t f = 0, ByteVector x = {}, Kind k = Plain)
+      : name(std::move(n)), data(std::move(d)), flags(f), extra(std::move(x)),
+        descriptor(k == Descriptor), zip64(k == Zip64) {}
+  std::string name, data;
+  std::uint16_t flags;
+  ByteVector extra; // in both headers
+  bool descriptor;  // sizes and checksum behind the data, zeros in the local header
+  bool zip64;       // sizes in a zip64 extra field
+};
+ByteVector handArchive(const std::vector<HandEntry>& entries) {
+  ByteVector out, directory;
+  const std::vector<int> local = {4, 2, 2, 2, 2, 2, 4, 4, 4, 2, 2};
+  const std::vector<int> central = {4, 2, 2, 2, 2, 2, 2, 4, 4, 4, 2, 2, 2, 2, 2, 4, 4};
+  for (const HandEntry& e : entries) {
+    const auto offset = std::uint32_t(out.size());
+    const auto crc = std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()),
+                                         uInt(e.data.size())));
+    const auto size = std::uint32_t(e.data.size());
+    ByteVector extra = e.extra;
+    std::uint32_t headerSize = size;
+    if (e.zip64) {
+      headerSize = 0xFFFFFFFFu;
+      const std::size_t at = extra.size();
+      extra.resize(at + 20, 0);
+      putLE16(extra, at, 1);
+      putLE16(extra, at + 2, 16);
+      putLE32(extra, at + 4, size);
+      putLE32(extra, at + 12, size);
+    }
+    const std::uint16_t flags = std::uint16_t(e.flags | (e.descriptor ? 8 : 0));
+    append(out, {0x04034b50, e.zip64 ? 45u : 10u, flags, 0, 0, 0x21, e.descriptor ? 0 : crc,
+                 e.descriptor ? 0 : headerSize, e.descriptor ? 0 : headerSize,
+                 std::uint32_t(e.name.size()), std::uint32_t(extra.size())},
+           local);
+    out.insert(out.end(), e.name.begin(), e.name.end());
+    out.insert(out.end(), extra.begin(), extra.end());
+    out.insert(out.end(), e.data.begin(), e.data.end());
+    if (e.descriptor) append(out, {0x08074b50, crc, size, size}, {4, 4, 4, 4});
+    append(directory, {0x02014b50, 0x031e, e.zip64 ? 45u : 10u, flags, 0, 0, 0x21, crc,
+                       headerSize, headerSize, std::uint32_t(e.name.size()),
+                       std::uint32_t(extra.size()), 0, 0, 0, 0, offset},
+           central);
+    directory.insert(directory.end(), e.name.begin(), e.name.end());
+    directory.insert(directory.end(), extra.begin(), extra.end());
+  }
+  const auto directoryOffset = std::uint32_t(out.size());
+  out.insert(out.end(), directory.begin(), directory.end());
+  append(out, {0x06054b50, 0, 0, std::uint32_t(entries.size()), std::uint32_t(entries.size()),
+               std::uint32_t(directory.size()), directoryOffset, 0},
+         {4, 2, 2, 2, 2, 4, 4, 2});
+  return out;
+}
+
+// Where the end record and the central directory begin.
+std::size_t endRecordOf(const ByteVector& zip) {
+  for (std::size_t at = zip.size() - 22;; --at) {
+    if (getLE32(zip, at) == 0x06054b50) return at;
+    if (at == 0) return 0;
+  }
+}
+std::size_t directoryOf(const ByteVector& zip) { return getLE32(zip, endRecordOf(zip) + 16); }
+
+ByteVector changed(ByteVector zip, const std::function<void(ByteVector&)>& change) {
+  change(zip);
+  return zip;
+}
+
+bool streamProves(const ByteVector& zip, std::size_t piece) {
+  ZipStreamCheck check(zip.size());
+  for (std::size_t at = 0; at < zip.size(); at += piece) {
+    check.Take(std::span(zip).subspan(at, std::min(piece, zip.size() - at)));
+  }
+  return check.ProvedWhole();
+}
+
+struct ArchiveCase {
+  const char* name;
+  std::function<ByteVector()> make;
+  bool whole;  // what the full check (libzip) finds
+  bool proved; // whether the streaming check proves it alone
+};
+
+const std::vector<ArchiveCase>& archiveCases() {
+  static const std::string big = noise(700000, 7);
+  static const auto stored = [] { return libzipArchive({{"pupils.db", big}, {"a.txt", "a"}}, true); };
+  static const auto deflated = [] {
+    return libzipArchive({{"pupils.db", big + std::string(200000, 'x')},
+                          {"empty.db", ""},
+                          {"classes.db", std::string(5000, 'c')}},
+                         false);
+  };
+  static const std::vector<ArchiveCase> cases = {
+      {"stored, whole", stored, true, true},
+      {"deflated and empty entries, whole", deflated, true, true},
+      {"made by the test kit (UTF-8 names)", [] { return MakeZip({{"a.db", "aaaa"}, {"b.db", "b"}}); }, true, true},
+      {"with the archive's comment", [] { return libzipArchive({{"a.db", "abc"}}, false, "Школа 1"); }, true, true},
+      {"written by hand", [] { return handArchive({{"a.db", "abc"}, {"b/c.db", big.substr(0, 999)}}); }, true, true},
+      {"with timestamp extra fields", [] {
+         return handArchive({{"a.db", "abc", 0, {0x55, 0x54, 5, 0, 1, 2, 3, 4, 5}}});
+       }, true, true},
+      {"cut short by one byte", [] { ByteVector z = stored(); z.pop_back(); return z; }, false, false},
+      {"cut in the middle of the data", [] { ByteVector z = stored(); z.resize(z.size() / 2); return z; }, false, false},
+      {"cut after the central directory", [] { ByteVector z = stored(); z.resize(endRecordOf(z)); return z; }, false, false},
+      {"a stored byte changed", [] { return changed(stored(), [](ByteVector& z) { z[5000] ^= 1; }); }, false, false},
+      {"a deflated byte changed", [] { return changed(deflated(), [](ByteVector& z) { z[90000] ^= 0x20; }); }, false, false},
+      {"the checksum changed in both headers", [] {
+         return changed(stored(), [](ByteVector& z) {
+           z[14] ^= 1;
+           z[directoryOf(z) + 16] ^= 1;
+         });
+       }, false, false},
+      {"the checksum changed in the central directory", [] {
+         return changed(stored(), [](ByteVector& z) { z[directoryOf(z) + 16] ^= 1; });
+       }, false, false},
+      {"central directory: an entry's offset", [] {
+         return changed(stored(), [](ByteVector& z) { z[directoryOf(z) + 42] ^= 1; });
+       }, false, false},
+      {"central directory: an entry's name", [] {
+         return changed(stored(), [](ByteVector& z) { z[directoryOf(z) + 46] ^= 1; });
+       }, false, false},
+      {"central directory: an entry's size", [] {
+         return changed(stored(), [](ByteVector& z) { z[directoryOf(z) + 24] ^= 1; });
+       }, false, false},
+      {"end record: the number of entries", [] {
+         return changed(stored(), [](ByteVector& z) { z[endRecordOf(z) + 10] ^= 1; });
+       }, false, false},
+      {"end record: the directory's offset", [] {
+         return changed(stored(), [](ByteVector& z) { z[endRecordOf(z) + 16] ^= 1; });
+       }, false, false},
+      {"bytes behind the end record", [] { ByteVector z = stored(); z.push_back(0); return z; }, false, false},
+      {"two entries of one name", [] { return handArchive({{"a.db", "1"}, {"a.db", "2"}}); }, false, false},
+      {"not an archive", [] { const std::string n = noise(5000, 3); return ByteVector(n.begin(), n.end()); }, false, false},
+      // Left to the full check, which accepts them.
+      {"a data descriptor", [] { return handArchive({{"a.db", "abc", 0, {}, HandEntry::Descriptor}}); }, true, false},
+      {"zip64 sizes", [] { return handArchive({{"a.db", "abc", 0, {}, HandEntry::Zip64}}); }, true, false},
+      {"an unknown extra field", [] {
+         return handArchive({{"a.db", "abc", 0, {0x34, 0x12, 1, 0, 9}}});
+       }, true, false},
+      {"an end signature in the comment", [] {
+         ByteVector z = libzipArchive({{"a.db", "abc"}}, false);
+         const std::string comment("x\x50\x4b\x05\x06y", 6);
+         putLE16(z, endRecordOf(z) + 20, std::uint16_t(comment.size()));
+         z.insert(z.end(), comment.begin(), comment.end());
+         return z;
+       }, true, false},
+      {"a UTF-8 name beyond ASCII", [] {
+         return handArchive({{"учні.db", "abc", 0x800}});
+       }, true, false},
+  };
+  return cases;
+}
+
+// Every case gets the same answer from the check made while decrypting as from the full check,
+// in pieces of any size; the ordinary archives are proved without the full check.
+TEST(ArchiveStreamCheck, agreesWithTheFullCheck) {
+  for (const ArchiveCase& c : archiveCases()) {
+    const ByteVector zip = c.make();
+    EXPECT_EQ(IsWholeZipArchive(zip), c.whole) << c.name;
+    for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(4096), zip.size()}) {
+      const bool proved = streamProves(zip, piece);
+      EXPECT_EQ(proved, c.proved) << c.name << ", pieces of " << piece;
+      if (proved) {
+        EXPECT_TRUE(IsWholeZipArchive(zip)) << c.name;
+      }
+    }
+  }
+}
+
+// Decoding accepts a package exactly when the full check accepts its archive, in one volume
+// and in three cut at odd places; a refused package of files leaves no file behind.
+TEST_F(Packages, decodingAcceptsWhatTheFullCheckAccepts) {
+  for (const ArchiveCase& c : archiveCases()) {
+    const ByteVector zip = c.make();
+    const bool whole = IsWholeZipArchive(zip);
+    for (const std::size_t count : {1u, 3u}) {
+      TempFolder in, out;
+      std::vector<ByteVector> parts;
+      for (std::size_t i = 0, from = 0; i < count; ++i) {
+        const std::size_t to = i + 1 == count ? zip.size() : zip.size() * (i + 1) / count + 3;
+        parts.emplace_back(zip.begin() + std::ptrdiff_t(from), zip.begin() + std::ptrdiff_t(to));
+        WriteFile(in.file("P.00" + std::to_string(i + 1)), parts.back());
+        from = to;
+      }
+      ASSERT_TRUE(cryptographer.EncodeFile(in.file("P.001"), kKey, "DSTU 24")) << c.name;
+      std::vector<ByteVector> packed;
+      for (std::size_t i = 0; i < count; ++i) packed.push_back(ReadWholeFile(in.file("P.00" + std::to_string(i + 1))));
+
+      TCryptographerDSTU memory;
+      bool accepted = true;
+      try {
+        EXPECT_EQ(DecodePackageVolumes(memory, packed, kKey), parts) << c.name;
+      } catch (const ESecurityException&) {
+        accepted = false;
+      }
+      EXPECT_EQ(accepted, whole) << c.name << ", volumes: " << count;
+      if (count == 1) continue; // the files' path is the same for one volume
+
+      TCryptographerDSTU reader;
+      reader.DecodePath = out.path().string();
+      accepted = true;
+      try {
+        reader.DecodeFile(in.file("P.001"), kKey);
+      } catch (const ESecurityException& e) {
+        accepted = false;
+        EXPECT_EQ(std::string(e.what()), kNotAnArchiveAfterDecryption) << c.name;
+      }
+      EXPECT_EQ(accepted, whole) << c.name << ", volumes: " << count;
+      std::vector<std::string> names;
+      for (std::size_t i = 0; whole && i < count; ++i) {
+        names.push_back("P.00" + std::to_string(i + 1));
+        EXPECT_EQ(ReadWholeFile(out.file(names.back())), parts[i]) << c.name;
+      }
+      EXPECT_EQ(out.names(), names) << c.name << ", volumes: " << count;
+    }
+  }
 }
 
 // --- Signatures of texts ----------------------------------------------------------------------

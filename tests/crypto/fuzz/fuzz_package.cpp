@@ -1,7 +1,8 @@
 // The readers of package files under a fuzzer: the crypt header and its layout, the decoding of
 // one or two volumes (header, session key, gamma, the archive check) of both kinds of package
-// ("CRYPTO " and "VKT RLM") and the archive check on raw bytes. Every input must end in a result
-// or a refusal of the cryptography, never in a crash, a sanitizer report or another exception.
+// ("CRYPTO " and "VKT RLM") and the archive checks on raw bytes. Every input must end in a result
+// or a refusal of the cryptography, never in a crash, a sanitizer report or another exception;
+// and the check made as the bytes stream must never prove whole what the full check refuses.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +12,7 @@
 #include "GrdDSTU.h"
 #include "GrdGOST.h"
 #include "Guards.h"
+#include "ZipStreamCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavn::crypto;
@@ -24,7 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (const auto layout = HeaderVolumeLayout(header, size, &reason)) {
     if (layout->dataOffset + layout->dataLength > size) __builtin_trap();
   }
-  (void)IsWholeZipArchive(bytes);
+  const bool whole = IsWholeZipArchive(bytes);
+  ZipStreamCheck stream(size);
+  const std::size_t piece = size > 0 ? std::size_t(data[size / 2]) % size : 0;
+  stream.Take({data, piece});
+  stream.Take({data + piece, size - piece});
+  if (stream.ProvedWhole() && !whole) __builtin_trap();
 
   TCryptographerDSTU cryptographer;
   try {

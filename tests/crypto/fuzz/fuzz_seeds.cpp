@@ -19,7 +19,7 @@ namespace {
 using namespace tavn::crypto;
 
 // Packages made with the key "key": archives of a few sizes, one with a loader header, as
-// "CRYPTO " and as "VKT RLM" packages.
+// "CRYPTO " and as "VKT RLM" packages; and the archives themselves, for the archive checks.
 std::vector<ByteVector> seeds() {
   if (!TSecurity::IsGeneratorInitialized()) TCryptographerDSTU().InitGenerator();
   std::vector<ByteVector> out;
@@ -29,7 +29,8 @@ std::vector<ByteVector> seeds() {
   for (const auto& entries : archives) {
     test::TempFolder folder;
     const std::string name = folder.file("S.SDPA");
-    test::WriteFile(name, test::MakeZip(entries));
+    out.push_back(test::MakeZip(entries));
+    test::WriteFile(name, out.back());
     TCryptographerDSTU c;
     c.AddPackExtention("SDPA");
     if (i++ == 1) {
