@@ -57,6 +57,7 @@
 #include "uHelp.h"
 #include "uSchoolParts.h"
 #include "uTavnUtils.h"
+#include "uRegistry.h"
 #include "uUserAdminParts.h"
 
 using namespace school;
@@ -95,6 +96,23 @@ QString helpPage(const QWidget* form) {
   const int context = forms::ResolveHelpContext(form, 0);
   return context > 0 ? QString("%1.html").arg(context) : QString();
 }
+
+// The wizards of backup and restore open only where the database server is installed on the
+// computer: one is, in a folder of its own, for as long as this lives.
+class LocalServer {
+ public:
+  LocalServer() { setPath(folder_.path()); }
+  ~LocalServer() { setPath(QString()); }
+  LocalServer(const LocalServer&) = delete;
+  LocalServer& operator=(const LocalServer&) = delete;
+
+ private:
+  static void setPath(const QString& folder) {
+    util::RegWriteString(util::HKEY_LOCAL_MACHINE,
+                         "SOFTWARE\\Kovrel\\InstalledComponents\\SERVER", "PATH", folder, true);
+  }
+  QTemporaryDir folder_;
+};
 
 } // namespace
 
@@ -207,13 +225,17 @@ class TestWindowSizes : public QObject {
          [&] { return dialog<TfrmUMUserGroupCreateWizard>(window, &page); }},
         {"резервна копія",
          [&] {
-           return dialog<TfrmBkpBackupWizard>(window, &page, QDir::tempPath(),
-                                              static_cast<forms::IManageBaseConnect*>(nullptr));
+           const LocalServer server;
+           auto* connection = static_cast<forms::IManageBaseConnect*>(main_->form.get());
+           return dialog<TfrmBkpBackupWizard>(window, &page, (*main_)->BackupDirectory(),
+                                              connection);
          }},
         {"відновлення бази",
          [&] {
-           return dialog<TfrmBkpRestoreWizard>(window, &page, QDir::tempPath(),
-                                               static_cast<forms::IManageBaseConnect*>(nullptr));
+           const LocalServer server;
+           auto* connection = static_cast<forms::IManageBaseConnect*>(main_->form.get());
+           return dialog<TfrmBkpRestoreWizard>(window, &page, (*main_)->BackupDirectory(),
+                                               connection);
          }},
         {"навчальні класи",
          [&] { return child(window, [] { DepartmentTreeExecute(nullptr); }, &page); }},
@@ -267,6 +289,9 @@ class TestWindowSizes : public QObject {
          [&] {
            return child(window,
                         [&] {
+                          // Plans are built on it: the window says it opens for viewing only.
+                          ScopedDialogResponder dialogs;
+                          dialogs.answer(klarn::mrOk);
                           StudyPlanTypExecute(
                               "DEMOSPT" + tag + "0001",
                               TCaptionTypicalPlan{
