@@ -66,13 +66,15 @@ using namespace tavn::test;
 
 namespace {
 
-// Lets the window lay itself out, and a list read the rows of its tree's node.
+// Lets the window lay itself out, and a list read the rows of its tree's node (a node whose
+// list the window switches off, its grid disabled, has none to read).
 void settle(QWidget* form) {
   QApplication::processEvents();
   if (auto* list = qobject_cast<grids::TfrmTemplateTreeGridDataset*>(form)) {
     if (!QApplication::activeWindow()) QApplication::setActiveWindow(list->window());
     [&] {
-      QTRY_VERIFY(!list->tmrRefresh()->isActive() && list->odsList()->Active());
+      QTRY_VERIFY(!list->tmrRefresh()->isActive() &&
+                  (list->odsList()->Active() || !list->dbgMain()->isEnabled()));
     }();
   }
   QApplication::processEvents();
@@ -146,6 +148,19 @@ class TestWindowSizes : public QObject {
   template <typename Form, typename... Args>
   QStringList dialog(const QString& name, QString* page, Args&&... args) {
     std::unique_ptr<Form> form(forms::CreateForm<Form>(std::forward<Args>(args)...));
+    return shownDialog(name, page, std::move(form));
+  }
+
+  // A picker, prepared as its opener prepares it before it is shown.
+  template <typename Form>
+  QStringList picker(const QString& name, QString* page) {
+    std::unique_ptr<Form> form(forms::CreateForm<Form>());
+    form->PreparePicker();
+    return shownDialog(name, page, std::move(form));
+  }
+
+  template <typename Form>
+  QStringList shownDialog(const QString& name, QString* page, std::unique_ptr<Form> form) {
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get())) return {"the window does not become active"};
@@ -218,7 +233,7 @@ class TestWindowSizes : public QObject {
          }},
         {"порада дня", [&] { return dialog<TfrmTip>(window, &page); }},
         {"історія версій", [&] { return dialog<TfrmHistory>(window, &page); }},
-        {"реєстр шкіл", [&] { return dialog<TfrmRegistrySchool>(window, &page); }},
+        {"реєстр шкіл", [&] { return picker<TfrmRegistrySchool>(window, &page); }},
         {"адміністрування доступу",
          [&] { return child(window, [] { UMUserPrivilegesTreeExecute(nullptr); }, &page); }},
         {"створення користувача",
