@@ -331,7 +331,8 @@ class TestUMRights : public QObject {
     QCOMPARE(ownRight("UMRADMIN0001", 1), QString("1"));
     QCOMPARE(ownRight("UMRADMIN0001", 2), QString("none"));
 
-    setUp("insert into tavn.um_valid_user_operation values (default, 'UMRLONELY001', 1, 1)");
+    // The second administrator is one who can log on: a switched-off one would not count.
+    setUp("insert into tavn.um_valid_user_operation values (default, 'UMRUSER00001', 1, 1)");
     ScopedDialogResponder dialogs;
     QVERIFY2(manager.Save(), qPrintable(dialogs.count() ? dialogs.last().details : QString()));
     QCOMPARE(ownRight("UMRADMIN0001", 1), QString("0"));
