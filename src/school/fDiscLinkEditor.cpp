@@ -120,7 +120,11 @@ void TfrmDiscLinkEditor::ftFilterTreeChange(QTreeWidgetItem* node) {
 
 void TfrmDiscLinkEditor::tmrRefreshTimer() {
   QTreeWidgetItem* node = ftFilterTree()->Selected();
-  if (node && !underOverDiscipline(node)) return;
+  if (node && !underOverDiscipline(node)) {
+    // Such a node lists nothing: there is no read left to wait for.
+    tmrRefresh()->stop();
+    return;
+  }
   shell::TfrmTemplateTreeGridDatasetTavn::tmrRefreshTimer();
 }
 

@@ -57,6 +57,7 @@
 #include "uHelp.h"
 #include "uSchoolParts.h"
 #include "uTavnUtils.h"
+#include "uRegistry.h"
 #include "uUserAdminParts.h"
 
 using namespace school;
@@ -65,13 +66,15 @@ using namespace tavn::test;
 
 namespace {
 
-// Lets the window lay itself out, and a list read the rows of its tree's node.
+// Lets the window lay itself out, and a list read the rows of its tree's node (a node whose
+// list the window switches off, its grid disabled, has none to read).
 void settle(QWidget* form) {
   QApplication::processEvents();
   if (auto* list = qobject_cast<grids::TfrmTemplateTreeGridDataset*>(form)) {
     if (!QApplication::activeWindow()) QApplication::setActiveWindow(list->window());
     [&] {
-      QTRY_VERIFY(!list->tmrRefresh()->isActive() && list->odsList()->Active());
+      QTRY_VERIFY(!list->tmrRefresh()->isActive() &&
+                  (list->odsList()->Active() || !list->dbgMain()->isEnabled()));
     }();
   }
   QApplication::processEvents();
@@ -95,6 +98,23 @@ QString helpPage(const QWidget* form) {
   const int context = forms::ResolveHelpContext(form, 0);
   return context > 0 ? QString("%1.html").arg(context) : QString();
 }
+
+// The wizards of backup and restore open only where the database server is installed on the
+// computer: one is, in a folder of its own, for as long as this lives.
+class LocalServer {
+ public:
+  LocalServer() { setPath(folder_.path()); }
+  ~LocalServer() { setPath(QString()); }
+  LocalServer(const LocalServer&) = delete;
+  LocalServer& operator=(const LocalServer&) = delete;
+
+ private:
+  static void setPath(const QString& folder) {
+    util::RegWriteString(util::HKEY_LOCAL_MACHINE,
+                         "SOFTWARE\\Kovrel\\InstalledComponents\\SERVER", "PATH", folder, true);
+  }
+  QTemporaryDir folder_;
+};
 
 } // namespace
 
@@ -128,6 +148,19 @@ class TestWindowSizes : public QObject {
   template <typename Form, typename... Args>
   QStringList dialog(const QString& name, QString* page, Args&&... args) {
     std::unique_ptr<Form> form(forms::CreateForm<Form>(std::forward<Args>(args)...));
+    return shownDialog(name, page, std::move(form));
+  }
+
+  // A picker, prepared as its opener prepares it before it is shown.
+  template <typename Form>
+  QStringList picker(const QString& name, QString* page) {
+    std::unique_ptr<Form> form(forms::CreateForm<Form>());
+    form->PreparePicker();
+    return shownDialog(name, page, std::move(form));
+  }
+
+  template <typename Form>
+  QStringList shownDialog(const QString& name, QString* page, std::unique_ptr<Form> form) {
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get())) return {"the window does not become active"};
@@ -200,20 +233,24 @@ class TestWindowSizes : public QObject {
          }},
         {"порада дня", [&] { return dialog<TfrmTip>(window, &page); }},
         {"історія версій", [&] { return dialog<TfrmHistory>(window, &page); }},
-        {"реєстр шкіл", [&] { return dialog<TfrmRegistrySchool>(window, &page); }},
+        {"реєстр шкіл", [&] { return picker<TfrmRegistrySchool>(window, &page); }},
         {"адміністрування доступу",
          [&] { return child(window, [] { UMUserPrivilegesTreeExecute(nullptr); }, &page); }},
         {"створення користувача",
          [&] { return dialog<TfrmUMUserGroupCreateWizard>(window, &page); }},
         {"резервна копія",
          [&] {
-           return dialog<TfrmBkpBackupWizard>(window, &page, QDir::tempPath(),
-                                              static_cast<forms::IManageBaseConnect*>(nullptr));
+           const LocalServer server;
+           auto* connection = static_cast<forms::IManageBaseConnect*>(main_->form.get());
+           return dialog<TfrmBkpBackupWizard>(window, &page, (*main_)->BackupDirectory(),
+                                              connection);
          }},
         {"відновлення бази",
          [&] {
-           return dialog<TfrmBkpRestoreWizard>(window, &page, QDir::tempPath(),
-                                               static_cast<forms::IManageBaseConnect*>(nullptr));
+           const LocalServer server;
+           auto* connection = static_cast<forms::IManageBaseConnect*>(main_->form.get());
+           return dialog<TfrmBkpRestoreWizard>(window, &page, (*main_)->BackupDirectory(),
+                                               connection);
          }},
         {"навчальні класи",
          [&] { return child(window, [] { DepartmentTreeExecute(nullptr); }, &page); }},
@@ -267,6 +304,9 @@ class TestWindowSizes : public QObject {
          [&] {
            return child(window,
                         [&] {
+                          // Plans are built on it: the window says it opens for viewing only.
+                          ScopedDialogResponder dialogs;
+                          dialogs.answer(klarn::mrOk);
                           StudyPlanTypExecute(
                               "DEMOSPT" + tag + "0001",
                               TCaptionTypicalPlan{

@@ -678,6 +678,9 @@ void TestBackupRestore::backupWizardRunsToItsResult() {
   FakeConnection connection;
   std::unique_ptr<shell::TfrmBkpBackupWizard> wizard(
       forms::CreateForm<shell::TfrmBkpBackupWizard>(work_.path(), &connection));
+  // The user clicks in a window on the screen.
+  wizard->show();
+  QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
   QCOMPARE(wizard->ActivePage(), wizard->tsStart());
   wizard->btnNext()->click();
   QCOMPARE(wizard->ActivePage(), wizard->tsFile());

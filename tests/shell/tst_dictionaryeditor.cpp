@@ -93,6 +93,8 @@ QString cabinetName(const QString& id) {
 void typeWithoutEnter(TfrmDictionary* editor, const QString& cabinetId, const QString& name) {
   grids::TDBGridComboEh* grid = editor->dbgMain();
   QVERIFY(editor->MainDataSet()->Locate("CABINET_ID", {cabinetId}));
+  // The user types into a window on the screen.
+  grid->window()->show();
   grid->window()->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(grid->window()));
   grid->setFocus();
@@ -273,6 +275,7 @@ class TestDictionaryEditor : public QObject {
     // Closing asks; "Ні" lets the window go without the changes.
     dialogs.click("Ні");
     editor->PlacementWidget()->close();
+    qWarning() << "DBG" << dialogs.texts() << dialogs.problems();
     QTRY_COMPARE(editors(**main_).size(), 0);
   }
 
@@ -298,7 +301,8 @@ class TestDictionaryEditor : public QObject {
   }
 
   // A name still being typed in a cell when the editor closes is a change like a posted one:
-  // the user is asked, and "Так" stores it, "Ні" drops it.
+  // the renaming is confirmed as any renaming of a cabinet is, then the user is asked about
+  // the unsaved changes, and "Так" stores it, "Ні" drops it.
   void aValueStillBeingTypedIsAskedAboutOnClose_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("stored");
@@ -313,29 +317,35 @@ class TestDictionaryEditor : public QObject {
     QVERIFY(editor);
     typeWithoutEnter(editor, "ECAB00000002", "Лабораторія");
     ScopedDialogResponder dialogs;
-    dialogs.click(answer);
+    dialogs.click("Так").click(answer);
     editor->PlacementWidget()->close();
     QTRY_COMPARE(editors(**main_).size(), 0);
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
-    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY(dialogs.texts().at(0).startsWith("Увага! Нова назва кабінету"));
+    QCOMPARE(dialogs.texts().at(1), QString("Зберегти зміни в [Довідник \"Кабінети\"]?"));
     QCOMPARE(cabinetName("ECAB00000002"), stored);
   }
 
-  // The editable modal form stores its rows on "Зберегти", a name still being typed included.
+  // The editable modal form stores its rows on "Зберегти", a name still being typed included
+  // (its renaming confirmed, as any renaming of a cabinet is).
   void theModalFormStoresOnSave() {
     logOn(**main_, users().admin);
     ScopedDialogResponder dialogs;
-    dialogs.then([](const klarn::ShownDialog&) {
-      auto* form = qobject_cast<TfrmDictionary*>(QApplication::activeModalWidget());
-      if (!form) return klarn::DialogReply::close();
-      typeWithoutEnter(form, "ECAB00000003", "Спортзал");
-      QTest::mouseClick(form->bbtnSave(), Qt::LeftButton);
-      return klarn::DialogReply::handled();
-    });
+    dialogs
+        .then([](const klarn::ShownDialog&) {
+          auto* form = qobject_cast<TfrmDictionary*>(QApplication::activeModalWidget());
+          if (!form) return klarn::DialogReply::close();
+          typeWithoutEnter(form, "ECAB00000003", "Спортзал");
+          QTest::mouseClick(form->bbtnSave(), Qt::LeftButton);
+          return klarn::DialogReply::handled();
+        })
+        .click("Так");
     TStrings none;
     QCOMPARE(DictionaryModalExecute("CABINET_EDITOR", nullptr, {}, false, true, none),
              int(klarn::mrOk));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(dialogs.pendingAnswers(), 0);
     QCOMPARE(cabinetName("ECAB00000003"), QString("Спортзал"));
     QVERIFY(!dmMain->ossnMain->InTransaction());
   }

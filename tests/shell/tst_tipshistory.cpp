@@ -28,6 +28,7 @@ class TestTipsHistory : public QObject {
   Q_OBJECT
 
   QString user_;
+  QString settingsTip_;
 
   // Runs the tips of "TAVN" in a main window that keeps its ini file in the folder; the
   // responder does `act` in the window and closes it. Returns the tips shown, in order.
@@ -64,6 +65,9 @@ class TestTipsHistory : public QObject {
     TAVN_REQUIRE_DATABASE();
     user_ = TestDatabase::instance().createUser("tips", kPassword, {"tavn_user"});
     makeDataModules();
+    // The installation's own tip about the settings, read before the tips below replace it.
+    settingsTip_ =
+        TestDatabase::instance().value("select tip_text from tavn.dict_tip where tip_id = 2");
     // Tips of this program, of every program, and of another program that must not show.
     setUp("delete from tavn.dict_tip;"
           "insert into tavn.dict_tip (tip_id, tip_text, program_name) values "
@@ -190,6 +194,8 @@ class TestTipsHistory : public QObject {
   // the modules open behind it; the tip about the settings names the menu item as it stands.
   void theSetupComesBeforeTheTip() {
     shell::RegisterOpener("TipExecute", [](QAction*) { shell::TipExecute("TAVN"); });
+    // "Модулі" stands only where the program has a module to offer; this one has the pupils.
+    shell::RegisterOpener("PupilTreeExecute", [](QAction*) {});
     QStringList order;
     shell::SetOrganizationSetup([&order] {
       order << "setup";
@@ -218,11 +224,11 @@ class TestTipsHistory : public QObject {
     }
     shell::SetOrganizationSetup(nullptr);
     shell::UnregisterOpener("TipExecute");
+    shell::UnregisterOpener("PupilTreeExecute");
     QCOMPARE(order, (QStringList{"setup", "tip"}));
     QVERIFY(modulesOpen);
-    const QString tip =
-        TestDatabase::instance().value("select tip_text from tavn.dict_tip where tip_id = 2");
-    QVERIFY2(tip.contains("\"Адміністрування | " + preferencesItem + "\""), qPrintable(tip));
+    QVERIFY2(settingsTip_.contains("\"Адміністрування | " + preferencesItem + "\""),
+             qPrintable(settingsTip_));
   }
 
   void historyShowsTheProgramsText_data() {

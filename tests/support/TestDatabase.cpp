@@ -133,8 +133,17 @@ QString TestDatabase::exec(const QString& sql) const {
 }
 
 QString TestDatabase::value(const QString& sql) const {
-  const QStringList all = rows(sql);
-  return all.isEmpty() ? QString() : all.first().section('|', 0, 0);
+  // Read from the result itself: a text may hold the '|' that rows() joins the fields with.
+  PGconn* conn = connection();
+  PGresult* res = PQexec(conn, sql.toUtf8());
+  QString out;
+  if (PQresultStatus(res) == PGRES_TUPLES_OK) {
+    if (PQntuples(res) > 0 && PQnfields(res) > 0) out = QString::fromUtf8(PQgetvalue(res, 0, 0));
+  } else {
+    qWarning("SQL failed: %s\n%s", qPrintable(sql), qPrintable(resultError(conn, res)));
+  }
+  PQclear(res);
+  return out;
 }
 
 QStringList TestDatabase::rows(const QString& sql) const {

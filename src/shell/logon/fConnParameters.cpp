@@ -1,5 +1,6 @@
 #include "fConnParameters.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QKeyEvent>
@@ -15,11 +16,12 @@ namespace shell {
 namespace {
 
 const QString kSection = QStringLiteral("TNSNAMES");
+// The least left edge of the fields; a longer label moves them right.
 constexpr int kEditLeft = 90;
 
-QLabel* label(const QString& caption, int top, QWidget* parent) {
+QLabel* label(const QString& caption, const char* name, QWidget* parent) {
   auto* text = new QLabel(caption, parent);
-  text->setGeometry(10, top, kEditLeft - 16, 21);
+  text->setObjectName(QString::fromLatin1(name));
   return text;
 }
 
@@ -33,37 +35,43 @@ TfrmConnParameters::TfrmConnParameters(const QString& iniFileName, QWidget* pare
                  Qt::WindowCloseButtonHint);
   HelpContext = 33;
   QWidget* client = ClientArea();
-  label(QStringLiteral("Комп'ютер"), 12, client)->setObjectName(QStringLiteral("lblHost"));
-  label(QStringLiteral("Порт"), 40, client)->setObjectName(QStringLiteral("lblPort"));
-  label(QStringLiteral("Сервіс"), 68, client)->setObjectName(QStringLiteral("lblService"));
+  const QList<QLabel*> labels{label(QStringLiteral("Комп'ютер"), "lblHost", client),
+                              label(QStringLiteral("Порт"), "lblPort", client),
+                              label(QStringLiteral("Сервіс"), "lblService", client),
+                              label(QStringLiteral("Сертифікат ЦС"), "lblCaFile", client)};
+  // The fields stand right of the widest label, so that every label shows its whole text.
+  int labelWidth = kEditLeft - 16;
+  for (QLabel* text : labels) labelWidth = std::max(labelWidth, text->sizeHint().width());
+  const int editLeft = 10 + labelWidth + 6;
+  for (int i = 0; i < labels.size(); ++i)
+    labels.at(i)->setGeometry(10, 12 + 28 * i, labelWidth, 21);
   etHost = new QLineEdit(client);
   etHost->setObjectName(QStringLiteral("etHost"));
-  etHost->setGeometry(kEditLeft, 12, 230, 21);
+  etHost->setGeometry(editLeft, 12, 230, 21);
   etPort = new QLineEdit(client);
   etPort->setObjectName(QStringLiteral("etPort"));
-  etPort->setGeometry(kEditLeft, 40, 80, 21);
+  etPort->setGeometry(editLeft, 40, 80, 21);
   dbcbService = new QComboBox(client);
   dbcbService->setObjectName(QStringLiteral("dbcbService"));
   dbcbService->setEditable(true);
   dbcbService->setInsertPolicy(QComboBox::NoInsert);
-  dbcbService->setGeometry(kEditLeft, 68, 180, 22);
+  dbcbService->setGeometry(editLeft, 68, 180, 22);
   btnAddService = new QToolButton(client);
   btnAddService->setObjectName(QStringLiteral("btnAddService"));
   btnAddService->setText(QStringLiteral("+"));
   btnAddService->setToolTip(QStringLiteral("Додати сервіс"));
-  btnAddService->setGeometry(kEditLeft + 184, 68, 22, 22);
+  btnAddService->setGeometry(editLeft + 184, 68, 22, 22);
   btnDeleteService = new QToolButton(client);
   btnDeleteService->setObjectName(QStringLiteral("btnDeleteService"));
   btnDeleteService->setText(QStringLiteral("-"));
   btnDeleteService->setToolTip(QStringLiteral("Видалити сервіс"));
-  btnDeleteService->setGeometry(kEditLeft + 210, 68, 22, 22);
-  label(QStringLiteral("Сертифікат ЦС"), 96, client)->setObjectName(QStringLiteral("lblCaFile"));
+  btnDeleteService->setGeometry(editLeft + 210, 68, 22, 22);
   etCaFile = new QLineEdit(client);
   etCaFile->setObjectName(QStringLiteral("etCaFile"));
-  etCaFile->setGeometry(kEditLeft, 96, 236, 21);
+  etCaFile->setGeometry(editLeft, 96, 236, 21);
   etCaFile->setToolTip(QStringLiteral("Файл сертифіката центру сертифікації, яким підписано "
                                       "сертифікат сервера бази даних (PEM)"));
-  setFixedSize(340, 128 + 41);
+  setFixedSize(editLeft + 236 + 14, 128 + 41);
 
   connect(etHost, &QLineEdit::textChanged, this, [this] { updateSave(); });
   connect(etPort, &QLineEdit::textChanged, this, [this] { updateSave(); });
