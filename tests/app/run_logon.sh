@@ -40,18 +40,34 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 # The virtual display. Xvfb picks a free display number itself and writes it only once it
 # accepts connections, so two of these tests at once, or a number some other X server holds,
-# cannot leave the program without a display.
-Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-trap 'cleanup; kill $xvfb_pid 2>/dev/null || true' EXIT
-for _ in $(seq 600); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "FAIL: the virtual display did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-xdpyinfo >/dev/null 2>&1 || { echo "FAIL: no virtual display at $DISPLAY"; cat "$work/xvfb.log"; exit 1; }
+# cannot leave the program without a display. It never resets (a reset when the last client
+# leaves reopens its sockets, and a second Xvfb starting at that moment may take the number);
+# one that does not come up (two starting at once on a new machine race to make the socket
+# folder) is started again.
+xvfb_pid=""
+trap 'cleanup; [ -z "$xvfb_pid" ] || kill $xvfb_pid 2>/dev/null || true' EXIT
+start_display() {
+  for _ in 1 2 3 4 5; do
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -noreset -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" \
+      >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 300); do
+      [ -s "$work/display" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [ -s "$work/display" ]; then
+      export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+      xdpyinfo >/dev/null 2>&1 && return 0
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    sleep 0.$((RANDOM % 9 + 1))
+  done
+  echo "FAIL: the virtual display did not start"; cat "$work/xvfb.log"; exit 1
+}
+start_display
 
 # The build folder as the other tests see it: the run command must leave it so.
 cache_before=$(stat -c '%Y %s' "$build/CMakeCache.txt" "$build/build.ninja" 2>/dev/null || true)
@@ -97,7 +113,10 @@ for _ in $(seq 2400); do
   kill -0 "$program_pid" 2>/dev/null || break
   sleep 0.1
 done
-[ -n "$splash" ] || fail "no splash window"
+if [ -z "$splash" ]; then
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "---- the virtual display ended:"; cat "$work/xvfb.log"; }
+  fail "no splash window"
+fi
 check_shot "$shots/splash.png"
 
 logon=$(wait_window "Підключення" 60) || fail "the logon window did not come up"
