@@ -410,6 +410,9 @@ class TestPupilAnketa : public QObject {
       // Nothing of the save is left open on the server.
       QVERIFY(!dmMain->ossnMain->InTransaction());
       QCOMPARE(e.ErrorCode(), code);
+      // What the server said stays with the error, for the details of the error window.
+      QCOMPARE(e.constraintName(), constraint);
+      QCOMPARE(e.tableName(), QString("PUPIL"));
       // The card tries its names in turn: only this one matches, and its sentence is shown.
       QString shown;
       QVERIFY(!GetSuspectedErrorMessage(e, {"cnstErrorSameState", "CH_PUPIL_SEX"}, shown));
