@@ -94,7 +94,7 @@ TPupilAnketa::TPupilAnketa(ora::TOracleSession* session, QObject* owner)
   // Every server error of the record reaches the card with its number, which the save reads
   // the constraint names from.
   OnTranslateMessage = [](ora::TOracleDataSet*, const ora::EOracleError& error, QString&) {
-    throw ora::TOracleErrorEx(error.message(), error.ErrorCode());
+    throw ora::TOracleErrorEx(error.message(), error.ErrorCode(), error.serverFields());
   };
 }
 

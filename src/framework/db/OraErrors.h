@@ -108,10 +108,12 @@ class EOracleError : public EDatabaseError {
 };
 
 // A database error raised by the program itself with an Oracle number (a dataset's
-// translate-message handler re-raises the translated text this way).
+// translate-message handler re-raises the translated text this way). Raised for a server
+// error, it keeps what the server said (constraint, table, detail) for the error window.
 class TOracleErrorEx : public EOracleError {
  public:
-  TOracleErrorEx(const QString& message, int errorCode) : EOracleError(errorCode, message) {}
+  TOracleErrorEx(const QString& message, int errorCode, const ServerErrorFields& fields = {})
+      : EOracleError(errorCode, message, fields) {}
 };
 
 // ---- the error table -----------------------------------------------------------------

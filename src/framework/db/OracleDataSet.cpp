@@ -1127,7 +1127,7 @@ struct TOracleDataSet::Writer {
       QString message = e.message();
       ds.OnTranslateMessage(&ds, e, message);
       if (message == e.message()) throw;
-      throw TOracleErrorEx(message, e.ErrorCode());
+      throw TOracleErrorEx(message, e.ErrorCode(), e.serverFields());
     }
   }
 

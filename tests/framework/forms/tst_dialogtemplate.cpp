@@ -152,6 +152,20 @@ class TestDialogTemplate : public QObject {
     QCOMPARE(form->GetTitle(), QString("Клас"));
   }
 
+  // The name of the kind of object edited is the window's text for its messages: it leaves the
+  // window's own name (its settings key) and its caption alone.
+  void objectNameOfTheEditedKind() {
+    std::unique_ptr<TfrmClassCard> form(CreateForm<TfrmClassCard>());
+    const QString ownName = form->objectName();
+    QCOMPARE(form->GetObjectName(), QString());
+    form->SetObjectName("Анкета учня");
+    QCOMPARE(form->GetObjectName(), QString("Анкета учня"));
+    QCOMPARE(form->objectName(), ownName);
+    QCOMPARE(form->windowTitle(), QString("Навчальний клас"));
+    form->SetObjectName("");
+    QCOMPARE(form->GetObjectName(), QString());
+  }
+
   void viewOnlyKeepsPickingButNotSaving() {
     std::unique_ptr<TfrmClassCard> form(CreateForm<TfrmClassCard>());
     form->SetViewOnly(true);

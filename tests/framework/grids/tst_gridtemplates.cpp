@@ -357,6 +357,37 @@ class TestGridTemplates : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
+  // The window's callers ask whether its grid shows an open dataset before they read it: an
+  // empty open one counts, a closed one or none does not.
+  void mainDataSetActiveOnlyWhenOpen_data() {
+    QTest::addColumn<QString>("dataSet");
+    QTest::addColumn<bool>("active");
+    QTest::newRow("none") << "none" << false;
+    QTest::newRow("closed") << "closed" << false;
+    QTest::newRow("open, empty") << "empty" << true;
+    QTest::newRow("open") << "open" << true;
+  }
+  void mainDataSetActiveOnlyWhenOpen() {
+    QFETCH(QString, dataSet);
+    QFETCH(bool, active);
+    Fixture f;
+    if (dataSet == "empty") {
+      TestDatabase::instance().exec("truncate tavn.t_grid_pupil");
+      f.ds->Close();
+      f.ds->Open();
+      QVERIFY(f.ds->IsEmpty());
+    }
+    if (dataSet == "closed") f.ds->Close();
+    std::unique_ptr<TfrmPupilPicker> form(
+        forms::CreateForm<TfrmPupilPicker>(dataSet == "none" ? nullptr : f.ds.get()));
+    QCOMPARE(form->IsMainDataSetActive(), active);
+    // It follows the dataset, not the moment the window was made.
+    if (dataSet == "open") {
+      f.ds->Close();
+      QVERIFY(!form->IsMainDataSetActive());
+    }
+  }
+
   void toolbarShowsWhatTheDataSetAllows_data() {
     QTest::addColumn<int>("operations");
     QTest::addColumn<bool>("viewOnly");

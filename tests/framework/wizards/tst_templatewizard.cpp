@@ -147,6 +147,34 @@ class TestTemplateWizard : public QObject {
     QCOMPARE(wizard->result(), !fail && !useResult && wizard->runs > 0 ? int(klarn::mrOk) : 0);
   }
 
+  // The callers' switch of the result page: with it the wizard goes on from the finish page
+  // to the result page; switched on the finish page, the buttons follow at once.
+  void showResultPageSwitchesTheResultPage_data() {
+    QTest::addColumn<bool>("show");
+    QTest::addColumn<QStringList>("states");  // at the start, on the finish page, after it
+    const QString start = "tsStart|Далі >|no back|cancel";
+    const QString finish = "tsFinish|Виконати|back|cancel";
+    QTest::newRow("shown") << true
+                           << QStringList{start, finish, "tsResult|Завершити|no back|no cancel"};
+    QTest::newRow("not shown") << false << QStringList{start, finish, finish};
+  }
+  void showResultPageSwitchesTheResultPage() {
+    QFETCH(bool, show);
+    QFETCH(QStringList, states);
+    std::unique_ptr<TfrmTestWizard> wizard(forms::CreateForm<TfrmTestWizard>());
+    wizard->SetShowResultPage(!show);
+    showWizard(*wizard);
+    QStringList seen{state(*wizard)};
+    QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
+    wizard->SetShowResultPage(show);
+    seen << state(*wizard);
+    QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
+    seen << state(*wizard);
+    QCOMPARE(seen, states);
+    QVERIFY(wizard->IsFinished);
+    QCOMPARE(wizard->result(), show ? 0 : int(klarn::mrOk));
+  }
+
   void modalWizardEndsWithFinishOk() {
     std::unique_ptr<TfrmTestWizard> wizard(forms::CreateForm<TfrmTestWizard>());
     wizard->SetUseResultPage(true);
