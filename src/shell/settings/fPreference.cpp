@@ -229,7 +229,8 @@ void TfrmPreference::fitPages() {
     // A page whose list takes the room left needs no filler under its controls.
     if (!stretches) column->addStretch(1);
   }
-  plTools->setMinimumWidth(qMax(440, plTools->layout()->minimumSize().width()));
+  plTools->setMinimumWidth(qMax(440, pcTools->minimumSizeHint().width()));
+  if (layout()) layout()->invalidate();
   setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
   resize(size().expandedTo(minimumSize()));
 }
