@@ -201,11 +201,77 @@ void TDBGridComboEh::modelWasReset() {
   if (TOracleDataSet* ds = DataSet(); ds && ds->Active()) followDataSet(ds->CurrentIndex());
   titleHeader_->updateGeometry();
   updateGeometries();
+  widenToContents();
 }
 
 void TDBGridComboEh::rowsArrived(int first, int last) {
   if (!filters_.isEmpty()) refilter(first, last);
   followCurrentRecord();
+  widenToContents();
+}
+
+// The first time the grid shows rows, a column narrower than its title, its widest value on
+// screen or its footer is widened to it: the window's designed widths are guesses made without
+// the school's data. Only the rows on screen are measured, so a large list costs no more than
+// a small one. Where the window is too narrow for them all, the grid scrolls sideways. Later
+// opens keep the widths (the user may have narrowed a column on purpose).
+void TDBGridComboEh::widenToContents() {
+  if (contentsMeasured_ || widenQueued_ || model_->rowCount() == 0) return;
+  widenQueued_ = true;
+  // Measured once the grid is laid out, when its rows on screen are known.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        widenQueued_ = false;
+        if (contentsMeasured_ || model_->rowCount() == 0) return;
+        if (!isVisible() || viewport()->height() <= 0) return; // measured when shown
+        contentsMeasured_ = true;
+        contentWidths_.clear();
+        layingOut_ = true;
+        for (int column : VisibleColumns()) {
+          const int needed = contentWidth(column);
+          contentWidths_.insert(Column(column).fieldName.toUpper(), needed);
+          if (!autoFit_ && columnWidth(column) < needed) {
+            setColumnWidth(column, needed);
+            Column(column).width = needed;
+          }
+        }
+        layingOut_ = false;
+        fitColumns();
+        updateGeometries();
+        filterRow_->Place();
+        footer_->update();
+      },
+      Qt::QueuedConnection);
+}
+
+int TDBGridComboEh::contentWidth(int column) const {
+  // What a cell keeps free on each side of its text.
+  constexpr int padding = 8;
+  int needed = MinimumColumnWidth(column);
+  const QFontMetrics cells(font());
+  const QFontMetrics footers(FooterFont());
+  const auto widest = [](const QFontMetrics& metrics, const QString& text) {
+    int width = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+      width = qMax(width, metrics.horizontalAdvance(line));
+    return width;
+  };
+  for (int row = 0; row < FooterRowCount(); ++row) {
+    const QString text = FooterText(column, row);
+    if (!text.isEmpty())
+      needed = qMax(needed, qMax(widest(cells, text), widest(footers, text)) + padding);
+  }
+  if (Column(column).checkBox) return needed;
+  const int rows = model_->rowCount();
+  const int first = qMax(0, rowAt(0));
+  int last = rowAt(viewport()->height() - 1);
+  if (last < 0) last = rows - 1;
+  for (int row = first; row <= last && row < rows; ++row) {
+    const QString text = model_->index(row, column).data(Qt::DisplayRole).toString();
+    if (!text.isEmpty()) needed = qMax(needed, widest(cells, text) + padding);
+  }
+  return qMin(needed, kMaxGridColumnWidth * 2);
 }
 
 void TDBGridComboEh::followCurrentRecord() {
@@ -478,7 +544,7 @@ void TDBGridComboEh::SetAutoFitColWidths(bool fit) {
       if (Column(column).width > 0) setColumnWidth(column, Column(column).width);
     layingOut_ = false;
   }
-  horizontalScrollBar()->setEnabled(!fit);
+  if (!fit) horizontalScrollBar()->setEnabled(true);
 }
 
 void TDBGridComboEh::fitColumns() {
@@ -500,7 +566,8 @@ void TDBGridComboEh::fitColumns() {
   layingOut_ = true;
   int used = 0;
   for (int i = 0; i < columns.size(); ++i) {
-    const int least = qMax(16, MinimumColumnWidth(columns[i]));
+    const int least = qMax(qMax(16, MinimumColumnWidth(columns[i])),
+                           contentWidths_.value(Column(columns[i]).fieldName.toUpper()));
     const int width = i + 1 == columns.size()
                           ? qMax(least, available - used)
                           : qMax(least, int(qint64(widths[i]) * available / total));
@@ -508,6 +575,8 @@ void TDBGridComboEh::fitColumns() {
     used += width;
   }
   layingOut_ = false;
+  // Columns that need more than the window holds scroll sideways.
+  horizontalScrollBar()->setEnabled(used > available);
 }
 
 int TDBGridComboEh::MinimumColumnWidth(int column) const {
@@ -710,6 +779,8 @@ void TDBGridComboEh::paintEvent(QPaintEvent* event) {
 void TDBGridComboEh::resizeEvent(QResizeEvent* event) {
   QTableView::resizeEvent(event);
   fitColumns();
+  // Rows that arrived while the grid was hidden are measured once it has its size.
+  widenToContents();
   placeBands();
 }
 

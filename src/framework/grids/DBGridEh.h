@@ -417,6 +417,9 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   void applyColumnSettings();
   void titleClicked(int column);
   void fitColumns();
+  // Widens the columns narrower than what they show; see widenToContents.
+  void widenToContents();
+  int contentWidth(int column) const;
   void refilter(int first, int last);
   void placeBands();
   void keepViewOrder();
@@ -435,6 +438,11 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   QList<int> requiredMarked_;
   QStringList viewOrder_; // field names in the order shown, once the user moved one
   QList<QPair<int, ora::SortMarker>> markersBefore_;
+  // What a column's title, shown values and footer need, once the data was first shown
+  // (by field name): auto-fitted widths never go below it.
+  QHash<QString, int> contentWidths_;
+  bool contentsMeasured_ = false;
+  bool widenQueued_ = false;
   int titleLines_ = 1;
   int frozenCols_ = 0;
   QColor footerColor_;

@@ -153,7 +153,6 @@ QWidget* TfrmPreference::NewPage(const QString& name) {
   page->setObjectName(name);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(6, 6, 6, 6);
-  layout->setAlignment(Qt::AlignTop);
   pcTools->addWidget(page);
   return page;
 }
@@ -211,11 +210,29 @@ void TfrmPreference::FormCreate() {
   }
   LoadSystemInfo();
   LoadLists();
+  fitPages();
   pnlTree->resize(ReadRegInteger(QStringLiteral("TreeWidth"), 170), pnlTree->height());
   splVertical->setSizes({ReadRegInteger(QStringLiteral("TreeWidth"), 170),
                          width() - ReadRegInteger(QStringLiteral("TreeWidth"), 170)});
   placeSystemInfoLast();
   UpdateSaveButton();
+}
+
+// Every page stands at its top and shows its check boxes whole and its wrapped texts at the
+// height their width needs: the window grows to what its widest page needs.
+void TfrmPreference::fitPages() {
+  for (int i = 0; i < pcTools->count(); ++i) {
+    auto* column = qobject_cast<QVBoxLayout*>(pcTools->widget(i)->layout());
+    if (!column) continue;
+    bool stretches = false;
+    for (int item = 0; item < column->count(); ++item) stretches |= column->stretch(item) > 0;
+    // A page whose list takes the room left needs no filler under its controls.
+    if (!stretches) column->addStretch(1);
+  }
+  plTools->setMinimumWidth(qMax(440, pcTools->minimumSizeHint().width()));
+  if (layout()) layout()->invalidate();
+  setMinimumSize(minimumSize().expandedTo(minimumSizeHint()));
+  resize(size().expandedTo(minimumSize()));
 }
 
 void TfrmPreference::placeSystemInfoLast() {

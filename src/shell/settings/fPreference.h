@@ -88,6 +88,8 @@ class TfrmPreference : public forms::TfrmTemplatePBOk {
   bool Changed() const { return changed_; }
 
   void FormCreate() override;
+  // Once every page is built: the window is as large as its widest page needs.
+  void fitPages();
   void FormClose() override;
   void FormDestroy() override;
 
