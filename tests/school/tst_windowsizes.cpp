@@ -1,0 +1,374 @@
+// Every window of the program's shell and of the school structure, opened as the program opens
+// it at its default size over the demonstration school's data, shows its texts whole: no
+// label, check box, button, group or tab title, grid column title, footer or value cut short.
+// Each window also has its page in the help. With TAVN_SCREENSHOTS naming a folder, each
+// window's picture is kept there.
+#include <functional>
+#include <map>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "ElisionCheck.h"
+#include "MainWindowSupport.h"
+#include "OracleDataSet.h"
+#include "SchoolTestSupport.h"
+#include "ShellTestSupport.h"
+#include "TGDTree.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "dmMain.h"
+#include "fBkpBackupWizard.h"
+#include "fBkpRestoreWizard.h"
+#include "fCalendar.h"
+#include "fChangeUserPassword.h"
+#include "fConnParameters.h"
+#include "fConnect.h"
+#include "fDepTransferWizard.h"
+#include "fDepartmentEditor.h"
+#include "fDepartmentTree.h"
+#include "fDictionary.h"
+#include "fDiscLinkEditor.h"
+#include "fDivideEditor.h"
+#include "fDivisionEditor.h"
+#include "fDivisionTree.h"
+#include "fDivisionWizard.h"
+#include "fHistory.h"
+#include "fMainTavn.h"
+#include "fPreferenceTavn.h"
+#include "fRegistrySchoolTree.h"
+#include "fSchoolPassportEditor.h"
+#include "fSchoolPassportTree.h"
+#include "fStudyGroupTree.h"
+#include "fStudyGroupWizards.h"
+#include "fStudyPlanEditor.h"
+#include "fStudyPlanTree.h"
+#include "fStudyPlanTyp.h"
+#include "fTavnSelectWizard.h"
+#include "fTeachDiscClassLoadEditor.h"
+#include "fTip.h"
+#include "fUMUserGroupCreateWizard.h"
+#include "fUMUserPrivilegesTree.h"
+#include "uDictionaryParts.h"
+#include "uHelp.h"
+#include "uSchoolParts.h"
+#include "uTavnUtils.h"
+#include "uRegistry.h"
+#include "uUserAdminParts.h"
+
+using namespace school;
+using namespace shell;
+using namespace tavn::test;
+
+namespace {
+
+// Lets the window lay itself out, and a list read the rows of its tree's node (a node whose
+// list the window switches off, its grid disabled, has none to read).
+void settle(QWidget* form) {
+  QApplication::processEvents();
+  if (auto* list = qobject_cast<grids::TfrmTemplateTreeGridDataset*>(form)) {
+    if (!QApplication::activeWindow()) QApplication::setActiveWindow(list->window());
+    [&] {
+      QTRY_VERIFY(!list->tmrRefresh()->isActive() &&
+                  (list->odsList()->Active() || !list->dbgMain()->isEnabled()));
+    }();
+  }
+  QApplication::processEvents();
+}
+
+// The window's texts, and its picture when pictures are asked for.
+QStringList look(QWidget* form, const QString& name) {
+  settle(form);
+  QWidget* shown = form;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) shown = sub;
+  const QString folder = qEnvironmentVariable("TAVN_SCREENSHOTS");
+  if (!folder.isEmpty()) {
+    QDir().mkpath(folder);
+    shown->grab().save(QDir(folder).filePath(name + ".png"));
+  }
+  return elidedTexts(form);
+}
+
+// The help page the map gives the window's class ("" when it has none).
+QString helpPage(const QWidget* form) {
+  const int context = forms::ResolveHelpContext(form, 0);
+  return context > 0 ? QString("%1.html").arg(context) : QString();
+}
+
+// The wizards of backup and restore open only where the database server is installed on the
+// computer: one is, in a folder of its own, for as long as this lives.
+class LocalServer {
+ public:
+  LocalServer() { setPath(folder_.path()); }
+  ~LocalServer() { setPath(QString()); }
+  LocalServer(const LocalServer&) = delete;
+  LocalServer& operator=(const LocalServer&) = delete;
+
+ private:
+  static void setPath(const QString& folder) {
+    util::RegWriteString(util::HKEY_LOCAL_MACHINE,
+                         "SOFTWARE\\Kovrel\\InstalledComponents\\SERVER", "PATH", folder, true);
+  }
+  QTemporaryDir folder_;
+};
+
+} // namespace
+
+class TestWindowSizes : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> main_;
+
+  // Opens a window of the main window's area as the opener does and looks at it; the window
+  // is closed again, its changes (if any) not saved.
+  QStringList child(const QString& name, const std::function<void()>& open,
+                    QString* page = nullptr,
+                    const std::function<void(QWidget*)>& inspect = nullptr) {
+    const QList<QWidget*> before = (*main_)->MdiChildren();
+    open();
+    QWidget* form = nullptr;
+    for (QWidget* c : (*main_)->MdiChildren())
+      if (!before.contains(c)) form = c;
+    if (!form) return {"no window opened"};
+    const QStringList found = look(form, name);
+    if (page) *page = helpPage(form);
+    if (inspect) inspect(form);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrNo);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) sub->close();
+    QApplication::processEvents();
+    return found;
+  }
+
+  // A dialog made as its opener makes it and shown at its own size.
+  template <typename Form, typename... Args>
+  QStringList dialog(const QString& name, QString* page, Args&&... args) {
+    std::unique_ptr<Form> form(forms::CreateForm<Form>(std::forward<Args>(args)...));
+    return shownDialog(name, page, std::move(form));
+  }
+
+  // A picker, prepared as its opener prepares it before it is shown.
+  template <typename Form>
+  QStringList picker(const QString& name, QString* page) {
+    std::unique_ptr<Form> form(forms::CreateForm<Form>());
+    form->PreparePicker();
+    return shownDialog(name, page, std::move(form));
+  }
+
+  template <typename Form>
+  QStringList shownDialog(const QString& name, QString* page, std::unique_ptr<Form> form) {
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get())) return {"the window does not become active"};
+    const QStringList found = look(form.get(), name);
+    if (page) *page = helpPage(form.get());
+    form->hide();
+    (*main_)->activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(main_->form.get())); }();
+    return found;
+  }
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
+    RegisterDictionaryParts();
+    RegisterSchoolParts();
+    RegisterUserAdminParts();
+    makeDataModules();
+    schoolUsers();
+    // The demonstration school: its names and numbers are what a school sees.
+    const QDir demo(TAVN_DEMO_DIR);
+    for (const QString& file : demo.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+      QFile sql(demo.filePath(file));
+      QVERIFY(sql.open(QIODevice::ReadOnly));
+      setUp(QString::fromUtf8(sql.readAll()));
+    }
+    // The help beside the program, with its map of windows to pages.
+    forms::SetApplicationHelpFile(QDir(TAVN_HELP_DIR).filePath("index.html"));
+    main_ = newMainWindow(QString());
+    (*main_)->resize(1280, 860);
+    (*main_)->show();
+    logOn(**main_, schoolUsers().admin);
+  }
+
+  void cleanupTestCase() { main_.reset(); }
+
+  void windowsShowTheirTexts_data() {
+    QTest::addColumn<QString>("window");
+    for (const char* name :
+         {"головне вікно", "підключення", "параметри підключення", "зміна пароля",
+          "порада дня", "історія версій", "реєстр шкіл", "адміністрування доступу",
+          "створення користувача", "резервна копія", "відновлення бази", "навчальні класи",
+          "навчальний клас", "новий навчальний клас", "перехід класів", "навчальні групи",
+          "поділ класу", "поділ за статтю", "поділ за мовою", "ГПД і гуртки", "ГПД", "майстер ГПД",
+          "паспорт школи", "паспорти закладів", "навчальні плани", "навчальний план",
+          "типовий план", "години", "календар", "зв'язок дисциплін", "реєстрація установки"})
+      QTest::newRow(name) << QString::fromUtf8(name);
+  }
+  void windowsShowTheirTexts() {
+    QFETCH(QString, window);
+    const QString year = TestDatabase::instance().value(
+        "select setting_value from tavn.setting where setting_id = 'STUDY_YEAR'");
+    const QString tag = "C";
+    QString page;
+    QStringList found;
+    const std::map<QString, std::function<QStringList()>> windows{
+        {"головне вікно",
+         [&] {
+           page = helpPage(main_->form.get());
+           return look(main_->form.get(), "головне вікно");
+         }},
+        {"підключення", [&] { return dialog<TfrmConnect>(window, &page); }},
+        {"параметри підключення",
+         [&] { return dialog<TfrmConnParameters>(window, &page, QString("tnsnames.ora")); }},
+        {"зміна пароля",
+         [&] {
+           return dialog<TfrmChangeOraclePassword>(window, &page, dmMain->ossnMain, 1,
+                                                   QString(), QString(), QString());
+         }},
+        {"порада дня", [&] { return dialog<TfrmTip>(window, &page); }},
+        {"історія версій", [&] { return dialog<TfrmHistory>(window, &page); }},
+        {"реєстр шкіл", [&] { return picker<TfrmRegistrySchool>(window, &page); }},
+        {"адміністрування доступу",
+         [&] { return child(window, [] { UMUserPrivilegesTreeExecute(nullptr); }, &page); }},
+        {"створення користувача",
+         [&] { return dialog<TfrmUMUserGroupCreateWizard>(window, &page); }},
+        {"резервна копія",
+         [&] {
+           const LocalServer server;
+           auto* connection = static_cast<forms::IManageBaseConnect*>(main_->form.get());
+           return dialog<TfrmBkpBackupWizard>(window, &page, (*main_)->BackupDirectory(),
+                                              connection);
+         }},
+        {"відновлення бази",
+         [&] {
+           const LocalServer server;
+           auto* connection = static_cast<forms::IManageBaseConnect*>(main_->form.get());
+           return dialog<TfrmBkpRestoreWizard>(window, &page, (*main_)->BackupDirectory(),
+                                               connection);
+         }},
+        {"навчальні класи",
+         [&] { return child(window, [] { DepartmentTreeExecute(nullptr); }, &page); }},
+        {"навчальний клас",
+         [&] {
+           return child(window, [&] { DepartmentEditorExecute("DEMODEP" + tag + "0503", nullptr); },
+                        &page);
+         }},
+        {"новий навчальний клас",
+         [&] { return child(window, [] { DepartmentEditorAddExecute(nullptr); }, &page); }},
+        {"перехід класів", [&] { return dialog<TfrmDepTransferWizard>(window, &page); }},
+        {"навчальні групи",
+         [&] { return child(window, [] { StudyGroupTreeExecute(nullptr); }, &page); }},
+        {"поділ класу",
+         [&] {
+           return child(window,
+                        [&] {
+                          DivideEditorExecute(nullptr, "DEMODIV05011",
+                                              QString("5-А (%1/%2)")
+                                                  .arg(year.toInt())
+                                                  .arg(year.toInt() + 1));
+                        },
+                        &page);
+         }},
+        {"поділ за статтю", [&] { return dialog<TfrmStudyGroupSexWizard>(window, &page); }},
+        {"поділ за мовою", [&] { return dialog<TfrmStudyGroupLangDepWizard>(window, &page); }},
+        {"ГПД і гуртки",
+         [&] { return child(window, [] { DivisionTreeExecute(nullptr); }, &page); }},
+        {"ГПД",
+         [&] {
+           return child(window, [&] { DivisionEditorExecute("DEMODIV" + tag + "0001", nullptr); },
+                        &page);
+         }},
+        {"майстер ГПД", [&] { return dialog<TfrmDivisionWizard>(window, &page); }},
+        {"паспорт школи",
+         [&] { return child(window, [] { SchoolPassportEditorExecute(1, nullptr); }, &page); }},
+        {"паспорти закладів",
+         [&] { return child(window, [] { SchoolPassportTreeExecute(nullptr); }, &page); }},
+        {"навчальні плани",
+         [&] { return child(window, [] { StudyPlanTreeExecute(nullptr); }, &page); }},
+        {"навчальний план",
+         [&] {
+           return child(window,
+                        [&] {
+                          StudyPlanEditorExecute("DEMOSPL" + tag + "0500", "DEMOSPT" + tag + "0001",
+                                                 false, QIcon());
+                        },
+                        &page);
+         }},
+        {"типовий план",
+         [&] {
+           return child(window,
+                        [&] {
+                          // Plans are built on it: the window says it opens for viewing only.
+                          ScopedDialogResponder dialogs;
+                          dialogs.answer(klarn::mrOk);
+                          StudyPlanTypExecute(
+                              "DEMOSPT" + tag + "0001",
+                              TCaptionTypicalPlan{
+                                  "Типовий навчальний план загальної середньої освіти",
+                                  QString("%1/%2").arg(year.toInt()).arg(year.toInt() + 1)},
+                              QIcon(), true);
+                        },
+                        &page);
+         }},
+        {"години",
+         [&] { return child(window, [] { TeachDiscClassLoadEditorExecute(); }, &page); }},
+        {"календар", [&] { return child(window, [] { CalendarExecute(nullptr); }, &page); }},
+        {"зв'язок дисциплін",
+         [&] { return child(window, [] { DiscLinkEditorExecute(nullptr); }, &page); }},
+        {"реєстрація установки", [&] { return dialog<TfrmTavnSelectWizard>(window, &page); }},
+    };
+    const auto it = windows.find(window);
+    QVERIFY2(it != windows.end(), qPrintable(window));
+    found = it->second();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    QVERIFY2(!page.isEmpty(), "the help has no page for the window");
+    QVERIFY2(QFile::exists(QDir(TAVN_HELP_DIR).filePath(page)), qPrintable(page));
+  }
+
+  // The settings dialog, page by page.
+  void settingsPagesShowTheirTexts() {
+    std::unique_ptr<TfrmPreferenceTavn> form(forms::CreateForm<TfrmPreferenceTavn>());
+    form->show();
+    QStringList found;
+    QTreeWidgetItemIterator it(form->tvTools);
+    for (; *it; ++it) {
+      form->tvTools->setCurrentItem(*it);
+      for (const QString& text : look(form.get(), "налаштування " + (*it)->text(0)))
+        found << (*it)->text(0) + ": " + text;
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+  }
+
+  // Every dictionary of the menu: Ukrainian titles, none of them cut.
+  void dictionariesShowUkrainianTitles() {
+    QStringList found;
+    const QRegularExpression columnName("^[A-Z0-9_]+$");
+    for (QAction* item : (*main_)->findChildren<QAction*>()) {
+      if (!item->objectName().startsWith("biDict_") || !item->isVisible() || !item->isEnabled())
+        continue;
+      const QString name = item->text();
+      const QStringList elided = child("довідник " + name, [item] { item->trigger(); }, nullptr,
+                                       [&](QWidget* form) {
+                                         auto* editor = qobject_cast<TfrmDictionary*>(form);
+                                         if (!editor) return;
+                                         grids::TDBGridComboEh* grid = editor->dbgMain();
+                                         for (int column : grid->VisibleColumns()) {
+                                           const QString title = grid->ColumnTitleText(column);
+                                           if (columnName.match(title).hasMatch())
+                                             found << name + ": column title " + title;
+                                         }
+                                       });
+      for (const QString& text : elided) found << name + ": " + text;
+    }
+    QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+  }
+};
+
+TAVN_TEST_MAIN(TestWindowSizes)
+#include "tst_windowsizes.moc"
