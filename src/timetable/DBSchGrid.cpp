@@ -97,6 +97,8 @@ TDBSchGrid::TDBSchGrid(QWidget* parent)
   FixedColor = QApplication::palette().color(QPalette::Button);
   setItemDelegate(new TSchCellDelegate(this));
   setSelectionBehavior(SelectItems);
+  // Lesson cells have the size the window gives them: their strings are drawn in regions.
+  SetWidenColumnsToContents(false);
   // Every cell draws its own outline.
   setShowGrid(false);
   SetEditing(false);

@@ -216,7 +216,7 @@ void TDBGridComboEh::rowsArrived(int first, int last) {
 // a small one. Where the window is too narrow for them all, the grid scrolls sideways. Later
 // opens keep the widths (the user may have narrowed a column on purpose).
 void TDBGridComboEh::widenToContents() {
-  if (contentsMeasured_ || widenQueued_ || model_->rowCount() == 0) return;
+  if (!widenToContents_ || contentsMeasured_ || widenQueued_ || model_->rowCount() == 0) return;
   widenQueued_ = true;
   // Measured once the grid is laid out, when its rows on screen are known.
   QMetaObject::invokeMethod(

@@ -236,6 +236,9 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   // Widths follow the window's width in their proportions.
   bool AutoFitColWidths() const { return autoFit_; }
   void SetAutoFitColWidths(bool fit);
+  // A grid whose cells have a size of their own (the timetable's lesson cells) keeps its
+  // column widths when it first shows rows, instead of widening them to their values.
+  void SetWidenColumnsToContents(bool widen) { widenToContents_ = widen; }
   bool FilterVisible() const;
   void SetFilterVisible(bool visible);
   // The filter text over a column ("" when none); setting it filters at once.
@@ -442,6 +445,7 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   // (by field name): auto-fitted widths never go below it.
   QHash<QString, int> contentWidths_;
   bool contentsMeasured_ = false;
+  bool widenToContents_ = true;
   bool widenQueued_ = false;
   int titleLines_ = 1;
   int frozenCols_ = 0;
