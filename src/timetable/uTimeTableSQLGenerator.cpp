@@ -70,10 +70,10 @@ QString TTimeTableSQLGenerator::FormatColumn(const QString& format, int lesson,
       result += c;
       continue;
     }
-    const QChar spec = format.at(i + 1);
-    if (spec == QLatin1Char('%')) {
+    const QChar conversion = format.at(i + 1);
+    if (conversion == QLatin1Char('%')) {
       result += c;
-    } else if (spec == QLatin1Char('d') || spec == QLatin1Char('s')) {
+    } else if (conversion == QLatin1Char('d') || conversion == QLatin1Char('s')) {
       result += argument == 0 ? QString::number(lesson) : name;
       ++argument;
     } else {
