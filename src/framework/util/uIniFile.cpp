@@ -173,14 +173,16 @@ class IniCache {
 
   // Files are known by their names as given: two spellings of one file are two entries, each
   // checked against the file itself.
-  std::shared_ptr<const IniIndex> read(const QString& path) {
-    // A file looked at a moment ago is taken as it was then: reading a section value by value
-    // asks the file system once, not for every value. Another program's change shows at most
-    // that moment later; this program's own writes show at once (they clear the cache).
+  // A file looked at a moment ago is taken as it was then: reading a section value by value
+  // asks the file system once, not for every value. Another program's change shows at most
+  // that moment later; this program's own writes show at once (they clear the cache). A read
+  // for a write (forWrite) always looks at the file: a change or deletion made meanwhile by
+  // someone else must not be written back over.
+  std::shared_ptr<const IniIndex> read(const QString& path, bool forWrite) {
     const qint64 now = clock_.elapsed();
     QMutexLocker lock(&mutex_);
     auto it = files_.find(path);
-    if (it != files_.end() && now - it->checkedAt < kRecheckMs) return it->index;
+    if (!forWrite && it != files_.end() && now - it->checkedAt < kRecheckMs) return it->index;
     lock.unlock();
     FileStamp stamp = stampOf(path);
     lock.relock();
@@ -226,8 +228,8 @@ class IniCache {
   QHash<QString, Entry> files_;
 };
 
-std::shared_ptr<const IniIndex> readIni(const QString& fileName) {
-  return IniCache::instance().read(fileName);
+std::shared_ptr<const IniIndex> readIni(const QString& fileName, bool forWrite = false) {
+  return IniCache::instance().read(fileName, forWrite);
 }
 
 // A file without any write permission is read-only for everyone, the superuser included,
@@ -319,7 +321,7 @@ bool TIniFile::WriteString(const QString& section, const QString& name, const QS
   flat.replace('\r', ' ').replace('\n', ' ');
   // Quoted when reading would otherwise change it: blanks at the ends, enclosing quotes.
   if (unquoted(flat.trimmed()) != flat) flat = '"' + flat + '"';
-  const auto read = readIni(fileName_);
+  const auto read = readIni(fileName_, true);
   IniText ini = read->ini;
   const qsizetype index = read->findValue(section, name);
   if (index >= 0) {
@@ -359,7 +361,7 @@ bool TIniFile::WriteDateTime(const QString& section, const QString& name,
 }
 
 bool TIniFile::EraseSection(const QString& section) {
-  const auto read = readIni(fileName_);
+  const auto read = readIni(fileName_, true);
   // Every part of the section goes, wherever the file repeats its header.
   IniText ini;
   ini.lineEnd = read->ini.lineEnd;
@@ -376,7 +378,7 @@ bool TIniFile::EraseSection(const QString& section) {
 }
 
 bool TIniFile::DeleteKey(const QString& section, const QString& name) {
-  const auto read = readIni(fileName_);
+  const auto read = readIni(fileName_, true);
   const qsizetype index = read->findValue(section, name);
   if (index < 0) return false;
   IniText ini = read->ini;

@@ -63,6 +63,7 @@ class TestURegistry : public QObject {
   void testIniReadOnlyFileIsNotWritten();
   void testIniSectionsEraseAndDelete();
   void testIniSeesEveryChange();
+  void testIniWriteStartsFromTheFileAsItIsNow();
 
  private:
   QTemporaryDir iniDir_;
@@ -401,6 +402,37 @@ void TestURegistry::testIniSeesEveryChange() {
   QCOMPARE(reader.ReadString("TNSNAMES", "SCHEMA2"), "SECOND");
   QVERIFY(QFile::remove(fileName));
   QCOMPARE(reader.ReadString("TNSNAMES", "SCHEMA2", "gone"), "gone");
+}
+
+// A read a moment ago may be taken again without looking, but never as the ground of a write:
+// a file another program emptied or deleted meanwhile keeps none of its old values.
+void TestURegistry::testIniWriteStartsFromTheFileAsItIsNow() {
+  const QString fileName = iniDir_.filePath("replaced.ini");
+  writeFile(fileName, "[PREFERENCE]\nOLD=1\nOTHER=2\n");
+  {
+    QFile old(fileName);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                            QFileDevice::FileModificationTime));
+  }
+  const TIniFile reader(fileName);
+  QCOMPARE(reader.ReadString("PREFERENCE", "OLD"), "1");
+  QVERIFY(QFile::remove(fileName));
+  TIniFile writer(fileName);
+  QVERIFY(writer.WriteString("PREFERENCE", "NEW", "3"));
+  QCOMPARE(reader.ReadSection("PREFERENCE"), QStringList{"NEW"});
+
+  writeFile(fileName, "[A]\nX=1\n[B]\nY=2\n");
+  {
+    QFile old(fileName);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                            QFileDevice::FileModificationTime));
+  }
+  QCOMPARE(reader.ReadSections(), (QStringList{"A", "B"}));
+  writeFile(fileName, "[B]\nY=2\n");
+  QVERIFY(writer.DeleteKey("B", "Y"));
+  QVERIFY(!reader.ReadSections().contains("A"));
 }
 
 TAVN_TEST_MAIN(TestURegistry)
