@@ -435,7 +435,10 @@ void VirtualCard::serve(int socket) {
         }
       } else {
         commands_.push_back(message);
-        if (nextAnswer_) {
+        if (nextAnswer_ && answersToSkip_ > 0) {
+          --answersToSkip_;
+          answer = applet_.process(message);
+        } else if (nextAnswer_) {
           answer = std::move(*nextAnswer_);
           nextAnswer_.reset();
         } else {
@@ -457,9 +460,10 @@ void VirtualCard::clearCommands() {
   commands_.clear();
 }
 
-void VirtualCard::answerNextWith(Bytes raw) {
+void VirtualCard::answerNextWith(Bytes raw, int skip) {
   std::lock_guard lock(mutex_);
   nextAnswer_ = std::move(raw);
+  answersToSkip_ = skip;
 }
 
 void VirtualCard::withApplet(const std::function<void(CardApplet&)>& fn) {

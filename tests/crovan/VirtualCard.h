@@ -101,8 +101,9 @@ class VirtualCard {
   // Every command APDU the card received, in order.
   std::vector<Bytes> commands() const;
   void clearCommands();
-  // The next command is answered with these bytes instead of the card's own answer.
-  void answerNextWith(Bytes raw);
+  // The next command (after `skip` commands answered as usual) is answered with these bytes
+  // instead of the card's own answer.
+  void answerNextWith(Bytes raw, int skip = 0);
   // Runs `fn` on the card between two commands.
   void withApplet(const std::function<void(CardApplet&)>& fn);
 
@@ -114,6 +115,7 @@ class VirtualCard {
   CardApplet applet_;
   std::vector<Bytes> commands_;
   std::optional<Bytes> nextAnswer_;
+  int answersToSkip_ = 0;
   int socket_ = -1;
   std::thread thread_;
 };
