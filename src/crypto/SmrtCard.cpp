@@ -831,6 +831,7 @@ bool TSmartCard::EncodeFile(const std::string& fileName, std::string_view /*key*
 }
 
 bool TSmartCard::DecodeFile(const std::string& fileName, std::string_view key) {
+  if (!lib_) return false;
   AtExit wipe{[&] { macWindow_.Reset(); }};
   return TCryptographerDSTU::DecodeFile(fileName, key);
 }

@@ -464,6 +464,7 @@ TEST_F(SmartCardTest, withoutReadersOrLibraryEverythingFailsQuietly) {
     EXPECT_FALSE(sc.ChangePIN("1234", "5678"));
     EXPECT_EQ(sc.Sign("text", "", ""), "");
     EXPECT_FALSE(sc.EncodeFile("/nonexistent/X.SDPA", "", "SCARD 34"));
+    EXPECT_FALSE(sc.DecodeFile("/nonexistent/X.SDPA", ""));
     EXPECT_EQ(sc.GetLastErrorText(), "");
     EXPECT_EQ(sc.GetLastErrorCode(), 0xFFFFFF);
   };
