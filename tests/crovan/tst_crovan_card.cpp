@@ -119,7 +119,7 @@ class CardTest : public ::testing::Test {
 
 TEST_F(CardTest, listsBothReadersAndConnectsToTheChosenOne) {
   auto& sandbox = PcscSandbox::instance();
-  ASSERT_EQ(ctx->readerCount, 2u);
+  ASSERT_EQ(std::uint32_t(ctx->readerCount), 2u);
   EXPECT_EQ(APIH_GetReaderName(ctx, 0), sandbox.readerName(0));
   EXPECT_EQ(APIH_GetReaderName(ctx, 1), sandbox.readerName(1));
 
@@ -150,9 +150,9 @@ TEST_F(CardTest, listsBothReadersAndConnectsToTheChosenOne) {
   // Listing again replaces whatever table the context held.
   const char one[] = "Some Reader\0";
   APIH_SCardGenerateName(ctx, one, sizeof(one));
-  ASSERT_EQ(ctx->readerCount, 1u);
+  ASSERT_EQ(std::uint32_t(ctx->readerCount), 1u);
   ASSERT_EQ(APIX_GetListDevices(ctx), 1) << error();
-  EXPECT_EQ(ctx->readerCount, 2u);
+  EXPECT_EQ(std::uint32_t(ctx->readerCount), 2u);
   EXPECT_EQ(APIH_GetReaderName(ctx, 1), sandbox.readerName(1));
   ctx->activeReader = 0;
   ASSERT_EQ(APIX_DeviceConnect(ctx), 1) << error();
@@ -176,7 +176,7 @@ TEST_F(CardTest, aConnectedCardIsHeldExclusivelyAndReportsItsState) {
   ASSERT_EQ(API_SCGetReaderState(ctx, &state), 1) << error();
   EXPECT_EQ(std::string(state.name), PcscSandbox::instance().readerName(0));
   EXPECT_EQ(Bytes(state.atr, state.atr + state.atrLength), VirtualCardAtr());
-  EXPECT_EQ(state.protocol, std::uint32_t(SCARD_PROTOCOL_T1));
+  EXPECT_EQ(std::uint32_t(state.protocol), std::uint32_t(SCARD_PROTOCOL_T1));
   EXPECT_NE(state.state & SCARD_PRESENT, 0u);
 
   std::uint32_t event = 0;
