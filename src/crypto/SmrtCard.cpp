@@ -941,7 +941,12 @@ void TSmartCard::WatchTerminated(const std::shared_ptr<TStateThread>& thread) {
   }
   ClearPins();
   if (thread->removed) {
-    pinVerified_ = false;
+    // The card's session went with it: its handle is given back, so that the next card put in
+    // is connected afresh instead of being taken for the one that left.
+    try {
+      Disconnect();
+    } catch (const ESmartCardException&) {
+    }
     if (OnSmartCartEject) OnSmartCartEject(*this);
   }
 }

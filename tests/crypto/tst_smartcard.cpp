@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -496,8 +497,33 @@ TEST_F(SmartCardTest, aCardTakenOutWhileWatchedIsReportedOnceOnTheMainThread) {
   EXPECT_FALSE(sc.IsWatching());
   EXPECT_FALSE(sc.HasRememberedPin());
   EXPECT_FALSE(sc.IsPinVerified());
-  // The card's own error texts stayed those of the main thread's calls.
-  EXPECT_EQ(sc.GetLastErrorCode(), 0);
+  EXPECT_FALSE(sc.IsConnected());
+
+  // Put back, the card logs on afresh.
+  ASSERT_TRUE(first().insert());
+  ASSERT_TRUE(sandbox.waitForCard(0, true));
+  first().clearCommands();
+  ASSERT_TRUE(sc.ConnectAndLogin("1234"));
+  EXPECT_EQ(sentHex().size(), 3u); // SELECT, SELECT, VERIFY: no failed command before them
+  EXPECT_EQ(ejected, 1);
+}
+
+// The watch's poll leaves the main thread's error as it was.
+TEST_F(SmartCardTest, theWatchDoesNotTouchTheMainThreadsError) {
+  TSmartCard sc;
+  sc.WatchStateTimeOut = 1;
+  ASSERT_TRUE(sc.Connect());
+  EXPECT_FALSE(sc.VerifyPIN("9999"));
+  ASSERT_TRUE(sc.VerifyPIN("1234"));
+  std::string key;
+  ASSERT_TRUE(sc.IsWatching());
+  // A refused read: its status word must survive many polls of the watch.
+  first().answerNextWith(crovan::test::FromHex("6A 82"));
+  EXPECT_FALSE(sc.GetPrivateKey(key));
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(sc.GetLastErrorCode(), 0x6A82);
+  }
 }
 
 TEST_F(SmartCardTest, aWatchIsStoppedByDisconnectAndByTheCardsEnd) {
