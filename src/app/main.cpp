@@ -13,6 +13,7 @@
 #include "dmSynonym.h"
 #include "dmUtils.h"
 #include "fMainTavn.h"
+#include "fReaders.h"
 #include "libSplash.h"
 #include "uApplication.h"
 #include "uHelp.h"
@@ -48,6 +49,8 @@ int runWindows(int argc, char** argv) {
   if (!shell::CheckRuntimePackages(true)) return 1;
   QGuiApplication::setApplicationDisplayName(QStringLiteral("АС \"Тарвін\""));
   forms::SetApplicationHelpFile(QStringLiteral("help/index.html"));
+  // The smart card asks for its reader and PIN in the program's dialog.
+  exchange::InstallSmartCardDialogs();
   // A backup or restore of the local server that died is finished or rolled back, and the
   // server started, before anybody logs on.
   const shell::TServerWorkOutcome left = shell::FinishInterruptedServerWork();

@@ -20,6 +20,28 @@ struct SecretBytes {
   std::uint8_t& operator[](std::size_t i) { return bytes[i]; }
 };
 
+// A command that failed on the way because the card was pulled out during it: PC/SC reports a
+// failed transfer, not the removal, when the reader has not noticed yet. The reader's state
+// tells; where it still shows the card, its removal event is waited for (a little longer than
+// the reader's poll), so that the user reads "card removed" and the reader, reset only after
+// that, sees the next card put in. A card still there after the wait had a real transfer fault.
+bool CardWentAway(CrovanContext* ctx, CrovanReaderEntry* entry, LONG rv) {
+  if (rv != SCARD_F_COMM_ERROR && rv != SCARD_E_NOT_TRANSACTED &&
+      rv != SCARD_W_UNRESPONSIVE_CARD && rv != SCARD_E_NO_SMARTCARD) {
+    return false;
+  }
+  SCARD_READERSTATE reader{};
+  reader.szReader = entry->name;
+  reader.dwCurrentState = SCARD_STATE_UNAWARE;
+  const SCARDCONTEXT context = ToContextHandle(ctx->context);
+  if (SCardGetStatusChange(context, 0, &reader, 1) != SCARD_S_SUCCESS) return false;
+  if ((reader.dwEventState & SCARD_STATE_EMPTY) != 0) return true;
+  reader.dwCurrentState = reader.dwEventState & ~SCARD_STATE_CHANGED;
+  constexpr DWORD kRemovalWaitMs = 1500;
+  if (SCardGetStatusChange(context, kRemovalWaitMs, &reader, 1) != SCARD_S_SUCCESS) return false;
+  return (reader.dwEventState & SCARD_STATE_EMPTY) != 0;
+}
+
 // Sends one command to the card of the active reader. `expected` is the count of data bytes
 // the caller takes (null when none); it comes back as the count received, the data being
 // copied to `output`. Succeeds only when the card answers with SW1 = 90h (SW2 is not looked
@@ -39,8 +61,8 @@ bool TransmitApdu(CrovanContext* ctx, const std::uint8_t* command, std::size_t c
   pci.dwProtocol = entry->protocol;
   pci.cbPciLength = sizeof(SCARD_IO_REQUEST);
   DWORD received = DWORD(wanted);
-  const LONG rv = SCardTransmit(ToCardHandle(entry->card), &pci, command, DWORD(commandLength),
-                                nullptr, receive.data.data(), &received);
+  LONG rv = SCardTransmit(ToCardHandle(entry->card), &pci, command, DWORD(commandLength),
+                          nullptr, receive.data.data(), &received);
   receive.length = std::min<std::size_t>(received, receive.data.size());
   struct Wipe {
     ReceiveBuffer& buffer;
@@ -50,6 +72,7 @@ bool TransmitApdu(CrovanContext* ctx, const std::uint8_t* command, std::size_t c
     }
   } wipe{receive};
 
+  if (rv != SCARD_S_SUCCESS && CardWentAway(ctx, entry, rv)) rv = SCARD_W_REMOVED_CARD;
   if (!StoreResult(ctx, rv) || rv != SCARD_S_SUCCESS) return false;
   // An answer without its two status bytes is no answer.
   if (receive.length < 2) return Refuse(ctx, kResultCommError);
@@ -288,11 +311,17 @@ int APIX_GetCardData(CrovanContext* ctx, uint8_t* output) {
   std::lock_guard lock(LibraryLock());
   ClearStatusWord(ctx);
   if (output == nullptr) return Refuse(ctx, kResultInvalidParameter);
+  // Both answers are gathered first: a failure of the second leaves the output as it was,
+  // not with the serial of this card in front of another's text.
+  std::array<std::uint8_t, 8> serialBytes{};
+  std::array<std::uint8_t, 0xFC> textBytes{};
   const std::uint8_t serial[] = {0x80, 0xF6, 0x00, 0x00, 0x08};
-  if (!TransmitForExactly(ctx, serial, sizeof(serial), 8, output)) return 0;
+  if (!TransmitForExactly(ctx, serial, sizeof(serial), 8, serialBytes.data())) return 0;
   const std::uint8_t text[] = {0x80, 0xF6, 0x00, 0x01, 0xFC};
   std::size_t got = 0xFC;
-  if (!TransmitApdu(ctx, text, sizeof(text), &got, output + 11)) return 0;
+  if (!TransmitApdu(ctx, text, sizeof(text), &got, textBytes.data())) return 0;
+  std::memcpy(output, serialBytes.data(), serialBytes.size());
+  std::memcpy(output + 11, textBytes.data(), got);
   output[11 + got] = 0;
   return 1;
 }

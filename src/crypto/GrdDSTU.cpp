@@ -453,12 +453,17 @@ void decodePackage(TCryptographerDSTU& c, PackageVolumes& volumes, std::string_v
                                           std::size_t(std::min<std::uint64_t>(lastSize, head.size())));
   volumes.ReadCipher(last, 0, headBytes);
   const TCryptHeader header = TCryptHeader::FromBytes(headBytes);
-  if (header.magicText() != c.PackageMagic()) damagedHeader("це не пакет, зашифрований програмно");
+  if (header.magicText() != c.PackageMagic()) {
+    damagedHeader(c.PackageMagic() == kMagicSmartCard ? "це не пакет, зашифрований смарт-карткою"
+                                                      : "це не пакет, зашифрований програмно");
+  }
   GostSBoxRows sbox{};
   if (!c.GetSBox(header.version, sbox)) damagedHeader("невідомий варіант шифрування");
   std::string reason;
   const auto layout = HeaderVolumeLayout(header, std::size_t(lastSize), &reason);
   if (!layout) damagedHeader(reason);
+  const std::size_t trailer = c.HeaderVolumeTrailerSize();
+  if (layout->dataLength < trailer) damagedHeader("том заголовка коротший за свій підсумок");
 
   c.CryptHeader = header;
   SessionKey sessionKey{};
@@ -470,14 +475,16 @@ void decodePackage(TCryptographerDSTU& c, PackageVolumes& volumes, std::string_v
   }};
   c.DecryptSessionKey(key, sessionKey);
   c.StartGamma(sessionKey, header.synchro, header.version);
+  // The gamma ran over the header volume's trailer too; the archive has no part of it.
   std::vector<std::uint64_t> plainSize(count), gammaAt(count);
   for (std::size_t i = 0; i < last; ++i) plainSize[i] = volumes.CipherSize(i);
   plainSize[last] = layout->dataLength;
-  std::uint64_t archiveSize = plainSize[last];
+  std::uint64_t gammaSize = plainSize[last];
   for (std::size_t i = last; i-- > 0;) {
-    gammaAt[i] = archiveSize;
-    archiveSize += plainSize[i];
+    gammaAt[i] = gammaSize;
+    gammaSize += plainSize[i];
   }
+  const std::uint64_t archiveSize = gammaSize - trailer;
   ZipStreamCheck check(archiveSize);
   for (std::size_t i = 0; i < count; ++i) {
     const bool isHeader = i == last;
@@ -492,8 +499,12 @@ void decodePackage(TCryptographerDSTU& c, PackageVolumes& volumes, std::string_v
       volumes.ReadCipher(i, offset + done, chunk);
       c.ApplyGamma(chunk);
       if (isHeader) c.TakeHeaderVolumeData(chunk);
-      check.Take(chunk);
-      volumes.WritePlain(i, chunk);
+      const std::uint64_t dataEnd = isHeader ? length - trailer : length;
+      const std::span<std::uint8_t> data =
+          chunk.first(std::size_t(std::min<std::uint64_t>(chunk.size(),
+                                                          dataEnd > done ? dataEnd - done : 0)));
+      check.Take(data);
+      volumes.WritePlain(i, data);
       done += chunk.size();
     }
     if (isHeader && !c.CheckMAC()) throw ESecurityException("Вміст пакету пошкоджено.");

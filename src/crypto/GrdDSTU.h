@@ -56,6 +56,10 @@ class TCryptographerDSTU : public TCryptographer {
   virtual void StartHeaderVolume() {}
   virtual void TakeHeaderVolumeData(std::span<const std::uint8_t> /*plain*/) {}
   virtual bool CheckMAC();
+  // How many bytes at the end of the header volume's plaintext are the trailer (a card's MAC)
+  // rather than package data: on decoding they pass through TakeHeaderVolumeData for CheckMAC
+  // but are neither written nor taken for the archive. None in software packages.
+  virtual std::size_t HeaderVolumeTrailerSize() const { return 0; }
   virtual void CreateCryptHeader(std::string_view versionName, TCryptHeader& header);
   // The table of the version's variant (2 and 3); false and the output untouched for another.
   virtual bool GetSBox(std::uint16_t version, GostSBoxRows& sbox);

@@ -56,16 +56,12 @@ constexpr int kOnesLow = 9726, kOnesHigh = 10274;
 // Poker: X = 0.0032·S - 5000 with S the sum of the squared counts of the 16 half-byte values;
 // 2.16 < X < 46.17, compared exactly as 32·S against ten thousand times the bounds.
 constexpr std::uint64_t kPokerLow = 50021600, kPokerHigh = 50461700;
-// Runs of lengths 1..5 and 6 or more: the count must lie strictly between the two bounds.
+// Runs of lengths 1..5 and 6 or more: the count must lie within the two bounds, both
+// included, as FIPS 140-2 gives them.
 constexpr std::array<std::array<int, 2>, 6> kRunBounds = {
     {{2315, 2685}, {1114, 1386}, {527, 723}, {240, 384}, {103, 209}, {103, 209}}};
 
-bool runsWithin(const std::array<int, 6>& runs) {
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    if (runs[i] <= kRunBounds[i][0] || runs[i] >= kRunBounds[i][1]) return false;
-  }
-  return true;
-}
+bool runsWithin(const std::array<int, 6>& runs) { return FipsRunCountsWithin(runs); }
 
 // --- The pseudo-random generator --------------------------------------------------------------
 
@@ -173,6 +169,13 @@ std::uint8_t RandomBlock(std::array<std::uint8_t, 8>& block) {
   SecureWipe(table);
   SecureWipe(bytes);
   return ok ? crOk : crUnknown;
+}
+
+bool FipsRunCountsWithin(const std::array<int, 6>& runs) {
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i] < kRunBounds[i][0] || runs[i] > kRunBounds[i][1]) return false;
+  }
+  return true;
 }
 
 std::uint8_t TestRandomSample(std::span<const std::uint8_t, kRandomSampleBytes> sample) {

@@ -38,6 +38,9 @@ inline constexpr std::size_t kRandomSampleBytes = 2500; // 20 000 bits
 // of more than 25 equal bits (2 zeros, 3 ones) as soon as it is seen; monobit (1); poker (6);
 // runs of ones (5); runs of zeros (4). crOk when all pass.
 std::uint8_t TestRandomSample(std::span<const std::uint8_t, kRandomSampleBytes> sample);
+// The runs test of a sample: the counts of runs of lengths 1..5 and 6 or more (of ones or of
+// zeros) each within FIPS 140-2's interval, both bounds included.
+bool FipsRunCountsWithin(const std::array<int, 6>& runs);
 // The tests on a fresh sample of the physical source; crUnknown when it gives none.
 std::uint8_t TestPhysicalGenerator();
 

@@ -11,7 +11,11 @@
 #include <random>
 #include <set>
 
+#include "uCryptoResult.h"
+#include "uCryptoSettings.h"
+#include "uDstu4145.h"
 #include "uGost28147.h"
+#include "uGost34311.h"
 #include "uGostParams.h"
 
 namespace tavn::crovan::test {
@@ -68,8 +72,29 @@ CardProfile CardProfile::Standard() {
   CardProfile profile;
   profile.files = {{0x12, Bytes(20)},  {0x13, Bytes(20)},  {0x14, Bytes(24)}, {0x15, Bytes(24)},
                    {0x17, Bytes(150)}, {0x18, Bytes(150)}, {0x1A, Bytes(20)}, {0x1B, Bytes(20)}};
+  // The card's signature key on the program's curve: Q = -(d·P), as the key generation of
+  // src/crypto makes it; the record holds x then y.
+  for (std::size_t i = 1; i + 1 < profile.signatureKey.size(); ++i) {
+    profile.signatureKey[i] = std::uint8_t(0x35 + 7 * i);
+  }
+  const crypto::DstuCurve curve = crypto::ProgramDstuCurve();
+  crypto::DstuPoint dp;
+  crypto::DstuMultiply(curve, profile.signatureKey, curve.p, dp);
+  const crypto::DstuPoint q = crypto::DstuNegate(dp);
   profile.publicKeyRecord = {0x86, 0x30};
-  for (int i = 0; i < 48; ++i) profile.publicKeyRecord.push_back(std::uint8_t(3 * i + 1));
+  profile.publicKeyRecord.insert(profile.publicKeyRecord.end(), q.x.begin(), q.x.end());
+  profile.publicKeyRecord.insert(profile.publicKeyRecord.end(), q.y.begin(), q.y.end());
+  profile.sign = [d = profile.signatureKey, q, curve](const Bytes& hash) {
+    if (hash.size() != 32) return Bytes{};
+    crypto::Bytes48 signature{};
+    std::array<std::uint8_t, 32> h{};
+    std::copy(hash.begin(), hash.end(), h.begin());
+    if (crypto::DstuSign(crypto::kHashGost34311, h, curve, d, q, nullptr, 0, signature) !=
+        crypto::crOk) {
+      return Bytes{};
+    }
+    return Bytes(signature.begin(), signature.end());
+  };
   return profile;
 }
 
@@ -410,7 +435,10 @@ void VirtualCard::serve(int socket) {
         }
       } else {
         commands_.push_back(message);
-        if (nextAnswer_) {
+        if (nextAnswer_ && answersToSkip_ > 0) {
+          --answersToSkip_;
+          answer = applet_.process(message);
+        } else if (nextAnswer_) {
           answer = std::move(*nextAnswer_);
           nextAnswer_.reset();
         } else {
@@ -432,9 +460,10 @@ void VirtualCard::clearCommands() {
   commands_.clear();
 }
 
-void VirtualCard::answerNextWith(Bytes raw) {
+void VirtualCard::answerNextWith(Bytes raw, int skip) {
   std::lock_guard lock(mutex_);
   nextAnswer_ = std::move(raw);
+  answersToSkip_ = skip;
 }
 
 void VirtualCard::withApplet(const std::function<void(CardApplet&)>& fn) {

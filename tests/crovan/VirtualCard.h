@@ -31,12 +31,17 @@ struct CardProfile {
       0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB,
       0xCC, 0xDD, 0xEE, 0xFF, 0x00, 0x0F, 0x1E, 0x2D, 0x3C, 0x4B, 0x5A,
       0x69, 0x78, 0x87, 0x96, 0xA5, 0xB4, 0xC3, 0xD2, 0xE1, 0xF0};
-  // Record 1 of the key record file: tag 86h, length 30h, the 48 bytes of the public key.
+  // The card's DSTU 4145 private key on the program's curve (the card never gives it out; the
+  // tests sign with it in software).
+  std::array<std::uint8_t, 24> signatureKey{};
+  // Record 1 of the key record file: tag 86h, length 30h, the 48 bytes of the public key of
+  // signatureKey (x, then y).
   Bytes publicKeyRecord;
   // Contents of the binary files by short identifier, as stored (scrambled fields scrambled).
   std::map<std::uint8_t, Bytes> files;
   // The card's signature of a 32-byte hash (in the host's byte order), 48 bytes; without one
-  // the card answers 6A81 to the signing command.
+  // the card answers 6A81 to the signing command. The standard card signs with DSTU 4145
+  // under signatureKey.
   std::function<Bytes(const Bytes& hash)> sign;
 
   // A profile with the standard file sizes, empty files and a patterned public key.
@@ -96,8 +101,9 @@ class VirtualCard {
   // Every command APDU the card received, in order.
   std::vector<Bytes> commands() const;
   void clearCommands();
-  // The next command is answered with these bytes instead of the card's own answer.
-  void answerNextWith(Bytes raw);
+  // The next command (after `skip` commands answered as usual) is answered with these bytes
+  // instead of the card's own answer.
+  void answerNextWith(Bytes raw, int skip = 0);
   // Runs `fn` on the card between two commands.
   void withApplet(const std::function<void(CardApplet&)>& fn);
 
@@ -109,6 +115,7 @@ class VirtualCard {
   CardApplet applet_;
   std::vector<Bytes> commands_;
   std::optional<Bytes> nextAnswer_;
+  int answersToSkip_ = 0;
   int socket_ = -1;
   std::thread thread_;
 };

@@ -119,7 +119,7 @@ class CardTest : public ::testing::Test {
 
 TEST_F(CardTest, listsBothReadersAndConnectsToTheChosenOne) {
   auto& sandbox = PcscSandbox::instance();
-  ASSERT_EQ(ctx->readerCount, 2u);
+  ASSERT_EQ(std::uint32_t(ctx->readerCount), 2u);
   EXPECT_EQ(APIH_GetReaderName(ctx, 0), sandbox.readerName(0));
   EXPECT_EQ(APIH_GetReaderName(ctx, 1), sandbox.readerName(1));
 
@@ -150,9 +150,9 @@ TEST_F(CardTest, listsBothReadersAndConnectsToTheChosenOne) {
   // Listing again replaces whatever table the context held.
   const char one[] = "Some Reader\0";
   APIH_SCardGenerateName(ctx, one, sizeof(one));
-  ASSERT_EQ(ctx->readerCount, 1u);
+  ASSERT_EQ(std::uint32_t(ctx->readerCount), 1u);
   ASSERT_EQ(APIX_GetListDevices(ctx), 1) << error();
-  EXPECT_EQ(ctx->readerCount, 2u);
+  EXPECT_EQ(std::uint32_t(ctx->readerCount), 2u);
   EXPECT_EQ(APIH_GetReaderName(ctx, 1), sandbox.readerName(1));
   ctx->activeReader = 0;
   ASSERT_EQ(APIX_DeviceConnect(ctx), 1) << error();
@@ -176,7 +176,7 @@ TEST_F(CardTest, aConnectedCardIsHeldExclusivelyAndReportsItsState) {
   ASSERT_EQ(API_SCGetReaderState(ctx, &state), 1) << error();
   EXPECT_EQ(std::string(state.name), PcscSandbox::instance().readerName(0));
   EXPECT_EQ(Bytes(state.atr, state.atr + state.atrLength), VirtualCardAtr());
-  EXPECT_EQ(state.protocol, std::uint32_t(SCARD_PROTOCOL_T1));
+  EXPECT_EQ(std::uint32_t(state.protocol), std::uint32_t(SCARD_PROTOCOL_T1));
   EXPECT_NE(state.state & SCARD_PRESENT, 0u);
 
   std::uint32_t event = 0;
@@ -434,6 +434,13 @@ TEST_F(CardTest, cardDataAndKeysAreReadAsTheCardHoldsThem) {
   EXPECT_EQ(data[11 + n], 0);
   EXPECT_EQ(sentHex(), (std::vector<std::string>{"80 F6 00 00 08", "80 F6 00 01 FC"}));
 
+  // The text refused after the serial was read: nothing of the output changes.
+  std::uint8_t untouched[264];
+  std::memset(untouched, 0xEE, sizeof(untouched));
+  first().answerNextWith(FromHex("6A 86"), 1);
+  EXPECT_EQ(APIX_GetCardData(ctx, untouched), 0);
+  EXPECT_EQ(std::count(untouched, untouched + 264, 0xEE), 264);
+
   Bytes hard(50);
   first().clearCommands();
   ASSERT_EQ(APIX_GetPublicKeyHard(ctx, hard.data()), 1) << error();
@@ -614,12 +621,20 @@ TEST_F(CardTest, aCardTakenOutWhileConnectedGivesTheRemovalError) {
   EXPECT_EQ(APIX_GetUserLoginOS(ctx, random.data()), 0);
   EXPECT_EQ(error(), "Нет прав доступа");
 
-  // Taken out again in the middle of work, before the reader has looked: still only a failure.
+  // Taken out again in the middle of work, before the reader has looked: the command fails
+  // with the removal, not with a transfer fault, and once the reader is reset the next card
+  // put in is seen and works.
   verifyPin();
   first().remove();
   EXPECT_EQ(APIX_GetRandom(ctx, random.data()), 0);
-  EXPECT_NE(ctx->lastResult, 0);
+  EXPECT_EQ(std::uint32_t(ctx->lastResult), 0x80100069u);
+  EXPECT_EQ(error(), "Смарт-карта була вилучена, тому наступний зв’язок  не можливий");
   ASSERT_TRUE(sandbox.waitForCard(0, false));
+  APIX_DeviceDisconnect(ctx);
+  ASSERT_TRUE(first().insert());
+  ASSERT_TRUE(sandbox.waitForCard(0, true));
+  ASSERT_EQ(APIX_DeviceConnect(ctx), 1) << error();
+  EXPECT_EQ(APIX_GetRandom(ctx, random.data()), 1) << error();
 }
 
 TEST_F(CardTest, aSecondThreadWaitsItsTurnForTheSharedBuffer) {

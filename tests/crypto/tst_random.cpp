@@ -176,6 +176,23 @@ TEST(FipsTests, runCountsOutOfBounds) {
   EXPECT_EQ(int(TestRandomSample(fromRuns(2, 23))), int(crOk)); // no skewed runs
 }
 
+// FIPS 140-2 gives the intervals of the run counts with both bounds included.
+TEST(FipsTests, runCountBoundsAreIncluded) {
+  const std::array<int, 6> typical = {2500, 1250, 625, 312, 156, 156};
+  EXPECT_TRUE(FipsRunCountsWithin(typical));
+  const std::array<std::array<int, 2>, 6> bounds = {
+      {{2315, 2685}, {1114, 1386}, {527, 723}, {240, 384}, {103, 209}, {103, 209}}};
+  for (std::size_t i = 0; i < 6; ++i) {
+    for (int side = 0; side < 2; ++side) {
+      std::array<int, 6> runs = typical;
+      runs[i] = bounds[i][std::size_t(side)];
+      EXPECT_TRUE(FipsRunCountsWithin(runs)) << "length " << i + 1 << " at " << runs[i];
+      runs[i] += side == 0 ? -1 : 1;
+      EXPECT_FALSE(FipsRunCountsWithin(runs)) << "length " << i + 1 << " at " << runs[i];
+    }
+  }
+}
+
 // --- The physical source ----------------------------------------------------------------------
 
 struct SourceGuard {
