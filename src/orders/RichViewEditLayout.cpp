@@ -225,6 +225,7 @@ void TDBRichViewEdit::LoadField() {
   if (fieldReady()) rtf = dataSet_->FieldByName(field_)->AsString();
   if (shown_ && rtf == shownRtf_) return;
   shown_ = true;
+  EnsureStyle();
   shownRtf_ = rtf;
   loading_ = true;
   if (rtf.isEmpty()) {

@@ -30,10 +30,7 @@ class QFontDialog;
 class QTextBlock;
 class QTextCharFormat;
 
-namespace ora {
-class TOracleDataSet;
-class TField;
-} // namespace ora
+#include "OracleDataSet.h"
 
 namespace orders {
 

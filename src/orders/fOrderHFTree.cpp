@@ -13,6 +13,7 @@
 #include "dmMain.h"
 #include "fOrderHFEditor.h"
 #include "isTree.h"
+#include "isTreePipeline.h"
 #include "libDOA.h"
 #include "libDialogs.h"
 #include "uForms.h"
@@ -49,6 +50,8 @@ TfrmOrderHFTree::TfrmOrderHFTree(QWidget* parent) : TfrmOrderParagraphTree(paren
   ftFilterTree()->SetTreeID(1950);
   ftFilterTree()->SQLBaseTableAlias = "hf";
   ftFilterTree()->SetSQL({kTreeSQL});
+  // The level lists every row, also while no row has a value of it yet.
+  ftFilterTree()->SetOptions(ftFilterTree()->Options() | tree::ShowEmptyParents);
 
   ora::TOracleDataSetEx* list = odsList();
   list->SQL = {kListSQL, ":filter_str", ":order_by"};

@@ -283,7 +283,10 @@ void TfrmOrderNumeratorEditor::buildControls() {
   counterRow->addWidget(dbgReservedNum_, 1);
   layout->addWidget(counter, 1);
 
-  // Digits only; Tab and Enter are keys, not typed characters.
+  // The column has no list; digits only (Tab and Enter are keys, not typed characters).
+  dbgReservedNum_->OnCanShowComboBox = [](const QString&, const QVariant&, bool& accept) {
+    accept = false;
+  };
   dbgReservedNum_->OnKeyColumnFilter = [](int, QChar key, bool& accept) {
     accept = key.isDigit() && key.unicode() < 128;
   };

@@ -11,6 +11,7 @@
 #include "dmMain.h"
 #include "fOrderNumeratorEditor.h"
 #include "isTree.h"
+#include "isTreePipeline.h"
 #include "uForms.h"
 #include "uToolbar.h"
 
@@ -40,6 +41,8 @@ TfrmOrderNumeratorTree::TfrmOrderNumeratorTree(QWidget* parent)
   ftFilterTree()->SetTreeID(1960);
   ftFilterTree()->SQLBaseTableAlias = "dn";
   ftFilterTree()->SetSQL({kTreeSQL});
+  // The level lists every row, also while no row has a value of it yet.
+  ftFilterTree()->SetOptions(ftFilterTree()->Options() | tree::ShowEmptyParents);
 
   ora::TOracleDataSetEx* list = odsList();
   list->SQL = {kListSQL, ":filter_str", ":order_by"};

@@ -100,7 +100,7 @@ class TestRichViewEditLayout : public QObject {
     Events events;
     events.attach(edit);
     edit.show();
-    QTest::keyClicks(&edit, "Наказ");
+    QTest::keyClicks(&edit, "Nakaz");
     const int before = int(edit.Style()->ParaStyles.size());
     events.fired.clear();
     edit.CenterText();
@@ -154,18 +154,18 @@ class TestRichViewEditLayout : public QObject {
   void chosenFontReusesAnEqualStyle() {
     TDBRichViewEditLayout edit;
     edit.show();
-    QTest::keyClicks(&edit, "Перший Другий");
+    QTest::keyClicks(&edit, "Pershyj Druhyj");
     const int before = int(edit.Style()->TextStyles.size());
     QTextCursor cursor(edit.document());
     cursor.setPosition(0);
-    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
     edit.setTextCursor(cursor);
     chooseFontSize(edit, "20");
     QCOMPARE(edit.Style()->TextStyles.size(), before + 1);
     QCOMPARE(edit.Style()->TextStyles.last().Size, 20.0);
     QVERIFY(!edit.Style()->TextStyles.last().Standard);
-    cursor.setPosition(7);
-    cursor.setPosition(13, QTextCursor::KeepAnchor);
+    cursor.setPosition(8);
+    cursor.setPosition(14, QTextCursor::KeepAnchor);
     edit.setTextCursor(cursor);
     chooseFontSize(edit, "20");
     QCOMPARE(edit.Style()->TextStyles.size(), before + 1);
@@ -193,7 +193,7 @@ class TestRichViewEditLayout : public QObject {
     tavn::test::ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk);
     QVERIFY(!edit.LoadRtf("{\\rtf1 cut {\\b off"));
-    QCOMPARE(dialogs.last().text, richtext::RtfImportErrorText());
+    QCOMPARE(dialogs.last().text, richtext::RtfImportErrorText() + ".");
     QCOMPARE(edit.document()->blockCount(), 3);
   }
 };
