@@ -336,7 +336,9 @@ void TfrmOrderNumeratorEditor::bindSpin(QSpinBox* spin, const QString& field) {
 
 void TfrmOrderNumeratorEditor::showMask() {
   if (!odsNumerator_->Active() || odsNumerator_->IsEmpty()) return;
-  const QString mask = odsNumerator_->FieldByName("ORDER_NUMERATOR_MASK")->AsString();
+  ora::TField* field = odsNumerator_->FieldByName("ORDER_NUMERATOR_MASK");
+  if (field->Size > 0) edMask_->setMaxLength(field->Size);
+  const QString mask = field->AsString();
   if (edMask_->text() != mask) {
     const QSignalBlocker quiet(edMask_);
     edMask_->setText(mask);
