@@ -4,6 +4,7 @@
 // style sheet works at once with its own.
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -183,6 +184,28 @@ class TestRichViewEditLayout : public QObject {
     });
     edit.ShowFontDialog();
     QCOMPARE(edit.Style()->TextStyles.size(), before + 1);
+  }
+
+  // The demonstration school's header reads as a Ukrainian order's: the school, "НАКАЗ" centred,
+  // the date and number to fill in.
+  void demonstrationHeaderReads() {
+    QFile demo(qEnvironmentVariable("TAVN_SOURCE_DIR") + "/db/demo/810_demo_order_texts.sql");
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    const QString sql = QString::fromUtf8(demo.readAll());
+    const int start = sql.indexOf("'{\\rtf1");
+    QVERIFY(start > 0);
+    const int end = sql.indexOf("}'", start);
+    const QString rtf = sql.mid(start + 1, end - start).replace("''", "'");
+    TDBRichViewEditLayout edit;
+    edit.Loaded();
+    QVERIFY(edit.LoadRtf(rtf.toLatin1()));
+    const QStringList lines = edit.toPlainText().split('\n');
+    QCOMPARE(lines.value(0), QString("Демонстраційна загальноосвітня школа І-ІІІ ступенів № 1"));
+    QVERIFY(lines.contains("НАКАЗ"));
+    QVERIFY(lines.contains("%ДАТА № %НОМЕР"));
+    QCOMPARE(edit.document()->findBlockByNumber(int(lines.indexOf("НАКАЗ"))).blockFormat()
+                 .alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
   }
 
   // A text that is no RTF is refused with "Помилка імпорту" and the text stays as it was.
