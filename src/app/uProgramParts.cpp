@@ -12,6 +12,7 @@
 #include "libReportDOA.h"
 #include "uDictionaryParts.h"
 #include "uOpeners.h"
+#include "uOrderParts.h"
 #include "uPupilParts.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
@@ -36,6 +37,7 @@ void RegisterProgramParts() {
   school::RegisterSchoolParts();
   pupils::RegisterPupilParts();
   staff::RegisterStaffParts();
+  orders::RegisterOrderParts();
   shell::RegisterUserAdminParts();
   shell::RegisterOpener(QStringLiteral("PreferenceTavnExecute"),
                         [](QAction* item) { shell::PreferenceTavnExecute(item); });

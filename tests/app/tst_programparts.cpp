@@ -32,6 +32,9 @@ class TestProgramParts : public QObject {
     QVERIFY(shell::FindConsoleCommand({"tavn", "-backup"}));
     // "Адміністрування доступу": the users' window.
     QVERIFY(shell::OpenerRegistered("UMUserPrivilegesTreeExecute"));
+    // "Заголовок/Підвал наказу" and "Нумератор": the orders' lists.
+    QVERIFY(shell::OpenerRegistered("OrderHeaderFooterTreeExecute"));
+    QVERIFY(shell::OpenerRegistered("OrderNumeratorTreeExecute"));
   }
 
   // The help that goes beside the program: every page the map of windows names is there, the

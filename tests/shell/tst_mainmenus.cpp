@@ -207,9 +207,11 @@ class TestMainMenus : public QObject {
                           "Налаштування [Ctrl+Alt+1]", "Паспорт школи", "-",
                           "Визначення актуальної дати"}));
     // Kept hidden by design, whatever is registered.
-    for (const char* name : {"biOrderNumerator", "biSzItemZnz2", "biNodes", "biRecalcActualDate",
+    for (const char* name : {"biSzItemZnz2", "biNodes", "biRecalcActualDate",
                              "biAdministrationSep4"})
       QVERIFY2(!main->findChild<QAction*>(name)->isVisible(), name);
+    // Shown only once logged on in a school installation.
+    QVERIFY(!main->biOrderNumerator->isVisible());
     // Before the logon nothing of a module can be opened.
     QVERIFY(!main->bsiModule->isEnabled());
   }

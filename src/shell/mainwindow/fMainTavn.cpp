@@ -185,6 +185,7 @@ void TfrmMainTavn::SetConnected(bool connected) {
     rcMain->ApplyRights();
   } else {
     SetModuleItemsDisabled(true);
+    biOrderNumerator->setVisible(false);
     FreeDictionaryModules();
     dateRecalcMode_ = false;
     biRecalcActualDate->setVisible(false);

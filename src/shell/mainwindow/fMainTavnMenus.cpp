@@ -105,7 +105,8 @@ void TfrmMainTavn::buildModuleMenu() {
                                 "TemplParagraphTreeExecute");
   biOrderNumerator = moduleItem("biOrderNumerator", "Нумератор", imgOrders, this,
                                 "OrderNumeratorTreeExecute");
-  keepHidden(biOrderNumerator);
+  // Shown in a school installation once logged on (ApplySchoolOnlyItems).
+  biOrderNumerator->setVisible(false);
   for (QAction* item : {asAction(biOrders), asAction(biHeaderFooter), asAction(biTemplParagraph),
                         asAction(biOrderNumerator)})
     tbsiOrderGroupOperation->Add(item);
@@ -348,7 +349,11 @@ void TfrmMainTavn::BuildSchoolOnlyItems() {
   }
 }
 
-void TfrmMainTavn::ApplySchoolOnlyItems() { schoolOnlyKind_ = OrganizationKind(); }
+void TfrmMainTavn::ApplySchoolOnlyItems() {
+  schoolOnlyKind_ = OrganizationKind();
+  // The numerators are kept only by a school, and nothing else opens their list.
+  biOrderNumerator->setVisible(schoolOnlyKind_ == 2);
+}
 
 bool TfrmMainTavn::SchoolOnlyClickAllowed(QAction* item) {
   if (schoolOnlyKind_ == 2 || !schoolOnlyItems_.contains(item)) return true;

@@ -1,0 +1,113 @@
+-- Writes of the prepared header and footer texts of orders. They are kept only where the
+-- installation serves a school, in that school's name; every routine that writes asks that
+-- first. The orders themselves copy a text when they take it, so deleting one changes no
+-- order.
+create schema if not exists pck_order;
+
+-- One prepared text as the editor sends it: is_insert 1 for a text not yet stored;
+-- row_version the version the editor read (null for a new text).
+create type pck_order.t_header_footer_order as (
+  header_footer_id   varchar(12),
+  header_footer_name varchar(60),
+  header_footer_text text,
+  is_header          integer,
+  header_footer_date timestamp(0),
+  is_insert          integer,
+  row_version        varchar
+);
+
+create or replace function pck_order.check_school()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if pck_setting.get_organization_kind() <> 2 then
+    perform pck_error.raise_application_error(-20800,
+      'Заголовки, підвали та нумератори наказів ведуться лише в установці, що обслуговує школу.');
+  end if;
+end;
+$$;
+
+create or replace function pck_order.check_new_key(i_key varchar)
+returns void
+language plpgsql
+immutable
+as $$
+begin
+  if i_key is null or i_key !~ '^[0-9A-Z]{12}$' then
+    perform pck_error.raise_application_error(-20802,
+      format('Некоректний ключ нового запису: "%s".', left(i_key, 40)));
+  end if;
+end;
+$$;
+
+create or replace procedure pck_order.upsert_header_footer_orders(
+  out o_doa__rowid bigint, i_data pck_order.t_header_footer_order, out o_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_order.check_school();
+  if i_data.is_header is null or i_data.is_header not in (0, 1) then
+    perform pck_error.raise_application_error(-20804,
+      'Тип документу може бути лише заголовок (1) або підвал (0).');
+  end if;
+  if coalesce(i_data.is_insert, 0) = 1 then
+    perform pck_order.check_new_key(i_data.header_footer_id);
+    insert into dict_order_header_footer (header_footer_id, header_footer_name,
+                                          header_footer_date, is_header, header_footer_text,
+                                          school_id)
+    values (i_data.header_footer_id, btrim(i_data.header_footer_name),
+            coalesce(i_data.header_footer_date, localtimestamp(0)), i_data.is_header,
+            i_data.header_footer_text, pck_setting.get_school_id())
+    returning rowid, xmin::text into o_doa__rowid, o_row_version;
+  else
+    perform pck_row_version.lock_row('tavn.dict_order_header_footer', 'header_footer_id',
+                                      i_data.header_footer_id, i_data.row_version,
+      'Заголовок/підвал наказу змінено або видалено іншим користувачем. Оновіть дані.');
+    update dict_order_header_footer
+       set header_footer_name = btrim(i_data.header_footer_name),
+           header_footer_date = coalesce(i_data.header_footer_date, header_footer_date),
+           is_header = i_data.is_header,
+           header_footer_text = i_data.header_footer_text
+     where header_footer_id = i_data.header_footer_id
+    returning rowid, xmin::text into o_doa__rowid, o_row_version;
+  end if;
+end;
+$$;
+
+-- The editor's call: the client passes values only, so the record is made here.
+create or replace procedure pck_order.upsert_header_footer_orders(
+  out o_doa__rowid bigint, i_header_footer_id varchar, i_header_footer_name varchar,
+  i_header_footer_text text, i_is_header integer, i_header_footer_date timestamp,
+  i_is_insert integer, i_row_version varchar, out o_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_data pck_order.t_header_footer_order;
+begin
+  v_data := row(i_header_footer_id, i_header_footer_name, i_header_footer_text, i_is_header,
+                i_header_footer_date, i_is_insert, i_row_version)::pck_order.t_header_footer_order;
+  call pck_order.upsert_header_footer_orders(o_doa__rowid, v_data, o_row_version);
+end;
+$$;
+
+create or replace procedure pck_order.delete_header_footer_orders(i_header_footer_id varchar,
+                                                                  i_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_order.check_school();
+  perform pck_row_version.lock_row('tavn.dict_order_header_footer', 'header_footer_id',
+                                    i_header_footer_id, i_row_version,
+    'Заголовок/підвал наказу змінено або видалено іншим користувачем. Оновіть дані.');
+  delete from dict_order_header_footer where header_footer_id = i_header_footer_id;
+end;
+$$;

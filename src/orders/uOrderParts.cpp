@@ -1,0 +1,18 @@
+#include "uOrderParts.h"
+
+#include <QAction>
+
+#include "fOrderHFTree.h"
+#include "fOrderNumeratorTree.h"
+#include "uOpeners.h"
+
+namespace orders {
+
+void RegisterOrderParts() {
+  shell::RegisterOpener("OrderHeaderFooterTreeExecute",
+                        [](QAction* item) { OrderHeaderFooterTreeExecute(item); });
+  shell::RegisterOpener("OrderNumeratorTreeExecute",
+                        [](QAction* item) { OrderNumeratorTreeExecute(item); });
+}
+
+} // namespace orders

@@ -1,0 +1,225 @@
+// The rich-text editor of the order texts as its windows use it: alignments asked through the
+// four requests reuse the styles they added, a font chosen in the font dialog reuses an equal
+// text style, the caret entering a paragraph tells its alignment, and a control without a
+// style sheet works at once with its own.
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest>
+
+#include "RichViewEditLayout.h"
+#include "ScopedDialogResponder.h"
+#include "TestMain.h"
+#include "uRtfReader.h"
+
+using namespace orders;
+
+namespace {
+
+// Three paragraphs: left, centred, justified.
+const char kThreeParagraphs[] =
+    "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Times New Roman;}}"
+    "\\pard\\ql\\f0\\fs24 \\u1055?\\u1077?\\u1088?\\u1096?\\u1080?\\u1081?\\par"
+    "\\pard\\qc\\f0\\fs24 \\u1053?\\u1040?\\u1050?\\u1040?\\u1047?\\par"
+    "\\pard\\qj\\f0\\fs24 \\u1058?\\u1088?\\u1077?\\u1090?\\u1110?\\u1081?\\par}";
+
+struct Events {
+  QStringList fired;
+  void attach(TDBRichViewEditLayout& edit) {
+    edit.OnLeftText = [this](TDBRichViewEdit*) { fired << "left"; };
+    edit.OnRightText = [this](TDBRichViewEdit*) { fired << "right"; };
+    edit.OnCenterText = [this](TDBRichViewEdit*) { fired << "center"; };
+    edit.OnJustifyText = [this](TDBRichViewEdit*) { fired << "justify"; };
+  }
+};
+
+void placeCaret(TDBRichViewEditLayout& edit, int block, int offset = 1) {
+  QTextCursor cursor(edit.document()->findBlockByNumber(block));
+  cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, offset);
+  edit.setTextCursor(cursor);
+}
+
+// Runs the font dialog as the user does: types the size, then OK.
+void chooseFontSize(TDBRichViewEditLayout& edit, const QString& size) {
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    answered = true;
+    QLineEdit* sizeEdit = nullptr;
+    for (QLineEdit* line : dialog->findChildren<QLineEdit*>())
+      if (line->validator()) sizeEdit = line;  // the size field takes numbers only
+    if (sizeEdit) {
+      sizeEdit->selectAll();
+      QTest::keyClicks(sizeEdit, size);
+      QTest::keyClick(sizeEdit, Qt::Key_Tab);
+    }
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  edit.ShowFontDialog();
+  QVERIFY(answered);
+}
+
+} // namespace
+
+class TestRichViewEditLayout : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // A control loaded without a style sheet has its own at once, with one normal text style
+  // and one left paragraph style; the text read takes its styles into it.
+  void ownStyleSheetWhenNoneAssigned() {
+    TDBRichViewEditLayout edit;
+    QVERIFY(!edit.Style());
+    edit.Loaded();
+    QVERIFY(edit.Style());
+    QCOMPARE(edit.Style()->TextStyles.size(), 1);
+    QCOMPARE(edit.Style()->ParaStyles.size(), 1);
+    QVERIFY(edit.LoadRtf(kThreeParagraphs));
+    // Left is the standard style; centred and justified were added when read.
+    QCOMPARE(edit.Style()->ParaStyles.size(), 3);
+    QCOMPARE(edit.ParaStyleOf(edit.document()->findBlockByNumber(0)), 0);
+    // A sheet assigned beforehand stays the control's.
+    TRVStyle shared;
+    TDBRichViewEditLayout other;
+    other.SetStyle(&shared);
+    other.Loaded();
+    QCOMPARE(other.Style(), &shared);
+  }
+
+  // Centring twice adds one paragraph style; the second request finds the first's; every
+  // request fires its own event and gives the paragraph its alignment.
+  void alignmentRequestsReuseTheirStyle() {
+    TDBRichViewEditLayout edit;
+    Events events;
+    events.attach(edit);
+    edit.show();
+    QTest::keyClicks(&edit, "Nakaz");
+    const int before = int(edit.Style()->ParaStyles.size());
+    events.fired.clear();
+    edit.CenterText();
+    QCOMPARE(edit.Style()->ParaStyles.size(), before + 1);
+    QCOMPARE(edit.textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+    edit.LeftText();
+    QCOMPARE(edit.Style()->ParaStyles.size(), before + 1);
+    edit.CenterText();
+    QCOMPARE(edit.Style()->ParaStyles.size(), before + 1);
+    QCOMPARE(edit.CurParaStyleNo(), before);
+    edit.RightText();
+    edit.JustifyText();
+    QCOMPARE(edit.Style()->ParaStyles.size(), before + 3);
+    QCOMPARE(edit.textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignJustify);
+    // Each request's own event comes last (the caret's paragraph changed style before it).
+    QCOMPARE(events.fired.last(), QString("justify"));
+    QVERIFY(events.fired.contains("center") && events.fired.contains("right") &&
+            events.fired.contains("left"));
+    // Written and read again, the alignment stays.
+    const QByteArray rtf = edit.GetRtf();
+    QVERIFY(rtf.contains("\\qj"));
+  }
+
+  // The caret entering a paragraph of another alignment tells which: the justified one fires
+  // OnJustifyText, not OnCenterText; moving within a paragraph fires nothing.
+  void caretEnteringAParagraphTellsItsAlignment() {
+    TDBRichViewEditLayout edit;
+    edit.Loaded();
+    Events events;
+    events.attach(edit);
+    QVERIFY(edit.LoadRtf(kThreeParagraphs));
+    edit.show();
+    placeCaret(edit, 0);
+    events.fired.clear();
+    placeCaret(edit, 2);
+    QCOMPARE(events.fired, QStringList{"justify"});
+    placeCaret(edit, 2, 3);
+    QCOMPARE(events.fired, QStringList{"justify"});
+    placeCaret(edit, 1);
+    QCOMPARE(events.fired, (QStringList{"justify", "center"}));
+    // With the keyboard, as the user moves.
+    edit.setFocus();
+    QTest::keyClick(&edit, Qt::Key_Up);
+    QCOMPARE(events.fired.last(), QString("left"));
+  }
+
+  // A font chosen in the dialog goes to the selection; choosing the same font again elsewhere
+  // reuses the style the first choice added instead of adding an equal one.
+  void chosenFontReusesAnEqualStyle() {
+    TDBRichViewEditLayout edit;
+    edit.show();
+    QTest::keyClicks(&edit, "Pershyj Druhyj");
+    const int before = int(edit.Style()->TextStyles.size());
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(0);
+    cursor.setPosition(7, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    chooseFontSize(edit, "20");
+    QCOMPARE(edit.Style()->TextStyles.size(), before + 1);
+    QCOMPARE(edit.Style()->TextStyles.last().Size, 20.0);
+    QVERIFY(!edit.Style()->TextStyles.last().Standard);
+    cursor.setPosition(8);
+    cursor.setPosition(14, QTextCursor::KeepAnchor);
+    edit.setTextCursor(cursor);
+    chooseFontSize(edit, "20");
+    QCOMPARE(edit.Style()->TextStyles.size(), before + 1);
+    // Both words now have the size, and the same style.
+    QTextCursor first(edit.document());
+    first.setPosition(3);
+    QTextCursor second(edit.document());
+    second.setPosition(10);
+    QCOMPARE(first.charFormat().fontPointSize(), 20.0);
+    QCOMPARE(second.charFormat().fontPointSize(), 20.0);
+    // A cancelled dialog changes nothing.
+    QTimer::singleShot(0, [] {
+      if (auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget()))
+        dialog->reject();
+    });
+    edit.ShowFontDialog();
+    QCOMPARE(edit.Style()->TextStyles.size(), before + 1);
+  }
+
+  // The demonstration school's header reads as a Ukrainian order's: the school, "НАКАЗ" centred,
+  // the date and number to fill in.
+  void demonstrationHeaderReads() {
+    QFile demo(qEnvironmentVariable("TAVN_SOURCE_DIR") + "/db/demo/810_demo_order_texts.sql");
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    const QString sql = QString::fromUtf8(demo.readAll());
+    const int start = sql.indexOf("'{\\rtf1");
+    QVERIFY(start > 0);
+    const int end = sql.indexOf("}'", start);
+    const QString rtf = sql.mid(start + 1, end - start).replace("''", "'");
+    TDBRichViewEditLayout edit;
+    edit.Loaded();
+    QVERIFY(edit.LoadRtf(rtf.toLatin1()));
+    const QStringList lines = edit.toPlainText().split('\n');
+    QCOMPARE(lines.value(0), QString("Демонстраційна загальноосвітня школа І-ІІІ ступенів № 1"));
+    QVERIFY(lines.contains("НАКАЗ"));
+    QVERIFY(lines.contains("%ДАТА № %НОМЕР"));
+    QCOMPARE(edit.document()->findBlockByNumber(int(lines.indexOf("НАКАЗ"))).blockFormat()
+                 .alignment() & Qt::AlignHorizontal_Mask,
+             Qt::AlignHCenter);
+  }
+
+  // A text that is no RTF is refused with "Помилка імпорту" and the text stays as it was.
+  void unreadableTextIsRefused() {
+    TDBRichViewEditLayout edit;
+    edit.Loaded();
+    QVERIFY(edit.LoadRtf(kThreeParagraphs));
+    tavn::test::ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QVERIFY(!edit.LoadRtf("{\\rtf1 cut {\\b off"));
+    QCOMPARE(dialogs.last().text, richtext::RtfImportErrorText() + ".");
+    QCOMPARE(edit.document()->blockCount(), 3);
+  }
+};
+
+TAVN_TEST_MAIN(TestRichViewEditLayout)
+#include "tst_richvieweditlayout.moc"
