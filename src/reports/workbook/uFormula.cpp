@@ -448,8 +448,8 @@ void RecalculateBook(Workbook& book) {
   }
 }
 
-QString ShiftFormulaRows(const QString& formula, bool onSheet, const QString& sheetName,
-                         int before, int count) {
+QString RewriteRows(const QString& formula, bool onSheet, const QString& sheetName,
+                    const RowRewrite& rewrite) {
   static const QRegularExpression ref(
       QStringLiteral("((?:'[^']+'|[\\p{L}_][\\p{L}\\p{N}_.]*)!)?(\\$?)([A-Za-z]{1,3})(\\$?)(\\d+)"
                      "(?::(\\$?)([A-Za-z]{1,3})(\\$?)(\\d+))?"));
@@ -481,10 +481,7 @@ QString ShiftFormulaRows(const QString& formula, bool onSheet, const QString& sh
     int row1 = m.captured(5).toInt();
     const bool isRange = !m.captured(9).isEmpty();
     int row2 = isRange ? m.captured(9).toInt() : row1;
-    if (here) {
-      if (row1 >= before) row1 += count;
-      if (isRange ? row2 >= before - 1 : row2 >= before) row2 += count;
-    }
+    if (here) rewrite(isRange, row1, !m.captured(4).isEmpty(), row2, !m.captured(8).isEmpty());
     out += formula.mid(last, m.capturedStart() - last);
     out += sheet + m.captured(2) + m.captured(3) + m.captured(4) + QString::number(row1);
     if (isRange) out += u':' + m.captured(6) + m.captured(7) + m.captured(8) + QString::number(row2);
@@ -493,6 +490,14 @@ QString ShiftFormulaRows(const QString& formula, bool onSheet, const QString& sh
   }
   out += formula.mid(last);
   return out;
+}
+
+QString ShiftFormulaRows(const QString& formula, bool onSheet, const QString& sheetName,
+                         int before, int count) {
+  return RewriteRows(formula, onSheet, sheetName, [&](bool isRange, int& row1, bool, int& row2, bool) {
+    if (row1 >= before) row1 += count;
+    if (isRange ? row2 >= before - 1 : row2 >= before) row2 += count;
+  });
 }
 
 } // namespace reports

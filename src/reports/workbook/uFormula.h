@@ -4,6 +4,8 @@
 // "#REF!", and "#CIRC!" for a formula that depends on itself.
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "cWorkbook.h"
@@ -24,5 +26,11 @@ void RecalculateBook(Workbook& book);
 // formula lives on the sheet `sheetName` (so that its references without a sheet are there).
 QString ShiftFormulaRows(const QString& formula, bool onSheet, const QString& sheetName,
                          int before, int count);
+
+// Rewrites the row numbers of a formula's references to the sheet `sheetName` (or without a
+// sheet, when `onSheet`): rewrite gets each reference (a range's two rows, or one row twice)
+// with whether each row is written absolute ("$").
+using RowRewrite = std::function<void(bool isRange, int& row1, bool absolute1, int& row2, bool absolute2)>;
+QString RewriteRows(const QString& formula, bool onSheet, const QString& sheetName, const RowRewrite& rewrite);
 
 } // namespace reports
