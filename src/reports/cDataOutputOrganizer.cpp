@@ -75,8 +75,8 @@ TF1Book* TcDataPrinter::bookOf(const QString& name, const CellRef& cell) const {
 }
 
 void TcDataPrinter::WriteCell(const QString& bookName, const CellRef& cell, int kind, const QString& value) {
+  // The user's selection stays where it is: the cell is written in place.
   TF1Book* book = bookOf(bookName, cell);
-  book->SetSelection(cell.row, cell.col);
   if (kind != kCellPlain) book->SetCellFill(cell.row, cell.col, CellKindColor(kind));
   if (kind == kCellNoSql || kind == kCellDifference) return;
   double n = 0;
@@ -87,7 +87,6 @@ void TcDataPrinter::WriteCell(const QString& bookName, const CellRef& cell, int 
 
 void TcDataPrinter::LockCell(const QString& bookName, const CellRef& cell) {
   TF1Book* book = bookOf(bookName, cell);
-  book->SetSelection(cell.row, cell.col);
   book->SetCellLocked(cell.row, cell.col, true);
   // A lock holds only on a protected sheet.
   book->SetProtected(true);
@@ -95,7 +94,6 @@ void TcDataPrinter::LockCell(const QString& bookName, const CellRef& cell) {
 
 void TcDataPrinter::UnlockCell(const QString& bookName, const CellRef& cell) {
   TF1Book* book = bookOf(bookName, cell);
-  book->SetSelection(cell.row, cell.col);
   book->SetCellLocked(cell.row, cell.col, false);
 }
 
@@ -227,8 +225,8 @@ void TcDataOutputOrganizer::prepare() {
   }
   parameterReader_->Close();
   ora::TOracleDataSet* stored = dataSet(kStoredValuesDataSet.mid(1), device_->GetValuesSQL().split(kCrLf));
-  if (stored->VariableIndex("param_name") < 0) stored->DeclareVariable("param_name", ora::VarType::String);
   if (stored->VariableIndex("item_id") < 0) stored->DeclareVariable("item_id", ora::VarType::String);
+  if (stored->VariableIndex("param_name") < 0) stored->DeclareVariable("param_name", ora::VarType::String);
   stored->SetVariable("item_id", itemId_);
 }
 

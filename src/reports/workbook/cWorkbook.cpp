@@ -37,6 +37,13 @@ QList<CellRef> Worksheet::usedCells() const {
   return out;
 }
 
+QList<CellRef> Worksheet::formulaCells() const {
+  QList<CellRef> out;
+  for (auto it = cells_.cbegin(); it != cells_.cend(); ++it)
+    if (!it.value().formula.isEmpty()) out.append({int(it.key() >> 32), int(it.key() & 0xffffffffu)});
+  return out;
+}
+
 void Worksheet::extendTo(int row, int col) {
   rows_ = std::max(rows_, row);
   cols_ = std::max(cols_, col);

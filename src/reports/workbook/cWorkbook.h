@@ -89,6 +89,14 @@ class Worksheet {
   void removeCell(int row, int col) { cells_.remove(key(row, col)); }
   QList<CellRef> usedCells() const;
   qsizetype cellCount() const { return cells_.size(); }
+  // Calls f(row, col, cell) for every cell, in no particular order.
+  template <typename F>
+  void forEachCell(F f) const {
+    for (auto it = cells_.cbegin(); it != cells_.cend(); ++it)
+      f(int(it.key() >> 32), int(it.key() & 0xffffffffu), it.value());
+  }
+  // The cells that hold a formula, in no particular order.
+  QList<CellRef> formulaCells() const;
 
   // The extent of the sheet: the last row and column that hold a cell, a width or a height.
   int rowCount() const { return rows_; }

@@ -436,14 +436,14 @@ bool IsValidFormula(const QString& formula) {
 }
 
 void RecalculateBook(Workbook& book) {
+  // The formula cells, in any order: evaluation follows the references itself.
+  QList<QPair<int, CellRef>> formulas;
+  for (int s = 0; s < book.sheetCount(); ++s)
+    for (const CellRef& ref : book.sheet(s).formulaCells()) formulas.append({s, ref});
+  if (formulas.isEmpty()) return;
   for (int pass = 0; pass < kMaxPasses; ++pass) {
     Evaluator e(book, true);
-    for (int s = 0; s < book.sheetCount(); ++s) {
-      for (const CellRef& ref : book.sheet(s).usedCells()) {
-        const Cell* c = book.sheet(s).cell(ref.row, ref.col);
-        if (c && !c->formula.isEmpty()) e.cellValue(s, ref.row, ref.col, 0);
-      }
-    }
+    for (const auto& [s, ref] : std::as_const(formulas)) e.cellValue(s, ref.row, ref.col, 0);
     if (!e.unfinished) return;
   }
 }

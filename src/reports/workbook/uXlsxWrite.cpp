@@ -2,6 +2,9 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +35,18 @@ class Formats {
   explicit Formats(lxw_workbook* wb) : wb_(wb) {}
 
   lxw_format* get(const CellStyle& s) {
-    if (s == CellStyle{}) return nullptr;
+    if (s == plain_) return nullptr;
+    // Neighbouring cells mostly share a few formats: those are found without hashing.
+    for (const auto& [style, format] : recent_)
+      if (format && style == s) return format;
+    lxw_format* found = find(s);
+    recent_[next_] = {s, found};
+    next_ = (next_ + 1) % std::size(recent_);
+    return found;
+  }
+
+ private:
+  lxw_format* find(const CellStyle& s) {
     auto it = formats_.constFind(s);
     if (it != formats_.cend()) return it.value();
     lxw_format* f = workbook_add_format(wb_);
@@ -63,9 +77,11 @@ class Formats {
     return f;
   }
 
- private:
   lxw_workbook* wb_;
   QHash<CellStyle, lxw_format*> formats_;
+  const CellStyle plain_{};
+  std::pair<CellStyle, lxw_format*> recent_[4]{};
+  std::size_t next_ = 0;
 };
 
 QByteArray cellText(const QString& text) { return text.left(kMaxCellText).toUtf8(); }
@@ -150,11 +166,21 @@ bool WriteXlsxFile(const Workbook& book, const QString& fileName, QString* error
       check(worksheet_merge_range(out, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
                                   lxw_col_t(m.col2 - 1), "", first ? formats.get(first->style) : nullptr));
     }
-    for (const CellRef& ref : ws.usedCells()) {
-      if (ref.row > LXW_ROW_MAX || ref.col > LXW_COL_MAX) continue;
-      const Cell& c = *ws.cell(ref.row, ref.col);
-      const lxw_row_t r = lxw_row_t(ref.row - 1);
-      const lxw_col_t col = lxw_col_t(ref.col - 1);
+    // Handed over row by row, left to right: libxlsxwriter finds its place for the next cell
+    // at once then, instead of searching its trees.
+    std::vector<std::pair<quint64, const Cell*>> ordered;
+    ordered.reserve(std::size_t(ws.cellCount()));
+    ws.forEachCell([&](int row, int column, const Cell& c) {
+      ordered.emplace_back((quint64(quint32(row)) << 32) | quint32(column), &c);
+    });
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, cell] : ordered) {
+      const int row = int(key >> 32), column = int(key & 0xffffffffu);
+      const Cell& c = *cell;
+      if (row > LXW_ROW_MAX || column > LXW_COL_MAX) continue;
+      const lxw_row_t r = lxw_row_t(row - 1);
+      const lxw_col_t col = lxw_col_t(column - 1);
       lxw_format* f = formats.get(c.style);
       if (!c.formula.isEmpty()) {
         const QByteArray formula = c.formula.toUtf8();
