@@ -99,7 +99,10 @@ void TcDataPrinter::UnlockCell(const QString& bookName, const CellRef& cell) {
 
 QString TcDataPrinter::ReadCell(const QString& bookName, const CellRef& cell) {
   TF1Book* book = bookOf(bookName, cell);
-  QString text = book->CellText(cell.row, cell.col);
+  const CellValue value = book->CellValueAt(cell.row, cell.col);
+  // A number is stored as written with a full stop, whatever the user's decimal separator.
+  QString text = value.kind == CellValue::Number ? QString::number(value.number, 'g', 15)
+                                                 : book->CellText(cell.row, cell.col);
   if (text.isEmpty() || book->NumberFormat(cell.row, cell.col) != u"0") return text;
   bool whole = false;
   const qlonglong n = text.toLongLong(&whole);

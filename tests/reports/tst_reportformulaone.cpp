@@ -314,6 +314,12 @@ class TestReportFormulaOne : public QObject {
     QVERIFY(errorOf([&] { parser.SetLineKeys("Names", "Place"); }).startsWith("Assertion failure"));
     QVERIFY(errorOf([&] { parser.ParseContainer(bad, 3); }).startsWith("Assertion failure"));
     QVERIFY(errorOf([&] { parser.AddReceiver(nullptr); }).startsWith("Assertion failure"));
+    // Kind 0 splits an item's text at ";": an empty piece, and a tag without a cell.
+    auto* split = container(&form, "slcSplit", {{"F1Main_s", {"{#F1Main_s.a#point#Pos=E6#h=};;x"}}});
+    QVERIFY(errorOf([&] { parser.ParseContainer(split, 0); }).startsWith("Имя контейнера: F1Main_s\r\n"));
+    auto* noCell = container(&form, "slcNoCell", {{"F1Main_n", {"{#F1Main_n.a#point#Pos=#h=}"}}});
+    QVERIFY(errorOf([&] { parser.ParseContainer(noCell, 0); })
+                .startsWith("Входящая строка '{#F1Main_n.a#point#Pos=#h=}' ("));
     // With the field key "Fields" the parameter item has no field line.
     QCOMPARE(errorOf([&] { parser.ParseContainer(bad, 2); }).left(18), QString("Pipeline F1Main_p\r"));
   }
