@@ -53,3 +53,144 @@ begin
    where l.defect_id = i_defect_id and l.school_id = i_school_id;
 end;
 $$;
+
+-- ---- Report items and their cells ----
+-- The current report item of the session: set by set_item, read by the getters (and through
+-- them by the parameters' SQL, which count for the item's school and study year). Kept in
+-- settings of the session, so every connection has its own.
+
+-- Whether the caller may work with the returns of a school: a school's installation with its
+-- own school only, a district department with the schools of its district, a city or region
+-- department with every school.
+create or replace function pck_znz.has_school_right(i_school_id integer)
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select case (select s.setting_value from setting s where s.setting_id = 'ORGANIZATION_KIND')
+           when '2' then exists (select from setting s
+                                  where s.setting_id = 'SCHOOL_ID'
+                                    and s.setting_value = i_school_id::text)
+           when '1' then exists (select from dict_school ds, setting s
+                                  where ds.school_id = i_school_id
+                                    and s.setting_id = 'DISTRICT_ID'
+                                    and ds.district_id::text = s.setting_value)
+           when '0' then true
+           else false
+         end
+$$;
+
+create or replace procedure pck_znz.set_item(i_item_id varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_item znz_item%rowtype;
+begin
+  select * into v_item from znz_item zi where zi.item_id = i_item_id;
+  if not found then
+    perform pck_error.raise_application_error(-20924, 'Звіту з таким ідентифікатором немає.');
+  end if;
+  if not pck_znz.has_school_right(v_item.school_id) then
+    perform pck_error.raise_application_error(-20922,
+      'Ви не маєте права працювати зі звітами цієї школи.');
+  end if;
+  perform set_config('tavn_znz.item_id', v_item.item_id, false);
+  perform set_config('tavn_znz.report_id', v_item.report_id::text, false);
+  perform set_config('tavn_znz.study_year_id', v_item.study_year_id::text, false);
+  perform set_config('tavn_znz.school_id', v_item.school_id::text, false);
+end;
+$$;
+
+create or replace function pck_znz.znz_item_id()
+returns varchar
+language sql
+stable
+as $$ select nullif(current_setting('tavn_znz.item_id', true), '') $$;
+
+create or replace function pck_znz.znz_report_id()
+returns integer
+language sql
+stable
+as $$ select nullif(current_setting('tavn_znz.report_id', true), '')::integer $$;
+
+create or replace function pck_znz.znz_study_year_id()
+returns integer
+language sql
+stable
+as $$ select nullif(current_setting('tavn_znz.study_year_id', true), '')::integer $$;
+
+create or replace function pck_znz.znz_school_id()
+returns integer
+language sql
+stable
+as $$ select nullif(current_setting('tavn_znz.school_id', true), '')::integer $$;
+
+-- 1 when the parameter's SQL takes its index list as a bound text. The program binds it so in
+-- every case; the flag stays for what reads it.
+create or replace function pck_znz.is_param_string_not_subst(i_parameter_id varchar)
+returns integer
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select coalesce((select zp.is_string_not_subst::integer
+                     from znz_parameter zp where zp.parameter_id = i_parameter_id), 1)
+$$;
+
+-- Stores one cell of a report item by the names of its parameter and index, replacing what
+-- the cell held. Only an item in state 0 ("Неопрацьовано") of a school the caller may work
+-- with takes values.
+create or replace procedure pck_znz.znz_report_value_insert_by_nm(out o_doa__rowid bigint,
+                                                                  i_report_value_id varchar,
+                                                                  i_parameter_nm varchar,
+                                                                  i_index_name varchar,
+                                                                  i_value varchar,
+                                                                  i_item_id varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_item znz_item%rowtype;
+  v_parameter znz_parameter%rowtype;
+  v_index_id integer;
+begin
+  select * into v_item from znz_item zi where zi.item_id = i_item_id for update;
+  if not found then
+    perform pck_error.raise_application_error(-20924, 'Звіту з таким ідентифікатором немає.');
+  end if;
+  if not pck_znz.has_school_right(v_item.school_id) then
+    perform pck_error.raise_application_error(-20922,
+      'Ви не маєте права змінювати звіти цієї школи.');
+  end if;
+  if v_item.item_state_id <> 0 then
+    perform pck_error.raise_application_error(-20921,
+      'Звіт уже опрацьовано (прийнято або відхилено): змінювати його значення не можна.');
+  end if;
+  select * into v_parameter from znz_parameter zp where zp.parameter_name = lower(i_parameter_nm);
+  if not found then
+    perform pck_error.raise_application_error(-20923,
+      format('Параметра «%s» у звітах немає.', i_parameter_nm));
+  end if;
+  select zi.index_id into v_index_id
+    from znz_index zi
+   where upper(zi.index_name) = upper(i_index_name)
+     and (upper(i_index_name) = 'NOINDEX'
+          or zi.index_group_id is not distinct from v_parameter.index_group_id)
+   order by zi.index_id
+   limit 1;
+  if v_index_id is null then
+    perform pck_error.raise_application_error(-20923,
+      format('Показника «%s» у параметра «%s» немає.', i_index_name, i_parameter_nm));
+  end if;
+  insert into znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
+  values (i_report_value_id, i_item_id, v_parameter.parameter_id, v_index_id, nullif(i_value, ''))
+  on conflict on constraint ak_znz_report_value_cell
+  do update set value = excluded.value
+  returning rowid into o_doa__rowid;
+  update znz_item set date_modified = localtimestamp(0) where item_id = i_item_id;
+end;
+$$;

@@ -1,0 +1,36 @@
+// Formulas of the workbook: references (A1, $A$1, Sheet!A1, ranges A1:B5), numbers, texts in
+// double quotes, + - * /, comparisons (= <> < > <= >=), parentheses, and the functions SUM, IF
+// and ROUND. Errors are values, as a spreadsheet shows them: "#DIV/0!", "#VALUE!", "#NAME?",
+// "#REF!", and "#CIRC!" for a formula that depends on itself.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+#include "cWorkbook.h"
+
+namespace reports {
+
+// The value of a formula (without "=") placed on a sheet of the book.
+CellValue EvaluateFormula(const Workbook& book, int sheet, const QString& formula);
+
+// Whether the text parses as a formula of the language above.
+bool IsValidFormula(const QString& formula);
+
+// Computes every formula cell of the book and stores its value in the cell.
+void RecalculateBook(Workbook& book);
+
+// A formula after rows were inserted: references at or below `before` move down by count, and
+// a range that ends on the row above `before` grows by count. `onSheet` says whether the
+// formula lives on the sheet `sheetName` (so that its references without a sheet are there).
+QString ShiftFormulaRows(const QString& formula, bool onSheet, const QString& sheetName,
+                         int before, int count);
+
+// Rewrites the row numbers of a formula's references to the sheet `sheetName` (or without a
+// sheet, when `onSheet`): rewrite gets each reference (a range's two rows, or one row twice)
+// with whether each row is written absolute ("$").
+using RowRewrite = std::function<void(bool isRange, int& row1, bool absolute1, int& row2, bool absolute2)>;
+QString RewriteRows(const QString& formula, bool onSheet, const QString& sheetName, const RowRewrite& rewrite);
+
+} // namespace reports
