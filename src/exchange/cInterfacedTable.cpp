@@ -7,6 +7,7 @@
 
 #include "OracleQuery.h"
 #include "OracleSession.h"
+#include "cOraLoaderDataSet.h"
 #include "cPackParamsStorage.h"
 #include "cStructureDoc.h"
 #include "dmMain.h"

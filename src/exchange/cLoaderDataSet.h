@@ -1,6 +1,6 @@
 // The loader's datasets: the rows of one table or select on either side, read forward and
-// appended to. The base side is a dataset of the data-access layer on the main session; the
-// temporary side is one SQLite file per table.
+// appended to. The temporary side is one SQLite file per table (here); the base side is a
+// dataset of the data-access layer on the main session (cOraLoaderDataSet.h).
 #pragma once
 
 #include <memory>
@@ -14,11 +14,6 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-
-namespace ora {
-class TOracleDataSet;
-class TOracleSession;
-}
 
 namespace tavn::exchange {
 
@@ -46,29 +41,6 @@ class TLoaderDataSet {
   virtual void Post() = 0;
   // The value's text form (LoaderValueText) by the field's type.
   QString ValueText(int field) const;
-};
-
-// A dataset of the data-access layer on a session of the program.
-class TOraLoaderDataSet : public TLoaderDataSet {
- public:
-  TOraLoaderDataSet(ora::TOracleSession* session, const QString& select);
-  ~TOraLoaderDataSet() override;
-  void Open() override;
-  void Close() override;
-  bool Active() const override;
-  const std::vector<TLoaderField>& Fields() const override { return fields_; }
-  bool Eof() const override;
-  void Next() override;
-  void First() override;
-  QVariant Value(int field) const override;
-  void Append() override;
-  void SetValue(int field, const QVariant& value) override;
-  void Post() override;
-  ora::TOracleDataSet& DataSet() const { return *ds_; }
-
- private:
-  std::unique_ptr<ora::TOracleDataSet> ds_;
-  std::vector<TLoaderField> fields_;
 };
 
 // An open SQLite file of one temporary table.

@@ -7,10 +7,25 @@
 #include <QFileInfo>
 
 #include "cLoaderDataSet.h"
-#include "uFileUtils.h"
+#include <QRegularExpression>
 #include "uLoaderTypes.h"
 
 namespace tavn::exchange {
+
+namespace {
+
+// A file mask as the old file dialogs knew it: "*.*" every file, "*." names without an
+// extension, otherwise "*" and "?" as wildcards; letter case ignored.
+bool matchesMask(const QString& name, const QString& mask) {
+  if (mask == QLatin1String("*.*") || mask == QLatin1String("*")) return true;
+  if (mask == QLatin1String("*.")) return !name.contains('.');
+  const QRegularExpression expression(
+      QRegularExpression::wildcardToRegularExpression(mask),
+      QRegularExpression::CaseInsensitiveOption);
+  return expression.match(name).hasMatch();
+}
+
+} // namespace
 
 void GetFileList(const QString& mask, QStringList& list) {
   list.clear();
@@ -21,7 +36,7 @@ void GetFileList(const QString& mask, QStringList& list) {
   const QFileInfoList entries =
       QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QFileInfo& e : entries)
-    if (!e.isSymLink() && e.size() > 0 && util::MatchesFileMask(e.fileName(), fileMask))
+    if (!e.isSymLink() && e.size() > 0 && matchesMask(e.fileName(), fileMask))
       list << e.fileName();
 }
 
