@@ -3,6 +3,7 @@
 // temporary table's date-time text), so that rows signed on one side check on the other.
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
