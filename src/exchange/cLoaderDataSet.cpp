@@ -70,9 +70,9 @@ QString sqliteError(sqlite3* db) {
                          .arg(table, path, why));
 }
 
-// Runs a statement whose rows are single texts; answers them.
-QStringList textRows(sqlite3* db, const char* sql, QString* error) {
-  QStringList rows;
+// Runs a statement and answers its rows as texts (a null as "<null>").
+QList<QStringList> textRows(sqlite3* db, const char* sql, QString* error) {
+  QList<QStringList> rows;
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
     *error = sqliteError(db);
@@ -85,7 +85,7 @@ QStringList textRows(sqlite3* db, const char* sql, QString* error) {
       const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
       cells << (t ? QString::fromUtf8(t) : QStringLiteral("<null>"));
     }
-    rows << cells.join('|');
+    rows << cells;
   }
   if (rc != SQLITE_DONE) *error = sqliteError(db);
   sqlite3_finalize(stmt);
@@ -124,17 +124,16 @@ std::shared_ptr<TSqliteTableFile> TSqliteTableFile::OpenChecked(const QString& p
   file->open(false);
   sqlite3* db = file->db_;
   QString error;
-  const QStringList check = textRows(db, "PRAGMA quick_check", &error);
+  const QList<QStringList> check = textRows(db, "PRAGMA quick_check", &error);
   if (!error.isEmpty()) refuseFile(table, path, error);
-  if (check != QStringList{QStringLiteral("ok")})
-    refuseFile(table, path, check.mid(0, 3).join(QStringLiteral("; ")));
+  if (check != QList<QStringList>{{QStringLiteral("ok")}})
+    refuseFile(table, path, check.value(0).value(0));
   // One plain table of that name, with at most the indexes SQLite makes for its keys.
-  const QStringList schema =
+  const QList<QStringList> schema =
       textRows(db, "select type, name, tbl_name, coalesce(sql, '') from sqlite_schema", &error);
   if (!error.isEmpty()) refuseFile(table, path, error);
   int tables = 0;
-  for (const QString& row : schema) {
-    const QStringList c = row.split('|');
+  for (const QStringList& c : schema) {
     const bool autoIndex = c.value(0) == QLatin1String("index") && c.value(3).isEmpty() &&
                            c.value(2).compare(table, Qt::CaseInsensitive) == 0;
     const bool ownTable = c.value(0) == QLatin1String("table") &&
@@ -148,11 +147,10 @@ std::shared_ptr<TSqliteTableFile> TSqliteTableFile::OpenChecked(const QString& p
   if (tables != 1) refuseFile(table, path, QStringLiteral("таблицю не знайдено"));
   // The table's real name in the file, then its columns (hidden and generated ones too).
   const QString sql = QStringLiteral("PRAGMA table_xinfo(%1)").arg(SqliteQuoted(table));
-  const QStringList info = textRows(db, sql.toUtf8().constData(), &error);
+  const QList<QStringList> info = textRows(db, sql.toUtf8().constData(), &error);
   if (!error.isEmpty()) refuseFile(table, path, error);
   QStringList found;
-  for (const QString& row : info) {
-    const QStringList c = row.split('|');
+  for (const QStringList& c : info) {
     if (c.value(6) != QLatin1String("0"))
       refuseFile(table, path, QStringLiteral("стовпець %1 обчислюваний").arg(c.value(1)));
     found << c.value(1).toUpper();
@@ -238,7 +236,9 @@ void TSqliteDataSet::Open() {
 
 void TSqliteDataSet::Close() {
   if (stmt_) sqlite3_finalize(stmt_);
+  if (insert_) sqlite3_finalize(insert_);
   stmt_ = nullptr;
+  insert_ = nullptr;
   eof_ = true;
   appending_ = false;
   if (file_) file_->Commit();
@@ -322,9 +322,14 @@ void TSqliteDataSet::Post() {
                              .toUtf8();
   sqlite3* db = file_->Db();
   file_->BeginWrite();
-  sqlite3_stmt* insert = nullptr;
-  if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &insert, nullptr) != SQLITE_OK)
+  if (!insert_ &&
+      sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &insert_, nullptr) != SQLITE_OK) {
+    insert_ = nullptr;
     throw ELoaderError(sqliteError(db));
+  }
+  sqlite3_stmt* insert = insert_;
+  sqlite3_reset(insert);
+  sqlite3_clear_bindings(insert);
   for (size_t i = 0; i < pending_.size(); ++i) {
     const QVariant& v = pending_[i];
     const int at = int(i) + 1;
@@ -360,7 +365,7 @@ void TSqliteDataSet::Post() {
     }
   }
   const int rc = sqlite3_step(insert);
-  sqlite3_finalize(insert);
+  sqlite3_reset(insert);
   appending_ = false;
   if (rc != SQLITE_DONE) throw ELoaderError(sqliteError(db));
 }

@@ -97,6 +97,7 @@ class TSqliteDataSet : public TLoaderDataSet {
   std::shared_ptr<TSqliteTableFile> file_;
   QString select_;
   sqlite3_stmt* stmt_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
   bool eof_ = true;
   std::vector<TLoaderField> fields_;
   std::vector<QVariant> pending_;
