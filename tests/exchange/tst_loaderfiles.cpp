@@ -190,13 +190,21 @@ class TestLoaderFiles : public QObject {
     auto& params = TPackParamsStorage::CreateInstance();
     const std::string kept = params.StructureFile();
     params.SetStructureFile(xml.toStdString());
-    const QDir temp(QDir::tempPath());
-    const int before = temp.entryList({"TempImport*"}, QDir::Dirs).size();
+    // A temporary folder of the test's own, so no other program's folders are counted.
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    const QString temp = dir_.filePath("temp");
+    QDir().mkpath(temp);
+    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("TMPDIR", QFile::encodeName(temp));
     {
       auto init = CreateDbInitialization(show_);
       init->Initialize();
-      QCOMPARE(temp.entryList({"TempImport*"}, QDir::Dirs).size(), before);
+      QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
+    if (tmpdir.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", tmpdir);
     params.SetStructureFile(kept);
   }
 
