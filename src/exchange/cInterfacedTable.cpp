@@ -72,15 +72,17 @@ void TDOATable::ExecuteProcedure(TLoaderProcedure& proc) {
     throw ELoaderError(QStringLiteral("Недопустима назва процедури: %1").arg(proc.Name));
   QStringList args;
   for (const TProcParam& p : proc.Params) {
-    if (!isPlainName(p.Name, false) || p.Name.compare(QLatin1String("RESULT"), Qt::CaseInsensitive) == 0)
+    if (!isPlainName(p.Name, false) ||
+        p.Name.compare(QLatin1String("RESULT"), Qt::CaseInsensitive) == 0)
       throw ELoaderError(QStringLiteral("Недопустима назва параметра: %1").arg(p.Name));
     args << ':' + p.Name;
   }
   ora::TOracleQuery query(session_);
-  query.SQL = QStringList{QStringLiteral(" begin "),
-                          (proc.Result.IsFunction ? QStringLiteral(" :RESULT := ") : QString()) +
-                              proc.Name + '(' + args.join(QStringLiteral(", ")) + QStringLiteral(");"),
-                          QStringLiteral(" end; ")};
+  query.SQL =
+      QStringList{QStringLiteral(" begin "),
+                  (proc.Result.IsFunction ? QStringLiteral(" :RESULT := ") : QString()) +
+                      proc.Name + '(' + args.join(QStringLiteral(", ")) + QStringLiteral(");"),
+                  QStringLiteral(" end; ")};
   if (proc.Result.IsFunction) query.DeclareVariable(QStringLiteral("RESULT"), ora::VarType::String);
   for (const TProcParam& p : proc.Params) {
     switch (p.DataType) {
@@ -99,7 +101,8 @@ void TDOATable::ExecuteProcedure(TLoaderProcedure& proc) {
         break;
       case TFieldType::OraClob:
         query.DeclareVariable(p.Name, ora::VarType::Clob);
-        query.SetVariable(p.Name, p.Stream.isNull() ? p.Value : QVariant(QString::fromUtf8(p.Stream)));
+        query.SetVariable(p.Name,
+                          p.Stream.isNull() ? p.Value : QVariant(QString::fromUtf8(p.Stream)));
         break;
       default:
         query.DeclareVariable(p.Name, ora::VarType::String);
@@ -108,7 +111,8 @@ void TDOATable::ExecuteProcedure(TLoaderProcedure& proc) {
   }
   query.Execute();
   for (TProcParam& p : proc.Params) p.Value = query.GetVariable(p.Name);
-  if (proc.Result.IsFunction) proc.Result.Value = query.GetVariable(QStringLiteral("RESULT")).toString();
+  if (proc.Result.IsFunction)
+    proc.Result.Value = query.GetVariable(QStringLiteral("RESULT")).toString();
 }
 
 void TDOATable::EndTransaction(bool commit) {
@@ -118,7 +122,9 @@ void TDOATable::EndTransaction(bool commit) {
     session_->Rollback();
 }
 
-bool TDOATable::InTransaction() { return session_->InTransaction(); }
+bool TDOATable::InTransaction() {
+  return session_->InTransaction();
+}
 
 // ---- TBDETable ----------------------------------------------------------------------------
 
@@ -161,7 +167,8 @@ std::shared_ptr<TSqliteTableFile> TBDETable::file(const QString& tableName) {
 }
 
 void TBDETable::GetDefaultSelect(const QString& tableName, QString& select) {
-  select = QStringLiteral(" select t.* from %1 t where %2").arg(TableBaseName(tableName), noDataCondition);
+  select = QStringLiteral(" select t.* from %1 t where %2")
+               .arg(TableBaseName(tableName), noDataCondition);
 }
 
 std::unique_ptr<TLoaderDataSet> TBDETable::CreateDataSet(const QString& tableName,
@@ -173,13 +180,16 @@ std::unique_ptr<TLoaderDataSet> TBDETable::CreateDataSet(const QString& tableNam
   // The default select with either condition is the table itself, all its rows.
   if (select.toUpper() == all.toUpper() || select.toUpper() == none.toUpper())
     return std::make_unique<TSqliteDataSet>(file(tableName), QString());
-  return std::make_unique<TSqliteDataSet>(file(tableName), select.isEmpty() ? defaultSelect : select);
+  return std::make_unique<TSqliteDataSet>(file(tableName),
+                                          select.isEmpty() ? defaultSelect : select);
 }
 
 void TBDETable::CreateTable(const QString& tableName, TLoaderDataSet& dataSet) {
-  const QString title = QStringLiteral("Помилка при створенні тимчасової таблиці <%1>!").arg(tableName);
+  const QString title =
+      QStringLiteral("Помилка при створенні тимчасової таблиці <%1>!").arg(tableName);
   const QString path = TableFile(tableName);
-  if (QFile::exists(path)) throw ELoaderError(title + QStringLiteral("Таблиця з таким іменем вже існує"));
+  if (QFile::exists(path))
+    throw ELoaderError(title + QStringLiteral("Таблиця з таким іменем вже існує"));
   const bool wasOpen = dataSet.Active();
   try {
     if (!wasOpen) dataSet.Open();
@@ -192,13 +202,16 @@ void TBDETable::CreateTable(const QString& tableName, TLoaderDataSet& dataSet) {
     const QString message = dynamic_cast<const ora::Exception*>(&e)
                                 ? static_cast<const ora::Exception&>(e).message()
                                 : QString::fromUtf8(e.what());
-    throw ELoaderError(title + QStringLiteral("\r\nМожливо таблиця невірно описана в файлі опису "
-                                              "структури.\r\n") +
+    throw ELoaderError(title +
+                       QStringLiteral("\r\nМожливо таблиця невірно описана в файлі опису "
+                                      "структури.\r\n") +
                        message);
   }
 }
 
-bool TBDETable::TableExists(const QString& tableName) { return QFile::exists(TableFile(tableName)); }
+bool TBDETable::TableExists(const QString& tableName) {
+  return QFile::exists(TableFile(tableName));
+}
 
 void TBDETable::DeleteTable(const QString& tableName) {
   files_.erase(TableBaseName(tableName).toUpper());
@@ -217,8 +230,9 @@ void TBDETable::ClearTmpDirectory() {
         throw ELoaderError(QStringLiteral("Помилка при спробі видалити файл : ") + path);
     }
   } catch (const ora::Exception& e) {
-    throw ELoaderError(QStringLiteral("Помилка при спробі очистити директорію тимчасових таблиць: ") +
-                       e.message());
+    throw ELoaderError(
+        QStringLiteral("Помилка при спробі очистити директорію тимчасових таблиць: ") +
+        e.message());
   }
 }
 
@@ -226,16 +240,21 @@ void TBDETable::EndTransaction(bool) {
   for (auto& [name, f] : files_) f->Commit();
 }
 
-void TBDETable::CloseConnection(const QString&) { files_.clear(); }
+void TBDETable::CloseConnection(const QString&) {
+  files_.clear();
+}
 
-void TBDETable::GetFileExtensions(QStringList& list) { list = QStringList{QStringLiteral("sqlite")}; }
+void TBDETable::GetFileExtensions(QStringList& list) {
+  list = QStringList{QStringLiteral("sqlite")};
+}
 
 // ---- TODACTable ---------------------------------------------------------------------------
 
 TODACTable::TODACTable(const TDbParams& params) {
-  throw ELoaderError(QStringLiteral("'Неможливо під'єднатись до бази даних :  %1\r\nНевірно заданий "
-                                    "компонент доступу - %2")
-                         .arg(params.DbName, params.AccessComponent));
+  throw ELoaderError(
+      QStringLiteral("'Неможливо під'єднатись до бази даних :  %1\r\nНевірно заданий "
+                     "компонент доступу - %2")
+          .arg(params.DbName, params.AccessComponent));
 }
 
 // ---- TInterfacedTable ---------------------------------------------------------------------
@@ -258,15 +277,9 @@ TInterfacedTable::TInterfacedTable(std::shared_ptr<IShowInfo> showInfo, const TD
     : TInterfacedBase(std::move(showInfo)) {
   accessKind_ = GetComponentName(params.AccessComponent);
   switch (accessKind_) {
-    case akODAC:
-      access_ = std::make_unique<TODACTable>(params);
-      break;
-    case akBDE:
-      access_ = std::make_unique<TBDETable>(params, std::move(columns));
-      break;
-    case akDOA:
-      access_ = std::make_unique<TDOATable>(params);
-      break;
+    case akODAC: access_ = std::make_unique<TODACTable>(params); break;
+    case akBDE: access_ = std::make_unique<TBDETable>(params, std::move(columns)); break;
+    case akDOA: access_ = std::make_unique<TDOATable>(params); break;
   }
 }
 
@@ -302,16 +315,30 @@ void TInterfacedTable::ExecuteProcedure(TLoaderProcedure& proc) {
 void TInterfacedTable::CreateTable(const QString& tableName, TLoaderDataSet& dataSet) {
   access_->CreateTable(tableName, dataSet);
 }
-bool TInterfacedTable::TableExists(const QString& tableName) { return access_->TableExists(tableName); }
-void TInterfacedTable::DeleteTable(const QString& tableName) { access_->DeleteTable(tableName); }
-void TInterfacedTable::ClearTmpDirectory() { access_->ClearTmpDirectory(); }
-void TInterfacedTable::GetDatabasePath(QString& path) { path = access_->DatabasePath; }
-void TInterfacedTable::GetFileExtensions(QStringList& list) { access_->GetFileExtensions(list); }
-void TInterfacedTable::EndTransaction(bool commit) { access_->EndTransaction(commit); }
+bool TInterfacedTable::TableExists(const QString& tableName) {
+  return access_->TableExists(tableName);
+}
+void TInterfacedTable::DeleteTable(const QString& tableName) {
+  access_->DeleteTable(tableName);
+}
+void TInterfacedTable::ClearTmpDirectory() {
+  access_->ClearTmpDirectory();
+}
+void TInterfacedTable::GetDatabasePath(QString& path) {
+  path = access_->DatabasePath;
+}
+void TInterfacedTable::GetFileExtensions(QStringList& list) {
+  access_->GetFileExtensions(list);
+}
+void TInterfacedTable::EndTransaction(bool commit) {
+  access_->EndTransaction(commit);
+}
 void TInterfacedTable::CloseConnection(const QString& sessionName) {
   access_->CloseConnection(sessionName);
 }
-bool TInterfacedTable::InTransaction() { return access_->InTransaction(); }
+bool TInterfacedTable::InTransaction() {
+  return access_->InTransaction();
+}
 void TInterfacedTable::GetDefaultSelect(const QString& tableName, QString& select) {
   access_->GetDefaultSelect(tableName, select);
 }
@@ -364,7 +391,8 @@ TTmpTableColumns TTmpTableMethod::StructureColumns() {
     TPSColumns columns;
     structure->GetColumns(t.Index, columns);
     QStringList names;
-    for (const TPSColumn& c : columns) names << (c.TmpTblsDbName.isEmpty() ? c.Name : c.TmpTblsDbName);
+    for (const TPSColumn& c : columns)
+      names << (c.TmpTblsDbName.isEmpty() ? c.Name : c.TmpTblsDbName);
     QString base = name;
     if (base.endsWith(QLatin1String(".sqlite"), Qt::CaseInsensitive)) base.chop(7);
     result[base.toUpper()] = names;

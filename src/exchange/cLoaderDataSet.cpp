@@ -24,20 +24,14 @@ QString TLoaderDataSet::ValueText(int field) const {
 
 QString SqliteDeclaredType(TFieldType type) {
   switch (type) {
-    case TFieldType::Integer:
-      return QStringLiteral("INTEGER");
-    case TFieldType::Float:
-      return QStringLiteral("REAL");
-    case TFieldType::DateTime:
-      return QStringLiteral("DATETIME");
+    case TFieldType::Integer: return QStringLiteral("INTEGER");
+    case TFieldType::Float: return QStringLiteral("REAL");
+    case TFieldType::DateTime: return QStringLiteral("DATETIME");
     case TFieldType::Blob:
-    case TFieldType::OraBlob:
-      return QStringLiteral("BLOB");
+    case TFieldType::OraBlob: return QStringLiteral("BLOB");
     case TFieldType::Memo:
-    case TFieldType::OraClob:
-      return QStringLiteral("MEMO");
-    default:
-      return QStringLiteral("TEXT");
+    case TFieldType::OraClob: return QStringLiteral("MEMO");
+    default: return QStringLiteral("TEXT");
   }
 }
 
@@ -136,10 +130,10 @@ std::shared_ptr<TSqliteTableFile> TSqliteTableFile::OpenChecked(const QString& p
   for (const QStringList& c : schema) {
     const bool autoIndex = c.value(0) == QLatin1String("index") && c.value(3).isEmpty() &&
                            c.value(2).compare(table, Qt::CaseInsensitive) == 0;
-    const bool ownTable = c.value(0) == QLatin1String("table") &&
-                          c.value(1).compare(table, Qt::CaseInsensitive) == 0 &&
-                          c.value(3).trimmed().startsWith(QLatin1String("CREATE TABLE"),
-                                                          Qt::CaseInsensitive);
+    const bool ownTable =
+        c.value(0) == QLatin1String("table") &&
+        c.value(1).compare(table, Qt::CaseInsensitive) == 0 &&
+        c.value(3).trimmed().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive);
     if (ownTable) ++tables;
     if (!ownTable && !autoIndex)
       refuseFile(table, path, QStringLiteral("у файлі є зайвий об'єкт %1").arg(c.value(1)));
@@ -169,9 +163,8 @@ std::shared_ptr<TSqliteTableFile> TSqliteTableFile::OpenChecked(const QString& p
   return file;
 }
 
-std::shared_ptr<TSqliteTableFile> TSqliteTableFile::Create(const QString& path,
-                                                           const QString& table,
-                                                           const std::vector<TLoaderField>& fields) {
+std::shared_ptr<TSqliteTableFile> TSqliteTableFile::Create(
+    const QString& path, const QString& table, const std::vector<TLoaderField>& fields) {
   std::shared_ptr<TSqliteTableFile> file(new TSqliteTableFile(path, table));
   file->open(true);
   // A work file of one run: no journal and no waiting for the disk.
@@ -212,12 +205,14 @@ void TSqliteTableFile::Commit() {
 TSqliteDataSet::TSqliteDataSet(std::shared_ptr<TSqliteTableFile> file, const QString& select)
     : file_(std::move(file)), select_(select) {}
 
-TSqliteDataSet::~TSqliteDataSet() { Close(); }
+TSqliteDataSet::~TSqliteDataSet() {
+  Close();
+}
 
 void TSqliteDataSet::Open() {
   Close();
-  const QString sql = IsTable() ? QStringLiteral("select * from %1").arg(SqliteQuoted(file_->Table()))
-                                : select_;
+  const QString sql =
+      IsTable() ? QStringLiteral("select * from %1").arg(SqliteQuoted(file_->Table())) : select_;
   const QByteArray text = sql.toUtf8();
   if (sqlite3_prepare_v2(file_->Db(), text.constData(), int(text.size()), &stmt_, nullptr) !=
       SQLITE_OK) {
@@ -269,15 +264,13 @@ QVariant TSqliteDataSet::Value(int field) const {
   if (!stmt_ || eof_ || field < 0 || field >= int(fields_.size())) return {};
   const TFieldType type = fields_[size_t(field)].DataType;
   switch (sqlite3_column_type(stmt_, field)) {
-    case SQLITE_NULL:
-      return {};
+    case SQLITE_NULL: return {};
     case SQLITE_INTEGER: {
       const qint64 v = sqlite3_column_int64(stmt_, field);
       if (type == TFieldType::Float) return double(v);
       return v;
     }
-    case SQLITE_FLOAT:
-      return sqlite3_column_double(stmt_, field);
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt_, field);
     case SQLITE_BLOB: {
       const void* data = sqlite3_column_blob(stmt_, field);
       return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt_, field));
@@ -296,8 +289,8 @@ QVariant TSqliteDataSet::Value(int field) const {
 
 void TSqliteDataSet::Append() {
   if (!IsTable())
-    throw ELoaderError(QStringLiteral("Вибірка з тимчасової таблиці %1 лише для читання.")
-                           .arg(file_->Table()));
+    throw ELoaderError(
+        QStringLiteral("Вибірка з тимчасової таблиці %1 лише для читання.").arg(file_->Table()));
   if (!stmt_) Open();
   pending_.assign(fields_.size(), QVariant());
   appending_ = true;
@@ -306,7 +299,8 @@ void TSqliteDataSet::Append() {
 void TSqliteDataSet::SetValue(int field, const QVariant& value) {
   if (!appending_) Append();
   if (field < 0 || field >= int(pending_.size()))
-    throw ELoaderError(QStringLiteral("Поля %1 в таблиці %2 немає.").arg(field).arg(file_->Table()));
+    throw ELoaderError(
+        QStringLiteral("Поля %1 в таблиці %2 немає.").arg(field).arg(file_->Table()));
   pending_[size_t(field)] = value;
 }
 
@@ -338,12 +332,8 @@ void TSqliteDataSet::Post() {
       continue;
     }
     switch (fields_[i].DataType) {
-      case TFieldType::Float:
-        sqlite3_bind_double(insert, at, v.toDouble());
-        break;
-      case TFieldType::Integer:
-        sqlite3_bind_int64(insert, at, v.toLongLong());
-        break;
+      case TFieldType::Float: sqlite3_bind_double(insert, at, v.toDouble()); break;
+      case TFieldType::Integer: sqlite3_bind_int64(insert, at, v.toLongLong()); break;
       case TFieldType::Blob:
       case TFieldType::OraBlob: {
         const QByteArray b = v.toByteArray();
@@ -351,7 +341,8 @@ void TSqliteDataSet::Post() {
         break;
       }
       case TFieldType::DateTime: {
-        const QDateTime d = v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
+        const QDateTime d =
+            v.typeId() == QMetaType::QDate ? v.toDate().startOfDay() : v.toDateTime();
         const QByteArray t = (d.isValid() ? DateTimeToStored(d) : v.toString()).toUtf8();
         sqlite3_bind_text64(insert, at, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
                             SQLITE_UTF8);

@@ -38,8 +38,7 @@ void LoadIniValue(const QString& fileName, const QString& section, const QString
       value = noFile ? d : ini.ReadDate(section, key, d);
       return;
     }
-    default:
-      throw ELoaderError(QStringLiteral("Cann't load data type in libIniFile.LoadIniValue"));
+    default: throw ELoaderError(QStringLiteral("Cann't load data type in libIniFile.LoadIniValue"));
   }
 }
 
@@ -54,9 +53,13 @@ TLoaderKernelPreference& TLoaderKernelPreference::CreateInstance(const QString& 
   return *slot();
 }
 
-void TLoaderKernelPreference::FreeInstance() { slot().reset(); }
+void TLoaderKernelPreference::FreeInstance() {
+  slot().reset();
+}
 
-TLoaderKernelPreference* TLoaderKernelPreference::Instance() { return slot().get(); }
+TLoaderKernelPreference* TLoaderKernelPreference::Instance() {
+  return slot().get();
+}
 
 void TLoaderKernelPreference::Load() {
   const QString section = QStringLiteral("LOADER_KERNEL");

@@ -6,7 +6,7 @@
 namespace ora {
 class TOracleDataSet;
 class TOracleSession;
-}
+} // namespace ora
 
 namespace tavn::exchange {
 

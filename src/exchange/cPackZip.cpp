@@ -26,11 +26,13 @@ QString PackZipErrorText(unsigned char kind) {
     case 6: return QStringLiteral("Неможливо розкодувати файл: %1");
     case 7: return QStringLiteral("Не введений пароль");
     case 8:
-      return QStringLiteral("Перелік файлів транспортних таблиць в робчій папці не відповідає "
-                            "списку таблиць, визначеному файлом опису структури пакету. ");
+      return QStringLiteral(
+          "Перелік файлів транспортних таблиць в робчій папці не відповідає "
+          "списку таблиць, визначеному файлом опису структури пакету. ");
     case 9:
-      return QStringLiteral("Перелік файлів транспортних таблиць в пакеті не відповідає списку "
-                            "таблиць, визначеному файлом опису структури пакету.");
+      return QStringLiteral(
+          "Перелік файлів транспортних таблиць в пакеті не відповідає списку "
+          "таблиць, визначеному файлом опису структури пакету.");
     default: return {};
   }
 }
@@ -42,7 +44,9 @@ QString messageOf(const std::exception& e) {
   return QString::fromUtf8(e.what());
 }
 
-QString zipErrorText(zip_error_t* error) { return QString::fromUtf8(zip_error_strerror(error)); }
+QString zipErrorText(zip_error_t* error) {
+  return QString::fromUtf8(zip_error_strerror(error));
+}
 
 QString openErrorText(int code) {
   zip_error_t e;
@@ -56,13 +60,19 @@ QString openErrorText(int code) {
 
 TPackZip::TPackZip(std::shared_ptr<IDataStructure> structure, std::shared_ptr<ITmpTable> tmpTable,
                    ProgressEvent progress)
-    : structure_(std::move(structure)), tmpTable_(std::move(tmpTable)), progress_(std::move(progress)) {}
+    : structure_(std::move(structure)),
+      tmpTable_(std::move(tmpTable)),
+      progress_(std::move(progress)) {}
 
 EPackZipException TPackZip::CreatePackZipError(unsigned char kind, const QString& method,
                                                const QString& detail) const {
   QString text = PackZipErrorText(kind);
   switch (kind) {
-    case 0: case 1: case 2: case 5: case 6: text = text.arg(zipFileName_); break;
+    case 0:
+    case 1:
+    case 2:
+    case 5:
+    case 6: text = text.arg(zipFileName_); break;
     case 3: text = text.arg(detail.trimmed().isEmpty() ? dirName_ : detail); break;
     case 4: text = text.arg(zipFileName_ + '~'); break;
     default: break;
@@ -125,20 +135,22 @@ void TPackZip::GetTmpTableNameList(QStringList& list) {
 void TPackZip::Zip() {
   QStringList files;
   if (dirName_.isEmpty())
-    throw CreatePackZipError(3, QStringLiteral("TPackZip.Zip"), QStringLiteral("каталог не задано"));
+    throw CreatePackZipError(3, QStringLiteral("TPackZip.Zip"),
+                             QStringLiteral("каталог не задано"));
   GetTmpTableNameList(files);
   const QString method = QStringLiteral("TPackZip.Zip");
   try {
     if (QFileInfo::exists(zipFileName_) && !QFile::remove(zipFileName_))
       throw CreatePackZipError(2, method, QStringLiteral(" "));
     int code = 0;
-    zip_t* archive = zip_open(QFile::encodeName(zipFileName_).constData(),
-                              ZIP_CREATE | ZIP_EXCL, &code);
+    zip_t* archive =
+        zip_open(QFile::encodeName(zipFileName_).constData(), ZIP_CREATE | ZIP_EXCL, &code);
     if (!archive) throw ELoaderError(openErrorText(code));
     for (const QString& name : files) {
       zip_source_t* source =
           zip_source_file(archive, QFile::encodeName(dirName_ + name).constData(), 0, -1);
-      if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+      if (!source ||
+          zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
         if (source) zip_source_free(source);
         const QString text = zipErrorText(zip_get_error(archive));
         zip_discard(archive);
@@ -188,7 +200,8 @@ void TPackZip::UnZip() {
     if (dirName_.isEmpty()) throw ELoaderError(QStringLiteral("каталог не задано"));
     const QStringList allowed = allowedEntries();
     int code = 0;
-    archive = zip_open(QFile::encodeName(zipFileName_).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    archive =
+        zip_open(QFile::encodeName(zipFileName_).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!archive) throw ELoaderError(openErrorText(code));
     // Every entry is checked before anything is written.
     struct Entry {
@@ -263,7 +276,8 @@ void TPackZip::UnZip() {
       const QString failure = n < 0 ? zipErrorText(zip_file_get_error(in)) : QString();
       zip_fclose(in);
       if (!failure.isEmpty()) throw ELoaderError(failure);
-      if (read != entry.size) throw ELoaderError(QStringLiteral("файл %1 пошкоджено").arg(entry.name));
+      if (read != entry.size)
+        throw ELoaderError(QStringLiteral("файл %1 пошкоджено").arg(entry.name));
     }
     zip_discard(archive);
     archive = nullptr;
@@ -287,8 +301,9 @@ void TPackZip::CheckZipContentAccordingToTableList(const QString& zipName) {
                              messageOf(e));
   }
   if (!missing.isEmpty())
-    throw CreatePackZipError(9, QStringLiteral("TPackZip.CheckZipContentAccordingToTableList"),
-                             QStringLiteral("Не знайдено файли: '%1'.").arg(JoinStrings(missing, QStringLiteral(", "))));
+    throw CreatePackZipError(
+        9, QStringLiteral("TPackZip.CheckZipContentAccordingToTableList"),
+        QStringLiteral("Не знайдено файли: '%1'.").arg(JoinStrings(missing, QStringLiteral(", "))));
 }
 
 } // namespace tavn::exchange

@@ -34,17 +34,16 @@ bool readableDocument(const QByteArray& content) {
         if (++depth > TStructureDoc::MaxDepth) return false;
         root = true;
         break;
-      case QXmlStreamReader::EndElement:
-        --depth;
-        break;
-      default:
-        break;
+      case QXmlStreamReader::EndElement: --depth; break;
+      default: break;
     }
   }
   return !reader.hasError() && root;
 }
 
-QString itemTag(const TStructItem& item) { return ItemValue(item, QStringLiteral("node_name")); }
+QString itemTag(const TStructItem& item) {
+  return ItemValue(item, QStringLiteral("node_name"));
+}
 
 } // namespace
 
@@ -118,7 +117,8 @@ QDomElement TStructureDoc::uniqueRootChild(const QString& name, bool required) c
   if (found.isNull()) {
     if (required)
       throw ELoaderError(
-          QStringLiteral("В кореневому розділі XML-документа розділа <%1> не знайдено! ").arg(name));
+          QStringLiteral("В кореневому розділі XML-документа розділа <%1> не знайдено! ")
+              .arg(name));
     return found;
   }
   int count = 0;
@@ -218,8 +218,8 @@ void TDataStructure::GetColumns(const QString& tableIndex, TPSColumns& columns) 
   columns.clear();
   for (const TStructItem& i : items)
     if (itemTag(i).compare(QLatin1String("column"), Qt::CaseInsensitive) == 0)
-      columns.push_back({v(i, "index"), v(i, "name"), v(i, "type"), v(i, "basedb_name"),
-                         v(i, "tmptblsdb_name")});
+      columns.push_back(
+          {v(i, "index"), v(i, "name"), v(i, "type"), v(i, "basedb_name"), v(i, "tmptblsdb_name")});
 }
 
 void TDataStructure::GetColumn(const QString& tableName, const QString& columnName,
@@ -301,8 +301,10 @@ void TDataStructure::GetDataBases(TPSDataBases& databases) {
         if (v(item, "name").toUpper() == wanted) return v(item, "text");
       return QString();
     };
-    TPSDataBase db{v(entry, "index"), {},          value("DB_TYPE"), value("DBACCESS_COMPONENT"),
-                   value("DB_NAME"),  value("USER_NAME"), value("PASSWORD")};
+    TPSDataBase db{v(entry, "index"), {},
+                   value("DB_TYPE"),  value("DBACCESS_COMPONENT"),
+                   value("DB_NAME"),  value("USER_NAME"),
+                   value("PASSWORD")};
     if (v(entry, "name").toUpper() == QLatin1String("BASE_DB"))
       databases.Base = db;
     else

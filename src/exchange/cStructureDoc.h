@@ -60,7 +60,12 @@ struct TPSSignature {
 };
 using TPSSignatures = std::vector<TPSSignature>;
 
-enum TPSSignatureItemKind : unsigned char { sikColumn = 0, sikMasterColumn, sikOrderColumn, sikDetailTable };
+enum TPSSignatureItemKind : unsigned char {
+  sikColumn = 0,
+  sikMasterColumn,
+  sikOrderColumn,
+  sikDetailTable
+};
 
 struct TPSSignatureItem {
   QString Index, Name, SignatureIndex;

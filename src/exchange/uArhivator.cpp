@@ -6,7 +6,8 @@
 
 namespace tavn::exchange {
 
-TArhivator::TArhivator(std::shared_ptr<IShowInfo> showInfo) : TInterfacedBase(std::move(showInfo)) {}
+TArhivator::TArhivator(std::shared_ptr<IShowInfo> showInfo)
+    : TInterfacedBase(std::move(showInfo)) {}
 
 bool TArhivator::Zip() {
   ShowInfo().InfoLine(QStringLiteral("Архівація даних"));
@@ -15,7 +16,8 @@ bool TArhivator::Zip() {
   auto tmp = CreateTmpTable(ShowInfoPtr());
   auto& params = TPackParamsStorage::CreateInstance();
   IShowInfo& show = ShowInfo();
-  TPackZip zip(structure, tmp, [&show, rules](int percent) { ShowLoaderProgress(show, lsZip, percent, rules); });
+  TPackZip zip(structure, tmp,
+               [&show, rules](int percent) { ShowLoaderProgress(show, lsZip, percent, rules); });
   zip.SetDirName(QString::fromStdString(params.WorkDir()));
   zip.SetZipFileName(zip.DirName() + QString::fromStdString(params.PackFileName()));
   zip.Zip();
@@ -30,7 +32,8 @@ bool TArhivator::UnZip() {
   auto tmp = CreateTmpTable(ShowInfoPtr());
   auto& params = TPackParamsStorage::CreateInstance();
   IShowInfo& show = ShowInfo();
-  TPackZip zip(structure, tmp, [&show, rules](int percent) { ShowLoaderProgress(show, lsUnZip, percent, rules); });
+  TPackZip zip(structure, tmp,
+               [&show, rules](int percent) { ShowLoaderProgress(show, lsUnZip, percent, rules); });
   // The archive lies in the work folder; the tables go to the run's own folder of temporary
   // tables, where the table access reads them.
   QString tables;

@@ -65,7 +65,9 @@ QString BdeAliasFolder(const QString& alias) {
   return found == aliases().end() ? QString() : found->second;
 }
 
-bool BdeStarted() { return !aliases().empty(); }
+bool BdeStarted() {
+  return !aliases().empty();
+}
 
 TDbInitialization::TDbInitialization(std::shared_ptr<IShowInfo> showInfo)
     : TInterfacedBase(std::move(showInfo)) {}

@@ -14,7 +14,8 @@ void RaiseLoaderError(const QString& method, const QString& detail) {
 
 TInterfacedBase::TInterfacedBase(std::shared_ptr<IShowInfo> showInfo)
     : showInfo_(std::move(showInfo)) {
-  if (!showInfo_) throw ELoaderError(QStringLiteral("TInterfacedBase.Create / not Assigned(AShowInfo)!"));
+  if (!showInfo_)
+    throw ELoaderError(QStringLiteral("TInterfacedBase.Create / not Assigned(AShowInfo)!"));
 }
 
 const std::array<TLoaderStage, 10> LoaderStages = {{
@@ -34,8 +35,8 @@ namespace {
 
 constexpr std::array<int, 5> createRun = {lsPrepareExport, lsSign, lsExportTransfer, lsZip,
                                           lsEncode};
-constexpr std::array<int, 5> receiveRun = {lsDecode, lsUnZip, lsPrepareImport,
-                                           lsCheckSignatures, lsImportTransfer};
+constexpr std::array<int, 5> receiveRun = {lsDecode, lsUnZip, lsPrepareImport, lsCheckSignatures,
+                                           lsImportTransfer};
 
 bool inCreateRun(int stage) {
   for (int s : createRun)
@@ -50,8 +51,12 @@ int weight(int stage, bool hasRules) {
 
 } // namespace
 
-QString CreateCancelledText() { return QStringLiteral("Створення пакету перервано користувачем."); }
-QString ReceiveCancelledText() { return QStringLiteral("Прийом пакету перервано користувачем."); }
+QString CreateCancelledText() {
+  return QStringLiteral("Створення пакету перервано користувачем.");
+}
+QString ReceiveCancelledText() {
+  return QStringLiteral("Прийом пакету перервано користувачем.");
+}
 
 int LoaderTotalPercent(int stage, int percent, bool hasRules) {
   int total = 0;
@@ -66,7 +71,8 @@ void ShowLoaderProgress(IShowInfo& showInfo, int stage, int percent, bool hasRul
   bool cancel = false;
   showInfo.InfoProgress(QString::fromUtf8(LoaderStages.at(stage).Caption), percent,
                         LoaderTotalPercent(stage, percent, hasRules), cancel);
-  if (cancel) throw ELoaderError(inCreateRun(stage) ? CreateCancelledText() : ReceiveCancelledText());
+  if (cancel)
+    throw ELoaderError(inCreateRun(stage) ? CreateCancelledText() : ReceiveCancelledText());
 }
 
 void LetWindowMessagesThrough() {

@@ -36,11 +36,11 @@ QString LoaderMethodErrorText(const QString& method, const QString& detail);
 // ---- host interfaces --------------------------------------------------------------------
 
 // (Params; Ok arrives true; ErrorText arrives empty).
-using TLoaderPackEvent = std::function<void(TPackParamsStorage& params, bool& ok,
-                                            QString& errorText)>;
+using TLoaderPackEvent =
+    std::function<void(TPackParamsStorage& params, bool& ok, QString& errorText)>;
 // (the table's base-database name; the failed row's error; Skip arrives false).
-using TLoaderRowErrorEvent = std::function<void(const QString& tableName,
-                                                const std::exception& error, bool& skip)>;
+using TLoaderRowErrorEvent =
+    std::function<void(const QString& tableName, const std::exception& error, bool& skip)>;
 // (Params; Key arrives empty).
 using TPackCryptKeyEvent = std::function<void(TPackParamsStorage& params, QString& key)>;
 

@@ -19,9 +19,8 @@ namespace {
 bool matchesMask(const QString& name, const QString& mask) {
   if (mask == QLatin1String("*.*") || mask == QLatin1String("*")) return true;
   if (mask == QLatin1String("*.")) return !name.contains('.');
-  const QRegularExpression expression(
-      QRegularExpression::wildcardToRegularExpression(mask),
-      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpression expression(QRegularExpression::wildcardToRegularExpression(mask),
+                                      QRegularExpression::CaseInsensitiveOption);
   return expression.match(name).hasMatch();
 }
 
@@ -36,8 +35,7 @@ void GetFileList(const QString& mask, QStringList& list) {
   const QFileInfoList entries =
       QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   for (const QFileInfo& e : entries)
-    if (!e.isSymLink() && e.size() > 0 && matchesMask(e.fileName(), fileMask))
-      list << e.fileName();
+    if (!e.isSymLink() && e.size() > 0 && matchesMask(e.fileName(), fileMask)) list << e.fileName();
 }
 
 void EmptyFolder(const QString& folder) {
@@ -54,7 +52,8 @@ void EmptyFolder(const QString& folder) {
 
 QString ElapsedTimeText(const QDateTime& start, const QDateTime& now) {
   constexpr qint64 day = 24LL * 3600 * 1000;
-  const qint64 ms = ((now.time().msecsSinceStartOfDay() - start.time().msecsSinceStartOfDay()) % day + day) % day;
+  const qint64 ms =
+      ((now.time().msecsSinceStartOfDay() - start.time().msecsSinceStartOfDay()) % day + day) % day;
   return QStringLiteral("Час виконання операції: %1год %2хв %3сек %4мс")
       .arg(ms / 3600000)
       .arg(ms / 60000 % 60)
@@ -80,7 +79,9 @@ void CopyBlobField(const TLoaderDataSet& source, int sourceField, TLoaderDataSet
   dest.SetValue(destField, v.isNull() ? QVariant() : QVariant(v.toByteArray()));
 }
 
-bool IsStrInArray(const QString& s, const QStringList& strings) { return strings.contains(s); }
+bool IsStrInArray(const QString& s, const QStringList& strings) {
+  return strings.contains(s);
+}
 
 QString JoinStrings(const QStringList& strings, const QString& separator) {
   return strings.join(separator);
@@ -112,7 +113,8 @@ bool CheckZipContent(const QString& zipName, const QStringList& names, QStringLi
     const bool hasExtension = QFileInfo(name).fileName().contains('.');
     bool found = false;
     for (const QString& e : entries) {
-      const QString compared = hasExtension ? e : e.left(e.lastIndexOf('.') < 0 ? e.size() : e.lastIndexOf('.'));
+      const QString compared =
+          hasExtension ? e : e.left(e.lastIndexOf('.') < 0 ? e.size() : e.lastIndexOf('.'));
       if (compared == wanted) {
         found = true;
         break;

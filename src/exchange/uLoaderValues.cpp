@@ -47,10 +47,8 @@ QString LoaderValueText(const QVariant& value, TFieldType type) {
       return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : value.toString();
     }
     case TFieldType::Blob:
-    case TFieldType::OraBlob:
-      return QString::fromLatin1(value.toByteArray().toHex().toUpper());
-    default:
-      return value.toString();
+    case TFieldType::OraBlob: return QString::fromLatin1(value.toByteArray().toHex().toUpper());
+    default: return value.toString();
   }
 }
 

@@ -28,7 +28,10 @@ class MemoryDataSet : public TLoaderDataSet {
  public:
   MemoryDataSet(std::vector<TLoaderField> fields, QList<QVariantList> rows)
       : fields_(std::move(fields)), rows_(std::move(rows)) {}
-  void Open() override { active_ = true; row_ = 0; }
+  void Open() override {
+    active_ = true;
+    row_ = 0;
+  }
   void Close() override { active_ = false; }
   bool Active() const override { return active_; }
   const std::vector<TLoaderField>& Fields() const override { return fields_; }
@@ -36,7 +39,10 @@ class MemoryDataSet : public TLoaderDataSet {
   void Next() override { ++row_; }
   void First() override { row_ = 0; }
   QVariant Value(int field) const override { return rows_.value(row_).value(field); }
-  void Append() override { rows_.append(QVariantList()); row_ = rows_.size() - 1; }
+  void Append() override {
+    rows_.append(QVariantList());
+    row_ = rows_.size() - 1;
+  }
   void SetValue(int field, const QVariant& value) override {
     while (rows_[row_].size() <= field) rows_[row_].append(QVariant());
     rows_[row_][field] = value;

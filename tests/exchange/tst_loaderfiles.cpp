@@ -89,15 +89,14 @@ class TestLoaderFiles : public QObject {
 
  private slots:
   void initTestCase() {
-    TPackParamsStorage::CreateInstance().SetStructureFile(
-        TAVN_EXCHANGE_FIXTURES "/Files.xml");
+    TPackParamsStorage::CreateInstance().SetStructureFile(TAVN_EXCHANGE_FIXTURES "/Files.xml");
     init_ = CreateDbInitialization(show_);
     init_->Initialize();
   }
   void cleanupTestCase() {
     const QString folder = BdeAliasFolder("TAVN_TEST");
     init_.reset();
-    QVERIFY(!QDir(folder).exists());  // the work folder goes with the set-up
+    QVERIFY(!QDir(folder).exists()); // the work folder goes with the set-up
     QVERIFY(!BdeStarted());
     TPackParamsStorage::FreeInstance();
   }
@@ -119,16 +118,16 @@ class TestLoaderFiles : public QObject {
     QTest::newRow("string absent") << 2 << "X" << QVariant("d") << QVariant("d");
     QTest::newRow("boolean 0") << 3 << "B" << QVariant() << QVariant(false);
     QTest::newRow("boolean absent, null default") << 3 << "X" << QVariant() << QVariant(true);
-    QTest::newRow("date absent, null default") << 4 << "X" << QVariant()
-                                               << QVariant(QDate(1899, 12, 30));
+    QTest::newRow("date absent, null default")
+        << 4 << "X" << QVariant() << QVariant(QDate(1899, 12, 30));
   }
   void loadIniValue() {
     QFETCH(int, kind);
     QFETCH(QString, key);
     QFETCH(QVariant, defaultValue);
     QFETCH(QVariant, expected);
-    const QString ini = write("loader.ini",
-                              "[LOADER_KERNEL]\nN=42\nF=2.5\nSMART_CARD_PIN=1234\nB=0\n");
+    const QString ini =
+        write("loader.ini", "[LOADER_KERNEL]\nN=42\nF=2.5\nSMART_CARD_PIN=1234\nB=0\n");
     QVariant value;
     LoadIniValue(ini, "LOADER_KERNEL", key, value, defaultValue, kind);
     QCOMPARE(value, expected);
@@ -139,7 +138,8 @@ class TestLoaderFiles : public QObject {
              "Cann't load data type in libIniFile.LoadIniValue");
   }
   void preferencesStayWithTheirFile() {
-    const QString first = write("first.ini", "[LOADER_KERNEL]\nSMART_CARD_PIN=1111\nPACK_EXTENSIONS=SDPA\n");
+    const QString first =
+        write("first.ini", "[LOADER_KERNEL]\nSMART_CARD_PIN=1111\nPACK_EXTENSIONS=SDPA\n");
     const QString second = write("second.ini", "[LOADER_KERNEL]\nSMART_CARD_PIN=2222\n");
     QCOMPARE(TLoaderKernelPreference::CreateInstance(first).PinForCard, "1111");
     write("first.ini", "[LOADER_KERNEL]\nSMART_CARD_PIN=3333\n");
@@ -194,7 +194,8 @@ class TestLoaderFiles : public QObject {
     const QByteArray tmpdir = qgetenv("TMPDIR");
     const QString temp = dir_.filePath("temp");
     QDir().mkpath(temp);
-    QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(temp,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("TMPDIR", QFile::encodeName(temp));
     {
       auto init = CreateDbInitialization(show_);
@@ -269,11 +270,13 @@ class TestLoaderFiles : public QObject {
     const QString columns = "PUPIL_ID TEXT, SURNAME TEXT, BORN DATETIME, HEIGHT REAL, PHOTO BLOB";
     QTest::newRow("good") << "create table PUPIL (" + columns + ")" << QString();
     QTest::newRow("columns in other case and order")
-        << "create table pupil (photo BLOB, height REAL, born DATETIME, surname TEXT, pupil_id TEXT)"
+        << "create table pupil (photo BLOB, height REAL, born DATETIME, surname TEXT, pupil_id "
+           "TEXT)"
         << QString();
-    QTest::newRow("a trigger") << "create table PUPIL (" + columns +
-                                      "); create trigger tr after insert on PUPIL begin select 1; end"
-                               << "зайвий об'єкт tr";
+    QTest::newRow("a trigger")
+        << "create table PUPIL (" + columns +
+               "); create trigger tr after insert on PUPIL begin select 1; end"
+        << "зайвий об'єкт tr";
     QTest::newRow("a view") << "create table PUPIL (" + columns + "); create view v as select 1"
                             << "зайвий об'єкт v";
     QTest::newRow("another table") << "create table PUPIL (" + columns + "); create table X (a)"
@@ -283,7 +286,8 @@ class TestLoaderFiles : public QObject {
     QTest::newRow("a column more") << "create table PUPIL (" + columns + ", SECRET TEXT)"
                                    << "стовпці";
     QTest::newRow("a generated column")
-        << "create table PUPIL (" + columns + ", G as (upper(SURNAME)))" << "обчислюваний";
+        << "create table PUPIL (" + columns + ", G as (upper(SURNAME)))"
+        << "обчислюваний";
     QTest::newRow("other table name") << "create table STAFF (" + columns + ")"
                                       << "зайвий об'єкт STAFF";
   }
@@ -322,7 +326,7 @@ class TestLoaderFiles : public QObject {
     params.SetWorkDir(BdeAliasFolder("TAVN_TEST").toStdString());
     params.SetPackFileName("TAVN_EXPORT");
     write("old", "");
-    QFile old(tablesFolder() + "TAVN_EXPORT");  // an old archive of the same name
+    QFile old(tablesFolder() + "TAVN_EXPORT"); // an old archive of the same name
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("stale");
     old.close();
@@ -331,7 +335,7 @@ class TestLoaderFiles : public QObject {
     QVERIFY(arhivator->Zip());
     QCOMPARE(QString::fromStdString(params.WorkDir()), tablesFolder());
     QVERIFY(IsZipFile(tablesFolder() + "TAVN_EXPORT"));
-    QCOMPARE(show_->totals.last(), 100 - 10);  // packing ends where encryption begins
+    QCOMPARE(show_->totals.last(), 100 - 10); // packing ends where encryption begins
     // PUPIL is found as PUPIL.sqlite, CLASS.sqlite as it is.
     QStringList missing;
     QVERIFY(CheckZipContent(tablesFolder() + "TAVN_EXPORT", {"PUPIL", "CLASS.sqlite"}, missing));
@@ -354,7 +358,7 @@ class TestLoaderFiles : public QObject {
   void missingTableFileBeforePacking() {
     auto tmp = CreateTmpTable(show_);
     test::MemoryDataSet pupils(pupilFields(), {});
-    tmp->CreateTable("PUPIL", pupils);  // CLASS is missing
+    tmp->CreateTable("PUPIL", pupils); // CLASS is missing
     TPackZip zip(CreateDataStructure(), tmp);
     zip.SetDirName(tablesFolder());
     zip.SetZipFileName(tablesFolder() + "PACK");
@@ -365,8 +369,8 @@ class TestLoaderFiles : public QObject {
       QCOMPARE(int(e.ErrorKind), 8);
       QVERIFY(e.message().contains("Не знайдено файли: 'CLASS.sqlite'."));
       QVERIFY(e.message().startsWith("Помилка у методі TPackZip.GetTmpTableNameList.\r\n"));
-      QVERIFY(e.message().endsWith("DirName = " + tablesFolder() + "\r\nZipFileName = " +
-                                   tablesFolder() + "PACK"));
+      QVERIFY(e.message().endsWith("DirName = " + tablesFolder() +
+                                   "\r\nZipFileName = " + tablesFolder() + "PACK"));
     }
     QVERIFY(!QFile::exists(tablesFolder() + "PACK"));
   }
@@ -404,7 +408,8 @@ class TestLoaderFiles : public QObject {
     QFETCH(quint32, mode);
     QFETCH(QString, problem);
     const QString path = dir_.filePath("bad.zip");
-    writeZip(path, {{"PUPIL.sqlite", QByteArray(100, 'p'), 0}, {entry, QByteArray(200, 'x'), mode}});
+    writeZip(path,
+             {{"PUPIL.sqlite", QByteArray(100, 'p'), 0}, {entry, QByteArray(200, 'x'), mode}});
     TPackZip zip(CreateDataStructure(), CreateTmpTable(show_));
     zip.MaxEntrySize = 150;
     zip.SetDirName(tablesFolder());
@@ -414,10 +419,12 @@ class TestLoaderFiles : public QObject {
       QFAIL("unpacked");
     } catch (const EPackZipException& e) {
       QCOMPARE(int(e.ErrorKind), 0);
-      QVERIFY2(e.message().contains("Неможливо розпакувати архів " + path), qPrintable(e.message()));
+      QVERIFY2(e.message().contains("Неможливо розпакувати архів " + path),
+               qPrintable(e.message()));
       QVERIFY2(e.message().contains(problem), qPrintable(e.message()));
     }
-    QCOMPARE(QDir(tablesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(tablesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
     QVERIFY(!QFile::exists(dir_.filePath("PUPIL.sqlite")));
   }
 

@@ -83,10 +83,12 @@ class TestLoaderTables : public QObject {
       base->GetDatabasePath(path);
       QVERIFY(path.isEmpty());
       QVERIFY(!base->InTransaction());
-      TLoaderProcedure put{"tst_exch.put", {{"P_TEXT", TFieldType::String, "в транзакції", {}},
-                                            {"P_DATA", TFieldType::Blob, {}, {}},
-                                            {"P_NUM", TFieldType::Float, {}, {}},
-                                            {"P_DT", TFieldType::DateTime, {}, {}}}, {}};
+      TLoaderProcedure put{"tst_exch.put",
+                           {{"P_TEXT", TFieldType::String, "в транзакції", {}},
+                            {"P_DATA", TFieldType::Blob, {}, {}},
+                            {"P_NUM", TFieldType::Float, {}, {}},
+                            {"P_DT", TFieldType::DateTime, {}, {}}},
+                           {}};
       base->ExecuteProcedure(put);
       QVERIFY(base->InTransaction());
       QVERIFY(session_->InTransaction());
@@ -98,9 +100,10 @@ class TestLoaderTables : public QObject {
 
     auto& params = TPackParamsStorage::CreateInstance();
     params.SetBaseDbSessionName("no_such_session");
-    QVERIFY(errorOf([&] { CreateBaseTable(show_); })
-                .startsWith("Неможливо під'єднатись до бази даних : elsewhere.\r\nНевірні параметри "
-                            "з'єднання.\r\nПомилка : сеанс програми no_such_session не знайдено"));
+    QVERIFY(
+        errorOf([&] { CreateBaseTable(show_); })
+            .startsWith("Неможливо під'єднатись до бази даних : elsewhere.\r\nНевірні параметри "
+                        "з'єднання.\r\nПомилка : сеанс програми no_such_session не знайдено"));
     params.SetBaseDbSessionName("ossnMain");
   }
 
@@ -110,9 +113,10 @@ class TestLoaderTables : public QObject {
     QTest::addColumn<double>("num");
     QTest::addColumn<QDateTime>("dt");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("all values")
-        << "Ґанок 'лапки' ; drop table x" << QByteArray("\x00\x01\xfe\xff", 4) << 0.1
-        << QDateTime(QDate(2026, 9, 1), QTime(8, 0, 5)) << "\\x0001feff|0.1|2026-09-01 08:00:05";
+    QTest::newRow("all values") << "Ґанок 'лапки' ; drop table x"
+                                << QByteArray("\x00\x01\xfe\xff", 4) << 0.1
+                                << QDateTime(QDate(2026, 9, 1), QTime(8, 0, 5))
+                                << "\\x0001feff|0.1|2026-09-01 08:00:05";
     QTest::newRow("large number") << "n" << QByteArray("z") << 1e20 << QDateTime()
                                   << "\\x7a|1e+20|";
   }
@@ -123,12 +127,13 @@ class TestLoaderTables : public QObject {
     QFETCH(QDateTime, dt);
     QFETCH(QString, stored);
     auto base = CreateBaseTable(show_);
-    TLoaderProcedure put{"tst_exch.put",
-                         {{"P_TEXT", TFieldType::String, text, {}},
-                          {"P_DATA", TFieldType::Blob, {}, data},
-                          {"P_NUM", TFieldType::Float, num, {}},
-                          {"P_DT", TFieldType::DateTime, dt.isValid() ? QVariant(dt) : QVariant(), {}}},
-                         {}};
+    TLoaderProcedure put{
+        "tst_exch.put",
+        {{"P_TEXT", TFieldType::String, text, {}},
+         {"P_DATA", TFieldType::Blob, {}, data},
+         {"P_NUM", TFieldType::Float, num, {}},
+         {"P_DT", TFieldType::DateTime, dt.isValid() ? QVariant(dt) : QVariant(), {}}},
+        {}};
     base->ExecuteProcedure(put);
     base->EndTransaction(true);
     const QStringList rows = TestDatabase::instance().rows(
@@ -141,12 +146,12 @@ class TestLoaderTables : public QObject {
     auto base = CreateBaseTable(show_);
     TLoaderProcedure twice{"tst_exch.twice", {{"P_NUM", TFieldType::Float, 2.5, {}}}, {true, {}}};
     base->ExecuteProcedure(twice);
-    QCOMPARE(twice.Result.Value, "5");  // a number answers its text
+    QCOMPARE(twice.Result.Value, "5"); // a number answers its text
     TLoaderProcedure greeting{"TST_EXCH.GREETING", {{"P_NAME", {}, "Оксано", {}}}, {true, {}}};
     base->ExecuteProcedure(greeting);
     QCOMPARE(greeting.Result.Value, "Вітаю, Оксано");
-    TLoaderProcedure keys{"tst_exch.agent_keys",
-                          {{"I_AGENT", {}, "A7", {}}, {"O_KEY", {}, {}, {}}}, {}};
+    TLoaderProcedure keys{
+        "tst_exch.agent_keys", {{"I_AGENT", {}, "A7", {}}, {"O_KEY", {}, {}, {}}}, {}};
     base->ExecuteProcedure(keys);
     QCOMPARE(keys.Params[1].Value.toString(), "KEY-A7");
     base->EndTransaction(true);
@@ -182,10 +187,14 @@ class TestLoaderTables : public QObject {
     QTest::addColumn<QString>("parameter");
     QTest::newRow("statement in the name") << "tst_exch.put(null,null,null,null); drop table x --"
                                            << "P_TEXT";
-    QTest::newRow("quoted name") << "\"tst_exch\".\"put\"" << "P_TEXT";
-    QTest::newRow("three parts") << "a.b.c" << "P_TEXT";
-    QTest::newRow("parameter with an expression") << "tst_exch.greeting" << "P => 1, X";
-    QTest::newRow("parameter named RESULT") << "tst_exch.greeting" << "result";
+    QTest::newRow("quoted name") << "\"tst_exch\".\"put\""
+                                 << "P_TEXT";
+    QTest::newRow("three parts") << "a.b.c"
+                                 << "P_TEXT";
+    QTest::newRow("parameter with an expression") << "tst_exch.greeting"
+                                                  << "P => 1, X";
+    QTest::newRow("parameter named RESULT") << "tst_exch.greeting"
+                                            << "result";
   }
   void unsafeNamesAreRefused() {
     QFETCH(QString, procedure);
@@ -195,7 +204,8 @@ class TestLoaderTables : public QObject {
     const QString text = errorOf([&] { base->ExecuteProcedure(p); });
     QVERIFY2(text.contains("Недопустима назва"), qPrintable(text));
     QVERIFY(!session_->InTransaction());
-    QVERIFY(errorOf([&] { base->CreateDataSet("pupil; drop table x", {}); }).contains("Недопустима"));
+    QVERIFY(
+        errorOf([&] { base->CreateDataSet("pupil; drop table x", {}); }).contains("Недопустима"));
   }
 
   // A row read from the server and the same row in a temporary table give the same texts.

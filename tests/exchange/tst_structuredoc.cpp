@@ -14,7 +14,9 @@ using namespace tavn::exchange;
 
 namespace {
 
-QString fixture() { return QStringLiteral(TAVN_EXCHANGE_FIXTURES "/AllExportImport.xml"); }
+QString fixture() {
+  return QStringLiteral(TAVN_EXCHANGE_FIXTURES "/AllExportImport.xml");
+}
 
 QString errorOf(const std::function<void()>& call) {
   try {
@@ -121,7 +123,7 @@ class TestStructureDoc : public QObject {
     QCOMPARE(param.BaseDbName, "P_KEY");
     QCOMPARE(param.Text, "17");
     s.GetProcedureParam(p, "I_AGENT_ID", param);
-    QCOMPARE(param.Text, QString());  // holds an element: no text
+    QCOMPARE(param.Text, QString()); // holds an element: no text
 
     QCOMPARE(errorOf([&] { s.GetProcedure("pre_export_data", p); }),
              "Процедури з іменем: pre_export_data в описі структури пакету не знайдено!");
@@ -149,14 +151,14 @@ class TestStructureDoc : public QObject {
     TDataStructure s(fixture());
     TPSSignatures rules;
     s.GetSignatures(rules);
-    QCOMPARE(rules.size(), size_t(2));  // sized by the tag in any case, filled by the exact tag
+    QCOMPARE(rules.size(), size_t(2)); // sized by the tag in any case, filled by the exact tag
     QCOMPARE(rules[0].Name, "PUPIL");
     QVERIFY(rules[0].CheckPublicKey);
     QVERIFY(rules[1].Name.isEmpty());
     TPSSignatureItems items;
     s.GetSignatureItems(rules[0].Index, items);
     QCOMPARE(items.size(), size_t(5));
-    QCOMPARE(items[1].Kind, sikColumn);  // "Master_column" is a column
+    QCOMPARE(items[1].Kind, sikColumn); // "Master_column" is a column
     QCOMPARE(items[2].Kind, sikMasterColumn);
     QCOMPARE(items[3].Kind, sikOrderColumn);
     QCOMPARE(items[4].Kind, sikDetailTable);
@@ -181,8 +183,8 @@ class TestStructureDoc : public QObject {
         << "<r><header/><tables/><tables/>" + end
         << "В кореневому розділі XML-документа розділ <tables> не унікальний! " << 0;
     QTest::newRow("no tables section reads as empty") << "<r><header/>" + end << QString() << 0;
-    QTest::newRow("any tag is a table") << "<r><tables><a name='A'/><b/></tables>" + end
-                                        << QString() << 2;
+    QTest::newRow("any tag is a table")
+        << "<r><tables><a name='A'/><b/></tables>" + end << QString() << 2;
     QTest::newRow("missing header is found only when asked")
         << "<r><tables><a/></tables>" + end << QString() << 1;
   }
@@ -253,13 +255,14 @@ class TestStructureDoc : public QObject {
     QTest::addColumn<bool>("rules");
     QTest::addColumn<int>("total");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("create transfer 50% with rules") << 9 << 50 << true << 70 << "Вивантаження даних";
+    QTest::newRow("create transfer 50% with rules")
+        << 9 << 50 << true << 70 << "Вивантаження даних";
     QTest::newRow("unzip 100% without rules") << 3 << 100 << false << 20 << "Розпакування";
     QTest::newRow("encode done with rules") << 0 << 100 << true << 100 << "Шифрування";
-    QTest::newRow("import transfer done without rules") << 8 << 100 << false << 100
-                                                        << "Завантаження даних";
-    QTest::newRow("signing without rules spans nothing") << 7 << 60 << false << 15
-                                                         << "Підписування";
+    QTest::newRow("import transfer done without rules")
+        << 8 << 100 << false << 100 << "Завантаження даних";
+    QTest::newRow("signing without rules spans nothing")
+        << 7 << 60 << false << 15 << "Підписування";
     QTest::newRow("check 1% truncated") << 6 << 1 << true << 20 << "Перевірка підписів";
   }
   void progress() {
@@ -278,10 +281,10 @@ class TestStructureDoc : public QObject {
   void weightsAddUp() {
     for (bool rules : {true, false}) {
       int create = 0, receive = 0;
-      for (int s : {5, 7, 9, 2, 0}) create += rules ? LoaderStages[s].WeightWithRules
-                                                     : LoaderStages[s].WeightWithoutRules;
-      for (int s : {1, 3, 4, 6, 8}) receive += rules ? LoaderStages[s].WeightWithRules
-                                                     : LoaderStages[s].WeightWithoutRules;
+      for (int s : {5, 7, 9, 2, 0})
+        create += rules ? LoaderStages[s].WeightWithRules : LoaderStages[s].WeightWithoutRules;
+      for (int s : {1, 3, 4, 6, 8})
+        receive += rules ? LoaderStages[s].WeightWithRules : LoaderStages[s].WeightWithoutRules;
       QCOMPARE(create, 100);
       QCOMPARE(receive, 100);
     }

@@ -38,7 +38,9 @@ const QByteArray structure = R"(<?xml version="1.0"?>
     <database name="TMP"><value name="DB_TYPE">BDE</value><value name="DB_NAME">A</value></database>
   </databases>
   <signatures>
-    <table_for_sign name="PUPIL" leading_symbol="P"><column name="ID"/><detail_table name="X"/></table_for_sign>
+    <table_for_sign name="PUPIL" leading_symbol="P">
+      <column name="ID"/><detail_table name="X"/>
+    </table_for_sign>
     <table_with_signatures name="S"/><table_with_agents name="A"/>
   </signatures>
   <table_with_pack_info name="CLASS" pack_id_column_name="ID"/>
@@ -90,8 +92,16 @@ int FuzzStructureDoc(const std::uint8_t* data, std::size_t size) {
   try {
     TDataStructure s(std::make_unique<TStructureDoc>(QStringLiteral("fuzz.xml"), content));
     QString text;
-    try { s.GetXmlFileVersion(text); s.GetPackType(text); } catch (const ora::Exception&) {}
-    try { TPSTableWithPack p; s.GetTableWithPackInfo(p); } catch (const ora::Exception&) {}
+    try {
+      s.GetXmlFileVersion(text);
+      s.GetPackType(text);
+    } catch (const ora::Exception&) {
+    }
+    try {
+      TPSTableWithPack p;
+      s.GetTableWithPackInfo(p);
+    } catch (const ora::Exception&) {
+    }
     try {
       TPSTables tables;
       s.GetTables(tables);
@@ -101,7 +111,8 @@ int FuzzStructureDoc(const std::uint8_t* data, std::size_t size) {
         s.GetColumns(t.Index, columns);
         s.GetOrderColumns(t.Index, columns);
       }
-    } catch (const ora::Exception&) {}
+    } catch (const ora::Exception&) {
+    }
     try {
       TPSProcedures procedures;
       s.GetProcedures(procedures);
@@ -113,8 +124,13 @@ int FuzzStructureDoc(const std::uint8_t* data, std::size_t size) {
           s.GetProcedureParam(found, param.Name, f);
         }
       }
-    } catch (const ora::Exception&) {}
-    try { TPSDataBases d; s.GetDataBases(d); } catch (const ora::Exception&) {}
+    } catch (const ora::Exception&) {
+    }
+    try {
+      TPSDataBases d;
+      s.GetDataBases(d);
+    } catch (const ora::Exception&) {
+    }
     try {
       TPSSignatures rules;
       s.GetSignatures(rules);
@@ -128,7 +144,8 @@ int FuzzStructureDoc(const std::uint8_t* data, std::size_t size) {
       s.GetTableWithSignatures(ws);
       TPSTableWithAgents wa;
       s.GetTableWithAgents(wa);
-    } catch (const ora::Exception&) {}
+    } catch (const ora::Exception&) {
+    }
   } catch (const ora::Exception&) {
   }
   return 0;
@@ -158,7 +175,8 @@ int FuzzPackZip(const std::uint8_t* data, std::size_t size) {
     if (e.ErrorKind != 0) fail("unzip failed with a kind other than 0");
     refused = true;
   }
-  const QStringList written = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+  const QStringList written =
+      QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
   for (const QString& name : written) {
     if (refused) fail("a refused archive left a file");
     if (name != QLatin1String("PUPIL.sqlite") && name != QLatin1String("CLASS.sqlite"))
@@ -192,12 +210,13 @@ int FuzzTmpTable(const std::uint8_t* data, std::size_t size) {
 // ---- seeds --------------------------------------------------------------------------------
 
 std::vector<QByteArray> StructureSeeds() {
-  std::vector<QByteArray> seeds{structure,
-                                "<r><header/><tables><t><column name='A' type='Float'/></t></tables>"
-                                "<tables/></r>",
-                                "<r><databases><d name='base_db'><v name='db_type'>X</v></d></databases>"
-                                "<signatures><TABLE_FOR_SIGN/><table_for_sign><Master_column/>"
-                                "</table_for_sign></signatures></r>"};
+  std::vector<QByteArray> seeds{
+      structure,
+      "<r><header/><tables><t><column name='A' type='Float'/></t></tables>"
+      "<tables/></r>",
+      "<r><databases><d name='base_db'><v name='db_type'>X</v></d></databases>"
+      "<signatures><TABLE_FOR_SIGN/><table_for_sign><Master_column/>"
+      "</table_for_sign></signatures></r>"};
   for (const char* name : {"/AllExportImport.xml", "/Files.xml", "/Tables.xml"}) {
     QFile f(QStringLiteral(TAVN_EXCHANGE_FIXTURES) + QLatin1String(name));
     if (f.open(QIODevice::ReadOnly)) seeds.push_back(f.readAll());
@@ -251,12 +270,15 @@ std::vector<QByteArray> TmpTableSeeds() {
     f.open(QIODevice::ReadOnly);
     seeds.push_back(f.readAll());
   };
-  make("create table PUPIL (ID TEXT, SURNAME TEXT, BORN DATETIME, HEIGHT REAL, PHOTO BLOB);"
-       "insert into PUPIL values ('P1', 'Коваленко', '2012-03-09T08:30:15.250', 1.45, x'00ff10');"
-       "insert into PUPIL values ('P2', null, 'не дата', 1e20, null);");
-  make("create table PUPIL (ID TEXT primary key, SURNAME TEXT, BORN DATETIME, HEIGHT REAL, PHOTO BLOB);"
-       "create trigger t after insert on PUPIL begin select 1; end;"
-       "insert into PUPIL values ('P1', 'a', null, 2, null);");
+  make(
+      "create table PUPIL (ID TEXT, SURNAME TEXT, BORN DATETIME, HEIGHT REAL, PHOTO BLOB);"
+      "insert into PUPIL values ('P1', 'Коваленко', '2012-03-09T08:30:15.250', 1.45, x'00ff10');"
+      "insert into PUPIL values ('P2', null, 'не дата', 1e20, null);");
+  make(
+      "create table PUPIL (ID TEXT primary key, SURNAME TEXT, BORN DATETIME, HEIGHT REAL, PHOTO "
+      "BLOB);"
+      "create trigger t after insert on PUPIL begin select 1; end;"
+      "insert into PUPIL values ('P1', 'a', null, 2, null);");
   make("create table PUPIL (ID, SURNAME, BORN, HEIGHT, PHOTO, G as (upper(SURNAME)));");
   QFile::remove(path);
   return seeds;

@@ -21,11 +21,15 @@ QByteArray mutate(QByteArray input, std::mt19937& random) {
   for (int i = 0; i < edits; ++i) {
     const int at = input.isEmpty() ? 0 : int(random() % quint32(input.size()));
     switch (random() % 5) {
-      case 0: if (!input.isEmpty()) input[at] = char(random()); break;
+      case 0:
+        if (!input.isEmpty()) input[at] = char(random());
+        break;
       case 1: input.insert(at, char(random())); break;
       case 2: input.remove(at, 1 + int(random() % 16)); break;
       case 3: input.truncate(at); break;
-      default: if (!input.isEmpty()) input[at] = char(input[at] ^ (1 << (random() % 8))); break;
+      default:
+        if (!input.isEmpty()) input[at] = char(input[at] ^ (1 << (random() % 8)));
+        break;
     }
   }
   return input;

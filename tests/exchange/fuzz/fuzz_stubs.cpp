@@ -5,5 +5,7 @@
 #include "libDialogs.h"
 
 namespace klarn {
-int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons, int, const QString&) { std::abort(); }
+int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons, int, const QString&) {
+  std::abort();
+}
 } // namespace klarn
