@@ -161,9 +161,11 @@ int FuzzPackZip(const std::uint8_t* data, std::size_t size) {
     CheckZipContent(archive, {"PUPIL", "CLASS.sqlite"}, missing);
   } catch (const ora::Exception&) {
   }
-  auto structureDoc = std::make_shared<TDataStructure>(
+  // Read once: the archive only reads the structure.
+  static const auto structureDoc = std::make_shared<TDataStructure>(
       std::make_unique<TStructureDoc>(QStringLiteral("s.xml"), structure));
-  TPackZip zip(structureDoc, std::make_shared<SqliteTmpTable>());
+  static const auto tmpTable = std::make_shared<SqliteTmpTable>();
+  TPackZip zip(structureDoc, tmpTable);
   zip.MaxEntrySize = 1 << 20;
   zip.MaxTotalSize = 4 << 20;
   zip.SetDirName(out);
