@@ -1,0 +1,26 @@
+// The loader's field types and the one text form of a value, the same whichever side the value
+// was read from (the server's numeric or a temporary table's REAL, a server timestamp or a
+// temporary table's date-time text), so that rows signed on one side check on the other.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace tavn::exchange {
+
+enum class TFieldType { Unknown, String, Integer, Float, DateTime, Blob, Memo, OraBlob, OraClob };
+
+// "Float", "String", "Blob", "DateTime" (any letter case); anything else is Unknown.
+TFieldType FieldTypeByName(const QString& name);
+
+// Float and Integer: the shortest decimal that reads back to the same double, with "."
+// ("0.1", "5", "-2.5", "1e+20"); DateTime: "dd.MM.yyyy hh:mm:ss"; Blob: upper-case hex;
+// texts as they are; null: empty.
+QString LoaderValueText(const QVariant& value, TFieldType type);
+
+// How a temporary table keeps a date-time ("yyyy-MM-ddThh:mm:ss.zzz") and reads it back.
+QString DateTimeToStored(const QDateTime& value);
+QDateTime DateTimeFromStored(const QString& text);
+
+} // namespace tavn::exchange

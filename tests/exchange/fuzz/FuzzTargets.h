@@ -1,0 +1,23 @@
+// The fuzz targets of the readers of received files: the structure document, the package
+// archive (its content check and its extraction) and the opener of temporary tables. Each
+// aborts on a result that must not happen; a refusal with an error is a good answer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <QByteArray>
+
+namespace tavn::exchange::fuzz {
+
+int FuzzStructureDoc(const std::uint8_t* data, std::size_t size);
+int FuzzPackZip(const std::uint8_t* data, std::size_t size);
+int FuzzTmpTable(const std::uint8_t* data, std::size_t size);
+
+// Seed inputs of each target.
+std::vector<QByteArray> StructureSeeds();
+std::vector<QByteArray> PackZipSeeds();
+std::vector<QByteArray> TmpTableSeeds();
+
+} // namespace tavn::exchange::fuzz
