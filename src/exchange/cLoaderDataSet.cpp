@@ -190,7 +190,8 @@ void TSqliteTableFile::Exec(const char* sql) {
 
 void TSqliteTableFile::BeginWrite() {
   if (writing_) return;
-  Exec("BEGIN");
+  // Outside a transaction SQLite's savepoint begins one; COMMIT ends it.
+  Exec("SAVEPOINT table_write");
   writing_ = true;
 }
 

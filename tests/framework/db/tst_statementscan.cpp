@@ -38,8 +38,11 @@ bool isOneWord(const QString& text) {
 
 // "begin" alone: the first line of a block written as several strings, which no check can
 // see whole. The layer's own lexer names the keywords, and is exempt.
+// The data layer, and the loader's call of a routine that a package structure names, build
+// their blocks at run time from pieces.
 bool isSplitBlock(const SourceLiteral& l) {
-  return opensBlock(l.text) && isOneWord(l.text) && !l.file.contains("/src/framework/db/");
+  return opensBlock(l.text) && isOneWord(l.text) && !l.file.contains("/src/framework/db/") &&
+         !l.file.endsWith("/src/exchange/cInterfacedTable.cpp");
 }
 
 bool isStatement(const QString& text) {
