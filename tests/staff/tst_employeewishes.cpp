@@ -220,6 +220,28 @@ class TestEmployeeWishes : public QObject {
 
   // ---- the window ------------------------------------------------------------------------------
 
+  // Without a connected session the opener says so (the dialog ends the text with a full stop)
+  // and opens nothing.
+  void openerNeedsASession() {
+    QVERIFY(!dmMain->ossnMain->Connected());
+    ScopedDialogResponder dialogs;
+    dialogs.click("OK");
+    QCOMPARE(EmployeeTreeAdvExecute(nullptr), nullptr);
+    QCOMPARE(dialogs.texts(), QStringList{"frmEmployeeTreeAdv Error."});
+  }
+
+  // Outside a school (an education department) the panel and its view item are not offered.
+  void notOfferedOutsideASchool() {
+    setUp("update tavn.setting set setting_value = '1' where setting_id = 'ORGANIZATION_KIND'");
+    QVERIFY(logOnStaff(**main_, staffUsers().admin));
+    window_ = qobject_cast<TfrmEmployeeTreeAdv*>(openStaffList(**main_));
+    QVERIFY(window_);
+    QVERIFY(!window_->PreferencesOffered());
+    QVERIFY(!window_->pnlPreference->isVisible());
+    QVERIFY(!window_->biShowHidePref->isVisible());
+    QVERIFY(!window_->biSavePreferences->isEnabled());
+  }
+
   // "Співробітники" opens the staff window: a stored wish in its colour, status 1 elsewhere.
   void storedWishInItsColour() {
     setUp("insert into tavn.scdl_pref_employee (employee_id, day_id, lesson_number_id, "
