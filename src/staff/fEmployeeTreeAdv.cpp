@@ -66,6 +66,12 @@ QString weekSQL() {
                    "and lesson_number_id = dln.lesson_number_id),1) as %2")
                .arg(day)
                .arg(days[day - 1]);
+  // The versions of the lesson number's stored wishes ("day:version,..."): a save refuses a
+  // wish another user stored or changed since.
+  sql += ", coalesce((select string_agg(spe.day_id || ':' || spe.xmin::text, ',') "
+         "from scdl_pref_employee spe where spe.employee_id = :emp_id "
+         "and spe.week_schedule_id = :week and spe.lesson_number_id = dln.lesson_number_id), "
+         "'') as row_version";
   return sql + ", dln.rowid from dict_lesson_number dln "
                "where dln.lesson_number_id between :first_lesson and :last_lesson "
                "order by dln.lesson_number_id";
@@ -77,7 +83,8 @@ const char kEditPrefSQL[] =
     "                                         i_day_id => :day_id,\n"
     "                                         i_lesson_number_id => :lesson_number_id,\n"
     "                                         i_week_schedule_id => :week_schedule_id,\n"
-    "                                         i_desired_status_id => :desired_status_id);\n"
+    "                                         i_desired_status_id => :desired_status_id,\n"
+    "                                         i_row_version => :row_version);\n"
     "end;";
 
 const char kLessonRangeSQL[] =

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
@@ -145,6 +146,8 @@ TfrSchPreference::TfrSchPreference(const TSchPrefStatements& statements,
   oqryEditPref->DeclareVariable(statements_.WriteKeyVariable, ora::VarType::String);
   for (const char* name : {"DAY_ID", "LESSON_NUMBER_ID", "WEEK_SCHEDULE_ID", "DESIRED_STATUS_ID"})
     oqryEditPref->DeclareVariable(QString::fromLatin1(name), ora::VarType::Integer);
+  if (statements_.WriteSQL.contains(":row_version", Qt::CaseInsensitive))
+    oqryEditPref->DeclareVariable("ROW_VERSION", ora::VarType::String);
   for (ora::TOracleDataSetEx* week : {odsFirst, odsSecond}) week->Session = session;
 
   connect(sbtnToSecond, &QToolButton::clicked, this, [this] { CopyWeek(odsFirst, odsSecond); });
@@ -314,10 +317,19 @@ void TfrSchPreference::applyRecord(ora::TOracleDataSet* dataSet) {
   oqryEditPref->SetVariable("WEEK_SCHEDULE_ID", dataSet == odsFirst ? 1 : 2);
   oqryEditPref->SetVariable("LESSON_NUMBER_ID",
                             dataSet->FieldByName("LESSON_NUMBER_ID")->AsInteger());
+  // The versions of the stored wishes as read ("day:version,..."); "-" where none was.
+  const bool versioned = statements_.WriteSQL.contains(":row_version", Qt::CaseInsensitive);
+  QHash<int, QString> versions;
+  if (versioned && dataSet->FindField("ROW_VERSION")) {
+    for (const QString& item :
+         dataSet->FieldByName("ROW_VERSION")->AsString().split(',', Qt::SkipEmptyParts))
+      versions.insert(item.section(':', 0, 0).toInt(), item.section(':', 1));
+  }
   // Every day of a changed lesson number, Saturday too when it is hidden.
   for (int day = 1; day <= DayFields().size(); ++day) {
     const ora::TField* field = dataSet->FieldByName(DayFields()[day - 1]);
     if (field->IsNull()) continue;
+    if (versioned) oqryEditPref->SetVariable("ROW_VERSION", versions.value(day, "-"));
     oqryEditPref->SetVariable("DAY_ID", day);
     oqryEditPref->SetVariable("DESIRED_STATUS_ID", field->AsInteger());
     oqryEditPref->Execute();
@@ -345,6 +357,12 @@ bool TfrSchPreference::SavePreferences(const QList<ora::TOracleDataSetEx*>& week
   } catch (const std::exception& e) {
     if (ShowSuspectedError(e, statements_.ExpectedErrors)) return false;
     throw;
+  }
+  // The wishes as stored now, with their new versions, on the same lesson numbers.
+  for (ora::TOracleDataSet* week : active) {
+    const int row = week->RecNo();
+    OpenWeekGrid(static_cast<ora::TOracleDataSetEx*>(week), week == odsFirst ? 1 : 2);
+    if (row > 0) week->SetRecNo(row);
   }
   return true;
 }

@@ -524,6 +524,45 @@ class TestEmployeeWishes : public QObject {
     QVERIFY(window_->isVisible());
   }
 
+  // A save never overwrites a wish another user stored, changed or removed since the window
+  // read it: the save is refused, nothing is written and the user keeps his changes. Saved
+  // wishes are read back, so the next save of the same lesson number goes through.
+  void staleSaveRefused_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("stored") << 1 << "insert into tavn.scdl_pref_employee (employee_id, day_id, "
+                               "lesson_number_id, week_schedule_id, desired_status_id) values "
+                               "('TSEMP0000002', 4, 2, 1, 2)";
+    QTest::newRow("changed") << 0 << "update tavn.scdl_pref_employee set desired_status_id = 2 "
+                                "where day_id = 2";
+    QTest::newRow("removed") << 0 << "delete from tavn.scdl_pref_employee where day_id = 2";
+  }
+  void staleSaveRefused() {
+    QFETCH(int, row);
+    QFETCH(QString, meanwhile);
+    setUp("insert into tavn.scdl_pref_employee (employee_id, day_id, lesson_number_id, "
+          "week_schedule_id, desired_status_id) values ('TSEMP0000002', 2, 1, 1, 3)");
+    open();
+    goTo("Бойко Петро Іванович");
+    QTest::mouseClick(panel_->sbtnunDesired, Qt::LeftButton);
+    clickCell(panel_->dbgFirst, 0, 0);
+    window_->biSavePreferences->trigger();
+    QCOMPARE(stored("TSEMP0000002", "week_schedule_id = 1 and day_id <= 2"),
+             QString("1/1/1=2 1/2/1=3"));
+    clickCell(panel_->dbgFirst, row, 2);
+    setUp(meanwhile);
+    const QString before = stored("TSEMP0000002");
+    ScopedDialogResponder dialogs;
+    dialogs.click("OK");
+    window_->biSavePreferences->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.contains("Запис змінено іншим користувачем"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(stored("TSEMP0000002"), before);
+    QVERIFY(panel_->IsModified());
+    QCOMPARE(status(panel_->odsFirst, row + 1, "SR"), 2);
+  }
+
   // The lesson numbers of the session stand in the indicator in the narrow font.
   void lessonNumbersOfTheSession() {
     setUp("update tavn.setting set setting_value = '2' where setting_id = 'LESSON_SESSION_ID'");
