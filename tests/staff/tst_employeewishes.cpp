@@ -524,6 +524,22 @@ class TestEmployeeWishes : public QObject {
     QVERIFY(window_->isVisible());
   }
 
+  // Closing the window asks about unsaved wishes; "Так" saves them.
+  void closingAsks() {
+    open();
+    goTo("Бойко Петро Іванович");
+    QTest::mouseClick(panel_->sbtnImpossible, Qt::LeftButton);
+    clickCell(panel_->dbgSecond, 0, 1);
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так");
+    QPointer<TfrmEmployeeTreeAdv> window = window_;
+    window_->PlacementWidget()->close();
+    QTRY_VERIFY(!window || !window->isVisible());
+    window_ = nullptr;
+    QCOMPARE(dialogs.texts(), QStringList{"Зберегти зміни в побажаннях?"});
+    QCOMPARE(stored("TSEMP0000002", "desired_status_id = 3"), QString("2/2/1=3"));
+  }
+
   // A save never overwrites a wish another user stored, changed or removed since the window
   // read it: the save is refused, nothing is written and the user keeps his changes. Saved
   // wishes are read back, so the next save of the same lesson number goes through.
