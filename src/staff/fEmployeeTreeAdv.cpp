@@ -115,7 +115,10 @@ TfrmEmployeeTreeAdv::TfrmEmployeeTreeAdv(QWidget* parent) : TfrmEmployeeTree(par
        grids::TColumn("CLOCK_NUMBER").Title("Табельний номер").Width(70).ReadOnly(),
        grids::TColumn("IDENTIFICATION_CODE").Title("ІПН").Hidden(),
        grids::TColumn("PHONE").Title("Телефон").Hidden(),
-       grids::TColumn("PAYMENT_TYPE_ID").Title("Оплата за сумісництвом").CheckBox("2", "1").Hidden(),
+       grids::TColumn("PAYMENT_TYPE_ID")
+           .Title("Оплата за сумісництвом")
+           .CheckBox("2", "1")
+           .Hidden(),
        grids::TColumn("DECREE_NUMBER").Title("Номер наказу").Hidden(),
        grids::TColumn("EMPLOYEE_ID").Title("Код співробітника").Hidden(),
        grids::TColumn("EMPLOYEE_STATE_NAME").Title("Стан").Width(100).ReadOnly(),
@@ -295,7 +298,8 @@ void TfrmEmployeeTreeAdv::rowArrived(bool reload) {
 
 void TfrmEmployeeTreeAdv::RefreshItemsState() {
   TfrmEmployeeTree::RefreshItemsState();
-  if (biSavePreferences) biSavePreferences->setEnabled(PreferencesShown() && pnlPreference->IsModified());
+  if (biSavePreferences)
+    biSavePreferences->setEnabled(PreferencesShown() && pnlPreference->IsModified());
 }
 
 void TfrmEmployeeTreeAdv::biSavePreferencesClick() {
