@@ -834,8 +834,9 @@ $$;
 
 -- Dismisses an employee on a date after his last state and not later than today: the card is
 -- kept as its version of that date, the state "dismissed" begins, the positions end, and the
--- class and division management, the disciplines he may teach and his supplements go. Nobody
--- dismisses himself, and only an administrator dismisses an administrator.
+-- class and division management, the disciplines he may teach, his supplements and his
+-- timetable wishes go. Nobody dismisses himself, and only an administrator dismisses an
+-- administrator.
 create or replace procedure pck_employee.employee_fire(i_employee_id varchar, i_date date,
                                                        i_note varchar)
 language plpgsql
@@ -879,6 +880,7 @@ begin
   delete from emp_division where employee_id = i_employee_id;
   delete from emp_discipline where employee_id = i_employee_id;
   delete from emp_adv_salary where employee_id = i_employee_id;
+  delete from scdl_pref_employee where employee_id = i_employee_id;
 end;
 $$;
 

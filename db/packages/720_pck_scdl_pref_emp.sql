@@ -67,3 +67,78 @@ begin
     array_to_string(v_columns, ', '), array_to_string(v_keys, ', '));
 end;
 $$;
+
+-- Stores a teacher's wish for a day, lesson number and week: 1 desirable, 2 undesirable,
+-- 3 impossible. The status is kept whether or not one was stored there before, so a time
+-- set back to desirable keeps its row. Written by holders of the operation 7 (the staff's
+-- cards) or 8 "Розклад занять" only; a dismissed employee's wishes are not changed.
+-- i_row_version is the stored wish's version as the window read it ('-' where none was
+-- stored): a wish stored, changed or removed since then is refused (ORA-20010), so a save
+-- never overwrites another user's. Without it the status is stored unchecked.
+create or replace procedure pck_scdl_pref_emp.scdl_pref_emp_update(
+  i_employee_id varchar,
+  i_day_id integer,
+  i_lesson_number_id integer,
+  i_week_schedule_id integer,
+  i_desired_status_id integer,
+  i_row_version varchar default null)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_version text;
+  v_rows integer;
+begin
+  if pck_user_management_shared.is_allow_oper_for_user(7, session_user::varchar) <> 1
+     and pck_user_management_shared.is_allow_oper_for_user(8, session_user::varchar) <> 1 then
+    perform pck_error.raise_application_error(-20722,
+      'Недостатньо прав для зміни побажань до розкладу.');
+  end if;
+  if i_week_schedule_id is null or i_week_schedule_id not in (1, 2)
+     or i_desired_status_id is null or i_desired_status_id not between 1 and 3 then
+    perform pck_error.raise_application_error(-20721,
+      'Тиждень має бути 1 або 2, а стан побажання - від 1 до 3.');
+  end if;
+  if exists (select from hist_emp_state h
+              where h.employee_id = i_employee_id
+                and h.actual_from = pck_employee.last_state_moment(i_employee_id)
+                and h.employee_state_id = 3) then
+    perform pck_error.raise_application_error(-20720,
+      'Неможливо змінити побажання до розкладу звільненого співробітника.');
+  end if;
+  if i_row_version is not null then
+    select spe.xmin::text into v_version
+      from scdl_pref_employee spe
+     where spe.employee_id = i_employee_id and spe.day_id = i_day_id
+       and spe.lesson_number_id = i_lesson_number_id
+       and spe.week_schedule_id = i_week_schedule_id
+       for update;
+    if coalesce(v_version, '-') <> i_row_version then
+      perform pck_error.raise_application_error(-20010, pck_row_version.changed_message());
+    end if;
+    if v_version is null then
+      insert into scdl_pref_employee (employee_id, day_id, lesson_number_id, week_schedule_id,
+                                      desired_status_id)
+      values (i_employee_id, i_day_id, i_lesson_number_id, i_week_schedule_id,
+              i_desired_status_id)
+      on conflict do nothing;
+      get diagnostics v_rows = row_count;
+      -- Another user stored a wish there meanwhile.
+      if v_rows = 0 then
+        perform pck_error.raise_application_error(-20010, pck_row_version.changed_message());
+      end if;
+    else
+      update scdl_pref_employee set desired_status_id = i_desired_status_id
+       where employee_id = i_employee_id and day_id = i_day_id
+         and lesson_number_id = i_lesson_number_id and week_schedule_id = i_week_schedule_id;
+    end if;
+    return;
+  end if;
+  insert into scdl_pref_employee (employee_id, day_id, lesson_number_id, week_schedule_id,
+                                  desired_status_id)
+  values (i_employee_id, i_day_id, i_lesson_number_id, i_week_schedule_id, i_desired_status_id)
+  on conflict (employee_id, day_id, lesson_number_id, week_schedule_id)
+  do update set desired_status_id = excluded.desired_status_id;
+end;
+$$;

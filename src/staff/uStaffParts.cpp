@@ -6,13 +6,15 @@
 #include "cUMUserUserGroupInfo.h"
 #include "fEmployeeAnketa.h"
 #include "fEmployeeTree.h"
+#include "fEmployeeTreeAdv.h"
 #include "uOpeners.h"
 
 namespace staff {
 
 void RegisterStaffParts() {
-  // "Співробітники": the staff list (the staff window with its wish panel will take its place).
-  shell::RegisterOpener("EmployeeTreeAdvExecute", [](QAction* item) { EmployeeTreeExecute(item); });
+  // "Співробітники": the staff window with the teachers' timetable wishes.
+  shell::RegisterOpener("EmployeeTreeAdvExecute",
+                        [](QAction* item) { EmployeeTreeAdvExecute(item); });
   // The employee's card from the check protocols (kind "E") and wherever a key is at hand.
   shell::RegisterRecordOpener("EmployeeAnketaExecute", [](const QString& key, QAction* item) {
     EmployeeAnketaExecute(key, QString(), item);
