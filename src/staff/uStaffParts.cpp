@@ -6,6 +6,7 @@
 #include "cUMUserUserGroupInfo.h"
 #include "fEmployeeAnketa.h"
 #include "fEmployeeTree.h"
+#include "fListStaffTree.h"
 #include "uOpeners.h"
 
 namespace staff {
@@ -13,6 +14,7 @@ namespace staff {
 void RegisterStaffParts() {
   // "Співробітники": the staff list (the staff window with its wish panel will take its place).
   shell::RegisterOpener("EmployeeTreeAdvExecute", [](QAction* item) { EmployeeTreeExecute(item); });
+  shell::RegisterOpener("ListStaffTreeExecute", [](QAction* item) { ListStaffTreeExecute(item); });
   // The employee's card from the check protocols (kind "E") and wherever a key is at hand.
   shell::RegisterRecordOpener("EmployeeAnketaExecute", [](const QString& key, QAction* item) {
     EmployeeAnketaExecute(key, QString(), item);
