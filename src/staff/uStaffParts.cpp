@@ -7,6 +7,7 @@
 #include "fEmployeeAnketa.h"
 #include "fEmployeeTree.h"
 #include "fListStaffTree.h"
+#include "fPositionEditTree.h"
 #include "uOpeners.h"
 
 namespace staff {
@@ -15,6 +16,9 @@ void RegisterStaffParts() {
   // "Співробітники": the staff list (the staff window with its wish panel will take its place).
   shell::RegisterOpener("EmployeeTreeAdvExecute", [](QAction* item) { EmployeeTreeExecute(item); });
   shell::RegisterOpener("ListStaffTreeExecute", [](QAction* item) { ListStaffTreeExecute(item); });
+  shell::RegisterOpener("PositionEditTreeExecute",
+                        [](QAction* item) { PositionEditTreeExecute(item); });
+  StaffWindows().Positions = [](QAction* item) { PositionEditTreeExecute(item); };
   // The employee's card from the check protocols (kind "E") and wherever a key is at hand.
   shell::RegisterRecordOpener("EmployeeAnketaExecute", [](const QString& key, QAction* item) {
     EmployeeAnketaExecute(key, QString(), item);
