@@ -6,6 +6,7 @@
 #include "cUMUserUserGroupInfo.h"
 #include "fEmployeeAnketa.h"
 #include "fEmployeeTree.h"
+#include "fAtestationTree.h"
 #include "fListStaffTree.h"
 #include "fPositionEditTree.h"
 #include "uOpeners.h"
@@ -18,6 +19,7 @@ void RegisterStaffParts() {
   shell::RegisterOpener("ListStaffTreeExecute", [](QAction* item) { ListStaffTreeExecute(item); });
   shell::RegisterOpener("PositionEditTreeExecute",
                         [](QAction* item) { PositionEditTreeExecute(item); });
+  shell::RegisterOpener("AtestationTreeExecute", [](QAction* item) { AtestationTreeExecute(item); });
   StaffWindows().Positions = [](QAction* item) { PositionEditTreeExecute(item); };
   // The employee's card from the check protocols (kind "E") and wherever a key is at hand.
   shell::RegisterRecordOpener("EmployeeAnketaExecute", [](const QString& key, QAction* item) {
