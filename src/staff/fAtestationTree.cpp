@@ -16,6 +16,7 @@
 #include "isTreePipelineDOA.h"
 #include "libDOA.h"
 #include "libDialogs.h"
+#include "uDB.h"
 #include "uForms.h"
 #include "uToolbar.h"
 
@@ -244,7 +245,11 @@ void TfrmAtestationTree::biAttestationDeleteClick() {
   if (klarn::ConfirmDeleteDlg("запис про атестацію співробітника " +
                               list->FieldByName("PIB")->AsString() + " ") == klarn::mrYes) {
     list->Delete();
-    if (!ApplyUpdatesWithMessage({list}, true, true)) CancelDataSetUpdates({list});
+    if (!ApplyUpdatesWithMessage({list}, true, true)) {
+      // The record shows again as the server has it now.
+      CancelDataSetUpdates({list});
+      ReopenDataSet(list);
+    }
   }
   if (list->Active() && list->IsEmpty()) {
     ftFilterTree()->SetActive(false);
