@@ -27,8 +27,10 @@ begin
     perform pck_error.raise_application_error(-20648,
       'Дату та заклад атестації необхідно вказати.');
   end if;
-  if v_category <> (i_qualification_level_id is not null and i_qualification_level_id <> 0
-                    and i_emp_educ_discipline_id is not null)
+  if (v_category and (coalesce(i_qualification_level_id, 0) = 0
+                      or i_emp_educ_discipline_id is null))
+     or (not v_category and (coalesce(i_qualification_level_id, 0) <> 0
+                             or i_emp_educ_discipline_id is not null))
      or v_status <> (i_academic_status_id is not null and i_academic_status_id <> 0)
      or v_position <> (i_position_id is not null and i_position_id <> 0) then
     perform pck_error.raise_application_error(-20648,
