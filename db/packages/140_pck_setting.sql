@@ -42,15 +42,26 @@ language sql stable set search_path = tavn, oracle, public, pg_temp
 as $$ select coalesce(pck_setting.get_value('SCHOOL_ID')::integer, -1) $$;
 
 -- The head of a school (the installation's own when none is named) on a date (today when
--- null). The staff records keep the head of the installation's own school in the setting
--- SCHOOL_DIRECTOR; the head of another school is not known here.
+-- null): the employee of the school who holds the director's position (1) on that date; the
+-- setting SCHOOL_DIRECTOR while nobody does. The head of another school is not known here.
 create or replace function pck_setting.get_school_director(i_school_id integer default null,
                                                            i_date date default null)
 returns varchar
 language sql stable set search_path = tavn, oracle, public, pg_temp
 as $$
   select case when i_school_id is null or i_school_id = pck_setting.get_school_id()
-              then pck_setting.get_value('SCHOOL_DIRECTOR') end
+              then coalesce(
+                (select concat_ws(' ', e.last_name, e.first_name, e.middle_name)
+                   from tavn.hist_emp_position hep
+                   join tavn.employee e on e.employee_id = hep.employee_id
+                  where hep.position_id = 1
+                    and hep.actual_from <= coalesce(i_date, current_date)
+                    and (hep.actual_to is null or hep.actual_to > coalesce(i_date, current_date))
+                    and coalesce(e.school_id, pck_setting.get_school_id())
+                        = pck_setting.get_school_id()
+                  order by hep.actual_from desc, e.last_name
+                  limit 1),
+                pck_setting.get_value('SCHOOL_DIRECTOR')) end
 $$;
 
 create or replace function pck_setting.get_study_year() returns varchar

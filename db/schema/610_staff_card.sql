@@ -197,5 +197,5 @@ create table tavn.hist_emp_position (
     references tavn.employee (employee_id) on delete cascade,
   constraint fk_hist_emp_position_position foreign key (position_id)
     references tavn.dict_position (position_id),
-  constraint ch_hist_emp_position_dates check (actual_to is null or actual_to >= actual_from)
+  constraint ch_histemppos_from_more_to check (actual_to is null or actual_to >= actual_from)
 );

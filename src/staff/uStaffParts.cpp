@@ -7,6 +7,9 @@
 #include "fEmployeeAnketa.h"
 #include "fEmployeeTree.h"
 #include "fEmployeeTreeAdv.h"
+#include "fAtestationTree.h"
+#include "fListStaffTree.h"
+#include "fPositionEditTree.h"
 #include "uOpeners.h"
 
 namespace staff {
@@ -15,6 +18,11 @@ void RegisterStaffParts() {
   // "Співробітники": the staff window with the teachers' timetable wishes.
   shell::RegisterOpener("EmployeeTreeAdvExecute",
                         [](QAction* item) { EmployeeTreeAdvExecute(item); });
+  shell::RegisterOpener("ListStaffTreeExecute", [](QAction* item) { ListStaffTreeExecute(item); });
+  shell::RegisterOpener("PositionEditTreeExecute",
+                        [](QAction* item) { PositionEditTreeExecute(item); });
+  shell::RegisterOpener("AtestationTreeExecute", [](QAction* item) { AtestationTreeExecute(item); });
+  StaffWindows().Positions = [](QAction* item) { PositionEditTreeExecute(item); };
   // The employee's card from the check protocols (kind "E") and wherever a key is at hand.
   shell::RegisterRecordOpener("EmployeeAnketaExecute", [](const QString& key, QAction* item) {
     EmployeeAnketaExecute(key, QString(), item);
