@@ -5,6 +5,7 @@
 #include <QAction>
 
 #include "cPupilAnketa.h"
+#include "fAlienDictNearSchool.h"
 #include "fAlienTree.h"
 #include "fPupilTree.h"
 #include "uOpeners.h"
@@ -16,6 +17,9 @@ void RegisterPupilParts() {
   shell::RegisterOpener("PupilTreeExecute", [](QAction* item) { PupilTreeExecute(item); });
   // "Мікрорайон": the children of the micro-district.
   shell::RegisterOpener("AlienTreeExecute", [](QAction* item) { AlienTreeExecute(item); });
+  // "Сусідні школи" of the dictionaries' menu.
+  shell::RegisterOpener("AlienDictNearSchoolExecute",
+                        [](QAction* item) { AlienDictNearSchoolExecute(item); });
   // The pupil list offers a child of the register who is no pupil yet.
   PupilWindows().AlienPicker = [](QString& alienId) {
     QString alienName;
