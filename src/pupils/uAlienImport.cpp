@@ -14,8 +14,8 @@ namespace {
 
 bool isValidUtf8(const QByteArray& bytes) {
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  (void)decoder.decode(bytes);
-  return !decoder.hasError();
+  const QString text = decoder.decode(bytes);
+  return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
 }
 
 // Column sizes of the card and the interview the values go into.
