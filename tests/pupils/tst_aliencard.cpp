@@ -109,7 +109,10 @@ void typeInto(QWidget* edit, const QString& text) {
   QTest::keyClick(edit, Qt::Key_Tab);
 }
 
+// The list as it opens without the mismatches wizard: the linked pupil agrees with his card.
 TfrmAlienTree* openChildrenList(shell::TfrmMainTavn& main) {
+  TestDatabase::instance().exec(
+      "update tavn.pupil set first_name = 'Емілі' where pupil_id = 'TPPL00000002'");
   if (!clickMenuItem(main, "biMicroregion")) return nullptr;
   return openChild<TfrmAlienTree>(main);
 }
