@@ -204,8 +204,6 @@ int main(int argc, char** argv) {
     if (!file.open(QIODevice::WriteOnly)) return 1;
     for (int i = 1; i <= kImportLines; ++i) file.write(line(run, i).toUtf8());
     file.close();
-    std::printf("import run %d\n", run);
-    std::fflush(stdout);
     const double spent = runWizard(path);
     if (spent < 0) {
       std::printf("the wizard did not import the %d lines\n", kImportLines);
@@ -246,8 +244,6 @@ int main(int argc, char** argv) {
   std::vector<double> listMs, rawListMs;
   int rows = 0, rawRows = 0;
   for (int run = 0; run <= kRuns; ++run) {
-    std::printf("list run %d\n", run);
-    std::fflush(stdout);
     tree->setCurrentItem(streets);
     waitActive(*form);
     form->tmrRefresh()->stop();
