@@ -280,13 +280,6 @@ const char kAttestationSQL[] =
     "ea.qualification_level_id, ea.emp_educ_discipline_id, ea.school_id, ea.rowid, "
     "ea.xmin::text row_version from emp_attestation ea join employee e "
     "on e.employee_id = ea.employee_id where ea.emp_attestation_id = :emp_attestation_id";
-const char kAttestationArgs[] =
-    "i_emp_attestation_id => :emp_attestation_id, i_employee_id => :employee_id, "
-    "i_org_attestation_id => :org_attestation_id, i_position_id => :position_id, "
-    "i_attestation_type_id => :attestation_type_id, i_attestation_date => :attestation_date, "
-    "i_academic_status_id => :academic_status_id, "
-    "i_qualification_level_id => :qualification_level_id, "
-    "i_emp_educ_discipline_id => :emp_educ_discipline_id";
 const char kDisciplinesSQL[] =
     "select eed.emp_educ_discipline_id, dd.discipline_name from dict_discipline dd, "
     "emp_educ_discipline eed where eed.employee_id = :employee_id and "
@@ -302,13 +295,25 @@ TfrmAtestationEditor::TfrmAtestationEditor(QWidget* parent)
   setMinimumSize(530, 350);
   ds_->setObjectName("odsAttestation");
   ds_->SQL = {kAttestationSQL};
-  ds_->SQLInsert = QString("begin PCK_EMP_ATTESTATION.emp_attestation_insert(%1, "
-                           "o_row_version => :row_version); end;")
-                       .arg(kAttestationArgs);
-  ds_->SQLUpdate = QString("begin PCK_EMP_ATTESTATION.emp_attestation_update(%1, "
-                           "i_row_version => :old_row_version, o_row_version => :row_version); "
-                           "end;")
-                       .arg(kAttestationArgs);
+  // Whole literals: the statement scan checks each block as the server will get it.
+  ds_->SQLInsert =
+      "begin PCK_EMP_ATTESTATION.emp_attestation_insert("
+      "i_emp_attestation_id => :emp_attestation_id, i_employee_id => :employee_id, "
+      "i_org_attestation_id => :org_attestation_id, i_position_id => :position_id, "
+      "i_attestation_type_id => :attestation_type_id, i_attestation_date => :attestation_date, "
+      "i_academic_status_id => :academic_status_id, "
+      "i_qualification_level_id => :qualification_level_id, "
+      "i_emp_educ_discipline_id => :emp_educ_discipline_id, "
+      "o_row_version => :row_version); end;";
+  ds_->SQLUpdate =
+      "begin PCK_EMP_ATTESTATION.emp_attestation_update("
+      "i_emp_attestation_id => :emp_attestation_id, i_employee_id => :employee_id, "
+      "i_org_attestation_id => :org_attestation_id, i_position_id => :position_id, "
+      "i_attestation_type_id => :attestation_type_id, i_attestation_date => :attestation_date, "
+      "i_academic_status_id => :academic_status_id, "
+      "i_qualification_level_id => :qualification_level_id, "
+      "i_emp_educ_discipline_id => :emp_educ_discipline_id, "
+      "i_row_version => :old_row_version, o_row_version => :row_version); end;";
   addField(ds_, "EMP_ATTESTATION_ID", ora::FieldType::String, "Код запису про атестацію", true, 12);
   addField(ds_, "EMPLOYEE_ID", ora::FieldType::String, "Прізвище, ім'я, по-батькові", false, 12);
   addField(ds_, "PIB", ora::FieldType::String, "Прізвище, ім'я, по-батькові", true, 92);
@@ -623,10 +628,6 @@ const char kCourseSQL[] =
     "join employee e on e.employee_id = eac.employee_id "
     "join dict_att_course dac on dac.att_course_id = eac.course_id "
     "where eac.emp_course_id = :emp_course_id";
-const char kCourseArgs[] =
-    "i_employee_id => :employee_id, i_course_date => :course_date, i_course_date_end => "
-    ":course_date_end, i_certificate_number => :certificate_number, i_course_id => :course_id, "
-    "i_emp_course_id => :emp_course_id";
 
 } // namespace
 
@@ -637,13 +638,18 @@ TfrmAtestationCourseEditor::TfrmAtestationCourseEditor(QWidget* parent)
   setMinimumSize(515, 200);
   ds_->setObjectName("odsEmpAtestationCourse");
   ds_->SQL = {kCourseSQL};
-  ds_->SQLInsert = QString("begin pck_emp_attestation.emp_att_course_insert(%1, "
-                           "o_row_version => :row_version); end;")
-                       .arg(kCourseArgs);
-  ds_->SQLUpdate = QString("begin pck_emp_attestation.emp_att_course_update(%1, "
-                           "i_row_version => :old_row_version, o_row_version => :row_version); "
-                           "end;")
-                       .arg(kCourseArgs);
+  ds_->SQLInsert =
+      "begin pck_emp_attestation.emp_att_course_insert("
+      "i_employee_id => :employee_id, i_course_date => :course_date, i_course_date_end => "
+      ":course_date_end, i_certificate_number => :certificate_number, i_course_id => :course_id, "
+      "i_emp_course_id => :emp_course_id, "
+      "o_row_version => :row_version); end;";
+  ds_->SQLUpdate =
+      "begin pck_emp_attestation.emp_att_course_update("
+      "i_employee_id => :employee_id, i_course_date => :course_date, i_course_date_end => "
+      ":course_date_end, i_certificate_number => :certificate_number, i_course_id => :course_id, "
+      "i_emp_course_id => :emp_course_id, "
+      "i_row_version => :old_row_version, o_row_version => :row_version); end;";
   addField(ds_, "EMPLOYEE_ID", ora::FieldType::String, "Прізвище, ім'я та по-батькові", false, 12);
   addField(ds_, "PIB", ora::FieldType::String, "Прізвище, ім'я та по-батькові", true, 92);
   addField(ds_, "COURSE_DATE", ora::FieldType::Date, "Дата проведення курсів", true);
