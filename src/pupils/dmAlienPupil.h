@@ -1,7 +1,8 @@
 // TdmAlienPupil: the shared data module of the register of children living in the school's
 // micro-district, one instance for all its users, counted: each user takes a use
 // (AcquireDmAlienPupil) and gives it back (ReleaseDmAlienPupil); the last one frees it. The
-// pupil list and card register a pupil as living there or not, and delete a child card.
+// pupil list and card register a pupil as living there or not and delete a child card; the
+// cards link children and pupils; the mismatches wizard copies pupils into their cards.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <QString>
 
 namespace ora {
+class TOracleDataSetEx;
 class TOracleQuery;
 class TOracleSession;
 } // namespace ora
@@ -30,12 +32,39 @@ class TdmAlienPupil : public QObject {
   ora::TOracleQuery* oqryPupilDeRegisterAlien() const { return oqryPupilDeRegisterAlien_.get(); }
   // "begin pck_child.mc_alien_delete(i_mc_alien_id => :mc_alien_id); end;"
   ora::TOracleQuery* oqryDeleteAlien() const { return oqryDeleteAlien_.get(); }
+  // pck_child.alien_became_pupil(:mc_alien_id, :pupil_id): a child of the register became
+  // this pupil.
+  ora::TOracleQuery* oqryAlienCopyPupil() const { return oqryAlienCopyPupil_.get(); }
+  // pck_child.pupil_merge_alien(:pupil_id, :mc_alien_id): links a card to a pupil.
+  ora::TOracleQuery* oqryPupilMergeAlien() const { return oqryPupilMergeAlien_.get(); }
+  // pck_child.pupil_copy_alien(:pupil_id): the pupil's shared fields into his card.
+  ora::TOracleQuery* oqryPupilCopyAlien() const { return oqryPupilCopyAlien_.get(); }
+  // pck_child.pupil_left_microregion(:mc_alien_id): the child left the micro-district.
+  ora::TOracleQuery* oqryPupilLeftMicroregion() const { return oqryPupilLeftMicroregion_.get(); }
+  // pck_child.pupils_copy_alien(:pupils_ids): the same copy for the pupils whose ids the text
+  // lists, joined by ", " (the server gets them as an array and checks each).
+  ora::TOracleQuery* oqryManyPupilsCopyAlien() const { return oqryManyPupilsCopyAlien_.get(); }
+  // MC_CHILD_ID, MC_ALIEN_ID of the pupil's registration (:pupil_id).
+  ora::TOracleDataSetEx* odsIsAlsoChild() const { return odsIsAlsoChild_.get(); }
+  // The child (:mc_alien_id) for a pupil card to take over.
+  ora::TOracleDataSetEx* odsImportAlien() const { return odsImportAlien_.get(); }
+  // The studying pupils whose linked, not departed card differs from them in name, sex or
+  // birth date; IS_CHECKED (1) marks the rows chosen.
+  ora::TOracleDataSetEx* odsDifferences() const { return odsDifferences_.get(); }
 
  private:
   ora::TOracleSession* session_;
   std::unique_ptr<ora::TOracleQuery> oqryPupilRegisterAlien_;
   std::unique_ptr<ora::TOracleQuery> oqryPupilDeRegisterAlien_;
   std::unique_ptr<ora::TOracleQuery> oqryDeleteAlien_;
+  std::unique_ptr<ora::TOracleQuery> oqryAlienCopyPupil_;
+  std::unique_ptr<ora::TOracleQuery> oqryPupilMergeAlien_;
+  std::unique_ptr<ora::TOracleQuery> oqryPupilCopyAlien_;
+  std::unique_ptr<ora::TOracleQuery> oqryPupilLeftMicroregion_;
+  std::unique_ptr<ora::TOracleQuery> oqryManyPupilsCopyAlien_;
+  std::unique_ptr<ora::TOracleDataSetEx> odsIsAlsoChild_;
+  std::unique_ptr<ora::TOracleDataSetEx> odsImportAlien_;
+  std::unique_ptr<ora::TOracleDataSetEx> odsDifferences_;
 };
 
 // The shared instance; without one: "Не ініціалізовано форму dmAlienPupil".

@@ -5,6 +5,7 @@
 #include <QAction>
 
 #include "cPupilAnketa.h"
+#include "fAlienTree.h"
 #include "fPupilTree.h"
 #include "uOpeners.h"
 
@@ -13,6 +14,13 @@ namespace pupils {
 void RegisterPupilParts() {
   // "Учні": the pupil list.
   shell::RegisterOpener("PupilTreeExecute", [](QAction* item) { PupilTreeExecute(item); });
+  // "Мікрорайон": the children of the micro-district.
+  shell::RegisterOpener("AlienTreeExecute", [](QAction* item) { AlienTreeExecute(item); });
+  // The pupil list offers a child of the register who is no pupil yet.
+  PupilWindows().AlienPicker = [](QString& alienId) {
+    QString alienName;
+    return AlienTreeModalExecute(nullptr, alienId, alienName, true);
+  };
   // The cards take their pick lists from the collection the main window makes after logon.
   shell::SetDictVarCollectionFactory([] { return std::make_unique<TAnketaDictVarCollection>(); });
 }
