@@ -1,6 +1,7 @@
 // The pupil card's datasets, toolbar and pages: their controls, what each is bound to, and the
 // items' enabling.
 #include "fPupilAnketa.h"
+#include "fPupilAnketaControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,11 +38,15 @@
 #include "dmMain.h"
 #include "uDB.h"
 #include "uForms.h"
+#include "uNames.h"
+#include "uRealizeMainFormInterfaces.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
 #include "uUMShared.h"
 
 namespace pupils {
+
+using namespace card;
 
 namespace {
 
