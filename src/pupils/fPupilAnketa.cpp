@@ -225,6 +225,8 @@ TfrmPupilAnketa::TfrmPupilAnketa(QWidget* parent, TPupilCardMode mode)
   else
     strategy_ = std::make_unique<TPupilAdminInterface>(this);
   anketa_ = new TPupilAnketa(mainSession(), this);
+  // What the user types puts the record into editing, as in every card.
+  anketa_->AutoEdit = true;
   anketa_->SetOnModified([this](bool modified) {
     if (modified) EnableSave();
   });

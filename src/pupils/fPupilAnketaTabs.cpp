@@ -294,8 +294,10 @@ void TfrmPupilAnketa::RefreshForwEmp() {
   const int parallel = classParallel();
   int state = -1;
   if (!listEmpty(odsPupilState)) {
+    const int row = odsPupilState->RecNo();
     odsPupilState->First();
     state = odsPupilState->FieldByName("PUPIL_STATE_ID")->AsInteger();
+    odsPupilState->SetRecNo(row);
   }
   const bool available = parallel == 9 || parallel == 11 || parallel == 12 || state == 5 ||
                          state == 18;
@@ -464,6 +466,16 @@ void TfrmPupilAnketa::writeLanguageRow(ora::TOracleDataSet* ds, QChar action, bo
 // ---- the lists' events --------------------------------------------------------------------------
 
 void TfrmPupilAnketa::hookLists() {
+  // Any value the user changes, in the record or a list, is a change to save (a list's flag
+  // is set only when its row is posted).
+  for (ora::TOracleDataSet* ds :
+       {static_cast<ora::TOracleDataSet*>(anketa_), static_cast<ora::TOracleDataSet*>(odsPupilParents),
+        static_cast<ora::TOracleDataSet*>(odsPupilDivision), static_cast<ora::TOracleDataSet*>(odsPupForwEmp),
+        static_cast<ora::TOracleDataSet*>(odsPupilCompetition),
+        static_cast<ora::TOracleDataSet*>(odsPupilDiscLink)})
+    connect(ds, &ora::TOracleDataSet::FieldChanged, this, [this] {
+      if (!loading_ && !ViewOnly()) EnableSave();
+    });
   for (ora::TOracleDataSetEx* ds :
        {odsPupilState, odsPupilParents, odsPupilDivision, odsPupForwEmp, odsPupilCompetition,
         odsPupilDiscLink, odsPupilPrivileges})
@@ -516,9 +528,6 @@ void TfrmPupilAnketa::hookLists() {
   odsPupilState->BeforeDelete = [](ora::TOracleDataSet* ds) {
     if (ds->FieldByName("IS_OLD_STATE")->AsInteger() == 1) throw ora::EAbort();
   };
-  connect(odsPupilState, &ora::TOracleDataSet::CurrentChanged, this, [this] {
-    if (!loading_) RefreshForwEmp();
-  });
   // Clubs: a tick belongs to the pupil.
   connect(odsPupilDivision, &ora::TOracleDataSet::FieldChanged, this, [this](ora::TField* f) {
     if (!f || f->FieldName.compare("IS_DIVISION", Qt::CaseInsensitive) != 0) return;
