@@ -578,6 +578,9 @@ void TfrmPupilAnketa::hookLists() {
   odsPupilPrivileges->AfterPost = [this](ora::TOracleDataSet*) { ShowPrivilegeDoc(); };
   connect(dblPrivileges, &QListWidget::currentRowChanged, this, [this] { ShowPrivilegeDoc(); });
   connect(dblPrivileges, &QListWidget::itemClicked, this, [this] { ShowPrivilegeDoc(); });
+  connect(dblPrivileges, &QListWidget::itemChanged, this, [this] {
+    if (!loading_) ShowPrivilegeDoc();
+  });
   // Languages: the pick list of the row, and the id of the name chosen.
   connect(odsPupilDiscLink, &ora::TOracleDataSet::CurrentChanged, this, [this] {
     if (!loading_) FillLanguagePicks();

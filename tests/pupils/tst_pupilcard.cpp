@@ -146,6 +146,15 @@ void showPage(TfrmPupilAnketa* card, QWidget* page) {
                     card->pcAnketa->tabBar()->tabRect(card->pcAnketa->indexOf(page)).center());
 }
 
+// A message as the message window shows it: "\r\n" as a line break, a sentence closed by a
+// full stop.
+QString shown(const QString& message) {
+  QString text = QString(message).replace("\r\n", "\n");
+  if (text.endsWith('!')) text.chop(1);
+  if (!text.endsWith('.') && !text.endsWith('?')) text += '.';
+  return text;
+}
+
 QList<TfrmPupilAnketa*> cards(shell::TfrmMainTavn& main) {
   QList<TfrmPupilAnketa*> found;
   for (QWidget* child : main.MdiChildren())
@@ -160,6 +169,8 @@ void answerStateDialog(const QString& state, const QDate& date) {
     QVERIFY(dialog);
     dialog->SetActualFrom(QDateTime(date, QTime()));
     choose(dialog->dbcbState(), state);
+    QCOMPARE(dialog->StateText(), state);
+    QVERIFY(dialog->bbtnSave()->isEnabled());
     QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
   });
 }
@@ -342,8 +353,7 @@ class TestPupilCard : public QObject {
     QVERIFY(!saved);
     QCOMPARE(dialogs.count(), 1);
     // The message window shows line breaks as "\n" and ends a sentence with its stop.
-    QCOMPARE(dialogs.last().text.chopped(dialogs.last().text.endsWith('.') && !message.endsWith('.') ? 1 : 0),
-             QString(message).replace("\r\n", "\n"));
+    QCOMPARE(dialogs.last().text, shown(message));
     QTRY_COMPARE(card->focusWidget(), static_cast<QWidget*>(field));
     QVERIFY(card->biSavePupil->isEnabled());
   }
@@ -464,7 +474,7 @@ class TestPupilCard : public QObject {
     dialogs.answer(klarn::mrOk);
     QVERIFY(!card->isSaveChanges());
     QCOMPARE(dialogs.last().text,
-             QString("Неможливо вставляти запис з пустою датою чи датою більшою за сьогоднішню!"));
+             shown("Неможливо вставляти запис з пустою датою чи датою більшою за сьогоднішню!"));
     retype(card->dbdtpAnketaDate, "05.10.2025");
     QVERIFY(card->isSaveChanges());
     QCOMPARE(db("select count(*) from tavn.hist_pupil where pupil_id = 'TCRD00000001' and "
@@ -481,7 +491,8 @@ class TestPupilCard : public QObject {
     QVERIFY(!card->biEditState->isEnabled());  // the stored state
     {
       ScopedDialogResponder dialogs;
-      dialogs.click("Так");  // the dialog's question about leaving the class
+      dialogs.leaveOpen();   // the state dialog, driven below
+      dialogs.click("Так");  // its question about leaving the class
       answerStateDialog("Навчається екстерном", QDate::currentDate());
       card->biAddState->trigger();
     }
@@ -499,13 +510,20 @@ class TestPupilCard : public QObject {
     QCOMPARE(card->odsPupilState->RecordCount(), 2);
     setUp("update tavn.pupil set study_plan_id = 'TSPL00000015' where pupil_id = 'TCRD00000001'");
     // The card read the row before: its version is stale now, so it reads it anew.
-    card->close();
+    {
+      QPointer<TfrmPupilAnketa> closing = card;
+      ScopedDialogResponder answers;
+      answers.click("Ні");
+      card->close();
+      QTRY_VERIFY(!closing);
+    }
     card = PupilAnketaExecute("TCRD00000001", nullptr);
     QVERIFY(card);
     activate(card);
     showPage(card, card->tsPupilState);
     {
       ScopedDialogResponder answers;
+      answers.leaveOpen();
       answers.click("Так");
       answerStateDialog("Навчається екстерном", QDate::currentDate());
       card->biAddState->trigger();
@@ -533,7 +551,7 @@ class TestPupilCard : public QObject {
     dialogs.answer(klarn::mrOk);
     showPage(card, card->tsEducation);
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(dialogs.last().text, QString("Необхідно заповнити поле \"Ім'я\""));
+    QCOMPARE(dialogs.last().text, shown("Необхідно заповнити поле \"Ім'я\""));
     QCOMPARE(card->pcAnketa->currentWidget(), card->tsParents);
     dialogs.answer(klarn::mrOk);
     card->biAddParent->trigger();
@@ -598,9 +616,14 @@ class TestPupilCard : public QObject {
 
   // Clubs are ticks: a tick inserts, an untick deletes; the server takes 0 and 1 only.
   void clubsTicks() {
-    setUp("insert into tavn.division (division_id, division_name, study_year_id, school_id) "
-          "values ('TCDIV0000001', 'Гурток шахів', 2025, 7), "
-          "('TCDIV0000002', 'Гурток старий', 2024, 7)");
+    setUp("insert into tavn.cabinet (cabinet_id, cabinet_name, cabinet_order, school_id, is_used) "
+          "values ('TCCAB0000001', 'Кабінет 12', 1, 7, 1) on conflict do nothing; "
+          "insert into tavn.division (division_id, division_name, division_short_name, "
+          "study_year_id, school_id, cabinet_id, division_type_id, division_direction_id, "
+          "division_profile_id, educational_language_id, pupil_count, is_under_school, "
+          "is_paid_division) values ('TCDIV0000001', 'Гурток шахів', 'Шахи', 2025, 7, "
+          "'TCCAB0000001', 1, 1, 1, 1, 12, 0, 0), ('TCDIV0000002', 'Гурток старий', 'Старий', "
+          "2024, 7, 'TCCAB0000001', 1, 1, 1, 1, 12, 0, 0)");
     TfrmPupilAnketa* card = open(pupilUsers().clerk, "TCRD00000001");
     QVERIFY(card);
     // A pupil with a class sees the clubs of its year.
@@ -641,9 +664,11 @@ class TestPupilCard : public QObject {
     for (int i = 0; i < list->count(); ++i)
       if (list->item(i)->text() == "Свідоцтво про базову середню освіту") row = i;
     QVERIFY(row > 0);
+    // The user selects the line, then clicks its box.
     auto clickBox = [&] {
-      const QRect rect = list->visualItemRect(list->item(row));
       list->scrollToItem(list->item(row));
+      const QRect rect = list->visualItemRect(list->item(row));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
       QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                         QPoint(rect.left() + 8, rect.center().y()));
     };
