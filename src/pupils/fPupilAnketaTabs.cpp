@@ -68,14 +68,7 @@ bool isEditing(const ora::TOracleDataSet* ds) {
                           ds->state() == ora::TOracleDataSet::dsInsert);
 }
 
-const char kStudyPlanSQL[] =
-    "select NVL2( :STUDY_PLAN_ID, ( select sp.study_plan_name from study_plan sp where "
-    "sp.study_plan_id = :STUDY_PLAN_ID ), ( select d_sp.study_plan_name from department d, "
-    "study_plan d_sp where d.department_id (+) = :DEPARTMENT_ID and d_sp.study_plan_id (+) = "
-    "d.study_plan_id ) ) study_plan_name, ( select d.study_year_id from department d where "
-    "d.department_id = :DEPARTMENT_ID ) study_year_id from dual";
-
-// The same without the outer-join marks, which the server does not read.
+// The class's plan name, plan and study year (a personal plan's name when one is given).
 const char kStudyPlanNameSQL[] =
     "select coalesce((select sp.study_plan_name from study_plan sp "
     "where sp.study_plan_id = :STUDY_PLAN_ID), (select d_sp.study_plan_name from department d "
@@ -599,7 +592,6 @@ void TfrmPupilAnketa::hookLists() {
 void TfrmPupilAnketa::refreshStudyPlan() {
   if (!anketa_->Active() || anketa_->IsEmpty()) return;
   const QString department = anketa_->FieldByName("DEPARTMENT_ID")->AsString();
-  const QString plan = anketa_->FieldByName("STUDY_PLAN_IND_ID")->AsString();
   QVariantList values;
   if (!department.isEmpty())
     values = OraQueryGetValue(kStudyPlanNameSQL,
@@ -611,8 +603,6 @@ void TfrmPupilAnketa::refreshStudyPlan() {
   anketa_->FieldByName("STUDY_PLAN_DEP_NAME")->SetValue(values.size() == 3 ? values.at(0) : QVariant());
   anketa_->FieldByName("STUDY_PLAN_DEP_ID")->SetValue(values.size() == 3 ? values.at(1) : QVariant());
   anketa_->FieldByName("STUDY_YEAR_ID")->SetValue(values.size() == 3 ? values.at(2) : QVariant());
-  Q_UNUSED(plan);
-  Q_UNUSED(kStudyPlanSQL);
 }
 
 bool TfrmPupilAnketa::askClassChange() {
