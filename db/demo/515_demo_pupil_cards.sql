@@ -1,6 +1,6 @@
 -- What the pupil cards of the demonstration school hold beyond the pupils themselves (500):
--- a mother and a father of every pupil of the current year's classes (a grandmother for some),
--- the graduates' state histories, employment and leaving documents, privileges, achievements,
+-- a mother and a father of the pupils of the current year's classes (a grandmother for some),
+-- state histories, the graduates' employment and leaving documents, privileges, achievements,
 -- clubs, and the external pupil's personal study plan.
 
 -- Relatives: the father takes the pupil's patronymic back to his first name, so a card reads as
@@ -50,12 +50,15 @@ update tavn.pupil_parent pp
    set last_name = left(pp.last_name, -2) || 'а'
  where pp.pupil_parent_id like 'DEMOPPM%' and pp.last_name like '%ий';
 
--- The graduates studied before they finished.
+-- State histories: some pupils studied at a distance for a year before they came back.
 insert into tavn.hist_pupil_state (pupil_id, actual_from, pupil_state_id, note)
-select h.pupil_id, h.actual_from - interval '2 years' - interval '9 months' - interval '19 days',
-       1, 'Зарахований наказом директора'
-  from tavn.hist_pupil_state h
- where h.pupil_id like 'DEMOPPN%' and h.pupil_state_id in (5, 18)
+select h.pupil_id, h.actual_from - v.back, v.state, v.note
+  from tavn.hist_pupil_state h,
+       (values (interval '1 year', 7, 'Навчання за кордоном, дистанційно'),
+               (interval '2 years', 1, 'Зарахований наказом директора')) v(back, state, note)
+ where h.pupil_id like 'DEMOPPN%' and right(h.pupil_id, 2)::integer % 10 = 3
+   and h.pupil_state_id = 1
+   and (select count(*) from tavn.hist_pupil_state c where c.pupil_id = h.pupil_id) = 1
 on conflict do nothing;
 
 -- What the graduates went on to.
