@@ -320,6 +320,17 @@ begin
 end;
 $$;
 
+-- The same, the ids given as one text joined by ", " (as the client binds them).
+create or replace procedure pck_child.pupils_copy_alien(i_pupils_ids varchar)
+  language plpgsql
+  security definer
+  set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  call pck_child.pupils_copy_alien(string_to_array(i_pupils_ids, ','));
+end;
+$$;
+
 -- The child left the micro-district today.
 create or replace procedure pck_child.pupil_left_microregion(i_mc_alien_id varchar)
   language plpgsql
@@ -346,6 +357,8 @@ create or replace procedure pck_child.import_insert(
   security definer
   set search_path = tavn, oracle, public, pg_temp
 as $$
+declare
+  v_row_version varchar;
 begin
   perform pck_pupil.check_edit_right();
   call pck_child.mc_alien_insert(i_mc_alien_id, i_last_name, i_first_name, i_middle_name,
@@ -353,7 +366,7 @@ begin
                                  coalesce(nullif(i_house_and_appt_name, ''), '-'),
                                  coalesce(i_sex_id, 0), i_date_of_birth, i_parent_last_name,
                                  i_parent_first_name, i_parent_middle_name, current_date,
-                                 null, null);
+                                 null, null, v_row_version);
   insert into mc_interview (mc_interview_id, mc_child_id, study_year_id, study_school_id,
                             form_number, why_not_study_id, note)
   values (get_unique_12(), i_mc_alien_id, i_study_year_id, i_study_school_id, i_form_number,

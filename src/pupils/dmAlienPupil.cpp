@@ -107,7 +107,7 @@ TdmAlienPupil::TdmAlienPupil(ora::TOracleSession* session, QObject* parent)
           "mc_alien_id")),
       oqryManyPupilsCopyAlien_(makeQuery(
           session,
-          "begin pck_child.pupils_copy_alien(string_to_array(:pupils_ids, ', ')); end;",
+          "begin pck_child.pupils_copy_alien(i_pupils_ids => :pupils_ids); end;",
           "pupils_ids")),
       odsIsAlsoChild_(makeDataSet(session, "odsIsAlsoChild",
                                   "select mc_child_id, mc_alien_id from mc_child "

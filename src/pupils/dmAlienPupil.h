@@ -42,7 +42,7 @@ class TdmAlienPupil : public QObject {
   // pck_child.pupil_left_microregion(:mc_alien_id): the child left the micro-district.
   ora::TOracleQuery* oqryPupilLeftMicroregion() const { return oqryPupilLeftMicroregion_.get(); }
   // pck_child.pupils_copy_alien(:pupils_ids): the same copy for the pupils whose ids the text
-  // lists, joined by ", " (the server gets them as an array and checks each).
+  // lists, joined by ", " (the server splits them into an array and checks each).
   ora::TOracleQuery* oqryManyPupilsCopyAlien() const { return oqryManyPupilsCopyAlien_.get(); }
   // MC_CHILD_ID, MC_ALIEN_ID of the pupil's registration (:pupil_id).
   ora::TOracleDataSetEx* odsIsAlsoChild() const { return odsIsAlsoChild_.get(); }

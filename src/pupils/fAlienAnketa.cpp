@@ -275,7 +275,10 @@ TfrmAlienAnketa::TfrmAlienAnketa(QWidget* parent) : grids::TfrmTemplateEditorTav
   for (ora::TOracleDataSetEx* ds : {odsMcAlien_.get(), odsMcInterview_.get()}) {
     ds->OnIsModifiedChange = [this](ora::TOracleDataSetEx*) { RefreshItemsState(); };
     connect(ds, &ora::TOracleDataSet::StateChanged, this, [this] { RefreshItemsState(); });
-    connect(ds, &ora::TOracleDataSet::FieldChanged, this, [this] { RefreshItemsState(); });
+    connect(ds, &ora::TOracleDataSet::FieldChanged, this, [this] {
+      if (!loading_) changed_ = true;
+      RefreshItemsState();
+    });
   }
   odsMcInterview_->AfterScroll = [this](ora::TOracleDataSet*) { RefreshItemsState(); };
 
@@ -543,6 +546,11 @@ void TfrmAlienAnketa::setSubCaptionFromNames() {
 
 void TfrmAlienAnketa::OpenCard(const QString& alienId) {
   const QString id = alienId.left(12);
+  loading_ = true;
+  struct TDone {
+    bool& flag;
+    ~TDone() { flag = false; }
+  } done{loading_};
   odsMcAlien_->Close();
   odsMcAlien_->SetVariable("mc_alien_id", id.isEmpty() ? QVariant() : QVariant(id));
   odsMcAlien_->Open();
@@ -565,7 +573,8 @@ void TfrmAlienAnketa::OpenCard(const QString& alienId) {
   // The names after the refill: the lists do not hold every name.
   dbcbFirstName_->setEditText(odsMcAlien_->FieldByName("FIRST_NAME")->AsString());
   dbcbMiddleName_->setEditText(odsMcAlien_->FieldByName("MIDDLE_NAME")->AsString());
-  if (!id.isEmpty()) odsMcAlien_->SetModified(false);
+  odsMcAlien_->SetModified(false);
+  changed_ = false;
   RefreshItemsState();
   setSubCaptionFromNames();
   if (!moduleAcquired_) {
@@ -576,8 +585,8 @@ void TfrmAlienAnketa::OpenCard(const QString& alienId) {
 
 void TfrmAlienAnketa::RefreshItemsState() {
   if (!biAlienSave_) return;
-  const bool modified = odsMcAlien_->IsModified() || odsMcInterview_->IsModified() ||
-                        editing(odsMcAlien_.get()) || editing(odsMcInterview_.get());
+  // A new card is no change until the user enters something.
+  const bool modified = odsMcAlien_->IsModified() || odsMcInterview_->IsModified() || changed_;
   if (ViewOnly()) {
     for (forms::TTBItem* item :
          {biAlienSave_, biInsert_, biPupilEdit_, biPupilCopyAlien_, biDelete_})
@@ -654,13 +663,15 @@ void TfrmAlienAnketa::biPupilCopyAlienClick() {
     throw;
   }
   // The card row as the server has it now; the interviews keep what the user changed.
+  loading_ = true;
   odsMcAlien_->CancelUpdates();
   odsMcAlien_->Close();
   odsMcAlien_->Open();
-  odsMcAlien_->SetModified(false);
   dbcbFirstName_->setEditText(odsMcAlien_->FieldByName("FIRST_NAME")->AsString());
   dbcbMiddleName_->setEditText(odsMcAlien_->FieldByName("MIDDLE_NAME")->AsString());
   odsMcAlien_->SetModified(false);
+  changed_ = odsMcInterview_->IsModified();
+  loading_ = false;
   setSubCaptionFromNames();
   RefreshItemsState();
   klarn::MessageDlg("Копіювання полів з анкети учня в анкету дитини мікрорайону пройшло успішно",
@@ -731,6 +742,7 @@ bool TfrmAlienAnketa::save() {
   }
   odsMcAlien_->SetModified(false);
   odsMcInterview_->SetModified(false);
+  changed_ = false;
   // A new card keeps its key: the window now stands for that child.
   InstanceKey = odsMcAlien_->FieldByName("MC_ALIEN_ID")->AsString();
   return true;

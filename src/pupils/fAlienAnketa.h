@@ -96,6 +96,9 @@ class TfrmAlienAnketa : public grids::TfrmTemplateEditorTavn {
   bool save();
 
   bool moduleAcquired_ = false;
+  // Values set while the card is read are no change of the user's.
+  bool loading_ = false;
+  bool changed_ = false;
   QLineEdit* edtPupilLastName_;
   QLineEdit* edtPupilFirstName_;
   QRadioButton* rbMale_;

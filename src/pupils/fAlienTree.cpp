@@ -13,6 +13,8 @@
 #include "dmAlienPupil.h"
 #include "dmMain.h"
 #include "fAlienAnketa.h"
+#include "fAlienImportWizard.h"
+#include "fAlienPupilMismatchesWizard.h"
 #include "fAlienSearch.h"
 #include "fPupilTree.h"
 #include "isTree.h"
@@ -284,6 +286,7 @@ void TfrmAlienTree::biPupilClick() {
 
 void TfrmAlienTree::biImportClick() {
   if (ViewOnly()) return;
+  AlienImportWizardExecute(biImport_);
   reopenAtSameRow();
 }
 
@@ -295,6 +298,21 @@ TfrmAlienTree* AlienTreeExecute(QAction* item) {
   try {
     form->SetOnlyAlien(false);
     forms::LoadItemIcon(form, item);
+    // Cards that disagree with their pupils are offered for mending first, in a school only;
+    // whatever the user answers, the list opens.
+    AcquireDmAlienPupil();
+    try {
+      TdmAlienPupil* module = GetDmAlienPupil();
+      module->odsDifferences()->Close();
+      module->odsDifferences()->Open();
+      const bool differ = !module->odsDifferences()->IsEmpty();
+      module->odsDifferences()->Close();
+      if (differ && !shell::IsNotSchool()) AlienPupilMismatchesWizardExecute(form->biRefreshTree());
+    } catch (...) {
+      ReleaseDmAlienPupil();
+      throw;
+    }
+    ReleaseDmAlienPupil();
     form->SetFormStyle(forms::fsMDIChild);
     form->ActivateTree();
   } catch (...) {

@@ -5,6 +5,7 @@
 #include <QAction>
 
 #include "cPupilAnketa.h"
+#include "fAlienDictNearSchool.h"
 #include "fAlienTree.h"
 #include "fPupilAnketa.h"
 #include "fPupilTree.h"
@@ -17,6 +18,9 @@ void RegisterPupilParts() {
   shell::RegisterOpener("PupilTreeExecute", [](QAction* item) { PupilTreeExecute(item); });
   // "Мікрорайон": the children of the micro-district.
   shell::RegisterOpener("AlienTreeExecute", [](QAction* item) { AlienTreeExecute(item); });
+  // "Сусідні школи" of the dictionaries' menu.
+  shell::RegisterOpener("AlienDictNearSchoolExecute",
+                        [](QAction* item) { AlienDictNearSchoolExecute(item); });
   // The pupil list offers a child of the register who is no pupil yet.
   PupilWindows().AlienPicker = [](QString& alienId) {
     QString alienName;

@@ -41,6 +41,21 @@ QByteArray ToCp1251(const QString& text, bool* ok) {
   return bytes;
 }
 
+QString FromCp1251(const QByteArray& bytes) {
+  QString text;
+  text.reserve(bytes.size());
+  for (const char b : bytes) {
+    const auto u = static_cast<unsigned char>(b);
+    if (u < 0x80)
+      text.append(QChar(u));
+    else if (u >= 0xC0)
+      text.append(QChar(char16_t(0x0410 + (u - 0xC0))));
+    else
+      text.append(kUpper[u - 0x80] ? QChar(kUpper[u - 0x80]) : QChar(0xFFFD));
+  }
+  return text;
+}
+
 bool Cp1251Less(const QString& a, const QString& b) {
   const QByteArray x = ToCp1251(a);
   const QByteArray y = ToCp1251(b);
