@@ -258,6 +258,25 @@ begin
 end;
 $$;
 
+-- A save of an existing card that changes only its lists writes no record of the pupil, yet
+-- the lists are guarded by the pupil's version as the record is: the save locks the row with
+-- the version the card read and gives it a new one before the lists are written, so another
+-- card of the same pupil that read the old version is refused. The card keeps o_row_version
+-- for its next save.
+create or replace procedure pck_pupil.pupil_touch(i_pupil_id varchar, i_row_version varchar,
+                                                  out o_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_row_version.lock_row('tavn.pupil', 'pupil_id', i_pupil_id, i_row_version);
+  perform pck_row_version.touch_row('tavn.pupil', 'pupil_id', i_pupil_id);
+  o_row_version := pck_row_version.row_version('tavn.pupil', 'pupil_id', i_pupil_id);
+end;
+$$;
+
 -- ---- relatives ---------------------------------------------------------------------------------
 
 create or replace procedure pck_pupil.pupil_parent_insert(
@@ -284,7 +303,8 @@ end;
 $$;
 
 -- The relatives are guarded by the pupil's version: the card locks the pupil's row first
--- (pupil_update runs before the details in the save), so two cards never interleave.
+-- (pupil_update, or pupil_touch when only lists changed, runs before the details in the
+-- save), so two cards never interleave.
 create or replace procedure pck_pupil.pupil_parent_update(
   i_pupil_parent_id varchar, i_pupil_id varchar, i_first_name varchar, i_last_name varchar,
   i_middle_name varchar, i_date_of_birth date, i_work_place varchar, i_work_phone varchar,

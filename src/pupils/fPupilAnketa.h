@@ -35,6 +35,7 @@ namespace ora {
 class TOracleDataSet;
 class TOracleDataSetEx;
 class TOracleQuery;
+class TOracleSession;
 } // namespace ora
 
 namespace grids {
@@ -353,6 +354,9 @@ class TfrmPupilAnketa : public grids::TfrmTemplateEditorTavn {
   void applyCountry(bool fromBox);
   void setAlienMask(int mask);
   bool saveChanges();
+  // Locks the pupil's row with the version the card read and renews it (a save of lists
+  // alone); the new version.
+  QVariant touchPupil(ora::TOracleSession* session);
   void linkChildAfterSave();
   void writeLanguageRow(ora::TOracleDataSet* ds, QChar action, bool& applied);
   QString currentParentId() const;

@@ -279,6 +279,20 @@ bool TPupilAdminInterface::HasInvalidData() {
 
 // ---- the save ---------------------------------------------------------------------------------
 
+QVariant TfrmPupilAnketa::touchPupil(ora::TOracleSession* session) {
+  ora::TOracleQuery query(session);
+  query.SQL << "begin pck_pupil.pupil_touch(i_pupil_id => :pupil_id, "
+               "i_row_version => :old_row_version, o_row_version => :row_version); end;";
+  query.DeclareVariable("pupil_id", ora::VarType::String);
+  query.DeclareVariable("old_row_version", ora::VarType::String);
+  query.DeclareVariable("row_version", ora::VarType::String);
+  query.SetVariable("pupil_id", PupilId());
+  query.SetVariable("old_row_version",
+                    anketa_->ora::TOracleDataSet::FieldByName("ROW_VERSION")->OldValue());
+  query.Execute();
+  return query.GetVariable("row_version");
+}
+
 void TfrmPupilAnketa::biSavePupilClick() {
   pcAnketa->setFocus();
   if (!CheckAnketaCodeUnique()) return;
@@ -346,9 +360,21 @@ bool TfrmPupilAnketa::saveChanges() {
     if (isEditing(ds)) ds->Post();
   if (isEditing(odsPupilState)) odsPupilState->Post();
   ora::TOracleSession* session = mainSession();
+  // The lists are guarded by the pupil's version, which only a write of the record checks: a
+  // save of lists alone checks and renews it by itself, or another card of the pupil that read
+  // the same version would overwrite them unawares.
+  bool listsOnly = false;
+  if (!IsVersion() && !anketa_->UpdatesPending()) {
+    QList<ora::TOracleDataSet*> lists = DetailLists();
+    lists << odsPupilState;
+    for (ora::TOracleDataSet* ds : lists)
+      if (ds->UpdatesPending()) listsOnly = true;
+  }
+  QVariant touchedVersion;
   try {
     // 6-8: every write in one transaction, nothing committed yet.
     ApplyDataSetUpdates({anketa_}, false, false);
+    if (listsOnly) touchedVersion = touchPupil(session);
     if (!IsVersion()) {
       ApplyDataSetUpdates(DetailLists(), false, false);
       ApplyDataSetUpdates({odsPupilState}, false, false);
@@ -381,6 +407,12 @@ bool TfrmPupilAnketa::saveChanges() {
   } catch (const ora::TOracleErrorEx& e) {
     if (session->InTransaction()) session->Rollback();
     if (ShowNamedError(e, 3)) return false;
+    if (HandleCommonExceptions(this, e)) return false;
+    throw;
+  } catch (const std::exception& e) {
+    // A pupil another user saved meanwhile, or holds in his save: the card keeps its changes.
+    if (session->InTransaction()) session->Rollback();
+    if (HandleCommonExceptions(this, e)) return false;
     throw;
   } catch (...) {
     if (session->InTransaction()) session->Rollback();
@@ -396,6 +428,14 @@ bool TfrmPupilAnketa::saveChanges() {
     odsPupilDivision->SetVariable(
         "action", newCard_ || anketa_->FieldByName("DEPARTMENT_ID")->IsNull() ? "INS" : "UPD");
     odsPupilDivision->Open();
+  }
+  if (listsOnly) {
+    // The record was not written, yet its next save must send the version the lists' save
+    // gave it; kept as read, not as a change.
+    anketa_->Edit();
+    anketa_->ora::TOracleDataSet::FieldByName("ROW_VERSION")->SetValue(touchedVersion);
+    anketa_->CommitUpdates();
+    anketa_->SetModified(false);
   }
   DisableSave();
   ora::TField* from = anketa_->FieldByName("ACTUAL_FROM");

@@ -591,6 +591,66 @@ class TestPupilCard : public QObject {
     QVERIFY(card->biSavePupil->isEnabled());
   }
 
+  // The relatives are guarded by the pupil's version even when the record itself is not
+  // changed. The other workstation saves as a card does (the pupil's row first, then the
+  // relative). A card saves a change of a relative twice in a row; a card that read the
+  // version before is then refused. Another user's save of a relative meanwhile refuses this
+  // card's: nothing of it is written and it keeps what was typed.
+  void relativesSavedMeanwhileAreNotOverwritten() {
+    const auto version = [] {
+      return db("select xmin::text from tavn.pupil where pupil_id = 'TCRD00000001'");
+    };
+    // The father renamed as another card saves it.
+    const auto otherSave = [](OtherWorkstation& other, const QString& read,
+                              const QString& firstName) {
+      return other.exec(
+          QString("begin; call pck_pupil.pupil_touch('TCRD00000001', '%1', null); "
+                  "call pck_pupil.pupil_parent_update('TCPAR0000002', 'TCRD00000001', '%2', "
+                  "'Петренко', null, null, null, null, null, null, 2, 1); commit")
+              .arg(read, firstName));
+    };
+    const auto parentName = [](const QString& parentId) {
+      return db(QString("select last_name || ' ' || first_name from tavn.pupil_parent "
+                        "where pupil_parent_id = '%1'").arg(parentId));
+    };
+    TfrmPupilAnketa* card = open(pupilUsers().clerk, "TCRD00000001");
+    QVERIFY(card);
+    const QString read = version();
+    showPage(card, card->tsParents);
+    QCOMPARE(card->tbcParents->tabText(card->tbcParents->currentIndex()), QString("Мати"));
+    for (const QString lastName : {"Коваленко", "Бондар"}) {
+      retype(card->dbeParentLastName, lastName);
+      QVERIFY(card->biSavePupil->isEnabled());
+      QVERIFY2(card->isSaveChanges(), qPrintable(lastName));
+      QCOMPARE(parentName("TCPAR0000001"), lastName + " Олена");
+      QVERIFY(!card->biSavePupil->isEnabled());
+      QVERIFY(!card->Anketa()->UpdatesPending());
+    }
+    QVERIFY(version() != read);
+    {
+      OtherWorkstation stale(pupilUsers().clerk);
+      QVERIFY(otherSave(stale, read, "Павло").contains("Запис змінено"));
+      stale.exec("rollback");
+    }
+    QCOMPARE(parentName("TCPAR0000002"), QString("Петренко Петро"));
+
+    // Another user reads the pupil now and saves the father.
+    OtherWorkstation other(pupilUsers().clerk);
+    QCOMPARE(otherSave(other, version(), "Павло"), QString());
+    QCOMPARE(parentName("TCPAR0000002"), QString("Петренко Павло"));
+    retype(card->dbeParentLastName, "Мельник");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QVERIFY(!card->isSaveChanges());
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(parentName("TCPAR0000001"), QString("Бондар Олена"));
+    QCOMPARE(parentName("TCPAR0000002"), QString("Петренко Павло"));
+    QCOMPARE(card->dbeParentLastName->text(), QString("Мельник"));
+    QVERIFY(card->odsPupilParents->UpdatesPending());
+    QVERIFY(card->biSavePupil->isEnabled());
+  }
+
   // Employment is offered by the class's parallel: 10 as the 9th's, 12 also the 11th's.
   void employmentByParallel_data() {
     QTest::addColumn<QString>("pupil");
