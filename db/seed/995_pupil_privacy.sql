@@ -14,3 +14,11 @@ grant usage on schema tavn to um_tavn_pupil;
 
 -- Members that the rights already name (a database loaded into a server that has the users).
 select pck_um_admin_shared.sync_operation_role('um_tavn_pupil', array[1, 2]);
+
+-- The pupil card's own tables (schema/515_pupil_card.sql).
+revoke select on tavn.hist_pupil, tavn.pupil_parent, tavn.pupil_division,
+                 tavn.pupil_forward_employment, tavn.pupil_privilege, tavn.pupil_competition
+  from tavn_user;
+grant select on tavn.hist_pupil, tavn.pupil_parent, tavn.pupil_division,
+                tavn.pupil_forward_employment, tavn.pupil_privilege, tavn.pupil_competition
+  to um_tavn_pupil;

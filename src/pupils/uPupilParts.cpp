@@ -7,6 +7,7 @@
 #include "cPupilAnketa.h"
 #include "fAlienDictNearSchool.h"
 #include "fAlienTree.h"
+#include "fPupilAnketa.h"
 #include "fPupilTree.h"
 #include "uOpeners.h"
 
@@ -25,6 +26,14 @@ void RegisterPupilParts() {
     QString alienName;
     return AlienTreeModalExecute(nullptr, alienId, alienName, true);
   };
+  // The pupil card: from the list (a new card also from a child of the register), the child
+  // card and the check protocols.
+  PupilWindows().Anketa = [](const QString& pupilId, const QString& alienId, QAction* item) {
+    PupilAnketaExecute(pupilId, item, alienId);
+  };
+  shell::RegisterRecordOpener("PupilAnketaExecute", [](const QString& key, QAction* item) {
+    PupilAnketaExecute(key, item);
+  });
   // The cards take their pick lists from the collection the main window makes after logon.
   shell::SetDictVarCollectionFactory([] { return std::make_unique<TAnketaDictVarCollection>(); });
 }

@@ -1,0 +1,159 @@
+// The pupil card's controls over its datasets: the bindings the framework's data-aware
+// controls leave to the card (dates typed as text, editable name lists, notes) and the small
+// makers of its pages' controls.
+#pragma once
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include "DBGridEh.h"
+#include "Fields.h"
+#include "Klarn.h"
+#include "OracleDataSet.h"
+#include "uForms.h"
+#include "uRealizeMainFormInterfaces.h"
+
+namespace pupils::card {
+
+// A date typed as "dd.mm.yyyy", written into its field when the user leaves the edit.
+inline void bindDateEdit(QLineEdit* edit, ora::TOracleDataSet* ds, const QString& field) {
+  BindControlToField(edit, ds, field);
+  edit->setPlaceholderText("дд.мм.рррр");
+  auto show = [edit, ds, field] {
+    const QSignalBlocker quiet(edit);
+    ora::TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(field) : nullptr;
+    edit->setText(!f || f->IsNull() ? QString() : f->AsDate().toString("dd.MM.yyyy"));
+  };
+  QObject::connect(ds, &ora::TOracleDataSet::CurrentChanged, edit, show);
+  QObject::connect(ds, &ora::TOracleDataSet::RecordChanged, edit, show);
+  QObject::connect(ds, &ora::TOracleDataSet::DataSetReset, edit, show);
+  QObject::connect(ds, &ora::TOracleDataSet::StateChanged, edit, show);
+  QObject::connect(ds, &ora::TOracleDataSet::FieldChanged, edit, [show, field](ora::TField* f) {
+    if (f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) show();
+  });
+  QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, ds, field, show] {
+    if (edit->isReadOnly() || !ds->Active() || ds->IsEmpty()) return;
+    ora::TField* f = ds->FindField(field);
+    if (!f) return;
+    const QString text = edit->text().trimmed();
+    QVariant value;
+    if (!text.isEmpty()) {
+      const QDate date = QDate::fromString(text, "dd.MM.yyyy");
+      if (!date.isValid()) {
+        klarn::MessageDlg(QString("\"%1\" не є правильною датою").arg(text), klarn::mtError,
+                          {klarn::mbOK});
+        show();
+        return;
+      }
+      value = date;
+    }
+    if (f->IsNull() && value.isNull()) return;
+    if (!f->IsNull() && value.isValid() && f->AsDate() == value.toDate()) return;
+    try {
+      if (ds->state() == ora::TOracleDataSet::dsBrowse) ds->Edit();
+      f->SetValue(value);
+    } catch (const std::exception& e) {
+      show();
+      forms::HandleApplicationException(edit, e);
+    }
+  });
+  show();
+}
+
+// An editable combo of names over a text field: it offers the names and takes any text.
+inline void bindNameCombo(QComboBox* combo, ora::TOracleDataSet* ds, const QString& field) {
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  BindControlToField(combo, ds, field);
+  auto show = [combo, ds, field] {
+    const QSignalBlocker quiet(combo);
+    ora::TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(field) : nullptr;
+    combo->setEditText(f ? f->AsString() : QString());
+  };
+  QObject::connect(ds, &ora::TOracleDataSet::CurrentChanged, combo, show);
+  QObject::connect(ds, &ora::TOracleDataSet::DataSetReset, combo, show);
+  QObject::connect(ds, &ora::TOracleDataSet::StateChanged, combo, show);
+  QObject::connect(ds, &ora::TOracleDataSet::FieldChanged, combo, [show, field](ora::TField* f) {
+    if (f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) show();
+  });
+  auto write = [combo, ds, field] {
+    if (!combo->isEnabled() || !ds->Active() || ds->IsEmpty() || ds->ReadOnly) return;
+    ora::TField* f = ds->FindField(field);
+    const QString text = combo->currentText().trimmed();
+    if (!f || f->AsString() == text) return;
+    if (ds->state() == ora::TOracleDataSet::dsBrowse) ds->Edit();
+    f->SetValue(text.isEmpty() ? QVariant() : QVariant(text));
+  };
+  QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, combo, write);
+  QObject::connect(combo, &QComboBox::activated, combo, write);
+}
+
+inline void bindMemo(QPlainTextEdit* memo, ora::TOracleDataSet* ds, const QString& field) {
+  BindControlToField(memo, ds, field);
+  auto show = [memo, ds, field] {
+    const QSignalBlocker quiet(memo);
+    ora::TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(field) : nullptr;
+    const QString text = f ? f->AsString() : QString();
+    if (memo->toPlainText() != text) memo->setPlainText(text);
+  };
+  QObject::connect(ds, &ora::TOracleDataSet::CurrentChanged, memo, show);
+  QObject::connect(ds, &ora::TOracleDataSet::DataSetReset, memo, show);
+  QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, ds, field] {
+    if (!ds->Active() || ds->IsEmpty() || memo->isReadOnly() || ds->ReadOnly) return;
+    ora::TField* f = ds->FieldByName(field);
+    const QString text = memo->toPlainText();
+    if (f->AsString() == text) return;
+    if (ds->state() == ora::TOracleDataSet::dsBrowse) ds->Edit();
+    f->SetValue(text.isEmpty() ? QVariant() : QVariant(text));
+  });
+}
+
+inline QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength = 0) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  if (maxLength > 0) edit->setMaxLength(maxLength);
+  return edit;
+}
+
+inline QComboBox* comboBox(QWidget* parent, const char* name) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(QString::fromLatin1(name));
+  return combo;
+}
+
+inline QToolButton* toolButton(QWidget* parent, const char* name, const char* text, const char* hint) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(QString::fromUtf8(text));
+  button->setToolTip(QString::fromUtf8(hint));
+  return button;
+}
+
+inline grids::TDBGridComboEh* grid(QWidget* parent, const char* name, ora::TOracleDataSet* ds) {
+  auto* created = new grids::TDBGridComboEh(parent);
+  created->setObjectName(QString::fromLatin1(name));
+  created->SetDataSet(ds);
+  created->AllowInsert = false;
+  return created;
+}
+
+inline QWidget* withButtons(QWidget* parent, QLineEdit* edit, std::initializer_list<QToolButton*> buttons) {
+  auto* box = new QWidget(parent);
+  auto* layout = new QHBoxLayout(box);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  edit->setParent(box);
+  layout->addWidget(edit, 1);
+  for (QToolButton* b : buttons) {
+    b->setParent(box);
+    layout->addWidget(b);
+  }
+  return box;
+}
+
+
+} // namespace pupils::card
