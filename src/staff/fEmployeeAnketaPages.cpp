@@ -36,6 +36,8 @@
 #include "dmEmpAnketa.h"
 #include "dmImagesShared.h"
 #include "fDepartmentTree.h"
+#include "fEducationalInstitution.h"
+#include "fEmpAnketaAdmin.h"
 #include "uFileDialogs.h"
 #include "uForms.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -166,9 +168,12 @@ void TfrmEmployeeAnketa::buildToolbar() {
   connect(biChangePhoto, &QAction::triggered, this, [this] { biChangePhotoClick(); });
   connect(biDeletePhoto, &QAction::triggered, this, [this] { biDeletePhotoClick(); });
   connect(biEditEmpHistory, &QAction::triggered, this, [this] {
-    // The card's history window is not part of the program yet.
+    if (!biEditEmpHistory->isEnabled() || EmployeeId().isEmpty()) return;
+    const QString pib = anketa_->FieldByName("LAST_NAME")->AsString() + " " +
+                        anketa_->FieldByName("FIRST_NAME")->AsString() + " " +
+                        anketa_->FieldByName("MIDDLE_NAME")->AsString();
+    EmpAnketaAdminExecute(EmployeeId(), biEditEmpHistory, pib);
   });
-  biEditEmpHistory->setVisible(false);
   connect(biAddEducation, &QAction::triggered, this, [this] { biAddEducationClick(); });
   connect(biDeleteEducation, &QAction::triggered, this, [this] { biDeleteEducationClick(); });
   connect(biAddEducDiscipline, &QAction::triggered, this, [this] { biAddEducDisciplineClick(); });
