@@ -55,3 +55,6 @@ on conflict do nothing;
 insert into tavn.treenode_bond (tree_type_id, node_from, node_to)
 values (1300, 0, 7001), (1300, 7001, 7003), (1300, 7003, 7004)
 on conflict do nothing;
+
+-- Combat participants and people with a disability show their certificate.
+update tavn.dict_emp_privilege set is_need_document = 1 where emp_privilege_id in (1, 2);
