@@ -40,8 +40,8 @@ const char kSearchSQL[] =
     "ep.passport_serial || ep.passport_number as emp_passport, ep.identification_code, "
     "emp.clock_number, emp.school_id, emp.department_id, emp.employee_type_id, "
     "ep.passport_number, ep.passport_serial, ds.district_id, dd.district_name, "
-    "nvl(ds.school_short_name, nvl2(ds.school_number, ds.school_number || ': ', '') || "
-    "ds.school_name) school_name "
+    "coalesce(ds.school_short_name, case when ds.school_number is not null then "
+    "ds.school_number || ': ' else '' end || ds.school_name) school_name "
     "from employee emp "
     "left join emp_personal ep on ep.employee_id = emp.employee_id "
     "join hist_emp_state hes on hes.employee_id = emp.employee_id "
@@ -232,12 +232,15 @@ void TfrmSearchEmployee::Search() {
   odsSearchEmp->Close();
   const QLineEdit* edits[] = {edLastName,       edFirstName,   edPassportSerial,
                               edPassportNumber, edClockNumber, edIdentificationCode};
+  // Only the variables the filter names are bound.
+  odsSearchEmp->DeleteVariables();
+  odsSearchEmp->DeclareVariable("filterstring", ora::VarType::Substitution);
   for (int i = 0; i < 6; ++i) {
     const QString pattern = util::MaskToLikePattern(edits[i]->text());
+    if (pattern.isEmpty()) continue;
     const QString bind = QString::fromLatin1(kFields[i].bind);
     odsSearchEmp->DeclareVariable(bind, ora::VarType::String);
-    odsSearchEmp->SetVariable(bind, pattern.isEmpty() ? QVariant()
-                                                      : QVariant("%" + pattern.toUpper() + "%"));
+    odsSearchEmp->SetVariable(bind, "%" + pattern.toUpper() + "%");
   }
   if (chbCurrentNode->isChecked()) node_.DeclareOn(*odsSearchEmp);
   odsSearchEmp->SetVariable("filterstring", QVariant::fromValue(ora::SqlFragment{BuildFilter()}));

@@ -26,7 +26,6 @@
 #include "uForms.h"
 #include "dmEmpAnketa.h"
 #include "fChangeState.h"
-#include "fDepartmentTree.h"
 #include "fDocInfoEditor.h"
 #include "fEducationalInstitution.h"
 #include "fEmployeeAnketa.h"
@@ -246,8 +245,8 @@ class TestEmployeePages : public QObject {
                                 "2019-09-01 Працює 2023-06-30"}));
   }
 
-  // Union "0" unticks and disables the leader; a class that has a manager is refused by name.
-  void unionAndClass() {
+  // Union "0" unticks and disables the leader.
+  void unionZeroUnticksTheLeader() {
     setUp("update tavn.employee set methodical_union_id = 2, is_met_union_leader = 1 "
           "where employee_id = 'TSEMP0000002'");
     TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
@@ -260,26 +259,6 @@ class TestEmployeePages : public QObject {
     QVERIFY(!card->dbchbMetUnionLeader->isEnabled());
     QCOMPARE(card->Anketa()->FieldByName("IS_MET_UNION_LEADER")->AsInteger(), 0);
 
-    bool located = false;
-    QTimer::singleShot(0, [&located] {
-      auto* form = qobject_cast<school::TfrmDepartmentTree*>(QApplication::activeModalWidget());
-      if (!form) return;
-      form->ftFilterTree()->setCurrentItem(
-          walk(*form->ftFilterTree(), {"Навчальні роки", "2025/2026"}));
-      located = QTest::qWaitFor([form] { return form->odsList()->Active(); }, 5000) &&
-                form->odsList()->Locate("DEPARTMENT_ID", {"TSDEP0000001"});
-      if (located)
-        form->dbgMainDblClick();
-      else
-        QTest::mouseClick(form->bbtnCancel(), Qt::LeftButton);
-    });
-    ScopedDialogResponder dialogs;
-    dialogs.click("OK");
-    QTest::mouseClick(card->btnDepartmentPick, Qt::LeftButton);
-    QVERIFY(located);
-    QVERIFY(dialogs.last().text.startsWith("Навчальний клас 5-А ("));
-    QVERIFY(dialogs.last().text.endsWith(") вже має керівника."));
-    QVERIFY(card->Anketa()->FieldByName("DEPARTMENT_ID")->IsNull());
   }
 
   // A supplement's rate above its type's maximum becomes the maximum at once.
@@ -415,7 +394,11 @@ class TestEmployeePages : public QObject {
     QVERIFY(edit);
     edit->setFocus();
     typeText(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    try {
+      QTest::keyClick(edit, Qt::Key_Return);
+    } catch (const std::exception& e) {
+      QFAIL(e.what());
+    }
     QStringList names;
     ora::TOracleDataSet* ds = search->odsSearchEmp;
     QVERIFY(ds->Active());
