@@ -431,9 +431,15 @@ class TestEmployeeAnketa : public QObject {
     QVERIFY(card);
     retype(card->dbeFirstName, "Павло");
     card->pcEmpAnketa->setCurrentWidget(card->tsEmpState);
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<pupils::TfrmChangeState*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QVERIFY(pickFromList(dialog->dbcbState(), "Довготривала відпустка"));
+      dialog->dbdtpActualFrom()->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+      QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+    });
     card->biAddState->trigger();
-    card->Module()->odsEmployeeState->FieldByName("EMPLOYEE_STATE_ID")->SetValue(4);
-    card->Module()->odsEmployeeState->Post();
+    QCOMPARE(card->Module()->odsEmployeeState->FieldByName("EMPLOYEE_STATE_ID")->AsInteger(), 4);
     retype(card->dbeIPN, "1111111111");
     ScopedDialogResponder dialogs;
     dialogs.click("OK");
