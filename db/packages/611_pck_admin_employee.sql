@@ -136,3 +136,334 @@ begin
   end if;
 end;
 $$;
+
+-- ---- the history window ------------------------------------------------------------------------
+--
+-- The history window corrects the past: the states, the appointments and the versions of the
+-- card. Each check below answers 1 or raises its named error, so that the window can show the
+-- server's text. Errors are raised by their constant names: the code is looked up, so that the
+-- same name raised by another package keeps one number.
+
+create or replace function pck_admin_employee.raise_named(i_constant varchar, i_message varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_code integer;
+begin
+  select e.error_code into v_code from dict_app_error e
+   where upper(e.constant_name) = upper(i_constant);
+  perform pck_error.raise_application_error(-coalesce(v_code, 20640), i_message);
+end;
+$$;
+
+-- The rights of every write of the window: an administrator of an installation that serves a
+-- school, on an employee of that school.
+create or replace function pck_admin_employee.check_writer(i_employee_id varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_user_management_shared.check_admin_right();
+  perform pck_employee.check_detail(i_employee_id);
+end;
+$$;
+
+create or replace function pck_admin_employee.check_not_future(i_date date, i_what varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if i_date is not null and i_date > current_date then
+    perform pck_admin_employee.raise_named('ErrorActualSysdate',
+      format('Дата %s не може бути більшою за поточну.', i_what));
+  end if;
+end;
+$$;
+
+-- Deletes one version of the card. The deletion of the last version removes the employee with
+-- his whole card; his teaching load, lessons and substitutions refuse it by their foreign keys.
+create or replace procedure pck_admin_employee.hist_employee_delete(i_employee_id varchar,
+                                                                    i_actual_from_old date)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_admin_employee.check_writer(i_employee_id);
+  delete from hist_employee h
+   where h.employee_id = i_employee_id and h.actual_from = i_actual_from_old;
+  if not found then
+    perform pck_error.raise_application_error(-20617,
+      'Запису історії анкети не знайдено: його змінив чи видалив інший користувач.');
+  end if;
+  if exists (select from hist_employee h where h.employee_id = i_employee_id) then
+    return;
+  end if;
+  if exists (select from um_valid_user u
+              where u.employee_id = i_employee_id
+                and lower(u.login) = lower(session_user::varchar)) then
+    perform pck_admin_employee.raise_named('cnstErrDeleteOwnEmployee',
+      'Неможливо видалити співробітника, який підключений до бази даних.');
+  end if;
+  delete from emp_division d where d.employee_id = i_employee_id;
+  delete from employee e where e.employee_id = i_employee_id;
+end;
+$$;
+
+-- ---- states ------------------------------------------------------------------------------------
+
+create or replace function pck_admin_employee.check_state(i_employee_id varchar,
+                                                          i_actual_from date,
+                                                          i_row_id bigint)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_admin_employee.check_writer(i_employee_id);
+  if i_actual_from is null then
+    perform pck_admin_employee.raise_named('cnstErrorActualFrom',
+      'Дата "Актуально Від" повинна бути заповнена.');
+  end if;
+  perform pck_admin_employee.check_not_future(i_actual_from, 'прийняття на посаду');
+  if exists (select from hist_emp_state h
+              where h.employee_id = i_employee_id
+                and h.actual_from::date = i_actual_from
+                and h.rowid is distinct from i_row_id) then
+    perform pck_admin_employee.raise_named('cnstErrorDuplicateFieldValue',
+      'На одну дату не може бути зареєстровано два стани співробітника.');
+  end if;
+end;
+$$;
+
+create or replace procedure pck_admin_employee.hist_emp_state_insert(
+  out o_doa__rowid bigint, i_employee_id varchar, i_actual_from date,
+  i_employee_state_id integer, i_note varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_admin_employee.check_state(i_employee_id, i_actual_from, null);
+  insert into hist_emp_state as h (hist_emp_state_id, employee_id, employee_state_id,
+                                   actual_from, note)
+  values (tavn.get_unique_12(), i_employee_id, i_employee_state_id, i_actual_from,
+          nullif(i_note, ''))
+  returning h.rowid into o_doa__rowid;
+end;
+$$;
+
+-- A state keeps its moment of the day while its date stays.
+create or replace procedure pck_admin_employee.hist_emp_state_update(
+  i_employee_id varchar, i_actual_from date, i_employee_state_id integer, i_note varchar,
+  i_row_id bigint)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_admin_employee.check_state(i_employee_id, i_actual_from, i_row_id);
+  update hist_emp_state h
+     set actual_from = case when h.actual_from::date = i_actual_from then h.actual_from
+                            else i_actual_from::timestamp end,
+         employee_state_id = i_employee_state_id, note = nullif(i_note, '')
+   where h.rowid = i_row_id and h.employee_id = i_employee_id;
+  if not found then
+    perform pck_error.raise_application_error(-20617,
+      'Запису історії станів не знайдено: його змінив чи видалив інший користувач.');
+  end if;
+end;
+$$;
+
+create or replace procedure pck_admin_employee.hist_emp_state_delete(
+  i_employee_id varchar, i_actual_from date, i_row_id bigint default null)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_admin_employee.check_writer(i_employee_id);
+  delete from hist_emp_state h
+   where h.employee_id = i_employee_id
+     and (case when i_row_id is not null then h.rowid = i_row_id
+               else h.actual_from::date = i_actual_from end);
+  if not found then
+    perform pck_error.raise_application_error(-20617,
+      'Запису історії станів не знайдено: його змінив чи видалив інший користувач.');
+  end if;
+end;
+$$;
+
+-- ---- appointments ------------------------------------------------------------------------------
+
+create or replace function pck_admin_employee.check_position(
+  i_employee_id varchar, i_position_id integer, i_quantity numeric, i_actual_from date,
+  i_actual_to date)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_admin_employee.check_writer(i_employee_id);
+  if i_actual_from is null then
+    perform pck_admin_employee.raise_named('cnstErrorActualFrom',
+      'Дата "Актуально Від" повинна бути заповнена.');
+  end if;
+  perform pck_admin_employee.check_not_future(i_actual_from, 'прийняття на посаду');
+  perform pck_admin_employee.check_not_future(i_actual_to, 'звільнення з посади');
+  if i_actual_to is not null and i_actual_to < i_actual_from then
+    perform pck_employee.refuse('CH_HISTEMPPOS_FROM_MORE_TO');
+  end if;
+  if i_position_id is null or i_position_id < 0 then
+    perform pck_error.raise_application_error(-20602, 'Посаду не вказано.');
+  end if;
+  if i_quantity is null or i_quantity <= 0 or i_quantity >= 100 then
+    perform pck_admin_employee.raise_named('cnstErrorPositionPayRate',
+      'Кількість окладів має бути більшою за нуль і меншою за 100.');
+  end if;
+end;
+$$;
+
+create or replace procedure pck_admin_employee.hist_emp_position_insert(
+  out o_doa__rowid bigint, i_emp_position_id varchar, i_employee_id varchar,
+  i_position_id integer, i_quantity numeric, i_actual_from date, i_actual_to date)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_admin_employee.check_position(i_employee_id, i_position_id, i_quantity,
+                                            i_actual_from, i_actual_to);
+  perform pck_employee.check_key(i_emp_position_id, 'посада');
+  insert into hist_emp_position as p (emp_position_id, employee_id, position_id, quantity,
+                                      actual_from, actual_to)
+  values (i_emp_position_id, i_employee_id, i_position_id, i_quantity, i_actual_from,
+          i_actual_to)
+  returning p.rowid into o_doa__rowid;
+end;
+$$;
+
+create or replace procedure pck_admin_employee.hist_emp_position_update(
+  i_emp_position_id varchar, i_employee_id varchar, i_position_id integer, i_quantity numeric,
+  i_actual_from date, i_actual_to date, i_row_id bigint)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_admin_employee.check_position(i_employee_id, i_position_id, i_quantity,
+                                            i_actual_from, i_actual_to);
+  update hist_emp_position p
+     set position_id = i_position_id, quantity = i_quantity, actual_from = i_actual_from,
+         actual_to = i_actual_to
+   where p.rowid = i_row_id and p.employee_id = i_employee_id
+     and p.emp_position_id = i_emp_position_id;
+  if not found then
+    perform pck_error.raise_application_error(-20617,
+      'Запису історії посад не знайдено: його змінив чи видалив інший користувач.');
+  end if;
+end;
+$$;
+
+create or replace procedure pck_admin_employee.hist_emp_position_delete(
+  i_emp_position_id varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_employee_id varchar;
+begin
+  select p.employee_id into v_employee_id from hist_emp_position p
+   where p.emp_position_id = i_emp_position_id;
+  if v_employee_id is null then
+    perform pck_error.raise_application_error(-20617,
+      'Запису історії посад не знайдено: його змінив чи видалив інший користувач.');
+  end if;
+  perform pck_admin_employee.check_writer(v_employee_id);
+  delete from hist_emp_position p where p.emp_position_id = i_emp_position_id;
+end;
+$$;
+
+-- ---- the checks of a save ----------------------------------------------------------------------
+
+-- The employee's latest state (its id as text), null when he has none.
+create or replace function pck_admin_employee.get_last_employee_state_id(i_employee_id varchar)
+returns varchar
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select h.employee_state_id::varchar from hist_emp_state h
+   where h.employee_id = i_employee_id
+   order by h.actual_from desc limit 1
+$$;
+
+-- Neither the first state nor the last may be a dismissal: an employee begins working, and
+-- is dismissed through the dismissal wizard only.
+create or replace function pck_admin_employee.is_last_and_1st_st_nt_frd(i_employee_id varchar)
+returns integer
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if exists (select from (select h.employee_state_id,
+                                 row_number() over (order by h.actual_from) as first_n,
+                                 row_number() over (order by h.actual_from desc) as last_n
+                            from hist_emp_state h
+                           where h.employee_id = i_employee_id) s
+              where (s.first_n = 1 or s.last_n = 1) and s.employee_state_id = 3) then
+    perform pck_admin_employee.raise_named('cnstErrLastOr1stStateFired',
+      'Перший і останній стани співробітника не можуть бути станом "звільнений". '
+      'Звільняйте співробітника майстром звільнення.');
+  end if;
+  return 1;
+end;
+$$;
+
+create or replace function pck_admin_employee.is_atleast_one_state(i_employee_id varchar)
+returns integer
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  -- A removed employee has no states and needs none.
+  if exists (select from employee e where e.employee_id = i_employee_id)
+     and not exists (select from hist_emp_state h where h.employee_id = i_employee_id) then
+    perform pck_admin_employee.raise_named('cnstErrStatesAbsent',
+      'Співробітник повинен мати хоча б один стан.');
+  end if;
+  return 1;
+end;
+$$;
+
+-- Two states following each other may not be the same state.
+create or replace function pck_admin_employee.is_same_states_far(i_employee_id varchar)
+returns integer
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if exists (select from (select h.employee_state_id,
+                                 lag(h.employee_state_id) over (order by h.actual_from) as prev
+                            from hist_emp_state h
+                           where h.employee_id = i_employee_id) s
+              where s.employee_state_id = s.prev) then
+    perform pck_admin_employee.raise_named('cnstErrorSameState',
+      'Два стани співробітника, що йдуть один за одним, не можуть бути однаковими.');
+  end if;
+  return 1;
+end;
+$$;

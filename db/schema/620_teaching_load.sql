@@ -31,7 +31,8 @@ create table tavn.emp_disc_group (
   constraint ak_emp_disc_group_rowid unique (rowid),
   constraint ak_emp_disc_group unique (employee_id, discipline_id, study_group_id),
   constraint ch_emp_disc_group_load check (teaching_load > 0),
-  constraint fk_emp_disc_group_employee foreign key (employee_id)
+  -- The card's history shows this name's text when it cannot remove a teacher with hours.
+  constraint fk_emp_disc_gr_emp foreign key (employee_id)
     references tavn.employee (employee_id),
   constraint fk_emp_disc_group_discipline foreign key (discipline_id)
     references tavn.dict_discipline (discipline_id),

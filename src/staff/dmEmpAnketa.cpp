@@ -168,8 +168,10 @@ const char kPrivGroupSQL[] =
     "and dep.is_used = 1) order by egp.emp_group_privilege_id";
 
 const char kPrivilegesSQL[] =
-    "select ep.emp_privilege_id, ep.emp_privilege_name, ep.emp_group_privilege_id "
-    "from dict_emp_privilege ep where ep.is_used = 1 order by ep.emp_privilege_id";
+    "select ep.emp_privilege_id, ep.emp_privilege_name, ep.emp_group_privilege_id, "
+    "ep.emp_privilege_id as sub_group_id, ep.is_need_document "
+    "from dict_emp_privilege ep where ep.is_used = 1 "
+    "and ep.emp_group_privilege_id = :emp_group_privilege_id order by ep.emp_privilege_id";
 
 const char kEmpPrivilegesSQL[] =
     "select ep.rowid, ep.employee_id, ep.privilege_id, ep.doc_series, ep.doc_number, "
@@ -343,6 +345,8 @@ TdmEmpAnketa::TdmEmpAnketa(QObject* owner, ora::TOracleSession* session) : QObje
                             {"AWARD_DATE", "Дата отримання", true}});
   odsPrivGroup = make("odsPrivGroup", kPrivGroupSQL, nullptr, nullptr, nullptr, nullptr);
   odsPrivileges = make("odsPrivileges", kPrivilegesSQL, nullptr, nullptr, nullptr, nullptr);
+  // The privileges of one group at a time: the check list sets the group.
+  odsPrivileges->DeclareVariable("emp_group_privilege_id", ora::VarType::Integer);
   odsEmpPrivileges = make("odsEmpPrivileges", kEmpPrivilegesSQL, kEmpPrivilegeInsert,
                           kEmpPrivilegeUpdate, kEmpPrivilegeDelete, nullptr);
   labelFields(odsEmpPrivileges,

@@ -24,6 +24,7 @@
 #include "cDBControls.h"
 #include "cEmpAnketa.h"
 #include "cPictures.h"
+#include "cDBCheckListBoxAdv.h"
 #include "cPreference.h"
 #include "dmEmpAnketa.h"
 #include "dmMain.h"
@@ -86,11 +87,9 @@ void TEmpUserInterface::OpenAnketa(const QString& id) {
     ds->SetVariable("employee_id", id);
     ds->Open();
   }
-  dm->odsPrivGroup->Close();
-  dm->odsPrivGroup->Open();
-  dm->odsPrivileges->Close();
-  dm->odsPrivileges->Open();
+  card_->clbPrivileges->LoadItems();
   card_->SetEducationChoices();
+  card_->dbcbMethodicalUnionChange();
 }
 
 void TEmpUserInterface::FreeDataObjects() {
@@ -282,10 +281,19 @@ void TEmpUserInterface::RefreshItems() {
   c->biAddEducation->setEnabled(education && c->canEdit(dm->odsEmpEducation));
   c->biDeleteEducation->setEnabled(education && c->canEdit(dm->odsEmpEducation) &&
                                    !c->listEmpty(dm->odsEmpEducation));
-  const bool educDisc = education && c->canEdit(dm->odsEmpEducDiscipline) &&
-                        !c->listEmpty(dm->odsEmpEducation);
+  // Disciplines by education follow the education's type: none for types 0 and 20.
+  const bool admits = !c->listEmpty(dm->odsEmpEducation) &&
+                      TfrmEmployeeAnketa::TypeAdmitsDisciplines(
+                          dm->odsEmpEducation->FieldByName("EDUCATION_TYPE_ID")->Value());
+  const bool educDisc = education && c->canEdit(dm->odsEmpEducDiscipline) && admits;
+  c->dbgEducDiscipline->setEnabled(admits);
   c->biAddEducDiscipline->setEnabled(educDisc);
   c->biDeleteEducDiscipline->setEnabled(educDisc && !c->listEmpty(dm->odsEmpEducDiscipline));
+  c->btnEducationTypeClear->setVisible(c->dbcbEducationType->findData(QStringLiteral("0")) >= 0 &&
+                                       c->canEdit(dm->odsEmpEducation));
+  c->btnInstitutionPick->setEnabled(c->canEdit(dm->odsEmpEducation) &&
+                                    !c->listEmpty(dm->odsEmpEducation) &&
+                                    c->rbInstRegistry->isChecked());
   c->biAddState->setEnabled(state && c->canEdit(dm->odsEmployeeState));
   const bool newState = state && c->canEdit(dm->odsEmployeeState) &&
                         !c->listEmpty(dm->odsEmployeeState) &&
@@ -301,8 +309,10 @@ void TEmpUserInterface::RefreshItems() {
   c->biAddDiscipline->setEnabled(discipline && c->canEdit(dm->odsDisciplineEmp));
   c->biDeleteDiscipline->setEnabled(discipline && c->canEdit(dm->odsDisciplineEmp) &&
                                     !c->listEmpty(dm->odsDisciplineEmp));
+  const int line = c->clbPrivileges->currentRow();
   c->biChangePrivDoc->setEnabled(c->pageIs(c->tsPrivileges) && c->canEdit(dm->odsEmpPrivileges) &&
-                                 !c->listEmpty(dm->odsEmpPrivileges));
+                                 line >= 0 && !c->clbPrivileges->IsHeader(line) &&
+                                 c->clbPrivileges->item(line)->checkState() == Qt::Checked);
 }
 
 // ---- the window -----------------------------------------------------------------------------

@@ -39,6 +39,10 @@ namespace grids {
 class TDBGridComboEh;
 } // namespace grids
 
+namespace controls {
+class TDBCheckListBoxAdv;
+} // namespace controls
+
 namespace forms {
 class TTBItem;
 class TTBItemContainer;
@@ -158,6 +162,7 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   bool IsShowConfirmSaveDlg() override;
   void FormCreate() override;
   void FormClose() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   // ---- saving (fEmployeeAnketaSave.cpp) -----------------------------------------------------
   // The checks of the document fields shared by both modes; true when they pass.
@@ -195,6 +200,22 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   void biDeletePhotoClick();
   void dbcbEmployeeTypeChange();
   void chbUkrClick();
+  void biEditStateClick();
+  void biChangePrivDocClick();
+  // The institution picker for the current education.
+  void btnInstitutionPickClick();
+  // After the education type list closes: no education that admits disciplines, no
+  // disciplines by education.
+  void dbcbEducationTypeCloseUp();
+  void dbcbMethodicalUnionChange();
+  void btnDepartmentPickClick();
+  // The document box of the privilege line selected.
+  void RefreshPrivilegeDocument();
+  // The current education's required fields and every diploma (the save's checks); false
+  // after their message.
+  bool CheckCurrentEducation();
+  // The education type admits disciplines by education (neither 0 nor 20).
+  static bool TypeAdmitsDisciplines(const QVariant& type);
 
   // ---- components (named as designed) -----------------------------------------------------
   forms::TTBItemContainer* bicContainer = nullptr;
@@ -269,6 +290,8 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   QCheckBox* dbchbPedagogic = nullptr;
   QCheckBox* dbchbStudent = nullptr;
   QCheckBox* dbchbExternal = nullptr;
+  QToolButton* btnInstitutionPick = nullptr;
+  QToolButton* btnEducationTypeClear = nullptr;
   QGroupBox* gbEducDiscipline = nullptr;
   grids::TDBGridComboEh* dbgEducDiscipline = nullptr;
   // Дані про роботу
@@ -322,6 +345,11 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   // Нотатки, пільги, надбавки
   QPlainTextEdit* dbmNote = nullptr;
   grids::TDBGridComboEh* dbgEmpPrivileges = nullptr;
+  controls::TDBCheckListBoxAdv* clbPrivileges = nullptr;
+  QLineEdit* edDocSeries = nullptr;
+  QLineEdit* edDocNumber = nullptr;
+  QLineEdit* edDocDate = nullptr;
+  QLineEdit* edDocName = nullptr;
   grids::TDBGridComboEh* dbgAdvSalary = nullptr;
   // The footer of a version: its date.
   QLabel* lblActualFrom = nullptr;
@@ -374,6 +402,14 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   bool serverReadOnly_ = false;
   bool loading_ = false;
   int previousType_ = -1;
+  // The tab pressed as the current one: dropped on another, the two change places.
+  int dragFrom_ = -1;
+  QWidget* shownPage_ = nullptr;
+  // The document entered for a privilege being ticked, until its row is made.
+  bool docPending_ = false;
+  QString docSeries_, docNumber_, docName_;
+  QDate docDate_;
+  void addStateFromDialog(bool editing);
   QPointer<ora::TOracleDataSet> caller_;
 };
 

@@ -12,6 +12,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -20,6 +21,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 #include "DBGridEh.h"
@@ -35,7 +37,13 @@
 #include "cVarsShared.h"
 #include "dmEmpAnketa.h"
 #include "dmImagesShared.h"
+#include "cDBCheckListBoxAdv.h"
+#include "fChangeState.h"
 #include "fDepartmentTree.h"
+#include "fDocInfoEditor.h"
+#include "uOracleDOA.h"
+#include "fEducationalInstitution.h"
+#include "fEmpAnketaAdmin.h"
 #include "uFileDialogs.h"
 #include "uForms.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -89,6 +97,11 @@ void BindDateEdit(QLineEdit* edit, ora::TOracleDataSet* ds, const QString& field
     }
   });
   show();
+}
+
+bool isEditingDs(const ora::TOracleDataSet* ds) {
+  return ds->Active() && (ds->state() == ora::TOracleDataSet::dsEdit ||
+                          ds->state() == ora::TOracleDataSet::dsInsert);
 }
 
 // A combo box over a dictionary whose keys the record holds as numbers.
@@ -166,31 +179,43 @@ void TfrmEmployeeAnketa::buildToolbar() {
   connect(biChangePhoto, &QAction::triggered, this, [this] { biChangePhotoClick(); });
   connect(biDeletePhoto, &QAction::triggered, this, [this] { biDeletePhotoClick(); });
   connect(biEditEmpHistory, &QAction::triggered, this, [this] {
-    // The card's history window is not part of the program yet.
+    if (!biEditEmpHistory->isEnabled() || EmployeeId().isEmpty()) return;
+    const QString pib = anketa_->FieldByName("LAST_NAME")->AsString() + " " +
+                        anketa_->FieldByName("FIRST_NAME")->AsString() + " " +
+                        anketa_->FieldByName("MIDDLE_NAME")->AsString();
+    EmpAnketaAdminExecute(EmployeeId(), biEditEmpHistory, pib);
   });
-  biEditEmpHistory->setVisible(false);
   connect(biAddEducation, &QAction::triggered, this, [this] { biAddEducationClick(); });
   connect(biDeleteEducation, &QAction::triggered, this, [this] { biDeleteEducationClick(); });
   connect(biAddEducDiscipline, &QAction::triggered, this, [this] { biAddEducDisciplineClick(); });
   connect(biDeleteEducDiscipline, &QAction::triggered, this, [this] {
-    if (!listEmpty(dm_->odsEmpEducDiscipline)) dm_->odsEmpEducDiscipline->Delete();
+    if (!listEmpty(dm_->odsEmpEducDiscipline) &&
+        klarn::ConfirmDeleteDlg("дисципліну, що може викладати співробітник") == klarn::mrYes)
+      dm_->odsEmpEducDiscipline->Delete();
   });
   connect(biAddState, &QAction::triggered, this, [this] { biAddStateClick(); });
-  connect(biEditState, &QAction::triggered, this, [this] { dbgEmployeeState->setFocus(); });
+  connect(biEditState, &QAction::triggered, this, [this] { biEditStateClick(); });
   connect(biDeleteState, &QAction::triggered, this, [this] { biDeleteStateClick(); });
   connect(biAddAward, &QAction::triggered, this, [this] { biAddAwardClick(); });
   connect(biDeleteAward, &QAction::triggered, this, [this] {
-    if (!listEmpty(dm_->odsEmpAward)) dm_->odsEmpAward->Delete();
+    if (!listEmpty(dm_->odsEmpAward) &&
+        klarn::ConfirmDeleteDlg("дані про нагороду співробітника") == klarn::mrYes)
+      dm_->odsEmpAward->Delete();
   });
   connect(biAddDivision, &QAction::triggered, this, [this] { biAddDivisionClick(); });
   connect(biDeleteDivision, &QAction::triggered, this, [this] {
-    if (!listEmpty(dm_->odsEmpDivision)) dm_->odsEmpDivision->Delete();
+    if (!listEmpty(dm_->odsEmpDivision) &&
+        klarn::ConfirmDeleteDlg("ГПД, гурток, факультатив, що викладає співробітник") ==
+            klarn::mrYes)
+      dm_->odsEmpDivision->Delete();
   });
   connect(biAddDiscipline, &QAction::triggered, this, [this] { biAddDisciplineClick(); });
   connect(biDeleteDiscipline, &QAction::triggered, this, [this] {
-    if (!listEmpty(dm_->odsDisciplineEmp)) dm_->odsDisciplineEmp->Delete();
+    if (!listEmpty(dm_->odsDisciplineEmp) &&
+        klarn::ConfirmDeleteDlg(" дисципліну, що викладає співробітник") == klarn::mrYes)
+      dm_->odsDisciplineEmp->Delete();
   });
-  connect(biChangePrivDoc, &QAction::triggered, this, [this] { dbgEmpPrivileges->setFocus(); });
+  connect(biChangePrivDoc, &QAction::triggered, this, [this] { biChangePrivDocClick(); });
 }
 
 void TfrmEmployeeAnketa::buildPages() {
@@ -213,7 +238,38 @@ void TfrmEmployeeAnketa::buildPages() {
   page(tsNote, "tsNote", "Нотатки");
   page(tsPrivileges, "tsPrivileges", "Пільги");
   page(tsAdvSalary, "tsAdvSalary", "Надбавки");
-  connect(pcEmpAnketa, &QTabWidget::currentChanged, this, [this] { RefreshItemsState(); });
+  connect(pcEmpAnketa, &QTabWidget::currentChanged, this, [this] {
+    // The page "Освіта" is left only with its current education complete.
+    QWidget* left = shownPage_;
+    shownPage_ = pcEmpAnketa->currentWidget();
+    if (left == tsEducation && shownPage_ != tsEducation && !loading_ && !ViewOnly() &&
+        dm_->odsEmpEducation->Active() && isEditingDs(dm_->odsEmpEducation)) {
+      QString label;
+      QWidget* control = nullptr;
+      if (FindEmptyRequiredField(this, dm_->odsEmpEducation, label, control)) {
+        {
+          const QSignalBlocker quiet(pcEmpAnketa);
+          pcEmpAnketa->setCurrentWidget(tsEducation);
+        }
+        shownPage_ = tsEducation;
+        klarn::MessageDlg(QString("Необхідно заповнити поле \"%1\" на закладці \"Освіта %2\"!")
+                              .arg(label)
+                              .arg(tcEducation->currentIndex() + 1),
+                          klarn::mtError, {klarn::mbOK});
+        if (control) FocusControlOnPage(control);
+      }
+    }
+    if (shownPage_ == tsPrivileges) {
+      for (QLineEdit* edit : {edDocSeries, edDocNumber, edDocDate, edDocName}) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, readOnlyColor_.isValid() ? readOnlyColor_ : palette.color(QPalette::Window));
+        edit->setPalette(palette);
+      }
+      RefreshPrivilegeDocument();
+      clbPrivileges->setFocus();
+    }
+    RefreshItemsState();
+  });
 
   auto* footer = new QHBoxLayout();
   lblActualFrom = new QLabel("Актуальна з ", ClientArea());
@@ -339,7 +395,9 @@ void TfrmEmployeeAnketa::buildEducationPage() {
   auto* layout = new QVBoxLayout(tsEducation);
   tcEducation = new QTabBar(tsEducation);
   tcEducation->setObjectName("tcEducation");
-  tcEducation->setMovable(true);
+  // Pressed as the current tab and dropped on another, a tab changes places with it.
+  tcEducation->setMovable(false);
+  tcEducation->installEventFilter(this);
   layout->addWidget(tcEducation);
   pnlEducation = new QWidget(tsEducation);
   pnlEducation->setObjectName("pnlEducation");
@@ -356,6 +414,14 @@ void TfrmEmployeeAnketa::buildEducationPage() {
   instGroup->addButton(rbInstCustom);
   dbeInstitution = lineEdit(p, "dbeInstitution");
   dbeInstitution->setReadOnly(true);
+  btnInstitutionPick = new QToolButton(p);
+  btnInstitutionPick->setObjectName("btnInstitutionPick");
+  btnInstitutionPick->setText("...");
+  btnInstitutionPick->setToolTip("Вибрати навчальний заклад з реєстру");
+  btnEducationTypeClear = new QToolButton(p);
+  btnEducationTypeClear->setObjectName("btnEducationTypeClear");
+  btnEducationTypeClear->setText("−");
+  btnEducationTypeClear->setToolTip("Видалити тип освіти (змінити на \"невизначена\")");
   dbcbCustomVnz = comboBox(p, "dbcbCustomVnz");
   rbSpecRegistry = new QRadioButton("З реєстру:", p);
   rbSpecRegistry->setObjectName("rbSpecRegistry");
@@ -380,10 +446,18 @@ void TfrmEmployeeAnketa::buildEducationPage() {
     grid->addWidget(control, r, column, 1, span);
     ++r;
   };
-  add("Тип освіти", dbcbEducationType);
-  grid->addWidget(new QLabel("Навчальний заклад", p), r, 0);
+  grid->addWidget(new QLabel("Тип освіти *", p), r, 0);
+  auto* typeRow = new QHBoxLayout();
+  typeRow->addWidget(dbcbEducationType, 1);
+  typeRow->addWidget(btnEducationTypeClear);
+  grid->addLayout(typeRow, r, 1, 1, 2);
+  ++r;
+  grid->addWidget(new QLabel("Навчальний заклад *", p), r, 0);
   grid->addWidget(rbInstRegistry, r, 1);
-  grid->addWidget(dbeInstitution, r, 2);
+  auto* instRow = new QHBoxLayout();
+  instRow->addWidget(dbeInstitution, 1);
+  instRow->addWidget(btnInstitutionPick);
+  grid->addLayout(instRow, r, 2);
   ++r;
   grid->addWidget(rbInstCustom, r, 1);
   grid->addWidget(dbcbCustomVnz, r, 2);
@@ -416,9 +490,16 @@ void TfrmEmployeeAnketa::buildEducationPage() {
   connect(tcEducation, &QTabBar::currentChanged, this, [this](int index) {
     if (!loading_) SelectEducationTab(index);
   });
-  connect(tcEducation, &QTabBar::tabMoved, this, [this](int from, int to) {
-    if (from >= 0 && from < educationKeys_.size() && to >= 0 && to < educationKeys_.size())
-      educationKeys_.move(from, to);
+  connect(btnInstitutionPick, &QToolButton::clicked, this, [this] { btnInstitutionPickClick(); });
+  // After the list's own binding has written the chosen type.
+  connect(dbcbEducationType, &QComboBox::activated, this, [this] { dbcbEducationTypeCloseUp(); },
+          Qt::QueuedConnection);
+  connect(btnEducationTypeClear, &QToolButton::clicked, this, [this] {
+    ora::TOracleDataSetEx* ds = dm_->odsEmpEducation;
+    if (!canEdit(ds) || listEmpty(ds)) return;
+    if (ds->state() == ora::TOracleDataSet::dsBrowse) ds->Edit();
+    ds->FieldByName("EDUCATION_TYPE_ID")->SetValue(0);
+    dbcbEducationTypeCloseUp();
   });
   auto choose = [this] {
     const bool customInst = rbInstCustom->isChecked();
@@ -592,30 +673,15 @@ void TfrmEmployeeAnketa::buildDisciplinePage() {
 
   connect(btnDepartmentClear, &QToolButton::clicked, this, [this] {
     if (ViewOnly() || !anketa_->Active() || anketa_->IsEmpty()) return;
+    if (klarn::ConfirmDeleteDlg(" запис про керування класом") != klarn::mrYes) return;
     editRecord();
     anketa_->FieldByName("DEPARTMENT_ID")->Clear();
     anketa_->FieldByName("DEPARTMENT_NAME")->Clear();
     SetDepartmentMinusButton();
   });
-  connect(btnDepartmentPick, &QToolButton::clicked, this, [this] {
-    if (ViewOnly() || !anketa_->Active() || anketa_->IsEmpty()) return;
-    TStrings picked;
-    QString parallel;
-    if (school::DepartmentTreeModalExecute(picked, parallel, false) != klarn::mrOk ||
-        picked.Count() == 0)
-      return;
-    const QString id = picked.Objects(0).toString();
-    QString name = picked.Strings(0);
-    ora::TOracleQuery* year = dm_->oqryDepHasFormMaster;
-    year->SetVariable("department_id", id);
-    year->Execute();
-    if (!year->Eof()) name += " (" + year->Field(0).toString() + ")";
-    year->Close();
-    editRecord();
-    anketa_->FieldByName("DEPARTMENT_ID")->SetValue(id);
-    anketa_->FieldByName("DEPARTMENT_NAME")->SetValue(name);
-    SetDepartmentMinusButton();
-  });
+  connect(btnDepartmentPick, &QToolButton::clicked, this, [this] { btnDepartmentPickClick(); });
+  connect(dbcbMethodicalUnion, &QComboBox::activated, this,
+          [this] { dbcbMethodicalUnionChange(); }, Qt::QueuedConnection);
 }
 
 void TfrmEmployeeAnketa::buildOtherPages() {
@@ -623,10 +689,58 @@ void TfrmEmployeeAnketa::buildOtherPages() {
   dbmNote = new QPlainTextEdit(tsNote);
   dbmNote->setObjectName("dbmNote");
   note->addWidget(dbmNote);
-  auto* privileges = new QVBoxLayout(tsPrivileges);
+  auto* privileges = new QHBoxLayout(tsPrivileges);
+  clbPrivileges = new controls::TDBCheckListBoxAdv(tsPrivileges);
+  clbPrivileges->setObjectName("clbPrivileges");
+  clbPrivileges->SetDataSetMaster(dm_->odsPrivGroup);
+  clbPrivileges->SetDataSetDetail(dm_->odsPrivileges);
+  clbPrivileges->DataSetSource = dm_->odsEmpPrivileges;
+  clbPrivileges->MasterNameField = "EMP_GROUP_PRIVILEGE_NAME";
+  clbPrivileges->DetailIDField = "EMP_PRIVILEGE_ID";
+  clbPrivileges->DetailNameField = "EMP_PRIVILEGE_NAME";
+  clbPrivileges->DetailGroupField = "SUB_GROUP_ID";
+  clbPrivileges->SourceResultField = "PRIVILEGE_ID";
+  clbPrivileges->IsNeedAddInfoField = "IS_NEED_DOCUMENT";
+  // A privilege that needs a document is ticked only with one.
+  clbPrivileges->OnIsNeedAddInfo = [this](QObject*, bool& canCheck) {
+    QString series, number, name;
+    QDate date;
+    canCheck = !ViewOnly() &&
+               pupils::DocInfoEditorAddExecute(series, number, date, name) == klarn::mrOk;
+    if (!canCheck) return;
+    docPending_ = true;
+    docSeries_ = series;
+    docNumber_ = number;
+    docDate_ = date;
+    docName_ = name;
+  };
+  connect(clbPrivileges, &QListWidget::currentRowChanged, this, [this] {
+    RefreshPrivilegeDocument();
+    RefreshItemsState();
+  });
+  connect(clbPrivileges, &QListWidget::itemChanged, this, [this] {
+    RefreshPrivilegeDocument();
+    RefreshItemsState();
+  });
+  privileges->addWidget(clbPrivileges, 2);
+  auto* document = new QGroupBox(" Документ ", tsPrivileges);
+  document->setObjectName("gbPrivDocument");
+  auto* docForm = new QFormLayout(document);
+  edDocSeries = lineEdit(document, "edDocSeries");
+  edDocNumber = lineEdit(document, "edDocNumber");
+  edDocDate = lineEdit(document, "edDocDate");
+  edDocName = lineEdit(document, "edDocName");
+  for (QLineEdit* edit : {edDocSeries, edDocNumber, edDocDate, edDocName}) edit->setReadOnly(true);
+  row(docForm, "Серія", edDocSeries);
+  row(docForm, "Номер", edDocNumber);
+  row(docForm, "Дата", edDocDate);
+  row(docForm, "Назва", edDocName);
+  privileges->addWidget(document, 1, Qt::AlignTop);
+  // The rows themselves are kept by the check list; the grid serves the save's post only.
   dbgEmpPrivileges = grid(tsPrivileges, "dbgEmpPrivileges", dm_->odsEmpPrivileges);
-  dbgEmpPrivileges->AllowInsert = true;
-  privileges->addWidget(dbgEmpPrivileges);
+  dbgEmpPrivileges->setVisible(false);
+  connect(dm_->odsEmpPrivileges, &ora::TOracleDataSet::RecordChanged, this,
+          [this] { RefreshPrivilegeDocument(); });
   auto* salary = new QVBoxLayout(tsAdvSalary);
   dbgAdvSalary = grid(tsAdvSalary, "dbgAdvSalary", dm_->odsAdvSalary);
   dbgAdvSalary->AllowInsert = true;
@@ -850,6 +964,18 @@ void TfrmEmployeeAnketa::fillCombos() {
        grids::TColumn("RATE_RANGE").Title("Допустимий діапазон").Width(120).ReadOnly(),
        grids::TColumn("RATE").Title("Ставка, %").Width(70),
        grids::TColumn("NOTE").Title("Коментар").Width(200)});
+  // A rate outside its type's range becomes the nearer bound at once.
+  dbgAdvSalary->OnUpdateData = [this](grids::TDBGridComboEh* grid, int column, const QString& text,
+                                      QVariant& value, bool&) {
+    if (grid->Column(column).fieldName.compare("RATE", Qt::CaseInsensitive) != 0) return;
+    ora::TOracleDataSetEx* ds = dm_->odsAdvSalary;
+    bool ok = false;
+    const int rate = text.trimmed().toInt(&ok);
+    if (!ok) return;
+    const int low = ds->FieldByName("MIN_RATE")->AsInteger();
+    const int high = ds->FieldByName("MAX_RATE")->AsInteger();
+    value = std::clamp(rate, low, std::max(low, high));
+  };
   dbgDiscipline->SetFooterRowCount(1);
   dbgDiscipline->Column(3).footer = ora::FooterKind::Sum;
   dbgDiscipline->ColumnsChanged();
@@ -922,9 +1048,8 @@ void TfrmEmployeeAnketa::installNewRowDefaults() {
     ds->FieldByName("IS_PEDAGOGIC")->SetValue(0);
     ds->FieldByName("IS_STUDENT")->SetValue(0);
     ds->FieldByName("IS_EXTERNAL_STUDENT")->SetValue(0);
-    ds->FieldByName("EMP_EDUCATION_ORDER")->SetValue(educationKeys_.size() + 1);
-    if (dbcbEducationType->count() > 0)
-      ds->FieldByName("EDUCATION_TYPE_ID")->SetValue(dbcbEducationType->itemData(0));
+    ds->FieldByName("EMP_EDUCATION_ORDER")->SetValue(std::max(0, tcEducation->currentIndex()) + 1);
+    ds->FieldByName("EDUCATION_TYPE_ID")->SetValue(0);
     ds->FieldByName("SPECIALITY_ID")->SetValue(QStringLiteral("0"));
   });
   hook(dm_->odsDisciplineEmp, [this](ora::TOracleDataSet* ds) {
@@ -944,19 +1069,28 @@ void TfrmEmployeeAnketa::installNewRowDefaults() {
     ds->FieldByName("EMP_GOV_AWARD_ID")->SetValue(tavn::GenerateRecordKey(12));
     ds->FieldByName("AWARD_DATE")->SetValue(serverDate_);
   });
-  hook(dm_->odsEmpPrivileges, [](ora::TOracleDataSet*) {});
+  hook(dm_->odsEmpPrivileges, [this](ora::TOracleDataSet* ds) {
+    if (!docPending_) return;
+    ds->FieldByName("DOC_SERIES")->SetValue(docSeries_);
+    ds->FieldByName("DOC_NUMBER")->SetValue(docNumber_);
+    ds->FieldByName("DOC_DATE")->SetValue(docDate_);
+    ds->FieldByName("DOC_NAME")->SetValue(docName_);
+    docPending_ = false;
+  });
   hook(dm_->odsAdvSalary, [](ora::TOracleDataSet*) {});
 }
 
 // ---- education tabs ----------------------------------------------------------------------------
 
 void TfrmEmployeeAnketa::RebuildEducationTabs() {
+  // Without any education one empty tab stands for the first.
+  if (educationKeys_.isEmpty()) educationKeys_ << QString();
   loading_ = true;
   while (tcEducation->count() > 0) tcEducation->removeTab(0);
   for (int i = 0; i < educationKeys_.size(); ++i)
-    tcEducation->addTab(QStringLiteral("Освіта %1").arg(i + 1));
+    tcEducation->addTab(QStringLiteral("%1 освіта").arg(i + 1));
   loading_ = false;
-  pnlEducation->setEnabled(!educationKeys_.isEmpty());
+  pnlEducation->setEnabled(!listEmpty(dm_->odsEmpEducation));
 }
 
 void TfrmEmployeeAnketa::SelectEducationTab(int index) {
@@ -966,7 +1100,10 @@ void TfrmEmployeeAnketa::SelectEducationTab(int index) {
     tcEducation->setCurrentIndex(index);
   }
   ora::TOracleDataSetEx* ds = dm_->odsEmpEducation;
-  if (ds->Active() && !ds->IsEmpty()) ds->Locate("EMP_EDUCATION_ID", {educationKeys_.at(index)});
+  // The row being entered is shown as it is; another one is looked up.
+  if (ds->Active() && !ds->IsEmpty() && !educationKeys_.at(index).isEmpty() &&
+      currentEducationKey() != educationKeys_.at(index))
+    ds->Locate("EMP_EDUCATION_ID", {educationKeys_.at(index)});
   SetEducationChoices();
   RefreshItemsState();
 }
@@ -997,25 +1134,42 @@ void TfrmEmployeeAnketa::SetEducationChoices() {
 void TfrmEmployeeAnketa::biAddEducationClick() {
   ora::TOracleDataSetEx* ds = dm_->odsEmpEducation;
   if (!canEdit(ds)) return;
+  if (!listEmpty(ds) && (!CheckCurrentEducation() || !checkEducationChoice())) return;
   if (!PostIfEditing(ds, pnlEducation)) return;
+  // The first education fills the empty tab.
+  if (educationKeys_.size() == 1 && educationKeys_.first().isEmpty()) educationKeys_.clear();
   ds->Append();
   educationKeys_ << ds->FieldByName("EMP_EDUCATION_ID")->AsString();
   RebuildEducationTabs();
   SelectEducationTab(educationKeys_.size() - 1);
-  rbInstCustom->setChecked(true);
+  // Neither institution nor speciality chosen yet: both from the register.
+  rbInstRegistry->setChecked(true);
   rbSpecRegistry->setChecked(true);
   dbcbEducationType->setFocus();
+  RefreshItemsState();
 }
 
 void TfrmEmployeeAnketa::biDeleteEducationClick() {
   ora::TOracleDataSetEx* ds = dm_->odsEmpEducation;
   if (!canEdit(ds) || listEmpty(ds)) return;
-  if (klarn::MessageDlg("Видалити дані про освіту?", klarn::mtConfirmation,
-                        {klarn::mbYes, klarn::mbNo}) != klarn::mrYes)
-    return;
+  if (klarn::ConfirmDeleteDlg("дані про освіту співробітника") != klarn::mrYes) return;
+  ora::TOracleDataSetEx* disciplines = dm_->odsEmpEducDiscipline;
   const QString key = currentEducationKey();
-  ds->Delete();
+  if (educationKeys_.size() == 1 && !listEmpty(disciplines)) {
+    if (klarn::MessageDlg("Видалення даних про єдину освіту приведе до видалення всіх "
+                          "дисциплін, що можуть викладатися співробітником. Продовжити?",
+                          klarn::mtConfirmation, {klarn::mbYes, klarn::mbNo}) != klarn::mrYes)
+      return;
+    if (isEditingDs(disciplines)) disciplines->Cancel();
+    for (disciplines->First(); !disciplines->IsEmpty();) disciplines->Delete();
+  }
+  if (ds->state() == ora::TOracleDataSet::dsInsert) ds->Cancel();
+  else {
+    if (ds->state() == ora::TOracleDataSet::dsEdit) ds->Cancel();
+    ds->Delete();
+  }
   educationKeys_.removeAll(key);
+  dbcbEducationTypeCloseUp();
   RebuildEducationTabs();
   SelectEducationTab(0);
 }
@@ -1027,10 +1181,59 @@ void TfrmEmployeeAnketa::biAddEducDisciplineClick() {
   dbgEducDiscipline->setFocus();
 }
 
-void TfrmEmployeeAnketa::biAddStateClick() {
+void TfrmEmployeeAnketa::biAddStateClick() { addStateFromDialog(false); }
+
+void TfrmEmployeeAnketa::biEditStateClick() {
+  ora::TOracleDataSetEx* ds = dm_->odsEmployeeState;
+  if (listEmpty(ds) || ds->FieldByName("IS_OLD_STATE")->AsInteger() != 0) return;
+  addStateFromDialog(true);
+}
+
+// The state dialog; its answer goes in among the states by its date (newest first), with the
+// date of the next newer state as its end.
+void TfrmEmployeeAnketa::addStateFromDialog(bool editing) {
   ora::TOracleDataSetEx* ds = dm_->odsEmployeeState;
   if (!canEdit(ds) || !PostIfEditing(ds, dbgEmployeeState)) return;
-  ds->Insert();
+  pupils::TfrmChangeState dialog(this);
+  if (dict::TDictVarCollection* dictionaries = forms::GetDictVarCollection())
+    dialog.SetStates(dictionaries->GetDictionary("EMPLOYEE_STATE"));
+  // A dismissal is the dismissal wizard's.
+  dialog.DeleteItemsByID({"3"});
+  if (editing) {
+    dialog.SetReactToStateChanges(false);
+    dialog.SetStateText(ds->FieldByName("EMPLOYEE_STATE_NAME")->AsString());
+    dialog.SetActualFrom(ds->FieldByName("ACTUAL_FROM")->AsDateTime());
+    dialog.SetComments(ds->FieldByName("NOTE")->AsString());
+    dialog.SetReactToStateChanges(true);
+  } else {
+    dialog.SetActualFrom(GetServerDateTime(dm_->odsEmployeeState->Session));
+  }
+  if (dialog.ShowModal() != klarn::mrOk) return;
+  if (editing) ds->Delete();
+  const QDateTime chosen = dialog.ActualFrom();
+  QDateTime next;
+  bool reachedEnd = true;
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    const QDateTime at = ds->FieldByName("ACTUAL_FROM")->AsDateTime();
+    if (at < chosen) {
+      reachedEnd = false;
+      break;
+    }
+    next = at;
+  }
+  if (reachedEnd)
+    ds->Append();
+  else
+    ds->Insert();
+  ds->FieldByName("EMPLOYEE_STATE_ID")->SetValue(dialog.ChosenKey().toInt());
+  ds->FieldByName("EMPLOYEE_STATE_NAME")->SetValue(dialog.StateText());
+  ds->FieldByName("ACTUAL_FROM")->SetValue(chosen);
+  if (next.isValid())
+    ds->FieldByName("ACTUAL_TO")->SetValue(next.date());
+  else
+    ds->FieldByName("ACTUAL_TO")->Clear();
+  ds->FieldByName("NOTE")->SetValue(dialog.Comments().isEmpty() ? QVariant() : dialog.Comments());
+  ds->Post();
   dbgEmployeeState->setFocus();
   RefreshItemsState();
 }
@@ -1038,6 +1241,7 @@ void TfrmEmployeeAnketa::biAddStateClick() {
 void TfrmEmployeeAnketa::biDeleteStateClick() {
   ora::TOracleDataSetEx* ds = dm_->odsEmployeeState;
   if (!canEdit(ds) || listEmpty(ds) || ds->FieldByName("IS_OLD_STATE")->AsInteger() != 0) return;
+  if (klarn::ConfirmDeleteDlg("запис про зміну стану") != klarn::mrYes) return;
   ds->Delete();
   RefreshItemsState();
 }
@@ -1108,6 +1312,196 @@ void TfrmEmployeeAnketa::chbUkrClick() {
     editRecord();
     anketa_->FieldByName("COUNTRY_ID")->SetValue(380);
   }
+}
+
+// ---- the rules of the pages ---------------------------------------------------------------------
+
+bool TfrmEmployeeAnketa::TypeAdmitsDisciplines(const QVariant& type) {
+  const QString key = type.toString();
+  return !key.isEmpty() && key != "0" && key != "20";
+}
+
+bool TfrmEmployeeAnketa::CheckCurrentEducation() {
+  ora::TOracleDataSetEx* ds = dm_->odsEmpEducation;
+  if (listEmpty(ds)) return true;
+  if (isEditingDs(ds)) {
+    QString label;
+    QWidget* control = nullptr;
+    if (FindEmptyRequiredField(this, ds, label, control)) {
+      klarn::MessageDlg(QString("Необхідно заповнити поле \"%1\" на закладці \"Освіта %2\"!")
+                            .arg(label)
+                            .arg(tcEducation->currentIndex() + 1),
+                        klarn::mtError, {klarn::mbOK});
+      if (control) FocusControlOnPage(control);
+      return false;
+    }
+    ds->Post();
+  }
+  return checkDiplomas();
+}
+
+bool TfrmEmployeeAnketa::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != tcEducation ||
+      (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
+    return grids::TfrmTemplateEditorTavn::eventFilter(watched, event);
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::LeftButton) return false;
+  const int tab = tcEducation->tabAt(mouse->position().toPoint());
+  if (event->type() == QEvent::MouseButtonPress) {
+    dragFrom_ = -1;
+    if (tab < 0) return true;
+    if (tab == tcEducation->currentIndex()) {
+      if (!ViewOnly()) dragFrom_ = tab;
+      return true;
+    }
+    // Another education is shown only when the current one is complete.
+    if (CheckCurrentEducation()) SelectEducationTab(tab);
+    return true;
+  }
+  const int from = dragFrom_;
+  dragFrom_ = -1;
+  if (from < 0 || tab < 0 || tab == from || from >= educationKeys_.size() ||
+      tab >= educationKeys_.size())
+    return true;
+  educationKeys_.swapItemsAt(from, tab);
+  RebuildEducationTabs();
+  SelectEducationTab(tab);
+  dm_->odsEmpEducation->SetModified(true);
+  return true;
+}
+
+void TfrmEmployeeAnketa::btnInstitutionPickClick() {
+  ora::TOracleDataSetEx* ds = dm_->odsEmpEducation;
+  if (!canEdit(ds) || listEmpty(ds)) return;
+  int id = 0;
+  QString name;
+  if (EducationalInstitutionModalExecute(id, name) != klarn::mrOk) return;
+  if (ds->state() == ora::TOracleDataSet::dsBrowse) ds->Edit();
+  ds->FieldByName("EDUC_INSTITUTION_ID")->SetValue(id);
+  ds->FieldByName("SCHOOL_NAME")->SetValue(name);
+  ds->FieldByName("CUSTOM_VNZ_ID")->Clear();
+  RefreshItemsState();
+}
+
+void TfrmEmployeeAnketa::dbcbEducationTypeCloseUp() {
+  ora::TOracleDataSetEx* ds = dm_->odsEmpEducation;
+  ora::TOracleDataSetEx* disciplines = dm_->odsEmpEducDiscipline;
+  RefreshItemsState();
+  if (listEmpty(disciplines) || disciplines->ReadOnly) return;
+  if (!listEmpty(ds) && TypeAdmitsDisciplines(ds->FieldByName("EDUCATION_TYPE_ID")->Value()))
+    return;
+  // Does any other education still admit them?
+  bool admitted = false;
+  if (!listEmpty(ds)) {
+    const QString current = currentEducationKey();
+    if (isEditingDs(ds) && ds->FieldByName("DATE_BEGIN")->IsNull()) {
+      // The walk posts the row: a begin date is lent for it and taken back after.
+      ds->FieldByName("DATE_BEGIN")->SetValue(QDateTime::currentDateTime());
+      ds->Post();
+      for (ds->First(); !ds->Eof() && !admitted; ds->Next())
+        admitted = TypeAdmitsDisciplines(ds->FieldByName("EDUCATION_TYPE_ID")->Value());
+      ds->Locate("EMP_EDUCATION_ID", {current});
+      ds->Edit();
+      ds->FieldByName("DATE_BEGIN")->Clear();
+    } else {
+      if (isEditingDs(ds)) ds->Post();
+      for (ds->First(); !ds->Eof() && !admitted; ds->Next())
+        admitted = TypeAdmitsDisciplines(ds->FieldByName("EDUCATION_TYPE_ID")->Value());
+      ds->Locate("EMP_EDUCATION_ID", {current});
+    }
+  }
+  if (admitted) return;
+  dbgEducDiscipline->setEnabled(false);
+  if (isEditingDs(disciplines)) disciplines->Cancel();
+  for (disciplines->First(); !disciplines->IsEmpty();) disciplines->Delete();
+  RefreshItemsState();
+}
+
+void TfrmEmployeeAnketa::dbcbMethodicalUnionChange() {
+  const bool none = dbcbMethodicalUnion->currentData().toString() == "0";
+  if (none && anketa_->Active() && !anketa_->IsEmpty() &&
+      anketa_->FieldByName("IS_MET_UNION_LEADER")->AsInteger() != 0) {
+    editRecord();
+    anketa_->FieldByName("IS_MET_UNION_LEADER")->SetValue(0);
+  }
+  if (none) dbchbMetUnionLeader->setChecked(false);
+  dbchbMetUnionLeader->setEnabled(!none && !ViewOnly());
+}
+
+void TfrmEmployeeAnketa::btnDepartmentPickClick() {
+  if (ViewOnly() || !anketa_->Active() || anketa_->IsEmpty()) return;
+  TStrings picked;
+  QString parallel;
+  if (school::DepartmentTreeModalExecute(picked, parallel, false) == klarn::mrOk &&
+      picked.Count() > 0) {
+    const QString id = picked.Objects(0).toString();
+    ora::TOracleQuery* query = dm_->oqryDepHasFormMaster;
+    query->SetVariable("department_id", id);
+    query->Execute();
+    QString name = picked.Strings(0);
+    int managers = 0;
+    if (!query->Eof()) {
+      name += " (" + query->Field(0).toString() + ")";
+      managers = query->Field(1).toInt();
+    }
+    query->Close();
+    if (managers > 0) {
+      klarn::MessageDlg(QString("Навчальний клас %1 вже має керівника").arg(name), klarn::mtError,
+                        {klarn::mbOK});
+    } else {
+      editRecord();
+      anketa_->FieldByName("DEPARTMENT_ID")->SetValue(id);
+      anketa_->FieldByName("DEPARTMENT_NAME")->SetValue(name);
+      SetDepartmentMinusButton();
+    }
+  }
+  RefreshItemsState();
+}
+
+void TfrmEmployeeAnketa::RefreshPrivilegeDocument() {
+  if (!clbPrivileges) return;
+  const int index = clbPrivileges->currentRow();
+  const bool ticked = index >= 0 && !clbPrivileges->IsHeader(index) &&
+                      clbPrivileges->item(index)->checkState() == Qt::Checked;
+  ora::TOracleDataSetEx* ds = dm_->odsEmpPrivileges;
+  // A row still being made is shown once it is posted.
+  if (isEditingDs(ds)) return;
+  const bool found = ticked && !listEmpty(ds) &&
+                     ds->Locate("PRIVILEGE_ID", {clbPrivileges->GetSelectedID()});
+  auto show = [&](QLineEdit* edit, const char* field) {
+    ora::TField* f = found ? ds->FindField(QString::fromLatin1(field)) : nullptr;
+    edit->setText(!f || f->IsNull() ? QString()
+                  : f->DataType == ora::FieldType::Date || f->DataType == ora::FieldType::DateTime
+                      ? f->AsDate().toString("dd.MM.yyyy")
+                      : f->AsString());
+  };
+  show(edDocSeries, "DOC_SERIES");
+  show(edDocNumber, "DOC_NUMBER");
+  show(edDocDate, "DOC_DATE");
+  show(edDocName, "DOC_NAME");
+}
+
+// The document of the ticked privilege selected; the dialog starts from what it holds.
+void TfrmEmployeeAnketa::biChangePrivDocClick() {
+  ora::TOracleDataSetEx* ds = dm_->odsEmpPrivileges;
+  const int index = clbPrivileges->currentRow();
+  if (!canEdit(ds) || index < 0 || clbPrivileges->IsHeader(index) ||
+      clbPrivileges->item(index)->checkState() != Qt::Checked || listEmpty(ds) ||
+      !ds->Locate("PRIVILEGE_ID", {clbPrivileges->GetSelectedID()}))
+    return;
+  QString series = ds->FieldByName("DOC_SERIES")->AsString();
+  QString number = ds->FieldByName("DOC_NUMBER")->AsString();
+  QDate date = ds->FieldByName("DOC_DATE")->IsNull() ? QDate() : ds->FieldByName("DOC_DATE")->AsDate();
+  QString name = ds->FieldByName("DOC_NAME")->AsString();
+  if (pupils::DocInfoEditorExecute(series, number, date, name) != klarn::mrOk) return;
+  if (ds->state() == ora::TOracleDataSet::dsBrowse) ds->Edit();
+  ds->FieldByName("EMPLOYEE_ID")->SetValue(EmployeeId());
+  ds->FieldByName("DOC_SERIES")->SetValue(series);
+  ds->FieldByName("DOC_NUMBER")->SetValue(number);
+  ds->FieldByName("DOC_DATE")->SetValue(date);
+  ds->FieldByName("DOC_NAME")->SetValue(name);
+  ds->Post();
+  RefreshPrivilegeDocument();
 }
 
 } // namespace staff

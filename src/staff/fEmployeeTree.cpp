@@ -169,7 +169,7 @@ TfrmEmployeeTree::TfrmEmployeeTree(QWidget* parent)
   connect(biEditEmpAnketa, &QAction::triggered, this, [this] { biEditEmpAnketaClick(); });
   connect(biSearchEmployee, &QAction::triggered, this, [this] {
     if (StaffWindows().Search)
-      StaffWindows().Search(ftFilterTree()->GetFilterConditionWithValues().DisplayText(),
+      StaffWindows().Search(ftFilterTree()->GetFilterConditionWithValues(),
                             biSearchEmployee);
   });
   connect(biEditEmpHistory, &QAction::triggered, this, [this] {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "fTemplateTreeGridDatasetTavn.h"
+#include "isFilterNode.h"
 
 class QAction;
 class TStrings;
@@ -85,7 +86,7 @@ bool EmployeeTreeModalToDataSet(ora::TOracleDataSet* target, const QStringList& 
 // registers those it has (a window not yet in the program leaves its item hidden).
 struct TStaffWindows {
   std::function<void(const QString& id, const QString& name, QAction* item)> History;
-  std::function<void(const QString& condition, QAction* item)> Search;
+  std::function<void(const tree::TTreeCondition& condition, QAction* item)> Search;
   std::function<void(QAction* item)> Positions;
 };
 TStaffWindows& StaffWindows();

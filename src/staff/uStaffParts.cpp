@@ -4,12 +4,14 @@
 
 #include "cStrings.h"
 #include "cUMUserUserGroupInfo.h"
+#include "fEmpAnketaAdmin.h"
 #include "fEmployeeAnketa.h"
 #include "fEmployeeTree.h"
 #include "fEmployeeTreeAdv.h"
 #include "fAtestationTree.h"
 #include "fListStaffTree.h"
 #include "fPositionEditTree.h"
+#include "fSearchEmployee.h"
 #include "uOpeners.h"
 
 namespace staff {
@@ -27,6 +29,16 @@ void RegisterStaffParts() {
   shell::RegisterRecordOpener("EmployeeAnketaExecute", [](const QString& key, QAction* item) {
     EmployeeAnketaExecute(key, QString(), item);
   });
+  // The card's history from the staff list, the cards and the check protocols (kind "HE").
+  StaffWindows().History = [](const QString& id, const QString& name, QAction* item) {
+    EmpAnketaAdminExecute(id, item, name);
+  };
+  shell::RegisterRecordOpener("EmpAnketaAdminExecute", [](const QString& key, QAction* item) {
+    EmpAnketaAdminExecute(key, item);
+  });
+  StaffWindows().Search = [](const tree::TTreeCondition& condition, QAction* item) {
+    SearchEmployeeExecute(condition, item);
+  };
   // The account editor links an account to an employee and shows his card read-only.
   shell::TEmployeeWindows& accounts = shell::EmployeeWindows();
   accounts.Pick = [](QString& employeeId) {

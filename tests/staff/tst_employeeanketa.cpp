@@ -23,6 +23,8 @@
 #include "dmEmpAnketa.h"
 #include "dmMain.h"
 #include "fEmployeeAnketa.h"
+#include "fChangeState.h"
+#include "uFormComponents.h"
 #include "fEmployeeTree.h"
 #include "fMainTavn.h"
 #include "uForms.h"
@@ -271,11 +273,17 @@ class TestEmployeeAnketa : public QObject {
     QVERIFY(card);
     QCOMPARE(card->tcEducation->count(), 2);
     card->pcEmpAnketa->setCurrentWidget(card->tsEmpState);
+    // The state dialog: a long leave from the day the employee began working.
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<pupils::TfrmChangeState*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QVERIFY(pickFromList(dialog->dbcbState(), "Довготривала відпустка"));
+      dialog->dbdtpActualFrom()->setDateTime(QDateTime(QDate(2020, 9, 1), QTime(0, 0)));
+      QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+    });
     card->biAddState->trigger();
     ora::TOracleDataSetEx* states = card->Module()->odsEmployeeState;
-    states->FieldByName("EMPLOYEE_STATE_ID")->SetValue(4);
-    states->FieldByName("ACTUAL_FROM")->SetValue(QDate(2020, 9, 1));
-    states->Post();
+    QCOMPARE(states->FieldByName("EMPLOYEE_STATE_ID")->AsInteger(), 4);
     ScopedDialogResponder dialogs;
     dialogs.click("OK");
     QVERIFY(!card->isSaveChanges());
@@ -423,9 +431,15 @@ class TestEmployeeAnketa : public QObject {
     QVERIFY(card);
     retype(card->dbeFirstName, "Павло");
     card->pcEmpAnketa->setCurrentWidget(card->tsEmpState);
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<pupils::TfrmChangeState*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QVERIFY(pickFromList(dialog->dbcbState(), "Довготривала відпустка"));
+      dialog->dbdtpActualFrom()->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+      QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+    });
     card->biAddState->trigger();
-    card->Module()->odsEmployeeState->FieldByName("EMPLOYEE_STATE_ID")->SetValue(4);
-    card->Module()->odsEmployeeState->Post();
+    QCOMPARE(card->Module()->odsEmployeeState->FieldByName("EMPLOYEE_STATE_ID")->AsInteger(), 4);
     retype(card->dbeIPN, "1111111111");
     ScopedDialogResponder dialogs;
     dialogs.click("OK");

@@ -1,0 +1,363 @@
+// The history of an employee's card as an administrator corrects it: versions, states and
+// appointments changed in the window and written only when the server's checks of the states
+// pass; the removal of an employee with his last version; the server's words for every error
+// the window expects.
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "DBGridEh.h"
+#include "Fields.h"
+#include "OracleDataSet.h"
+#include "OracleQuery.h"
+#include "OracleSession.h"
+#include "StaffTestSupport.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "dmMain.h"
+#include "fEmpAnketaAdmin.h"
+#include "fEmployeeAnketa.h"
+#include "fEmployeeTree.h"
+#include "fMainTavn.h"
+#include "uOraExceptions.h"
+#include "uOracleDOA.h"
+#include "uToolbar.h"
+
+using namespace staff;
+using namespace tavn::test;
+
+namespace {
+
+QString db(const QString& sql) { return TestDatabase::instance().value(sql); }
+
+bool activate(QWidget* widget) {
+  QWidget* window = widget->window();
+  if (QApplication::activeWindow() == window) return true;
+  if (!window->isVisible()) {
+    window->resize(1000, 700);
+    window->show();
+  }
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window);
+}
+
+void clickCell(grids::TDBGridComboEh* grid, int row, int column) {
+  grid->scrollTo(grid->model()->index(row, column));
+  const QRect cell = grid->visualRect(grid->model()->index(row, column));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+// Opens the date cell's editor with F2, picks the date as from its calendar and presses Enter.
+void enterDate(grids::TDBGridComboEh* grid, int row, const char* field, const QDate& date) {
+  QVERIFY(activate(grid));
+  clickCell(grid, row, grid->FindColumn(QString::fromLatin1(field)));
+  QTest::keyClick(grid, Qt::Key_F2);
+  auto* editor = qobject_cast<QDateTimeEdit*>(QApplication::focusWidget());
+  QVERIFY(editor);
+  editor->setDate(date);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  // A refused date leaves its editor open: the user gives it up with Esc.
+  if (QApplication::focusWidget() == editor) QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+TfrmEmpAnketaAdmin* lastHistory(shell::TfrmMainTavn& main) {
+  TfrmEmpAnketaAdmin* found = nullptr;
+  for (QWidget* child : main.MdiChildren())
+    if (auto* history = qobject_cast<TfrmEmpAnketaAdmin*>(child)) found = history;
+  return found;
+}
+
+// Runs a query on the program's session; the error it raised (empty: none), rolled back.
+QString serverError(const QString& sql) {
+  ora::TOracleQuery query(dmMain->ossnMain);
+  query.SQL = QStringList{sql};
+  QString shown;
+  try {
+    query.Execute();
+    dmMain->ossnMain->Rollback();
+    return {};
+  } catch (const std::exception& e) {
+    dmMain->ossnMain->Rollback();
+    if (!GetSuspectedErrorMessage(e, TfrmEmpAnketaAdmin::SuspectedErrors(), shown))
+      return "not expected: " + QString::fromUtf8(e.what());
+    return shown;
+  }
+}
+
+// Two versions of Гнатенко's card (working, dismissed).
+const char kVersions[] =
+    "insert into tavn.hist_employee (employee_id, actual_from, last_name, first_name, "
+    "middle_name) values ('TSEMP0000004', date '2019-09-01', 'Гнатенко', 'Іван', 'Олегович'), "
+    "('TSEMP0000004', date '2023-06-30', 'Гнатенко', 'Іван', 'Олегович')";
+
+} // namespace
+
+class TestEmpHistory : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> main_;
+
+  // The history of the employee, opened from the staff list's item on his row.
+  TfrmEmpAnketaAdmin* openHistory(const QString& id) {
+    if (!logOnStaff(**main_, staffUsers().admin)) return nullptr;
+    TfrmEmployeeTree* list = openStaffList(**main_);
+    if (!list) return nullptr;
+    if (!QTest::qWaitFor([list] { return list->odsList()->Active(); }, 5000)) return nullptr;
+    if (!list->odsList()->Active() || !list->odsList()->Locate("EMPLOYEE_ID", {id}))
+      return nullptr;
+    list->RefreshItemsState();
+    if (!list->biEditEmpHistory->isVisible() || !list->biEditEmpHistory->isEnabled())
+      return nullptr;
+    list->biEditEmpHistory->trigger();
+    return lastHistory(**main_);
+  }
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
+    prepareStaffTests();
+  }
+
+  void init() { main_ = newMainWindow(kStaffFixture); }
+  void cleanup() { main_.reset(); }
+
+  // Each error the window expects reaches the user in the server's words.
+  void expectedErrorsShowTheServersText_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("same states") << "insert into tavn.hist_emp_state values (default, "
+                                    "'TSHES0000012', 'TSEMP0000001', 1, date '2021-09-01')"
+                                 << "select pck_admin_employee.is_same_states_far('TSEMP0000001')"
+                                 << "Два стани співробітника, що йдуть один за одним, не можуть "
+                                    "бути однаковими.";
+    QTest::newRow("no state") << "delete from tavn.hist_emp_state where employee_id = "
+                                 "'TSEMP0000003'"
+                              << "select pck_admin_employee.is_atleast_one_state('TSEMP0000003')"
+                              << "Співробітник повинен мати хоча б один стан.";
+    QTest::newRow("first dismissed")
+        << "update tavn.hist_emp_state set employee_state_id = 3 where employee_id = "
+           "'TSEMP0000003'"
+        << "select pck_admin_employee.is_last_and_1st_st_nt_frd('TSEMP0000003')"
+        << "Перший і останній стани співробітника не можуть бути станом \"звільнений\". "
+           "Звільняйте співробітника майстром звільнення.";
+    QTest::newRow("two states a day")
+        << ""
+        << "call pck_admin_employee.hist_emp_state_insert(null, 'TSEMP0000002', "
+           "date '2020-09-01', 2, null)"
+        << "На одну дату не може бути зареєстровано два стани співробітника.";
+    QTest::newRow("future state") << ""
+                                  << "call pck_admin_employee.hist_emp_state_insert(null, "
+                                     "'TSEMP0000002', current_date + 1, 2, null)"
+                                  << "Дата прийняття на посаду не може бути більшою за поточну.";
+    QTest::newRow("future end") << ""
+                                << "call pck_admin_employee.hist_emp_position_insert(null, "
+                                   "'TSPOS0000001', 'TSEMP0000002', 5, 1, date '2020-09-01', "
+                                   "current_date + 1)"
+                                << "Дата звільнення з посади не може бути більшою за поточну.";
+    QTest::newRow("end before start")
+        << ""
+        << "call pck_admin_employee.hist_emp_position_insert(null, 'TSPOS0000001', "
+           "'TSEMP0000002', 5, 1, date '2020-09-01', date '2020-08-01')"
+        << "Дата звільнення з посади не може бути ранішою за дату призначення.";
+    QTest::newRow("salaries") << ""
+                              << "call pck_admin_employee.hist_emp_position_insert(null, "
+                                 "'TSPOS0000001', 'TSEMP0000002', 5, 0, date '2020-09-01', null)"
+                              << "Кількість окладів має бути більшою за нуль і меншою за 100.";
+    QTest::newRow("no date") << ""
+                             << "call pck_admin_employee.hist_emp_position_insert(null, "
+                                "'TSPOS0000001', 'TSEMP0000002', 5, 1, null, null)"
+                             << "Дата \"Актуально Від\" повинна бути заповнена.";
+    QTest::newRow("teaching load")
+        << "insert into tavn.hist_employee (employee_id, actual_from, last_name) values "
+           "('TSEMP0000002', date '2020-09-01', 'Бойко'); insert into tavn.study_group "
+           "(study_group_id, department_id, study_group_name, is_department) values "
+           "('TSSGR0000001', 'TSDEP0000001', '5-А', 1) on conflict do nothing; "
+           "insert into tavn.emp_disc_group values (default, 'TSEDG0000001', 'TSEMP0000002', 9, "
+           "'TSSGR0000001', 2)"
+        << "call pck_admin_employee.hist_employee_delete('TSEMP0000002', date '2020-09-01')"
+        << "Співробітник має навантаження: спочатку зніміть з нього години.";
+  }
+  void expectedErrorsShowTheServersText() {
+    QFETCH(QString, setup);
+    QFETCH(QString, call);
+    QFETCH(QString, shown);
+    if (!setup.isEmpty()) setUp(setup);
+    logOnMain(staffUsers().admin, kStaffPassword);
+    QCOMPARE(serverError(call), shown);
+  }
+
+  // The history's writes are the administration's; the checks answer 1 for a sound history.
+  void writesNeedTheAdministration() {
+    logOnMain(staffUsers().teacher, kStaffPassword);
+    QVERIFY(serverError("call pck_admin_employee.hist_emp_state_insert(null, 'TSEMP0000002', "
+                        "date '2021-01-10', 2, null)")
+                .contains("20111"));
+    logOnMain(staffUsers().admin, kStaffPassword);
+    QCOMPARE(serverError("select pck_admin_employee.is_same_states_far('TSEMP0000004') + "
+                         "pck_admin_employee.is_atleast_one_state('TSEMP0000004')"),
+             QString());
+    QCOMPARE(db("select pck_admin_employee.get_last_employee_state_id('TSEMP0000004')"),
+             QString("3"));
+  }
+
+  // One of two versions goes; the employee stays.
+  void deletingOneOfSeveralVersions() {
+    setUp(kVersions);
+    TfrmEmpAnketaAdmin* history = openHistory("TSEMP0000004");
+    QVERIFY(history);
+    QCOMPARE(history->odsAnketa->RecordCount(), 2);
+    QVERIFY(history->biDeleteAnketa->isEnabled());
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так");
+    history->biDeleteAnketa->trigger();
+    QCOMPARE(dialogs.last().text, QString("Видалити запис з історії анкет співробітника?"));
+    QVERIFY(history->biSaveHistory->isEnabled());
+    QVERIFY(history->isSaveChanges());
+    QCOMPARE(db("select string_agg(actual_from::text, ',') from tavn.hist_employee "
+                "where employee_id = 'TSEMP0000004'"),
+             QString("2019-09-01"));
+    QCOMPARE(db("select count(*) from tavn.employee where employee_id = 'TSEMP0000004'"),
+             QString("1"));
+  }
+
+  // The only version, with the employee's card open: the card is asked to close; kept open,
+  // it keeps the version; closed, the employee is removed and the history closes.
+  void deletingTheOnlyVersionAsksTheOpenCard() {
+    setUp("insert into tavn.hist_employee (employee_id, actual_from, last_name, first_name, "
+          "middle_name) values ('TSEMP0000003', date '2020-09-01', 'Василенко', 'Олена', "
+          "'Сергіївна')");
+    TfrmEmpAnketaAdmin* history = openHistory("TSEMP0000003");
+    QVERIFY(history);
+    EmployeeAnketaExecute("TSEMP0000003", "", nullptr);
+    QVERIFY(lastCard(**main_));
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.click("Так").click("Так").click("Ні");
+      history->biDeleteAnketa->trigger();
+      QCOMPARE(dialogs.texts().value(1),
+               QString("Усі дані, що стосуються даного співробітника будуть видалені."));
+      QCOMPARE(dialogs.last().text,
+               QString("Анкету співробітника Василенко Олена Сергіївна відкрито у редакторі. "
+                       "Видалити?"));
+      QCOMPARE(history->odsAnketa->RecordCount(), 1);
+      QVERIFY(!history->AnketaDeleted());
+      QVERIFY(lastCard(**main_));
+    }
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.click("Так").click("Так").click("Так");
+      history->biDeleteAnketa->trigger();
+      QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+      QTRY_VERIFY(!lastCard(**main_));
+      QVERIFY(history->AnketaDeleted());
+      QVERIFY(!history->pcEmpAdmin->isTabVisible(history->pcEmpAdmin->indexOf(history->tsState)));
+      QVERIFY(!history->biAddAnketa->isEnabled());
+    }
+    QPointer<TfrmEmpAnketaAdmin> watched(history);
+    ScopedDialogResponder dialogs;
+    dialogs.click("OK");
+    QVERIFY(!history->isSaveChanges());
+    QCOMPARE(dialogs.last().text, QString("Оскільки анкету було видалено, форму слід закрити."));
+    QTRY_VERIFY(!watched);
+    QCOMPARE(db("select count(*) from tavn.employee where employee_id = 'TSEMP0000003'"),
+             QString("0"));
+  }
+
+  // A teacher with hours cannot be removed: the server's text, nothing deleted, the deletion
+  // still waits in the window.
+  void teacherWithHoursIsKept() {
+    setUp("insert into tavn.hist_employee (employee_id, actual_from, last_name) values "
+          "('TSEMP0000002', date '2020-09-01', 'Бойко'); insert into tavn.study_group "
+          "(study_group_id, department_id, study_group_name, is_department) values "
+          "('TSSGR0000001', 'TSDEP0000001', '5-А', 1) on conflict do nothing; "
+          "insert into tavn.emp_disc_group values (default, 'TSEDG0000001', 'TSEMP0000002', 9, "
+          "'TSSGR0000001', 2)");
+    TfrmEmpAnketaAdmin* history = openHistory("TSEMP0000002");
+    QVERIFY(history);
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так").click("Так").click("OK");
+    history->biDeleteAnketa->trigger();
+    QVERIFY(!history->isSaveChanges());
+    QCOMPARE(dialogs.last().text,
+             QString("Співробітник має навантаження: спочатку зніміть з нього години."));
+    QCOMPARE(db("select count(*) from tavn.hist_employee where employee_id = 'TSEMP0000002'"),
+             QString("1"));
+    QVERIFY(history->biSaveHistory->isEnabled());
+  }
+
+  // Two states on one day are refused before anything is written.
+  void sameDayStatesRefused() {
+    TfrmEmpAnketaAdmin* history = openHistory("TSEMP0000004");
+    QVERIFY(history);
+    history->pcEmpAdmin->setCurrentWidget(history->tsState);
+    QVERIFY(activate(history->dbgEmployeeState));
+    history->biAddStateClick();
+    ora::TOracleDataSet* states = history->odsEmpState;
+    QVERIFY(states->state() == ora::TOracleDataSet::dsInsert);
+    states->FieldByName("EMPLOYEE_STATE_ID")->SetValue(2);
+    enterDate(history->dbgEmployeeState, 0, "ACTUAL_FROM1", QDate(2023, 6, 30));
+    QCOMPARE(states->FieldByName("ACTUAL_FROM1")->AsDate(), QDate(2023, 6, 30));
+    ScopedDialogResponder dialogs;
+    dialogs.click("OK");
+    QVERIFY(!history->isSaveChanges());
+    QCOMPARE(dialogs.last().text,
+             QString("Дата \"Актуально Від\" повинна бути заповнена, та на одну дату не може "
+                     "бути зареєстровано два статуси."));
+    QCOMPARE(db("select count(*) from tavn.hist_emp_state where employee_id = 'TSEMP0000004'"),
+             QString("2"));
+  }
+
+  // Tomorrow as the end of an appointment: refused in the cell, the old value kept; a state
+  // corrected to another past date is written with the check of the server.
+  void futureDatesRefusedInTheCells() {
+    setUp("insert into tavn.hist_emp_position (emp_position_id, employee_id, position_id, "
+          "quantity, actual_from) values ('TSPOS0000001', 'TSEMP0000002', 5, 1, "
+          "date '2020-09-01')");
+    TfrmEmpAnketaAdmin* history = openHistory("TSEMP0000002");
+    QVERIFY(history);
+    history->pcEmpAdmin->setCurrentWidget(history->tsPosition);
+    QVERIFY(activate(history->dbgEmpPosition));
+    const QDate tomorrow = GetServerDate(dmMain->ossnMain).addDays(1);
+    ScopedDialogResponder dialogs;
+    dialogs.click("OK");
+    enterDate(history->dbgEmpPosition, 0, "ACTUAL_TO", tomorrow);
+    QCOMPARE(dialogs.last().text,
+             QString("Дата звільнення з посади не може буде більшою за поточну."));
+    QVERIFY(history->odsPosition->FieldByName("ACTUAL_TO")->IsNull());
+    dialogs.click("OK");
+    enterDate(history->dbgEmpPosition, 0, "ACTUAL_FROM", tomorrow);
+    QCOMPARE(dialogs.last().text,
+             QString("Дата прийняття на посаду не може буде більшою за поточну."));
+    QCOMPARE(history->odsPosition->FieldByName("ACTUAL_FROM")->AsDate(), QDate(2020, 9, 1));
+    enterDate(history->dbgEmpPosition, 0, "ACTUAL_FROM", QDate(2020, 10, 1));
+    QVERIFY(history->isSaveChanges());
+    QCOMPARE(db("select actual_from from tavn.hist_emp_position where emp_position_id = "
+                "'TSPOS0000001'"),
+             QString("2020-10-01"));
+  }
+
+  // Outside a school only the version editor is left.
+  void viewOnlyOutsideASchool() {
+    setUp(kVersions);
+    setUp("update tavn.setting set setting_value = '1' where setting_id = 'ORGANIZATION_KIND'");
+    QVERIFY(logOnStaff(**main_, staffUsers().admin));
+    EmpAnketaAdminExecute("TSEMP0000004", nullptr);
+    TfrmEmpAnketaAdmin* history = lastHistory(**main_);
+    QVERIFY(history);
+    QVERIFY(history->ViewOnly());
+    QVERIFY(history->biEditAnketa->isEnabled());
+    for (forms::TTBItem* item : {history->biRefresh, history->biSaveHistory, history->biAddAnketa,
+                                 history->biDeleteAnketa})
+      QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
+    history->pcEmpAdmin->setCurrentWidget(history->tsState);
+    QVERIFY(!history->biAddState->isEnabled());
+    QVERIFY(!history->biDeleteState->isEnabled());
+  }
+};
+
+TAVN_TEST_MAIN(TestEmpHistory)
+#include "tst_emphistory.moc"

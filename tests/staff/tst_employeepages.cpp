@@ -1,0 +1,438 @@
+// The pages of the employee's card as a user works them (education tabs, states, the
+// methodical union and the class, supplements, privileges with their documents), the
+// employee search opened from the staff list, and the institution picker of the education
+// page.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include "DBGridEh.h"
+#include "Fields.h"
+#include "OracleDataSet.h"
+#include "StaffTestSupport.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TreeFixture.h"
+#include "cDBCheckListBoxAdv.h"
+#include "cEmpAnketa.h"
+#include "uForms.h"
+#include "dmEmpAnketa.h"
+#include "fChangeState.h"
+#include "fDocInfoEditor.h"
+#include "fEducationalInstitution.h"
+#include "fEmployeeAnketa.h"
+#include "fEmployeeTree.h"
+#include "fMainTavn.h"
+#include "fSearchEmployee.h"
+#include "uFormComponents.h"
+#include "uToolbar.h"
+
+using namespace staff;
+using namespace tavn::test;
+
+namespace {
+
+QString db(const QString& sql) { return TestDatabase::instance().value(sql); }
+
+bool activate(QWidget* widget) {
+  QWidget* window = widget->window();
+  if (QApplication::activeWindow() == window) return true;
+  if (!window->isVisible()) {
+    window->resize(1000, 700);
+    window->show();
+  }
+  window->activateWindow();
+  return QTest::qWaitForWindowActive(window);
+}
+
+// Opens the drop-down and clicks the item, as the user does.
+void choose(QComboBox* combo, const QString& text) {
+  const int index = combo->findText(text);
+  QVERIFY2(index >= 0, qPrintable(text + " is not offered"));
+  QVERIFY(activate(combo));
+  FocusControlOnPage(combo);
+  combo->showPopup();
+  QAbstractItemView* view = combo->view();
+  QTRY_VERIFY(view->isVisible());
+  const QModelIndex item = view->model()->index(index, 0);
+  view->scrollTo(item);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
+  QTRY_VERIFY(!view->isVisible());
+}
+
+// Two educations of Бойко, complete enough to be saved.
+const char kTwoEducations[] =
+    "insert into tavn.emp_education (emp_education_id, employee_id, date_begin, date_end, "
+    "diploma_seria, diploma_number, is_student, education_type_id, emp_education_order, "
+    "speciality_id, custom_vnz_id, faculty) values "
+    "('TSEDU0000001', 'TSEMP0000002', date '2002-09-01', date '2007-06-30', 'ЖТ', '1', 0, 1, 1, "
+    "'011', 'TSVNZ0000001', 'Фізичний'), "
+    "('TSEDU0000002', 'TSEMP0000002', date '2015-09-01', date '2017-06-30', 'ЖТ', '2', 0, 1, 2, "
+    "'011', 'TSVNZ0000001', 'Історичний')";
+
+// Answers the state dialog that opens next.
+void answerStateDialog(const QString& state, const QDateTime& from) {
+  QTimer::singleShot(0, [state, from] {
+    auto* dialog = qobject_cast<pupils::TfrmChangeState*>(QApplication::activeModalWidget());
+    QVERIFY(dialog);
+    QVERIFY(pickFromList(dialog->dbcbState(), state));
+    dialog->dbdtpActualFrom()->setDateTime(from);
+    QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+  });
+}
+
+} // namespace
+
+class TestEmployeePages : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> main_;
+
+  TfrmEmployeeAnketa* openCard(const QString& id) {
+    if (!logOnStaff(**main_, staffUsers().admin)) return nullptr;
+    if (!openStaffList(**main_)) return nullptr;
+    EmployeeAnketaExecute(id, "", nullptr);
+    TfrmEmployeeAnketa* card = lastCard(**main_);
+    if (card) activate(card);
+    return card;
+  }
+
+  TfrmSearchEmployee* openSearch(const QStringList& node) {
+    if (!logOnStaff(**main_, staffUsers().admin)) return nullptr;
+    TfrmEmployeeTree* list = openStaffList(**main_);
+    if (!list) return nullptr;
+    if (!node.isEmpty()) list->ftFilterTree()->setCurrentItem(walk(*list->ftFilterTree(), node));
+    if (!list->biSearchEmployee->isVisible()) return nullptr;
+    list->biSearchEmployee->trigger();
+    for (QWidget* child : (*main_)->MdiChildren())
+      if (auto* search = qobject_cast<TfrmSearchEmployee*>(child)) return search;
+    return nullptr;
+  }
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
+    prepareStaffTests();
+  }
+
+  void init() { main_ = newMainWindow(kStaffFixture); }
+  void cleanup() { main_.reset(); }
+
+  // No education: one tab "1 освіта", which the first added education fills; a second one
+  // is refused while the first lacks its begin date.
+  void firstEducationFillsTheEmptyTab() {
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsEducation);
+    QCOMPARE(card->tcEducation->count(), 1);
+    QCOMPARE(card->tcEducation->tabText(0), QString("1 освіта"));
+    QVERIFY(card->biAddEducation->isEnabled());
+    card->biAddEducation->trigger();
+    QCOMPARE(card->tcEducation->count(), 1);
+    QCOMPARE(card->Module()->odsEmpEducation->RecordCount(), 1);
+    QCOMPARE(card->Module()->odsEmpEducation->FieldByName("EDUCATION_TYPE_ID")->AsInteger(), 0);
+    ScopedDialogResponder dialogs;
+    dialogs.click("OK");
+    card->biAddEducation->trigger();
+    QCOMPARE(dialogs.last().text,
+             QString("Необхідно заповнити поле \"Дата початку навчання\" на закладці \"Освіта "
+                     "1\"."));
+    QCOMPARE(card->tcEducation->count(), 1);
+  }
+
+  // Pressing tab 2 and dropping it on tab 1 swaps the educations; saved, the former second
+  // is the first. A click on another tab is refused while the shown education lacks a
+  // required field.
+  void dragSwapsEducations() {
+    setUp(kTwoEducations);
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsEducation);
+    QTabBar* tabs = card->tcEducation;
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(card->dbeFaculty->text(), QString("Фізичний"));
+    QTest::mousePress(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QTest::mouseRelease(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QCOMPARE(tabs->currentIndex(), 1);
+    QCOMPARE(card->dbeFaculty->text(), QString("Історичний"));
+    QVERIFY(!card->biSaveAnketa->isEnabled());
+    QTest::mousePress(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QTest::mouseRelease(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QCOMPARE(tabs->currentIndex(), 0);
+    QCOMPARE(tabs->tabText(0), QString("1 освіта"));
+    QCOMPARE(card->dbeFaculty->text(), QString("Історичний"));
+    QVERIFY(card->biSaveAnketa->isEnabled());
+
+    // The shown education without its begin date keeps the other tab from showing.
+    QVERIFY(activate(card->dbdteEducBegin));
+    card->dbdteEducBegin->setFocus();
+    card->dbdteEducBegin->selectAll();
+    QTest::keyClick(card->dbdteEducBegin, Qt::Key_Delete);
+    QTest::keyClick(card->dbdteEducBegin, Qt::Key_Tab);
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.click("OK");
+      QTest::mousePress(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+      QTest::mouseRelease(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+      QCOMPARE(dialogs.last().text,
+               QString("Необхідно заповнити поле \"Дата початку навчання\" на закладці "
+                       "\"Освіта 1\"."));
+      QCOMPARE(tabs->currentIndex(), 0);
+    }
+    card->Module()->odsEmpEducation->FieldByName("DATE_BEGIN")->SetValue(QDate(2015, 9, 1));
+    ScopedDialogResponder dialogs;
+    QVERIFY2(card->isSaveChanges(), qPrintable(dialogs.texts().join(" | ")));
+    QCOMPARE(db("select emp_education_order from tavn.emp_education where emp_education_id = "
+                "'TSEDU0000002'"),
+             QString("1"));
+  }
+
+  // Type 0 or 20 on the only education takes its disciplines away.
+  void typeWithoutDisciplines_data() {
+    QTest::addColumn<QString>("type");
+    QTest::newRow("0") << "Невизначена";
+    QTest::newRow("20") << "Базова загальна середня";
+  }
+  void typeWithoutDisciplines() {
+    QFETCH(QString, type);
+    setUp("insert into tavn.emp_education (emp_education_id, employee_id, date_begin, "
+          "date_end, diploma_seria, diploma_number, is_student, education_type_id, "
+          "emp_education_order, speciality_id, custom_vnz_id) values ('TSEDU0000001', "
+          "'TSEMP0000002', date '2002-09-01', date '2007-06-30', 'ЖТ', '1', 0, 1, 1, '011', "
+          "'TSVNZ0000001'); insert into tavn.emp_educ_discipline (emp_educ_discipline_id, "
+          "employee_id, discipline_id) values ('TSEED0000001', 'TSEMP0000002', 9)");
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsEducation);
+    ora::TOracleDataSetEx* disciplines = card->Module()->odsEmpEducDiscipline;
+    QCOMPARE(disciplines->RecordCount(), 1);
+    QVERIFY(card->dbgEducDiscipline->isEnabled());
+    choose(card->dbcbEducationType, type);
+    QTRY_VERIFY(disciplines->IsEmpty());
+    QVERIFY(!card->dbgEducDiscipline->isEnabled());
+    QVERIFY(!card->biAddEducDiscipline->isEnabled());
+    QVERIFY(card->isSaveChanges());
+    QCOMPARE(db("select count(*) from tavn.emp_educ_discipline"), QString("0"));
+  }
+
+  // A state dated between two others stands between them, ending where the newer begins.
+  void stateBetweenTwoOthers() {
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000004");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsEmpState);
+    QVERIFY(card->biAddState->isEnabled());
+    answerStateDialog("Довготривала відпустка", QDateTime(QDate(2021, 1, 10), QTime(9, 0)));
+    card->biAddState->trigger();
+    ora::TOracleDataSetEx* states = card->Module()->odsEmployeeState;
+    QStringList rows;
+    for (states->First(); !states->Eof(); states->Next())
+      rows << states->FieldByName("ACTUAL_FROM")->AsDate().toString("yyyy-MM-dd") + " " +
+                  states->FieldByName("EMPLOYEE_STATE_NAME")->AsString() + " " +
+                  (states->FieldByName("ACTUAL_TO")->IsNull()
+                       ? QString("-")
+                       : states->FieldByName("ACTUAL_TO")->AsDate().toString("yyyy-MM-dd"));
+    QCOMPARE(rows, (QStringList{"2023-06-30 Звільнений -",
+                                "2021-01-10 Довготривала відпустка 2023-06-30",
+                                "2019-09-01 Працює 2023-06-30"}));
+  }
+
+  // Union "0" unticks and disables the leader.
+  void unionZeroUnticksTheLeader() {
+    setUp("update tavn.employee set methodical_union_id = 2, is_met_union_leader = 1 "
+          "where employee_id = 'TSEMP0000002'");
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsDiscipline);
+    QVERIFY(card->dbchbMetUnionLeader->isChecked());
+    QVERIFY(card->dbchbMetUnionLeader->isEnabled());
+    choose(card->dbcbMethodicalUnion, "Не визначено");
+    QTRY_VERIFY(!card->dbchbMetUnionLeader->isChecked());
+    QVERIFY(!card->dbchbMetUnionLeader->isEnabled());
+    QCOMPARE(card->Anketa()->FieldByName("IS_MET_UNION_LEADER")->AsInteger(), 0);
+
+  }
+
+  // A supplement's rate above its type's maximum becomes the maximum at once.
+  void supplementClampedToItsRange() {
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsAdvSalary);
+    grids::TDBGridComboEh* grid = card->dbgAdvSalary;
+    QVERIFY(activate(grid));
+    const int column = grid->FindColumn("RATE");
+    const QRect cell = grid->visualRect(grid->model()->index(0, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY2(editor && editor != grid, editor ? editor->metaObject()->className() : "none");
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->selectAll();
+    QTest::keyClicks(editor, "45");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(card->Module()->odsAdvSalary->FieldByName("RATE")->AsInteger(), 20);
+  }
+
+  // A privilege that needs a document: Cancel leaves it unticked; OK ticks it with the
+  // document shown beside the list and saved with the row.
+  void privilegeNeedsADocument() {
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsPrivileges);
+    QListWidget* list = card->clbPrivileges;
+    QList<QListWidgetItem*> found = list->findItems("Додаткова оплачувана відпустка", Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QListWidgetItem* item = found.first();
+    auto tick = [list, item] {
+      list->setCurrentItem(item);
+      const QRect box = list->visualItemRect(item);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 8, box.center().y()));
+    };
+    QTimer::singleShot(0, [] {
+      auto* dialog = QApplication::activeModalWidget();
+      QVERIFY(dialog);
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    tick();
+    QCOMPARE(item->checkState(), Qt::Unchecked);
+    QVERIFY(card->Module()->odsEmpPrivileges->IsEmpty());
+
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<pupils::TfrmDocInfoEditor*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+      for (QLineEdit* edit : edits) {
+        if (edit->objectName() == "edtSeries") typeText(edit, "УБД");
+        if (edit->objectName() == "edtNumber") typeText(edit, "123456");
+        if (edit->objectName() == "edtName") typeText(edit, "Посвідчення учасника бойових дій");
+      }
+      QTest::mouseClick(dialog->bbtnSave(), Qt::LeftButton);
+    });
+    tick();
+    QCOMPARE(item->checkState(), Qt::Checked);
+    QCOMPARE(card->edDocNumber->text(), QString("123456"));
+    QVERIFY(card->biChangePrivDoc->isEnabled());
+    QVERIFY(card->isSaveChanges());
+    QCOMPARE(db("select privilege_id || ' ' || doc_series || ' ' || doc_number from "
+                "tavn.emp_privilege where employee_id = 'TSEMP0000002'"),
+             QString("1 УБД 123456"));
+  }
+
+  // The institution picker: OK fills the education's institution, Cancel changes nothing.
+  void institutionPicker() {
+    setUp(kTwoEducations);
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsEducation);
+    QTest::mouseClick(card->rbInstRegistry, Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(card->btnInstitutionPick->isEnabled());
+    auto pick = [](bool ok) {
+      QTimer::singleShot(0, [ok] {
+        auto* picker =
+            qobject_cast<TfrmEducationalInstitution*>(QApplication::activeModalWidget());
+        QVERIFY(picker);
+        QVERIFY(picker->odsList()->Active());
+        QVERIFY(picker->odsList()->Locate("SCHOOL_ID", {9000003}));
+        QTest::mouseClick(ok ? static_cast<QWidget*>(picker->bbtnSave())
+                             : static_cast<QWidget*>(picker->bbtnCancel()),
+                          Qt::LeftButton);
+      });
+    };
+    pick(false);
+    QTest::mouseClick(card->btnInstitutionPick, Qt::LeftButton);
+    QVERIFY(card->dbeInstitution->text().isEmpty());
+    pick(true);
+    QTest::mouseClick(card->btnInstitutionPick, Qt::LeftButton);
+    QCOMPARE(card->dbeInstitution->text(),
+             QString("Київський університет імені Бориса Грінченка"));
+    QCOMPARE(card->Module()->odsEmpEducation->FieldByName("EDUC_INSTITUTION_ID")->AsInteger(),
+             9000003);
+  }
+
+  // Each search field alone, patterns with "*" and "?", a quote in a name; the caption from
+  // the node; an empty result leaves the card item off.
+  void searchByEachField_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("last name") << "edLastName" << "бойко" << QStringList{"Бойко Петро Іванович"};
+    QTest::newRow("star") << "edLastName" << "*нко" << QStringList{"Антоненко Ганна Петрівна", "Василенко Олена Сергіївна", "Гнатенко Іван Олегович"};
+    QTest::newRow("question") << "edLastName" << "Б?йко" << QStringList{"Бойко Петро Іванович"};
+    QTest::newRow("quote") << "edLastName" << "О'Ніл" << QStringList{"О'Ніл Ірина Петрівна"};
+    QTest::newRow("first name") << "edFirstName" << "Олена" << QStringList{"Василенко Олена Сергіївна"};
+    QTest::newRow("series") << "edPassportSerial" << "ВК" << QStringList{"О'Ніл Ірина Петрівна"};
+    QTest::newRow("number") << "edPassportNumber" << "3333" << QStringList{"Василенко Олена Сергіївна"};
+    QTest::newRow("clock number") << "edClockNumber" << "1?" << QStringList{"Антоненко Ганна Петрівна", "Бойко Петро Іванович", "Василенко Олена Сергіївна", "Гнатенко Іван Олегович", "Дячук Марія Андріївна"};
+    QTest::newRow("clock part") << "edClockNumber" << "4" << QStringList{"Гнатенко Іван Олегович"};
+    QTest::newRow("tax number") << "edIdentificationCode" << "2222" << QStringList{"Бойко Петро Іванович"};
+    QTest::newRow("nobody") << "edLastName" << "Ярема" << QStringList{};
+  }
+  void searchByEachField() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    setUp("insert into tavn.employee (employee_id, last_name, first_name, middle_name, "
+          "school_id, employee_type_id, payment_type_id, sex_id, clock_number) values "
+          "('TSEMP0000006', 'О''Ніл', 'Ірина', 'Петрівна', 51, 2, 1, 0, '26'); "
+          "insert into tavn.emp_personal (employee_id, passport_serial, passport_number) "
+          "values ('TSEMP0000006', 'ВК', '666666'); "
+          "insert into tavn.hist_emp_state (hist_emp_state_id, employee_id, employee_state_id, "
+          "actual_from) values ('TSHES0000061', 'TSEMP0000006', 1, date '2021-09-01')");
+    TfrmSearchEmployee* search = openSearch({});
+    QVERIFY(search);
+    QVERIFY(activate(search));
+    search->chbCurrentNode->setChecked(false);
+    auto* edit = search->findChild<QLineEdit*>(field);
+    QVERIFY(edit);
+    edit->setFocus();
+    typeText(edit, text);
+    try {
+      QTest::keyClick(edit, Qt::Key_Return);
+    } catch (const std::exception& e) {
+      QFAIL(e.what());
+    }
+    QStringList names;
+    ora::TOracleDataSet* ds = search->odsSearchEmp;
+    QVERIFY(ds->Active());
+    for (ds->First(); !ds->Eof(); ds->Next()) names << ds->FieldByName("EMP_NAME")->AsString();
+    QCOMPARE(names, found);
+    QCOMPARE(search->biEmployeeEdit->isEnabled(), !found.isEmpty());
+  }
+
+  // Searched in the selected node, the caption names it and only its employees are found;
+  // unticked, the caption is plain and all are searched.
+  void searchInTheNode() {
+    TfrmSearchEmployee* search = openSearch({"Стани співробітників", "Звільнений"});
+    QVERIFY(search);
+    QCOMPARE(search->windowTitle(), QString("Пошук співробітника - Стан: Звільнений"));
+    QVERIFY(activate(search));
+    search->edLastName->setFocus();
+    typeText(search->edLastName, "*");
+    QTest::keyClick(search->edLastName, Qt::Key_Return);
+    QCOMPARE(search->odsSearchEmp->RecordCount(), 1);
+    QCOMPARE(search->odsSearchEmp->FieldByName("EMP_NAME")->AsString(),
+             QString("Гнатенко Іван Олегович"));
+    QTest::mouseClick(search->chbCurrentNode, Qt::LeftButton, {}, QPoint(4, 4));
+    QCOMPARE(search->windowTitle(), QString("Пошук співробітника "));
+    search->biSearchEmployee->trigger();
+    QCOMPARE(search->odsSearchEmp->RecordCount(), 5);
+    // Ctrl+Enter in the grid opens the card of the row.
+    search->odsSearchEmp->Locate("EMPLOYEE_ID", {"TSEMP0000003"});
+    QVERIFY(activate(search->dbgMain()));
+    search->dbgMain()->setFocus();
+    QTest::keyClick(search->dbgMain(), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(lastCard(**main_));
+    QCOMPARE(lastCard(**main_)->dbeLastName->text(), QString("Василенко"));
+  }
+};
+
+TAVN_TEST_MAIN(TestEmployeePages)
+#include "tst_employeepages.moc"
