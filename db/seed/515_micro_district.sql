@@ -4,8 +4,8 @@
 
 insert into tavn.dict_app_error (error_code, constant_name, description)
 values (20512, 'cnstErrAlienNotFound', 'The child card is gone'),
-       (20513, 'cnstErrAlienHasPupil', 'The child card is linked to another pupil'),
-       (20514, 'cnstErrPupilHasAlien', 'The pupil is linked to another child card'),
+       (20513, 'cnstErrOtherPupil', 'The child card is linked to another pupil'),
+       (20514, 'cnstErrPupilIsAlready', 'The pupil is linked to another child card'),
        (20515, 'cnstErrPupilNoSexOrBirth', 'The pupil has no sex or birth date to copy')
 on conflict do nothing;
 

@@ -42,8 +42,3 @@ update tavn.dict_pup_privilege
    set subgroup_id = case when pup_privilege_id in (12, 13) then 2 else 1 end,
        is_need_document = 1
  where pup_group_privilege_id in (3, 4);
-
--- The micro-district's refusals of a link as the pupil card's save knows them by name: a child
--- card linked to another pupil, a pupil linked to another child card.
-update tavn.dict_app_error set constant_name = 'cnstErrOtherPupil' where error_code = 20513;
-update tavn.dict_app_error set constant_name = 'cnstErrPupilIsAlready' where error_code = 20514;

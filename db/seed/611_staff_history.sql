@@ -2,15 +2,15 @@
 -- the education types that admit no disciplines, and the educational institutions of the
 -- register with the filter tree of their picker (1300).
 
+-- ErrorActualSysdate and cnstErrorPositionPayRate are the positions' errors of the same names
+-- (630): the history raises them by name, so one name keeps one number.
 insert into tavn.dict_app_error (error_code, constant_name, description)
-values (20640, 'ErrorActualSysdate', 'A date of the history later than today'),
-       (20641, 'cnstErrorActualFrom', 'A state or an appointment without its date'),
-       (20642, 'cnstErrorDuplicateFieldValue', 'Two states of an employee on one day'),
-       (20643, 'cnstErrorPositionPayRate', 'A number of salaries outside its range'),
-       (20644, 'cnstErrStatesAbsent', 'An employee left without any state'),
-       (20645, 'cnstErrLastOr1stStateFired', 'The first or the last state is a dismissal'),
-       (20646, 'cnstErrorSameState', 'Two states following each other are the same'),
-       (20647, 'cnstErrDeleteOwnEmployee', 'The connected user''s own employee removed')
+values (20650, 'cnstErrorActualFrom', 'A state or an appointment without its date'),
+       (20651, 'cnstErrorDuplicateFieldValue', 'Two states of an employee on one day'),
+       (20652, 'cnstErrStatesAbsent', 'An employee left without any state'),
+       (20653, 'cnstErrLastOr1stStateFired', 'The first or the last state is a dismissal'),
+       (20654, 'cnstErrorSameState', 'Two states following each other are the same'),
+       (20655, 'cnstErrDeleteOwnEmployee', 'The connected user''s own employee removed')
 on conflict do nothing;
 
 insert into tavn.dict_constraint_message (constraint_name, constraint_key, message)
