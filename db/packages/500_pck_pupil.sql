@@ -2,10 +2,13 @@
 create schema if not exists pck_pupil;
 
 -- Null when no pupil's relative has this position at work, else why it cannot be deleted.
+-- It runs with the package's rights: the dictionary's editor may not read the relatives, yet
+-- must not delete a position they name; only the yes or no leaves it.
 create or replace function pck_pupil.is_can_delete_position_job(i_position_job_id varchar)
 returns varchar
 language sql
 stable
+security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
   select case

@@ -51,20 +51,26 @@ const char kAlienSQL[] =
     "left join pupil p on p.pupil_id = mc.pupil_id "
     "where ma.mc_alien_id = :mc_alien_id";
 
-#define TAVN_ALIEN_PARAMS                                                                      \
-  "i_mc_alien_id => :mc_alien_id, i_last_name => :last_name, i_first_name => :first_name, "   \
-  "i_middle_name => :middle_name, i_street_id => :street_id, "                                 \
-  "i_house_and_appt_name => :house_and_appt_name, i_sex_id => :sex_id, "                       \
-  "i_date_of_birth => :date_of_birth, i_parent_last_name => :parent_last_name, "               \
-  "i_parent_first_name => :parent_first_name, i_parent_middle_name => :parent_middle_name, "   \
-  "i_date_of_register => :date_of_register, i_date_of_depart => :date_of_depart, "             \
-  "i_where_departed => :where_departed, "
-
 const char kAlienInsert[] =
-    "begin pck_child.mc_alien_insert(" TAVN_ALIEN_PARAMS "o_row_version => :row_version); end;";
-const char kAlienUpdate[] = "begin pck_child.mc_alien_update(" TAVN_ALIEN_PARAMS
-                            "i_row_version => :old_row_version, o_row_version => :row_version); "
-                            "end;";
+    "begin pck_child.mc_alien_insert("
+    "i_mc_alien_id => :mc_alien_id, i_last_name => :last_name, i_first_name => :first_name, "
+    "i_middle_name => :middle_name, i_street_id => :street_id, "
+    "i_house_and_appt_name => :house_and_appt_name, i_sex_id => :sex_id, "
+    "i_date_of_birth => :date_of_birth, i_parent_last_name => :parent_last_name, "
+    "i_parent_first_name => :parent_first_name, i_parent_middle_name => :parent_middle_name, "
+    "i_date_of_register => :date_of_register, i_date_of_depart => :date_of_depart, "
+    "i_where_departed => :where_departed, "
+    "o_row_version => :row_version); end;";
+const char kAlienUpdate[] =
+    "begin pck_child.mc_alien_update("
+    "i_mc_alien_id => :mc_alien_id, i_last_name => :last_name, i_first_name => :first_name, "
+    "i_middle_name => :middle_name, i_street_id => :street_id, "
+    "i_house_and_appt_name => :house_and_appt_name, i_sex_id => :sex_id, "
+    "i_date_of_birth => :date_of_birth, i_parent_last_name => :parent_last_name, "
+    "i_parent_first_name => :parent_first_name, i_parent_middle_name => :parent_middle_name, "
+    "i_date_of_register => :date_of_register, i_date_of_depart => :date_of_depart, "
+    "i_where_departed => :where_departed, "
+    "i_row_version => :old_row_version, o_row_version => :row_version); end;";
 
 const char kInterviewSQL[] =
     "select mi.mc_interview_id, mi.mc_child_id, mi.study_year_id, mi.study_school_id, "
@@ -73,16 +79,18 @@ const char kInterviewSQL[] =
     "from mc_interview mi left join dict_school ds on ds.school_id = mi.study_school_id "
     "where mi.mc_child_id = :mc_child_id order by mi.study_year_id";
 
-#define TAVN_INTERVIEW_PARAMS                                                                   \
-  "i_mc_interview_id => :mc_interview_id, i_mc_child_id => :mc_child_id, "                     \
-  "i_study_year_id => :study_year_id, i_study_school_id => :study_school_id, "                 \
-  "i_form_number => :form_number, i_why_not_study_id => :why_not_study_id, i_note => :note, "
-
-const char kInterviewInsert[] = "begin pck_child.mc_interview_insert(" TAVN_INTERVIEW_PARAMS
-                                "o_row_version => :row_version); end;";
-const char kInterviewUpdate[] = "begin pck_child.mc_interview_update(" TAVN_INTERVIEW_PARAMS
-                                "i_row_version => :old_row_version, "
-                                "o_row_version => :row_version); end;";
+const char kInterviewInsert[] =
+    "begin pck_child.mc_interview_insert("
+    "i_mc_interview_id => :mc_interview_id, i_mc_child_id => :mc_child_id, "
+    "i_study_year_id => :study_year_id, i_study_school_id => :study_school_id, "
+    "i_form_number => :form_number, i_why_not_study_id => :why_not_study_id, i_note => :note, "
+    "o_row_version => :row_version); end;";
+const char kInterviewUpdate[] =
+    "begin pck_child.mc_interview_update("
+    "i_mc_interview_id => :mc_interview_id, i_mc_child_id => :mc_child_id, "
+    "i_study_year_id => :study_year_id, i_study_school_id => :study_school_id, "
+    "i_form_number => :form_number, i_why_not_study_id => :why_not_study_id, i_note => :note, "
+    "i_row_version => :old_row_version, o_row_version => :row_version); end;";
 const char kInterviewDelete[] =
     "begin pck_child.mc_interview_delete(i_mc_interview_id => :old_mc_interview_id, "
     "i_row_version => :old_row_version); end;";

@@ -61,25 +61,6 @@ const char kObjectName[] = "Анкета учня";
 ora::TOracleSession* mainSession() { return dmMain ? dmMain->ossnMain : nullptr; }
 
 // The record's inputs, shared by the current card and its versions.
-const char kInputs[] =
-    "i_passport_number => :passport_number, i_passport_series => :passport_series, "
-    "i_passport_organ => :passport_organ, i_passport_date => :passport_date, "
-    "i_birth_certificate_series => :birth_certificate_series, "
-    "i_birth_certificate_number => :birth_certificate_number, "
-    "i_birth_certificate_organ => :birth_certificate_organ, "
-    "i_birth_certificate_date => :birth_certificate_date, i_date_of_birth => :date_of_birth, "
-    "i_sex_id => :sex_id, i_address_of_location => :address_of_location, "
-    "i_last_name => :last_name, i_first_name => :first_name, i_middle_name => :middle_name, "
-    "i_department_id => :department_id, i_country_id => :country_id, "
-    "i_anketa_code => :anketa_code, i_pupil_ticket_series => :pupil_ticket_series, "
-    "i_pupil_ticket_number => :pupil_ticket_number, i_postal_code => :postal_code, "
-    "i_phone => :phone, i_note => :note, i_place_type_id => :place_type_id, "
-    "i_identification_code => :identification_code, i_study_plan_id => :study_plan_ind_id, "
-    "i_e_mail => :e_mail, i_educ_commission_id_1st_grdt => :educ_commission_id_1st_grdt, "
-    "i_school_finish_number_1st_grd => :school_finish_number_1st_grdt, "
-    "i_educ_commission_id_2nd_grdt => :educ_commission_id_2nd_grdt, "
-    "i_school_finish_number_2nd_grd => :school_finish_number_2nd_grdt, "
-    "i_custom1 => :custom1, i_custom2 => :custom2, i_custom3 => :custom3";
 
 const char kPupilColumns[] =
     "p.anketa_code, p.address_of_location, p.passport_number, p.passport_series, "
@@ -136,14 +117,48 @@ void TPupilUserInterface::PrepareDataSets() {
   TPupilInterface::PrepareDataSets();
   prefs::TDataSetObject::AssignDataSetSQL(
       card_->anketa_, userSelect(),
-      QString("begin pck_pupil.pupil_insert(o_doa__rowid => :o_doa__rowid, "
-              "i_pupil_id => :pupil_id, %1, i_photo => :photo, i_is_new_photo => :is_new_photo, "
-              "o_row_version => :row_version); end;")
-          .arg(QString::fromLatin1(kInputs)),
-      QString("begin pck_pupil.pupil_update(i_pupil_id => :pupil_id, %1, i_photo => :photo, "
-              "i_is_new_photo => :is_new_photo, i_row_version => :old_row_version, "
-              "o_row_version => :row_version); end;")
-          .arg(QString::fromLatin1(kInputs)),
+      QString(
+      "begin pck_pupil.pupil_insert(o_doa__rowid => :o_doa__rowid, i_pupil_id => :pupil_id, "
+      "i_passport_number => :passport_number, i_passport_series => :passport_series, "
+      "i_passport_organ => :passport_organ, i_passport_date => :passport_date, "
+      "i_birth_certificate_series => :birth_certificate_series, "
+      "i_birth_certificate_number => :birth_certificate_number, "
+      "i_birth_certificate_organ => :birth_certificate_organ, "
+      "i_birth_certificate_date => :birth_certificate_date, i_date_of_birth => :date_of_birth, "
+      "i_sex_id => :sex_id, i_address_of_location => :address_of_location, "
+      "i_last_name => :last_name, i_first_name => :first_name, i_middle_name => :middle_name, "
+      "i_department_id => :department_id, i_country_id => :country_id, "
+      "i_anketa_code => :anketa_code, i_pupil_ticket_series => :pupil_ticket_series, "
+      "i_pupil_ticket_number => :pupil_ticket_number, i_postal_code => :postal_code, "
+      "i_phone => :phone, i_note => :note, i_place_type_id => :place_type_id, "
+      "i_identification_code => :identification_code, i_study_plan_id => :study_plan_ind_id, "
+      "i_e_mail => :e_mail, i_educ_commission_id_1st_grdt => :educ_commission_id_1st_grdt, "
+      "i_school_finish_number_1st_grd => :school_finish_number_1st_grdt, "
+      "i_educ_commission_id_2nd_grdt => :educ_commission_id_2nd_grdt, "
+      "i_school_finish_number_2nd_grd => :school_finish_number_2nd_grdt, "
+      "i_custom1 => :custom1, i_custom2 => :custom2, i_custom3 => :custom3"
+      ", i_photo => :photo, i_is_new_photo => :is_new_photo, o_row_version => :row_version); end;"),
+      QString(
+      "begin pck_pupil.pupil_update(i_pupil_id => :pupil_id, "
+      "i_passport_number => :passport_number, i_passport_series => :passport_series, "
+      "i_passport_organ => :passport_organ, i_passport_date => :passport_date, "
+      "i_birth_certificate_series => :birth_certificate_series, "
+      "i_birth_certificate_number => :birth_certificate_number, "
+      "i_birth_certificate_organ => :birth_certificate_organ, "
+      "i_birth_certificate_date => :birth_certificate_date, i_date_of_birth => :date_of_birth, "
+      "i_sex_id => :sex_id, i_address_of_location => :address_of_location, "
+      "i_last_name => :last_name, i_first_name => :first_name, i_middle_name => :middle_name, "
+      "i_department_id => :department_id, i_country_id => :country_id, "
+      "i_anketa_code => :anketa_code, i_pupil_ticket_series => :pupil_ticket_series, "
+      "i_pupil_ticket_number => :pupil_ticket_number, i_postal_code => :postal_code, "
+      "i_phone => :phone, i_note => :note, i_place_type_id => :place_type_id, "
+      "i_identification_code => :identification_code, i_study_plan_id => :study_plan_ind_id, "
+      "i_e_mail => :e_mail, i_educ_commission_id_1st_grdt => :educ_commission_id_1st_grdt, "
+      "i_school_finish_number_1st_grd => :school_finish_number_1st_grdt, "
+      "i_educ_commission_id_2nd_grdt => :educ_commission_id_2nd_grdt, "
+      "i_school_finish_number_2nd_grd => :school_finish_number_2nd_grdt, "
+      "i_custom1 => :custom1, i_custom2 => :custom2, i_custom3 => :custom3"
+      ", i_photo => :photo, i_is_new_photo => :is_new_photo, i_row_version => :old_row_version, o_row_version => :row_version); end;"),
       QString());
   card_->anketa_->AllowOperations =
       ora::TOracleDataSetEx::Operations(ora::TOracleDataSetEx::OpInsert |
@@ -157,12 +172,48 @@ void TPupilAdminInterface::PrepareDataSets() {
   TPupilInterface::PrepareDataSets();
   prefs::TDataSetObject::AssignDataSetSQL(
       card_->anketa_, versionSelect(),
-      QString("begin pck_admin_pupil.hist_pupil_insert(o_doa__rowid => :o_doa__rowid, "
-              "i_pupil_id => :pupil_id, i_actual_from => :actual_from, %1); end;")
-          .arg(QString::fromLatin1(kInputs)),
-      QString("begin pck_admin_pupil.hist_pupil_update(i_pupil_id => :pupil_id, "
-              "i_actual_from => :actual_from, i_actual_from_old => :actual_from_old, %1); end;")
-          .arg(QString::fromLatin1(kInputs)),
+      QString(
+      "begin pck_admin_pupil.hist_pupil_insert(o_doa__rowid => :o_doa__rowid, i_pupil_id => :pupil_id, i_actual_from => :actual_from, "
+      "i_passport_number => :passport_number, i_passport_series => :passport_series, "
+      "i_passport_organ => :passport_organ, i_passport_date => :passport_date, "
+      "i_birth_certificate_series => :birth_certificate_series, "
+      "i_birth_certificate_number => :birth_certificate_number, "
+      "i_birth_certificate_organ => :birth_certificate_organ, "
+      "i_birth_certificate_date => :birth_certificate_date, i_date_of_birth => :date_of_birth, "
+      "i_sex_id => :sex_id, i_address_of_location => :address_of_location, "
+      "i_last_name => :last_name, i_first_name => :first_name, i_middle_name => :middle_name, "
+      "i_department_id => :department_id, i_country_id => :country_id, "
+      "i_anketa_code => :anketa_code, i_pupil_ticket_series => :pupil_ticket_series, "
+      "i_pupil_ticket_number => :pupil_ticket_number, i_postal_code => :postal_code, "
+      "i_phone => :phone, i_note => :note, i_place_type_id => :place_type_id, "
+      "i_identification_code => :identification_code, i_study_plan_id => :study_plan_ind_id, "
+      "i_e_mail => :e_mail, i_educ_commission_id_1st_grdt => :educ_commission_id_1st_grdt, "
+      "i_school_finish_number_1st_grd => :school_finish_number_1st_grdt, "
+      "i_educ_commission_id_2nd_grdt => :educ_commission_id_2nd_grdt, "
+      "i_school_finish_number_2nd_grd => :school_finish_number_2nd_grdt, "
+      "i_custom1 => :custom1, i_custom2 => :custom2, i_custom3 => :custom3"
+      "); end;"),
+      QString(
+      "begin pck_admin_pupil.hist_pupil_update(i_pupil_id => :pupil_id, i_actual_from => :actual_from, i_actual_from_old => :actual_from_old, "
+      "i_passport_number => :passport_number, i_passport_series => :passport_series, "
+      "i_passport_organ => :passport_organ, i_passport_date => :passport_date, "
+      "i_birth_certificate_series => :birth_certificate_series, "
+      "i_birth_certificate_number => :birth_certificate_number, "
+      "i_birth_certificate_organ => :birth_certificate_organ, "
+      "i_birth_certificate_date => :birth_certificate_date, i_date_of_birth => :date_of_birth, "
+      "i_sex_id => :sex_id, i_address_of_location => :address_of_location, "
+      "i_last_name => :last_name, i_first_name => :first_name, i_middle_name => :middle_name, "
+      "i_department_id => :department_id, i_country_id => :country_id, "
+      "i_anketa_code => :anketa_code, i_pupil_ticket_series => :pupil_ticket_series, "
+      "i_pupil_ticket_number => :pupil_ticket_number, i_postal_code => :postal_code, "
+      "i_phone => :phone, i_note => :note, i_place_type_id => :place_type_id, "
+      "i_identification_code => :identification_code, i_study_plan_id => :study_plan_ind_id, "
+      "i_e_mail => :e_mail, i_educ_commission_id_1st_grdt => :educ_commission_id_1st_grdt, "
+      "i_school_finish_number_1st_grd => :school_finish_number_1st_grdt, "
+      "i_educ_commission_id_2nd_grdt => :educ_commission_id_2nd_grdt, "
+      "i_school_finish_number_2nd_grd => :school_finish_number_2nd_grdt, "
+      "i_custom1 => :custom1, i_custom2 => :custom2, i_custom3 => :custom3"
+      "); end;"),
       QString("begin pck_admin_pupil.hist_pupil_delete(i_pupil_id => :pupil_id, "
               "i_actual_from_old => :actual_from_old); end;"));
   card_->anketa_->DeclareVariable("pupil_id", ora::VarType::String);

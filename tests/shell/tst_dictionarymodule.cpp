@@ -294,10 +294,13 @@ class TestDictionaryModule : public QObject {
   // A relatives' position still named by a pupil's relative: the server's answer, the row
   // stays. One nobody names is deleted.
   void relativesPositionInUseIsKept() {
-    setUp("create table if not exists tavn.pupil_parent (pupil_parent_id varchar(12), "
-          "position_job_id varchar(12)); delete from tavn.pupil_parent; "
-          "insert into tavn.pupil_parent values ('TPARENT00001', 'TPJOB0000001'); "
-          "grant select on tavn.pupil_parent to tavn_user");
+    setUp("delete from tavn.pupil_parent where pupil_parent_id = 'TPARENT00001'; "
+          "insert into tavn.pupil (pupil_id, last_name, first_name) "
+          "values ('TPUPIL000001', 'Тестовий', 'Учень') on conflict do nothing; "
+          "insert into tavn.pupil_parent (pupil_parent_id, pupil_id, parent_type_id, "
+          "parent_order, last_name, first_name, position_job_id) values ('TPARENT00001', "
+          "'TPUPIL000001', (select min(parent_type_id) from tavn.dict_parent_type), 1, "
+          "'Тестовий', 'Батько', 'TPJOB0000001')");
     TdmDictionaryTavn module;
     TOracleDataSet* positions = opened(module, "odsPositionJobEditor");
     const int before = positions->RecordCount();
@@ -312,7 +315,8 @@ class TestDictionaryModule : public QObject {
     QVERIFY(locate(positions, "POSITION_JOB_ID", "TPJOB0000002"));
     positions->Delete();
     QCOMPARE(positions->RecordCount(), before - 1);
-    setUp("drop table tavn.pupil_parent");
+    setUp("delete from tavn.pupil_parent where pupil_parent_id = 'TPARENT00001'; "
+          "delete from tavn.pupil where pupil_id = 'TPUPIL000001'");
   }
 
   void divideTypeEditorHidesTheBuiltInTypes() {
