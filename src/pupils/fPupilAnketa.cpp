@@ -316,11 +316,17 @@ void TfrmPupilAnketa::FormCreate() {
   SetButtonsKind(IsVersion() ? 10 : 11);
   if (const prefs::TPreference* p = GetPreference()) {
     try {
-      readOnlyColor_ = util::ColorToQColor(p->GetIntParamByNam("CL_READ_ONLY"));
+      readOnlyColor_ = GetReadOnlyColor();
     } catch (const std::exception&) {
       // no colour of its own: the template's
     }
+    try {
+      streakColor_ = util::ColorToQColor(p->GetIntParamByNam("CL_GRID_STREAK"));
+    } catch (const std::exception&) {
+      // unset: the lists are not striped
+    }
   }
+  paintGrids();
   for (QLineEdit* e : {dbeLastSchoolName, dbeLastDepartment, dbeStudyPlan, dbeLastSchoolType,
                        dbeSchoolName, dbeDepartment, dbeStudyPlanInd}) {
     e->setReadOnly(true);
@@ -331,6 +337,44 @@ void TfrmPupilAnketa::FormCreate() {
   const int page = ReadRegInteger("ACTIVE_PAGE_INDEX", 0);
   if (page >= 0 && page < pcAnketa->count() && pcAnketa->isTabVisible(page))
     pcAnketa->setCurrentIndex(page);
+}
+
+// What the card will not let the user change looks so: stored states, the interview history
+// and the fixed columns of the lists; the rest of the lists is striped.
+void TfrmPupilAnketa::paintGrids() {
+  const auto chain = [](grids::TDBGridComboEh* grid,
+                        grids::TDBGridComboEh::CellParamsHandler paint) {
+    const grids::TDBGridComboEh::CellParamsHandler inherited = grid->OnGetCellParams;
+    grid->OnGetCellParams = [inherited, paint](grids::TDBGridComboEh* g,
+                                               grids::TCellParams& params) {
+      if (inherited) inherited(g, params);
+      paint(g, params);
+    };
+  };
+  for (grids::TDBGridComboEh* grid :
+       {dbgPupilDiscLink, dbgPupilDivision, dbgPupForwEmp, dbgCompetition}) {
+    chain(grid, [this](grids::TDBGridComboEh* g, grids::TCellParams& params) {
+      if (params.column >= 0 && params.column < g->ColumnCount() &&
+          g->Column(params.column).readOnly) {
+        if (readOnlyColor_.isValid()) params.background = readOnlyColor_;
+        return;
+      }
+      GetStripedRowColor(g->DataSet(), params.row, params.selected, QColor(Qt::white),
+                         streakColor_, params.background, true);
+    });
+  }
+  chain(dbgPupilState, [this](grids::TDBGridComboEh* g, grids::TCellParams& params) {
+    const ora::TOracleDataSet* ds = g->DataSet();
+    if (!readOnlyColor_.isValid() || !ds || !ds->Active() || params.row < 0 ||
+        params.row >= ds->RecordCountRead())
+      return;
+    const ora::TField* stored = ds->FindField("IS_OLD_STATE");
+    if (stored && ds->RecordValue(params.row, stored->Index()).toInt() != 0)
+      params.background = readOnlyColor_;
+  });
+  chain(dbgInterview, [this](grids::TDBGridComboEh*, grids::TCellParams& params) {
+    if (readOnlyColor_.isValid()) params.background = readOnlyColor_;
+  });
 }
 
 void TfrmPupilAnketa::FormClose() {

@@ -344,6 +344,7 @@ class TfrmPupilAnketa : public grids::TfrmTemplateEditorTavn {
   void applyLayout();
   void setNewCardDefaults();
   void hookLists();
+  void paintGrids();
   bool pageIs(QWidget* page) const;
   bool canEdit(ora::TOracleDataSet* ds) const;
   bool listEmpty(ora::TOracleDataSet* ds) const;

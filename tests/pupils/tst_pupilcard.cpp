@@ -25,6 +25,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "cDBCheckListBoxAdv.h"
+#include "cPreference.h"
 #include "cPupilAnketa.h"
 #include "dmMain.h"
 #include "fChangeState.h"
@@ -34,6 +35,7 @@
 #include "fPupilTree.h"
 #include "uForms.h"
 #include "uOracleDOA.h"
+#include "uColors.h"
 #include "uToolbar.h"
 
 using namespace pupils;
@@ -916,6 +918,63 @@ class TestPupilCard : public QObject {
     QCOMPARE(db(QString("select count(*) from tavn.pupil where pupil_id = '%1'").arg(card->PupilId())),
              QString("0"));
     QVERIFY(card->biSavePupil->isEnabled());
+  }
+
+  // What the card will not change looks read-only: a stored state (a new one does not), a
+  // fixed column of a list; the other cells of a list are striped white and the streak colour.
+  void gridColours() {
+    TfrmPupilAnketa* card = open(pupilUsers().clerk, "TCRD00000001");
+    QVERIFY(card);
+    const QColor readOnly =
+        util::ColorToQColor(card->Preference()->GetIntParamByNam("CL_READ_ONLY"));
+    const QColor streak =
+        util::ColorToQColor(card->Preference()->GetIntParamByNam("CL_GRID_STREAK"));
+    QVERIFY(readOnly.isValid() && streak.isValid());
+    QVERIFY(readOnly != QColor(Qt::white) && streak != QColor(Qt::white) && readOnly != streak);
+    const auto painted = [](grids::TDBGridComboEh* grid, int row, int column) {
+      grids::TCellParams params;
+      params.row = row;
+      params.column = column;
+      params.font = grid->font();
+      if (grid->OnGetCellParams) grid->OnGetCellParams(grid, params);
+      return params.background;
+    };
+
+    showPage(card, card->tsPupilState);
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.leaveOpen();
+      dialogs.click("Так");
+      answerStateDialog("Навчається екстерном", QDate::currentDate());
+      card->biAddState->trigger();
+    }
+    ora::TOracleDataSet* states = card->odsPupilState;
+    QCOMPARE(states->RecordCountRead(), 2);
+    const int stored = states->FieldByName("IS_OLD_STATE")->Index();
+    int storedRow = -1, newRow = -1;
+    for (int row = 0; row < 2; ++row)
+      (states->RecordValue(row, stored).toInt() != 0 ? storedRow : newRow) = row;
+    QVERIFY(storedRow >= 0 && newRow >= 0);
+    for (int column = 0; column < card->dbgPupilState->ColumnCount(); ++column) {
+      QCOMPARE(painted(card->dbgPupilState, storedRow, column), readOnly);
+      QVERIFY(painted(card->dbgPupilState, newRow, column) != readOnly);
+    }
+
+    // The languages: the priority is fixed, the language is chosen.
+    grids::TDBGridComboEh* languages = card->dbgPupilDiscLink;
+    QVERIFY(card->odsPupilDiscLink->RecordCountRead() >= 2);
+    QVERIFY(languages->Column(0).readOnly && !languages->Column(1).readOnly);
+    QCOMPARE(painted(languages, 0, 0), readOnly);
+    QCOMPARE(painted(languages, 1, 0), readOnly);
+    QCOMPARE(painted(languages, 0, 1), QColor(Qt::white));
+    QCOMPARE(painted(languages, 1, 1), streak);
+    // A selected cell keeps the selection's look.
+    grids::TCellParams selected;
+    selected.row = 1;
+    selected.column = 1;
+    selected.selected = true;
+    languages->OnGetCellParams(languages, selected);
+    QVERIFY(selected.background != streak);
   }
 
   // A card without a state is not saved.
