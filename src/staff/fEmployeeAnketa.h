@@ -315,6 +315,9 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   QLineEdit* dbePedagogicRecMonth = nullptr;
   QLineEdit* dbePedagogicRecDay = nullptr;
   QLineEdit* dbePedagogicRec = nullptr;
+  QLabel* lblCustom1 = nullptr;
+  QLabel* lblCustom2 = nullptr;
+  QLabel* lblCustom3 = nullptr;
   QLineEdit* dbeCustom1 = nullptr;
   QLineEdit* dbeCustom2 = nullptr;
   QLineEdit* dbeCustom3 = nullptr;

@@ -38,6 +38,7 @@
 #include "dmEmpAnketa.h"
 #include "dmImagesShared.h"
 #include "cDBCheckListBoxAdv.h"
+#include "cPreference.h"
 #include "fChangeState.h"
 #include "fDepartmentTree.h"
 #include "fDocInfoEditor.h"
@@ -258,6 +259,20 @@ void TfrmEmployeeAnketa::buildPages() {
                           klarn::mtError, {klarn::mbOK});
         if (control) FocusControlOnPage(control);
       }
+    }
+    if (shownPage_ == tsNote) {
+      const prefs::TPreference* preference = GetPreference();
+      const auto caption = [preference](const char* name) {
+        if (!preference) return QString();
+        try {
+          return preference->GetStrParamByName(QString::fromLatin1(name));
+        } catch (const std::exception&) {
+          return QString();
+        }
+      };
+      lblCustom1->setText(caption("EMP_CST_FLD_1"));
+      lblCustom2->setText(caption("EMP_CST_FLD_2"));
+      lblCustom3->setText(caption("EMP_CST_FLD_3"));
     }
     if (shownPage_ == tsPrivileges) {
       for (QLineEdit* edit : {edDocSeries, edDocNumber, edDocDate, edDocName}) {
@@ -538,9 +553,6 @@ void TfrmEmployeeAnketa::buildWorkPage() {
   dbePedagogicRecDay = lineEdit(p, "dbePedagogicRecDay");
   dbePedagogicRec = lineEdit(p, "dbePedagogicRec");
   dbePedagogicRec->setReadOnly(true);
-  dbeCustom1 = lineEdit(p, "dbeCustom1");
-  dbeCustom2 = lineEdit(p, "dbeCustom2");
-  dbeCustom3 = lineEdit(p, "dbeCustom3");
   for (QLineEdit* number : {dbeGenRecordYear, dbeGenRecordMonth, dbeGenRecordDay,
                             dbePedagogicRecYear, dbePedagogicRecMonth, dbePedagogicRecDay})
     number->setMaximumWidth(48);
@@ -581,9 +593,6 @@ void TfrmEmployeeAnketa::buildWorkPage() {
           dbeGenRecordDay, dbeGeneralRec);
   service("Педагогічний стаж з", dbdtePedagogicRecBegin, dbePedagogicRecYear,
           dbePedagogicRecMonth, dbePedagogicRecDay, dbePedagogicRec);
-  add("Додаткове поле 1", dbeCustom1);
-  add("Додаткове поле 2", dbeCustom2);
-  add("Додаткове поле 3", dbeCustom3);
   layout->setRowStretch(r, 1);
 }
 
@@ -689,6 +698,21 @@ void TfrmEmployeeAnketa::buildOtherPages() {
   dbmNote = new QPlainTextEdit(tsNote);
   dbmNote->setObjectName("dbmNote");
   note->addWidget(dbmNote);
+  // The free fields' captions are the school's own, named in the settings.
+  auto* custom = new QGridLayout();
+  int line = 0;
+  for (auto [label, edit, name] :
+       {std::tuple{&lblCustom1, &dbeCustom1, "Custom1"}, std::tuple{&lblCustom2, &dbeCustom2, "Custom2"},
+        std::tuple{&lblCustom3, &dbeCustom3, "Custom3"}}) {
+    *label = new QLabel(tsNote);
+    (*label)->setObjectName(QString("lbl") + name);
+    *edit = lineEdit(tsNote, (QString("dbe") + name).toLatin1().constData());
+    (*label)->setBuddy(*edit);
+    custom->addWidget(*label, line, 0);
+    custom->addWidget(*edit, line, 1);
+    ++line;
+  }
+  note->addLayout(custom);
   auto* privileges = new QHBoxLayout(tsPrivileges);
   clbPrivileges = new controls::TDBCheckListBoxAdv(tsPrivileges);
   clbPrivileges->setObjectName("clbPrivileges");
@@ -929,20 +953,27 @@ void TfrmEmployeeAnketa::fillCombos() {
        grids::TColumn("AWARD_DATE").Title("Дата отримання").Width(90),
        grids::TColumn("CERTIFICATE_NUMBER").Title("Номер свідоцтва").Width(110)});
   keys = keysOf("DIVISION", names);
+  QStringList shortNames;
+  const QStringList shortKeys = keysOf("DIVISION_SHORT", shortNames);
   dbgEmpDivision->SetColumns(
       {grids::TColumn("DIVISION_ID").Title("Назва ГПД, гуртка, факультативу").Width(260).Keys(keys, names),
+       grids::TColumn("DIVISION_ID").Title("Коротка назва").Width(110).Keys(shortKeys, shortNames).ReadOnly(),
        grids::TColumn("HOURS").Title("Навантаження на тиждень").Width(110)});
   QStringList discNames;
   const QStringList discKeys = keysOf("DISCIPLINE", discNames);
+  QStringList discShortNames;
+  const QStringList discShortKeys = keysOf("DISCIPLINE_SHORT", discShortNames);
   QStringList qualNames;
   const QStringList qualKeys = keysOf("QUALIFICATION_LEVEL", qualNames);
   dbgDiscipline->SetColumns(
-      {grids::TColumn("DISCIPLINE_ID").Title("Дисципліна").Width(200).Keys(discKeys, discNames),
-       grids::TColumn("QUALIFICATION_LEVEL_ID").Title("Кваліфікація").Width(160).Keys(qualKeys, qualNames),
+      {grids::TColumn("DISCIPLINE_ID").Title("Назва дисципліни").Width(200).Keys(discKeys, discNames),
+       grids::TColumn("DISCIPLINE_ID").Title("Коротка назва").Width(90).Keys(discShortKeys, discShortNames).ReadOnly(),
        grids::TColumn("DATE_BEGIN").Title("Початок викладання").Width(100),
-       grids::TColumn("TEACHING_LOAD").Title("Навантаження на тиждень").Width(100).ReadOnly()});
+       grids::TColumn("QUALIFICATION_LEVEL_ID").Title("Кваліфікація").Width(160).Keys(qualKeys, qualNames),
+       grids::TColumn("TEACHING_LOAD").Title("Планове навантаження на тиждень").Width(100).ReadOnly()});
   dbgEducDiscipline->SetColumns(
-      {grids::TColumn("DISCIPLINE_ID").Title("Дисципліна").Width(260).Keys(discKeys, discNames)});
+      {grids::TColumn("DISCIPLINE_ID").Title("Назва дисципліни").Width(260).Keys(discKeys, discNames),
+       grids::TColumn("DISCIPLINE_ID").Title("Коротка назва").Width(90).Keys(discShortKeys, discShortNames).ReadOnly()});
   QStringList privilegeNames;
   QStringList privilegeKeys;
   if (dict::TDictVarCollection* dictionaries = forms::GetDictVarCollection()) {
@@ -977,8 +1008,33 @@ void TfrmEmployeeAnketa::fillCombos() {
     value = std::clamp(rate, low, std::max(low, high));
   };
   dbgDiscipline->SetFooterRowCount(1);
-  dbgDiscipline->Column(3).footer = ora::FooterKind::Sum;
+  dbgDiscipline->Column(dbgDiscipline->FindColumn("TEACHING_LOAD")).footer = ora::FooterKind::Sum;
   dbgDiscipline->ColumnsChanged();
+  // Read-only columns look so; the grid commander stripes the other cells by row and hands
+  // the cell on to this handler.
+  for (grids::TDBGridComboEh* grid :
+       {dbgEducDiscipline, dbgEmpAward, dbgEmpDivision, dbgDiscipline, dbgAdvSalary}) {
+    const grids::TDBGridComboEh::CellParamsHandler inherited = grid->OnGetCellParams;
+    grid->OnGetCellParams = [this, inherited](grids::TDBGridComboEh* sender,
+                                              grids::TCellParams& params) {
+      if (inherited) inherited(sender, params);
+      if (params.column >= 0 && params.column < sender->ColumnCount() &&
+          sender->Column(params.column).readOnly)
+        params.background = GetReadOnlyColor();
+    };
+  }
+  // Rows read from the server cannot be changed on the card and look so.
+  const grids::TDBGridComboEh::CellParamsHandler stateInherited = dbgEmployeeState->OnGetCellParams;
+  dbgEmployeeState->OnGetCellParams = [this, stateInherited](grids::TDBGridComboEh* sender,
+                                                             grids::TCellParams& params) {
+    if (stateInherited) stateInherited(sender, params);
+    ora::TOracleDataSet* ds = sender->DataSet();
+    if (!ds || !ds->Active() || params.row < 0 || params.row >= ds->RecordCountRead()) return;
+    const int field = int(ds->Fields().indexOf(ds->FindField("IS_OLD_STATE")));
+    if (field >= 0 && ds->RecordValue(params.row, field).toInt() != 0)
+      params.background = GetReadOnlyColor();
+  };
+  SetGridReadOnlyColors(dbgEmpPosition, true);
 }
 
 // The current dictionary values of the row stay shown even when the dictionary no longer

@@ -24,6 +24,10 @@
 #include "cDBCheckListBoxAdv.h"
 #include "cEmpAnketa.h"
 #include "uForms.h"
+#include "cPreference.h"
+#include "cGridCommander.h"
+#include "cGridCommanderIntf.h"
+#include "uColors.h"
 #include "dmEmpAnketa.h"
 #include "fChangeState.h"
 #include "fDocInfoEditor.h"
@@ -279,6 +283,95 @@ class TestEmployeePages : public QObject {
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     QCOMPARE(card->Module()->odsAdvSalary->FieldByName("RATE")->AsInteger(), 20);
+  }
+
+  // The detail grids as painted: other cells striped white and the streak colour by row,
+  // read-only columns and the states read from the server in the read-only colour.
+  void detailGridColours() {
+    setUp("insert into tavn.emp_gov_award (emp_gov_award_id, employee_id, government_award_id, "
+          "award_date, certificate_number) values "
+          "('TSAWD0000001', 'TSEMP0000002', 2, date '2015-05-20', 'ЗУ-1'), "
+          "('TSAWD0000002', 'TSEMP0000002', 7, date '2019-10-01', 'ВО-2')");
+    // The program's grid commanders stripe the rows; the other cases here run without them.
+    grids::InstallGridCommanders();
+    const auto restore = qScopeGuard([] { forms::SetGridCommanderFactory({}); });
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    const prefs::TPreference* preference = card->GetPreference();
+    QVERIFY(preference);
+    const QColor streak = util::ColorToQColor(preference->GetIntParamByNam("CL_GRID_STREAK"));
+    const QColor readOnly = util::ColorToQColor(preference->GetIntParamByNam("CL_READ_ONLY"));
+    QVERIFY(streak != QColor(Qt::white) && readOnly != QColor(Qt::white) && streak != readOnly);
+    const auto background = [](grids::TDBGridComboEh* grid, int row, const char* field,
+                               int from = 0) {
+      grids::TCellParams cell;
+      cell.row = row;
+      cell.column = grid->FindColumn(QString::fromLatin1(field), from);
+      if (grid->OnGetCellParams) grid->OnGetCellParams(grid, cell);
+      return cell.background;
+    };
+    card->pcEmpAnketa->setCurrentWidget(card->tsPosition);
+    grids::TDBGridComboEh* awards = card->dbgEmpAward;
+    QCOMPARE(awards->model()->rowCount(), 2);
+    for (const char* field : {"GOVERNMENT_AWARD_ID", "AWARD_DATE", "CERTIFICATE_NUMBER"}) {
+      QCOMPARE(background(awards, 0, field), QColor(Qt::white));
+      QCOMPARE(background(awards, 1, field), streak);
+    }
+    card->pcEmpAnketa->setCurrentWidget(card->tsAdvSalary);
+    grids::TDBGridComboEh* salary = card->dbgAdvSalary;
+    QCOMPARE(salary->model()->rowCount(), 1);
+    QCOMPARE(background(salary, 0, "RATE"), QColor(Qt::white));
+    QCOMPARE(background(salary, 0, "RATE_RANGE"), readOnly);
+    // A state read from the server cannot change on the card and looks so.
+    card->pcEmpAnketa->setCurrentWidget(card->tsEmpState);
+    QVERIFY(card->dbgEmployeeState->model()->rowCount() >= 1);
+    QCOMPARE(background(card->dbgEmployeeState, 0, "NOTE"), readOnly);
+    card->pcEmpAnketa->setCurrentWidget(card->tsDiscipline);
+    grids::TDBGridComboEh* division = card->dbgEmpDivision;
+    QCOMPARE(division->model()->rowCount(), 1);
+    QCOMPARE(background(division, 0, "DIVISION_ID"), QColor(Qt::white));
+    QCOMPARE(background(division, 0, "DIVISION_ID", 1), readOnly);
+    QCOMPARE(background(division, 0, "HOURS"), QColor(Qt::white));
+    grids::TDBGridComboEh* taught = card->dbgDiscipline;
+    QCOMPARE(background(taught, 0, "DISCIPLINE_ID", 1), readOnly);
+    QCOMPARE(background(taught, 0, "TEACHING_LOAD"), readOnly);
+    QCOMPARE(background(taught, 0, "DATE_BEGIN"), QColor(Qt::white));
+    // The short names are shown beside the names.
+    const QModelIndex shortName =
+        division->model()->index(0, division->FindColumn("DIVISION_ID", 1));
+    const QString expected =
+        db("select d.division_short_name from tavn.division d join tavn.emp_division e "
+           "using (division_id) where e.employee_id = 'TSEMP0000002'");
+    QVERIFY(!expected.isEmpty());
+    QVERIFY2(shortName.data().toString().startsWith(expected),
+             qPrintable(shortName.data().toString()));
+  }
+
+  // The free fields sit on the page "Нотатки" under the captions the settings give them.
+  void freeFieldsCaptionedBySettings() {
+    setUp("update tavn.setting set setting_value = case setting_id "
+          "when 'EMP_CST_FLD_1' then 'Хобі' when 'EMP_CST_FLD_2' then 'Розмір одягу' "
+          "else null end where setting_id in ('EMP_CST_FLD_1', 'EMP_CST_FLD_2', 'EMP_CST_FLD_3')");
+    setUp("update tavn.employee set custom1 = 'Шахи' where employee_id = 'TSEMP0000002'");
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    QTabBar* tabs = card->pcEmpAnketa->tabBar();
+    const int note = card->pcEmpAnketa->indexOf(card->tsNote);
+    QCOMPARE(tabs->tabText(note), "Нотатки");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(note).center());
+    QCOMPARE(card->pcEmpAnketa->currentWidget(), card->tsNote);
+    const auto label = [card](const char* name) {
+      return card->tsNote->findChild<QLabel*>(QString::fromLatin1(name));
+    };
+    QVERIFY(label("lblCustom1") && label("lblCustom2") && label("lblCustom3"));
+    QCOMPARE(label("lblCustom1")->text(), "Хобі");
+    QCOMPARE(label("lblCustom2")->text(), "Розмір одягу");
+    QCOMPARE(label("lblCustom3")->text(), "");
+    auto* first = card->tsNote->findChild<QLineEdit*>("dbeCustom1");
+    QVERIFY(first && first->isVisible());
+    QCOMPARE(label("lblCustom1")->buddy(), first);
+    QCOMPARE(first->text(), "Шахи");
+    QVERIFY(!card->tsWorkData->findChild<QLineEdit*>("dbeCustom1"));
   }
 
   // A privilege that needs a document: Cancel leaves it unticked; OK ticks it with the
