@@ -30,6 +30,7 @@
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
 #include "cDBControls.h"
+#include "cEMailLabel.h"
 #include "cEmpAnketa.h"
 #include "cMakerJPEGImage.h"
 #include "cPictures.h"
@@ -384,7 +385,11 @@ void TfrmEmployeeAnketa::buildGeneralPage() {
   row(form, "Поштовий індекс", dbePostalCode);
   row(form, "Тип селища", dbcbPlaceType);
   row(form, "Телефон", dbePhone);
-  row(form, "Електронна пошта", dbeEMail);
+  lblEMail = new controls::TEMailLabel(p);
+  lblEMail->setObjectName("lblEMail");
+  lblEMail->SetDefCaption("E-mail: ");
+  lblEMail->setBuddy(dbeEMail);
+  form->addRow(lblEMail, dbeEMail);
   row(form, "Ідентифікаційний код", dbeIPN);
   auto* citizenship = new QWidget(p);
   auto* cl = new QHBoxLayout(citizenship);
@@ -869,6 +874,26 @@ void TfrmEmployeeAnketa::bindRecord() {
   });
 
   connect(chbUkr, &QCheckBox::clicked, this, [this] { chbUkrClick(); });
+  // A country other than Ukraine is no Ukrainian citizenship, and Ukraine is.
+  connect(dbcbCountry, &QComboBox::activated, this, [this](int index) {
+    if (index < 0 || ViewOnly()) return;
+    const bool ukrainian = dbcbCountry->itemData(index).toString() == "380";
+    chbUkr->setChecked(ukrainian);
+    dbcbCountry->setEnabled(!ukrainian);
+  });
+  connect(dbeEMail, &QLineEdit::textChanged, lblEMail, &controls::TEMailLabel::SetEMail);
+  // The pension by privileges only goes with a pension.
+  const auto pensionRules = [this](ora::TField* f) {
+    if (f && f->FieldName.compare("PENSION_ID", Qt::CaseInsensitive) != 0) return;
+    if (!anketa_->Active() || anketa_->IsEmpty()) return;
+    const bool pension = anketa_->FieldByName("PENSION_ID")->AsInteger() > 0;
+    dbchbPensionFasility->setEnabled(pension && !ViewOnly());
+    ora::TField* fasility = anketa_->FieldByName("IS_PENSION_FASILITY");
+    if (f && !pension && isEditingDs(anketa_) && fasility->AsInteger() != 0) fasility->SetValue(0);
+  };
+  connect(ds, &ora::TOracleDataSet::FieldChanged, this, pensionRules);
+  connect(ds, &ora::TOracleDataSet::CurrentChanged, this, [pensionRules] { pensionRules(nullptr); });
+  connect(ds, &ora::TOracleDataSet::DataSetReset, this, [pensionRules] { pensionRules(nullptr); });
   connect(ds, &ora::TOracleDataSet::FieldChanged, this, [this](ora::TField* f) {
     if (f && f->FieldName.compare("DEPARTMENT_NAME", Qt::CaseInsensitive) == 0)
       btnDepartmentClear->setVisible(!anketa_->FieldByName("DEPARTMENT_ID")->IsNull() &&
@@ -1326,8 +1351,9 @@ void TfrmEmployeeAnketa::biAddDisciplineClick() {
 void TfrmEmployeeAnketa::biChangePhotoClick() {
   if (!canEdit(anketa_) || !anketa_->Active() || anketa_->IsEmpty()) return;
   QString file;
-  if (!controls::PromptForFileName(this, "jpg", "Зображення|*.jpg;*.jpeg;*.bmp;*.gif", true, file,
-                                   "Фото співробітника", QString()))
+  if (!controls::PromptForFileName(this, "jpg",
+                                   "*.gif;*.jpg;*.jpeg;*.bmp|*.gif;*.jpg;*.jpeg;*.bmp", true,
+                                   file, "Змінити фото співробітника", QString()))
     return;
   editRecord();
   if (forms::LoadImageToBlobField(file, anketa_->FieldByName("PHOTO"), 50, true))
@@ -1364,9 +1390,11 @@ void TfrmEmployeeAnketa::dbcbEmployeeTypeChange() {
 void TfrmEmployeeAnketa::chbUkrClick() {
   if (!anketa_->Active() || anketa_->IsEmpty() || ViewOnly()) return;
   dbcbCountry->setEnabled(!chbUkr->isChecked());
-  if (chbUkr->isChecked()) {
+  ora::TField* country = anketa_->FieldByName("COUNTRY_ID");
+  const int wanted = chbUkr->isChecked() ? 380 : 0;
+  if (country->IsNull() || country->AsInteger() != wanted) {
     editRecord();
-    anketa_->FieldByName("COUNTRY_ID")->SetValue(380);
+    country->SetValue(wanted);
   }
 }
 

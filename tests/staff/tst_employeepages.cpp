@@ -25,6 +25,7 @@
 #include "cEmpAnketa.h"
 #include "uForms.h"
 #include "cPreference.h"
+#include "cEMailLabel.h"
 #include "cGridCommander.h"
 #include "cGridCommanderIntf.h"
 #include "uColors.h"
@@ -372,6 +373,48 @@ class TestEmployeePages : public QObject {
     QCOMPARE(label("lblCustom1")->buddy(), first);
     QCOMPARE(first->text(), "Шахи");
     QVERIFY(!card->tsWorkData->findChild<QLineEdit*>("dbeCustom1"));
+  }
+
+  // Citizenship: the box and the list agree both ways; the pension by privileges goes with a
+  // pension; the e-mail is shown in its label as it is typed.
+  void generalPageRules() {
+    setUp("update tavn.employee set country_id = 380, pension_id = 1, is_pension_fasility = 1 "
+          "where employee_id = 'TSEMP0000002'");
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsGeneralData);
+    ora::TOracleDataSet* record = card->Anketa();
+    QVERIFY(card->chbUkr->isChecked());
+    QVERIFY(!card->dbcbCountry->isEnabled());
+    QVERIFY(activate(card->chbUkr));
+    QTest::mouseClick(card->chbUkr, Qt::LeftButton, {}, QPoint(4, card->chbUkr->height() / 2));
+    QVERIFY(!card->chbUkr->isChecked());
+    QVERIFY(card->dbcbCountry->isEnabled());
+    QCOMPARE(record->FieldByName("COUNTRY_ID")->AsInteger(), 0);
+    choose(card->dbcbCountry, "Польща");
+    QVERIFY(!card->chbUkr->isChecked());
+    QVERIFY(card->dbcbCountry->isEnabled());
+    choose(card->dbcbCountry, "Україна");
+    QTRY_VERIFY(card->chbUkr->isChecked());
+    QVERIFY(!card->dbcbCountry->isEnabled());
+    QCOMPARE(record->FieldByName("COUNTRY_ID")->AsInteger(), 380);
+
+    auto* email = card->findChild<controls::TEMailLabel*>("lblEMail");
+    QVERIFY(email);
+    QCOMPARE(email->DefCaption(), "E-mail: ");
+    card->dbeEMail->selectAll();
+    QTest::keyClicks(card->dbeEMail, "boiko@school.ua");
+    QCOMPARE(email->EMail(), "boiko@school.ua");
+
+    card->pcEmpAnketa->setCurrentWidget(card->tsWorkData);
+    QVERIFY(card->dbchbPensionFasility->isEnabled());
+    QVERIFY(card->dbchbPensionFasility->isChecked());
+    choose(card->dbcbPension, "Не пенсіонер");
+    QTRY_VERIFY(!card->dbchbPensionFasility->isEnabled());
+    QVERIFY(!card->dbchbPensionFasility->isChecked());
+    QCOMPARE(record->FieldByName("IS_PENSION_FASILITY")->AsInteger(), 0);
+    choose(card->dbcbPension, "Пенсіонер за віком");
+    QTRY_VERIFY(card->dbchbPensionFasility->isEnabled());
   }
 
   // A privilege that needs a document: Cancel leaves it unticked; OK ticks it with the
