@@ -25,6 +25,9 @@
 #include "cEmpAnketa.h"
 #include "uForms.h"
 #include "cPreference.h"
+#include "ScopedDialogResponder.h"
+#include "fDepartmentTree.h"
+#include <QTreeWidget>
 #include "cEMailLabel.h"
 #include "cGridCommander.h"
 #include "cGridCommanderIntf.h"
@@ -415,6 +418,81 @@ class TestEmployeePages : public QObject {
     QCOMPARE(record->FieldByName("IS_PENSION_FASILITY")->AsInteger(), 0);
     choose(card->dbcbPension, "Пенсіонер за віком");
     QTRY_VERIFY(card->dbchbPensionFasility->isEnabled());
+  }
+
+  // A class that already has its manager is refused by name and the card keeps its class;
+  // a free class is taken with its study year.
+  void classWithAManagerRefused() {
+    setUp("insert into tavn.department (department_id, department_name, study_year_id, "
+          "parallel_id, alpha, school_id) values ('TSDEP0000002', '6-Б', 2025, 6, 'Б', 51)");
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsDiscipline);
+    QString trouble;
+    // Picks the class in the year's node of the picker and double-clicks its row.
+    const auto pick = [&trouble](const QString& className) {
+      QTimer::singleShot(0, [&trouble, className] {
+        auto* form = qobject_cast<school::TfrmDepartmentTree*>(QApplication::activeModalWidget());
+        if (!form) {
+          trouble = "no class picker";
+          return;
+        }
+        // The picker reads its list only while it is the active window, as it is on a desktop.
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form)) {
+          trouble = "the class picker is not active";
+          form->close();
+          return;
+        }
+        QTreeWidgetItem* year = walk(*form->ftFilterTree(), {"Навчальні роки", "2025/2026"});
+        if (!year) {
+          trouble = "no node of the year";
+          form->close();
+          return;
+        }
+        QTreeWidget* tree = form->ftFilterTree();
+        tree->scrollToItem(year);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(year).center());
+        // The list follows the node on the window's refresh timer.
+        listedRows(*form, "SHOTDEPNAME");
+        grids::TDBGridComboEh* grid = form->dbgMain();
+        const int column = grid->FindColumn("SHOTDEPNAME") >= 0 ? grid->FindColumn("SHOTDEPNAME") : 0;
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
+          if (grid->model()->index(r, column).data().toString().startsWith(className)) row = r;
+        if (row < 0) {
+          trouble = "the class is not listed";
+          form->close();
+          return;
+        }
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+      });
+    };
+    {
+      // The picker is driven by hand; the message after it is answered OK.
+      ScopedDialogResponder dialogs;
+      dialogs.leaveOpen().answer(klarn::mrOk);
+      pick("5-А");
+      QTest::mouseClick(card->btnDepartmentPick, Qt::LeftButton);
+      QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+      QCOMPARE(dialogs.count(), 2);
+      QCOMPARE(dialogs.last().type, klarn::mtError);
+      QCOMPARE(dialogs.last().text, "Навчальний клас 5-А (2025/2026) вже має керівника.");
+      QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+      QVERIFY(card->Anketa()->FieldByName("DEPARTMENT_ID")->IsNull());
+      QCOMPARE(card->dbeDepartment->text(), "");
+    }
+    ScopedDialogResponder none;
+    none.leaveOpen();
+    pick("6-Б");
+    QTest::mouseClick(card->btnDepartmentPick, Qt::LeftButton);
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+    QCOMPARE(none.count(), 1);  // the picker alone
+    QVERIFY2(none.problems().isEmpty(), qPrintable(none.problems().join('\n')));
+    QCOMPARE(card->Anketa()->FieldByName("DEPARTMENT_ID")->AsString(), "TSDEP0000002");
+    QCOMPARE(card->dbeDepartment->text(), "6-Б (2025/2026)");
   }
 
   // A privilege that needs a document: Cancel leaves it unticked; OK ticks it with the
