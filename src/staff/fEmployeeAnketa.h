@@ -41,6 +41,7 @@ class TDBGridComboEh;
 
 namespace controls {
 class TDBCheckListBoxAdv;
+class TEMailLabel;
 } // namespace controls
 
 namespace forms {
@@ -315,6 +316,10 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   QLineEdit* dbePedagogicRecMonth = nullptr;
   QLineEdit* dbePedagogicRecDay = nullptr;
   QLineEdit* dbePedagogicRec = nullptr;
+  controls::TEMailLabel* lblEMail = nullptr;
+  QLabel* lblCustom1 = nullptr;
+  QLabel* lblCustom2 = nullptr;
+  QLabel* lblCustom3 = nullptr;
   QLineEdit* dbeCustom1 = nullptr;
   QLineEdit* dbeCustom2 = nullptr;
   QLineEdit* dbeCustom3 = nullptr;

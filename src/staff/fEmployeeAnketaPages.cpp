@@ -30,6 +30,7 @@
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
 #include "cDBControls.h"
+#include "cEMailLabel.h"
 #include "cEmpAnketa.h"
 #include "cMakerJPEGImage.h"
 #include "cPictures.h"
@@ -38,6 +39,7 @@
 #include "dmEmpAnketa.h"
 #include "dmImagesShared.h"
 #include "cDBCheckListBoxAdv.h"
+#include "cPreference.h"
 #include "fChangeState.h"
 #include "fDepartmentTree.h"
 #include "fDocInfoEditor.h"
@@ -259,6 +261,20 @@ void TfrmEmployeeAnketa::buildPages() {
         if (control) FocusControlOnPage(control);
       }
     }
+    if (shownPage_ == tsNote) {
+      const prefs::TPreference* preference = GetPreference();
+      const auto caption = [preference](const char* name) {
+        if (!preference) return QString();
+        try {
+          return preference->GetStrParamByName(QString::fromLatin1(name));
+        } catch (const std::exception&) {
+          return QString();
+        }
+      };
+      lblCustom1->setText(caption("EMP_CST_FLD_1"));
+      lblCustom2->setText(caption("EMP_CST_FLD_2"));
+      lblCustom3->setText(caption("EMP_CST_FLD_3"));
+    }
     if (shownPage_ == tsPrivileges) {
       for (QLineEdit* edit : {edDocSeries, edDocNumber, edDocDate, edDocName}) {
         QPalette palette = edit->palette();
@@ -369,7 +385,11 @@ void TfrmEmployeeAnketa::buildGeneralPage() {
   row(form, "Поштовий індекс", dbePostalCode);
   row(form, "Тип селища", dbcbPlaceType);
   row(form, "Телефон", dbePhone);
-  row(form, "Електронна пошта", dbeEMail);
+  lblEMail = new controls::TEMailLabel(p);
+  lblEMail->setObjectName("lblEMail");
+  lblEMail->SetDefCaption("E-mail: ");
+  lblEMail->setBuddy(dbeEMail);
+  form->addRow(lblEMail, dbeEMail);
   row(form, "Ідентифікаційний код", dbeIPN);
   auto* citizenship = new QWidget(p);
   auto* cl = new QHBoxLayout(citizenship);
@@ -538,9 +558,6 @@ void TfrmEmployeeAnketa::buildWorkPage() {
   dbePedagogicRecDay = lineEdit(p, "dbePedagogicRecDay");
   dbePedagogicRec = lineEdit(p, "dbePedagogicRec");
   dbePedagogicRec->setReadOnly(true);
-  dbeCustom1 = lineEdit(p, "dbeCustom1");
-  dbeCustom2 = lineEdit(p, "dbeCustom2");
-  dbeCustom3 = lineEdit(p, "dbeCustom3");
   for (QLineEdit* number : {dbeGenRecordYear, dbeGenRecordMonth, dbeGenRecordDay,
                             dbePedagogicRecYear, dbePedagogicRecMonth, dbePedagogicRecDay})
     number->setMaximumWidth(48);
@@ -581,9 +598,6 @@ void TfrmEmployeeAnketa::buildWorkPage() {
           dbeGenRecordDay, dbeGeneralRec);
   service("Педагогічний стаж з", dbdtePedagogicRecBegin, dbePedagogicRecYear,
           dbePedagogicRecMonth, dbePedagogicRecDay, dbePedagogicRec);
-  add("Додаткове поле 1", dbeCustom1);
-  add("Додаткове поле 2", dbeCustom2);
-  add("Додаткове поле 3", dbeCustom3);
   layout->setRowStretch(r, 1);
 }
 
@@ -689,6 +703,21 @@ void TfrmEmployeeAnketa::buildOtherPages() {
   dbmNote = new QPlainTextEdit(tsNote);
   dbmNote->setObjectName("dbmNote");
   note->addWidget(dbmNote);
+  // The free fields' captions are the school's own, named in the settings.
+  auto* custom = new QGridLayout();
+  int line = 0;
+  for (auto [label, edit, name] :
+       {std::tuple{&lblCustom1, &dbeCustom1, "Custom1"}, std::tuple{&lblCustom2, &dbeCustom2, "Custom2"},
+        std::tuple{&lblCustom3, &dbeCustom3, "Custom3"}}) {
+    *label = new QLabel(tsNote);
+    (*label)->setObjectName(QString("lbl") + name);
+    *edit = lineEdit(tsNote, (QString("dbe") + name).toLatin1().constData());
+    (*label)->setBuddy(*edit);
+    custom->addWidget(*label, line, 0);
+    custom->addWidget(*edit, line, 1);
+    ++line;
+  }
+  note->addLayout(custom);
   auto* privileges = new QHBoxLayout(tsPrivileges);
   clbPrivileges = new controls::TDBCheckListBoxAdv(tsPrivileges);
   clbPrivileges->setObjectName("clbPrivileges");
@@ -845,6 +874,26 @@ void TfrmEmployeeAnketa::bindRecord() {
   });
 
   connect(chbUkr, &QCheckBox::clicked, this, [this] { chbUkrClick(); });
+  // A country other than Ukraine is no Ukrainian citizenship, and Ukraine is.
+  connect(dbcbCountry, &QComboBox::activated, this, [this](int index) {
+    if (index < 0 || ViewOnly()) return;
+    const bool ukrainian = dbcbCountry->itemData(index).toString() == "380";
+    chbUkr->setChecked(ukrainian);
+    dbcbCountry->setEnabled(!ukrainian);
+  });
+  connect(dbeEMail, &QLineEdit::textChanged, lblEMail, &controls::TEMailLabel::SetEMail);
+  // The pension by privileges only goes with a pension.
+  const auto pensionRules = [this](ora::TField* f) {
+    if (f && f->FieldName.compare("PENSION_ID", Qt::CaseInsensitive) != 0) return;
+    if (!anketa_->Active() || anketa_->IsEmpty()) return;
+    const bool pension = anketa_->FieldByName("PENSION_ID")->AsInteger() > 0;
+    dbchbPensionFasility->setEnabled(pension && !ViewOnly());
+    ora::TField* fasility = anketa_->FieldByName("IS_PENSION_FASILITY");
+    if (f && !pension && isEditingDs(anketa_) && fasility->AsInteger() != 0) fasility->SetValue(0);
+  };
+  connect(ds, &ora::TOracleDataSet::FieldChanged, this, pensionRules);
+  connect(ds, &ora::TOracleDataSet::CurrentChanged, this, [pensionRules] { pensionRules(nullptr); });
+  connect(ds, &ora::TOracleDataSet::DataSetReset, this, [pensionRules] { pensionRules(nullptr); });
   connect(ds, &ora::TOracleDataSet::FieldChanged, this, [this](ora::TField* f) {
     if (f && f->FieldName.compare("DEPARTMENT_NAME", Qt::CaseInsensitive) == 0)
       btnDepartmentClear->setVisible(!anketa_->FieldByName("DEPARTMENT_ID")->IsNull() &&
@@ -929,20 +978,27 @@ void TfrmEmployeeAnketa::fillCombos() {
        grids::TColumn("AWARD_DATE").Title("Дата отримання").Width(90),
        grids::TColumn("CERTIFICATE_NUMBER").Title("Номер свідоцтва").Width(110)});
   keys = keysOf("DIVISION", names);
+  QStringList shortNames;
+  const QStringList shortKeys = keysOf("DIVISION_SHORT", shortNames);
   dbgEmpDivision->SetColumns(
       {grids::TColumn("DIVISION_ID").Title("Назва ГПД, гуртка, факультативу").Width(260).Keys(keys, names),
+       grids::TColumn("DIVISION_ID").Title("Коротка назва").Width(110).Keys(shortKeys, shortNames).ReadOnly(),
        grids::TColumn("HOURS").Title("Навантаження на тиждень").Width(110)});
   QStringList discNames;
   const QStringList discKeys = keysOf("DISCIPLINE", discNames);
+  QStringList discShortNames;
+  const QStringList discShortKeys = keysOf("DISCIPLINE_SHORT", discShortNames);
   QStringList qualNames;
   const QStringList qualKeys = keysOf("QUALIFICATION_LEVEL", qualNames);
   dbgDiscipline->SetColumns(
-      {grids::TColumn("DISCIPLINE_ID").Title("Дисципліна").Width(200).Keys(discKeys, discNames),
-       grids::TColumn("QUALIFICATION_LEVEL_ID").Title("Кваліфікація").Width(160).Keys(qualKeys, qualNames),
+      {grids::TColumn("DISCIPLINE_ID").Title("Назва дисципліни").Width(200).Keys(discKeys, discNames),
+       grids::TColumn("DISCIPLINE_ID").Title("Коротка назва").Width(90).Keys(discShortKeys, discShortNames).ReadOnly(),
        grids::TColumn("DATE_BEGIN").Title("Початок викладання").Width(100),
-       grids::TColumn("TEACHING_LOAD").Title("Навантаження на тиждень").Width(100).ReadOnly()});
+       grids::TColumn("QUALIFICATION_LEVEL_ID").Title("Кваліфікація").Width(160).Keys(qualKeys, qualNames),
+       grids::TColumn("TEACHING_LOAD").Title("Планове навантаження на тиждень").Width(100).ReadOnly()});
   dbgEducDiscipline->SetColumns(
-      {grids::TColumn("DISCIPLINE_ID").Title("Дисципліна").Width(260).Keys(discKeys, discNames)});
+      {grids::TColumn("DISCIPLINE_ID").Title("Назва дисципліни").Width(260).Keys(discKeys, discNames),
+       grids::TColumn("DISCIPLINE_ID").Title("Коротка назва").Width(90).Keys(discShortKeys, discShortNames).ReadOnly()});
   QStringList privilegeNames;
   QStringList privilegeKeys;
   if (dict::TDictVarCollection* dictionaries = forms::GetDictVarCollection()) {
@@ -977,8 +1033,33 @@ void TfrmEmployeeAnketa::fillCombos() {
     value = std::clamp(rate, low, std::max(low, high));
   };
   dbgDiscipline->SetFooterRowCount(1);
-  dbgDiscipline->Column(3).footer = ora::FooterKind::Sum;
+  dbgDiscipline->Column(dbgDiscipline->FindColumn("TEACHING_LOAD")).footer = ora::FooterKind::Sum;
   dbgDiscipline->ColumnsChanged();
+  // Read-only columns look so; the grid commander stripes the other cells by row and hands
+  // the cell on to this handler.
+  for (grids::TDBGridComboEh* grid :
+       {dbgEducDiscipline, dbgEmpAward, dbgEmpDivision, dbgDiscipline, dbgAdvSalary}) {
+    const grids::TDBGridComboEh::CellParamsHandler inherited = grid->OnGetCellParams;
+    grid->OnGetCellParams = [this, inherited](grids::TDBGridComboEh* sender,
+                                              grids::TCellParams& params) {
+      if (inherited) inherited(sender, params);
+      if (params.column >= 0 && params.column < sender->ColumnCount() &&
+          sender->Column(params.column).readOnly)
+        params.background = GetReadOnlyColor();
+    };
+  }
+  // Rows read from the server cannot be changed on the card and look so.
+  const grids::TDBGridComboEh::CellParamsHandler stateInherited = dbgEmployeeState->OnGetCellParams;
+  dbgEmployeeState->OnGetCellParams = [this, stateInherited](grids::TDBGridComboEh* sender,
+                                                             grids::TCellParams& params) {
+    if (stateInherited) stateInherited(sender, params);
+    ora::TOracleDataSet* ds = sender->DataSet();
+    if (!ds || !ds->Active() || params.row < 0 || params.row >= ds->RecordCountRead()) return;
+    const int field = int(ds->Fields().indexOf(ds->FindField("IS_OLD_STATE")));
+    if (field >= 0 && ds->RecordValue(params.row, field).toInt() != 0)
+      params.background = GetReadOnlyColor();
+  };
+  SetGridReadOnlyColors(dbgEmpPosition, true);
 }
 
 // The current dictionary values of the row stay shown even when the dictionary no longer
@@ -1270,8 +1351,9 @@ void TfrmEmployeeAnketa::biAddDisciplineClick() {
 void TfrmEmployeeAnketa::biChangePhotoClick() {
   if (!canEdit(anketa_) || !anketa_->Active() || anketa_->IsEmpty()) return;
   QString file;
-  if (!controls::PromptForFileName(this, "jpg", "Зображення|*.jpg;*.jpeg;*.bmp;*.gif", true, file,
-                                   "Фото співробітника", QString()))
+  if (!controls::PromptForFileName(this, "jpg",
+                                   "*.gif;*.jpg;*.jpeg;*.bmp|*.gif;*.jpg;*.jpeg;*.bmp", true,
+                                   file, "Змінити фото співробітника", QString()))
     return;
   editRecord();
   if (forms::LoadImageToBlobField(file, anketa_->FieldByName("PHOTO"), 50, true))
@@ -1308,9 +1390,11 @@ void TfrmEmployeeAnketa::dbcbEmployeeTypeChange() {
 void TfrmEmployeeAnketa::chbUkrClick() {
   if (!anketa_->Active() || anketa_->IsEmpty() || ViewOnly()) return;
   dbcbCountry->setEnabled(!chbUkr->isChecked());
-  if (chbUkr->isChecked()) {
+  ora::TField* country = anketa_->FieldByName("COUNTRY_ID");
+  const int wanted = chbUkr->isChecked() ? 380 : 0;
+  if (country->IsNull() || country->AsInteger() != wanted) {
     editRecord();
-    anketa_->FieldByName("COUNTRY_ID")->SetValue(380);
+    country->SetValue(wanted);
   }
 }
 

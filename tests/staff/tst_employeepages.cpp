@@ -24,6 +24,14 @@
 #include "cDBCheckListBoxAdv.h"
 #include "cEmpAnketa.h"
 #include "uForms.h"
+#include "cPreference.h"
+#include "ScopedDialogResponder.h"
+#include "fDepartmentTree.h"
+#include <QTreeWidget>
+#include "cEMailLabel.h"
+#include "cGridCommander.h"
+#include "cGridCommanderIntf.h"
+#include "uColors.h"
 #include "dmEmpAnketa.h"
 #include "fChangeState.h"
 #include "fDocInfoEditor.h"
@@ -279,6 +287,212 @@ class TestEmployeePages : public QObject {
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     QCOMPARE(card->Module()->odsAdvSalary->FieldByName("RATE")->AsInteger(), 20);
+  }
+
+  // The detail grids as painted: other cells striped white and the streak colour by row,
+  // read-only columns and the states read from the server in the read-only colour.
+  void detailGridColours() {
+    setUp("insert into tavn.emp_gov_award (emp_gov_award_id, employee_id, government_award_id, "
+          "award_date, certificate_number) values "
+          "('TSAWD0000001', 'TSEMP0000002', 2, date '2015-05-20', 'ЗУ-1'), "
+          "('TSAWD0000002', 'TSEMP0000002', 7, date '2019-10-01', 'ВО-2')");
+    // The program's grid commanders stripe the rows; the other cases here run without them.
+    grids::InstallGridCommanders();
+    const auto restore = qScopeGuard([] { forms::SetGridCommanderFactory({}); });
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    const prefs::TPreference* preference = card->GetPreference();
+    QVERIFY(preference);
+    const QColor streak = util::ColorToQColor(preference->GetIntParamByNam("CL_GRID_STREAK"));
+    const QColor readOnly = util::ColorToQColor(preference->GetIntParamByNam("CL_READ_ONLY"));
+    QVERIFY(streak != QColor(Qt::white) && readOnly != QColor(Qt::white) && streak != readOnly);
+    const auto background = [](grids::TDBGridComboEh* grid, int row, const char* field,
+                               int from = 0) {
+      grids::TCellParams cell;
+      cell.row = row;
+      cell.column = grid->FindColumn(QString::fromLatin1(field), from);
+      if (grid->OnGetCellParams) grid->OnGetCellParams(grid, cell);
+      return cell.background;
+    };
+    card->pcEmpAnketa->setCurrentWidget(card->tsPosition);
+    grids::TDBGridComboEh* awards = card->dbgEmpAward;
+    QCOMPARE(awards->model()->rowCount(), 2);
+    for (const char* field : {"GOVERNMENT_AWARD_ID", "AWARD_DATE", "CERTIFICATE_NUMBER"}) {
+      QCOMPARE(background(awards, 0, field), QColor(Qt::white));
+      QCOMPARE(background(awards, 1, field), streak);
+    }
+    card->pcEmpAnketa->setCurrentWidget(card->tsAdvSalary);
+    grids::TDBGridComboEh* salary = card->dbgAdvSalary;
+    QCOMPARE(salary->model()->rowCount(), 1);
+    QCOMPARE(background(salary, 0, "RATE"), QColor(Qt::white));
+    QCOMPARE(background(salary, 0, "RATE_RANGE"), readOnly);
+    // A state read from the server cannot change on the card and looks so.
+    card->pcEmpAnketa->setCurrentWidget(card->tsEmpState);
+    QVERIFY(card->dbgEmployeeState->model()->rowCount() >= 1);
+    QCOMPARE(background(card->dbgEmployeeState, 0, "NOTE"), readOnly);
+    card->pcEmpAnketa->setCurrentWidget(card->tsDiscipline);
+    grids::TDBGridComboEh* division = card->dbgEmpDivision;
+    QCOMPARE(division->model()->rowCount(), 1);
+    QCOMPARE(background(division, 0, "DIVISION_ID"), QColor(Qt::white));
+    QCOMPARE(background(division, 0, "DIVISION_ID", 1), readOnly);
+    QCOMPARE(background(division, 0, "HOURS"), QColor(Qt::white));
+    grids::TDBGridComboEh* taught = card->dbgDiscipline;
+    QCOMPARE(background(taught, 0, "DISCIPLINE_ID", 1), readOnly);
+    QCOMPARE(background(taught, 0, "TEACHING_LOAD"), readOnly);
+    QCOMPARE(background(taught, 0, "DATE_BEGIN"), QColor(Qt::white));
+    // The short names are shown beside the names.
+    const QModelIndex shortName =
+        division->model()->index(0, division->FindColumn("DIVISION_ID", 1));
+    const QString expected =
+        db("select d.division_short_name from tavn.division d join tavn.emp_division e "
+           "using (division_id) where e.employee_id = 'TSEMP0000002'");
+    QVERIFY(!expected.isEmpty());
+    QVERIFY2(shortName.data().toString().startsWith(expected),
+             qPrintable(shortName.data().toString()));
+  }
+
+  // The free fields sit on the page "Нотатки" under the captions the settings give them.
+  void freeFieldsCaptionedBySettings() {
+    setUp("update tavn.setting set setting_value = case setting_id "
+          "when 'EMP_CST_FLD_1' then 'Хобі' when 'EMP_CST_FLD_2' then 'Розмір одягу' "
+          "else null end where setting_id in ('EMP_CST_FLD_1', 'EMP_CST_FLD_2', 'EMP_CST_FLD_3')");
+    setUp("update tavn.employee set custom1 = 'Шахи' where employee_id = 'TSEMP0000002'");
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    QTabBar* tabs = card->pcEmpAnketa->tabBar();
+    const int note = card->pcEmpAnketa->indexOf(card->tsNote);
+    QCOMPARE(tabs->tabText(note), "Нотатки");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(note).center());
+    QCOMPARE(card->pcEmpAnketa->currentWidget(), card->tsNote);
+    const auto label = [card](const char* name) {
+      return card->tsNote->findChild<QLabel*>(QString::fromLatin1(name));
+    };
+    QVERIFY(label("lblCustom1") && label("lblCustom2") && label("lblCustom3"));
+    QCOMPARE(label("lblCustom1")->text(), "Хобі");
+    QCOMPARE(label("lblCustom2")->text(), "Розмір одягу");
+    QCOMPARE(label("lblCustom3")->text(), "");
+    auto* first = card->tsNote->findChild<QLineEdit*>("dbeCustom1");
+    QVERIFY(first && first->isVisible());
+    QCOMPARE(label("lblCustom1")->buddy(), first);
+    QCOMPARE(first->text(), "Шахи");
+    QVERIFY(!card->tsWorkData->findChild<QLineEdit*>("dbeCustom1"));
+  }
+
+  // Citizenship: the box and the list agree both ways; the pension by privileges goes with a
+  // pension; the e-mail is shown in its label as it is typed.
+  void generalPageRules() {
+    setUp("update tavn.employee set country_id = 380, pension_id = 1, is_pension_fasility = 1 "
+          "where employee_id = 'TSEMP0000002'");
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsGeneralData);
+    ora::TOracleDataSet* record = card->Anketa();
+    QVERIFY(card->chbUkr->isChecked());
+    QVERIFY(!card->dbcbCountry->isEnabled());
+    QVERIFY(activate(card->chbUkr));
+    QTest::mouseClick(card->chbUkr, Qt::LeftButton, {}, QPoint(4, card->chbUkr->height() / 2));
+    QVERIFY(!card->chbUkr->isChecked());
+    QVERIFY(card->dbcbCountry->isEnabled());
+    QCOMPARE(record->FieldByName("COUNTRY_ID")->AsInteger(), 0);
+    choose(card->dbcbCountry, "Польща");
+    QVERIFY(!card->chbUkr->isChecked());
+    QVERIFY(card->dbcbCountry->isEnabled());
+    choose(card->dbcbCountry, "Україна");
+    QTRY_VERIFY(card->chbUkr->isChecked());
+    QVERIFY(!card->dbcbCountry->isEnabled());
+    QCOMPARE(record->FieldByName("COUNTRY_ID")->AsInteger(), 380);
+
+    auto* email = card->findChild<controls::TEMailLabel*>("lblEMail");
+    QVERIFY(email);
+    QCOMPARE(email->DefCaption(), "E-mail: ");
+    card->dbeEMail->selectAll();
+    QTest::keyClicks(card->dbeEMail, "boiko@school.ua");
+    QCOMPARE(email->EMail(), "boiko@school.ua");
+
+    card->pcEmpAnketa->setCurrentWidget(card->tsWorkData);
+    QVERIFY(card->dbchbPensionFasility->isEnabled());
+    QVERIFY(card->dbchbPensionFasility->isChecked());
+    choose(card->dbcbPension, "Не пенсіонер");
+    QTRY_VERIFY(!card->dbchbPensionFasility->isEnabled());
+    QVERIFY(!card->dbchbPensionFasility->isChecked());
+    QCOMPARE(record->FieldByName("IS_PENSION_FASILITY")->AsInteger(), 0);
+    choose(card->dbcbPension, "Пенсіонер за віком");
+    QTRY_VERIFY(card->dbchbPensionFasility->isEnabled());
+  }
+
+  // A class that already has its manager is refused by name and the card keeps its class;
+  // a free class is taken with its study year.
+  void classWithAManagerRefused() {
+    setUp("insert into tavn.department (department_id, department_name, study_year_id, "
+          "parallel_id, alpha, school_id) values ('TSDEP0000002', '6-Б', 2025, 6, 'Б', 51)");
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000002");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsDiscipline);
+    QString trouble;
+    // Picks the class in the year's node of the picker and double-clicks its row.
+    const auto pick = [&trouble](const QString& className) {
+      QTimer::singleShot(0, [&trouble, className] {
+        auto* form = qobject_cast<school::TfrmDepartmentTree*>(QApplication::activeModalWidget());
+        if (!form) {
+          trouble = "no class picker";
+          return;
+        }
+        // The picker reads its list only while it is the active window, as it is on a desktop.
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form)) {
+          trouble = "the class picker is not active";
+          form->close();
+          return;
+        }
+        QTreeWidgetItem* year = walk(*form->ftFilterTree(), {"Навчальні роки", "2025/2026"});
+        if (!year) {
+          trouble = "no node of the year";
+          form->close();
+          return;
+        }
+        QTreeWidget* tree = form->ftFilterTree();
+        tree->scrollToItem(year);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(year).center());
+        // The list follows the node on the window's refresh timer.
+        listedRows(*form, "SHOTDEPNAME");
+        grids::TDBGridComboEh* grid = form->dbgMain();
+        const int column = grid->FindColumn("SHOTDEPNAME") >= 0 ? grid->FindColumn("SHOTDEPNAME") : 0;
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount() && row < 0; ++r)
+          if (grid->model()->index(r, column).data().toString().startsWith(className)) row = r;
+        if (row < 0) {
+          trouble = "the class is not listed";
+          form->close();
+          return;
+        }
+        const QRect cell = grid->visualRect(grid->model()->index(row, column));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+      });
+    };
+    {
+      // The picker is driven by hand; the message after it is answered OK.
+      ScopedDialogResponder dialogs;
+      dialogs.leaveOpen().answer(klarn::mrOk);
+      pick("5-А");
+      QTest::mouseClick(card->btnDepartmentPick, Qt::LeftButton);
+      QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+      QCOMPARE(dialogs.count(), 2);
+      QCOMPARE(dialogs.last().type, klarn::mtError);
+      QCOMPARE(dialogs.last().text, "Навчальний клас 5-А (2025/2026) вже має керівника.");
+      QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+      QVERIFY(card->Anketa()->FieldByName("DEPARTMENT_ID")->IsNull());
+      QCOMPARE(card->dbeDepartment->text(), "");
+    }
+    ScopedDialogResponder none;
+    none.leaveOpen();
+    pick("6-Б");
+    QTest::mouseClick(card->btnDepartmentPick, Qt::LeftButton);
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
+    QCOMPARE(none.count(), 1);  // the picker alone
+    QVERIFY2(none.problems().isEmpty(), qPrintable(none.problems().join('\n')));
+    QCOMPARE(card->Anketa()->FieldByName("DEPARTMENT_ID")->AsString(), "TSDEP0000002");
+    QCOMPARE(card->dbeDepartment->text(), "6-Б (2025/2026)");
   }
 
   // A privilege that needs a document: Cancel leaves it unticked; OK ticks it with the
