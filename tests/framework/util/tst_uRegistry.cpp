@@ -376,8 +376,8 @@ void TestURegistry::testIniSectionsEraseAndDelete() {
   QVERIFY(!TIniFile(iniDir_.filePath("none.ini")).ValueExists("B", "z"));
 }
 
-// A file is parsed once and then looked up, yet every change shows at the next read: one made
-// through another object, and one made outside (in place, to the same size, a moment later).
+// A file is parsed once and then looked up, yet every change shows: one made through another
+// object at the next read, one made outside (in place, to the same size) a moment later.
 void TestURegistry::testIniSeesEveryChange() {
   const QString fileName = iniDir_.filePath("changing.ini");
   writeFile(fileName, "[TNSNAMES]\nSCHEMA1=first\nSCHEMA2=second\n");
@@ -399,9 +399,9 @@ void TestURegistry::testIniSeesEveryChange() {
   file.seek(0);
   file.write(QByteArray(text).replace("second", "SECOND"));
   file.close();
-  QCOMPARE(reader.ReadString("TNSNAMES", "SCHEMA2"), "SECOND");
+  QTRY_COMPARE_WITH_TIMEOUT(reader.ReadString("TNSNAMES", "SCHEMA2"), "SECOND", 2000);
   QVERIFY(QFile::remove(fileName));
-  QCOMPARE(reader.ReadString("TNSNAMES", "SCHEMA2", "gone"), "gone");
+  QTRY_COMPARE_WITH_TIMEOUT(reader.ReadString("TNSNAMES", "SCHEMA2", "gone"), "gone", 2000);
 }
 
 // A read a moment ago may be taken again without looking, but never as the ground of a write:
@@ -429,7 +429,8 @@ void TestURegistry::testIniWriteStartsFromTheFileAsItIsNow() {
     QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-60),
                             QFileDevice::FileModificationTime));
   }
-  QCOMPARE(reader.ReadSections(), (QStringList{"A", "B"}));
+  // Another program's change shows once the moment a read may be taken again has passed.
+  QTRY_COMPARE_WITH_TIMEOUT(reader.ReadSections(), (QStringList{"A", "B"}), 2000);
   writeFile(fileName, "[B]\nY=2\n");
   QVERIFY(writer.DeleteKey("B", "Y"));
   QVERIFY(!reader.ReadSections().contains("A"));
