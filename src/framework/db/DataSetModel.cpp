@@ -337,11 +337,12 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
       break;
   }
   if (!field) return QVariant();
-  const QVariant value = dataSet_->RecordValue(index.row(), field->Index());
+  // A painted cell is asked for a handful of roles; only these need the record's value.
+  const auto value = [&] { return dataSet_->RecordValue(index.row(), field->Index()); };
   switch (role) {
     case Qt::DisplayRole:
       if (column.checkBox) return QVariant();
-      return display(column, field, value);
+      return display(column, field, value());
     case Qt::EditRole:
       if (field->Kind == FieldKind::Lookup) {
         QVariantList keys;
@@ -349,12 +350,12 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
           keys << dataSet_->RecordValue(index.row(), dataSet_->FieldByName(name)->Index());
         return keys.size() == 1 ? keys.first() : QVariant(keys);
       }
-      return value;
+      return value();
     case RawValueRole:
-      return value;
+      return value();
     case Qt::CheckStateRole:
       if (!column.checkBox) return QVariant();
-      return value.toString() == column.checkedKey ? Qt::Checked : Qt::Unchecked;
+      return value().toString() == column.checkedKey ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
       if (field->DataType == FieldType::Integer || field->DataType == FieldType::LargeInt ||
           field->DataType == FieldType::Float)

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
+#include <QTextLayout>
 
 #include "DBGridEh.h"
 #include "uGridErrors.h"
@@ -410,6 +411,59 @@ void TDBGridInplaceEdit2::closeUp() {
 TDBGridCellDelegate::TDBGridCellDelegate(TDBGridComboEh* grid)
     : QStyledItemDelegate(grid), grid_(grid) {}
 
+namespace {
+
+// The style draws an item's text by laying it out three times: to size the item, to see
+// whether it must be elided and to draw it. A list repaints hundreds of cells at once, so a
+// cell of one plain line that fits is laid out once here and drawn as the style draws it
+// (background, text colour, margins, alignment); anything else is left to the style.
+bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, const QWidget* widget,
+                       const QStyle* style) {
+  if (cell.features & (QStyleOptionViewItem::HasDecoration |
+                       QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::WrapText))
+    return false;
+  if (cell.state & (QStyle::State_HasFocus | QStyle::State_Editing)) return false;
+  for (const QChar c : cell.text)
+    if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+      return false;
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
+  QTextLayout layout(cell.text, cell.font);
+  if (!cell.text.isEmpty()) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    option.setTextDirection(cell.direction);
+    option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(textRect.width());
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    if (layout.lineCount() != 1 || line.naturalTextWidth() > textRect.width()) return false;
+  }
+  painter->save();
+  painter->setClipRect(cell.rect);
+  style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+  if (!cell.text.isEmpty()) {
+    QPalette::ColorGroup group =
+        cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+      group = QPalette::Inactive;
+    painter->setPen(cell.palette.color(group, cell.state & QStyle::State_Selected
+                                                  ? QPalette::HighlightedText
+                                                  : QPalette::Text));
+    const QRect placed =
+        QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment & Qt::AlignVertical_Mask,
+                            layout.boundingRect().size().toSize(), textRect);
+    layout.draw(painter, QPointF(textRect.x(), placed.top()));
+  }
+  painter->restore();
+  return true;
+}
+
+} // namespace
+
 void TDBGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {
   QStyleOptionViewItem cell = option;
@@ -425,7 +479,8 @@ void TDBGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   const QWidget* widget = option.widget;
   QStyle* style = widget ? widget->style() : QApplication::style();
   if (index.column() >= grid_->ColumnCount() || !grid_->Column(index.column()).checkBox) {
-    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    if (!drawPlainTextCell(cell, painter, widget, style))
+      style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     return;
   }
   const bool checked = cell.checkState == Qt::Checked;

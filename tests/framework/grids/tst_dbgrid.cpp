@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QtTest>
 
 #include "DBGridEh.h"
@@ -56,6 +57,30 @@ struct PupilGrid {
     const QVariant v = ds->GetVariable("order_by");
     return v.isNull() ? QString() : v.value<SqlFragment>().text;
   }
+};
+
+// Draws each cell wholly by the style, with the colours and fonts the window gives: what the
+// grid's own cells must look like.
+class StyleDrawnCells : public QStyledItemDelegate {
+ public:
+  explicit StyleDrawnCells(TDBGridComboEh* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    grids::TCellParams params;
+    params.row = index.row();
+    params.column = index.column();
+    params.selected = cell.state.testFlag(QStyle::State_Selected);
+    params.font = cell.font;
+    if (grid_->OnGetCellParams) grid_->OnGetCellParams(grid_, params);
+    cell.font = params.font;
+    if (params.background.isValid() && !params.selected) cell.backgroundBrush = params.background;
+    grid_->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, grid_);
+  }
+
+ private:
+  TDBGridComboEh* grid_;
 };
 
 } // namespace
@@ -504,6 +529,37 @@ class TestDBGrid : public QObject {
 
   // Two title lines make the header two lines high, whatever its titles; a title wider than its
   // column wraps, and the header takes the lines it then needs.
+  // The grid draws plain cells its own quicker way: they must come out as the style draws
+  // them, pixel for pixel — texts that fit and texts cut short, numbers to the right, the
+  // window's colours and bold font, the chosen row and the current cell.
+  void cellsLookAsTheStyleDrawsThem() {
+    PupilGrid p;
+    p.grid.OnGetCellParams = [](QObject*, grids::TCellParams& params) {
+      if (params.row == 1) params.background = QColor(255, 255, 160);
+      if (params.row == 2 && params.column == 0) params.font.setBold(true);
+    };
+    p.grid.setColumnWidth(0, 46); // some surnames no longer fit
+    clickCell(p.grid, 3, 1);
+    const auto drawn = [&] {
+      p.grid.viewport()->repaint();
+      return p.grid.viewport()->grab().toImage();
+    };
+    const QImage own = drawn();
+    StyleDrawnCells reference(&p.grid);
+    const int active = p.grid.FindColumn("IS_ACTIVE");
+    for (int column = 0; column < p.grid.ColumnCount(); ++column)
+      if (column != active) p.grid.setItemDelegateForColumn(column, &reference);
+    const QImage styled = drawn();
+    for (int column = 0; column < p.grid.ColumnCount(); ++column)
+      p.grid.setItemDelegateForColumn(column, nullptr);
+    QCOMPARE(own.size(), styled.size());
+    int differing = 0;
+    for (int y = 0; y < own.height(); ++y)
+      for (int x = 0; x < own.width(); ++x)
+        if (own.pixel(x, y) != styled.pixel(x, y)) ++differing;
+    QCOMPARE(differing, 0);
+  }
+
   void titlesTakeTheirLines() {
     PupilGrid p;
     const QFontMetrics metrics(p.grid.horizontalHeader()->font());
