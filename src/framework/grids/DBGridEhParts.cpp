@@ -92,8 +92,15 @@ int TGridTitleHeader::leafHeight(int logical, const QString& text) const {
     return qMin(200, metrics.horizontalAdvance(text) + 10);
   // A title wraps over as many lines as its column's width needs.
   const int room = qMax(1, sectionSize(logical) - 6);
+  if (font() != measuredFont_ || leafHeights_.size() > 1000) {
+    leafHeights_.clear();
+    measuredFont_ = font();
+  }
+  const QString key = QString::number(room) + QLatin1Char('|') + text;
+  const auto known = leafHeights_.constFind(key);
+  if (known != leafHeights_.cend()) return *known;
   const int lines = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text).height();
-  return qMax(metrics.lineSpacing(), lines) + 6;
+  return leafHeights_[key] = qMax(metrics.lineSpacing(), lines) + 6;
 }
 
 QSize TGridTitleHeader::sizeHint() const {

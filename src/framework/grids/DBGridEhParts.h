@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QComboBox>
+#include <QFont>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QList>
@@ -51,6 +53,10 @@ class TGridTitleHeader : public TGridHeader {
   // The height the lowest part of a title needs (its own text, vertical or not).
   int leafHeight(int logical, const QString& text) const;
   Qt::KeyboardModifiers clickModifiers_;
+  // Wrapped titles measured in the font they were measured in: the header is asked its
+  // height at every change of the rows, and measuring wrapped text is slow.
+  mutable QHash<QString, int> leafHeights_;
+  mutable QFont measuredFont_;
 };
 
 // The narrow column at the left: the current record ("▶"), a record being edited ("I") or
