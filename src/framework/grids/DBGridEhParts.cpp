@@ -435,19 +435,26 @@ bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, cons
       return false;
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
   const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
-  QTextLayout layout(cell.text, cell.font);
-  if (!cell.text.isEmpty()) {
-    QTextOption option;
-    option.setWrapMode(QTextOption::ManualWrap);
-    option.setTextDirection(cell.direction);
-    option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+  QTextOption option;
+  option.setWrapMode(QTextOption::ManualWrap);
+  option.setTextDirection(cell.direction);
+  option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+  const auto layOut = [&](QTextLayout& layout) {
     layout.setTextOption(option);
     layout.beginLayout();
     QTextLine line = layout.createLine();
     line.setLineWidth(textRect.width());
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    if (layout.lineCount() != 1 || line.naturalTextWidth() > textRect.width()) return false;
+    return layout.lineCount() == 1 && line.naturalTextWidth() <= textRect.width();
+  };
+  QTextLayout layout(cell.text, cell.font);
+  if (!cell.text.isEmpty() && !layOut(layout)) {
+    // Too long for the cell: cut short as the style cuts it.
+    if (cell.textElideMode == Qt::ElideNone) return false;
+    layout.setText(QFontMetrics(cell.font).elidedText(cell.text, cell.textElideMode,
+                                                      textRect.width()));
+    if (!layOut(layout)) return false;
   }
   painter->save();
   painter->setClipRect(cell.rect);
