@@ -122,6 +122,9 @@ TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
   });
   connect(model_, &QAbstractItemModel::dataChanged, footer_, qOverload<>(&QWidget::update));
 
+  // The view would draw its grid lines point by point; the grid draws the same lines as
+  // filled strips (see paintGridLines), so the view is given no pen for them.
+  setGridStyle(Qt::NoPen);
   setSelectionBehavior(SelectRows);
   setSelectionMode(SingleSelection);
   setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
@@ -739,8 +742,56 @@ QModelIndex TDBGridComboEh::indexAt(const QPoint& point) const {
   return QTableView::indexAt(point);
 }
 
+// The lines the view draws with a solid pen, at the same places: along the bottom of every
+// shown row and the right edge of every shown column, within the rows and columns there are.
+void TDBGridComboEh::paintGridLines(const QRegion& region) {
+  if (!showGrid() || gridStyle() != Qt::NoPen || !model()) return;
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const QColor color = QColor::fromRgba(
+      static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+  QHeaderView* rows = verticalHeader();
+  QHeaderView* columns = horizontalHeader();
+  const bool rightToLeft = isRightToLeft();
+  const int y = rows->length() - rows->offset() - 1;
+  const int x = columns->length() - columns->offset() - (rightToLeft ? 0 : 1);
+  QPainter painter(viewport());
+  for (QRect area : region) {
+    area.setBottom(qMin(area.bottom(), y));
+    if (rightToLeft)
+      area.setLeft(qMax(area.left(), viewport()->width() - x));
+    else
+      area.setRight(qMin(area.right(), x));
+    if (!area.isValid()) continue;
+    int left = columns->visualIndexAt(area.left());
+    int right = columns->visualIndexAt(area.right());
+    if (rightToLeft) std::swap(left, right);
+    if (left == -1) left = 0;
+    if (right == -1) right = columns->count() - 1;
+    int bottom = rows->visualIndexAt(area.bottom());
+    if (bottom == -1) bottom = rows->count() - 1;
+    const int top = rows->visualIndexAt(area.top());
+    if (top == -1 || top > bottom) continue;
+    while (bottom > 0 && rows->isSectionHidden(rows->logicalIndex(bottom))) --bottom;
+    for (int visual = top; visual <= bottom; ++visual) {
+      const int row = rows->logicalIndex(visual);
+      if (rows->isSectionHidden(row)) continue;
+      const int lineY = rowViewportPosition(row) + rowHeight(row) - 1;
+      painter.fillRect(QRect(area.left(), lineY, area.width(), 1), color);
+    }
+    for (int visual = left; visual <= right; ++visual) {
+      const int column = columns->logicalIndex(visual);
+      if (columns->isSectionHidden(column)) continue;
+      int lineX = columnViewportPosition(column);
+      if (!rightToLeft) lineX += columnWidth(column) - 1;
+      painter.fillRect(QRect(lineX, area.top(), 1, area.height()), color);
+    }
+  }
+}
+
 void TDBGridComboEh::paintEvent(QPaintEvent* event) {
   QTableView::paintEvent(event);
+  paintGridLines(event->region());
   if (frozenCols_ <= 0 || horizontalOffset() <= 0 || !model()) return;
   // The scrolled columns slid under the frozen ones: paint those again where they stand, in
   // the rows the update reaches (a moved active cell repaints two cells, not the column).

@@ -406,6 +406,7 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void paintGridLines(const QRegion& region);
 
  protected:
 

@@ -560,6 +560,29 @@ class TestDBGrid : public QObject {
     QCOMPARE(differing, 0);
   }
 
+  // The grid draws its lines itself: they must stand where the view's own pen puts them,
+  // with a column hidden and the rows scrolled.
+  void gridLinesLookAsTheViewDrawsThem() {
+    PupilGrid p;
+    p.grid.setFixedHeight(p.grid.horizontalHeader()->height() + 3 * p.grid.RowHeight() + 7);
+    p.grid.setColumnHidden(2, true);
+    QTest::keyClick(&p.grid, Qt::Key_End, Qt::ControlModifier);
+    const auto drawn = [&] {
+      p.grid.viewport()->repaint();
+      return p.grid.viewport()->grab().toImage();
+    };
+    const QImage own = drawn();
+    p.grid.setGridStyle(Qt::SolidLine);
+    const QImage viewDrawn = drawn();
+    p.grid.setGridStyle(Qt::NoPen);
+    QCOMPARE(own.size(), viewDrawn.size());
+    int differing = 0;
+    for (int y = 0; y < own.height(); ++y)
+      for (int x = 0; x < own.width(); ++x)
+        if (own.pixel(x, y) != viewDrawn.pixel(x, y)) ++differing;
+    QCOMPARE(differing, 0);
+  }
+
   void titlesTakeTheirLines() {
     PupilGrid p;
     const QFontMetrics metrics(p.grid.horizontalHeader()->font());
