@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -357,6 +358,15 @@ class TestPupilSearch : public QObject {
     QVERIFY(!search->chbForeign(2)->isEnabled());
     pressEnter(search->edtLastName());
     QCOMPARE(found(*search), kEveryone);
+    // The titles sort the result: the second click on "П.І.Б." turns the order round.
+    QHeaderView* header = search->dbgMain()->horizontalHeader();
+    const QPoint title(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
+                       header->height() / 3);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, title);
+    QStringList reversed = kEveryone;
+    std::reverse(reversed.begin(), reversed.end());
+    QCOMPARE(found(*search), reversed);
   }
 
   // From the pupil list's item under "Без класу": the caption names the node and the search
