@@ -9,6 +9,7 @@
 #include "fAlienTree.h"
 #include "fPupilAnketa.h"
 #include "fPupilTree.h"
+#include "fSearchPupil.h"
 #include "uOpeners.h"
 
 namespace pupils {
@@ -30,6 +31,10 @@ void RegisterPupilParts() {
   // card and the check protocols.
   PupilWindows().Anketa = [](const QString& pupilId, const QString& alienId, QAction* item) {
     PupilAnketaExecute(pupilId, item, alienId);
+  };
+  // The list's search item: a search under the list's node.
+  PupilWindows().Search = [](const tree::TTreeCondition& condition) -> QWidget* {
+    return SearchPupilExecute(condition, nullptr);
   };
   shell::RegisterRecordOpener("PupilAnketaExecute", [](const QString& key, QAction* item) {
     PupilAnketaExecute(key, item);
