@@ -46,6 +46,7 @@
 #include "uOracleDOA.h"
 #include "fEducationalInstitution.h"
 #include "fEmpAnketaAdmin.h"
+#include "uDBDateEdit.h"
 #include "uFileDialogs.h"
 #include "uForms.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -55,51 +56,6 @@
 namespace staff {
 
 namespace {
-
-// A date typed as "dd.mm.yyyy", written into its field when the user leaves the edit (a
-// date half typed is no date); an empty edit clears the field.
-void BindDateEdit(QLineEdit* edit, ora::TOracleDataSet* ds, const QString& field) {
-  BindControlToField(edit, ds, field);
-  edit->setPlaceholderText("дд.мм.рррр");
-  auto show = [edit, ds, field] {
-    const QSignalBlocker quiet(edit);
-    ora::TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(field) : nullptr;
-    edit->setText(!f || f->IsNull() ? QString() : f->AsDate().toString("dd.MM.yyyy"));
-  };
-  QObject::connect(ds, &ora::TOracleDataSet::CurrentChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::RecordChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::DataSetReset, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::StateChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::FieldChanged, edit, [show, field](ora::TField* f) {
-    if (f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) show();
-  });
-  QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, ds, field, show] {
-    if (edit->isReadOnly() || !ds->Active() || ds->IsEmpty()) return;
-    ora::TField* f = ds->FindField(field);
-    if (!f) return;
-    const QString text = edit->text().trimmed();
-    QVariant value;
-    if (!text.isEmpty()) {
-      const QDate date = QDate::fromString(text, "dd.MM.yyyy");
-      if (!date.isValid()) {
-        klarn::MessageDlg(QString("\"%1\" не є правильною датою").arg(text), klarn::mtError,
-                          {klarn::mbOK});
-        show();
-        return;
-      }
-      value = date;
-    }
-    if (f->IsNull() && value.isNull()) return;
-    if (!f->IsNull() && value.isValid() && f->AsDate() == value.toDate()) return;
-    try {
-      f->SetValue(value);
-    } catch (const std::exception& e) {
-      show();
-      forms::HandleApplicationException(edit, e);
-    }
-  });
-  show();
-}
 
 bool isEditingDs(const ora::TOracleDataSet* ds) {
   return ds->Active() && (ds->state() == ora::TOracleDataSet::dsEdit ||
