@@ -29,6 +29,7 @@
 #include "fRegistrySchoolTree.h"
 #include "libDOA.h"
 #include "libErrorDlg.h"
+#include "uDBDateEdit.h"
 #include "uForms.h"
 #include "uNames.h"
 #include "uOraExceptions.h"
@@ -127,43 +128,15 @@ void editRow(ora::TOracleDataSet* ds) {
     ds->Edit();
 }
 
-// A date typed as "dd.mm.yyyy", written into its field when the user leaves the edit; an
-// empty edit clears the field, a text that is no date is refused and shown again.
+// A date typed as "dd.mm.yyyy", written into its field when the user leaves the edit: the card
+// puts its row into edit state itself, appending the row when it has none yet, and an edit
+// the card has disabled writes nothing.
 void bindDate(QLineEdit* edit, ora::TOracleDataSet* ds, const QString& field) {
-  BindControlToField(edit, ds, field);
-  edit->setPlaceholderText("дд.мм.рррр");
-  auto show = [edit, ds, field] {
-    const QSignalBlocker quiet(edit);
-    ora::TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(field) : nullptr;
-    edit->setText(!f || f->IsNull() ? QString() : f->AsDate().toString("dd.MM.yyyy"));
-  };
-  QObject::connect(ds, &ora::TOracleDataSet::CurrentChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::RecordChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::DataSetReset, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::StateChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::FieldChanged, edit, [show, field](ora::TField* f) {
-    if (f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) show();
-  });
-  QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, ds, field, show] {
-    if (edit->isReadOnly() || !edit->isEnabled() || !ds->Active()) return;
-    ora::TField* f = ds->FindField(field);
-    if (!f) return;
-    const QString text = edit->text().trimmed();
-    QVariant value;
-    if (!text.isEmpty()) {
-      const QDate date = QDate::fromString(text, "dd.MM.yyyy");
-      if (!date.isValid()) {
-        klarn::MessageDlg(QString("\"%1\" не є правильною датою").arg(text), klarn::mtError,
-                          {klarn::mbOK});
-        show();
-        return;
-      }
-      value = date;
-    }
-    if (!ds->IsEmpty() && f->Value() == value) return;
-    editRow(ds);
-    f->SetValue(value);
-  });
+  TDateEditOptions options;
+  options.rowEdit = TDateEditOptions::TRowEdit::EditOrAppend;
+  options.ignoreWithoutRow = false;
+  options.mayWrite = [edit] { return edit->isEnabled(); };
+  BindDateEdit(edit, ds, field, options);
 }
 
 // An editable combo of names: the typed or chosen text is the field's value.

@@ -14,54 +14,18 @@
 #include "Fields.h"
 #include "Klarn.h"
 #include "OracleDataSet.h"
+#include "uDBDateEdit.h"
 #include "uForms.h"
 #include "uRealizeMainFormInterfaces.h"
 
 namespace pupils::card {
 
-// A date typed as "dd.mm.yyyy", written into its field when the user leaves the edit.
+// A date typed as "dd.mm.yyyy", written into its field when the user leaves the edit; the card
+// puts its row into edit state itself rather than leave it to the dataset.
 inline void bindDateEdit(QLineEdit* edit, ora::TOracleDataSet* ds, const QString& field) {
-  BindControlToField(edit, ds, field);
-  edit->setPlaceholderText("дд.мм.рррр");
-  auto show = [edit, ds, field] {
-    const QSignalBlocker quiet(edit);
-    ora::TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(field) : nullptr;
-    edit->setText(!f || f->IsNull() ? QString() : f->AsDate().toString("dd.MM.yyyy"));
-  };
-  QObject::connect(ds, &ora::TOracleDataSet::CurrentChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::RecordChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::DataSetReset, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::StateChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::FieldChanged, edit, [show, field](ora::TField* f) {
-    if (f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) show();
-  });
-  QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, ds, field, show] {
-    if (edit->isReadOnly() || !ds->Active() || ds->IsEmpty()) return;
-    ora::TField* f = ds->FindField(field);
-    if (!f) return;
-    const QString text = edit->text().trimmed();
-    QVariant value;
-    if (!text.isEmpty()) {
-      const QDate date = QDate::fromString(text, "dd.MM.yyyy");
-      if (!date.isValid()) {
-        klarn::MessageDlg(QString("\"%1\" не є правильною датою").arg(text), klarn::mtError,
-                          {klarn::mbOK});
-        show();
-        return;
-      }
-      value = date;
-    }
-    if (f->IsNull() && value.isNull()) return;
-    if (!f->IsNull() && value.isValid() && f->AsDate() == value.toDate()) return;
-    try {
-      if (ds->state() == ora::TOracleDataSet::dsBrowse) ds->Edit();
-      f->SetValue(value);
-    } catch (const std::exception& e) {
-      show();
-      forms::HandleApplicationException(edit, e);
-    }
-  });
-  show();
+  TDateEditOptions options;
+  options.rowEdit = TDateEditOptions::TRowEdit::Edit;
+  BindDateEdit(edit, ds, field, options);
 }
 
 // An editable combo of names over a text field: it offers the names and takes any text.

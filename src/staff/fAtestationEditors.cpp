@@ -26,6 +26,7 @@
 #include "libDOA.h"
 #include "libDialogs.h"
 #include "uDB.h"
+#include "uDBDateEdit.h"
 #include "uForms.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uOraExceptions.h"
@@ -39,7 +40,6 @@ namespace {
 
 constexpr int kImageSave = 187;
 constexpr int kImageNewRecord = 51;
-const char kDateFormat[] = "dd.MM.yyyy";
 
 ora::TField* addField(ora::TOracleDataSet* ds, const char* name, ora::FieldType type,
                       const char* label, bool required, int size = 0) {
@@ -109,32 +109,15 @@ void TfrmAtestationEditorBase::buildFrame(const char* saveName, const char* save
 QLineEdit* TfrmAtestationEditorBase::dateEdit(const QString& field) {
   auto* edit = new QLineEdit(this);
   edit->setObjectName("dbe" + field);
-  edit->setPlaceholderText("дд.мм.рррр");
-  BindControlToField(edit, ds_, field);
-  auto show = [this, edit, field] {
-    const ora::TField* f = ds_->Active() ? ds_->FindField(field) : nullptr;
-    const QString text = f && !f->IsNull() ? f->AsDate().toString(kDateFormat) : QString();
-    if (!edit->hasFocus() || edit->text().isEmpty()) edit->setText(text);
-  };
-  connect(ds_, &ora::TOracleDataSet::DataSetReset, edit, show);
-  connect(ds_, &ora::TOracleDataSet::CurrentChanged, edit, show);
-  connect(ds_, &ora::TOracleDataSet::FieldChanged, edit, [edit, field, show](ora::TField* f) {
-    if (f->FieldName.compare(field, Qt::CaseInsensitive) == 0 && !edit->hasFocus()) show();
-  });
-  // The date is taken when the field is left: a text that is no date is refused and kept.
-  connect(edit, &QLineEdit::editingFinished, this, [this, edit, field] {
-    if (ViewOnly() || !ds_->Active()) return;
-    const QString text = edit->text().trimmed();
-    const QDate date = QDate::fromString(text, kDateFormat);
-    if (!text.isEmpty() && !date.isValid()) {
-      klarn::MessageDlg(QString("\"%1\" не є датою: введіть дату як дд.мм.рррр.").arg(text),
-                        klarn::mtError, {klarn::mbOK});
-      return;
-    }
-    ora::TField* f = ds_->FieldByName(field);
-    if (f->IsNull() == text.isEmpty() && (text.isEmpty() || f->AsDate() == date)) return;
-    f->SetValue(text.isEmpty() ? QVariant() : QVariant(date));
-  });
+  // The editor's single row: a text that is no date is refused and kept for correcting, and
+  // what the user is typing stays while he is in the edit.
+  TDateEditOptions options;
+  options.ignoreWithoutRow = false;
+  options.invalidMessage = "\"%1\" не є датою: введіть дату як дд.мм.рррр.";
+  options.revertInvalidText = false;
+  options.followWhileFocused = false;
+  options.mayWrite = [this] { return !ViewOnly(); };
+  BindDateEdit(edit, ds_, field, options);
   return edit;
 }
 

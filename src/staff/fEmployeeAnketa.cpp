@@ -458,7 +458,7 @@ void TfrmEmployeeAnketa::NewAnketa() {
   chbUkr->setChecked(true);
   dbcbCountry->setEnabled(false);
   strategy_->ShowDisciplineTab(true);
-  dbcbSex->setFocus();
+  focusSex();
   setSaveItem(true);
   RefreshItemsState();
 }
@@ -641,7 +641,7 @@ TfrmEmployeeAnketa* EmployeeAnketaAddExecute(QAction* item) {
   form->setSaveItem(true);
   TfrmEmployeeAnketa* shown = form.release();
   shown->SetFormStyle(forms::fsMDIChild);
-  shown->dbcbSex->setFocus();
+  shown->focusSex();
   return shown;
 }
 

@@ -144,6 +144,9 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   void LoadAnketa(const QString& id, const QDate& date);
   void BindEmployee(const QString& id);
   void NewAnketa();
+  // Focuses the sex group: the chosen sex, else "Чоловік" (which chooses it, as entering the
+  // group does).
+  void focusSex();
   // A date of nothing (null) is the server's date.
   void ApplyHistoryDate(const QDate& date);
   void ApplyHistoryLayout();
@@ -252,9 +255,12 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
 
   // Особові дані
   QLineEdit* dbeLastName = nullptr;
-  QLineEdit* dbeFirstName = nullptr;
-  QLineEdit* dbeMiddleName = nullptr;
-  QComboBox* dbcbSex = nullptr;
+  // The names are typed or picked from the name lists of the sex chosen.
+  QComboBox* dbcbFirstName = nullptr;
+  QComboBox* dbcbMiddleName = nullptr;
+  QGroupBox* dbrgSex = nullptr;
+  QRadioButton* rbMale = nullptr;
+  QRadioButton* rbFemale = nullptr;
   QLineEdit* dbdteBirthDate = nullptr;
   QLineEdit* dbeAddress = nullptr;
   QLineEdit* dbePostalCode = nullptr;
@@ -369,6 +375,11 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   void buildToolbar();
   void buildPages();
   void buildGeneralPage();
+  // The sex group and the name lists that follow it (fEmployeeAnketaGeneral.cpp).
+  void bindSex();
+  // Entering the sex group with no sex chosen chooses a man.
+  void sexGroupEntered();
+  void fillNameListsForSex();
   void buildEducationPage();
   void buildWorkPage();
   void buildStatePage();
@@ -407,6 +418,8 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   bool serverReadOnly_ = false;
   bool loading_ = false;
   int previousType_ = -1;
+  // The sex whose names the name lists hold (1 man, 0 woman); -1 before the first filling.
+  int namesSex_ = -1;
   // The tab pressed as the current one: dropped on another, the two change places.
   int dragFrom_ = -1;
   QWidget* shownPage_ = nullptr;

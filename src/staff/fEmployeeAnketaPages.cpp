@@ -46,6 +46,7 @@
 #include "uOracleDOA.h"
 #include "fEducationalInstitution.h"
 #include "fEmpAnketaAdmin.h"
+#include "uDBDateEdit.h"
 #include "uFileDialogs.h"
 #include "uForms.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -55,51 +56,6 @@
 namespace staff {
 
 namespace {
-
-// A date typed as "dd.mm.yyyy", written into its field when the user leaves the edit (a
-// date half typed is no date); an empty edit clears the field.
-void BindDateEdit(QLineEdit* edit, ora::TOracleDataSet* ds, const QString& field) {
-  BindControlToField(edit, ds, field);
-  edit->setPlaceholderText("дд.мм.рррр");
-  auto show = [edit, ds, field] {
-    const QSignalBlocker quiet(edit);
-    ora::TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(field) : nullptr;
-    edit->setText(!f || f->IsNull() ? QString() : f->AsDate().toString("dd.MM.yyyy"));
-  };
-  QObject::connect(ds, &ora::TOracleDataSet::CurrentChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::RecordChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::DataSetReset, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::StateChanged, edit, show);
-  QObject::connect(ds, &ora::TOracleDataSet::FieldChanged, edit, [show, field](ora::TField* f) {
-    if (f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) show();
-  });
-  QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, ds, field, show] {
-    if (edit->isReadOnly() || !ds->Active() || ds->IsEmpty()) return;
-    ora::TField* f = ds->FindField(field);
-    if (!f) return;
-    const QString text = edit->text().trimmed();
-    QVariant value;
-    if (!text.isEmpty()) {
-      const QDate date = QDate::fromString(text, "dd.MM.yyyy");
-      if (!date.isValid()) {
-        klarn::MessageDlg(QString("\"%1\" не є правильною датою").arg(text), klarn::mtError,
-                          {klarn::mbOK});
-        show();
-        return;
-      }
-      value = date;
-    }
-    if (f->IsNull() && value.isNull()) return;
-    if (!f->IsNull() && value.isValid() && f->AsDate() == value.toDate()) return;
-    try {
-      f->SetValue(value);
-    } catch (const std::exception& e) {
-      show();
-      forms::HandleApplicationException(edit, e);
-    }
-  });
-  show();
-}
 
 bool isEditingDs(const ora::TOracleDataSet* ds) {
   return ds->Active() && (ds->state() == ora::TOracleDataSet::dsEdit ||
@@ -351,12 +307,17 @@ void TfrmEmployeeAnketa::buildGeneralPage() {
   layout->addLayout(form, 1);
   QWidget* p = tsGeneralData;
   dbeLastName = lineEdit(p, "dbeLastName");
-  dbeFirstName = lineEdit(p, "dbeFirstName");
-  dbeMiddleName = lineEdit(p, "dbeMiddleName");
-  dbcbSex = comboBox(p, "dbcbSex");
-  dbcbSex->addItem("чоловіча", QStringLiteral("1"));
-  dbcbSex->addItem("жіноча", QStringLiteral("0"));
-  dbcbSex->setCurrentIndex(-1);
+  dbcbFirstName = comboBox(p, "dbcbFirstName");
+  dbcbMiddleName = comboBox(p, "dbcbMiddleName");
+  dbrgSex = new QGroupBox("Стать * ", p);
+  dbrgSex->setObjectName("dbrgSex");
+  auto* sexColumns = new QHBoxLayout(dbrgSex);
+  rbMale = new QRadioButton("Чоловік", dbrgSex);
+  rbMale->setObjectName("rbMale");
+  rbFemale = new QRadioButton("Жінка", dbrgSex);
+  rbFemale->setObjectName("rbFemale");
+  sexColumns->addWidget(rbMale);
+  sexColumns->addWidget(rbFemale);
   dbdteBirthDate = lineEdit(p, "dbdteBirthDate");
   dbeAddress = lineEdit(p, "dbeAddress");
   dbePostalCode = lineEdit(p, "dbePostalCode");
@@ -376,10 +337,11 @@ void TfrmEmployeeAnketa::buildGeneralPage() {
   dbeChildBefore18 = lineEdit(p, "dbeChildBefore18");
   dbeChildBefore18->setValidator(new QIntValidator(0, 99, dbeChildBefore18));
   dbchbMilitary = checkBox(p, "dbchbMilitary", "Військовозобов'язаний");
+  // The sex comes before the names: its choice decides which names the lists offer.
+  form->addRow(dbrgSex);
   row(form, "Прізвище", dbeLastName);
-  row(form, "Ім'я", dbeFirstName);
-  row(form, "По батькові", dbeMiddleName);
-  row(form, "Стать", dbcbSex);
+  row(form, "Ім'я", dbcbFirstName);
+  row(form, "По батькові", dbcbMiddleName);
   row(form, "Дата народження", dbdteBirthDate);
   row(form, "Адреса", dbeAddress);
   row(form, "Поштовий індекс", dbePostalCode);
@@ -784,9 +746,9 @@ void TfrmEmployeeAnketa::bindRecord() {
   using controls::BindLineEdit;
   ora::TOracleDataSet* ds = anketa_;
   BindLineEdit(dbeLastName, ds, "LAST_NAME");
-  BindLineEdit(dbeFirstName, ds, "FIRST_NAME");
-  BindLineEdit(dbeMiddleName, ds, "MIDDLE_NAME");
-  BindComboBox(dbcbSex, ds, "SEX_ID");
+  controls::BindTextCombo(dbcbFirstName, ds, "FIRST_NAME");
+  controls::BindTextCombo(dbcbMiddleName, ds, "MIDDLE_NAME");
+  bindSex();
   BindDateEdit(dbdteBirthDate, ds, "DATE_OF_BIRTH");
   BindLineEdit(dbeAddress, ds, "ADDRESS");
   BindLineEdit(dbePostalCode, ds, "POSTAL_CODE");
@@ -1079,7 +1041,7 @@ void TfrmEmployeeAnketa::addCurrentValues() {
   add(dbcbDegree, "DEGREE_ID", "DEGREE_NAME");
   add(dbcbMethodicalUnion, "METHODICAL_UNION_ID", "METHODICAL_UNION_NAME");
   add(dbcbCountry, "COUNTRY_ID", "COUNTRY_NAME");
-  for (auto [combo, id] : {std::pair{dbcbSex, "SEX_ID"}, std::pair{dbcbPlaceType, "PLACE_TYPE_ID"},
+  for (auto [combo, id] : {std::pair{dbcbPlaceType, "PLACE_TYPE_ID"},
                            std::pair{dbcbPaymentType, "PAYMENT_TYPE_ID"},
                            std::pair{dbcbPension, "PENSION_ID"},
                            std::pair{dbcbEmployeeType, "EMPLOYEE_TYPE_ID"}}) {
@@ -1348,27 +1310,6 @@ void TfrmEmployeeAnketa::biAddDisciplineClick() {
   dbgDiscipline->setFocus();
 }
 
-void TfrmEmployeeAnketa::biChangePhotoClick() {
-  if (!canEdit(anketa_) || !anketa_->Active() || anketa_->IsEmpty()) return;
-  QString file;
-  if (!controls::PromptForFileName(this, "jpg",
-                                   "*.gif;*.jpg;*.jpeg;*.bmp|*.gif;*.jpg;*.jpeg;*.bmp", true,
-                                   file, "Змінити фото співробітника", QString()))
-    return;
-  editRecord();
-  if (forms::LoadImageToBlobField(file, anketa_->FieldByName("PHOTO"), 50, true))
-    anketa_->FieldByName("IS_NEW_PHOTO")->SetValue(1);
-  RefreshItemsState();
-}
-
-void TfrmEmployeeAnketa::biDeletePhotoClick() {
-  if (!canEdit(anketa_) || !anketa_->Active() || anketa_->IsEmpty()) return;
-  editRecord();
-  anketa_->FieldByName("PHOTO")->Clear();
-  anketa_->FieldByName("IS_NEW_PHOTO")->SetValue(2);
-  RefreshItemsState();
-}
-
 void TfrmEmployeeAnketa::dbcbEmployeeTypeChange() {
   if (!anketa_->Active() || anketa_->IsEmpty() || ViewOnly()) return;
   ora::TField* type = anketa_->FieldByName("EMPLOYEE_TYPE_ID");
@@ -1384,17 +1325,6 @@ void TfrmEmployeeAnketa::dbcbEmployeeTypeChange() {
   if (oldType != 2 && chosen.toInt() != 2 && type->AsInteger() != chosen.toInt()) {
     editRecord();
     type->SetValue(chosen);
-  }
-}
-
-void TfrmEmployeeAnketa::chbUkrClick() {
-  if (!anketa_->Active() || anketa_->IsEmpty() || ViewOnly()) return;
-  dbcbCountry->setEnabled(!chbUkr->isChecked());
-  ora::TField* country = anketa_->FieldByName("COUNTRY_ID");
-  const int wanted = chbUkr->isChecked() ? 380 : 0;
-  if (country->IsNull() || country->AsInteger() != wanted) {
-    editRecord();
-    country->SetValue(wanted);
   }
 }
 
@@ -1425,6 +1355,8 @@ bool TfrmEmployeeAnketa::CheckCurrentEducation() {
 }
 
 bool TfrmEmployeeAnketa::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == rbMale || watched == rbFemale) && event->type() == QEvent::FocusIn)
+    sexGroupEntered();
   if (watched != tcEducation ||
       (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease))
     return grids::TfrmTemplateEditorTavn::eventFilter(watched, event);

@@ -122,8 +122,8 @@ class TestEmployeeAnketa : public QObject {
     QCOMPARE(lastCard(**main_)->dbdteActualFrom->text(), QString("10.01.2023"));
   }
 
-  // A new card: the first page, the sex to choose, the save item on; without a state the save
-  // is refused on the page of the states.
+  // A new card: the first page, the sex chosen on entering it, the save item on; without a
+  // state the save is refused on the page of the states.
   void newCardNeedsAState() {
     QVERIFY(logOnStaff(**main_, staffUsers().admin));
     TfrmEmployeeTree* list = openStaffList(**main_);
@@ -132,7 +132,11 @@ class TestEmployeeAnketa : public QObject {
     TfrmEmployeeAnketa* card = lastCard(**main_);
     QVERIFY(card);
     QCOMPARE(card->pcEmpAnketa->currentWidget(), card->tsGeneralData);
-    QTRY_VERIFY(card->dbcbSex->hasFocus());
+    // Entering the sex group with no sex chosen chose a man, whose names the lists offer.
+    QTRY_VERIFY(card->rbMale->hasFocus());
+    QVERIFY(card->rbMale->isChecked());
+    QCOMPARE(card->Anketa()->FieldByName("SEX_ID")->AsInteger(), 1);
+    QVERIFY(card->dbcbFirstName->findText("Ярослав") >= 0);
     QVERIFY(card->biSaveAnketa->isEnabled());
     QCOMPARE(card->Anketa()->FieldByName("COUNTRY_ID")->AsInteger(), 380);
     QCOMPARE(card->Anketa()->FieldByName("EMPLOYEE_TYPE_ID")->AsInteger(), 1);
@@ -162,6 +166,8 @@ class TestEmployeeAnketa : public QObject {
     QVERIFY(card);
     QVERIFY2(card->windowTitle().startsWith("Перегляд."), qPrintable(card->windowTitle()));
     QVERIFY(card->dbeLastName->isReadOnly());
+    QVERIFY(!card->rbMale->isEnabled());
+    QVERIFY(!card->rbFemale->isEnabled());
     QVERIFY(!card->btnDepartmentClear->isVisible());
     QVERIFY(!card->biSaveAnketa->isEnabled());
   }
@@ -429,7 +435,7 @@ class TestEmployeeAnketa : public QObject {
   void refusedSaveKeepsEverything() {
     TfrmEmployeeAnketa* card = openCard(staffUsers().admin, "TSEMP0000002");
     QVERIFY(card);
-    retype(card->dbeFirstName, "Павло");
+    retype(card->dbcbFirstName->lineEdit(), "Павло");
     card->pcEmpAnketa->setCurrentWidget(card->tsEmpState);
     QTimer::singleShot(0, [] {
       auto* dialog = qobject_cast<pupils::TfrmChangeState*>(QApplication::activeModalWidget());
@@ -451,7 +457,7 @@ class TestEmployeeAnketa : public QObject {
                 "employee_id = 'TSEMP0000002') from tavn.employee where employee_id = "
                 "'TSEMP0000002'"),
              QString("Петро 1"));
-    QCOMPARE(card->dbeFirstName->text(), QString("Павло"));
+    QCOMPARE(card->dbcbFirstName->currentText(), QString("Павло"));
     QCOMPARE(card->Module()->odsEmployeeState->RecordCount(), 2);
     QVERIFY(card->biSaveAnketa->isEnabled());
     retype(card->dbeIPN, "2222222229");

@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -74,6 +76,12 @@ void choose(QComboBox* combo, const QString& text) {
   view->scrollTo(item);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
   QTRY_VERIFY(!view->isVisible());
+}
+
+// Clicks a radio button or a check box on its mark, as the user does.
+void clickMark(QAbstractButton* button) {
+  QVERIFY(activate(button));
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
 }
 
 // Two educations of Бойко, complete enough to be saved.
@@ -418,6 +426,76 @@ class TestEmployeePages : public QObject {
     QCOMPARE(record->FieldByName("IS_PENSION_FASILITY")->AsInteger(), 0);
     choose(card->dbcbPension, "Пенсіонер за віком");
     QTRY_VERIFY(card->dbchbPensionFasility->isEnabled());
+  }
+
+  // The sex is the radio group "Стать * " and the name lists follow it: a woman's card offers
+  // women's names, choosing "Чоловік" offers men's and keeps the names entered; the names
+  // picked from the drop-downs are saved with the sex.
+  void sexChoosesTheNameLists() {
+    TfrmEmployeeAnketa* card = openCard("TSEMP0000001");
+    QVERIFY(card);
+    card->pcEmpAnketa->setCurrentWidget(card->tsGeneralData);
+    ora::TOracleDataSet* record = card->Anketa();
+    QCOMPARE(card->dbrgSex->title(), QString("Стать * "));
+    QCOMPARE(card->rbMale->text(), QString("Чоловік"));
+    QCOMPARE(card->rbFemale->text(), QString("Жінка"));
+    QVERIFY(card->rbFemale->isChecked());
+    QVERIFY(!card->rbMale->isChecked());
+    QCOMPARE(card->dbcbFirstName->currentText(), QString("Ганна"));
+    QCOMPARE(card->dbcbMiddleName->currentText(), QString("Петрівна"));
+    QCOMPARE(card->dbcbFirstName->count(), 499);
+    QVERIFY(card->dbcbFirstName->findText("Ганна") >= 0);
+    QCOMPARE(card->dbcbFirstName->findText("Петро"), -1);
+    QVERIFY(card->dbcbMiddleName->findText("Петрівна") >= 0);
+
+    clickMark(card->rbMale);
+    QCOMPARE(record->FieldByName("SEX_ID")->AsInteger(), 1);
+    QVERIFY(card->rbMale->isChecked());
+    QVERIFY(!card->rbFemale->isChecked());
+    QCOMPARE(card->dbcbFirstName->count(), 365);
+    QCOMPARE(card->dbcbFirstName->findText("Ганна"), -1);
+    QCOMPARE(card->dbcbMiddleName->findText("Петрівна"), -1);
+    QCOMPARE(card->dbcbFirstName->currentText(), QString("Ганна"));
+
+    choose(card->dbcbFirstName, "Ярослав");
+    choose(card->dbcbMiddleName, "Іванович");
+    QCOMPARE(record->FieldByName("FIRST_NAME")->AsString(), QString("Ярослав"));
+    QCOMPARE(record->FieldByName("MIDDLE_NAME")->AsString(), QString("Іванович"));
+    // A name the lists do not hold is typed as it is.
+    QVERIFY(activate(card->dbcbMiddleName));
+    card->dbcbMiddleName->lineEdit()->selectAll();
+    typeText(card->dbcbMiddleName->lineEdit(), "Ґедзьович");
+    QTest::keyClick(card->dbcbMiddleName->lineEdit(), Qt::Key_Tab);
+    QCOMPARE(record->FieldByName("MIDDLE_NAME")->AsString(), QString("Ґедзьович"));
+    ScopedDialogResponder dialogs;
+    dialogs.click("OK");
+    QVERIFY2(card->isSaveChanges(), qPrintable(dialogs.texts().join(" | ")));
+    QCOMPARE(db("select sex_id || ' ' || first_name || ' ' || middle_name from tavn.employee "
+                "where employee_id = 'TSEMP0000001'"),
+             QString("1 Ярослав Ґедзьович"));
+  }
+
+  // A new card enters the sex group with a man chosen; a click on "Жінка" makes it a woman's
+  // card with women's names.
+  void newCardChoosesAWoman() {
+    QVERIFY(logOnStaff(**main_, staffUsers().admin));
+    TfrmEmployeeTree* list = openStaffList(**main_);
+    QVERIFY(list);
+    list->biAddEmpAnketa->trigger();
+    TfrmEmployeeAnketa* card = lastCard(**main_);
+    QVERIFY(card);
+    QVERIFY(activate(card));
+    QTRY_VERIFY(card->rbMale->hasFocus());
+    QVERIFY(card->rbMale->isChecked());
+    QCOMPARE(card->Anketa()->FieldByName("SEX_ID")->AsInteger(), 1);
+    QVERIFY(card->dbcbFirstName->findText("Петро") >= 0);
+    clickMark(card->rbFemale);
+    QVERIFY(card->rbFemale->isChecked());
+    QVERIFY(!card->rbMale->isChecked());
+    QCOMPARE(card->Anketa()->FieldByName("SEX_ID")->AsInteger(), 0);
+    QVERIFY(card->dbcbFirstName->findText("Олена") >= 0);
+    QCOMPARE(card->dbcbFirstName->findText("Петро"), -1);
+    QVERIFY(card->dbcbMiddleName->findText("Іванівна") >= 0);
   }
 
   // A class that already has its manager is refused by name and the card keeps its class;

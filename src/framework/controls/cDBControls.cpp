@@ -1,5 +1,6 @@
 #include "cDBControls.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -103,6 +104,45 @@ void BindCheckBox(QCheckBox* box, ora::TOracleDataSet* dataSet, const QString& f
   });
   QObject::connect(box, &QCheckBox::clicked, link,
                    [link](bool checked) { link->Write(checked ? 1 : 0); });
+}
+
+void BindTextCombo(QComboBox* combo, ora::TOracleDataSet* dataSet, const QString& field) {
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  auto* link = new FieldLink(combo, dataSet, field, [combo](const ora::TField* f) {
+    const QSignalBlocker block(combo);
+    if (f && f->Size > 0) combo->lineEdit()->setMaxLength(f->Size);
+    const QString text = f ? f->AsString() : QString();
+    if (combo->currentText() != text) combo->setEditText(text);
+  });
+  auto write = [link, combo] {
+    const QString text = combo->currentText();
+    link->Write(text.isEmpty() ? QVariant() : QVariant(text));
+  };
+  // Typing writes as a line edit does; the text the drop-down completes or the user picks
+  // is taken when he picks it or leaves the combo.
+  QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, link, write);
+  QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, link, [write, combo] {
+    if (!combo->lineEdit()->isReadOnly() && combo->isEnabled()) write();
+  });
+  QObject::connect(combo, &QComboBox::activated, link, write);
+}
+
+void BindRadioGroup(QWidget* group, const std::vector<std::pair<QAbstractButton*, int>>& buttons,
+                    ora::TOracleDataSet* dataSet, const QString& field) {
+  auto* link = new FieldLink(group, dataSet, field, [buttons](const ora::TField* f) {
+    for (const auto& [button, value] : buttons) {
+      const QSignalBlocker block(button);
+      // Exclusive buttons cannot all be unchecked: a null value unchecks every one.
+      const bool exclusive = button->autoExclusive();
+      button->setAutoExclusive(false);
+      button->setChecked(f && !f->IsNull() && f->AsInteger() == value);
+      button->setAutoExclusive(exclusive);
+    }
+  });
+  for (const auto& [button, value] : buttons)
+    QObject::connect(button, &QAbstractButton::clicked, link,
+                     [link, value = value] { link->Write(value); });
 }
 
 void FillComboFromDictionary(QComboBox* combo, const QString& dictionary) {

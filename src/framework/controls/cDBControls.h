@@ -6,11 +6,16 @@
 // long as the control.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QString>
 
+class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QWidget;
 
 namespace ora {
 class TOracleDataSet;
@@ -22,6 +27,15 @@ namespace controls {
 void BindLineEdit(QLineEdit* edit, ora::TOracleDataSet* dataSet, const QString& field);
 void BindComboBox(QComboBox* combo, ora::TOracleDataSet* dataSet, const QString& field);
 void BindCheckBox(QCheckBox* box, ora::TOracleDataSet* dataSet, const QString& field);
+// An editable combo over a text field: its items only offer texts (a list of names, say), the
+// field takes whatever text the user typed or chose; an empty text is null.
+void BindTextCombo(QComboBox* combo, ora::TOracleDataSet* dataSet, const QString& field);
+// A group of radio buttons over a number field, each button standing for its value: the
+// button of the field's value is checked, none while the field is null or holds a value no
+// button stands for; a click writes the button's value. The group widget is the one bound
+// (a required field left empty focuses it).
+void BindRadioGroup(QWidget* group, const std::vector<std::pair<QAbstractButton*, int>>& buttons,
+                    ora::TOracleDataSet* dataSet, const QString& field);
 
 // Fills the combo (its signals held meanwhile) with a dictionary of the main window's
 // collection: each name with its key as the item data, the first one chosen. Without a main

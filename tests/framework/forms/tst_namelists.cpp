@@ -8,7 +8,6 @@
 #include "uCp1251.h"
 #include "uNames.h"
 
-using namespace pupils;
 using namespace tavn::test;
 
 class TestNameLists : public QObject {

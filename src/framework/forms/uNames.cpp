@@ -8,8 +8,6 @@
 
 #include "uNamesData.h"
 
-namespace pupils {
-
 namespace {
 
 TNameList build(const char* const* names, int count) {
@@ -88,4 +86,3 @@ void FillNameLists(QComboBox* firstNames, QComboBox* patronymics, bool female) {
                list(female ? TNameListKind::FemalePatronymics : TNameListKind::MalePatronymics));
 }
 
-} // namespace pupils

@@ -5,7 +5,7 @@
 
 #include <iterator>
 
-namespace pupils::names_data {
+namespace names_data {
 
 // Male first names.
 const char* const kMaleFirstNames[] = {
@@ -341,4 +341,4 @@ const int kMalePatronymicCount = int(std::size(kMalePatronymics));
 const int kFemaleFirstNameCount = int(std::size(kFemaleFirstNames));
 const int kFemalePatronymicCount = int(std::size(kFemalePatronymics));
 
-} // namespace pupils::names_data
+} // namespace names_data

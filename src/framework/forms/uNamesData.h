@@ -1,7 +1,7 @@
 // The data of the name lists (uNames.h): four arrays of UTF-8 texts in their order.
 #pragma once
 
-namespace pupils::names_data {
+namespace names_data {
 
 extern const char* const kMaleFirstNames[];
 extern const char* const kMalePatronymics[];
@@ -12,4 +12,4 @@ extern const int kMalePatronymicCount;
 extern const int kFemaleFirstNameCount;
 extern const int kFemalePatronymicCount;
 
-} // namespace pupils::names_data
+} // namespace names_data

@@ -8,8 +8,6 @@
 
 class QComboBox;
 
-namespace pupils {
-
 // A list of names; the unit's own lists are never handed out, only copied.
 using TNameList = QStringList;
 
@@ -29,4 +27,3 @@ TNameList BuildMalePatronymics();
 TNameList BuildFemaleFirstNames();
 TNameList BuildFemalePatronymics();
 
-} // namespace pupils
