@@ -9,6 +9,7 @@
 #include "fAlienTree.h"
 #include "fPupilAnketa.h"
 #include "fPupilTree.h"
+#include "fTestResult.h"
 #include "uOpeners.h"
 
 namespace pupils {
@@ -16,6 +17,8 @@ namespace pupils {
 void RegisterPupilParts() {
   // "Учні": the pupil list.
   shell::RegisterOpener("PupilTreeExecute", [](QAction* item) { PupilTreeExecute(item); });
+  // "Успішність учнів": the marks window.
+  shell::RegisterOpener("TestResultExecute", [](QAction* item) { TestResultExecute(item); });
   // "Мікрорайон": the children of the micro-district.
   shell::RegisterOpener("AlienTreeExecute", [](QAction* item) { AlienTreeExecute(item); });
   // "Сусідні школи" of the dictionaries' menu.
