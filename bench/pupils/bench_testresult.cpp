@@ -143,12 +143,18 @@ int showNode(pupils::TfrmTestResult& form) {
   const tree::TisFilterNode* node =
       tree::TisTree::GetFilterNode(form.ftFilterTree()->Selected());
   form.tmrRefresh()->stop();
+  QElapsedTimer t;
+  t.start();
   form.tmrRefreshTimer();
+  const double opened = ms(t);
   if (!node || form.LastNodeKey() != node->Key || form.tmrRefresh()->isActive()) return -1;
   ora::TOracleDataSet* list = form.odsList();
   list->FetchAll();
+  const double fetched = ms(t);
   form.dbgMain()->scrollToBottom();
   form.dbgMain()->viewport()->repaint();
+  if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
+    std::printf("open %.2f fetched %.2f painted %.2f\n", opened, fetched, ms(t));
   return list->RecordCountRead();
 }
 

@@ -154,7 +154,6 @@ TfrmTestResult::TfrmTestResult(QWidget* parent) : shell::TfrmTemplateTreeGridDat
     for (const char* name : {"DEPARTMENT_NAME", "DISCIPLINE_NAME", "PIB", "PUPIL_STATE_NAME"})
       ds->FieldByName(name)->ReadOnly = true;
     odsListAfterOpen();
-    RefreshItemsState();
   };
   list->AfterScroll = [this](ora::TOracleDataSet*) { RefreshItemsState(); };
   list->OnApplyRecord = [this](ora::TOracleDataSet*, QChar action, bool& applied, QString&) {
@@ -323,10 +322,9 @@ void TfrmTestResult::ftFilterTreeChange(QTreeWidgetItem* node) {
   RefreshItemsState();
 }
 
+// The template opens the list (OpenList) and refreshes the items once it has.
 void TfrmTestResult::tmrRefreshTimer() {
   shell::TfrmTemplateTreeGridDatasetTavn::tmrRefreshTimer();
-  dbgMain()->viewport()->update();
-  RefreshItemsState();
 }
 
 // Only a list node reads rows; any other node leaves the list closed.
@@ -350,7 +348,6 @@ void TfrmTestResult::OpenList() {
     odsList()->Close();
     klarn::MessageDlg(kNoRightMessage, klarn::mtError, {klarn::mbOK});
   }
-  RefreshItemsState();
 }
 
 void TfrmTestResult::RefreshTree(tree::TisTree* tree) {
