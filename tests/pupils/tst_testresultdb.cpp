@@ -313,7 +313,7 @@ insert into tavn.hist_test_result (pupil_id, study_year_id, discipline_id, test_
   QCOMPARE(db("select count(*) from tavn.hist_test_result"), QString("6"));
   // The expulsion calls it after the leaving state, in the same transaction.
   QCOMPARE(session.exec("begin; call pck_pupil.hist_pupil_state_insert(null, 4, "
-                        "localtimestamp(0), 'TRPUP0000005', ''); "
+                        "date_trunc('second', localtimestamp), 'TRPUP0000005', ''); "
                         "call pck_pupil.save_hist_test_result('TRPUP0000005'); commit"),
            QString());
 }
