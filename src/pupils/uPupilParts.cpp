@@ -9,6 +9,7 @@
 #include "fAlienTree.h"
 #include "fPupilAnketa.h"
 #include "fPupilTree.h"
+#include "fReportCardEditor.h"
 #include "uOpeners.h"
 
 namespace pupils {
@@ -30,6 +31,10 @@ void RegisterPupilParts() {
   // card and the check protocols.
   PupilWindows().Anketa = [](const QString& pupilId, const QString& alienId, QAction* item) {
     PupilAnketaExecute(pupilId, item, alienId);
+  };
+  // "Табель учня" of the pupil list.
+  PupilWindows().ReportCard = [](const QString& pupilId) {
+    ReportCardEditorExecute(pupilId, nullptr);
   };
   shell::RegisterRecordOpener("PupilAnketaExecute", [](const QString& key, QAction* item) {
     PupilAnketaExecute(key, item);
