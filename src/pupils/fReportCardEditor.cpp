@@ -50,8 +50,7 @@ const char kStudyPlanSQL[] =
     "where p.pupil_id = :pupil_id";
 
 // One row per discipline of that plan with the pupil's mark of each result type (1 to 6, in
-// the order of the fields), and the row's version: its stored marks with their versions, so
-// that a save never overwrites or removes a mark another user stored meanwhile.
+// the order of the fields).
 const char kReportCardSQL[] =
     "select spd.study_plan_discipline_id, dd.discipline_name, "
     "(select tr.test_rate_id from test_result tr where tr.pupil_id = p.pupil_id "
@@ -71,9 +70,7 @@ const char kReportCardSQL[] =
     "and tr.test_result_type_id = 5) as practice, "
     "(select tr.test_rate_id from test_result tr where tr.pupil_id = p.pupil_id "
     "and tr.study_plan_discipline_id = spd.study_plan_discipline_id "
-    "and tr.test_result_type_id = 6) as total_optional, "
-    "pck_test_result.report_card_row_version(p.pupil_id, spd.study_plan_discipline_id) "
-    "as row_version, dd.rowid "
+    "and tr.test_result_type_id = 6) as total_optional, dd.rowid "
     "from pupil p left join department d on d.department_id = p.department_id "
     "join study_plan_discipline spd "
     "on spd.study_plan_id = coalesce(p.study_plan_id, d.study_plan_id) "
@@ -84,16 +81,15 @@ const char kReportCardSQL[] =
 const char kRateInsert[] =
     "begin pck_test_result.test_result_insert(:pupil_id, :study_plan_discipline_id, "
     ":test_result_type_id, :test_rate_id); end;";
+// A changed or cleared mark carries the mark the window read: the server refuses it when
+// another user changed or removed that mark meanwhile (a new mark where another user gave one
+// meanwhile is refused likewise), so a save never overwrites what another user saved.
 const char kRateUpdate[] =
     "begin pck_test_result.test_result_update(:pupil_id, :study_plan_discipline_id, "
-    ":test_result_type_id, :test_rate_id); end;";
+    ":test_result_type_id, :test_rate_id, :old_test_rate_id); end;";
 const char kRateDelete[] =
     "begin pck_test_result.test_result_delete(:pupil_id, :study_plan_discipline_id, "
-    ":test_result_type_id); end;";
-// Locks the row's marks and refuses them when they are no longer the ones read.
-const char kCheckRow[] =
-    "begin pck_test_result.check_report_card_row(:pupil_id, :study_plan_discipline_id, "
-    ":row_version); end;";
+    ":test_result_type_id, :old_test_rate_id); end;";
 
 const char kLatestStateSQL[] =
     "select hps.pupil_state_id, dps.pupil_state_name "
@@ -114,7 +110,6 @@ constexpr MarkField kMarkFields[] = {{"I_HALFYEAR", 1}, {"II_HALFYEAR", 2}, {"YE
 
 const QString kDiscipline = QStringLiteral("DISCIPLINE_NAME");
 const QString kDisciplineId = QStringLiteral("STUDY_PLAN_DISCIPLINE_ID");
-const QString kRowVersion = QStringLiteral("ROW_VERSION");
 
 int resultTypeOf(const QString& fieldName) {
   for (const MarkField& mark : kMarkFields)
@@ -197,7 +192,6 @@ TfrmReportCardEditor::TfrmReportCardEditor(QWidget* parent) : grids::TfrmTemplGN
     label("STATETEST", "  ДПА  ", false, false);
     label("PRACTICE", "  Практика  ", false, false);
     label("TOTAL_OPTIONAL", " Підсумкова", false, false);
-    opened->FieldByName(kRowVersion)->Visible = false;
   };
   odsReportCard_->OnApplyRecord = [this](ora::TOracleDataSet*, QChar action, bool& applied,
                                          QString&) {
@@ -213,11 +207,10 @@ TfrmReportCardEditor::TfrmReportCardEditor(QWidget* parent) : grids::TfrmTemplGN
                                "test_rate_id"});
   oqryRateUpdate_ = makeQuery(this, "oqryRateUpdate", kRateUpdate,
                               {"pupil_id", "study_plan_discipline_id", "test_result_type_id",
-                               "test_rate_id"});
+                               "test_rate_id", "old_test_rate_id"});
   oqryRateDelete_ = makeQuery(this, "oqryRateDelete", kRateDelete,
-                              {"pupil_id", "study_plan_discipline_id", "test_result_type_id"});
-  oqryCheckRow_ = makeQuery(this, "oqryCheckRow", kCheckRow,
-                            {"pupil_id", "study_plan_discipline_id", "row_version"});
+                              {"pupil_id", "study_plan_discipline_id", "test_result_type_id",
+                               "old_test_rate_id"});
 
   grids::TDBGridComboEh* grid = dbgMain();
   grid->SetDataSet(odsReportCard_);
@@ -275,8 +268,7 @@ void TfrmReportCardEditor::FormCreate() {
   if (dmMain) {
     odsStudyPlan_->Session = dmMain->ossnMain;
     odsReportCard_->Session = dmMain->ossnMain;
-    for (ora::TOracleQuery* query :
-         {oqryRateInsert_, oqryRateUpdate_, oqryRateDelete_, oqryCheckRow_})
+    for (ora::TOracleQuery* query : {oqryRateInsert_, oqryRateUpdate_, oqryRateDelete_})
       query->Session = dmMain->ossnMain;
     rcResultCardEditor_->SetOraSession(dmMain->ossnMain);
   }
@@ -346,8 +338,7 @@ void TfrmReportCardEditor::SetPupil(const QString& pupilId) {
                                  : QString());
   SetSubCaption(hasPlan ? odsStudyPlan_->FieldByName("FULL_NAME")->AsString() : QString());
   if (shell::IsNotSchool()) SetViewOnly(true);
-  for (ora::TOracleQuery* query :
-       {oqryRateInsert_, oqryRateUpdate_, oqryRateDelete_, oqryCheckRow_})
+  for (ora::TOracleQuery* query : {oqryRateInsert_, oqryRateUpdate_, oqryRateDelete_})
     query->SetVariable("pupil_id", pupilId_);
   RefreshItemsState();
 }
@@ -362,27 +353,18 @@ void TfrmReportCardEditor::writeMark(const QVariant& disciplineId, int resultTyp
   query->SetVariable("study_plan_discipline_id", disciplineId.toString());
   query->SetVariable("test_result_type_id", QString::number(resultType));
   if (query != oqryRateDelete_) query->SetVariable("test_rate_id", newValue.toString());
+  if (query != oqryRateInsert_) query->SetVariable("old_test_rate_id", oldValue.toString());
   query->Execute();
 }
 
 // A changed row: each mark whose value changed, in the order of the fields, is inserted,
-// deleted or updated by a call of its own. The row's stored marks are checked first against
-// the ones the window read.
+// deleted or updated by a call of its own.
 void TfrmReportCardEditor::applyRow() {
   const QVariant disciplineId = odsReportCard_->FieldByName(kDisciplineId)->OldValue();
-  QList<const MarkField*> changed;
   for (const MarkField& mark : kMarkFields) {
     const ora::TField* field = odsReportCard_->FieldByName(QString::fromLatin1(mark.field));
-    if (!sameMark(field->OldValue(), field->Value())) changed << &mark;
-  }
-  if (changed.isEmpty()) return;
-  oqryCheckRow_->SetVariable("study_plan_discipline_id", disciplineId.toString());
-  oqryCheckRow_->SetVariable("row_version",
-                             odsReportCard_->FieldByName(kRowVersion)->OldValue().toString());
-  oqryCheckRow_->Execute();
-  for (const MarkField* mark : changed) {
-    const ora::TField* field = odsReportCard_->FieldByName(QString::fromLatin1(mark->field));
-    writeMark(disciplineId, mark->resultType, field->OldValue(), field->Value());
+    if (!sameMark(field->OldValue(), field->Value()))
+      writeMark(disciplineId, mark.resultType, field->OldValue(), field->Value());
   }
 }
 
@@ -408,8 +390,6 @@ bool TfrmReportCardEditor::isSaveChanges() {
     }
     throw;
   }
-  // The marks as stored now: their versions are the ones the next save sends.
-  ReopenDataSet(odsReportCard_);
   odsReportCard_->SetModified(false);
   ConfirmSave = true;
   RefreshItemsState();

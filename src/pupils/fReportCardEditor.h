@@ -93,7 +93,6 @@ class TfrmReportCardEditor : public grids::TfrmTemplGNTavn {
   ora::TOracleQuery* oqryRateInsert_;
   ora::TOracleQuery* oqryRateUpdate_;
   ora::TOracleQuery* oqryRateDelete_;
-  ora::TOracleQuery* oqryCheckRow_;
   QLineEdit* edtStudyPlan_;
   QLineEdit* edtStudyYear_;
   forms::TTBItemContainer* bicContainer_;

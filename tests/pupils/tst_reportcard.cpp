@@ -106,10 +106,9 @@ create trigger log_mark after insert or update or delete on tavn.test_result
 QString value(const QString& sql) { return TestDatabase::instance().value(sql); }
 
 // The marks as the grid shows them (their short names) and the server's refusals.
-const QString kAbsent = "н/а";
+const QString kAbsent = "Відсутня";
 const QString kVOU = "ВОУ";
 const QString kVOURefusal = "Оцінку \"ВОУ\" ставлять лише учням 1-2 класів.";
-const QString kBadStateRefusal = "Учень у цьому стані не може мати оцінок.";
 
 // A user of the marks: "Облік учнів", "Успішність учнів" and "Табель учня".
 const QString& marksUser() {
@@ -481,14 +480,17 @@ class TestReportCard : public QObject {
       card->biSaveReportCard()->trigger();
       QCOMPARE(dialogs.count(), 1);
       QCOMPARE(dialogs.last().type, klarn::mtError);
-      QCOMPARE(dialogs.last().text, shown(kBadStateRefusal));
+      QCOMPARE(dialogs.last().text,
+               shown("Не можна змінювати оцінки учню в стані [" +
+                     value("select pupil_state_name from tavn.dict_pupil_state "
+                           "where pupil_state_id = 2") + "]."));
     }
     QCOMPARE(marks("TRCPUP000001"),
              QString("TRCSPD000009:1=12 TRCSPD000009:3=9 TRCSPD000018:3=7"));
     QCOMPARE(cellText(grid, "Фізика", "YEARRATE"), QString("8"));
   }
 
-  // Another user changed the row's marks since the window read them: the save is refused with
+  // Another user changed the mark since the window read it: the save is refused with
   // the program's sentence and keeps what was entered; "Поновити дані" asks, "Ні" reads the
   // other user's marks, and the save after that goes through. "Так" saves before reading.
   void staleRowAndTheReload() {
@@ -497,7 +499,7 @@ class TestReportCard : public QObject {
     grids::TDBGridComboEh* grid = card->dbgMain();
     OtherWorkstation other(marksUser());
     QCOMPARE(other.exec("call pck_test_result.test_result_update('TRCPUP000001', "
-                        "'TRCSPD000009', 1, 11)"),
+                        "'TRCSPD000009', 3, 10)"),
              QString());
     chooseMark(grid, "Математика", "YEARRATE", "8");
     {
@@ -507,7 +509,7 @@ class TestReportCard : public QObject {
       QCOMPARE(dialogs.count(), 1);
       QCOMPARE(dialogs.last().text, shown("Запис змінено іншим користувачем. Оновіть дані."));
     }
-    QCOMPARE(marks("TRCPUP000001"), QString("TRCSPD000009:1=11 TRCSPD000009:3=9"));
+    QCOMPARE(marks("TRCPUP000001"), QString("TRCSPD000009:1=10 TRCSPD000009:3=10"));
     QCOMPARE(cellText(grid, "Математика", "YEARRATE"), QString("8"));
     QVERIFY(card->biSaveReportCard()->isEnabled());
     {
@@ -516,8 +518,7 @@ class TestReportCard : public QObject {
       card->biRefreshReportCard()->trigger();
       QCOMPARE(dialogs.count(), 1);
     }
-    QCOMPARE(cellText(grid, "Математика", "I_HALFYEAR"), QString("11"));
-    QCOMPARE(cellText(grid, "Математика", "YEARRATE"), QString("9"));
+    QCOMPARE(cellText(grid, "Математика", "YEARRATE"), QString("10"));
     QVERIFY(!card->biSaveReportCard()->isEnabled());
 
     chooseMark(grid, "Математика", "YEARRATE", "8");
@@ -528,9 +529,24 @@ class TestReportCard : public QObject {
       QCOMPARE(dialogs.count(), 1);
       QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
     }
-    QCOMPARE(marks("TRCPUP000001"), QString("TRCSPD000009:1=11 TRCSPD000009:3=8"));
+    QCOMPARE(marks("TRCPUP000001"), QString("TRCSPD000009:1=10 TRCSPD000009:3=8"));
     QCOMPARE(cellText(grid, "Математика", "YEARRATE"), QString("8"));
     QVERIFY(!card->biSaveReportCard()->isEnabled());
+
+    // A mark another user gave where the window shows none is not overwritten either.
+    QCOMPARE(other.exec("call pck_test_result.test_result_insert('TRCPUP000001', "
+                        "'TRCSPD000018', 1, 5)"),
+             QString());
+    chooseMark(grid, "Фізика", "I_HALFYEAR", "6");
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      card->biSaveReportCard()->trigger();
+      QCOMPARE(dialogs.count(), 1);
+      QCOMPARE(dialogs.last().text, shown("Запис змінено іншим користувачем. Оновіть дані."));
+    }
+    QCOMPARE(marks("TRCPUP000001"),
+             QString("TRCSPD000009:1=10 TRCSPD000009:3=8 TRCSPD000018:1=5"));
   }
 
   // Outside a school the report card is only looked at: no key or list changes a mark.
