@@ -407,6 +407,36 @@ class TestReportCard : public QObject {
     QCOMPARE(cellText(card->dbgMain(), "Українська мова", "YEARRATE"), kAbsent);
   }
 
+  // Closing with unsaved marks asks: "Так" saves them before the window goes, "Ні" drops them.
+  void closingAsks() {
+    TfrmReportCardEditor* card = open("TRCPUP000001");
+    QVERIFY(card);
+    chooseMark(card->dbgMain(), "Фізика", "YEARRATE", "10");
+    {
+      QPointer<TfrmReportCardEditor> closing = card;
+      ScopedDialogResponder dialogs;
+      dialogs.click("Так");
+      card->close();
+      QTRY_VERIFY(!closing);
+      QCOMPARE(dialogs.count(), 1);
+    }
+    QCOMPARE(marks("TRCPUP000001"),
+             QString("TRCSPD000009:1=10 TRCSPD000009:3=9 TRCSPD000018:3=10"));
+    card = open("TRCPUP000001");
+    QVERIFY(card);
+    chooseMark(card->dbgMain(), "Фізика", "YEARRATE", "11");
+    {
+      QPointer<TfrmReportCardEditor> closing = card;
+      ScopedDialogResponder dialogs;
+      dialogs.click("Ні");
+      card->close();
+      QTRY_VERIFY(!closing);
+      QCOMPARE(dialogs.count(), 1);
+    }
+    QCOMPARE(marks("TRCPUP000001"),
+             QString("TRCSPD000009:1=10 TRCSPD000009:3=9 TRCSPD000018:3=10"));
+  }
+
   // Clearing a stored mark, by Delete in the grid or Left in the cell's open list, deletes it
   // at the save; the other mark of the row stays.
   void clearingDeletes_data() {
