@@ -378,8 +378,13 @@ bool TfrmReportCardEditor::isSaveChanges() {
   } catch (const ora::EAbort&) {
     throw;
   } catch (const std::exception& e) {
+    // The server's rules of a mark, each in its own words.
     if (ShowSuspectedError(e, {QStringLiteral("cnstErrVOURate"),
-                               QStringLiteral("cnstErrorBadState")})) {
+                               QStringLiteral("cnstErrorBadState"),
+                               QStringLiteral("cnstErrTestResultNoRight"),
+                               QStringLiteral("cnstErrTestResultOtherSchool"),
+                               QStringLiteral("cnstErrTestResultPlan"),
+                               QStringLiteral("cnstErrTestResultRate")})) {
       FocusControlOnPage(dbgMain());
       RefreshItemsState();
       return false;

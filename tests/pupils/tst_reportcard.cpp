@@ -110,20 +110,30 @@ const QString kAbsent = "Відсутня";
 const QString kVOU = "ВОУ";
 const QString kVOURefusal = "Оцінку \"ВОУ\" ставлять лише учням 1-2 класів.";
 
-// A user of the marks: "Облік учнів", "Успішність учнів" and "Табель учня".
+// A program user with the rights given ("Облік учнів" 2, "Успішність учнів" 4, "Табель
+// учня" 5), made once.
+QString makeUser(const QString& name, const QString& key, const QList<int>& operations) {
+  TestDatabase& db = TestDatabase::instance();
+  const QString created = db.createUser(name, kSchoolPassword, {"tavn_user"});
+  QStringList rights;
+  for (int operation : operations) rights << QString("('%1', %2, 1)").arg(key).arg(operation);
+  db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
+                  "('%1', '%2', 1); "
+                  "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
+                  "is_access) values %3; "
+                  "select pck_um_admin_shared.sync_admin_role()")
+              .arg(key, created, rights.join(", ")));
+  return created;
+}
+
 const QString& marksUser() {
-  static const QString login = [] {
-    TestDatabase& db = TestDatabase::instance();
-    const QString created = db.createUser("pupilsmarks", kSchoolPassword, {"tavn_user"});
-    db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
-                    "('PUPILSMARKS0', '%1', 1); "
-                    "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
-                    "is_access) values ('PUPILSMARKS0', 2, 1), ('PUPILSMARKS0', 4, 1), "
-                    "('PUPILSMARKS0', 5, 1); "
-                    "select pck_um_admin_shared.sync_admin_role()")
-                .arg(created));
-    return created;
-  }();
+  static const QString login = makeUser("pupilsmarks", "PUPILSMARKS0", {2, 4, 5});
+  return login;
+}
+
+// May open the report card but not change marks.
+const QString& lookerUser() {
+  static const QString login = makeUser("pupilslooker", "PUPILSLOOKER", {2, 5});
   return login;
 }
 
@@ -244,6 +254,7 @@ class TestReportCard : public QObject {
     QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
     preparePupilTests();
     marksUser();
+    lookerUser();
   }
 
   void init() { main_ = newMainWindow(kFixture); }
@@ -518,6 +529,22 @@ class TestReportCard : public QObject {
     QCOMPARE(marks("TRCPUP000001"),
              QString("TRCSPD000009:1=12 TRCSPD000009:3=9 TRCSPD000018:3=7"));
     QCOMPARE(cellText(grid, "Фізика", "YEARRATE"), QString("8"));
+  }
+
+  // A user without "Успішність учнів" sees the report card, but the server refuses his marks
+  // in its words and stores nothing.
+  void marksNeedTheirRight() {
+    TfrmReportCardEditor* card = open("TRCPUP000001", lookerUser());
+    QVERIFY(card);
+    chooseMark(card->dbgMain(), "Фізика", "YEARRATE", "10");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    card->biSaveReportCard()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text,
+             shown("Немає права змінювати оцінки учнів (\"Успішність учнів\")."));
+    QCOMPARE(marks("TRCPUP000001"), QString("TRCSPD000009:1=10 TRCSPD000009:3=9"));
+    QVERIFY(card->biSaveReportCard()->isEnabled());
   }
 
   // Another user changed the mark since the window read it: the save is refused with
