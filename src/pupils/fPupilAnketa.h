@@ -361,12 +361,16 @@ class TfrmPupilAnketa : public grids::TfrmTemplateEditorTavn {
   void linkChildAfterSave();
   void writeLanguageRow(ora::TOracleDataSet* ds, QChar action, bool& applied);
   QString currentParentId() const;
+  // "Табель учня": the user's right to the report card (asked once per card).
+  bool reportCardAllowed();
+  void biStudentTestResultClick();
 
   TPupilCardMode mode_;
   std::unique_ptr<TPupilInterface> strategy_;
   TPupilAnketa* anketa_ = nullptr;
   QStringList parentIds_;
   bool newCard_ = false;
+  int reportCardAllowed_ = -1;
   QString alienId_;
   int alienMask_ = 0;
   QString firstStateId_;

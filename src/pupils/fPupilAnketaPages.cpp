@@ -36,6 +36,7 @@
 #include "cVarsShared.h"
 #include "dmImagesShared.h"
 #include "dmMain.h"
+#include "fReportCardEditor.h"
 #include "uDB.h"
 #include "uForms.h"
 #include "uNames.h"
@@ -408,13 +409,12 @@ void TfrmPupilAnketa::buildToolbar() {
        &TfrmPupilAnketa::RefreshAlienState);
   bicContainer->AddSeparator();
   item(biStudentTestResult, "biStudentTestResult", "Табель учня", 42,
-       &TfrmPupilAnketa::RefreshItemsState);
+       &TfrmPupilAnketa::biStudentTestResultClick);
   biStudentTestResult->setShortcut(QKeySequence("Ctrl+T"));
   item(biHistoryPupil, "biHistoryPupil", "Історія редагування анкети учня", 42,
        &TfrmPupilAnketa::RefreshItemsState);
-  // The report card and the history are windows of their own, not in the program yet: their
-  // items stay hidden until those windows are.
-  biStudentTestResult->setVisible(false);
+  // The history is a window of its own, not in the program yet: its item stays hidden until
+  // that window is.
   biHistoryPupil->setVisible(false);
 }
 
@@ -953,6 +953,8 @@ void TfrmPupilAnketa::RefreshItemsState() {
   btnDepartmentMinus->setVisible(IsVersion() && recordEditable &&
                                  !anketa_->FieldByName("DEPARTMENT_ID")->IsNull());
   if (IsVersion()) return;
+  biStudentTestResult->setEnabled(reportCardAllowed() &&
+                                  anketa_->state() != ora::TOracleDataSet::dsInsert);
   const bool person = pageIs(tsPersonData);
   biChangePhoto->setEnabled(person && recordEditable);
   biDeletePhoto->setEnabled(person && recordEditable && !anketa_->FieldByName("PHOTO")->IsNull());
@@ -982,6 +984,21 @@ void TfrmPupilAnketa::RefreshItemsState() {
       {biPupilMergeAlien, 8},    {biEditAlien, 16},           {biPupilSplitAlien, 32},
       {biDeleteAlien, 64},       {biRefreshAlien, 128}};
   for (const auto& [item, bit] : bits) item->setEnabled(micro && (alienMask_ & bit));
+}
+
+bool TfrmPupilAnketa::reportCardAllowed() {
+  if (reportCardAllowed_ < 0 && dmMain && dmMain->ossnMain->Connected()) {
+    try {
+      reportCardAllowed_ = shell::IsOperationAllowed(5) ? 1 : 0;
+    } catch (const ora::Exception&) {
+      reportCardAllowed_ = 0;
+    }
+  }
+  return reportCardAllowed_ == 1;
+}
+
+void TfrmPupilAnketa::biStudentTestResultClick() {
+  ReportCardEditorExecute(anketa_->FieldByName("PUPIL_ID")->AsString(), biStudentTestResult);
 }
 
 } // namespace pupils

@@ -9,6 +9,7 @@
 #include "fAlienTree.h"
 #include "fPupilAnketa.h"
 #include "fPupilTree.h"
+#include "fReportCardEditor.h"
 #include "fSearchPupil.h"
 #include "fTestResult.h"
 #include "uOpeners.h"
@@ -38,6 +39,10 @@ void RegisterPupilParts() {
   // The list's search item: a search under the list's node.
   PupilWindows().Search = [](const tree::TTreeCondition& condition) -> QWidget* {
     return SearchPupilExecute(condition, nullptr);
+  };
+  // "Табель учня" of the pupil list.
+  PupilWindows().ReportCard = [](const QString& pupilId) {
+    ReportCardEditorExecute(pupilId, nullptr);
   };
   shell::RegisterRecordOpener("PupilAnketaExecute", [](const QString& key, QAction* item) {
     PupilAnketaExecute(key, item);
