@@ -7,6 +7,7 @@
 #include "cPupilAnketa.h"
 #include "fAlienDictNearSchool.h"
 #include "fAlienTree.h"
+#include "fHistTestResult.h"
 #include "fPupilAnketa.h"
 #include "fPupilTree.h"
 #include "uOpeners.h"
@@ -18,6 +19,8 @@ void RegisterPupilParts() {
   shell::RegisterOpener("PupilTreeExecute", [](QAction* item) { PupilTreeExecute(item); });
   // "Мікрорайон": the children of the micro-district.
   shell::RegisterOpener("AlienTreeExecute", [](QAction* item) { AlienTreeExecute(item); });
+  // "Історія успішності учнів": the marks of past study years.
+  shell::RegisterOpener("HistTestResultExecute", [](QAction* item) { HistTestResultExecute(item); });
   // "Сусідні школи" of the dictionaries' menu.
   shell::RegisterOpener("AlienDictNearSchoolExecute",
                         [](QAction* item) { AlienDictNearSchoolExecute(item); });
