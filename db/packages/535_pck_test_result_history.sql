@@ -81,9 +81,11 @@ declare
 begin
   if i_is_need_update is null or i_is_need_update not in (0, 1)
      or i_is_need_delete is null or i_is_need_delete not in (0, 1) then
-    perform pck_error.raise_application_error(-20545,
+    perform pck_error.raise_application_error(-20567,
       'Невідомі опції імпорту оцінок.');
   end if;
+  -- The report card's right, the pupil, his school and his state, before anything is read.
+  perform pck_test_result.check_pupil(i_pupil_id);
   select coalesce(p.study_plan_id, d.study_plan_id),
          concat_ws(' ', p.last_name, p.first_name, p.middle_name)
     into v_plan_id, v_pib
@@ -97,11 +99,11 @@ begin
   select dsy.study_year_name into v_year_name
     from dict_study_year dsy where dsy.study_year_id = v_year;
   if v_year_name is null then
-    perform pck_error.raise_application_error(-20546,
+    perform pck_error.raise_application_error(-20568,
       'Не вибрано навчальний рік, за який імпортуються оцінки.');
   end if;
   if v_plan_id is null then
-    perform pck_error.raise_application_error(-20547,
+    perform pck_error.raise_application_error(-20569,
       'Неможливо імпортувати оцінки в табель учня поки не встановлено навчальний план.');
   end if;
 
@@ -121,15 +123,14 @@ begin
     v_history := v_history + 1;
     if not r.in_card then
       call pck_test_result.test_result_insert(i_pupil_id, r.study_plan_discipline_id,
-                                              r.test_result_type_id::varchar,
-                                              r.test_rate_id::varchar);
+                                              r.test_result_type_id, r.test_rate_id);
       v_added := v_added + 1;
     elsif r.card_rate is not distinct from r.test_rate_id then
       v_same := v_same + 1;
     elsif i_is_need_update = 1 then
       call pck_test_result.test_result_update(i_pupil_id, r.study_plan_discipline_id,
-                                              r.test_result_type_id::varchar,
-                                              r.test_rate_id::varchar);
+                                              r.test_result_type_id, r.test_rate_id,
+                                              r.card_rate);
       v_replaced := v_replaced + 1;
     else
       v_kept := v_kept + 1;
@@ -138,7 +139,7 @@ begin
 
   if i_is_need_delete = 1 then
     for r in
-      select tr.study_plan_discipline_id, tr.test_result_type_id
+      select tr.study_plan_discipline_id, tr.test_result_type_id, tr.test_rate_id
         from test_result tr
         join study_plan_discipline spd
           on spd.study_plan_discipline_id = tr.study_plan_discipline_id
@@ -150,7 +151,7 @@ begin
        order by tr.study_plan_discipline_id, tr.test_result_type_id
     loop
       call pck_test_result.test_result_delete(i_pupil_id, r.study_plan_discipline_id,
-                                              r.test_result_type_id::varchar);
+                                              r.test_result_type_id, r.test_rate_id);
       v_deleted := v_deleted + 1;
     end loop;
   end if;

@@ -2,9 +2,9 @@
 -- window (1800 in a school, 1801 in an education department). A node that names a discipline
 -- lists the discipline's pupils, one that names a pupil the pupil's disciplines.
 insert into tavn.dict_app_error (error_code, constant_name, description)
-values (20545, 'cnstErrImportMarksOptions', 'Unknown options of the marks import'),
-       (20546, 'cnstErrImportMarksYear', 'The marks import names no known study year'),
-       (20547, 'cnstErrImportMarksNoPlan', 'The pupil has no study plan to import marks into')
+values (20567, 'cnstErrImportMarksOptions', 'Unknown options of the marks import'),
+       (20568, 'cnstErrImportMarksYear', 'The marks import names no known study year'),
+       (20569, 'cnstErrImportMarksNoPlan', 'The pupil has no study plan to import marks into')
 on conflict do nothing;
 
 -- Pupils of the mark history and its disciplines. The classes are those of the pupil trees

@@ -152,13 +152,13 @@ class TestMarkHistory : public QObject {
     TAVN_REQUIRE_DATABASE();
     QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
     preparePupilTests();
-    // A user of the marks ("Успішність учнів") who administers nothing.
+    // A user of the marks ("Облік учнів" and "Успішність учнів") who administers nothing.
     TestDatabase& db = TestDatabase::instance();
     marksUser_ = db.createUser("historymarks", kSchoolPassword, {"tavn_user"});
     db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
                     "('HISTMARKS001', '%1', 1); "
                     "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
-                    "is_access) values ('HISTMARKS001', 4, 1); "
+                    "is_access) values ('HISTMARKS001', 2, 1), ('HISTMARKS001', 4, 1); "
                     "select pck_um_admin_shared.sync_admin_role()")
                 .arg(marksUser_));
   }
