@@ -20,7 +20,9 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TreeFixture.h"
+#include "cPreference.h"
 #include "dmMain.h"
+#include "uRealizeMainFormInterfaces.h"
 #include "fHistTestResult.h"
 #include "fImportMarksWizard.h"
 #include "fMainTavn.h"
@@ -37,6 +39,7 @@ namespace {
 // 6-А now, with two marks in his report card; Бойко finished basic education with no class
 // known for last year.
 const char kFixture[] = R"(
+drop trigger if exists refuse_history_deletion on tavn.hist_test_result;
 delete from tavn.hist_test_result; delete from tavn.test_result;
 delete from tavn.hist_pupil; delete from tavn.hist_pupil_state;
 delete from tavn.pupil_discipline_link; delete from tavn.pupil;
@@ -171,11 +174,15 @@ class TestMarkHistory : public QObject {
   // year stands under "Без класу"; a node naming neither shows no list and a disabled grid.
   void treeChoosesWhatTheListShows() {
     logOn(**main_, pupilUsers().admin);
+    // The years before the preference's first year are left out.
+    forms::GetPreference()->SetIntParamByName("STUDY_YEAR_FILTER", 2024);
     TfrmHistTestResult* form = openHistory();
     QVERIFY(form);
     QCOMPARE(form->windowTitle().left(18), QString("Історія успішності"));
     QCOMPARE(captions(*form->ftFilterTree()), QStringList{"Навчальні роки"});
     QVERIFY(!form->ViewOnly());
+    QVERIFY(!walk(*form->ftFilterTree(), {"Навчальні роки", "2023/2024"}));
+    QVERIFY(walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025"}));
 
     QVERIFY(choose(*form, kMathNode));
     QCOMPARE(listedRows(*form, "PIB"), QStringList{kPetrenko});
@@ -304,6 +311,43 @@ class TestMarkHistory : public QObject {
     QCOMPARE(listedRows(*form, "PIB"), QStringList{kPetrenko});
     QVERIFY(!form->odsList()->IsModified());
     QCOMPARE(petrenkoMarks(), left);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // A save the server refuses on leaving a node shows the server's text, stays on the node and
+  // keeps the deletions for another try.
+  void aRefusedSaveKeepsTheDeletions() {
+    setUp("create or replace function tavn.refuse_history_deletion() returns trigger "
+          "language plpgsql as $$ begin perform pck_error.raise_application_error(-20561, "
+          "'Не можна змінювати оцінки учню в стані [Вибув].'); return old; end $$; "
+          "create trigger refuse_history_deletion before delete on tavn.hist_test_result "
+          "for each row execute function tavn.refuse_history_deletion()");
+    logOn(**main_, pupilUsers().admin);
+    TfrmHistTestResult* form = openHistory();
+    QVERIFY(form);
+    QVERIFY(choose(*form, kPetrenkoNode));
+    QCOMPARE(listedRows(*form, "DISCIPLINE_NAME").size(), 3);
+    ScopedDialogResponder dialogs;
+    goToCell(*form, "DISCIPLINE_NAME", "Математика", "YEAR");
+    dialogs.answer(klarn::mrOk);
+    QTest::keyClick(form->dbgMain(), Qt::Key_Delete);
+    dialogs.click("Так").answer(klarn::mrOk);
+    // A click on the level above the pupil.
+    tree::TisTree* tree = form->ftFilterTree();
+    QTreeWidgetItem* pupils = tree->Selected()->parent();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(pupils).center());
+    QCOMPARE(dialogs.count(), 3);
+    QCOMPARE(dialogs.last().text, QString("Не можна змінювати оцінки учню в стані [Вибув]."));
+    QCOMPARE(form->ftFilterTree()->Selected()->text(0), QString(kPetrenko));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTest::qWait(700);  // the list would have been read again by now
+    QVERIFY(form->odsList()->IsModified());
+    QVERIFY(form->odsList()->Locate("DISCIPLINE_NAME", {"Математика"}));
+    QVERIFY(form->odsList()->FieldByName("YEAR")->IsNull());
+    QVERIFY(form->biSaveTestResult()->isEnabled());
+    QCOMPARE(petrenkoMarks().size(), 9);
+    QVERIFY(!dmMain->ossnMain->InTransaction());
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
