@@ -366,16 +366,6 @@ bool TfrmHistTestResult::isSaveChanges() {
   return true;
 }
 
-bool TfrmHistTestResult::CloseQueryYes() {
-  ora::TOracleDataSetEx* list = odsList();
-  if (list->Active() && editing(list) && !grids::RunShowingErrors(this, [list] { list->Post(); }))
-    return false;
-  bool saved = false;
-  if (!grids::RunShowingErrors(this, [&] { saved = isSaveChanges(); })) return false;
-  if (!saved) return false;
-  return shell::TfrmTemplateTreeGridDatasetTavn::CloseQueryYes();
-}
-
 void TfrmHistTestResult::RefreshItemsState() {
   shell::TfrmTemplateTreeGridDatasetTavn::RefreshItemsState();
   if (!biSaveTestResult_) return;

@@ -45,7 +45,6 @@ class TfrmHistTestResult : public shell::TfrmTemplateTreeGridDatasetTavn {
   bool AskSaveHistoryMarks();
 
   bool isSaveChanges() override;
-  bool CloseQueryYes() override;
   void RefreshItemsState() override;
   void MarkRequiredColumns() override {}
   void FormCreate() override;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
@@ -311,6 +312,26 @@ class TestMarkHistory : public QObject {
     QCOMPARE(listedRows(*form, "PIB"), QStringList{kPetrenko});
     QVERIFY(!form->odsList()->IsModified());
     QCOMPARE(petrenkoMarks(), left);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // Closing with deletions not saved asks; "Так" saves them and the window goes.
+  void closingSavesTheDeletions() {
+    logOn(**main_, pupilUsers().admin);
+    QPointer<TfrmHistTestResult> form = openHistory();
+    QVERIFY(form);
+    QVERIFY(choose(*form, kPetrenkoNode));
+    QCOMPARE(listedRows(*form, "DISCIPLINE_NAME").size(), 3);
+    ScopedDialogResponder dialogs;
+    goToCell(*form, "DISCIPLINE_NAME", "Математика", "I_HALFYEAR");
+    dialogs.answer(klarn::mrOk);
+    QTest::keyClick(form->dbgMain(), Qt::Key_Delete);
+    dialogs.answer(klarn::mrYes);
+    form->close();
+    QTRY_VERIFY(!form);
+    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(petrenkoMarks(), (QStringList{"1:1=8", "1:2=9", "1:3=9", "2:3=6", "9:2=10", "9:3=11",
+                                           "9:4=7", "9:5=12"}));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
