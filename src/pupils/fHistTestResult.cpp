@@ -1,6 +1,8 @@
 #include "fHistTestResult.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QTreeWidget>
@@ -179,6 +181,12 @@ TfrmHistTestResult::TfrmHistTestResult(QWidget* parent)
   connect(biSaveTestResult_, &QAction::triggered, this,
           [this] { grids::RunShowingErrors(this, [this] { isSaveChanges(); }); });
 
+  // The cell's list is a widget of its own: its keys are watched from the moment it has the
+  // focus.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && now != dbgMain() && dbgMain()->isAncestorOf(now) && qobject_cast<QComboBox*>(now))
+      now->installEventFilter(this);
+  });
   connect(ftFilterTree(), &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
             currentNodeChanged(current, previous);
@@ -382,6 +390,26 @@ void TfrmHistTestResult::clearCurrentMark() {
   field->Clear();
   list->Post();
   dbgMain()->viewport()->update();
+}
+
+bool TfrmHistTestResult::eventFilter(QObject* watched, QEvent* event) {
+  auto* editor = qobject_cast<QComboBox*>(watched);
+  if (editor && event->type() == QEvent::KeyPress && dbgMain()->isAncestorOf(editor) &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left &&
+      (static_cast<QKeyEvent*>(event)->modifiers() &
+       (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::NoModifier) {
+    ora::TOracleDataSetEx* list = odsList();
+    if (list->Active() && !list->IsEmpty() && !ViewOnly()) {
+      // The list's choice is dropped: the cell is emptied instead.
+      QMetaObject::invokeMethod(dbgMain(), "closeEditor", Q_ARG(QWidget*, editor),
+                                Q_ARG(QAbstractItemDelegate::EndEditHint,
+                                      QAbstractItemDelegate::RevertModelCache));
+      dbgMain()->setFocus();
+      grids::RunShowingErrors(this, [this] { clearCurrentMark(); });
+      return true;
+    }
+  }
+  return shell::TfrmTemplateTreeGridDatasetTavn::eventFilter(watched, event);
 }
 
 bool TfrmHistTestResult::dbgMainKeyDown(grids::TDBGridComboEh* grid, QKeyEvent* key) {

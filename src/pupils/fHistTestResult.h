@@ -54,6 +54,10 @@ class TfrmHistTestResult : public shell::TfrmTemplateTreeGridDatasetTavn {
   void tmrRefreshTimer() override;
   bool dbgMainKeyDown(grids::TDBGridComboEh* grid, QKeyEvent* key) override;
 
+ protected:
+  // Left arrow in a mark's open list clears the mark, as Delete does.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void currentNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
   void showColumnZero();

@@ -247,6 +247,22 @@ class TestMarkHistory : public QObject {
     QTest::keyClick(form->dbgMain(), Qt::Key_Delete);
     QCOMPARE(dialogs.count(), 2);
     QVERIFY(form->odsList()->FieldByName("TEST")->IsNull());
+    // Left arrow in a mark's open list clears it too.
+    {
+      goToCell(*form, "DISCIPLINE_NAME", "Українська мова", "YEAR");
+      grids::TDBGridComboEh* grid = form->dbgMain();
+      const QRect cell = grid->visualRect(grid->currentIndex());
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+      auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
+      QVERIFY(list);
+      QTest::keyClick(list, Qt::Key_Left);
+      QApplication::processEvents();
+      QVERIFY(form->odsList()->Locate("DISCIPLINE_NAME", {"Українська мова"}));
+      QVERIFY(form->odsList()->FieldByName("YEAR")->IsNull());
+      QCOMPARE(form->odsList()->FieldByName("II_HALFYEAR")->AsString(), QString("9"));
+      QCOMPARE(dialogs.count(), 2);
+    }
 
     // A mark chosen into an empty cell is refused and not kept.
     goToCell(*form, "DISCIPLINE_NAME", "Українська мова", "TEST");
@@ -271,7 +287,7 @@ class TestMarkHistory : public QObject {
     QCOMPARE(petrenkoMarks().size(), 9);
     form->biSaveTestResult()->trigger();
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
-    QCOMPARE(petrenkoMarks(), (QStringList{"1:1=8", "1:2=9", "1:3=9", "2:3=6", "9:1=10", "9:2=10",
+    QCOMPARE(petrenkoMarks(), (QStringList{"1:1=8", "1:2=9", "2:3=6", "9:1=10", "9:2=10",
                                            "9:3=11"}));
     QVERIFY(!form->odsList()->IsModified());
     QVERIFY(!form->biSaveTestResult()->isEnabled());
