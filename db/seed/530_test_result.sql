@@ -43,3 +43,25 @@ values ('PK_TEST_RESULT', '',
         'Ця оцінка є в історії успішності учнів. Видалення неможливе.'),
        ('FK_HTR_TEST_RATE', 'IU', 'Такої оцінки немає в довіднику оцінок.')
 on conflict do nothing;
+
+-- Levels of the marks window's trees (600 in a school, 601 in an education department): the
+-- years, parallels and classes of the pupil trees, and under a class its disciplines and its
+-- pupils. A discipline or a pupil is a node with a list. The values are joined with the rows
+-- under the node above: a class's pupils are found among its own rows, not tested one by one
+-- against every pupil of the school.
+insert into tavn.treenode_type (node_type_id, node_text, node_field_id, node_field,
+                                node_table, node_optimize_method, is_node_field_id_string,
+                                is_hierarchic, parent_field)
+values (530, 'Дисципліни', 'DISCIPLINE_ID', 'DISCIPLINE_NAME',
+        'select discipline_id, discipline_name from dict_discipline', 1, 0, 0, null),
+       (531, 'Учні', 'PUPIL_ID', 'PIB',
+        'select pupil_id, concat_ws('' '', last_name, first_name, middle_name) as pib '
+        'from pupil', 1, 1, 0, null)
+on conflict do nothing;
+
+insert into tavn.treenode_bond (tree_type_id, node_from, node_to)
+values (600, 0, 410), (600, 410, 411), (600, 411, 510), (600, 0, 510),
+       (600, 510, 530), (600, 510, 531),
+       (601, 0, 412), (601, 412, 413), (601, 413, 410), (601, 410, 411), (601, 411, 510),
+       (601, 510, 530), (601, 510, 531)
+on conflict do nothing;
