@@ -8,6 +8,7 @@
 #include "fAlienDictNearSchool.h"
 #include "fAlienTree.h"
 #include "fHistTestResult.h"
+#include "fImportMarksWizard.h"
 #include "fPupilAnketa.h"
 #include "fPupilTree.h"
 #include "fTestResult.h"
@@ -24,6 +25,10 @@ void RegisterPupilParts() {
   shell::RegisterOpener("AlienTreeExecute", [](QAction* item) { AlienTreeExecute(item); });
   // "Історія успішності учнів": the marks of past study years.
   shell::RegisterOpener("HistTestResultExecute", [](QAction* item) { HistTestResultExecute(item); });
+  // The marks window imports a pupil's history marks into his report card.
+  TestResultWindows().ImportMarks = [](const QString& pupilId, const QString& pupilName) {
+    ImportMarksWizardExecute(pupilId, pupilName);
+  };
   // "Сусідні школи" of the dictionaries' menu.
   shell::RegisterOpener("AlienDictNearSchoolExecute",
                         [](QAction* item) { AlienDictNearSchoolExecute(item); });

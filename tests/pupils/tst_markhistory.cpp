@@ -27,6 +27,7 @@
 #include "fHistTestResult.h"
 #include "fImportMarksWizard.h"
 #include "fMainTavn.h"
+#include "fTestResult.h"
 #include "isTree.h"
 #include "uToolbar.h"
 
@@ -515,6 +516,46 @@ class TestMarkHistory : public QObject {
                              "Українська література"),
              qPrintable(result));
     QVERIFY(!dmMain->ossnMain->InTransaction());
+  }
+
+  // The wizard opens from the marks window for the pupil of the current row of a discipline
+  // node, and writes into his report card what the marks window shows after a reload.
+  void importFromTheMarksWindow() {
+    logOn(**main_, pupilUsers().admin);
+    QVERIFY(clickMenuItem(**main_, "biTestResult"));
+    TfrmTestResult* marks = nullptr;
+    for (QWidget* child : (*main_)->MdiChildren())
+      if (auto* found = qobject_cast<TfrmTestResult*>(child)) marks = found;
+    QVERIFY(marks);
+    marks->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(marks));
+    QVERIFY(walk(*marks->ftFilterTree(), {"Класи", "6-А (2025/2026)", "Дисципліни", "Математика"}));
+    QCOMPARE(listedRows(*marks, "PIB"), QStringList{kPetrenko});
+    QTRY_VERIFY(marks->biImportMarks()->isVisible() && marks->biImportMarks()->isEnabled());
+    QStringList seen;
+    ScopedDialogResponder dialogs;
+    QTimer::singleShot(0, [&] {
+      auto* wizard = qobject_cast<TfrmImportMarksWizard*>(QApplication::activeModalWidget());
+      if (!wizard) return;
+      auto next = [&] { QTest::mouseClick(wizard->btnNext(), Qt::LeftButton); };
+      seen << wizard->windowTitle() << wizard->PupilId();
+      next();
+      next();
+      QVERIFY(pickFromList(wizard->dbcbStudyYear(), "2024/2025"));
+      next();
+      next();
+      seen << wizard->memResult()->toPlainText().section('\n', 0, 0);
+      next();
+    });
+    dialogs.leaveOpen();  // the wizard itself: the steps above drive it
+    marks->biImportMarks()->trigger();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(seen, (QStringList{QString("Імпорт оцінок з історії учня %1 в табель").arg(kPetrenko),
+                                "TPPL00000001",
+                                QString("Імпорт оцінок учня %1 з історії за 2024/2025 "
+                                        "навчальний рік в табель.").arg(kPetrenko)}));
+    QCOMPARE(reportCard(), (QStringList{"1:1=5", "1:2=9", "1:3=9", "4:1=6", "9:1=10", "9:2=10",
+                                        "9:3=11", "9:4=7", "9:5=12"}));
   }
 
   // A pupil without history marks gets an empty year list, and Next stays off on its page.
