@@ -42,6 +42,8 @@ namespace {
 // known for last year.
 const char kFixture[] = R"(
 drop trigger if exists refuse_history_deletion on tavn.hist_test_result;
+drop trigger if exists log_history_deletion on tavn.hist_test_result;
+drop table if exists tavn.test_deleted_marks;
 delete from tavn.hist_test_result; delete from tavn.test_result;
 delete from tavn.hist_pupil; delete from tavn.hist_pupil_state;
 delete from tavn.pupil_discipline_link; delete from tavn.pupil;
@@ -218,6 +220,13 @@ class TestMarkHistory : public QObject {
   // "OK" is remembered for the window; a mark chosen in a cell ("Відсутня" included) is refused;
   // two marks cleared in a row are two deletions on the server, the rest stays.
   void onlyDeletionsGetThrough() {
+    // The server's deletions in the order they come: the kinds of mark.
+    setUp("create table tavn.test_deleted_marks (n serial, kind integer); "
+          "create or replace function tavn.log_history_deletion() returns trigger "
+          "language plpgsql security definer as $$ begin insert into tavn.test_deleted_marks "
+          "(kind) values (old.test_result_type_id); return old; end $$; "
+          "create trigger log_history_deletion after delete on tavn.hist_test_result "
+          "for each row execute function tavn.log_history_deletion()");
     logOn(**main_, pupilUsers().admin);
     TfrmHistTestResult* form = openHistory();
     QVERIFY(form);
@@ -290,6 +299,10 @@ class TestMarkHistory : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
     QCOMPARE(petrenkoMarks(), (QStringList{"1:1=8", "1:2=9", "2:3=6", "9:1=10", "9:2=10",
                                            "9:3=11"}));
+    // Mathematics' two marks in the order of the kinds (ДПА before practice, though cleared the
+    // other way round), then Ukrainian's year mark.
+    QCOMPARE(rows("select kind from tavn.test_deleted_marks order by n"),
+             (QStringList{"4", "5", "3"}));
     QVERIFY(!form->odsList()->IsModified());
     QVERIFY(!form->biSaveTestResult()->isEnabled());
     QVERIFY(!dmMain->ossnMain->InTransaction());
