@@ -194,6 +194,16 @@ TfrmHistTestResult::TfrmHistTestResult(QWidget* parent)
 }
 
 TfrmHistTestResult::~TfrmHistTestResult() {
+  // The template's members outlive this window's: nothing of theirs may call back into it
+  // while they go (a cell still open, the list closed, the focus moving).
+  disconnect(qApp, nullptr, this, nullptr);
+  disconnect(odsList(), nullptr, this, nullptr);
+  disconnect(ftFilterTree(), nullptr, this, nullptr);
+  odsList()->BeforeInsert = nullptr;
+  odsList()->BeforeEdit = nullptr;
+  odsList()->OnApplyRecord = nullptr;
+  odsList()->AfterScroll = nullptr;
+  dbgMain()->OnUpdateData = nullptr;
   // The grid's model goes before the list it shows.
   dbgMain()->SetDataSet(nullptr);
 }
