@@ -7,6 +7,8 @@
 #include "cPupilAnketa.h"
 #include "fAlienDictNearSchool.h"
 #include "fAlienTree.h"
+#include "fHistTestResult.h"
+#include "fImportMarksWizard.h"
 #include "fPupilAnketa.h"
 #include "fPupilTree.h"
 #include "fReportCardEditor.h"
@@ -23,6 +25,12 @@ void RegisterPupilParts() {
   shell::RegisterOpener("TestResultExecute", [](QAction* item) { TestResultExecute(item); });
   // "Мікрорайон": the children of the micro-district.
   shell::RegisterOpener("AlienTreeExecute", [](QAction* item) { AlienTreeExecute(item); });
+  // "Історія успішності учнів": the marks of past study years.
+  shell::RegisterOpener("HistTestResultExecute", [](QAction* item) { HistTestResultExecute(item); });
+  // The marks window imports a pupil's history marks into his report card.
+  TestResultWindows().ImportMarks = [](const QString& pupilId, const QString& pupilName) {
+    ImportMarksWizardExecute(pupilId, pupilName);
+  };
   // "Сусідні школи" of the dictionaries' menu.
   shell::RegisterOpener("AlienDictNearSchoolExecute",
                         [](QAction* item) { AlienDictNearSchoolExecute(item); });
