@@ -34,6 +34,7 @@
 #include "cPreference.h"
 #include "cPupilAnketa.h"
 #include "cVarsShared.h"
+#include "fPupilTree.h"
 #include "dmImagesShared.h"
 #include "dmMain.h"
 #include "uDB.h"
@@ -411,9 +412,9 @@ void TfrmPupilAnketa::buildToolbar() {
        &TfrmPupilAnketa::RefreshItemsState);
   biStudentTestResult->setShortcut(QKeySequence("Ctrl+T"));
   item(biHistoryPupil, "biHistoryPupil", "Історія редагування анкети учня", 42,
-       &TfrmPupilAnketa::RefreshItemsState);
-  // The report card and the history are windows of their own, not in the program yet: their
-  // items stay hidden until those windows are.
+       &TfrmPupilAnketa::biHistoryPupilClick);
+  // Windows of their own: hidden until their openers are set (the history's item then follows
+  // the user's rights, RefreshItemsState).
   biStudentTestResult->setVisible(false);
   biHistoryPupil->setVisible(false);
 }
@@ -982,6 +983,17 @@ void TfrmPupilAnketa::RefreshItemsState() {
       {biPupilMergeAlien, 8},    {biEditAlien, 16},           {biPupilSplitAlien, 32},
       {biDeleteAlien, 64},       {biRefreshAlien, 128}};
   for (const auto& [item, bit] : bits) item->setEnabled(micro && (alienMask_ & bit));
+  // The history: an administrator's, of a pupil already saved.
+  const prefs::TPreference* preference = GetPreference();
+  biHistoryPupil->setVisible(PupilWindows().History && preference &&
+                             preference->IsAdministrator());
+  biHistoryPupil->setEnabled(biHistoryPupil->isVisible() && anketa_->Active() &&
+                             !anketa_->IsEmpty() &&
+                             anketa_->state() != ora::TOracleDataSet::dsInsert);
+}
+
+void TfrmPupilAnketa::biHistoryPupilClick() {
+  if (PupilWindows().History) PupilWindows().History(PupilId());
 }
 
 } // namespace pupils

@@ -8,6 +8,7 @@
 #include "fAlienDictNearSchool.h"
 #include "fAlienTree.h"
 #include "fPupilAnketa.h"
+#include "fPupilAnketaAdmin.h"
 #include "fPupilTree.h"
 #include "uOpeners.h"
 
@@ -31,6 +32,8 @@ void RegisterPupilParts() {
   PupilWindows().Anketa = [](const QString& pupilId, const QString& alienId, QAction* item) {
     PupilAnketaExecute(pupilId, item, alienId);
   };
+  // The history of the card: from the list and from the card.
+  PupilWindows().History = [](const QString& pupilId) { PupilAnketaAdminExecute(pupilId, nullptr); };
   shell::RegisterRecordOpener("PupilAnketaExecute", [](const QString& key, QAction* item) {
     PupilAnketaExecute(key, item);
   });
