@@ -207,8 +207,11 @@ TfrmPupilAnketaAdmin::TfrmPupilAnketaAdmin(QWidget* parent)
                {"NOTE", "Коментар", false},
                {"PUPIL_ID", "Учень", true}},
               [this](ora::TOracleDataSet*) { keepRemovedStatesShown(); });
-  // A record is posted only whole; the save names what is missing.
-  odsPupilState->BeforePost = [](ora::TOracleDataSet* posted) { CheckRequiredFields(posted); };
+  // A record is posted only whole; the save names what is missing, so the post stops silently.
+  odsPupilState->BeforePost = [](ora::TOracleDataSet* posted) {
+    for (const char* name : {"PUPIL_STATE_ID", "ACTUAL_FROM1", "PUPIL_ID"})
+      if (posted->FieldByName(name)->IsNull()) throw ora::EAbort();
+  };
   odsPupilState->AfterInsert = [this](ora::TOracleDataSet* ds) {
     ds->FieldByName("PUPIL_ID")->SetValue(pupilId_);
   };
@@ -659,7 +662,8 @@ bool TfrmPupilAnketaAdmin::SaveHistory() {
   } catch (const std::exception& e) {
     // 6: nothing stays written; the cached changes stay in the window.
     if (session->InTransaction()) session->Rollback();
-    if (!ShowSuspectedError(e, SuspectedErrors())) throw;
+    // A record another user changed or holds meanwhile is told in the program's words.
+    if (!ShowSuspectedError(e, SuspectedErrors()) && !HandleCommonExceptions(this, e)) throw;
     return false;
   }
   biSaveHistory->setEnabled(false);

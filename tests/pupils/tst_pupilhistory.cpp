@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -40,6 +41,7 @@ namespace {
 // relative, clubs-free, registered in the micro-district, one state. Гнатюк: one version, came
 // and left abroad (a state no longer offered). Коваль: no version yet, one state.
 const char kFixture[] = R"(
+delete from tavn.individual_lesson; delete from tavn.lesson where lesson_id like 'TH%';
 delete from tavn.mc_child; delete from tavn.mc_interview; delete from tavn.mc_alien;
 delete from tavn.hist_pupil_state; delete from tavn.pupil_discipline_link; delete from tavn.pupil;
 delete from tavn.study_group; delete from tavn.department;
@@ -173,11 +175,20 @@ QList<T*> windows(shell::TfrmMainTavn& main) {
   return found;
 }
 
+// The statement with each "{query}" replaced by the query's value (the version of a row, read
+// as the window reads it).
+QString withValues(QString sql) {
+  static const QRegularExpression query("\\{([^}]*)\\}");
+  for (QRegularExpressionMatch m = query.match(sql); m.hasMatch(); m = query.match(sql))
+    sql.replace(m.capturedStart(), m.capturedLength(), db(m.captured(1)));
+  return sql;
+}
+
 // Runs a statement on the program's session; the error's text as the window would show it
 // (empty: none), rolled back.
 QString serverError(const QString& sql) {
   ora::TOracleQuery query(dmMain->ossnMain);
-  query.SQL = QStringList{sql};
+  query.SQL = QStringList{withValues(sql)};
   QString text;
   try {
     query.Execute();
@@ -529,8 +540,8 @@ class TestPupilHistory : public QObject {
         << "insert into tavn.hist_pupil_state (pupil_id, actual_from, pupil_state_id) values "
            "('THPUP0000001', '2025-01-10', 3)"
         << "call pck_admin_pupil.hist_pupil_state_delete('THPUP0000001', '2024-09-01 08:00', "
-           "null, (select xmin::text from tavn.hist_pupil_state where pupil_id = 'THPUP0000001' "
-           "and pupil_state_id = 1))"
+           "null, '{select xmin::text from tavn.hist_pupil_state where pupil_id = 'THPUP0000001' "
+           "and pupil_state_id = 1}')"
         << "Перший запис історії станів учня не можна видалити: тоді історія почнеться зі "
            "стану, в якому учень не навчається.";
     QTest::newRow("cnstErrorSameState")
@@ -576,8 +587,8 @@ class TestPupilHistory : public QObject {
            "('THLES0000001', '2025-10-01', 1); insert into tavn.individual_lesson "
            "(individual_lesson_id, lesson_id, pupil_id) values ('THIND0000001', "
            "'THLES0000001', 'THPUP0000002')"
-        << "call pck_admin_pupil.hist_pupil_delete('THPUP0000002', '2025-09-01', (select "
-           "xmin::text from tavn.hist_pupil where pupil_id = 'THPUP0000002'))"
+        << "call pck_admin_pupil.hist_pupil_delete('THPUP0000002', '2025-09-01', '{select "
+           "xmin::text from tavn.hist_pupil where pupil_id = 'THPUP0000002'}')"
         << "Учень має індивідуальні уроки.";
     QTest::newRow("cnstErrFathers")
         << "insert into tavn.pupil_parent (pupil_parent_id, pupil_id, parent_type_id, "
@@ -610,15 +621,15 @@ class TestPupilHistory : public QObject {
   void writesNeedTheAdministration_data() {
     QTest::addColumn<QString>("call");
     QTest::newRow("version deleted")
-        << "call pck_admin_pupil.hist_pupil_delete('THPUP0000001', '2025-09-01', (select "
+        << "call pck_admin_pupil.hist_pupil_delete('THPUP0000001', '2025-09-01', '{select "
            "xmin::text from tavn.hist_pupil where pupil_id = 'THPUP0000001' and actual_from = "
-           "'2025-09-01'))";
+           "'2025-09-01'}')";
     QTest::newRow("state added") << "call pck_admin_pupil.hist_pupil_state_insert(null, "
                                     "'THPUP0000001', '2025-01-10', 6, null)";
     QTest::newRow("state deleted")
         << "call pck_admin_pupil.hist_pupil_state_delete('THPUP0000003', '2025-01-10', null, "
-           "(select xmin::text from tavn.hist_pupil_state where pupil_id = 'THPUP0000003' and "
-           "pupil_state_id = 3))";
+           "'{select xmin::text from tavn.hist_pupil_state where pupil_id = 'THPUP0000003' and "
+           "pupil_state_id = 3}')";
     QTest::newRow("version added")
         << "call pck_admin_pupil.hist_pupil_insert(null, 'THPUP0000001', current_date, null, "
            "null, null, null, null, null, null, null, null, null, null, 'Петренко', 'Іван', "
@@ -630,7 +641,7 @@ class TestPupilHistory : public QObject {
     logOnMain(pupilUsers().clerk, kSchoolPassword);
     int code = oraCode([&] {
       ora::TOracleQuery query(dmMain->ossnMain);
-      query.SQL = QStringList{call};
+      query.SQL = QStringList{withValues(call)};
       query.Execute();
     });
     dmMain->ossnMain->Rollback();
