@@ -20,7 +20,7 @@ declare
 begin
   select e.error_code into v_code from dict_app_error e
    where upper(e.constant_name) = upper(i_constant);
-  perform pck_error.raise_application_error(-coalesce(v_code, 20560), i_message);
+  perform pck_error.raise_application_error(-coalesce(v_code, 20532), i_message);
 end;
 $$;
 
