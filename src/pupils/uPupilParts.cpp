@@ -10,6 +10,7 @@
 #include "fPupilAnketa.h"
 #include "fPupilAnketaAdmin.h"
 #include "fPupilTree.h"
+#include "fTestResult.h"
 #include "uOpeners.h"
 
 namespace pupils {
@@ -17,6 +18,8 @@ namespace pupils {
 void RegisterPupilParts() {
   // "Учні": the pupil list.
   shell::RegisterOpener("PupilTreeExecute", [](QAction* item) { PupilTreeExecute(item); });
+  // "Успішність учнів": the marks window.
+  shell::RegisterOpener("TestResultExecute", [](QAction* item) { TestResultExecute(item); });
   // "Мікрорайон": the children of the micro-district.
   shell::RegisterOpener("AlienTreeExecute", [](QAction* item) { AlienTreeExecute(item); });
   // "Сусідні школи" of the dictionaries' menu.
