@@ -41,6 +41,7 @@ namespace {
 // relative, clubs-free, registered in the micro-district, one state. Гнатюк: one version, came
 // and left abroad (a state no longer offered). Коваль: no version yet, one state.
 const char kFixture[] = R"(
+delete from tavn.hist_test_result; delete from tavn.test_result;
 delete from tavn.individual_lesson; delete from tavn.lesson where lesson_id like 'TH%';
 delete from tavn.mc_child; delete from tavn.mc_interview; delete from tavn.mc_alien;
 delete from tavn.hist_pupil_state; delete from tavn.pupil_discipline_link; delete from tavn.pupil;
@@ -325,6 +326,29 @@ class TestPupilHistory : public QObject {
                table);
   }
 
+  // A pupil with marks of past years is not deleted: the server's words, nothing written, and
+  // the deletion still waits in the window.
+  void aPupilWithMarksIsKept() {
+    setUp("insert into tavn.hist_test_result (pupil_id, study_year_id, discipline_id, "
+          "test_result_type_id, test_rate_id) values ('THPUP0000002', 2024, 1, 3, 8)");
+    TfrmPupilAnketaAdmin* history = openHistory("THPUP0000002");
+    QVERIFY(history);
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так").click("Так").click("OK");
+    history->biDeletePupilAnketa->trigger();
+    history->biSaveHistory->trigger();
+    QCOMPARE(dialogs.count(), 3);
+    QCOMPARE(dialogs.last().text,
+             QString("Учень має оцінки в історії успішності. Видалення неможливе."));
+    QCOMPARE(db("select count(*) from tavn.hist_pupil where pupil_id = 'THPUP0000002'"),
+             QString("1"));
+    QCOMPARE(db("select count(*) from tavn.pupil_parent where pupil_id = 'THPUP0000002'"),
+             QString("1"));
+    QVERIFY(history->isVisible());
+    QVERIFY(history->AnketaDeleted());
+    QVERIFY(history->biSaveHistory->isEnabled());
+  }
+
   // After the only version was deleted, a card of the pupil opened meanwhile is asked at the
   // save; kept open, nothing is written, nothing is said to be done and the window keeps the
   // deletion; "Ні" to the close question drops it.
@@ -590,6 +614,25 @@ class TestPupilHistory : public QObject {
         << "call pck_admin_pupil.hist_pupil_delete('THPUP0000002', '2025-09-01', '{select "
            "xmin::text from tavn.hist_pupil where pupil_id = 'THPUP0000002'}')"
         << "Учень має індивідуальні уроки.";
+    const QString deleteBoyko =
+        "call pck_admin_pupil.hist_pupil_delete('THPUP0000002', '2025-09-01', '{select "
+        "xmin::text from tavn.hist_pupil where pupil_id = 'THPUP0000002'}')";
+    QTest::newRow("FK_PUPIL_TEST_RESULT")
+        << "insert into tavn.study_plan_typical (study_plan_typical_id, study_plan_typical_name, "
+           "study_year_id) values ('THSPT0000001', 'Типовий план 9', 2025) on conflict do "
+           "nothing; insert into tavn.study_plan (study_plan_id, study_plan_name, "
+           "study_plan_typical_id, school_id, study_year_id, parallel_id) values "
+           "('THSPL0000009', 'План 9-х', 'THSPT0000001', 7, 2025, 9) on conflict do nothing; "
+           "insert into tavn.study_plan_discipline (study_plan_discipline_id, study_plan_id, "
+           "discipline_id, hour_half_year1) values ('THSPD0000001', 'THSPL0000009', 1, 3) on "
+           "conflict do nothing; insert into tavn.test_result (pupil_id, "
+           "study_plan_discipline_id, test_result_type_id, test_rate_id) values "
+           "('THPUP0000002', 'THSPD0000001', 1, 9)"
+        << deleteBoyko << "Учень має оцінки в табелі успішності. Видалення неможливе.";
+    QTest::newRow("FK_HTR_PUPIL")
+        << "insert into tavn.hist_test_result (pupil_id, study_year_id, discipline_id, "
+           "test_result_type_id, test_rate_id) values ('THPUP0000002', 2024, 1, 3, 8)"
+        << deleteBoyko << "Учень має оцінки в історії успішності. Видалення неможливе.";
     QTest::newRow("cnstErrFathers")
         << "insert into tavn.pupil_parent (pupil_parent_id, pupil_id, parent_type_id, "
            "parent_order, last_name, first_name) values ('THPAR0000002', 'THPUP0000001', 2, 0, "
