@@ -113,7 +113,7 @@ QString shown(const QString& message) {
 }
 
 // Opens the editor of the current row's cell in the column of the field by a double click, as
-// the user does (F2 is the main menu's "Учні" in every window).
+// the user does (F2 is the main menu's "Учні", which takes the key from the grid).
 void openCell(grids::TDBGridComboEh* grid, const char* field) {
   QVERIFY(activate(grid));
   // A list closed gives the window back its keyboard.
