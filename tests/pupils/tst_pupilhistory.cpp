@@ -299,6 +299,43 @@ class TestPupilHistory : public QObject {
     QVERIFY(history->isVisible());
   }
 
+  // "Поновити дані" with unsaved changes asks as closing does: Cancel keeps them, "Ні" reads
+  // the history anew without them, "Так" saves and reads anew.
+  void reloadAsksAboutChanges() {
+    TfrmPupilAnketaAdmin* history = openHistory("THPUP0000001");
+    QVERIFY(history);
+    auto deleteNewest = [history] {
+      ScopedDialogResponder dialogs;
+      dialogs.click("Так");
+      history->biDeletePupilAnketa->trigger();
+    };
+    deleteNewest();
+    QCOMPARE(history->odsPupilAnketa->RecordCount(), 1);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrCancel);
+    history->biRefresh->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(history->odsPupilAnketa->RecordCount(), 1);
+    QVERIFY(history->biSaveHistory->isEnabled());
+    dialogs.answer(klarn::mrNo);
+    history->biRefresh->trigger();
+    QCOMPARE(history->odsPupilAnketa->RecordCount(), 2);
+    QVERIFY(!history->biSaveHistory->isEnabled());
+    QCOMPARE(db("select count(*) from tavn.hist_pupil where pupil_id = 'THPUP0000001'"),
+             QString("2"));
+    deleteNewest();
+    dialogs.answer(klarn::mrYes);
+    history->biRefresh->trigger();
+    QCOMPARE(dialogs.count(), 3);
+    QCOMPARE(db("select count(*) from tavn.hist_pupil where pupil_id = 'THPUP0000001'"),
+             QString("1"));
+    QCOMPARE(history->odsPupilAnketa->RecordCount(), 1);
+    QVERIFY(!history->biSaveHistory->isEnabled());
+    // Without changes it reads anew at once.
+    history->biRefresh->trigger();
+    QCOMPARE(dialogs.count(), 3);
+  }
+
   // The only version asks both questions; after the save the window says it must close and
   // closes; the pupil is gone with his relatives, states and registration.
   void deletingTheOnlyVersionDeletesThePupil() {
