@@ -496,6 +496,14 @@ void TfrmPupilAnketaAdmin::biRefreshClick() {
       RefreshItemsState();
       return;
     }
+    // The pupil is gone with his last version: there is nothing left to read.
+    if (answer == klarn::mrYes && deleted_) {
+      klarn::MessageDlg("Оскільки анкету було видалено, форму слід закрити", klarn::mtWarning,
+                        {klarn::mbOK});
+      ConfirmSave = false;
+      close();
+      return;
+    }
   }
   ConfirmSave = confirm;
   reopen();
