@@ -1,8 +1,47 @@
--- The dated versions of the pupil card (hist_pupil), written from the card's history. A
--- version holds the columns that change over a pupil's life; the birth certificate, sex, tax
--- number, birth date and finishing decisions are the pupil's own and are only shown with it,
--- so the routines take them (the card sends one set of inputs) and leave them alone.
+-- The card's history: the dated versions of the pupil card (hist_pupil) and the dated states
+-- (hist_pupil_state), corrected by an administrator in the history window. A version holds the
+-- columns that change over a pupil's life; the birth certificate, sex, tax number, birth date
+-- and finishing decisions are the pupil's own and are only shown with it, so the routines take
+-- them (the card sends one set of inputs) and leave them alone. Every routine asks for
+-- administration in an installation that serves a school: the window checks it too, but only
+-- the server can be trusted with it.
 create schema if not exists pck_admin_pupil;
+
+-- Raises an application error by the constant name the client expects, under the number that
+-- dict_app_error gives that name, so that one name keeps one number whoever raises it.
+create or replace function pck_admin_pupil.raise_named(i_constant varchar, i_message varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_code integer;
+begin
+  select e.error_code into v_code from dict_app_error e
+   where upper(e.constant_name) = upper(i_constant);
+  perform pck_error.raise_application_error(-coalesce(v_code, 20532), i_message);
+end;
+$$;
+
+-- Every write of the history: an administrator, a school's installation, a pupil that exists.
+create or replace function pck_admin_pupil.check_writer(i_pupil_id varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_user_management_shared.check_admin_right();
+  if pck_setting.get_organization_kind() is distinct from 2 then
+    perform pck_error.raise_application_error(-20120,
+      'Історію анкети учня можна змінювати лише в базі даних школи.');
+  end if;
+  if not exists (select from pupil p where p.pupil_id = i_pupil_id) then
+    perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
+  end if;
+end;
+$$;
 
 -- A version date is a day not later than today.
 create or replace function pck_admin_pupil.check_version_date(i_actual_from date)
@@ -36,10 +75,7 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
-  perform pck_pupil.check_edit_right();
-  if not exists (select from pupil p where p.pupil_id = i_pupil_id) then
-    perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
-  end if;
+  perform pck_admin_pupil.check_writer(i_pupil_id);
   perform pck_admin_pupil.check_version_date(i_actual_from);
   insert into hist_pupil as h (
     pupil_id, actual_from, last_name, first_name, middle_name, department_id, school_id,
@@ -78,7 +114,7 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
-  perform pck_pupil.check_edit_right();
+  perform pck_admin_pupil.check_writer(i_pupil_id);
   perform pck_admin_pupil.check_version_date(i_actual_from);
   update hist_pupil
      set actual_from = i_actual_from, last_name = i_last_name, first_name = i_first_name,
@@ -102,14 +138,176 @@ begin
 end;
 $$;
 
+
+-- Deletes one version as it was read (i_row_version, the row's xmin). The last version takes
+-- the whole pupil with it, as the window warns: the pupil's row and, by their foreign keys,
+-- the card's relatives, clubs, languages, employment, privileges, achievements, states and his
+-- registration in the micro-district. A child card of the register linked to him stays, only
+-- unlinked. Whatever the pupil still has elsewhere (marks, individual lessons) refuses the
+-- deletion by its own foreign key, which the window names.
 create or replace procedure pck_admin_pupil.hist_pupil_delete(i_pupil_id varchar,
-                                                             i_actual_from_old date)
+                                                             i_actual_from_old date,
+                                                             i_row_version varchar default null)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_rowid bigint;
+begin
+  perform pck_admin_pupil.check_writer(i_pupil_id);
+  select h.rowid into v_rowid from hist_pupil h
+   where h.pupil_id = i_pupil_id and h.actual_from = i_actual_from_old;
+  perform pck_row_version.lock_row('hist_pupil', 'rowid', v_rowid, i_row_version,
+    'Цю версію анкети видалено чи змінено іншим користувачем. Оновіть історію.');
+  delete from hist_pupil h where h.rowid = v_rowid;
+  if exists (select from hist_pupil h where h.pupil_id = i_pupil_id) then
+    return;
+  end if;
+  -- The pupil's row is locked for good before anything of his goes.
+  perform from pupil p where p.pupil_id = i_pupil_id for update;
+  update mc_child c set pupil_id = null
+   where c.pupil_id = i_pupil_id and c.mc_alien_id is not null;
+  delete from pupil p where p.pupil_id = i_pupil_id;
+end;
+$$;
+
+-- ---- states ------------------------------------------------------------------------------------
+--
+-- A state record is found by its rowid and written only as it was read (its xmin). The rules
+-- of the whole history (no two neighbouring records of one state, 5 and 18 once each, at least
+-- one record, the rules of external study) are pck_pupil.check_pupil_befor_commit's, which the
+-- window runs after all its writes; the rules here are those of one record.
+
+-- The states a pupil's history may begin with: being in the school, or not yet known. A
+-- history that begins with leaving or finishing has lost the record of the pupil's coming.
+create or replace function pck_admin_pupil.is_begin_state(i_pupil_state_id integer)
+returns boolean
+language sql
+immutable
+as $$
+  select coalesce(i_pupil_state_id in (0, 1, 6, 7, 8, 14, 15), false)
+$$;
+
+-- The state of the pupil's earliest record.
+create or replace function pck_admin_pupil.begin_state_id(i_pupil_id varchar)
+returns integer
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select h.pupil_state_id from hist_pupil_state h
+   where h.pupil_id = i_pupil_id
+   order by h.actual_from
+   limit 1
+$$;
+
+-- The date of a record: given, not after today, and the only record of its day.
+create or replace function pck_admin_pupil.check_state_date(i_pupil_id varchar,
+                                                            i_actual_from date,
+                                                            i_row_id bigint)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if i_actual_from is null then
+    perform pck_admin_pupil.raise_named('cnstErrorActualFrom',
+      'Дата "Актуально Від" повинна бути заповнена.');
+  end if;
+  if i_actual_from > current_date then
+    perform pck_admin_pupil.raise_named('ErrorActualSysdate',
+      'Дата стану учня не може бути більшою за поточну.');
+  end if;
+  if exists (select from hist_pupil_state h
+              where h.pupil_id = i_pupil_id
+                and h.actual_from >= i_actual_from and h.actual_from < i_actual_from + 1
+                and h.rowid is distinct from i_row_id) then
+    perform pck_admin_pupil.raise_named('cnstErrorDuplicateFieldValue',
+      'На одну дату не може бути зареєстровано два статуси учня.');
+  end if;
+end;
+$$;
+
+create or replace procedure pck_admin_pupil.hist_pupil_state_insert(
+  out o_doa__rowid bigint, i_pupil_id varchar, i_actual_from date, i_pupil_state_id integer,
+  i_note varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
-  perform pck_pupil.check_edit_right();
-  delete from hist_pupil where pupil_id = i_pupil_id and actual_from = i_actual_from_old;
+  perform pck_admin_pupil.check_writer(i_pupil_id);
+  perform pck_admin_pupil.check_state_date(i_pupil_id, i_actual_from, null);
+  insert into hist_pupil_state as h (pupil_id, actual_from, pupil_state_id, note)
+  values (i_pupil_id, i_actual_from, i_pupil_state_id, nullif(i_note, ''))
+  returning h.rowid into o_doa__rowid;
+  if not pck_admin_pupil.is_begin_state(pck_admin_pupil.begin_state_id(i_pupil_id)) then
+    perform pck_admin_pupil.raise_named('cnstErrorCantChangeBeginState',
+      'Історія станів учня має починатися зі стану, в якому учень навчається (чи невизначеного).');
+  end if;
+end;
+$$;
+
+-- A record keeps its moment of the day while its date stays.
+create or replace procedure pck_admin_pupil.hist_pupil_state_update(
+  i_pupil_id varchar, i_actual_from date, i_pupil_state_id integer, i_note varchar,
+  i_row_id bigint, i_row_version varchar default null)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_admin_pupil.check_writer(i_pupil_id);
+  perform pck_row_version.lock_row('hist_pupil_state', 'rowid', i_row_id, i_row_version,
+    'Цей запис історії станів видалено чи змінено іншим користувачем. Оновіть історію.');
+  perform pck_admin_pupil.check_state_date(i_pupil_id, i_actual_from, i_row_id);
+  update hist_pupil_state h
+     set actual_from = case when h.actual_from::date = i_actual_from then h.actual_from
+                            else i_actual_from::timestamp end,
+         pupil_state_id = i_pupil_state_id, note = nullif(i_note, '')
+   where h.rowid = i_row_id and h.pupil_id = i_pupil_id;
+  if not found then
+    perform pck_error.raise_application_error(-20617,
+      'Цей запис історії станів видалено чи змінено іншим користувачем. Оновіть історію.');
+  end if;
+  if not pck_admin_pupil.is_begin_state(pck_admin_pupil.begin_state_id(i_pupil_id)) then
+    perform pck_admin_pupil.raise_named('cnstErrorCantChangeBeginState',
+      'Історія станів учня має починатися зі стану, в якому учень навчається (чи невизначеного).');
+  end if;
+end;
+$$;
+
+-- i_actual_from is the record's stored date and time as read; the record is found by its rowid
+-- where the window gives it.
+create or replace procedure pck_admin_pupil.hist_pupil_state_delete(
+  i_pupil_id varchar, i_actual_from timestamp, i_row_id bigint default null,
+  i_row_version varchar default null)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_rowid bigint := i_row_id;
+begin
+  perform pck_admin_pupil.check_writer(i_pupil_id);
+  if v_rowid is null then
+    select h.rowid into v_rowid from hist_pupil_state h
+     where h.pupil_id = i_pupil_id and h.actual_from = i_actual_from;
+  end if;
+  perform pck_row_version.lock_row('hist_pupil_state', 'rowid', v_rowid, i_row_version,
+    'Цей запис історії станів видалено чи змінено іншим користувачем. Оновіть історію.');
+  delete from hist_pupil_state h where h.rowid = v_rowid and h.pupil_id = i_pupil_id;
+  if not found then
+    perform pck_error.raise_application_error(-20617,
+      'Цей запис історії станів видалено чи змінено іншим користувачем. Оновіть історію.');
+  end if;
+  if exists (select from hist_pupil_state h where h.pupil_id = i_pupil_id)
+     and not pck_admin_pupil.is_begin_state(pck_admin_pupil.begin_state_id(i_pupil_id)) then
+    perform pck_admin_pupil.raise_named('cnstErrorCantDeleteBeginState',
+      'Перший запис історії станів учня не можна видалити: тоді історія почнеться зі стану, в '
+      'якому учень не навчається.');
+  end if;
 end;
 $$;

@@ -174,6 +174,7 @@ class TfrmPupilAnketa : public grids::TfrmTemplateEditorTavn {
   void biAddCompetitionClick();
   void biDeleteCompetitionClick();
   void biChangePrivDocClick();
+  void biHistoryPupilClick();
   void biPupilRegisterAlienClick();
   void biPupilDeRegisterAlienClick();
   void biPupilCopyAlienClick();

@@ -34,6 +34,7 @@
 #include "cPreference.h"
 #include "cPupilAnketa.h"
 #include "cVarsShared.h"
+#include "fPupilTree.h"
 #include "dmImagesShared.h"
 #include "dmMain.h"
 #include "fReportCardEditor.h"
@@ -412,9 +413,9 @@ void TfrmPupilAnketa::buildToolbar() {
        &TfrmPupilAnketa::biStudentTestResultClick);
   biStudentTestResult->setShortcut(QKeySequence("Ctrl+T"));
   item(biHistoryPupil, "biHistoryPupil", "Історія редагування анкети учня", 42,
-       &TfrmPupilAnketa::RefreshItemsState);
-  // The history is a window of its own, not in the program yet: its item stays hidden until
-  // that window is.
+       &TfrmPupilAnketa::biHistoryPupilClick);
+  // The history is a window of its own: hidden until its opener is set (the item then follows
+  // the user's rights, RefreshItemsState).
   biHistoryPupil->setVisible(false);
 }
 
@@ -984,6 +985,17 @@ void TfrmPupilAnketa::RefreshItemsState() {
       {biPupilMergeAlien, 8},    {biEditAlien, 16},           {biPupilSplitAlien, 32},
       {biDeleteAlien, 64},       {biRefreshAlien, 128}};
   for (const auto& [item, bit] : bits) item->setEnabled(micro && (alienMask_ & bit));
+  // The history: an administrator's, of a pupil already saved.
+  const prefs::TPreference* preference = GetPreference();
+  biHistoryPupil->setVisible(PupilWindows().History && preference &&
+                             preference->IsAdministrator());
+  biHistoryPupil->setEnabled(biHistoryPupil->isVisible() && anketa_->Active() &&
+                             !anketa_->IsEmpty() &&
+                             anketa_->state() != ora::TOracleDataSet::dsInsert);
+}
+
+void TfrmPupilAnketa::biHistoryPupilClick() {
+  if (PupilWindows().History) PupilWindows().History(PupilId());
 }
 
 bool TfrmPupilAnketa::reportCardAllowed() {

@@ -10,6 +10,7 @@
 #include "fHistTestResult.h"
 #include "fImportMarksWizard.h"
 #include "fPupilAnketa.h"
+#include "fPupilAnketaAdmin.h"
 #include "fPupilTree.h"
 #include "fReportCardEditor.h"
 #include "fSearchPupil.h"
@@ -52,6 +53,8 @@ void RegisterPupilParts() {
   PupilWindows().ReportCard = [](const QString& pupilId) {
     ReportCardEditorExecute(pupilId, nullptr);
   };
+  // The history of the card: from the list and from the card.
+  PupilWindows().History = [](const QString& pupilId) { PupilAnketaAdminExecute(pupilId, nullptr); };
   shell::RegisterRecordOpener("PupilAnketaExecute", [](const QString& key, QAction* item) {
     PupilAnketaExecute(key, item);
   });

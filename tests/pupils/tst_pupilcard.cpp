@@ -457,8 +457,9 @@ class TestPupilCard : public QObject {
   }
 
   // A version on a date that has one already: the server's PK_HIST_PUPIL, the date active.
+  // Versions are the administrator's (the card's history).
   void versionDateTaken() {
-    logOn(**main_, pupilUsers().clerk);
+    logOn(**main_, pupilUsers().admin);
     setUp("insert into tavn.hist_pupil (pupil_id, actual_from, last_name, first_name, school_id) "
           "values ('TCRD00000001', '2025-11-01', 'Петренко', 'Іван', 7)");
     TfrmPupilAnketa* card =
