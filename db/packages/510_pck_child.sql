@@ -273,8 +273,17 @@ declare
   v_key   varchar(12);
 begin
   perform pck_pupil.check_edit_right();
-  perform pck_child.check_pupil(i_pupil_id);
+  -- A pupil who has just left the school may go on living in the micro-district: the expel
+  -- wizard copies him into a child card in the expel's transaction, after his leaving state.
+  -- So only the school counts here, not the state.
   select * into v_pupil from pupil where pupil_id = i_pupil_id;
+  if not found then
+    perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
+  end if;
+  if v_pupil.school_id is distinct from pck_pupil.own_school_id() then
+    perform pck_error.raise_application_error(-20511,
+      'Анкета учня доступна лише для перегляду.');
+  end if;
   if v_pupil.sex_id is null or v_pupil.date_of_birth is null then
     perform pck_error.raise_application_error(-20515,
       'В анкеті учня не вказано стать або дату народження.');

@@ -8,8 +8,11 @@
 #include "fAlienDictNearSchool.h"
 #include "fAlienTree.h"
 #include "fPupilAnketa.h"
+#include "fPupilFireWizard.h"
+#include "fPupilGroupOperationWizard.h"
 #include "fPupilTree.h"
 #include "uOpeners.h"
+#include "uToolbar.h"
 
 namespace pupils {
 
@@ -34,6 +37,13 @@ void RegisterPupilParts() {
   shell::RegisterRecordOpener("PupilAnketaExecute", [](const QString& key, QAction* item) {
     PupilAnketaExecute(key, item);
   });
+  // The list's expel wizard (the list reloads after an expulsion) and foreign-language wizard.
+  PupilWindows().Fire = [](TfrmPupilTree& list) {
+    return PupilFireWizardExecute(list.odsList(), list.biFirePupil());
+  };
+  PupilWindows().GroupOperation = [](const QString& departmentId) {
+    PupilGroupOperationWizardExecute(nullptr, departmentId);
+  };
   // The cards take their pick lists from the collection the main window makes after logon.
   shell::SetDictVarCollectionFactory([] { return std::make_unique<TAnketaDictVarCollection>(); });
 }
