@@ -345,7 +345,7 @@ class TestPupilFireWizard : public QObject {
         << 20511;
     QTest::newRow("not a leaving state")
         << "clerk" << "call pck_pupil.check_can_fire_pupil('TXPPL0000001', '2025-09-15', 5)"
-        << 20561;
+        << 20591;
   }
   void serverRefusals() {
     QFETCH(QString, user);

@@ -374,7 +374,7 @@ class TestPupilForeignWizard : public QObject {
     QTest::newRow("not a number") << "clerk"
                                   << "call pck_pupil_utils.set_foreign('{TFPPL0000001}', 12, 4, "
                                      "0, null)"
-                                  << 20562;
+                                  << 20592;
     QTest::newRow("language not of the number")
         << "clerk" << "call pck_pupil_utils.set_foreign('{TFPPL0000001}', 68, 6, 0, null)"
         << 20528;

@@ -103,11 +103,11 @@ declare
 begin
   perform pck_pupil.check_edit_right();
   if i_over_discipline_id is null or i_over_discipline_id not in (66, 67, 68) then
-    perform pck_error.raise_application_error(-20562,
+    perform pck_error.raise_application_error(-20592,
       'Номер іноземної мови має бути першим, другим або третім.');
   end if;
   if i_only_delete is null or i_only_delete not in (0, 1) then
-    perform pck_error.raise_application_error(-20563,
+    perform pck_error.raise_application_error(-20593,
       'Невідома операція з іноземною мовою учнів.');
   end if;
   if i_only_delete = 0 then

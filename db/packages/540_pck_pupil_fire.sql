@@ -41,7 +41,7 @@ begin
       'Анкета учня доступна лише для перегляду.');
   end if;
   if not pck_pupil.is_leaving_state(i_pupil_state_id) then
-    perform pck_error.raise_application_error(-20561,
+    perform pck_error.raise_application_error(-20591,
       'Вибраний стан не є причиною відрахування учня.');
   end if;
   if i_actual_from is null then
@@ -52,7 +52,7 @@ begin
    order by h.actual_from desc
    limit 1;
   if not found or v_latest.pupil_state_id not in (1, 6, 7, 8, 14, 15) then
-    perform pck_error.raise_application_error(-20560,
+    perform pck_error.raise_application_error(-20590,
       'Учень уже не навчається в школі: відрахувати можна лише учня, що навчається.');
   end if;
   if v_latest.actual_from::date > i_actual_from::date then
