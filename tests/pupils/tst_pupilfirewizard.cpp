@@ -26,20 +26,31 @@ using namespace tavn::test;
 
 namespace {
 
-// School 7, class 7-А of 2025, every pupil studying since 1 September 2025: one not living in
+// School 7, class 7-А of 2025 with its plan, every pupil studying since 1 September 2025 with
+// a mark (10 in mathematics for the first half-year): one not living in
 // the micro-district; one registered there without a child card; one linked to a child card
 // whose names differ from his; one registered without a birth date (no child card can be made
 // of him); one of another school.
 const char kFixture[] = R"(
 delete from tavn.mc_interview; delete from tavn.mc_child; delete from tavn.mc_alien;
+delete from tavn.hist_test_result; delete from tavn.test_result;
 delete from tavn.hist_pupil_state; delete from tavn.pupil_discipline_link; delete from tavn.pupil;
 delete from tavn.study_group; delete from tavn.department;
 insert into tavn.dict_school (school_id, school_name) values (7, 'Ліцей № 7'), (8, 'Гімназія № 8')
   on conflict do nothing;
 update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
 update tavn.setting set setting_value = '7' where setting_id = 'SCHOOL_ID';
+insert into tavn.study_plan_typical (study_plan_typical_id, study_plan_typical_name,
+  study_year_id) values ('TXSPT0000001', 'Типовий план', 2025) on conflict do nothing;
+insert into tavn.study_plan (study_plan_id, study_plan_name, study_plan_typical_id, school_id,
+                             study_year_id, parallel_id)
+  values ('TXSPL0000007', 'План 7-х класів', 'TXSPT0000001', 7, 2025, 7) on conflict do nothing;
+insert into tavn.study_plan_discipline (study_plan_discipline_id, study_plan_id, discipline_id,
+                                        hour_half_year1)
+  values ('TXSPD0000709', 'TXSPL0000007', 9, 4) on conflict do nothing;
 insert into tavn.department (department_id, department_name, study_year_id, parallel_id, alpha,
-                             school_id) values ('TXDEP0000001', '7-А', 2025, 7, 'А', 7);
+                             school_id, study_plan_id)
+  values ('TXDEP0000001', '7-А', 2025, 7, 'А', 7, 'TXSPL0000007');
 insert into tavn.pupil (pupil_id, last_name, first_name, middle_name, sex_id, date_of_birth,
                         department_id, school_id) values
   ('TXPPL0000001', 'Антоненко', 'Олег', 'Іванович', 1, '2012-04-01', 'TXDEP0000001', 7),
@@ -49,6 +60,8 @@ insert into tavn.pupil (pupil_id, last_name, first_name, middle_name, sex_id, da
   ('TXPPL0000005', 'Остапчук', 'Денис', 'Богданович', 1, '2012-01-01', null, 8);
 insert into tavn.hist_pupil_state (pupil_id, actual_from, pupil_state_id)
 select pupil_id, '2025-09-01', 1 from tavn.pupil;
+insert into tavn.test_result (pupil_id, study_plan_discipline_id, test_result_type_id, test_rate_id)
+select pupil_id, 'TXSPD0000709', 1, 10 from tavn.pupil where school_id = 7;
 insert into tavn.dict_street (street_id, street_name, school_id)
   values ('TSTREET00001', 'вул. Шкільна', 7) on conflict do nothing;
 insert into tavn.mc_alien (mc_alien_id, last_name, first_name, middle_name, street_id,
@@ -64,6 +77,12 @@ insert into tavn.mc_child (mc_child_id, mc_alien_id, pupil_id) values
 QString db(const QString& sql) { return TestDatabase::instance().value(sql); }
 
 QString today() { return QDate::currentDate().toString("dd.MM.yyyy"); }
+
+// The pupil's marks history as "year|discipline|kind|mark".
+QString historyOf(const QString& pupilId) {
+  return db("select string_agg(concat_ws('|', study_year_id, discipline_id, test_result_type_id, "
+            "test_rate_id), ' ') from tavn.hist_test_result where pupil_id = '" + pupilId + "'");
+}
 
 // The pupil's states, oldest first, as "state@day".
 QString statesOf(const QString& pupilId) {
@@ -121,7 +140,8 @@ class TestPupilFireWizard : public QObject {
   }
 
   // The check box follows the registration; the finish page names the micro-district step
-  // its state chooses, and the server does it with the state, in one commit.
+  // its state chooses, and the server does it with the state and the marks history, in one
+  // commit.
   void microregionStepChosenAndDone_data() {
     QTest::addColumn<QString>("pupilId");
     QTest::addColumn<bool>("boxEnabled");
@@ -196,6 +216,7 @@ class TestPupilFireWizard : public QObject {
     QCOMPARE(finishText, expected);
     QCOMPARE(resultText, QString("Учня було успішно відраховано."));
     QCOMPARE(statesOf(pupilId), QString("1@01.09.2025 4@15.09.2025"));
+    QCOMPARE(historyOf(pupilId), QString("2025|9|1|10"));
     QCOMPARE(db(registerQuery), registerAfter);
     // The list read again: the pupil's row shows the new state.
     QVERIFY(list_->odsList()->Locate("PUPIL_ID", {pupilId}));
@@ -255,8 +276,8 @@ class TestPupilFireWizard : public QObject {
   }
 
   // A micro-district step the server refuses (no child card can be made of a pupil without a
-  // birth date) undoes the state written before it: the result names the step, nothing is
-  // written, and the user may go back.
+  // birth date) undoes the state and the marks history written before it: the result names
+  // the step, nothing is written, and the user may go back.
   void failedMicroregionStepWritesNothing() {
     openListAt("TXPPL0000004");
     ScopedDialogResponder dialogs;
@@ -284,6 +305,7 @@ class TestPupilFireWizard : public QObject {
     QVERIFY(dialogs.texts().value(1).contains("стать або дату народження"));
     QVERIFY(backOn);
     QCOMPARE(statesOf("TXPPL0000004"), QString("1@01.09.2025"));
+    QCOMPARE(historyOf("TXPPL0000004"), QString());
     QCOMPARE(db("select count(*) from tavn.mc_alien"), QString("1"));
     QCOMPARE(db("select count(*) from tavn.mc_child where pupil_id = 'TXPPL0000004'"),
              QString("1"));
