@@ -95,8 +95,8 @@ TfrmPupilFireWizard::TfrmPupilFireWizard(QWidget* parent)
       "Майстер відраховує учня зі школи. При цьому історична інформація по учню зберігається в "
       "базі. Інформація про проживання в мікрорайоні видаляється лише, якщо буде вказано.",
       tsStart(), true));
-  start->addWidget(PageLabel("Сумарна інформація, яку вибирає майстер:\r   - дата "
-                             "відрахування;\r   - причина відрахування;\r   - чи залишається "
+  start->addWidget(PageLabel("Сумарна інформація, яку вибирає майстер:\n   - дата "
+                             "відрахування;\n   - причина відрахування;\n   - чи залишається "
                              "учень проживати в мікрорайоні школи.",
                              tsStart()));
   start->addStretch(1);
@@ -123,6 +123,8 @@ TfrmPupilFireWizard::TfrmPupilFireWizard(QWidget* parent)
   chbLiveInMicroregion_->setObjectName("chbLiveInMicroregion");
   date->addWidget(chbLiveInMicroregion_, 5, 0, 1, 2);
   date->setRowStretch(6, 1);
+  // The page is narrow: the check box's caption needs the margins.
+  date->setContentsMargins(2, 6, 2, 6);
   connect(dteDate_, &QLineEdit::textChanged, this, [this] { RefreshButtons(); });
 
   auto* finish = new QVBoxLayout(tsFinish());

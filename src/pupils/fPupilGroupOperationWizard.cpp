@@ -85,7 +85,6 @@ const char kExecuteSQL[] =
     ":only_delete, o_changed_list => :changed_list); end;";
 
 const char kRulesText[] =
-    "<b>Алгоритм роботи майстра</b><pre>"
     "Правило 1\n"
     "    Майстер призначає (видаляє) іноземну мову усім учням, \n"
     "    які навчаються у вибраних класах станом на сьогодні\n"
@@ -103,8 +102,7 @@ const char kRulesText[] =
     "    то майстер не діє на цього учня\n"
     "Правило 6\n"
     "    Якщо є учні, на яких майстер не діє через порушення правила 3 або 4, їх список \n"
-    "    відобразиться на передостанній сторінці, тобто ще до натискання кнопки \"Виконати\""
-    "</pre>";
+    "    відобразиться на передостанній сторінці, тобто ще до натискання кнопки \"Виконати\"";
 
 // The pupils' ids and lines the statement reads (ids first, lines second).
 void readPupils(ora::TOracleQuery& query, QStringList& ids, QStringList& lines) {
@@ -139,13 +137,14 @@ TfrmPupilGroupOperationWizard::TfrmPupilGroupOperationWizard(QWidget* parent)
   start->addWidget(
       PageLabel("Майстер допоможе призначити іноземну мову учням вибраних класів", tsStart(),
                 true));
-  start->addWidget(PageLabel("Сумарна інформація, яку вибирає майстер:\r   - навчальні "
-                             "класи;\r   - номер іноземної мови;\r   - призначення чи "
-                             "видалення мови;\r   - іноземна мова.",
+  start->addWidget(PageLabel("Сумарна інформація, яку вибирає майстер:\n   - навчальні "
+                             "класи;\n   - номер іноземної мови;\n   - призначення чи "
+                             "видалення мови;\n   - іноземна мова.",
                              tsStart()));
-  auto* rules = new QLabel(QString::fromUtf8(kRulesText), tsStart());
+  start->addWidget(PageLabel("Алгоритм роботи майстра", tsStart(), true));
+  QLabel* rules = PageLabel(QString::fromUtf8(kRulesText), tsStart());
   rules->setObjectName("lblRules");
-  rules->setTextFormat(Qt::RichText);
+  rules->setTextFormat(Qt::PlainText);
   start->addWidget(rules);
   start->addWidget(PageLabel("Після роботи майстра можна коригувати мови індивідуально в "
                              "анкетах учнів",
