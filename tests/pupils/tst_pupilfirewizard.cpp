@@ -30,7 +30,7 @@ namespace {
 // a mark (10 in mathematics for the first half-year): one not living in
 // the micro-district; one registered there without a child card; one linked to a child card
 // whose names differ from his; one registered without a birth date (no child card can be made
-// of him); one of another school.
+// of him); one of another school, and a child card of that school.
 const char kFixture[] = R"(
 delete from tavn.mc_interview; delete from tavn.mc_child; delete from tavn.mc_alien;
 delete from tavn.hist_test_result; delete from tavn.test_result;
@@ -68,7 +68,9 @@ insert into tavn.mc_alien (mc_alien_id, last_name, first_name, middle_name, stre
                            house_and_appt_name, sex_id, date_of_birth, date_of_register,
                            school_id)
   values ('TXALIEN00001', 'Вовк', 'Петя', null, 'TSTREET00001', '3', 1, '2012-06-03',
-          '2019-05-01', 7);
+          '2019-05-01', 7),
+         ('TXALIEN00008', 'Остапчук', 'Денис', null, 'TSTREET00001', '9', 1, '2012-01-01',
+          '2019-05-01', 8);
 insert into tavn.mc_child (mc_child_id, mc_alien_id, pupil_id) values
   ('TXMCC0000002', null, 'TXPPL0000002'), ('TXALIEN00001', 'TXALIEN00001', 'TXPPL0000003'),
   ('TXMCC0000004', null, 'TXPPL0000004');
@@ -306,7 +308,7 @@ class TestPupilFireWizard : public QObject {
     QVERIFY(backOn);
     QCOMPARE(statesOf("TXPPL0000004"), QString("1@01.09.2025"));
     QCOMPARE(historyOf("TXPPL0000004"), QString());
-    QCOMPARE(db("select count(*) from tavn.mc_alien"), QString("1"));
+    QCOMPARE(db("select count(*) from tavn.mc_alien where school_id = 7"), QString("1"));
     QCOMPARE(db("select count(*) from tavn.mc_child where pupil_id = 'TXPPL0000004'"),
              QString("1"));
   }
@@ -365,6 +367,10 @@ class TestPupilFireWizard : public QObject {
         << "clerk"
         << "call pck_pupil.hist_pupil_state_insert(null, 4, '2025-09-15', 'TXPPL0000005', null)"
         << 20511;
+    QTest::newRow("registration of another school")
+        << "clerk" << "call pck_child.pupil_deregister_alien('TXPPL0000005')" << 20511;
+    QTest::newRow("child card of another school")
+        << "clerk" << "call pck_child.pupil_left_microregion('TXALIEN00008')" << 20511;
     QTest::newRow("not a leaving state")
         << "clerk" << "call pck_pupil.check_can_fire_pupil('TXPPL0000001', '2025-09-15', 5)"
         << 20591;
