@@ -8,6 +8,7 @@
 #include "fAlienDictNearSchool.h"
 #include "fAlienTree.h"
 #include "fPupilAnketa.h"
+#include "fPupilTransferWizard.h"
 #include "fPupilTree.h"
 #include "uOpeners.h"
 
@@ -34,6 +35,10 @@ void RegisterPupilParts() {
   shell::RegisterRecordOpener("PupilAnketaExecute", [](const QString& key, QAction* item) {
     PupilAnketaExecute(key, item);
   });
+  // The year transfer of the row's class.
+  PupilWindows().Transfer = [](const QString& departmentId) {
+    PupilTransferWizardExecute(nullptr, departmentId);
+  };
   // The cards take their pick lists from the collection the main window makes after logon.
   shell::SetDictVarCollectionFactory([] { return std::make_unique<TAnketaDictVarCollection>(); });
 }
