@@ -330,11 +330,14 @@ values (1, 'Предметна олімпіада'), (2, 'Конкурс-зах�
        (6, 'Спортивні змагання'), (7, 'Творчий конкурс')
 on conflict do nothing;
 
--- Marks: 1 to 12 points, and the marks that are no points.
+-- Marks: 1 to 12 points, and the marks that are no points. The program reads the ids: 0
+-- "Відсутня" (the pupil has no mark for the period), -3 "ВОУ" (verbal assessment, only in
+-- the classes of the parallels 1 and 2).
 insert into tavn.dict_test_rate (test_rate_id, test_rate_name, test_rate_short_name)
 select r, r || case when r = 1 then ' бал' when r < 5 then ' бали' else ' балів' end, r::text
   from generate_series(1, 12) r
 on conflict do nothing;
 insert into tavn.dict_test_rate (test_rate_id, test_rate_name, test_rate_short_name)
-values (0, 'Не атестовано', 'н/а'), (-1, 'Зараховано', 'зар.'), (-2, 'Звільнено', 'зв.')
+values (0, 'Відсутня', 'Відсутня'), (-1, 'Зараховано', 'зар.'), (-2, 'Звільнено', 'зв.'),
+       (-3, 'Вербальне оцінювання (ВОУ)', 'ВОУ')
 on conflict do nothing;
