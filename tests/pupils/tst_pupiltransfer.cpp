@@ -41,6 +41,7 @@ namespace {
 // has 10-А and 10-Б, 6-А, 1-А, 2-А, a second 9-А, 12-А and a zero class. A pupil without a
 // class and one of another school (8) in 11-А. The year ends five days ago.
 const char kFixture[] = R"(
+delete from tavn.hist_test_result; delete from tavn.test_result;
 delete from tavn.pupil_privilege; delete from tavn.hist_pupil_state;
 delete from tavn.pupil_discipline_link; delete from tavn.mc_child; delete from tavn.pupil;
 delete from tavn.study_group; delete from tavn.department;
@@ -107,7 +108,7 @@ bool whileShown(ScopedDialogResponder& dialogs, const std::function<void(Form&)>
     ran = true;
     steps(*form);
   });
-  dialogs.leaveOpen();  // the window itself: the steps drive it
+  dialogs.leaveOpen();  // the window itself (the first text): the steps drive it
   for (const QString& answer : answers) dialogs.click(answer);
   open();
   return ran;
@@ -252,7 +253,7 @@ class TestPupilTransfer : public QObject {
     ScopedDialogResponder dialogs;
     dialogs.click("OK");
     list->biPupilTransfer()->trigger();
-    QCOMPARE(dialogs.texts(), QStringList{"Не можна переводити учня,\r\nу якого не вказано клас"});
+    QCOMPARE(dialogs.texts(), QStringList{"Не можна переводити учня,\nу якого не вказано клас."});
     QVERIFY(!QApplication::activeModalWidget());
 
     QVERIFY(list->odsList()->Locate("PUPIL_ID", {"TPPL05000001"}));
@@ -320,12 +321,13 @@ class TestPupilTransfer : public QObject {
   // year to the same parallel, the eleventh to the twelfth and never to the zero class; without
   // a class there the step is refused naming the parallel.
   void destinationBounds_data() {
+    // (The message window shows a line break "\r\n" as one.)
     QTest::addColumn<int>("parallel");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QStringList>("destinations");
     QTest::addColumn<QString>("refusal");
     const QString none = "На наступний рік не існує жодного навчального класу в паралелі %1 -х "
-                         "класів.\r\nСтворіть класи на наступний навчальний рік та повторіть "
+                         "класів.\nСтворіть класи на наступний навчальний рік та повторіть "
                          "операцію.";
     QTest::newRow("zero class on") << 13 << kTransfer << QStringList{"1", "2"} << QString();
     QTest::newRow("ninth, second year") << 9 << kSecondYear << QStringList{"9"} << QString();
@@ -375,7 +377,7 @@ class TestPupilTransfer : public QObject {
       QVERIFY2(destClass.endsWith("-А"), qPrintable(destClass));
     } else {
       QVERIFY(pageAfter != destPage);
-      QCOMPARE(dialogs.texts().first(), refusal);
+      QCOMPARE(dialogs.texts().value(1), refusal);
     }
   }
 
@@ -424,9 +426,9 @@ class TestPupilTransfer : public QObject {
     QCOMPARE(preset, today_.addDays(-5));
     QCOMPARE(stayed, !accepted);
     if (!accepted)
-      QVERIFY2(dialogs.texts().first().startsWith(
+      QVERIFY2(dialogs.texts().value(1).startsWith(
                    "Дата не може бути більше за сьогоднішню або раніше ніж рік назад"),
-               qPrintable(dialogs.texts().first()));
+               qPrintable(dialogs.texts().value(1)));
   }
 
   // "Випуск" of the ninth class: no destination page either way, the documents of the ninth
@@ -573,7 +575,7 @@ class TestPupilTransfer : public QObject {
                       cancel(wizard);
                     },
                     {"OK", "Так"}));
-    QCOMPARE(dialogs.texts().first(), kFailure);
+    QCOMPARE(dialogs.texts().value(1), kFailure);
     QCOMPARE(memo, QString("Андрієнко Богдан Олегович: учень уже має документ \"Свідоцтво про "
                            "базову середню освіту з відзнакою\"."));
     QVERIFY(!finished);
@@ -605,7 +607,7 @@ class TestPupilTransfer : public QObject {
                       cancel(wizard);
                     },
                     {"OK", "Так"}));
-    QCOMPARE(dialogs.texts().first(), kFailure);
+    QCOMPARE(dialogs.texts().value(1), kFailure);
     QCOMPARE(memo, QString("Учень Дорошенко Марта Ігорівна уже не в класі 5-А: його клас "
                            "змінено. Оновіть дані та повторіть операцію."));
     QCOMPARE(db("select department_id from tavn.pupil where pupil_id = 'TPPL05000002'"),
