@@ -304,3 +304,84 @@ begin
   o_error_list := null;
 end;
 $$;
+
+-- The marks the transfer wizard may put before the move: the annual mark (kind 3) of every
+-- discipline of each pupil's study plan (his own, else his class's) that has none yet, with
+-- the given mark. Each pupil must be one the transfer may move (of this school, studying);
+-- "ВОУ" only in the classes of the parallels 1 and 2. The pupils come as keys joined by ",".
+create or replace procedure pck_pupil_utils.set_rate_where_empty(i_pupil_list varchar,
+                                                                 i_test_rate_id integer)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_id     varchar;
+  v_pupil  record;
+  v_own    integer := pck_pupil.own_school_id();
+begin
+  perform pck_pupil.check_edit_right();
+  foreach v_id in array coalesce(string_to_array(i_pupil_list, ','), '{}') loop
+    v_id := btrim(v_id);
+    select p.pupil_id, p.school_id, coalesce(p.study_plan_id, d.study_plan_id) as plan_id,
+           d.parallel_id,
+           concat_ws(' ', p.last_name, p.first_name, p.middle_name) as fio,
+           (select h.pupil_state_id from hist_pupil_state h where h.pupil_id = p.pupil_id
+             order by h.actual_from desc limit 1) as state_id
+      into v_pupil
+      from pupil p
+      left join department d on d.department_id = p.department_id
+     where p.pupil_id = v_id
+       for share of p;
+    if not found then
+      perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
+    end if;
+    if v_own is null or v_pupil.school_id is distinct from v_own then
+      perform pck_error.raise_application_error(-20563,
+        'Учень навчається не в цій школі: його оцінки тут не змінюються.');
+    end if;
+    if v_pupil.state_id is null or v_pupil.state_id not in (1, 6, 7, 8, 14) then
+      perform pck_error.raise_application_error(-20561,
+        format('Не можна змінювати оцінки учню в стані [%s].',
+               coalesce((select s.pupil_state_name from dict_pupil_state s
+                          where s.pupil_state_id = v_pupil.state_id), 'без стану')));
+    end if;
+    if i_test_rate_id = pck_test_result.vou_rate_id()
+       and coalesce(v_pupil.parallel_id not in (1, 2), true) then
+      perform pck_error.raise_application_error(-20560,
+        'Оцінку "ВОУ" ставлять лише учням 1-2 класів.');
+    end if;
+    insert into test_result (pupil_id, study_plan_discipline_id, test_result_type_id,
+                             test_rate_id)
+    select v_id, spd.study_plan_discipline_id, 3, i_test_rate_id
+      from study_plan_discipline spd
+     where spd.study_plan_id = v_pupil.plan_id
+       and not exists (select from test_result t
+                        where t.pupil_id = v_id
+                          and t.study_plan_discipline_id = spd.study_plan_discipline_id
+                          and t.test_result_type_id = 3);
+  end loop;
+end;
+$$;
+
+-- "Відсутня" (0) where the annual mark is missing.
+create or replace procedure pck_pupil_utils.set_no_rate(i_pupil_list varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  call pck_pupil_utils.set_rate_where_empty(i_pupil_list, 0);
+end;
+$$;
+
+-- "ВОУ" (verbal assessment, the first two classes) where the annual mark is missing.
+create or replace procedure pck_pupil_utils.set_not_attestation_rate(i_pupil_list varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  call pck_pupil_utils.set_rate_where_empty(i_pupil_list, pck_test_result.vou_rate_id());
+end;
+$$;

@@ -591,7 +591,7 @@ void TfrmPupilTransferWizard::tsPupilsShow() {
   const int parallel = sourceParallel();
   chbSetVOU_->setVisible((operation == opTransfer || operation == opSecondYear) &&
                          (parallel == 1 || parallel == 2));
-  if (!chbSetVOU_->isVisible()) chbSetVOU_->setChecked(false);
+  if (chbSetVOU_->isHidden()) chbSetVOU_->setChecked(false);
 }
 
 bool TfrmPupilTransferWizard::acceptPupils() {
@@ -721,7 +721,7 @@ void TfrmPupilTransferWizard::FinishWizard() {
       query.SetVariable("pupil_list", pupilList);
       query.Execute();
     };
-    if (chbSetVOU_->isVisible() && chbSetVOU_->isChecked()) call(kSetNotAttestationRateSQL);
+    if (!chbSetVOU_->isHidden() && chbSetVOU_->isChecked()) call(kSetNotAttestationRateSQL);
     if (chbSetAbsent_->isChecked()) call(kSetNoRateSQL);
     ora::TOracleQuery transfer(session);
     transfer.SQL = QStringList{kTransferSQL};

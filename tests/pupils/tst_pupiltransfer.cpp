@@ -38,7 +38,8 @@ namespace {
 
 // A school (7) with a class of every parallel in 2025 (the zero class is 0-А), each with a
 // pupil who studies; 9-А also has a pupil who was expelled, 5-А two pupils. Next year (2026)
-// has 10-А and 10-Б, 6-А, 1-А, 2-А, a second 9-А, 12-А and a zero class. A pupil without a
+// has 10-А and 10-Б, 6-А, 1-А, 2-А, a second 9-А, 12-А and a zero class. The classes 1-А, 5-А
+// and 9-А of 2025 learn by plans of Ukrainian (1) and mathematics (9). A pupil without a
 // class and one of another school (8) in 11-А. The year ends five days ago.
 const char kFixture[] = R"(
 delete from tavn.hist_test_result; delete from tavn.test_result;
@@ -79,6 +80,22 @@ insert into tavn.pupil (pupil_id, last_name, first_name, middle_name, sex_id, de
   ('TPPL13000001', 'Жук', 'Софія', 'Андріївна', 0, 'TDEP2513A0', 7),
   ('TPPL00000001', 'Зозуля', 'Марко', 'Ігорович', 1, null, 7),
   ('TPPL00000002', 'Остапчук', 'Денис', 'Богданович', 1, 'TDEP2511A0', 8);
+insert into tavn.study_plan_typical (study_plan_typical_id, study_plan_typical_name,
+  study_year_id) values ('TTSPT0000001', 'Типовий план 2025', 2025) on conflict do nothing;
+insert into tavn.study_plan (study_plan_id, study_plan_name, study_plan_typical_id, school_id,
+                             study_year_id, parallel_id)
+select 'TTSPL00000' || lpad(p::text, 2, '0'), 'План ' || p || '-х класів', 'TTSPT0000001', 7,
+       2025, p
+  from unnest(array[1, 5, 9]) p
+on conflict do nothing;
+insert into tavn.study_plan_discipline (study_plan_discipline_id, study_plan_id, discipline_id,
+                                        hour_half_year1)
+select 'TTSPD00' || lpad(p::text, 2, '0') || lpad(d::text, 3, '0'),
+       'TTSPL00000' || lpad(p::text, 2, '0'), d, 3
+  from unnest(array[1, 5, 9]) p, unnest(array[1, 9]) d
+on conflict do nothing;
+update tavn.department set study_plan_id = 'TTSPL00000' || lpad(parallel_id::text, 2, '0')
+ where study_year_id = 2025 and parallel_id in (1, 5, 9);
 insert into tavn.hist_pupil_state (pupil_id, actual_from, pupil_state_id)
 select p.pupil_id, '2025-09-01', case p.pupil_id when 'TPPL05000002' then 6 else 1 end
   from tavn.pupil p;
@@ -551,9 +568,69 @@ class TestPupilTransfer : public QObject {
              QString("0"));
   }
 
+  // The marks asked for fill the annual marks that are missing (a given one stays) before the
+  // ending year's marks go into the mark history under that year; then the pupils move. "ВОУ"
+  // is offered only in the first two classes.
+  void marksBeforeTheMove_data() {
+    QTest::addColumn<int>("parallel");
+    QTest::addColumn<bool>("vou");
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QString>("history");
+    QTest::newRow("Відсутня, the fifth class")
+        << 5 << false
+        << "TPPL05000001/1/10 TPPL05000001/9/0 TPPL05000002/1/0 TPPL05000002/9/0"
+        << "TPPL05000001/2025/1/10 TPPL05000001/2025/9/0 TPPL05000002/2025/1/0 "
+           "TPPL05000002/2025/9/0";
+    QTest::newRow("ВОУ, the first class")
+        << 1 << true << "TPPL01000009/1/-3 TPPL01000009/9/-3 TPPL05000001/1/10"
+        << "TPPL01000009/2025/1/-3 TPPL01000009/2025/9/-3";
+  }
+  void marksBeforeTheMove() {
+    QFETCH(int, parallel);
+    QFETCH(bool, vou);
+    QFETCH(QString, marks);
+    QFETCH(QString, history);
+    setUp("insert into tavn.test_result (pupil_id, study_plan_discipline_id, "
+          "test_result_type_id, test_rate_id) values ('TPPL05000001', 'TTSPD0005001', 3, 10)");
+    logOn(**main_, pupilUsers().clerk);
+    ScopedDialogResponder dialogs;
+    bool vouShown = !vou;
+    QString result;
+    QVERIFY(onClass(classId(parallel), dialogs, [&](TfrmPupilTransferWizard& wizard) {
+      next(wizard);
+      next(wizard);
+      next(wizard);
+      next(wizard);
+      QCOMPARE(wizard.ActivePage(), wizard.tsPupils());
+      vouShown = !wizard.chbSetVOU()->isHidden();
+      QCheckBox* box = vou ? wizard.chbSetVOU() : wizard.chbSetAbsent();
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+      next(wizard);
+      next(wizard);
+      result = wizard.memResult()->toPlainText();
+      next(wizard);
+    }));
+    QCOMPARE(vouShown, vou);
+    QCOMPARE(result, QString("Вибрані учні успішно переведені"));
+    QCOMPARE(db("select string_agg(t.pupil_id || '/' || spd.discipline_id || '/' || "
+                "t.test_rate_id, ' ' order by t.pupil_id, spd.discipline_id) "
+                "from tavn.test_result t join tavn.study_plan_discipline spd "
+                "on spd.study_plan_discipline_id = t.study_plan_discipline_id "
+                "where t.test_result_type_id = 3"),
+             marks);
+    QCOMPARE(db("select string_agg(pupil_id || '/' || study_year_id || '/' || discipline_id || "
+                "'/' || test_rate_id, ' ' order by pupil_id, discipline_id) "
+                "from tavn.hist_test_result where test_result_type_id = 3"),
+             history);
+    QCOMPARE(db(QString("select count(*) from tavn.pupil where department_id like 'TDEP26%' "
+                        "and pupil_id like 'TPPL%1%'")
+                    .arg(parallel, 2, 10, QChar('0'))),
+             QString::number(parallel == 5 ? 2 : 1));
+  }
+
   // A pupil the server cannot move (he holds the other certificate already) stops the whole
-  // operation: the error list is shown as it came, nothing of the others is written, and the
-  // user may go back and try again.
+  // operation: the error list is shown as it came, nothing of the others is written (nor the
+  // marks asked for), and the user may go back and try again.
   void errorListRollsBack() {
     setUp("insert into tavn.pupil_privilege (pupil_id, privilege_id) "
           "values ('TPPL09000001', 9)");
@@ -567,6 +644,9 @@ class TestPupilTransfer : public QObject {
                       next(wizard);
                       chooseOperation(wizard, kGraduate);
                       next(wizard);
+                      QTest::mouseClick(wizard.chbSetAbsent(), Qt::LeftButton, {},
+                                        QPoint(6, wizard.chbSetAbsent()->height() / 2));
+                      QVERIFY(wizard.chbSetAbsent()->isChecked());
                       next(wizard);
                       next(wizard);
                       memo = wizard.memResult()->toPlainText();
@@ -583,6 +663,8 @@ class TestPupilTransfer : public QObject {
     QCOMPARE(db("select count(*) from tavn.hist_pupil_state where pupil_state_id = 5"),
              QString("0"));
     QCOMPARE(db("select count(*) from tavn.pupil_privilege"), QString("1"));
+    // The marks put before the move went with it.
+    QCOMPARE(db("select count(*) from tavn.test_result"), QString("0"));
     QVERIFY(!dmMain->ossnMain->InTransaction());
   }
 
