@@ -696,6 +696,28 @@ class TestPupilTransfer : public QObject {
              QString("TDEP2505A0"));
   }
 
+  // Next year's classes made from the zero class and from the twelfth (the classes' wizard):
+  // the zero class goes on to the first, the twelfth is the last and goes nowhere (never to
+  // the zero class that follows it in number).
+  void nextYearClassOfTheZeroClass() {
+    setUp("delete from tavn.department where department_id in ('TDEP2601A000', 'TDEP2613A000')");
+    logOnMain(pupilUsers().admin, kSchoolPassword);
+    ora::TOracleQuery transfer(dmMain->ossnMain);
+    transfer.SQL = QStringList{
+        "begin :result := pck_department.transfer_deps(i_dep_list => :dep_list); end;"};
+    transfer.DeclareVariable("result", ora::VarType::String);
+    transfer.DeclareVariable("dep_list", ora::VarType::String);
+    transfer.SetVariable("dep_list", classId(13) + "," + classId(12));
+    transfer.Execute();
+    dmMain->ossnMain->Commit();
+    QCOMPARE(db("select string_agg(department_name || ':' || parallel_id, ' ' "
+                "order by department_name) from tavn.department "
+                "where study_year_id = 2026 and parallel_id in (1, 13)"),
+             QString("1-А:1"));
+    QVERIFY2(transfer.GetVariable("result").toString().contains("12-А (випускний клас)"),
+             qPrintable(transfer.GetVariable("result").toString()));
+  }
+
   // The routine called directly: whole-call faults raise, faults of single pupils come back
   // as lines and leave everything unwritten.
   void serverChecksWhateverIsSent_data() {
