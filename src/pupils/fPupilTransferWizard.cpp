@@ -36,32 +36,34 @@ namespace pupils {
 namespace {
 
 // A pupil who may be moved: his latest state, whatever its date, is one of studying
-// (attends, individual, distance, family form, pedagogical patronage).
-#define MOVABLE_PUPIL                                                                       \
-  "(select h.pupil_state_id from hist_pupil_state h where h.pupil_id = p.pupil_id "         \
-  "order by h.actual_from desc limit 1) in (1, 6, 7, 8, 14)"
-
+// (attends, individual, distance, family form, pedagogical patronage). The statements below
+// repeat the condition so that each stays one literal.
 const char kStudyYearSQL[] =
     "select y.study_year_id, y.study_year_name from dict_study_year y "
     "where y.is_used = 1 and y.study_year_id >= coalesce(:min_study_year, 0) "
     "and exists (select 1 from department d join dict_parallel dp "
     "on dp.parallel_id = d.parallel_id and dp.is_used = 1 and dp.parallel_id <> 0 "
     "join pupil p on p.department_id = d.department_id "
-    "where d.study_year_id = y.study_year_id and " MOVABLE_PUPIL ") "
+    "where d.study_year_id = y.study_year_id and (select h.pupil_state_id "
+    "from hist_pupil_state h where h.pupil_id = p.pupil_id order by h.actual_from desc "
+    "limit 1) in (1, 6, 7, 8, 14)) "
     "order by y.study_year_name";
 
 const char kParallelSQL[] =
     "select dp.parallel_id, dp.parallel_name from dict_parallel dp "
     "where dp.is_used = 1 and dp.parallel_id <> 0 "
     "and exists (select 1 from department d join pupil p on p.department_id = d.department_id "
-    "where d.parallel_id = dp.parallel_id and d.study_year_id = :year and " MOVABLE_PUPIL ") "
+    "where d.parallel_id = dp.parallel_id and d.study_year_id = :year and (select "
+    "h.pupil_state_id from hist_pupil_state h where h.pupil_id = p.pupil_id "
+    "order by h.actual_from desc limit 1) in (1, 6, 7, 8, 14)) "
     "order by dp.parallel_id";
 
 const char kClassSQL[] =
     "select d.department_name, d.department_id, d.alpha from department d "
     "where d.parallel_id = :parallel and d.study_year_id = :year "
     "and exists (select 1 from pupil p where p.department_id = d.department_id and "
-    MOVABLE_PUPIL ") order by d.department_name";
+    "(select h.pupil_state_id from hist_pupil_state h where h.pupil_id = p.pupil_id "
+    "order by h.actual_from desc limit 1) in (1, 6, 7, 8, 14)) order by d.department_name";
 
 // The zero class (13) goes on to the first or the second class (the bounds 14 and 15 stand
 // for them); no other class goes on to the zero class.
@@ -89,7 +91,9 @@ const char kExitPrivelegeSQL[] =
 const char kPupilSQL[] =
     "select p.rowid, p.pupil_id, concat_ws(' ', p.last_name, p.first_name, p.middle_name) "
     "as fio, 0 as is_checked, :exit_priv as exit_priv from pupil p "
-    "where p.department_id = :department and " MOVABLE_PUPIL " order by fio";
+    "where p.department_id = :department and (select h.pupil_state_id "
+    "from hist_pupil_state h where h.pupil_id = p.pupil_id order by h.actual_from desc "
+    "limit 1) in (1, 6, 7, 8, 14) order by fio";
 
 const char kPresetSQL[] =
     "select d.study_year_id, d.parallel_id from department d where d.department_id = "
