@@ -95,6 +95,9 @@ const char kPupilSQL[] =
     "from hist_pupil_state h where h.pupil_id = p.pupil_id order by h.actual_from desc "
     "limit 1) in (1, 6, 7, 8, 14) order by fio";
 
+const char kYearNameSQL[] =
+    "select study_year_name from dict_study_year where study_year_id = :year";
+
 const char kPresetSQL[] =
     "select d.study_year_id, d.parallel_id from department d where d.department_id = "
     ":department_id";
@@ -195,9 +198,9 @@ TfrmPupilTransferWizard::TfrmPupilTransferWizard(QWidget* parent)
   start->addWidget(PageLabel("Майстер переводить учнів вибраного класу до класу наступного "
                              "навчального року, випускає їх або залишає на другий рік.",
                              tsStart()));
-  start->addWidget(PageLabel("Сумарна інформація, яку вибирає майстер:\r   - клас, з якого "
-                             "переводяться учні;\r   - операція та її дата;\r   - клас, до якого "
-                             "переводяться учні;\r   - учні та документи випускників.",
+  start->addWidget(PageLabel("Сумарна інформація, яку вибирає майстер:\n   - клас, з якого "
+                             "переводяться учні;\n   - операція та її дата;\n   - клас, до якого "
+                             "переводяться учні;\n   - учні та документи випускників.",
                              tsStart()));
   start->addStretch(1);
 
@@ -265,8 +268,8 @@ TfrmPupilTransferWizard::TfrmPupilTransferWizard(QWidget* parent)
   dbgPupil_->setObjectName("dbgPupil");
   dbgPupil_->SetDataSet(odsPupil_.get());
   dbgPupil_->SetColumns({grids::TColumn("IS_CHECKED").Title(" ").Width(24).CheckBox(),
-                         grids::TColumn("FIO").Title("П. І. Б.").Width(230).ReadOnly(),
-                         grids::TColumn("EXIT_PRIV").Title("Документ").Width(200).Hidden()});
+                         grids::TColumn("FIO").Title("П. І. Б.").Width(185).ReadOnly(),
+                         grids::TColumn("EXIT_PRIV").Title("Документ").Width(225).Hidden()});
   pupilsPage->addWidget(dbgPupil_, 1);
   chbAll_ = new QCheckBox("Усі", tsPupils_);
   chbAll_->setObjectName("chbAll");
@@ -542,9 +545,19 @@ void TfrmPupilTransferWizard::tsOperationShow() {
 void TfrmPupilTransferWizard::tsDestShow() {
   fillDestParallels();
   if (sourceDepartmentId() != pupilsLoadedFor_) loadPupils();
-  const int next = dbcbStudyYear_->currentIndex() + 1;
-  stNextYear_->setText(next > 0 && next < dbcbStudyYear_->count() ? dbcbStudyYear_->itemText(next)
-                                                                  : QString());
+  // The year the pupils go to, from the dictionary: the year list holds only the years that
+  // have pupils to move, which next year seldom has yet.
+  QString nextYear;
+  if (sourceYear() >= 0) {
+    ora::TOracleQuery year(odsClass_->Session);
+    year.SQL = QStringList{kYearNameSQL};
+    year.DeclareVariable("year", ora::VarType::Integer);
+    year.SetVariable("year", sourceYear() + 1);
+    year.Execute();
+    if (!year.Eof()) nextYear = year.Field(0).toString();
+    year.Close();
+  }
+  stNextYear_->setText(nextYear);
 }
 
 // ---- the pupils ------------------------------------------------------------------------------

@@ -546,6 +546,7 @@ class TestPupilTransfer : public QObject {
       next(wizard);
       QCOMPARE(wizard.ActivePage(), wizard.tsDest());
       QCOMPARE(wizard.odsDestClass()->FieldByName("DEPARTMENT_NAME")->AsString(), destination);
+      QCOMPARE(wizard.stNextYear()->text(), QString("2026/2027"));
       next(wizard);
       documentsShown =
           wizard.dbgPupil()->ColumnVisible(wizard.dbgPupil()->FindColumn("EXIT_PRIV"));
