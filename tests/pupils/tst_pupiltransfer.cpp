@@ -377,6 +377,9 @@ class TestPupilTransfer : public QObject {
                       destPage = wizard.tsDest();
                       next(wizard);
                       next(wizard);
+                      // "Випуск" first: its destination list is empty, the second year's not.
+                      if (operation == kSecondYear && wizard.OperationButton(kGraduate))
+                        chooseOperation(wizard, kGraduate);
                       chooseOperation(wizard, operation);
                       shown = items(wizard.dbcbDestParallel());
                       next(wizard);
