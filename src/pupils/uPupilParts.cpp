@@ -10,6 +10,7 @@
 #include "fPupilAnketa.h"
 #include "fPupilFireWizard.h"
 #include "fPupilGroupOperationWizard.h"
+#include "fPupilTransferWizard.h"
 #include "fPupilTree.h"
 #include "uOpeners.h"
 #include "uToolbar.h"
@@ -43,6 +44,10 @@ void RegisterPupilParts() {
   };
   PupilWindows().GroupOperation = [](const QString& departmentId) {
     PupilGroupOperationWizardExecute(nullptr, departmentId);
+  };
+  // The year transfer of the row's class.
+  PupilWindows().Transfer = [](const QString& departmentId) {
+    PupilTransferWizardExecute(nullptr, departmentId);
   };
   // The cards take their pick lists from the collection the main window makes after logon.
   shell::SetDictVarCollectionFactory([] { return std::make_unique<TAnketaDictVarCollection>(); });
