@@ -1,9 +1,10 @@
 -- The move of a class's pupils at the end of a study year (the pupil list's transfer wizard):
 -- on to a class of the next study year, out of the school as graduates, both at once (the
 -- ninth class going on to the tenth), or kept in the same parallel for a second year. The
--- wizard sends the chosen pupils and their leaving documents as lists of keys; every pupil and
+-- wizard sends the chosen pupils and their leaving documents as arrays of keys; every pupil and
 -- every document is checked here, whatever the wizard showed (docs/pupils.md, "The year
--- transfer").
+-- transfer"). The marks it may put first are pck_pupil_utils.set_no_rate and
+-- set_not_attestation_rate (542_pck_pupil_utils_year_marks.sql).
 create schema if not exists pck_pupil_utils;
 
 -- Transfer types, as the wizard numbers them.
@@ -82,8 +83,8 @@ end;
 $$;
 
 -- The move itself. i_pupil_list holds the pupils' keys and i_pupil_priv_list, in the same
--- order, the leaving document chosen for each (-1: none), both joined by ","; they are split
--- into arrays here and never pasted into a statement. i_department_id is the destination class
+-- order, the leaving document chosen for each (-1: none), both bound arrays, never pasted into
+-- a statement. i_department_id is the destination class
 -- (null for a plain graduation). i_source_department_id is the class the wizard showed; when
 -- left out, the class of the first pupil listed.
 --
@@ -95,16 +96,17 @@ $$;
 -- mark history first (pck_pupil.save_hist_test_result), then the class, the states and the
 -- document; o_error_list stays null. Nothing commits: the wizard commits the whole.
 create or replace procedure pck_pupil_utils.pupil_transfer(
-  i_pupil_list varchar, i_department_id varchar, i_transfer_type integer,
-  out o_error_list varchar, i_transfer_date date, i_pupil_priv_list varchar,
+  i_pupil_list varchar[], i_department_id varchar, i_transfer_type integer,
+  out o_error_list varchar, i_transfer_date date, i_pupil_priv_list varchar[],
   i_source_department_id varchar default null)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 declare
-  v_pupils    varchar[];
-  v_docs      varchar[];
+  -- Taken as flat lists from 1, whatever bounds or dimensions the caller's arrays have.
+  v_pupils    varchar[] := array(select x from unnest(i_pupil_list) x);
+  v_docs      varchar[] := array(select x from unnest(i_pupil_priv_list) x);
   v_doc_ids   integer[] := '{}';
   v_source    department%rowtype;
   v_dest      department%rowtype;
@@ -129,9 +131,7 @@ begin
   end if;
   perform pck_pupil_utils.check_transfer_date(i_transfer_type, i_transfer_date);
 
-  v_pupils := array(select btrim(x) from unnest(string_to_array(i_pupil_list, ',')) x);
-  v_docs := array(select btrim(x) from unnest(string_to_array(i_pupil_priv_list, ',')) x);
-  if coalesce(cardinality(v_pupils), 0) = 0 then
+  if cardinality(v_pupils) = 0 then
     perform pck_error.raise_application_error(-20572, 'Не вибрано жодного учня.');
   end if;
   if cardinality(v_docs) is distinct from cardinality(v_pupils) then
@@ -302,86 +302,5 @@ begin
     end if;
   end loop;
   o_error_list := null;
-end;
-$$;
-
--- The marks the transfer wizard may put before the move: the annual mark (kind 3) of every
--- discipline of each pupil's study plan (his own, else his class's) that has none yet, with
--- the given mark. Each pupil must be one the transfer may move (of this school, studying);
--- "ВОУ" only in the classes of the parallels 1 and 2. The pupils come as keys joined by ",".
-create or replace procedure pck_pupil_utils.set_rate_where_empty(i_pupil_list varchar,
-                                                                 i_test_rate_id integer)
-language plpgsql
-security definer
-set search_path = tavn, oracle, public, pg_temp
-as $$
-declare
-  v_id     varchar;
-  v_pupil  record;
-  v_own    integer := pck_pupil.own_school_id();
-begin
-  perform pck_pupil.check_edit_right();
-  foreach v_id in array coalesce(string_to_array(i_pupil_list, ','), '{}') loop
-    v_id := btrim(v_id);
-    select p.pupil_id, p.school_id, coalesce(p.study_plan_id, d.study_plan_id) as plan_id,
-           d.parallel_id,
-           concat_ws(' ', p.last_name, p.first_name, p.middle_name) as fio,
-           (select h.pupil_state_id from hist_pupil_state h where h.pupil_id = p.pupil_id
-             order by h.actual_from desc limit 1) as state_id
-      into v_pupil
-      from pupil p
-      left join department d on d.department_id = p.department_id
-     where p.pupil_id = v_id
-       for share of p;
-    if not found then
-      perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
-    end if;
-    if v_own is null or v_pupil.school_id is distinct from v_own then
-      perform pck_error.raise_application_error(-20563,
-        'Учень навчається не в цій школі: його оцінки тут не змінюються.');
-    end if;
-    if v_pupil.state_id is null or v_pupil.state_id not in (1, 6, 7, 8, 14) then
-      perform pck_error.raise_application_error(-20561,
-        format('Не можна змінювати оцінки учню в стані [%s].',
-               coalesce((select s.pupil_state_name from dict_pupil_state s
-                          where s.pupil_state_id = v_pupil.state_id), 'без стану')));
-    end if;
-    if i_test_rate_id = pck_test_result.vou_rate_id()
-       and coalesce(v_pupil.parallel_id not in (1, 2), true) then
-      perform pck_error.raise_application_error(-20560,
-        'Оцінку "ВОУ" ставлять лише учням 1-2 класів.');
-    end if;
-    insert into test_result (pupil_id, study_plan_discipline_id, test_result_type_id,
-                             test_rate_id)
-    select v_id, spd.study_plan_discipline_id, 3, i_test_rate_id
-      from study_plan_discipline spd
-     where spd.study_plan_id = v_pupil.plan_id
-       and not exists (select from test_result t
-                        where t.pupil_id = v_id
-                          and t.study_plan_discipline_id = spd.study_plan_discipline_id
-                          and t.test_result_type_id = 3);
-  end loop;
-end;
-$$;
-
--- "Відсутня" (0) where the annual mark is missing.
-create or replace procedure pck_pupil_utils.set_no_rate(i_pupil_list varchar)
-language plpgsql
-security definer
-set search_path = tavn, oracle, public, pg_temp
-as $$
-begin
-  call pck_pupil_utils.set_rate_where_empty(i_pupil_list, 0);
-end;
-$$;
-
--- "ВОУ" (verbal assessment, the first two classes) where the annual mark is missing.
-create or replace procedure pck_pupil_utils.set_not_attestation_rate(i_pupil_list varchar)
-language plpgsql
-security definer
-set search_path = tavn, oracle, public, pg_temp
-as $$
-begin
-  call pck_pupil_utils.set_rate_where_empty(i_pupil_list, pck_test_result.vou_rate_id());
 end;
 $$;

@@ -22,6 +22,7 @@
 #include "cPreference.h"
 #include "dmMain.h"
 #include "uForms.h"
+#include "uKeyArray.h"
 #include "uOracleDOA.h"
 #include "uToolbar.h"
 
@@ -117,15 +118,6 @@ void readPupils(ora::TOracleQuery& query, QStringList& ids, QStringList& lines) 
 }
 
 } // namespace
-
-QString KeyArray(const QStringList& keys) {
-  QStringList quoted;
-  for (QString key : keys) {
-    key.replace('\\', "\\\\").replace('"', "\\\"");
-    quoted << '"' + key + '"';
-  }
-  return '{' + quoted.join(',') + '}';
-}
 
 TfrmPupilGroupOperationWizard::TfrmPupilGroupOperationWizard(QWidget* parent)
     : wizards::TfrmTemplateWizardLarge(parent) {

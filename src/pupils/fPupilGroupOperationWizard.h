@@ -95,7 +95,4 @@ class TfrmPupilGroupOperationWizard : public wizards::TfrmTemplateWizardLarge {
 // window its icon.
 void PupilGroupOperationWizardExecute(QAction* item, const QString& classId);
 
-// The keys as a PostgreSQL array value, bound as one value ({"a","b"}).
-QString KeyArray(const QStringList& keys);
-
 } // namespace pupils

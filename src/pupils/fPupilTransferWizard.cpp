@@ -26,6 +26,7 @@
 #include "cPreference.h"
 #include "dmMain.h"
 #include "fFormThread.h"
+#include "uKeyArray.h"
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
 #include "uToolbar.h"
@@ -727,7 +728,7 @@ void TfrmPupilTransferWizard::FinishWizard() {
   const int operation = GetTransferOptionType();
   ora::TOracleSession* session = odsClass_->Session;
   memResult_->clear();
-  const QString pupilList = pupilIds_.join(',');
+  const QString pupilList = KeyArray(pupilIds_);
   QString errorList;
   try {
     forms::TWaitFormScope wait;
@@ -748,7 +749,7 @@ void TfrmPupilTransferWizard::FinishWizard() {
     transfer.DeclareVariable("transfer_type", ora::VarType::Integer);
     transfer.DeclareVariable("transfer_date", ora::VarType::Date);
     transfer.SetVariable("pupil_list", pupilList);
-    transfer.SetVariable("pupil_priv_list", documentIds_.join(','));
+    transfer.SetVariable("pupil_priv_list", KeyArray(documentIds_));
     transfer.SetVariable("department_id",
                          operation == opGraduate ? QVariant()
                                                  : QVariant(currentText(odsDestClass_.get(),

@@ -70,10 +70,11 @@ class TfrmPupilTransferWizard : public wizards::TfrmTemplateWizardLarge {
   ora::TOracleDataSet* odsDestClass() const { return odsDestClass_.get(); }
   ora::TOracleDataSet* odsPupil() const { return odsPupil_.get(); }
 
-  // What "Далі >" on the pupils page gathered for the server: the chosen pupils' keys and,
-  // in the same order, their documents (-1 where the operation gives none), joined by ",".
-  QString PupilList() const { return pupilIds_.join(','); }
-  QString PupilPrivList() const { return documentIds_.join(','); }
+  // What "Далі >" on the pupils page gathered for the server (each bound as one array): the
+  // chosen pupils' keys and, in the same order, their documents (-1 where the operation gives
+  // none).
+  QStringList PupilList() const { return pupilIds_; }
+  QStringList PupilPrivList() const { return documentIds_; }
 
   // Chooses the year, the parallel and the class of the given class.
   void PresetDepartment(const QString& departmentId);

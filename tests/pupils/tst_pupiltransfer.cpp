@@ -29,6 +29,7 @@
 #include "fPupilTransferWizard.h"
 #include "fPupilTree.h"
 #include "isTree.h"
+#include "uKeyArray.h"
 #include "uToolbar.h"
 
 using namespace pupils;
@@ -203,8 +204,8 @@ struct ServerAnswer {
   int code = 0;
   QString errorList;
 };
-ServerAnswer transferCall(const QString& pupils, const QVariant& department, int type,
-                          const QDate& date, const QString& documents) {
+ServerAnswer transferCall(const QStringList& pupils, const QVariant& department, int type,
+                          const QDate& date, const QStringList& documents) {
   ora::TOracleQuery query(dmMain->ossnMain);
   query.SQL = QStringList{
       "begin pck_pupil_utils.pupil_transfer(i_pupil_list => :pupil_list, "
@@ -215,11 +216,11 @@ ServerAnswer transferCall(const QString& pupils, const QVariant& department, int
     query.DeclareVariable(name, ora::VarType::String);
   query.DeclareVariable("transfer_type", ora::VarType::Integer);
   query.DeclareVariable("transfer_date", ora::VarType::Date);
-  query.SetVariable("pupil_list", pupils);
+  query.SetVariable("pupil_list", KeyArray(pupils));
   query.SetVariable("department_id", department);
   query.SetVariable("transfer_type", type);
   query.SetVariable("transfer_date", date);
-  query.SetVariable("pupil_priv_list", documents);
+  query.SetVariable("pupil_priv_list", KeyArray(documents));
   ServerAnswer answer;
   answer.code = oraCode([&] { query.Execute(); });
   if (answer.code == 0) answer.errorList = query.GetVariable("error_list").toString();
@@ -460,7 +461,8 @@ class TestPupilTransfer : public QObject {
     ScopedDialogResponder dialogs;
     QStringList pupils, presets, picks, finish;
     bool documentsShown = false;
-    QString privList, result;
+    QStringList privList;
+    QString result;
     bool finished = false, backOpen = true;
     QVERIFY(onClass(classId(9), dialogs, [&](TfrmPupilTransferWizard& wizard) {
       next(wizard);
@@ -497,7 +499,7 @@ class TestPupilTransfer : public QObject {
     QVERIFY(documentsShown);
     QCOMPARE(picks, (QStringList{"Свідоцтво про базову середню освіту",
                                  "Свідоцтво про базову середню освіту з відзнакою"}));
-    QCOMPARE(privList, QString("8,9"));
+    QCOMPARE(privList, (QStringList{"8", "9"}));
     QCOMPARE(finish, (QStringList{"Ви впевнені, що хочете випустити учнів:", "",
                                   "  Андрієнко Богдан Олегович", "  Бондар Ярина Іванівна", "",
                                   "?"}));
@@ -540,7 +542,8 @@ class TestPupilTransfer : public QObject {
     QFETCH(QString, moved);
     logOn(**main_, pupilUsers().clerk);
     ScopedDialogResponder dialogs;
-    QString privList, result, lastLine;
+    QStringList privList;
+    QString result, lastLine;
     bool documentsShown = true;
     QVERIFY(onClass(classId(parallel), dialogs, [&](TfrmPupilTransferWizard& wizard) {
       next(wizard);
@@ -561,7 +564,7 @@ class TestPupilTransfer : public QObject {
       next(wizard);
     }));
     QVERIFY(!documentsShown);
-    QCOMPARE(privList, QString("-1,-1"));
+    QCOMPARE(privList, (QStringList{"-1", "-1"}));
     QCOMPARE(lastLine, QString("з %1-А у %2?").arg(parallel).arg(destination));
     QCOMPARE(result, success);
     QCOMPARE(db(QString("select count(*) from tavn.pupil where department_id = '%1'").arg(moved)),
@@ -723,7 +726,8 @@ class TestPupilTransfer : public QObject {
   }
 
   // The routine called directly: whole-call faults raise, faults of single pupils come back
-  // as lines and leave everything unwritten.
+  // as lines and leave everything unwritten. Each list is written here joined by ",", and goes
+  // to the server as an array.
   void serverChecksWhateverIsSent_data() {
     QTest::addColumn<bool>("teacher");
     QTest::addColumn<QString>("pupils");
@@ -787,18 +791,46 @@ class TestPupilTransfer : public QObject {
       setUp(QString("update tavn.hist_pupil_state set actual_from = '%1' "
                     "where pupil_id = 'TPPL09000002'")
                 .arg(today_.addDays(-5).toString(Qt::ISODate)));
-      answer = transferCall(pupils, QVariant(), type, today_.addDays(-10), documents);
+      answer = transferCall(pupils.split(','), QVariant(), type, today_.addDays(-10),
+                            documents.split(','));
       QCOMPARE(answer.code, 0);
       QVERIFY2(answer.errorList.startsWith("Бондар Ярина Іванівна: останній стан учня датовано"),
                qPrintable(answer.errorList));
     } else {
-      answer = transferCall(pupils, department.isEmpty() ? QVariant() : QVariant(department),
-                            type, today_.addDays(-daysBack), documents);
+      answer = transferCall(pupils.split(','),
+                            department.isEmpty() ? QVariant() : QVariant(department), type,
+                            today_.addDays(-daysBack), documents.split(','));
       QCOMPARE(answer.code, code);
       QCOMPARE(answer.errorList, errorList);
     }
     QCOMPARE(db("select count(*) || '/' || count(distinct pupil_id) from tavn.hist_pupil_state"),
              before);
+    QCOMPARE(db("select count(*) from tavn.pupil where department_id like 'TDEP26%'"),
+             QString("0"));
+  }
+
+  // The lists are arrays on the server: a key holding "," or a quote stays one key (and is
+  // not found), and an empty list is refused; nothing is written.
+  void listsGoAsArrays_data() {
+    QTest::addColumn<QStringList>("pupils");
+    QTest::addColumn<QStringList>("documents");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("errorList");
+    QTest::newRow("a key holding a comma")
+        << QStringList{"TPPL05000001", "TPPL05000002,\"x"} << QStringList{"-1", "-1"} << 0
+        << "Учня з кодом \"TPPL05000002,\"x\" не знайдено.";
+    QTest::newRow("no pupil") << QStringList{} << QStringList{} << 20572 << "";
+  }
+  void listsGoAsArrays() {
+    QFETCH(QStringList, pupils);
+    QFETCH(QStringList, documents);
+    QFETCH(int, code);
+    QFETCH(QString, errorList);
+    logOnMain(pupilUsers().clerk, kSchoolPassword);
+    const ServerAnswer answer =
+        transferCall(pupils, "TDEP2606A000", 1, today_.addDays(-3), documents);
+    QCOMPARE(answer.code, code);
+    QCOMPARE(answer.errorList, errorList);
     QCOMPARE(db("select count(*) from tavn.pupil where department_id like 'TDEP26%'"),
              QString("0"));
   }

@@ -1,7 +1,8 @@
 // The marks the year transfer puts into empty disciplines, as a clerk's session calls the
 // server: "Відсутня" or "ВОУ" into every discipline of the pupil's plan without a year's mark,
-// the marks given kept; "ВОУ" only in the first two classes; a pupil who left, one of another
-// school and a user without the right to edit pupils refused, the whole list with them.
+// the marks given kept; "ВОУ" only in the first two classes; a pupil the transfer would not
+// move (who left, leaves on a later day, studies externally), one of another school and a user
+// without the right to edit pupils refused, the whole list with them.
 #include <QtTest>
 
 #include "OraErrors.h"
@@ -79,37 +80,61 @@ class TestPupilYearMarks : public QObject {
 
   void init() { setUp(kFixture); }
 
+  // Each case: what another step wrote first (empty: nothing), the call, the Oracle number it
+  // raises (0: none) and the marks after it.
   void fillsEmptyDisciplines_data() {
     QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("prepare");
     QTest::addColumn<QString>("call");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("after");
     QTest::newRow("Відсутня")
-        << "clerk" << "call pck_pupil_utils.set_no_rate('{TYPPL0000002,TYPPL0000001}')" << 0
-        << "1|1|3|0 1|9|3|0 2|1|1|8 2|1|3|0 2|9|3|10";
+        << "clerk" << "" << "call pck_pupil_utils.set_no_rate('{TYPPL0000002,TYPPL0000001}')"
+        << 0 << "1|1|3|0 1|9|3|0 2|1|1|8 2|1|3|0 2|9|3|10";
+    QTest::newRow("a pupil twice and an empty key")
+        << "clerk" << "" << "call pck_pupil_utils.set_no_rate('{TYPPL0000001,\"\",TYPPL0000001}')"
+        << 0 << "1|1|3|0 1|9|3|0 2|1|1|8 2|9|3|10";
     QTest::newRow("ВОУ in the first class")
-        << "clerk" << "call pck_pupil_utils.set_not_attestation_rate('{TYPPL0000001}')" << 0
-        << "1|1|3|-3 1|9|3|-3 2|1|1|8 2|9|3|10";
+        << "clerk" << "" << "call pck_pupil_utils.set_not_attestation_rate('{TYPPL0000001}')"
+        << 0 << "1|1|3|-3 1|9|3|-3 2|1|1|8 2|9|3|10";
     QTest::newRow("ВОУ in the seventh class")
-        << "clerk"
+        << "clerk" << ""
         << "call pck_pupil_utils.set_not_attestation_rate('{TYPPL0000001,TYPPL0000002}')"
         << 20560 << kBefore;
+    QTest::newRow("ВОУ in the seventh class, no discipline empty")
+        << "clerk"
+        << "insert into tavn.test_result (pupil_id, study_plan_discipline_id, "
+           "test_result_type_id, test_rate_id) values ('TYPPL0000002', 'TYSPD0000701', 3, 7)"
+        << "call pck_pupil_utils.set_not_attestation_rate('{TYPPL0000002}')" << 20560
+        << "2|1|1|8 2|1|3|7 2|9|3|10";
     QTest::newRow("a pupil who left")
-        << "clerk" << "call pck_pupil_utils.set_no_rate('{TYPPL0000002,TYPPL0000003}')"
+        << "clerk" << "" << "call pck_pupil_utils.set_no_rate('{TYPPL0000002,TYPPL0000003}')"
         << 20561 << kBefore;
+    QTest::newRow("a leaving entered for a later day")
+        << "clerk"
+        << "insert into tavn.hist_pupil_state (pupil_id, actual_from, pupil_state_id) "
+           "values ('TYPPL0000001', current_date + 5, 2)"
+        << "call pck_pupil_utils.set_no_rate('{TYPPL0000001}')" << 20561 << kBefore;
+    QTest::newRow("an external pupil, whom the transfer does not move")
+        << "clerk"
+        << "update tavn.hist_pupil_state set pupil_state_id = 15 "
+           "where pupil_id = 'TYPPL0000001'"
+        << "call pck_pupil_utils.set_no_rate('{TYPPL0000001}')" << 20561 << kBefore;
     QTest::newRow("another school")
-        << "clerk" << "call pck_pupil_utils.set_no_rate('{TYPPL0000001,TYPPL0000004}')"
+        << "clerk" << "" << "call pck_pupil_utils.set_no_rate('{TYPPL0000001,TYPPL0000004}')"
         << 20563 << kBefore;
     QTest::newRow("no right to edit pupils")
-        << "teacher" << "call pck_pupil_utils.set_no_rate('{TYPPL0000001}')" << 20500
+        << "teacher" << "" << "call pck_pupil_utils.set_no_rate('{TYPPL0000001}')" << 20500
         << kBefore;
   }
   void fillsEmptyDisciplines() {
     QFETCH(QString, user);
+    QFETCH(QString, prepare);
     QFETCH(QString, call);
     QFETCH(int, code);
     QFETCH(QString, after);
     QCOMPARE(marks(), QString(kBefore));
+    if (!prepare.isEmpty()) setUp(prepare);
     logOnMain(user == "teacher" ? pupilUsers().teacher : pupilUsers().clerk, kSchoolPassword);
     ora::TOracleQuery query(dmMain->ossnMain);
     query.SQL = QStringList{call};
