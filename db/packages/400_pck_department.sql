@@ -345,7 +345,10 @@ begin
     end if;
     select min(p.parallel_id) into v_next_parallel
       from dict_parallel p
-     where p.parallel_id = v_src.parallel_id + 1 and p.is_used = 1;
+     -- the zero class (13) goes on to the first; the twelfth is the last
+     where p.parallel_id = case v_src.parallel_id when 13 then 1 when 12 then null
+                                else v_src.parallel_id + 1 end
+       and p.is_used = 1;
     v_name := concat_ws('-', v_next_parallel::varchar, v_src.alpha);
     if v_next_parallel is null then
       v_skipped := v_skipped || format('%s (випускний клас)', v_src.department_name);

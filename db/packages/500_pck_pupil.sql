@@ -401,8 +401,8 @@ $$;
 
 -- ---- states ------------------------------------------------------------------------------------
 
--- A state added on the card: not in the future, not before the pupil's latest stored state
--- (cnstErrorStateMoveNumber).
+-- A state added on the card or by the expel wizard: a pupil of this school, not in the
+-- future, not before the pupil's latest stored state (cnstErrorStateMoveNumber).
 create or replace procedure pck_pupil.hist_pupil_state_insert(
   out o_doa__rowid bigint, i_pupil_state_id integer, i_actual_from timestamp,
   i_pupil_id varchar, i_note varchar)
@@ -410,10 +410,17 @@ language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
+declare
+  v_school_id integer;
 begin
   perform pck_pupil.check_edit_right();
-  if not exists (select from pupil p where p.pupil_id = i_pupil_id) then
+  select p.school_id into v_school_id from pupil p where p.pupil_id = i_pupil_id;
+  if not found then
     perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
+  end if;
+  if v_school_id is distinct from pck_pupil.own_school_id() then
+    perform pck_error.raise_application_error(-20511,
+      'Анкета учня доступна лише для перегляду.');
   end if;
   if i_actual_from is null or i_actual_from > localtimestamp
      or exists (select from hist_pupil_state h

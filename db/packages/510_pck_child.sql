@@ -27,7 +27,8 @@ end;
 $$;
 
 -- Removes the pupil's registration: the link row goes when it holds no child card, else only
--- its pupil (the card stays a child of the register).
+-- its pupil (the card stays a child of the register). Only a pupil of this school's; the expel
+-- removes the registration of a pupil who is leaving, so his state is not asked.
 create or replace procedure pck_child.pupil_deregister_alien(i_pupil_id varchar)
   language plpgsql
   security definer
@@ -35,6 +36,11 @@ create or replace procedure pck_child.pupil_deregister_alien(i_pupil_id varchar)
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  if exists (select from pupil p where p.pupil_id = i_pupil_id
+                and p.school_id is distinct from pck_pupil.own_school_id()) then
+    perform pck_error.raise_application_error(-20511,
+      'Анкета учня доступна лише для перегляду.');
+  end if;
   delete from mc_child where pupil_id = i_pupil_id and mc_alien_id is null;
   update mc_child set pupil_id = null where pupil_id = i_pupil_id;
 end;
@@ -273,8 +279,17 @@ declare
   v_key   varchar(12);
 begin
   perform pck_pupil.check_edit_right();
-  perform pck_child.check_pupil(i_pupil_id);
+  -- A pupil who has just left the school may go on living in the micro-district: the expel
+  -- wizard copies him into a child card in the expel's transaction, after his leaving state.
+  -- So only the school counts here, not the state.
   select * into v_pupil from pupil where pupil_id = i_pupil_id;
+  if not found then
+    perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
+  end if;
+  if v_pupil.school_id is distinct from pck_pupil.own_school_id() then
+    perform pck_error.raise_application_error(-20511,
+      'Анкета учня доступна лише для перегляду.');
+  end if;
   if v_pupil.sex_id is null or v_pupil.date_of_birth is null then
     perform pck_error.raise_application_error(-20515,
       'В анкеті учня не вказано стать або дату народження.');
@@ -331,7 +346,7 @@ begin
 end;
 $$;
 
--- The child left the micro-district today.
+-- The child left the micro-district today. Only a card of this school's.
 create or replace procedure pck_child.pupil_left_microregion(i_mc_alien_id varchar)
   language plpgsql
   security definer
@@ -339,6 +354,11 @@ create or replace procedure pck_child.pupil_left_microregion(i_mc_alien_id varch
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  if exists (select from mc_alien a where a.mc_alien_id = i_mc_alien_id
+                and a.school_id is distinct from pck_pupil.own_school_id()) then
+    perform pck_error.raise_application_error(-20511,
+      'Анкета дитини мікрорайону доступна лише для перегляду.');
+  end if;
   update mc_alien set date_of_depart = current_date
    where mc_alien_id = i_mc_alien_id and date_of_depart is null;
 end;

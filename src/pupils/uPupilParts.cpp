@@ -11,11 +11,15 @@
 #include "fImportMarksWizard.h"
 #include "fPupilAnketa.h"
 #include "fPupilAnketaAdmin.h"
+#include "fPupilFireWizard.h"
+#include "fPupilGroupOperationWizard.h"
+#include "fPupilTransferWizard.h"
 #include "fPupilTree.h"
 #include "fReportCardEditor.h"
 #include "fSearchPupil.h"
 #include "fTestResult.h"
 #include "uOpeners.h"
+#include "uToolbar.h"
 
 namespace pupils {
 
@@ -58,6 +62,17 @@ void RegisterPupilParts() {
   shell::RegisterRecordOpener("PupilAnketaExecute", [](const QString& key, QAction* item) {
     PupilAnketaExecute(key, item);
   });
+  // The list's expel wizard (the list reloads after an expulsion) and foreign-language wizard.
+  PupilWindows().Fire = [](TfrmPupilTree& list) {
+    return PupilFireWizardExecute(list.odsList(), list.biFirePupil());
+  };
+  PupilWindows().GroupOperation = [](const QString& departmentId) {
+    PupilGroupOperationWizardExecute(nullptr, departmentId);
+  };
+  // The year transfer of the row's class.
+  PupilWindows().Transfer = [](const QString& departmentId) {
+    PupilTransferWizardExecute(nullptr, departmentId);
+  };
   // The cards take their pick lists from the collection the main window makes after logon.
   shell::SetDictVarCollectionFactory([] { return std::make_unique<TAnketaDictVarCollection>(); });
 }
