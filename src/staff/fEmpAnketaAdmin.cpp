@@ -241,6 +241,11 @@ TfrmEmpAnketaAdmin::TfrmEmpAnketaAdmin(QWidget* parent) : grids::TfrmTemplateEdi
     ds->AfterScroll = [this](ora::TOracleDataSet*) { RefreshItemsState(); };
     connect(ds, &ora::TOracleDataSet::DataSetReset, this, [this] { RefreshItemsState(); });
   }
+  // Closing with unsaved corrections asks whether to save them.
+  OnCloseQuery = [this](bool& canClose) {
+    for (grids::TDBGridComboEh* grid : {dbgEmployeeState, dbgEmpPosition}) grid->CommitEditor();
+    FormCloseQuery(canClose);
+  };
   odsEmpState->AfterInsert = [this](ora::TOracleDataSet* ds) {
     ds->FieldByName("EMPLOYEE_ID")->SetValue(employeeId_);
   };
@@ -502,7 +507,13 @@ void TfrmEmpAnketaAdmin::RefreshItemsState() {
 }
 
 bool TfrmEmpAnketaAdmin::IsShowConfirmSaveDlg() {
-  return grids::TfrmTemplateEditorTavn::IsShowConfirmSaveDlg() && biSaveHistory->isEnabled();
+  // A record still being edited is a change too, before it is posted.
+  const auto editing = [](const ora::TOracleDataSet* ds) {
+    return ds->state() == ora::TOracleDataSet::dsEdit ||
+           ds->state() == ora::TOracleDataSet::dsInsert;
+  };
+  return grids::TfrmTemplateEditorTavn::IsShowConfirmSaveDlg() && editable() &&
+         (biSaveHistory->isEnabled() || editing(odsEmpState) || editing(odsPosition));
 }
 
 bool TfrmEmpAnketaAdmin::CloseQueryYes() { return save(); }

@@ -4,6 +4,7 @@
 // the window expects.
 #include <QApplication>
 #include <QDateTimeEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -335,6 +336,35 @@ class TestEmpHistory : public QObject {
     QCOMPARE(history->odsPosition->FieldByName("ACTUAL_FROM")->AsDate(), QDate(2020, 9, 1));
     enterDate(history->dbgEmpPosition, 0, "ACTUAL_FROM", QDate(2020, 10, 1));
     QVERIFY(history->isSaveChanges());
+    QCOMPARE(db("select actual_from from tavn.hist_emp_position where emp_position_id = "
+                "'TSPOS0000001'"),
+             QString("2020-10-01"));
+  }
+
+  // Closing with an unsaved correction asks: "Ні" drops it, "Так" writes it before the
+  // window goes.
+  void closingAsksToSave() {
+    setUp("insert into tavn.hist_emp_position (emp_position_id, employee_id, position_id, "
+          "quantity, actual_from) values ('TSPOS0000001', 'TSEMP0000002', 5, 1, "
+          "date '2020-09-01')");
+    const auto correctAndClose = [&](const QDate& date, const char* answer) {
+      TfrmEmpAnketaAdmin* history = openHistory("TSEMP0000002");
+      QVERIFY(history);
+      history->pcEmpAdmin->setCurrentWidget(history->tsPosition);
+      QVERIFY(activate(history->dbgEmpPosition));
+      enterDate(history->dbgEmpPosition, 0, "ACTUAL_FROM", date);
+      QPointer<TfrmEmpAnketaAdmin> closing = history;
+      ScopedDialogResponder dialogs;
+      dialogs.click(answer);
+      history->close();
+      QTRY_VERIFY(!closing);
+      QCOMPARE(dialogs.count(), 1);
+    };
+    correctAndClose(QDate(2020, 10, 1), "Ні");
+    QCOMPARE(db("select actual_from from tavn.hist_emp_position where emp_position_id = "
+                "'TSPOS0000001'"),
+             QString("2020-09-01"));
+    correctAndClose(QDate(2020, 10, 1), "Так");
     QCOMPARE(db("select actual_from from tavn.hist_emp_position where emp_position_id = "
                 "'TSPOS0000001'"),
              QString("2020-10-01"));
