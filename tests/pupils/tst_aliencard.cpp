@@ -296,6 +296,21 @@ class TestAlienCard : public QObject {
     QVERIFY(list->biDelete()->isEnabled());
   }
 
+  // A card that disagrees with its pupil has the list offer the mismatches wizard first; once
+  // the wizard is closed the list is the window the user works in and reads its children.
+  void listReadsItsChildrenAfterTheMismatchesWizard() {
+    logOn(**main_, pupilUsers().clerk);
+    ScopedDialogResponder dialogs;
+    QVERIFY(clickMenuItem(**main_, "biMicroregion"));
+    TfrmAlienTree* form = openChild<TfrmAlienTree>(**main_);
+    QVERIFY(form);
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().caption.startsWith("Майстер виправлення розбіжностей"),
+             qPrintable(dialogs.last().caption));
+    QTRY_VERIFY(form->odsList()->Active());
+    QVERIFY(!form->odsList()->IsEmpty());
+  }
+
   // Deleting a child from the list asks first and takes the interviews with the card.
   void deleteFromTheList() {
     logOn(**main_, pupilUsers().clerk);
