@@ -2,8 +2,9 @@
 // it at its default size over the demonstration school's data, shows its texts whole: no
 // label, check box, button, group or tab title, grid column title, footer or value cut short.
 // Each window also has its page in the help. The windows of the pupils, the children of the
-// micro-district, the staff and the orders likewise, a page being asked of those that have
-// one. With TAVN_SCREENSHOTS naming a folder, each window's picture is kept there.
+// micro-district, the staff and the orders likewise, at their default size and again made as
+// small as they let themselves be, a page being asked of those that have one. With
+// TAVN_SCREENSHOTS naming a folder, each window's picture is kept there.
 #include <functional>
 #include <map>
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -160,6 +162,23 @@ class TestWindowSizes : public QObject {
 
   std::unique_ptr<MainWindow> main_;
 
+  // While set, each window is also looked at made as small as it lets itself be.
+  bool atLeast_ = false;
+
+  // The window's texts at its least size (nothing when not asked for).
+  QStringList atLeast(QWidget* form, const QString& name) {
+    if (!atLeast_) return {};
+    QWidget* shown = form;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) shown = sub;
+    const QSize designed = shown->size();
+    shown->resize(shown->minimumSizeHint().expandedTo(shown->minimumSize()));
+    QStringList found;
+    for (const QString& text : look(form, name + " (найменший)"))
+      found << QString("at %1x%2: %3").arg(shown->width()).arg(shown->height()).arg(text);
+    shown->resize(designed);
+    return found;
+  }
+
   // Opens a window of the main window's area as the opener does and looks at it; the window
   // is closed again, its changes (if any) not saved.
   QStringList child(const QString& name, const std::function<void()>& open,
@@ -171,7 +190,8 @@ class TestWindowSizes : public QObject {
     for (QWidget* c : (*main_)->MdiChildren())
       if (!before.contains(c)) form = c;
     if (!form) return {"no window opened"};
-    const QStringList found = look(form, name);
+    QStringList found = look(form, name);
+    found += atLeast(form, name);
     if (page) *page = helpPage(form);
     if (inspect) inspect(form);
     ScopedDialogResponder dialogs;
@@ -217,6 +237,7 @@ class TestWindowSizes : public QObject {
         return klarn::DialogReply::close();
       }
       found = look(window, name);
+      found += atLeast(window, name);
       if (page) *page = helpPage(window);
       return klarn::DialogReply::close();
     });
@@ -231,7 +252,8 @@ class TestWindowSizes : public QObject {
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get())) return {"the window does not become active"};
-    const QStringList found = look(form.get(), name);
+    QStringList found = look(form.get(), name);
+    found += atLeast(form.get(), name);
     if (page) *page = helpPage(form.get());
     form->hide();
     (*main_)->activateWindow();
@@ -429,6 +451,8 @@ class TestWindowSizes : public QObject {
   void recordWindowsShowTheirTexts() {
     QFETCH(QString, window);
     QFETCH(bool, hasHelp);
+    atLeast_ = true;
+    const auto normal = qScopeGuard([this] { atLeast_ = false; });
     TestDatabase& db = TestDatabase::instance();
     const QString pupil = db.value(
         "select min(pupil_id) from tavn.pupil where pupil_id like 'DEMOPPN%' and department_id "
