@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "DBGridEh.h"
+#include "OraErrors.h"
 #include "OracleDataSet.h"
 #include "OracleSession.h"
 #include "dmImagesShared.h"
@@ -39,6 +40,11 @@ const char kSearchSQL[] =
     "left join lateral (select mi1.study_school_id, mi1.why_not_study_id from mc_interview mi1 "
     "where mi1.mc_child_id = mc.mc_child_id order by mi1.study_year_id desc limit 1) mi on true "
     "left join dict_school dsc on dsc.school_id = mi.study_school_id) al";
+
+// The pupil list's own words for the same refusal.
+const char kNoRightMessage[] =
+    "Особові дані учнів можуть переглядати лише користувачі з правом \"Облік учнів\". "
+    "Зверніться до адміністратора програми.";
 
 } // namespace
 
@@ -163,7 +169,19 @@ QString TfrmAlienSearch::BuildCondition() {
 void TfrmAlienSearch::biAlienSearchClick() {
   odsAlienSearch_->Close();
   odsAlienSearch_->SetVariable("filter_str", QVariant::fromValue(ora::SqlFragment{BuildCondition()}));
-  odsAlienSearch_->Open();
+  try {
+    odsAlienSearch_->Open();
+    readRefused_ = false;
+  } catch (const ora::EOracleError& e) {
+    // The server keeps the register of the micro-district from users without the right.
+    if (e.ErrorCode() != 1031) throw;
+    readRefused_ = true;
+    odsAlienSearch_->Close();
+    if (!refusalShown_) {
+      refusalShown_ = true;
+      klarn::MessageDlg(kNoRightMessage, klarn::mtError, {klarn::mbOK});
+    }
+  }
   dbgMain()->setFocus();
   RefreshItemsState();
 }

@@ -38,6 +38,8 @@ class TfrmAlienSearch : public grids::TfrmTemplGN {
   forms::TTBItem* biAlienSearch() const { return biAlienSearch_; }
   forms::TTBItem* biAlienEdit() const { return biAlienEdit_; }
   ora::TOracleDataSetEx* odsAlienSearch() const { return odsAlienSearch_.get(); }
+  // True when the server refused the last search to the user.
+  bool ReadRefused() const { return readRefused_; }
 
   void SetTreeCondition(const tree::TTreeCondition& condition) { treeCondition_ = condition; }
   // The condition the fields make now (" where ..." or empty), with its values declared on
@@ -65,6 +67,8 @@ class TfrmAlienSearch : public grids::TfrmTemplGN {
   forms::TTBItem* biAlienSearch_;
   forms::TTBItem* biAlienEdit_;
   std::unique_ptr<ora::TOracleDataSetEx> odsAlienSearch_;
+  bool readRefused_ = false;
+  bool refusalShown_ = false;
 };
 
 // A new search window on every call, under the node's condition of the children list.

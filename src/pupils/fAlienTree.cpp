@@ -295,6 +295,7 @@ void TfrmAlienTree::biImportClick() {
 TfrmAlienTree* AlienTreeExecute(QAction* item) {
   if (!sessionOpen()) return nullptr;
   auto* form = forms::CreateForm<TfrmAlienTree>();
+  bool offered = false;
   try {
     form->SetOnlyAlien(false);
     forms::LoadItemIcon(form, item);
@@ -307,13 +308,20 @@ TfrmAlienTree* AlienTreeExecute(QAction* item) {
       module->odsDifferences()->Open();
       const bool differ = !module->odsDifferences()->IsEmpty();
       module->odsDifferences()->Close();
-      if (differ && !shell::IsNotSchool()) AlienPupilMismatchesWizardExecute(form->biRefreshTree());
+      offered = differ && !shell::IsNotSchool();
+      if (offered) AlienPupilMismatchesWizardExecute(form->biRefreshTree());
     } catch (...) {
       ReleaseDmAlienPupil();
       throw;
     }
     ReleaseDmAlienPupil();
     form->SetFormStyle(forms::fsMDIChild);
+    // The wizard took the activation: the list reads its rows only while it is the window
+    // the user works in.
+    if (offered) {
+      form->activateWindow();
+      form->ftFilterTree()->setFocus();
+    }
     form->ActivateTree();
   } catch (...) {
     delete form;

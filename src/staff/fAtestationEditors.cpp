@@ -125,6 +125,10 @@ QComboBox* TfrmAtestationEditorBase::keyCombo(const QString& field, const QStrin
                                               bool dropZero) {
   auto* combo = new QComboBox(this);
   combo->setObjectName("dbcb" + field);
+  // A long name in the dictionary (an institute's full name) must not claim the width that
+  // the captions beside need: the box takes what the window gives it.
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(20);
   controls::FillComboFromDictionary(combo, dictionary);
   if (dropZero) {
     const int zero = combo->findData(QVariant(0));

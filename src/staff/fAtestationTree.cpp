@@ -127,7 +127,9 @@ TfrmAtestationTree::TfrmAtestationTree(QWidget* parent)
   dbgMain()->SetColumns(
       {grids::TColumn("PIB").Title("Прізвище, ім'я та по батькові").Width(200).ReadOnly(),
        grids::TColumn("PROCEEDING_TYPE_NAME").Title("Тип заходу ").Width(100).ReadOnly(),
-       grids::TColumn("ORG_NAME").Title("Назва організації").Width(220).ReadOnly(),
+       // The full names of institutions of postgraduate education run past the usual
+       // bound of a widened column.
+       grids::TColumn("ORG_NAME").Title("Назва організації").Width(640).ReadOnly(),
        grids::TColumn("PLANNED").Title("Запланованість").Width(100).ReadOnly(),
        grids::TColumn("UNI_DATE").Title("Дата").Width(80).ReadOnly(),
        grids::TColumn("STUDY_YEAR_NAME").Title("Навчальний рік").Width(80).ReadOnly()});

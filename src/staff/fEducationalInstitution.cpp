@@ -43,6 +43,8 @@ TfrmEducationalInstitution::TfrmEducationalInstitution(QWidget* parent)
   setWindowTitle("Навчальні заклади");
   setToolTip("Навчальні заклади");
   resize(760, 420);
+  // Small enough for any screen, large enough for the footer's buttons and a row of the list.
+  setMinimumSize(420, 300);
   ftFilterTree()->SetTreeID(1300);
   ftFilterTree()->SQLBaseTableAlias = "ds";
   ftFilterTree()->SetSQL({kTreeSQL});

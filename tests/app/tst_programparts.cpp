@@ -1,5 +1,6 @@
 // The registrations the program makes before its first window.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
@@ -72,6 +73,54 @@ class TestProgramParts : public QObject {
       text = text.simplified();
       QVERIFY2(text.size() >= 300, qPrintable(page + ".html: " + text));
     }
+  }
+
+  // F1 opens the page the map gives the window's class, else the page of the context the
+  // window sets itself: each class the map names is a window class of the program (a name
+  // spelt otherwise would leave its window without help), and each window that sets a context
+  // reaches a page that exists.
+  void everyWindowWithHelpReachesItsPage() {
+    const QDir help(TAVN_HELP_DIR);
+    QFile map(help.filePath("HelpContext.txt"));
+    QVERIFY(map.open(QIODevice::ReadOnly | QIODevice::Text));
+    QHash<QString, int> pages;
+    for (const QString& raw : QString::fromUtf8(map.readAll()).split('\n')) {
+      const QString line = raw.trimmed();
+      if (line.isEmpty() || line.startsWith('#')) continue;
+      pages.insert(line.section('=', 0, 0).trimmed(), line.section('=', 1).trimmed().toInt());
+    }
+    QSet<QString> classes;
+    QMap<QString, int> ownContexts;
+    const QRegularExpression classLine(R"(^\s*class\s+(Tfrm\w+)\s*(final\s*)?:)");
+    const QRegularExpression memberLine(R"(^[\w:<>*& ]*\b(Tfrm\w+)::~?\w+\()");
+    const QRegularExpression contextLine(R"(^\s*HelpContext\s*=\s*(\d+)\s*;)");
+    QDirIterator files(TAVN_SOURCE_DIR, {"*.h", "*.cpp"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+      QString owner;
+      for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (const auto found = classLine.match(line); found.hasMatch())
+          classes.insert(found.captured(1));
+        if (const auto found = memberLine.match(line); found.hasMatch()) owner = found.captured(1);
+        if (const auto found = contextLine.match(line); found.hasMatch()) {
+          QVERIFY2(!owner.isEmpty(), qPrintable(file.fileName() + ": " + line));
+          ownContexts.insert(owner, found.captured(1).toInt());
+        }
+      }
+    }
+    QVERIFY(classes.contains("TfrmMainTavn"));
+    QVERIFY(ownContexts.contains("TfrmEmployeeAnketa"));
+    QStringList missing;
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+      if (!classes.contains(it.key())) missing << "no window class " + it.key();
+    for (auto it = ownContexts.cbegin(); it != ownContexts.cend(); ++it) {
+      const int page = pages.value(it.key(), it.value());
+      if (!help.exists(QString("%1.html").arg(page)))
+        missing << QString("%1: no page %2.html").arg(it.key()).arg(page);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join('\n')));
   }
 };
 

@@ -1,7 +1,8 @@
 // The children of the micro-district as users meet them: the child card with its interviews
 // (saved in one transaction, the server's refusals in its words, view-only outside a school,
 // the shared module's count), the children list from the main menu (the latest interview, a
-// neighbouring school's pseudonym, linking a child to a pupil), the picker and the search.
+// neighbouring school's pseudonym, linking a child to a pupil), the picker and the search
+// (bound values; the server's refusal to a user without the right).
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -295,6 +296,21 @@ class TestAlienCard : public QObject {
     QVERIFY(list->biDelete()->isEnabled());
   }
 
+  // A card that disagrees with its pupil has the list offer the mismatches wizard first; once
+  // the wizard is closed the list is the window the user works in and reads its children.
+  void listReadsItsChildrenAfterTheMismatchesWizard() {
+    logOn(**main_, pupilUsers().clerk);
+    ScopedDialogResponder dialogs;
+    QVERIFY(clickMenuItem(**main_, "biMicroregion"));
+    TfrmAlienTree* form = openChild<TfrmAlienTree>(**main_);
+    QVERIFY(form);
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().caption.startsWith("Майстер виправлення розбіжностей"),
+             qPrintable(dialogs.last().caption));
+    QTRY_VERIFY(form->odsList()->Active());
+    QVERIFY(!form->odsList()->IsEmpty());
+  }
+
   // Deleting a child from the list asks first and takes the interviews with the card.
   void deleteFromTheList() {
     logOn(**main_, pupilUsers().clerk);
@@ -363,6 +379,30 @@ class TestAlienCard : public QObject {
     for (ds->First(); !ds->Eof(); ds->Next()) names << ds->FieldByName("FULL_NAME")->AsString();
     QCOMPARE(names, found);
     QCOMPARE(search->biAlienEdit()->isEnabled(), !found.isEmpty());
+    search->close();
+  }
+
+  // Without "Облік учнів" the server refuses the search's statement: the pupil list's
+  // message, once, and no rows; the window stays usable.
+  void searchWithoutTheRightFindsNothing() {
+    logOn(**main_, pupilUsers().teacher);
+    TfrmAlienSearch* search = AlienSearchExecute({}, nullptr);
+    QVERIFY(search);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    typeInto(search->edtLastName(), "Бонд");
+    activate(search->edtLastName());
+    QTest::keyClick(search->edtLastName(), Qt::Key_Return);
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.contains("\"Облік учнів\""), qPrintable(dialogs.last().text));
+    QVERIFY(search->ReadRefused());
+    QVERIFY(!search->odsAlienSearch()->Active());
+    QVERIFY(!search->biAlienEdit()->isEnabled());
+    activate(search->edtLastName());
+    QTest::keyClick(search->edtLastName(), Qt::Key_Return);
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(search->ReadRefused());
+    QVERIFY(search->isVisible());
     search->close();
   }
 

@@ -1,8 +1,10 @@
 // Every window of the program's shell and of the school structure, opened as the program opens
 // it at its default size over the demonstration school's data, shows its texts whole: no
 // label, check box, button, group or tab title, grid column title, footer or value cut short.
-// Each window also has its page in the help. With TAVN_SCREENSHOTS naming a folder, each
-// window's picture is kept there.
+// Each window also has its page in the help. The windows of the pupils, the children of the
+// micro-district, the staff and the orders likewise, at their default size and again made as
+// small as they let themselves be, a page being asked of those that have one. With
+// TAVN_SCREENSHOTS naming a folder, each window's picture is kept there.
 #include <functional>
 #include <map>
 
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -21,10 +24,21 @@
 #include "TGDTree.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "cVarsShared.h"
+#include "dmAlienPupil.h"
 #include "dmMain.h"
+#include "fAlienAnketa.h"
+#include "fAlienDictNearSchool.h"
+#include "fAlienImportWizard.h"
+#include "fAlienPupilMismatchesWizard.h"
+#include "fAlienSearch.h"
+#include "fAlienTree.h"
+#include "fAtestationEditors.h"
+#include "fAtestationTree.h"
 #include "fBkpBackupWizard.h"
 #include "fBkpRestoreWizard.h"
 #include "fCalendar.h"
+#include "fChangeState.h"
 #include "fChangeUserPassword.h"
 #include "fConnParameters.h"
 #include "fConnect.h"
@@ -37,12 +51,30 @@
 #include "fDivisionEditor.h"
 #include "fDivisionTree.h"
 #include "fDivisionWizard.h"
+#include "fDocInfoEditor.h"
+#include "fEducationalInstitution.h"
+#include "fEmpAnketaAdmin.h"
+#include "fEmployeeAnketa.h"
+#include "fEmployeeFireWizard.h"
+#include "fEmployeeTree.h"
+#include "fEmployeeTreeAdv.h"
 #include "fHistory.h"
+#include "fListStaffTree.h"
 #include "fMainTavn.h"
+#include "fOrderHFEditor.h"
+#include "fOrderHFTree.h"
+#include "fOrderNumeratorEditor.h"
+#include "fOrderNumeratorTree.h"
+#include "fOrderParamTextEditor.h"
+#include "fPositionEditTree.h"
 #include "fPreferenceTavn.h"
+#include "fPupilAnketa.h"
+#include "fPupilTree.h"
 #include "fRegistrySchoolTree.h"
+#include "fRestoreEmployeeWizard.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
+#include "fSearchEmployee.h"
 #include "fStudyGroupTree.h"
 #include "fStudyGroupWizards.h"
 #include "fStudyPlanEditor.h"
@@ -54,10 +86,15 @@
 #include "fUMUserGroupCreateWizard.h"
 #include "fUMUserPrivilegesTree.h"
 #include "uDictionaryParts.h"
+#include "uForms.h"
 #include "uHelp.h"
-#include "uSchoolParts.h"
-#include "uTavnUtils.h"
+#include "uOrderParts.h"
+#include "uPupilParts.h"
+#include "uRealizeMainFormInterfaces.h"
 #include "uRegistry.h"
+#include "uSchoolParts.h"
+#include "uStaffParts.h"
+#include "uTavnUtils.h"
 #include "uUserAdminParts.h"
 
 using namespace school;
@@ -93,9 +130,11 @@ QStringList look(QWidget* form, const QString& name) {
   return elidedTexts(form);
 }
 
-// The help page the map gives the window's class ("" when it has none).
+// The help page F1 opens in the window: the one the map gives its class, else the one of its
+// own context ("" when it has neither).
 QString helpPage(const QWidget* form) {
-  const int context = forms::ResolveHelpContext(form, 0);
+  const auto* any = qobject_cast<const forms::TfrmAnyForm*>(form);
+  const int context = forms::ResolveHelpContext(form, any ? any->HelpContext : 0);
   return context > 0 ? QString("%1.html").arg(context) : QString();
 }
 
@@ -123,6 +162,23 @@ class TestWindowSizes : public QObject {
 
   std::unique_ptr<MainWindow> main_;
 
+  // While set, each window is also looked at made as small as it lets itself be.
+  bool atLeast_ = false;
+
+  // The window's texts at its least size (nothing when not asked for).
+  QStringList atLeast(QWidget* form, const QString& name) {
+    if (!atLeast_) return {};
+    QWidget* shown = form;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget())) shown = sub;
+    const QSize designed = shown->size();
+    shown->resize(shown->minimumSizeHint().expandedTo(shown->minimumSize()));
+    QStringList found;
+    for (const QString& text : look(form, name + " (найменший)"))
+      found << QString("at %1x%2: %3").arg(shown->width()).arg(shown->height()).arg(text);
+    shown->resize(designed);
+    return found;
+  }
+
   // Opens a window of the main window's area as the opener does and looks at it; the window
   // is closed again, its changes (if any) not saved.
   QStringList child(const QString& name, const std::function<void()>& open,
@@ -134,7 +190,8 @@ class TestWindowSizes : public QObject {
     for (QWidget* c : (*main_)->MdiChildren())
       if (!before.contains(c)) form = c;
     if (!form) return {"no window opened"};
-    const QStringList found = look(form, name);
+    QStringList found = look(form, name);
+    found += atLeast(form, name);
     if (page) *page = helpPage(form);
     if (inspect) inspect(form);
     ScopedDialogResponder dialogs;
@@ -159,12 +216,44 @@ class TestWindowSizes : public QObject {
     return shownDialog(name, page, std::move(form));
   }
 
+  // A dialog made and prepared as its opener prepares it before it is shown.
+  template <typename Form>
+  QStringList prepared(const QString& name, QString* page,
+                       const std::function<void(Form&)>& prepare) {
+    std::unique_ptr<Form> form(forms::CreateForm<Form>());
+    prepare(*form);
+    return shownDialog(name, page, std::move(form));
+  }
+
+  // A window its opener shows modally: looked at while it runs, then closed through its box
+  // (any message it shows first is closed too).
+  QStringList modal(const QString& name, QString* page, const std::function<void()>& open) {
+    QStringList found{"no window opened"};
+    ScopedDialogResponder dialogs;
+    dialogs.then([&](const klarn::ShownDialog& shown) {
+      QDialog* window = shown.window.data();
+      if (!qobject_cast<forms::TfrmAnyForm*>(window)) {
+        found = {"a message instead of the window: " + shown.text};
+        return klarn::DialogReply::close();
+      }
+      found = look(window, name);
+      found += atLeast(window, name);
+      if (page) *page = helpPage(window);
+      return klarn::DialogReply::close();
+    });
+    open();
+    (*main_)->activateWindow();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(main_->form.get())); }();
+    return found;
+  }
+
   template <typename Form>
   QStringList shownDialog(const QString& name, QString* page, std::unique_ptr<Form> form) {
     form->show();
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get())) return {"the window does not become active"};
-    const QStringList found = look(form.get(), name);
+    QStringList found = look(form.get(), name);
+    found += atLeast(form.get(), name);
     if (page) *page = helpPage(form.get());
     form->hide();
     (*main_)->activateWindow();
@@ -179,8 +268,14 @@ class TestWindowSizes : public QObject {
     RegisterDictionaryParts();
     RegisterSchoolParts();
     RegisterUserAdminParts();
+    pupils::RegisterPupilParts();
+    staff::RegisterStaffParts();
+    orders::RegisterOrderParts();
     makeDataModules();
     schoolUsers();
+    // The administrator reads the pupils' personal data as every administrator does.
+    QCOMPARE(TestDatabase::instance().exec("select pck_um_admin_shared.sync_admin_role()"),
+             QString());
     // The demonstration school: its names and numbers are what a school sees.
     const QDir demo(TAVN_DEMO_DIR);
     for (const QString& file : demo.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
@@ -329,6 +424,206 @@ class TestWindowSizes : public QObject {
     QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
     QVERIFY2(!page.isEmpty(), "the help has no page for the window");
     QVERIFY2(QFile::exists(QDir(TAVN_HELP_DIR).filePath(page)), qPrintable(page));
+  }
+
+  // The windows of the pupils, the children of the micro-district, the staff and the orders.
+  // Those with a help context of their own or in the map have their page.
+  void recordWindowsShowTheirTexts_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("hasHelp");
+    const std::pair<const char*, bool> windows[] = {
+        {"учні", true}, {"вибір учня", true}, {"анкета учня", true}, {"нова анкета учня", true},
+        {"зміна стану учня", false}, {"документ пільги", false}, {"діти мікрорайону", false},
+        {"вибір дитини", false}, {"анкета дитини", false}, {"пошук дитини", false},
+        {"школи поруч", false}, {"імпорт дітей", false}, {"невідповідності анкет", false},
+        {"співробітники", true}, {"вибір співробітника", true}, {"анкета співробітника", true},
+        {"нова анкета співробітника", true}, {"історія анкети співробітника", false},
+        {"пошук співробітника", true}, {"навчальні заклади", false}, {"штатний розклад", false},
+        {"розподіл посадових окладів", true}, {"атестації вчителів", true},
+        {"атестація", true}, {"перепідготовка", true}, {"курси", true},
+        {"звільнення співробітника", true}, {"відновлення співробітника", true},
+        {"заголовки і підвали наказів", true}, {"заголовок наказу", true},
+        {"параметри сторінки наказу", true}, {"нумератори наказів", true},
+        {"нумератор наказів", true}};
+    for (const auto& [name, help] : windows)
+      QTest::newRow(name) << QString::fromUtf8(name) << help;
+  }
+  void recordWindowsShowTheirTexts() {
+    QFETCH(QString, window);
+    QFETCH(bool, hasHelp);
+    atLeast_ = true;
+    const auto normal = qScopeGuard([this] { atLeast_ = false; });
+    TestDatabase& db = TestDatabase::instance();
+    const QString pupil = db.value(
+        "select min(pupil_id) from tavn.pupil where pupil_id like 'DEMOPPN%' and department_id "
+        "is not null");
+    const QString employee = "DEMOEMPL0011";
+    QString page;
+    const std::map<QString, std::function<QStringList()>> windows{
+        {"учні", [&] { return child(window, [] { pupils::PupilTreeExecute(nullptr); }, &page); }},
+        {"вибір учня",
+         [&] {
+           return modal(window, &page, [] {
+             QString id, name;
+             pupils::PupilTreeModalExecute(nullptr, id, name, false);
+           });
+         }},
+        {"анкета учня",
+         [&] { return child(window, [&] { pupils::PupilAnketaExecute(pupil, nullptr); }, &page); }},
+        {"нова анкета учня",
+         [&] {
+           return child(window, [] { pupils::PupilAnketaExecute(QString(), nullptr); }, &page);
+         }},
+        {"зміна стану учня",
+         [&] {
+           return prepared<pupils::TfrmChangeState>(
+               window, &page, [](pupils::TfrmChangeState& dialog) {
+                 dialog.SetStates(forms::GetDictVarCollection()->GetDictionary("PUPIL_STATE"));
+                 dialog.SetAttachedToClass(true);
+                 dialog.SetActualFrom(QDateTime::currentDateTime());
+               });
+         }},
+        {"документ пільги",
+         [&] {
+           return modal(window, &page, [] {
+             QString series, number, name;
+             QDate date;
+             pupils::DocInfoEditorAddExecute(series, number, date, name);
+           });
+         }},
+        {"діти мікрорайону",
+         [&] {
+           // A card that disagrees with its pupil offers the mismatches wizard first: closed.
+           return child(window, [&] {
+             ScopedDialogResponder dialogs;
+             pupils::AlienTreeExecute(nullptr);
+           }, &page);
+         }},
+        {"вибір дитини",
+         [&] {
+           return modal(window, &page, [] {
+             QString id, name;
+             pupils::AlienTreeModalExecute(nullptr, id, name, false);
+           });
+         }},
+        {"анкета дитини",
+         [&] {
+           return child(window, [] { pupils::AlienAnketaExecute("DEMOMC000001", nullptr); },
+                        &page);
+         }},
+        {"пошук дитини",
+         [&] {
+           return child(window, [] { pupils::AlienSearchExecute({}, nullptr); }, &page);
+         }},
+        {"школи поруч",
+         [&] { return child(window, [] { pupils::AlienDictNearSchoolExecute(nullptr); }, &page); }},
+        {"імпорт дітей",
+         [&] { return modal(window, &page, [] { pupils::AlienImportWizardExecute(nullptr); }); }},
+        {"невідповідності анкет",
+         [&] {
+           // The children list opens it, holding the module of the micro-district meanwhile.
+           pupils::AcquireDmAlienPupil();
+           const QStringList found = modal(
+               window, &page, [] { pupils::AlienPupilMismatchesWizardExecute(nullptr); });
+           pupils::ReleaseDmAlienPupil();
+           return found;
+         }},
+        {"співробітники",
+         [&] { return child(window, [] { staff::EmployeeTreeAdvExecute(nullptr); }, &page); }},
+        {"вибір співробітника",
+         [&] {
+           return modal(window, &page, [] {
+             TStrings list;
+             staff::EmployeeTreeModalExecute(list);
+           });
+         }},
+        {"анкета співробітника",
+         [&] {
+           return child(window, [&] { staff::EmployeeAnketaExecute(employee, QString(), nullptr); },
+                        &page);
+         }},
+        {"нова анкета співробітника",
+         [&] { return child(window, [] { staff::EmployeeAnketaAddExecute(nullptr); }, &page); }},
+        {"історія анкети співробітника",
+         [&] {
+           return child(window, [&] { staff::EmpAnketaAdminExecute(employee, nullptr); }, &page);
+         }},
+        {"пошук співробітника",
+         [&] { return child(window, [] { staff::SearchEmployeeExecute({}, nullptr); }, &page); }},
+        {"навчальні заклади",
+         [&] {
+           return modal(window, &page, [] {
+             int id = 0;
+             QString name;
+             staff::EducationalInstitutionModalExecute(id, name);
+           });
+         }},
+        {"штатний розклад",
+         [&] { return child(window, [] { staff::ListStaffTreeExecute(nullptr); }, &page); }},
+        {"розподіл посадових окладів",
+         [&] { return child(window, [] { staff::PositionEditTreeExecute(nullptr); }, &page); }},
+        {"атестації вчителів",
+         [&] { return child(window, [] { staff::AtestationTreeExecute(nullptr); }, &page); }},
+        {"атестація",
+         [&] {
+           return child(window, [] { staff::AtestationEditorExecute("DEMOATTES001", nullptr); },
+                        &page);
+         }},
+        {"перепідготовка",
+         [&] {
+           return child(window,
+                        [] { staff::AtestationRetrainingEditorExecute("DEMORETRA001", nullptr); },
+                        &page);
+         }},
+        {"курси",
+         [&] {
+           return child(window,
+                        [] { staff::AtestationCourseEditorExecute("DEMOCRSE0001", nullptr); },
+                        &page);
+         }},
+        {"звільнення співробітника",
+         [&] {
+           return modal(window, &page, [&] { staff::EmployeeFireWizardExecute(employee); });
+         }},
+        {"відновлення співробітника",
+         [&] {
+           return modal(window, &page, [&] { staff::RestoreEmployeeWizardExecute(employee); });
+         }},
+        {"заголовки і підвали наказів",
+         [&] {
+           return child(window, [] { orders::OrderHeaderFooterTreeExecute(nullptr); }, &page);
+         }},
+        {"заголовок наказу",
+         [&] {
+           return child(window,
+                        [] { orders::OrderHFEditorExecute("DEMOHDRFTR01", false, QIcon()); },
+                        &page);
+         }},
+        {"параметри сторінки наказу",
+         [&] {
+           return modal(window, &page, [] {
+             double left = 20, right = 10, top = 20, bottom = 20, width = 0, height = 0;
+             orders::OrderPageParamsModalExecute(left, right, top, bottom, width, height);
+           });
+         }},
+        {"нумератори наказів",
+         [&] { return child(window, [] { orders::OrderNumeratorTreeExecute(nullptr); }, &page); }},
+        {"нумератор наказів",
+         [&] {
+           return child(window,
+                        [] { orders::OrderNumeratorEditorExecute("DEMONUMER001", nullptr); },
+                        &page);
+         }},
+    };
+    const auto it = windows.find(window);
+    QVERIFY2(it != windows.end(), qPrintable(window));
+    // A message the window shows on its way (a refusal, an error) is closed and fails it.
+    ScopedDialogResponder messages;
+    const QStringList found = it->second();
+    QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join('\n')));
+    QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    QCOMPARE(!page.isEmpty(), hasHelp);
+    if (hasHelp) QVERIFY2(QFile::exists(QDir(TAVN_HELP_DIR).filePath(page)), qPrintable(page));
   }
 
   // The settings dialog, page by page.

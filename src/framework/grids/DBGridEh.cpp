@@ -274,7 +274,9 @@ int TDBGridComboEh::contentWidth(int column) const {
     const QString text = model_->index(row, column).data(Qt::DisplayRole).toString();
     if (!text.isEmpty()) needed = qMax(needed, widest(cells, text) + padding);
   }
-  return qMin(needed, kMaxGridColumnWidth * 2);
+  // A column designed wider than the usual bound (long names of institutions) may widen to
+  // its designed width.
+  return qMin(needed, qMax(kMaxGridColumnWidth * 2, Column(column).width));
 }
 
 void TDBGridComboEh::followCurrentRecord() {

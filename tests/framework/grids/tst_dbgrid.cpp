@@ -598,6 +598,32 @@ class TestDBGrid : public QObject {
                 p.grid.fontMetrics().horizontalAdvance("Дата народження"));
   }
 
+  // In a grid whose widths follow the window, the first rows shown make a column at least as
+  // wide as its longest value, up to 560 pixels; a column declared wider than that (long names
+  // of institutions) as wide as its value needs, up to its declared width.
+  void columnsWidenToTheirValuesWithinTheirBound() {
+    auto session = gridSession();
+    TOracleDataSet ds;
+    ds.Session = session.get();
+    ds.SQL = QStringList{"select rpad('Інститут', 120, ' освіти') as a, "
+                         "rpad('Інститут', 120, ' освіти') as b, 'А' as c"};
+    QWidget window;
+    window.resize(900, 200);
+    auto& grid = *new TDBGridComboEh(&window);
+    grid.setGeometry(0, 0, 880, 180);
+    grid.SetAutoFitColWidths(true);
+    grid.SetDataSet(&ds);
+    grid.SetColumns({grids::TColumn("A").Title("Звичайна").Width(100),
+                     grids::TColumn("B").Title("Довга").Width(1000),
+                     grids::TColumn("C").Title("Коротка").Width(4000)});
+    showActive(window);
+    ds.Open();
+    const int value = grid.fontMetrics().horizontalAdvance(ds.FieldByName("B")->AsString());
+    QVERIFY2(value > 600 && value < 1000, qPrintable(QString::number(value)));
+    QTRY_COMPARE(grid.columnWidth(0), 560);
+    QTRY_VERIFY2(grid.columnWidth(1) >= value, qPrintable(QString::number(grid.columnWidth(1))));
+  }
+
   void aLongListShowsItsFirstRowsWhileTheRestArrive() {
     auto session = gridSession();
     const auto list = longPupilList(session.get(), 30000);
