@@ -8,6 +8,7 @@
 #include "RichViewEditLayout.h"
 #include "cPreference.h"
 #include "uColors.h"
+#include "uFormComponents.h"
 #include "uForms.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uToolbar.h"
@@ -50,8 +51,7 @@ void TfrmOrderParagraphTree::biShowHidePreviewClick() {
         // Preferences not read yet: the designed colour.
       }
     }
-    splGorithontal_->setStyleSheet(
-        QStringLiteral("QSplitter::handle { background-color: %1; }").arg(splitter.name()));
+    forms::SetSplitterColor(splGorithontal_, splitter);
     dbrelText()->SetDataSource(odsList());
     dbrelText()->show();
     const int height = splGorithontal_->height();

@@ -23,6 +23,7 @@
 #include "libDOA.h"
 #include "uColors.h"
 #include "uDB.h"
+#include "uFormComponents.h"
 #include "uForms.h"
 #include "uGridErrors.h"
 #include "uTavnUtils.h"
@@ -235,8 +236,7 @@ void TfrmStudyGroupTree::FormCreate() {
     const double year = preference->GetFloatParamByName("STUDY_YEAR_FILTER");
     if (year > 0) filter = int(year);
   }
-  splDisciplines_->setStyleSheet(
-      QString("QSplitter::handle { background-color: %1; }").arg(splitter.name()));
+  forms::SetSplitterColor(splDisciplines_, splitter);
   disciplinesHeight_ =
       qMax(40, ReadRegInteger("GROUP_DISC_GRID_HEIGHT", kDefaultDiscGridHeight));
   if (ReadRegInteger("GROUP_DISC_GRID_VISIBLE", 1) == 0) setDisciplinesVisible(false);

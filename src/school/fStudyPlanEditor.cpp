@@ -29,6 +29,7 @@
 #include "libDialogs.h"
 #include "uColors.h"
 #include "uDB.h"
+#include "uFormComponents.h"
 #include "uForms.h"
 #include "uNoCrossStringLists.h"
 #include "uOraExceptions.h"
@@ -558,9 +559,8 @@ void TfrmStudyPlanEditor::showEvent(QShowEvent* event) {
   dbgFree_->setEnabled(!isNew_);
   if (const prefs::TPreference* preference = GetPreference()) {
     if (auto* splitter = findChild<QSplitter*>("splGrids"))
-      splitter->setStyleSheet(
-          QString("QSplitter::handle { background: %1; }")
-              .arg(util::ColorToQColor(preference->GetIntParamByNam("CL_SPLITTER")).name()));
+      forms::SetSplitterColor(
+          splitter, util::ColorToQColor(preference->GetIntParamByNam("CL_SPLITTER")));
   }
   if (!odsStudyPlan_->Active()) openHeader();
   openDetails();

@@ -27,6 +27,7 @@
 #include "libDialogs.h"
 #include "uColors.h"
 #include "uDB.h"
+#include "uFormComponents.h"
 #include "uForms.h"
 #include "uNoCrossStringLists.h"
 #include "uOraExceptions.h"
@@ -537,9 +538,8 @@ void TfrmStudyPlanTyp::showEvent(QShowEvent* event) {
   fillYears();
   if (const prefs::TPreference* preference = GetPreference()) {
     if (auto* splitter = findChild<QSplitter*>("splGrids"))
-      splitter->setStyleSheet(
-          QString("QSplitter::handle { background: %1; }")
-              .arg(util::ColorToQColor(preference->GetIntParamByNam("CL_SPLITTER")).name()));
+      forms::SetSplitterColor(
+          splitter, util::ColorToQColor(preference->GetIntParamByNam("CL_SPLITTER")));
   }
   // The lower grid shows its two rows and two footers under its titles.
   dbgAdditional_->setMinimumHeight(dbgAdditional_->horizontalHeader()->sizeHint().height() +

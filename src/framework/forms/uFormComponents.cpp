@@ -12,8 +12,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTableView>
 #include <QTextEdit>
 
@@ -131,6 +133,58 @@ klarn::ShownDialog DescribeForm(QDialog& form) {
                           button->isEnabled(), button});
   }
   return shown;
+}
+
+namespace {
+
+// Paints the handles of one splitter in one colour; a child of the splitter, found again by its
+// name when the colour changes.
+class TSplitterColor : public QObject {
+ public:
+  explicit TSplitterColor(QSplitter* splitter) : QObject(splitter), splitter_(splitter) {
+    setObjectName(QStringLiteral("tavnSplitterColor"));
+    splitter->installEventFilter(this);
+  }
+
+  void SetColor(const QColor& color) {
+    color_ = color;
+    for (int i = 0; i < splitter_->count(); ++i) watch(splitter_->handle(i));
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == splitter_) {
+      if (event->type() == QEvent::ChildPolished)
+        watch(qobject_cast<QSplitterHandle*>(static_cast<QChildEvent*>(event)->child()));
+      return false;
+    }
+    if (event->type() != QEvent::Paint) return false;
+    auto* handle = static_cast<QWidget*>(watched);
+    QPainter painter(handle);
+    painter.fillRect(handle->rect(), color_);
+    return true;
+  }
+
+ private:
+  void watch(QSplitterHandle* handle) {
+    if (!handle) return;
+    handle->removeEventFilter(this);
+    handle->installEventFilter(this);
+    handle->update();
+  }
+
+  QSplitter* splitter_;
+  QColor color_;
+};
+
+} // namespace
+
+void SetSplitterColor(QSplitter* splitter, const QColor& color) {
+  if (!splitter) return;
+  auto* painter = dynamic_cast<TSplitterColor*>(splitter->findChild<QObject*>(
+      QStringLiteral("tavnSplitterColor"), Qt::FindDirectChildrenOnly));
+  if (!painter) painter = new TSplitterColor(splitter);
+  painter->SetColor(color);
 }
 
 } // namespace forms

@@ -10,7 +10,9 @@
 
 #include "DialogResponder.h"
 
+class QColor;
 class QDialog;
+class QSplitter;
 
 namespace forms {
 
@@ -41,5 +43,11 @@ void SetComponentReadOnly(QObject* component, bool readOnly);
 // What a window shows, for the dialog responder: its title and its visible push buttons in
 // order on screen (row by row, left to right).
 klarn::ShownDialog DescribeForm(QDialog& form);
+
+// Fills the splitter's handles (those it has and those it makes later) with the colour, as the
+// user chose it for splitters. A style sheet would do the same, but a style sheet set on the
+// splitter reaches every widget inside it and sends all their drawing through the style
+// sheet's style: each cell of a list then costs several times as much to paint.
+void SetSplitterColor(QSplitter* splitter, const QColor& color);
 
 } // namespace forms

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <QApplication>
+#include <QCache>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
@@ -103,8 +104,10 @@ int TGridTitleHeader::leafHeight(int logical, const QString& text) const {
   return leafHeights_[key] = qMax(metrics.lineSpacing(), lines) + 6;
 }
 
+// The height is the titles' own; the view asks for no more. (The header's own hint measures
+// every title through the style at each change of the rows, only to have its height replaced.)
 QSize TGridTitleHeader::sizeHint() const {
-  QSize size = QHeaderView::sizeHint();
+  QSize size(length(), 0);
   const QFontMetrics metrics(font());
   int height = grid_->TitleLines() * metrics.lineSpacing() + 6;
   if (model()) {
@@ -422,8 +425,74 @@ namespace {
 
 // The style draws an item's text by laying it out three times: to size the item, to see
 // whether it must be elided and to draw it. A list repaints hundreds of cells at once, so a
-// cell of one plain line that fits is laid out once here and drawn as the style draws it
-// (background, text colour, margins, alignment); anything else is left to the style.
+// cell of one plain line is laid out once here and drawn as the style draws it (background,
+// text colour, margins, alignment); anything else is left to the style.
+//
+// Lists repeat their texts (marks, class names, states, dates, a teacher on every row of his
+// classes) and show the same rows again at every scroll and node change, so the laid-out line is
+// kept for its text, font, width and placement: shaping a text is most of a cell's drawing.
+struct TPlainLineKey {
+  QString text;
+  QFont font;
+  int width = 0;
+  int placement = 0; // alignment, direction and elide mode
+  bool operator==(const TPlainLineKey& other) const {
+    return width == other.width && placement == other.placement && text == other.text &&
+           font == other.font;
+  }
+};
+
+size_t qHash(const TPlainLineKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.text, key.font, key.width, key.placement);
+}
+
+struct TPlainLine {
+  QTextLayout layout;
+  QSize size;
+  bool drawable = false; // false: the style draws it (more than one line, or too long to cut)
+};
+
+// Some thousand lines: the cells of a few screens of the lists open at once.
+QCache<TPlainLineKey, TPlainLine>& plainLines() {
+  static QCache<TPlainLineKey, TPlainLine> lines(4000);
+  return lines;
+}
+
+const TPlainLine* layOutPlainLine(const QStyleOptionViewItem& cell, const QRect& textRect) {
+  TPlainLineKey key{cell.text, cell.font, textRect.width(),
+                    int(cell.displayAlignment) | int(cell.direction) << 16 |
+                        int(cell.textElideMode) << 20};
+  QCache<TPlainLineKey, TPlainLine>& lines = plainLines();
+  if (const TPlainLine* known = lines.object(key)) return known;
+  auto* line = new TPlainLine;
+  QTextOption option;
+  option.setWrapMode(QTextOption::ManualWrap);
+  option.setTextDirection(cell.direction);
+  option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+  const auto layOut = [&](const QString& text) {
+    line->layout.setText(text);
+    line->layout.setFont(cell.font);
+    line->layout.setTextOption(option);
+    // Kept whole: without it the layout drops its shaping at the end and shapes again to draw.
+    line->layout.setCacheEnabled(true);
+    line->layout.beginLayout();
+    QTextLine first = line->layout.createLine();
+    first.setLineWidth(textRect.width());
+    first.setPosition(QPointF(0, 0));
+    line->layout.endLayout();
+    return line->layout.lineCount() == 1 && first.naturalTextWidth() <= textRect.width();
+  };
+  line->drawable = layOut(cell.text);
+  // Too long for the cell: cut short as the style cuts it.
+  if (!line->drawable && cell.textElideMode != Qt::ElideNone)
+    line->drawable = layOut(QFontMetrics(cell.font).elidedText(cell.text, cell.textElideMode,
+                                                               textRect.width()));
+  line->size = line->layout.boundingRect().size().toSize();
+  const TPlainLine* made = line;
+  lines.insert(std::move(key), line);
+  return made;
+}
+
 bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, const QWidget* widget,
                        const QStyle* style) {
   if (cell.features & (QStyleOptionViewItem::HasDecoration |
@@ -435,31 +504,12 @@ bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, cons
       return false;
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
   const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
-  QTextOption option;
-  option.setWrapMode(QTextOption::ManualWrap);
-  option.setTextDirection(cell.direction);
-  option.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
-  const auto layOut = [&](QTextLayout& layout) {
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(textRect.width());
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    return layout.lineCount() == 1 && line.naturalTextWidth() <= textRect.width();
-  };
-  QTextLayout layout(cell.text, cell.font);
-  if (!cell.text.isEmpty() && !layOut(layout)) {
-    // Too long for the cell: cut short as the style cuts it.
-    if (cell.textElideMode == Qt::ElideNone) return false;
-    layout.setText(QFontMetrics(cell.font).elidedText(cell.text, cell.textElideMode,
-                                                      textRect.width()));
-    if (!layOut(layout)) return false;
-  }
+  const TPlainLine* line = cell.text.isEmpty() ? nullptr : layOutPlainLine(cell, textRect);
+  if (line && !line->drawable) return false;
   painter->save();
   painter->setClipRect(cell.rect);
   style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
-  if (!cell.text.isEmpty()) {
+  if (line) {
     QPalette::ColorGroup group =
         cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
@@ -469,8 +519,8 @@ bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, cons
                                                   : QPalette::Text));
     const QRect placed =
         QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment & Qt::AlignVertical_Mask,
-                            layout.boundingRect().size().toSize(), textRect);
-    layout.draw(painter, QPointF(textRect.x(), placed.top()));
+                            line->size, textRect);
+    line->layout.draw(painter, QPointF(textRect.x(), placed.top()));
   }
   painter->restore();
   return true;

@@ -14,6 +14,7 @@
 #include "isTree.h"
 #include "isTreePipelineDOA.h"
 #include "uColors.h"
+#include "uFormComponents.h"
 #include "uForms.h"
 #include "uGridErrors.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -174,8 +175,7 @@ void TfrmTemplateTreeGridDataset::FormCreate() {
       // Preferences not read yet: the designed colour.
     }
   }
-  splVertical_->setStyleSheet(
-      QStringLiteral("QSplitter::handle { background-color: %1; }").arg(splitter.name()));
+  forms::SetSplitterColor(splVertical_, splitter);
   refreshingTree_ = false;
   RestartRefreshTimer();
   lastNodeKey_ = QStringLiteral("#");

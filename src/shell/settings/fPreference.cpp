@@ -16,6 +16,7 @@
 #include "cPreference.h"
 #include "dmMain.h"
 #include "uColors.h"
+#include "uFormComponents.h"
 #include "uOracleDOA.h"
 #include "uPluginList.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -260,8 +261,7 @@ void TfrmPreference::FormShow() {
   if (prefs::TPreference* preference = Preference()) {
     const QColor splitter = util::ColorToQColor(
         preference->GetIntParamByNam(QStringLiteral("CL_SPLITTER")));
-    splVertical->setStyleSheet(
-        QStringLiteral("QSplitter::handle { background: %1; }").arg(splitter.name()));
+    forms::SetSplitterColor(splVertical, splitter);
   }
   if (QTreeWidgetItem* node = Node(1)) tvTools->setCurrentItem(node);
   if (tvTools->topLevelItemCount() > 0) stTools->setText(tvTools->topLevelItem(0)->text(0));
@@ -332,8 +332,7 @@ void TfrmPreference::chooseColour(const TColourChoice& choice) {
     paintSample(choice.sample, stored);
   }
   if (choice.key == QStringLiteral("CL_SPLITTER"))
-    splVertical->setStyleSheet(QStringLiteral("QSplitter::handle { background: %1; }")
-                                   .arg(SampleColour(choice.key).name()));
+    forms::SetSplitterColor(splVertical, SampleColour(choice.key));
 }
 
 void TfrmPreference::StoreColours() {

@@ -2,6 +2,9 @@
 // help and pop-up keys, system close, and the grid commander seam.
 #include <climits>
 
+#include <QLabel>
+#include <QSplitter>
+#include <QTableView>
 #include <QtTest>
 
 #include "FakeMainForm.h"
@@ -11,6 +14,7 @@
 #include "TestMain.h"
 #include "cPreference.h"
 #include "fTempl.h"
+#include "uFormComponents.h"
 #include "uHelp.h"
 #include "uRegistry.h"
 
@@ -540,6 +544,31 @@ class TestBaseForm : public QObject {
     std::unique_ptr<TfrmAnyForm> plain(CreateForm<TfrmAnyForm>());
     QVERIFY(dynamic_cast<TNullGridCommander*>(plain->GridCommander()));
     QVERIFY_THROWS_EXCEPTION(std::exception, plain->GetGridSettingsKey());
+  }
+
+  // The user's splitter colour fills every handle, also those made later, and leaves the
+  // widgets inside the splitter with the program's own style (a style sheet on the splitter
+  // would send all their drawing through the style sheet's style).
+  void splitterHandlesTakeTheUsersColour() {
+    QSplitter splitter(Qt::Vertical);
+    auto* list = new QTableView(&splitter);
+    splitter.addWidget(list);
+    splitter.addWidget(new QLabel("Нижня панель", &splitter));
+    splitter.resize(300, 200);
+    forms::SetSplitterColor(&splitter, QColor(255, 0, 0));
+    splitter.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splitter));
+    const auto middleOf = [](QWidget* handle) {
+      return handle->grab().toImage().pixelColor(handle->width() / 2, handle->height() / 2);
+    };
+    QCOMPARE(middleOf(splitter.handle(1)), QColor(255, 0, 0));
+    QCOMPARE(list->style(), QApplication::style());
+    forms::SetSplitterColor(&splitter, QColor(0, 0, 255));
+    splitter.addWidget(new QLabel("Третя панель", &splitter));
+    QApplication::processEvents();
+    QCOMPARE(middleOf(splitter.handle(1)), QColor(0, 0, 255));
+    QCOMPARE(middleOf(splitter.handle(2)), QColor(0, 0, 255));
+    QCOMPARE(splitter.findChildren<QObject*>("tavnSplitterColor").size(), 1);
   }
 };
 

@@ -534,30 +534,42 @@ class TestDBGrid : public QObject {
   // window's colours and bold font, the chosen row and the current cell.
   void cellsLookAsTheStyleDrawsThem() {
     PupilGrid p;
-    p.grid.OnGetCellParams = [](QObject*, grids::TCellParams& params) {
+    int boldRow = 2;
+    p.grid.OnGetCellParams = [&boldRow](QObject*, grids::TCellParams& params) {
       if (params.row == 1) params.background = QColor(255, 255, 160);
-      if (params.row == 2 && params.column == 0) params.font.setBold(true);
+      if (params.row == boldRow && params.column == 0) params.font.setBold(true);
     };
-    p.grid.setColumnWidth(0, 46); // some surnames no longer fit
-    clickCell(p.grid, 3, 1);
     const auto drawn = [&] {
       p.grid.viewport()->repaint();
       return p.grid.viewport()->grab().toImage();
     };
-    const QImage own = drawn();
-    StyleDrawnCells reference(&p.grid);
-    const int active = p.grid.FindColumn("IS_ACTIVE");
-    for (int column = 0; column < p.grid.ColumnCount(); ++column)
-      if (column != active) p.grid.setItemDelegateForColumn(column, &reference);
-    const QImage styled = drawn();
-    for (int column = 0; column < p.grid.ColumnCount(); ++column)
-      p.grid.setItemDelegateForColumn(column, nullptr);
-    QCOMPARE(own.size(), styled.size());
-    int differing = 0;
-    for (int y = 0; y < own.height(); ++y)
-      for (int x = 0; x < own.width(); ++x)
-        if (own.pixel(x, y) != styled.pixel(x, y)) ++differing;
-    QCOMPARE(differing, 0);
+    const auto differingPixels = [&] {
+      const QImage own = drawn();
+      StyleDrawnCells reference(&p.grid);
+      const int active = p.grid.FindColumn("IS_ACTIVE");
+      for (int column = 0; column < p.grid.ColumnCount(); ++column)
+        if (column != active) p.grid.setItemDelegateForColumn(column, &reference);
+      const QImage styled = drawn();
+      for (int column = 0; column < p.grid.ColumnCount(); ++column)
+        p.grid.setItemDelegateForColumn(column, nullptr);
+      if (own.size() != styled.size()) return -1;
+      int differing = 0;
+      for (int y = 0; y < own.height(); ++y)
+        for (int x = 0; x < own.width(); ++x)
+          if (own.pixel(x, y) != styled.pixel(x, y)) ++differing;
+      return differing;
+    };
+    p.grid.setColumnWidth(0, 46); // some surnames no longer fit
+    clickCell(p.grid, 3, 1);
+    QCOMPARE(differingPixels(), 0);
+    // The grid keeps the lines it laid out: the same texts at another width and in another
+    // font must not be drawn as they were laid out before.
+    p.grid.setColumnWidth(0, 30);
+    boldRow = 0;
+    QCOMPARE(differingPixels(), 0);
+    p.grid.setColumnWidth(0, 46);
+    boldRow = 2;
+    QCOMPARE(differingPixels(), 0);
   }
 
   // The grid draws its lines itself: they must stand where the view's own pen puts them,
