@@ -8,6 +8,8 @@
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -493,8 +495,97 @@ const TPlainLine* layOutPlainLine(const QStyleOptionViewItem& cell, const QRect&
   return made;
 }
 
+// The program's own styles (Fusion, and Windows that Fusion follows here) draw nothing under a
+// cell that is neither chosen nor coloured, but work out their colours at every call.
+bool plainItemStyle(const QStyle* style) {
+  const QString name = style->name();
+  return name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+}
+
+bool bareBackground(const QStyleOptionViewItem& cell, const QStyle* style) {
+  if (cell.state & QStyle::State_Selected || cell.backgroundBrush.style() != Qt::NoBrush)
+    return false;
+  return plainItemStyle(style);
+}
+
+bool opaqueColour(const QBrush& brush, QColor* colour) {
+  if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255) return false;
+  *colour = brush.color();
+  return true;
+}
+
+// The one colour a cell stands on when it is drawn: its own background, the alternate rows'
+// or the list's, as the view and the style lay them under it. False when it is not one known
+// colour (a chosen row, a pattern, a style of its own).
+bool colourUnder(const QStyleOptionViewItem& cell, const QStyle* style, const QWidget* viewport,
+                 QColor* colour) {
+  if (cell.state & QStyle::State_Selected || !plainItemStyle(style)) return false;
+  if (cell.backgroundBrush.style() != Qt::NoBrush) return opaqueColour(cell.backgroundBrush, colour);
+  if (cell.features & QStyleOptionViewItem::Alternate) {
+    QPalette::ColorGroup group =
+        cell.widget && !cell.widget->isEnabled() ? QPalette::Disabled : QPalette::Normal;
+    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+      group = QPalette::Inactive;
+    return opaqueColour(cell.palette.brush(group, QPalette::AlternateBase), colour);
+  }
+  return viewport && viewport->autoFillBackground() &&
+         opaqueColour(viewport->palette().brush(viewport->backgroundRole()), colour);
+}
+
+// A cell of one line on one colour is the same picture wherever it stands: the picture is kept,
+// and a repaint copies it in place of laying out, clipping and blending the glyphs again.
+struct TCellPictureKey {
+  QString text;
+  QFont font;
+  QSize size;
+  int placement = 0;
+  int textLeft = 0;
+  int textTop = 0;
+  QRgb pen = 0;
+  QRgb under = 0;
+  int format = 0;
+  qreal ratio = 1;
+  bool operator==(const TCellPictureKey& o) const {
+    return size == o.size && placement == o.placement && textLeft == o.textLeft &&
+           textTop == o.textTop && pen == o.pen && under == o.under && format == o.format &&
+           ratio == o.ratio && text == o.text && font == o.font;
+  }
+};
+
+size_t qHash(const TCellPictureKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.text, key.font, key.size.width(), key.size.height(), key.placement,
+                    key.textTop, key.pen, key.under);
+}
+
+// Costs in kilobytes: some 16 MB of pictures, a few screens of cells of the lists open at once.
+QCache<TCellPictureKey, QImage>& cellPictures() {
+  static QCache<TCellPictureKey, QImage> pictures(16 * 1024);
+  return pictures;
+}
+
+// The image the painter draws into, when the picture can be copied into it as it would be
+// drawn there: the raster engine, an integral shift and nothing blended.
+const QImage* rasterTarget(const QPainter* painter) {
+  const QPaintEngine* engine = painter->paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster || painter->opacity() != 1.0 ||
+      painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+    return nullptr;
+  const QTransform& transform = painter->deviceTransform();
+  if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx()) ||
+      transform.dy() != qRound(transform.dy()))
+    return nullptr;
+  const QPaintDevice* device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  const auto* image = static_cast<const QImage*>(device);
+  const QImage::Format format = image->format();
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+             ? image
+             : nullptr;
+}
+
 bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, const QWidget* widget,
-                       const QStyle* style) {
+                       const QWidget* viewport, const QStyle* style) {
   if (cell.features & (QStyleOptionViewItem::HasDecoration |
                        QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::WrapText))
     return false;
@@ -506,21 +597,62 @@ bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, cons
   const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
   const TPlainLine* line = cell.text.isEmpty() ? nullptr : layOutPlainLine(cell, textRect);
   if (line && !line->drawable) return false;
+  QPalette::ColorGroup group =
+      cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+  if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+    group = QPalette::Inactive;
+  const QColor pen = cell.palette.color(
+      group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+  const auto textTop = [&] {
+    return QStyle::alignedRect(Qt::LayoutDirectionAuto,
+                               cell.displayAlignment & Qt::AlignVertical_Mask, line->size, textRect)
+        .top();
+  };
+
+  QColor under;
+  const QImage* target = rasterTarget(painter);
+  if (target && colourUnder(cell, style, viewport, &under)) {
+    if (!line) {
+      if (cell.backgroundBrush.style() != Qt::NoBrush) painter->fillRect(cell.rect, under);
+      return true;
+    }
+    const qreal ratio = painter->device()->devicePixelRatio();
+    TCellPictureKey key{cell.text,
+                        cell.font,
+                        cell.rect.size(),
+                        int(cell.displayAlignment) | int(cell.direction) << 16 |
+                            int(cell.textElideMode) << 20,
+                        margin,
+                        textTop() - cell.rect.top(),
+                        pen.rgba(),
+                        under.rgba(),
+                        int(target->format()),
+                        ratio};
+    QCache<TCellPictureKey, QImage>& pictures = cellPictures();
+    const QImage* picture = pictures.object(key);
+    if (!picture) {
+      auto* made = new QImage(cell.rect.size() * ratio, target->format());
+      made->setDevicePixelRatio(ratio);
+      made->fill(under);
+      QPainter drawing(made);
+      drawing.setRenderHints(painter->renderHints());
+      drawing.setPen(pen);
+      line->layout.draw(&drawing, QPointF(key.textLeft, key.textTop));
+      drawing.end();
+      picture = made;
+      pictures.insert(std::move(key), made, qMax<qsizetype>(1, made->sizeInBytes() / 1024));
+    }
+    painter->drawImage(cell.rect.topLeft(), *picture);
+    return true;
+  }
+
   painter->save();
   painter->setClipRect(cell.rect);
-  style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
+  if (!bareBackground(cell, style))
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &cell, painter, widget);
   if (line) {
-    QPalette::ColorGroup group =
-        cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
-      group = QPalette::Inactive;
-    painter->setPen(cell.palette.color(group, cell.state & QStyle::State_Selected
-                                                  ? QPalette::HighlightedText
-                                                  : QPalette::Text));
-    const QRect placed =
-        QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment & Qt::AlignVertical_Mask,
-                            line->size, textRect);
-    line->layout.draw(painter, QPointF(textRect.x(), placed.top()));
+    painter->setPen(pen);
+    line->layout.draw(painter, QPointF(textRect.x(), textTop()));
   }
   painter->restore();
   return true;
@@ -543,7 +675,7 @@ void TDBGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   const QWidget* widget = option.widget;
   QStyle* style = widget ? widget->style() : QApplication::style();
   if (index.column() >= grid_->ColumnCount() || !grid_->Column(index.column()).checkBox) {
-    if (!drawPlainTextCell(cell, painter, widget, style))
+    if (!drawPlainTextCell(cell, painter, widget, grid_->viewport(), style))
       style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
     return;
   }
