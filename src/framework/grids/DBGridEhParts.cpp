@@ -51,6 +51,32 @@ QRect checkBoxRect(const QStyleOptionViewItem& option, const QWidget* widget) {
   return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
 }
 
+bool opaqueColour(const QBrush& brush, QColor* colour) {
+  if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255) return false;
+  *colour = brush.color();
+  return true;
+}
+
+// The image the painter draws into, when the picture can be copied into it as it would be
+// drawn there: the raster engine, an integral shift and nothing blended.
+const QImage* rasterTarget(const QPainter* painter) {
+  const QPaintEngine* engine = painter->paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster || painter->opacity() != 1.0 ||
+      painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+    return nullptr;
+  const QTransform& transform = painter->deviceTransform();
+  if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx()) ||
+      transform.dy() != qRound(transform.dy()))
+    return nullptr;
+  const QPaintDevice* device = engine->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return nullptr;
+  const auto* image = static_cast<const QImage*>(device);
+  const QImage::Format format = image->format();
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
+             ? image
+             : nullptr;
+}
+
 } // namespace
 
 // ---- titles
@@ -171,13 +197,97 @@ void TGridTitleHeader::paintEvent(QPaintEvent* event) {
   }
 }
 
+namespace {
+
+// A title of one level, standing on the header's own colour, is the same picture wherever its
+// column stands: the picture is kept, and a repaint (every change of the rows repaints the
+// titles) copies it in place of drawing the section and wrapping the title again.
+struct TTitlePictureKey {
+  QString text;
+  QFont font;
+  QSize size;
+  int textHeight = 0;
+  int alignment = 0;
+  int state = 0;
+  qint64 palette = 0;
+  QRgb under = 0;
+  int format = 0;
+  qreal ratio = 1;
+  bool operator==(const TTitlePictureKey& o) const {
+    return size == o.size && textHeight == o.textHeight && alignment == o.alignment &&
+           state == o.state && palette == o.palette && under == o.under && format == o.format &&
+           ratio == o.ratio && text == o.text && font == o.font;
+  }
+};
+
+size_t qHash(const TTitlePictureKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.text, key.font, key.size.width(), key.size.height(),
+                    key.textHeight, key.alignment, key.palette);
+}
+
+// Costs in kilobytes: the titles of the lists open at once.
+QCache<TTitlePictureKey, QImage>& titlePictures() {
+  static QCache<TTitlePictureKey, QImage> pictures(4 * 1024);
+  return pictures;
+}
+
+} // namespace
+
 void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
   if (!rect.isValid() || !model()) return;
-  painter->save();
-  drawBlankSection(painter, rect, logical);
-
   QRect title = rect.adjusted(0, 0, 0, -filterHeight(grid_));
   const QStringList parts = TitleParts(logical);
+  const auto marker =
+      ora::SortMarker(model()->headerData(logical, orientation(), ora::SortMarkerRole).toInt());
+  const int markerSpace = marker == ora::SortMarker::None ? 0 : 12;
+  const Qt::Alignment alignment = alignmentOf(
+      model()->headerData(logical, orientation(), Qt::TextAlignmentRole), Qt::AlignCenter);
+  const bool vertical =
+      model()->headerData(logical, orientation(), ora::VerticalTitleRole).toBool();
+  const QImage* target = parts.size() == 1 && !vertical ? rasterTarget(painter) : nullptr;
+  QColor under;
+  if (target && viewport()->autoFillBackground() &&
+      opaqueColour(viewport()->palette().brush(viewport()->backgroundRole()), &under)) {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    const qreal ratio = painter->device()->devicePixelRatio();
+    TTitlePictureKey key{parts.last(),
+                         painter->font(),
+                         rect.size(),
+                         title.height(),
+                         int(alignment) | markerSpace << 16,
+                         int(option.state),
+                         option.palette.cacheKey(),
+                         under.rgba(),
+                         int(target->format()),
+                         ratio};
+    QCache<TTitlePictureKey, QImage>& pictures = titlePictures();
+    const QImage* picture = pictures.object(key);
+    if (!picture) {
+      auto* made = new QImage(rect.size() * ratio, target->format());
+      made->setDevicePixelRatio(ratio);
+      made->fill(under);
+      QPainter drawing(made);
+      drawing.setRenderHints(painter->renderHints());
+      drawing.setFont(painter->font());
+      const QRect whole(QPoint(0, 0), rect.size());
+      drawBlankSection(&drawing, whole, logical);
+      drawTitle(&drawing, whole.adjusted(0, 0, 0, title.height() - rect.height()), parts.last(),
+                alignment, markerSpace, false);
+      drawing.end();
+      picture = made;
+      pictures.insert(std::move(key), made, qMax<qsizetype>(1, made->sizeInBytes() / 1024));
+    }
+    painter->save();
+    painter->drawImage(rect.topLeft(), *picture);
+    painter->setClipRect(title);
+    drawSortMarker(painter, title, logical, marker);
+    painter->restore();
+    return;
+  }
+
+  painter->save();
+  drawBlankSection(painter, rect, logical);
   if (parts.size() > 1) {
     // The upper levels: each band drawn whole, this section showing its own part of it.
     painter->setClipRect(title);
@@ -195,16 +305,17 @@ void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int lo
     title = QRect(title.left(), leaf.top(), title.width(), title.bottom() - leaf.top() + 1);
     drawBlankSection(painter, title, logical);
   }
-  const auto marker =
-      ora::SortMarker(model()->headerData(logical, orientation(), ora::SortMarkerRole).toInt());
-  const int markerSpace = marker == ora::SortMarker::None ? 0 : 12;
+  drawTitle(painter, title, parts.last(), alignment, markerSpace, vertical);
+  drawSortMarker(painter, title, logical, marker);
+  painter->restore();
+}
+
+void TGridTitleHeader::drawTitle(QPainter* painter, const QRect& title, const QString& text,
+                                 Qt::Alignment alignment, int markerSpace, bool vertical) const {
   const QRect textRect = title.adjusted(3, 2, -3 - markerSpace, -2);
-  const QString text = parts.last();
-  const Qt::Alignment alignment = alignmentOf(
-      model()->headerData(logical, orientation(), Qt::TextAlignmentRole), Qt::AlignCenter);
   painter->setPen(palette().color(QPalette::ButtonText));
   painter->setClipRect(title);
-  if (model()->headerData(logical, orientation(), ora::VerticalTitleRole).toBool()) {
+  if (vertical) {
     painter->translate(textRect.bottomLeft());
     painter->rotate(-90);
     painter->drawText(QRect(0, 0, textRect.height(), textRect.width()),
@@ -213,31 +324,33 @@ void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int lo
   } else {
     painter->drawText(textRect, int(alignment) | Qt::TextWordWrap, text);
   }
-  if (marker != ora::SortMarker::None) {
-    const int x = title.right() - 8;
-    const int y = title.center().y();
-    QPainterPath arrow;
-    if (marker == ora::SortMarker::Down) {
-      arrow.moveTo(x - 4, y - 2);
-      arrow.lineTo(x + 4, y - 2);
-      arrow.lineTo(x, y + 3);
-    } else {
-      arrow.moveTo(x - 4, y + 3);
-      arrow.lineTo(x + 4, y + 3);
-      arrow.lineTo(x, y - 2);
-    }
-    arrow.closeSubpath();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(arrow, palette().color(QPalette::ButtonText));
-    const int place = model()->headerData(logical, orientation(), ora::SortIndexRole).toInt();
-    if (grid_->Model()->SortMarkedColumns().size() > 1 && place > 0) {
-      QFont small = font();
-      small.setPointSizeF(qMax(5.0, small.pointSizeF() * 0.7));
-      painter->setFont(small);
-      painter->drawText(QRect(x - 6, y + 3, 12, 12), Qt::AlignCenter, QString::number(place));
-    }
+}
+
+void TGridTitleHeader::drawSortMarker(QPainter* painter, const QRect& title, int logical,
+                                      ora::SortMarker marker) const {
+  if (marker == ora::SortMarker::None) return;
+  const int x = title.right() - 8;
+  const int y = title.center().y();
+  QPainterPath arrow;
+  if (marker == ora::SortMarker::Down) {
+    arrow.moveTo(x - 4, y - 2);
+    arrow.lineTo(x + 4, y - 2);
+    arrow.lineTo(x, y + 3);
+  } else {
+    arrow.moveTo(x - 4, y + 3);
+    arrow.lineTo(x + 4, y + 3);
+    arrow.lineTo(x, y - 2);
   }
-  painter->restore();
+  arrow.closeSubpath();
+  painter->setRenderHint(QPainter::Antialiasing);
+  painter->fillPath(arrow, palette().color(QPalette::ButtonText));
+  const int place = model()->headerData(logical, orientation(), ora::SortIndexRole).toInt();
+  if (grid_->Model()->SortMarkedColumns().size() > 1 && place > 0) {
+    QFont small = font();
+    small.setPointSizeF(qMax(5.0, small.pointSizeF() * 0.7));
+    painter->setFont(small);
+    painter->drawText(QRect(x - 6, y + 3, 12, 12), Qt::AlignCenter, QString::number(place));
+  }
 }
 
 void TGridTitleHeader::mouseReleaseEvent(QMouseEvent* event) {
@@ -509,12 +622,6 @@ bool bareBackground(const QStyleOptionViewItem& cell, const QStyle* style) {
   return plainItemStyle(style);
 }
 
-bool opaqueColour(const QBrush& brush, QColor* colour) {
-  if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255) return false;
-  *colour = brush.color();
-  return true;
-}
-
 // The one colour a cell stands on when it is drawn: its own background, the alternate rows'
 // or the list's, as the view and the style lay them under it. False when it is not one known
 // colour (a chosen row, a pattern, a style of its own).
@@ -562,26 +669,6 @@ size_t qHash(const TCellPictureKey& key, size_t seed = 0) {
 QCache<TCellPictureKey, QImage>& cellPictures() {
   static QCache<TCellPictureKey, QImage> pictures(16 * 1024);
   return pictures;
-}
-
-// The image the painter draws into, when the picture can be copied into it as it would be
-// drawn there: the raster engine, an integral shift and nothing blended.
-const QImage* rasterTarget(const QPainter* painter) {
-  const QPaintEngine* engine = painter->paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster || painter->opacity() != 1.0 ||
-      painter->compositionMode() != QPainter::CompositionMode_SourceOver)
-    return nullptr;
-  const QTransform& transform = painter->deviceTransform();
-  if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx()) ||
-      transform.dy() != qRound(transform.dy()))
-    return nullptr;
-  const QPaintDevice* device = engine->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return nullptr;
-  const auto* image = static_cast<const QImage*>(device);
-  const QImage::Format format = image->format();
-  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
-             ? image
-             : nullptr;
 }
 
 bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, const QWidget* widget,

@@ -12,6 +12,8 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include "DataSetModel.h"
+
 namespace grids {
 
 class TDBGridComboEh;
@@ -52,6 +54,11 @@ class TGridTitleHeader : public TGridHeader {
  private:
   // The height the lowest part of a title needs (its own text, vertical or not).
   int leafHeight(int logical, const QString& text) const;
+  // The lowest part of a title in its place, on the section's background drawn before.
+  void drawTitle(QPainter* painter, const QRect& title, const QString& text,
+                 Qt::Alignment alignment, int markerSpace, bool vertical) const;
+  void drawSortMarker(QPainter* painter, const QRect& title, int logical,
+                      ora::SortMarker marker) const;
   Qt::KeyboardModifiers clickModifiers_;
   // Wrapped titles measured in the font they were measured in: the header is asked its
   // height at every change of the rows, and measuring wrapped text is slow.

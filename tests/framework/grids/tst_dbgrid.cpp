@@ -572,6 +572,35 @@ class TestDBGrid : public QObject {
     QCOMPARE(differingPixels(), 0);
   }
 
+  // The titles are kept as pictures where they can be copied into the target as drawn (a
+  // premultiplied image); drawn into a plain 32-bit one they are drawn afresh. Both must look the
+  // same, also after a title, a width or a sort marker changed.
+  void titlesLookTheSameKeptOrDrawnAfresh() {
+    PupilGrid p;
+    QHeaderView* header = p.grid.horizontalHeader();
+    const auto differingPixels = [&] {
+      QImage kept(header->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+      QImage afresh(header->viewport()->size(), QImage::Format_ARGB32);
+      header->viewport()->render(&kept);
+      header->viewport()->render(&afresh);
+      afresh = afresh.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      int differing = 0;
+      for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x)
+          if (kept.pixel(x, y) != afresh.pixel(x, y)) ++differing;
+      return differing;
+    };
+    QCOMPARE(differingPixels(), 0);
+    const int surname = p.grid.FindColumn("SURNAME");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(surname) + 5, 5));
+    QTRY_COMPARE(p.grid.Column(surname).sortMarker, SortMarker::Down);
+    p.grid.setColumnWidth(p.grid.FindColumn("BIRTH_DATE"), 40); // the title wraps
+    QCOMPARE(differingPixels(), 0);
+    p.grid.SetTitleLines(3);
+    QCOMPARE(differingPixels(), 0);
+  }
+
   // The grid draws its lines itself: they must stand where the view's own pen puts them,
   // with a column hidden and the rows scrolled.
   void gridLinesLookAsTheViewDrawsThem() {
