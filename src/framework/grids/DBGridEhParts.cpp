@@ -95,6 +95,81 @@ void TGridHeader::drawBlankSection(QPainter* painter, const QRect& rect, int log
   style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
 }
 
+namespace {
+
+// A section standing on the header's own colour is the same picture wherever it stands: the
+// picture is kept, and a repaint (every change of the rows repaints the titles and the record
+// marks) copies it in place of drawing the section and its text again.
+struct TSectionPictureKey {
+  QString text;
+  int variant = 0;
+  QFont font;
+  QSize size;
+  int state = 0;
+  qint64 palette = 0;
+  QRgb under = 0;
+  int format = 0;
+  qreal ratio = 1;
+  bool operator==(const TSectionPictureKey& o) const {
+    return size == o.size && variant == o.variant && state == o.state && palette == o.palette &&
+           under == o.under && format == o.format && ratio == o.ratio && text == o.text &&
+           font == o.font;
+  }
+};
+
+size_t qHash(const TSectionPictureKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.text, key.variant, key.font, key.size.width(), key.size.height(),
+                    key.palette);
+}
+
+// Costs in kilobytes: the titles and marks of the lists open at once.
+QCache<TSectionPictureKey, QImage>& sectionPictures() {
+  static QCache<TSectionPictureKey, QImage> pictures(4 * 1024);
+  return pictures;
+}
+
+} // namespace
+
+bool TGridHeader::drawKeptSection(
+    QPainter* painter, const QRect& rect, int logical, const QString& text, int variant,
+    const std::function<void(QPainter*, const QRect&)>& draw) const {
+  const QImage* target = rasterTarget(painter);
+  QColor under;
+  if (!target || !viewport()->autoFillBackground() ||
+      !opaqueColour(viewport()->palette().brush(viewport()->backgroundRole()), &under))
+    return false;
+  QStyleOptionHeader option;
+  initStyleOption(&option);
+  const qreal ratio = painter->device()->devicePixelRatio();
+  TSectionPictureKey key{text,
+                         variant,
+                         painter->font(),
+                         rect.size(),
+                         int(option.state),
+                         option.palette.cacheKey(),
+                         under.rgba(),
+                         int(target->format()),
+                         ratio};
+  QCache<TSectionPictureKey, QImage>& pictures = sectionPictures();
+  const QImage* picture = pictures.object(key);
+  if (!picture) {
+    auto* made = new QImage(rect.size() * ratio, target->format());
+    made->setDevicePixelRatio(ratio);
+    made->fill(under);
+    QPainter drawing(made);
+    drawing.setRenderHints(painter->renderHints());
+    drawing.setFont(painter->font());
+    const QRect whole(QPoint(0, 0), rect.size());
+    drawBlankSection(&drawing, whole, logical);
+    draw(&drawing, whole);
+    drawing.end();
+    picture = made;
+    pictures.insert(std::move(key), made, qMax<qsizetype>(1, made->sizeInBytes() / 1024));
+  }
+  painter->drawImage(rect.topLeft(), *picture);
+  return true;
+}
+
 TGridTitleHeader::TGridTitleHeader(TDBGridComboEh* grid) : TGridHeader(Qt::Horizontal, grid) {}
 
 QStringList TGridTitleHeader::TitleParts(int logical) const {
@@ -197,42 +272,6 @@ void TGridTitleHeader::paintEvent(QPaintEvent* event) {
   }
 }
 
-namespace {
-
-// A title of one level, standing on the header's own colour, is the same picture wherever its
-// column stands: the picture is kept, and a repaint (every change of the rows repaints the
-// titles) copies it in place of drawing the section and wrapping the title again.
-struct TTitlePictureKey {
-  QString text;
-  QFont font;
-  QSize size;
-  int textHeight = 0;
-  int alignment = 0;
-  int state = 0;
-  qint64 palette = 0;
-  QRgb under = 0;
-  int format = 0;
-  qreal ratio = 1;
-  bool operator==(const TTitlePictureKey& o) const {
-    return size == o.size && textHeight == o.textHeight && alignment == o.alignment &&
-           state == o.state && palette == o.palette && under == o.under && format == o.format &&
-           ratio == o.ratio && text == o.text && font == o.font;
-  }
-};
-
-size_t qHash(const TTitlePictureKey& key, size_t seed = 0) {
-  return qHashMulti(seed, key.text, key.font, key.size.width(), key.size.height(),
-                    key.textHeight, key.alignment, key.palette);
-}
-
-// Costs in kilobytes: the titles of the lists open at once.
-QCache<TTitlePictureKey, QImage>& titlePictures() {
-  static QCache<TTitlePictureKey, QImage> pictures(4 * 1024);
-  return pictures;
-}
-
-} // namespace
-
 void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const {
   if (!rect.isValid() || !model()) return;
   QRect title = rect.adjusted(0, 0, 0, -filterHeight(grid_));
@@ -244,42 +283,15 @@ void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int lo
       model()->headerData(logical, orientation(), Qt::TextAlignmentRole), Qt::AlignCenter);
   const bool vertical =
       model()->headerData(logical, orientation(), ora::VerticalTitleRole).toBool();
-  const QImage* target = parts.size() == 1 && !vertical ? rasterTarget(painter) : nullptr;
-  QColor under;
-  if (target && viewport()->autoFillBackground() &&
-      opaqueColour(viewport()->palette().brush(viewport()->backgroundRole()), &under)) {
-    QStyleOptionHeader option;
-    initStyleOption(&option);
-    const qreal ratio = painter->device()->devicePixelRatio();
-    TTitlePictureKey key{parts.last(),
-                         painter->font(),
-                         rect.size(),
-                         title.height(),
-                         int(alignment) | markerSpace << 16,
-                         int(option.state),
-                         option.palette.cacheKey(),
-                         under.rgba(),
-                         int(target->format()),
-                         ratio};
-    QCache<TTitlePictureKey, QImage>& pictures = titlePictures();
-    const QImage* picture = pictures.object(key);
-    if (!picture) {
-      auto* made = new QImage(rect.size() * ratio, target->format());
-      made->setDevicePixelRatio(ratio);
-      made->fill(under);
-      QPainter drawing(made);
-      drawing.setRenderHints(painter->renderHints());
-      drawing.setFont(painter->font());
-      const QRect whole(QPoint(0, 0), rect.size());
-      drawBlankSection(&drawing, whole, logical);
-      drawTitle(&drawing, whole.adjusted(0, 0, 0, title.height() - rect.height()), parts.last(),
-                alignment, markerSpace, false);
-      drawing.end();
-      picture = made;
-      pictures.insert(std::move(key), made, qMax<qsizetype>(1, made->sizeInBytes() / 1024));
-    }
+  const int textHeight = title.height();
+  if (parts.size() == 1 && !vertical &&
+      drawKeptSection(painter, rect, logical, parts.last(),
+                      int(alignment) | markerSpace << 16 | textHeight << 20,
+                      [&](QPainter* drawing, const QRect& whole) {
+                        drawTitle(drawing, whole.adjusted(0, 0, 0, textHeight - whole.height()),
+                                  parts.last(), alignment, markerSpace, false);
+                      })) {
     painter->save();
-    painter->drawImage(rect.topLeft(), *picture);
     painter->setClipRect(title);
     drawSortMarker(painter, title, logical, marker);
     painter->restore();
@@ -367,16 +379,22 @@ QSize TGridIndicator::sizeHint() const { return QSize(14, defaultSectionSize());
 
 void TGridIndicator::paintSection(QPainter* painter, const QRect& rect, int logical) const {
   if (!rect.isValid()) return;
-  painter->save();
-  drawBlankSection(painter, rect, logical);
+  QString mark;
   const ora::TOracleDataSet* ds = grid_->DataSet();
   if (ds && ds->Active() && ds->CurrentIndex() == logical) {
-    QString mark = QStringLiteral("▶");
+    mark = QStringLiteral("▶");
     if (ds->state() == ora::TOracleDataSet::dsEdit) mark = QStringLiteral("I");
     if (ds->state() == ora::TOracleDataSet::dsInsert) mark = QStringLiteral("*");
-    painter->setPen(palette().color(QPalette::ButtonText));
-    painter->drawText(rect, Qt::AlignCenter, mark);
   }
+  const auto draw = [&](QPainter* drawing, const QRect& place) {
+    if (mark.isEmpty()) return;
+    drawing->setPen(palette().color(QPalette::ButtonText));
+    drawing->drawText(place, Qt::AlignCenter, mark);
+  };
+  if (drawKeptSection(painter, rect, logical, mark, 0, draw)) return;
+  painter->save();
+  drawBlankSection(painter, rect, logical);
+  draw(painter, rect);
   painter->restore();
 }
 
@@ -611,9 +629,16 @@ const TPlainLine* layOutPlainLine(const QStyleOptionViewItem& cell, const QRect&
 // The program's own styles (Fusion, and Windows that Fusion follows here) draw nothing under a
 // cell that is neither chosen nor coloured, but work out their colours at every call.
 bool plainItemStyle(const QStyle* style) {
-  const QString name = style->name();
-  return name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
-         name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+  // Asked for every cell: the answer for the last style asked is kept.
+  static QPointer<const QStyle> known;
+  static bool plain = false;
+  if (known != style) {
+    const QString name = style->name();
+    plain = name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+    known = style;
+  }
+  return plain;
 }
 
 bool bareBackground(const QStyleOptionViewItem& cell, const QStyle* style) {

@@ -2,6 +2,8 @@
 // the filter row, the cell painter and the in-place editors. Only the grid uses them.
 #pragma once
 
+#include <functional>
+
 #include <QComboBox>
 #include <QFont>
 #include <QHash>
@@ -26,6 +28,12 @@ class TGridHeader : public QHeaderView {
 
  protected:
   void drawBlankSection(QPainter* painter, const QRect& rect, int logical) const;
+  // Draws a section that looks the same wherever it stands (its text, its variant of drawing
+  // and the section's size say all) through a kept picture: `draw` paints it at (0, 0) into
+  // the picture once. False where the painter's target does not allow copying (nothing drawn).
+  bool drawKeptSection(QPainter* painter, const QRect& rect, int logical, const QString& text,
+                       int variant,
+                       const std::function<void(QPainter*, const QRect&)>& draw) const;
   TDBGridComboEh* grid_;
 };
 

@@ -578,11 +578,11 @@ class TestDBGrid : public QObject {
   void titlesLookTheSameKeptOrDrawnAfresh() {
     PupilGrid p;
     QHeaderView* header = p.grid.horizontalHeader();
-    const auto differingPixels = [&] {
-      QImage kept(header->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-      QImage afresh(header->viewport()->size(), QImage::Format_ARGB32);
-      header->viewport()->render(&kept);
-      header->viewport()->render(&afresh);
+    const auto differingPixels = [&](QWidget* viewport) {
+      QImage kept(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+      QImage afresh(viewport->size(), QImage::Format_ARGB32);
+      viewport->render(&kept);
+      viewport->render(&afresh);
       afresh = afresh.convertToFormat(QImage::Format_ARGB32_Premultiplied);
       int differing = 0;
       for (int y = 0; y < kept.height(); ++y)
@@ -590,15 +590,24 @@ class TestDBGrid : public QObject {
           if (kept.pixel(x, y) != afresh.pixel(x, y)) ++differing;
       return differing;
     };
-    QCOMPARE(differingPixels(), 0);
+    QWidget* titles = header->viewport();
+    QWidget* marks = p.grid.verticalHeader()->viewport();
+    QCOMPARE(differingPixels(titles), 0);
+    QCOMPARE(differingPixels(marks), 0);
     const int surname = p.grid.FindColumn("SURNAME");
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(titles, Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(surname) + 5, 5));
     QTRY_COMPARE(p.grid.Column(surname).sortMarker, SortMarker::Down);
     p.grid.setColumnWidth(p.grid.FindColumn("BIRTH_DATE"), 40); // the title wraps
-    QCOMPARE(differingPixels(), 0);
+    QCOMPARE(differingPixels(titles), 0);
     p.grid.SetTitleLines(3);
-    QCOMPARE(differingPixels(), 0);
+    QCOMPARE(differingPixels(titles), 0);
+    // The record's mark moves, and shows the editing.
+    clickCell(p.grid, 2, 1);
+    QCOMPARE(differingPixels(marks), 0);
+    p.ds->Edit();
+    QCOMPARE(differingPixels(marks), 0);
+    p.ds->Cancel();
   }
 
   // The grid draws its lines itself: they must stand where the view's own pen puts them,
