@@ -12,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextLayout>
 
@@ -49,6 +50,21 @@ QRect checkBoxRect(const QStyleOptionViewItem& option, const QWidget* widget) {
   const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget);
   const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
   return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+}
+
+// The program's own styles (Fusion, and Windows that Fusion follows here) draw nothing under a
+// cell that is neither chosen nor coloured, but work out their colours at every call.
+bool plainItemStyle(const QStyle* style) {
+  // Asked for every cell: the answer for the last style asked is kept.
+  static QPointer<const QStyle> known;
+  static bool plain = false;
+  if (known != style) {
+    const QString name = style->name();
+    plain = name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+    known = style;
+  }
+  return plain;
 }
 
 bool opaqueColour(const QBrush& brush, QColor* colour) {
@@ -101,8 +117,7 @@ namespace {
 // picture is kept, and a repaint (every change of the rows repaints the titles and the record
 // marks) copies it in place of drawing the section and its text again.
 struct TSectionPictureKey {
-  QString text;
-  int variant = 0;
+  QString look;
   QFont font;
   QSize size;
   int state = 0;
@@ -111,15 +126,13 @@ struct TSectionPictureKey {
   int format = 0;
   qreal ratio = 1;
   bool operator==(const TSectionPictureKey& o) const {
-    return size == o.size && variant == o.variant && state == o.state && palette == o.palette &&
-           under == o.under && format == o.format && ratio == o.ratio && text == o.text &&
-           font == o.font;
+    return size == o.size && state == o.state && palette == o.palette && under == o.under &&
+           format == o.format && ratio == o.ratio && look == o.look && font == o.font;
   }
 };
 
 size_t qHash(const TSectionPictureKey& key, size_t seed = 0) {
-  return qHashMulti(seed, key.text, key.variant, key.font, key.size.width(), key.size.height(),
-                    key.palette);
+  return qHashMulti(seed, key.look, key.font, key.size.width(), key.size.height(), key.palette);
 }
 
 // Costs in kilobytes: the titles and marks of the lists open at once.
@@ -131,7 +144,7 @@ QCache<TSectionPictureKey, QImage>& sectionPictures() {
 } // namespace
 
 bool TGridHeader::drawKeptSection(
-    QPainter* painter, const QRect& rect, int logical, const QString& text, int variant,
+    QPainter* painter, const QRect& rect, int logical, const QString& look,
     const std::function<void(QPainter*, const QRect&)>& draw) const {
   const QImage* target = rasterTarget(painter);
   QColor under;
@@ -141,8 +154,7 @@ bool TGridHeader::drawKeptSection(
   QStyleOptionHeader option;
   initStyleOption(&option);
   const qreal ratio = painter->device()->devicePixelRatio();
-  TSectionPictureKey key{text,
-                         variant,
+  TSectionPictureKey key{look,
                          painter->font(),
                          rect.size(),
                          int(option.state),
@@ -283,19 +295,61 @@ void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int lo
       model()->headerData(logical, orientation(), Qt::TextAlignmentRole), Qt::AlignCenter);
   const bool vertical =
       model()->headerData(logical, orientation(), ora::VerticalTitleRole).toBool();
-  const int textHeight = title.height();
-  if (parts.size() == 1 && !vertical &&
-      drawKeptSection(painter, rect, logical, parts.last(),
-                      int(alignment) | markerSpace << 16 | textHeight << 20,
-                      [&](QPainter* drawing, const QRect& whole) {
-                        drawTitle(drawing, whole.adjusted(0, 0, 0, textHeight - whole.height()),
-                                  parts.last(), alignment, markerSpace, false);
-                      })) {
-    painter->save();
-    painter->setClipRect(title);
-    drawSortMarker(painter, title, logical, marker);
-    painter->restore();
-    return;
+  // What the lowest part of the title looks like, beside its text.
+  const auto leafLook = [&](const QRect& leaf) {
+    return QString::number(int(alignment)) + QLatin1Char('|') + QString::number(markerSpace) +
+           QLatin1Char('|') + QString::number(leaf.top()) + QLatin1Char('|') +
+           QString::number(leaf.height()) + QLatin1Char('|') + parts.last();
+  };
+  if (parts.size() == 1 && !vertical) {
+    const QRect leaf = title.translated(-rect.topLeft());
+    if (drawKeptSection(painter, rect, logical, leafLook(leaf),
+                        [&](QPainter* drawing, const QRect&) {
+                          drawTitle(drawing, leaf, parts.last(), alignment, markerSpace, false);
+                        })) {
+      painter->save();
+      painter->setClipRect(title);
+      drawSortMarker(painter, title, logical, marker);
+      painter->restore();
+      return;
+    }
+  } else if (!vertical && plainItemStyle(style())) {
+    // Levels: the section with its lowest part, then each band over it as a picture of the
+    // whole band cut to this section. (The styles' sections hide what is under them, so the
+    // pictures stand on each other as the drawing would.)
+    const QRect lowest = TitleCellRect(logical, int(parts.size()) - 1);
+    const QRect leafTitle(title.left(), lowest.top(), title.width(),
+                          title.bottom() - lowest.top() + 1);
+    const QRect leaf = leafTitle.translated(-rect.topLeft());
+    if (drawKeptSection(painter, rect, logical, leafLook(leaf),
+                        [&](QPainter* drawing, const QRect&) {
+                          drawBlankSection(drawing, leaf, logical);
+                          drawTitle(drawing, leaf, parts.last(), alignment, markerSpace, false);
+                        })) {
+      painter->save();
+      painter->setClipRect(title);
+      for (int level = 0; level + 1 < parts.size(); ++level) {
+        const QRect band = TitleCellRect(logical, level);
+        const QRect seen = band.intersected(viewport()->rect()).translated(-band.topLeft());
+        const QString look = QString::number(seen.x()) + QLatin1Char('|') +
+                             QString::number(seen.y()) + QLatin1Char('|') +
+                             QString::number(seen.width()) + QLatin1Char('|') +
+                             QString::number(seen.height()) + QLatin1Char('|') + parts[level];
+        const auto drawBand = [&](QPainter* drawing, const QRect& place) {
+          drawing->setPen(palette().color(QPalette::ButtonText));
+          drawing->drawText(seen.translated(place.topLeft()).adjusted(3, 1, -3, -1),
+                            int(Qt::AlignCenter), parts[level]);
+        };
+        if (!drawKeptSection(painter, band, logical, look, drawBand)) {
+          drawBlankSection(painter, band, logical);
+          drawBand(painter, band);
+        }
+      }
+      painter->setClipRect(leafTitle);
+      drawSortMarker(painter, leafTitle, logical, marker);
+      painter->restore();
+      return;
+    }
   }
 
   painter->save();
@@ -391,7 +445,7 @@ void TGridIndicator::paintSection(QPainter* painter, const QRect& rect, int logi
     drawing->setPen(palette().color(QPalette::ButtonText));
     drawing->drawText(place, Qt::AlignCenter, mark);
   };
-  if (drawKeptSection(painter, rect, logical, mark, 0, draw)) return;
+  if (drawKeptSection(painter, rect, logical, mark, draw)) return;
   painter->save();
   drawBlankSection(painter, rect, logical);
   draw(painter, rect);
@@ -624,21 +678,6 @@ const TPlainLine* layOutPlainLine(const QStyleOptionViewItem& cell, const QRect&
   const TPlainLine* made = line;
   lines.insert(std::move(key), line);
   return made;
-}
-
-// The program's own styles (Fusion, and Windows that Fusion follows here) draw nothing under a
-// cell that is neither chosen nor coloured, but work out their colours at every call.
-bool plainItemStyle(const QStyle* style) {
-  // Asked for every cell: the answer for the last style asked is kept.
-  static QPointer<const QStyle> known;
-  static bool plain = false;
-  if (known != style) {
-    const QString name = style->name();
-    plain = name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
-            name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
-    known = style;
-  }
-  return plain;
 }
 
 bool bareBackground(const QStyleOptionViewItem& cell, const QStyle* style) {

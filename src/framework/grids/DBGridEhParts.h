@@ -28,11 +28,11 @@ class TGridHeader : public QHeaderView {
 
  protected:
   void drawBlankSection(QPainter* painter, const QRect& rect, int logical) const;
-  // Draws a section that looks the same wherever it stands (its text, its variant of drawing
-  // and the section's size say all) through a kept picture: `draw` paints it at (0, 0) into
-  // the picture once. False where the painter's target does not allow copying (nothing drawn).
-  bool drawKeptSection(QPainter* painter, const QRect& rect, int logical, const QString& text,
-                       int variant,
+  // Draws a section that looks the same wherever it stands (`look`, the section's size and the
+  // header's font and colours say all) through a kept picture: the blank section and `draw`
+  // are painted at (0, 0) into the picture once. False where the painter's target does not
+  // allow copying (nothing drawn).
+  bool drawKeptSection(QPainter* painter, const QRect& rect, int logical, const QString& look,
                        const std::function<void(QPainter*, const QRect&)>& draw) const;
   TDBGridComboEh* grid_;
 };

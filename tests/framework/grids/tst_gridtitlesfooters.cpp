@@ -256,6 +256,35 @@ class TestGridTitlesFooters : public QObject {
     QVERIFY(text.contains("Друга"));
     QVERIFY(text.indexOf("Разом") < text.indexOf("Друга"));
   }
+
+  // Titles of several levels are kept as pictures (the section with its lowest part, and each
+  // band) where they can be copied into the target (a premultiplied image), and drawn afresh
+  // into a plain 32-bit one: both must look the same, also with a band partly scrolled away
+  // and after a width changed.
+  void levelledTitlesLookTheSameKeptOrDrawnAfresh() {
+    GroupedGrid g;
+    QWidget* titles = g.grid.horizontalHeader()->viewport();
+    const auto differingPixels = [&] {
+      QImage kept(titles->size(), QImage::Format_ARGB32_Premultiplied);
+      QImage afresh(titles->size(), QImage::Format_ARGB32);
+      titles->render(&kept);
+      titles->render(&afresh);
+      afresh = afresh.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      int differing = 0;
+      for (int y = 0; y < kept.height(); ++y)
+        for (int x = 0; x < kept.width(); ++x)
+          if (kept.pixel(x, y) != afresh.pixel(x, y)) ++differing;
+      return differing;
+    };
+    QCOMPARE(differingPixels(), 0);
+    g.grid.setColumnWidth(2, 140);
+    QCOMPARE(differingPixels(), 0);
+    g.window.resize(260, 360);
+    g.grid.setGeometry(0, 0, 250, 340);
+    g.grid.horizontalScrollBar()->setValue(g.grid.horizontalScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+    QCOMPARE(differingPixels(), 0);
+  }
 };
 
 TAVN_TEST_MAIN(TestGridTitlesFooters)
