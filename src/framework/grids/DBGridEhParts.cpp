@@ -125,9 +125,11 @@ struct TSectionPictureKey {
   QRgb under = 0;
   int format = 0;
   qreal ratio = 1;
+  int hints = 0;
   bool operator==(const TSectionPictureKey& o) const {
     return size == o.size && state == o.state && palette == o.palette && under == o.under &&
-           format == o.format && ratio == o.ratio && look == o.look && font == o.font;
+           format == o.format && ratio == o.ratio && hints == o.hints && look == o.look &&
+           font == o.font;
   }
 };
 
@@ -161,7 +163,8 @@ bool TGridHeader::drawKeptSection(
                          option.palette.cacheKey(),
                          under.rgba(),
                          int(target->format()),
-                         ratio};
+                         ratio,
+                         int(painter->renderHints())};
   QCache<TSectionPictureKey, QImage>& pictures = sectionPictures();
   const QImage* picture = pictures.object(key);
   if (!picture) {
@@ -717,10 +720,11 @@ struct TCellPictureKey {
   QRgb under = 0;
   int format = 0;
   qreal ratio = 1;
+  int hints = 0;
   bool operator==(const TCellPictureKey& o) const {
     return size == o.size && placement == o.placement && textLeft == o.textLeft &&
            textTop == o.textTop && pen == o.pen && under == o.under && format == o.format &&
-           ratio == o.ratio && text == o.text && font == o.font;
+           ratio == o.ratio && hints == o.hints && text == o.text && font == o.font;
   }
 };
 
@@ -778,7 +782,8 @@ bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, cons
                         pen.rgba(),
                         under.rgba(),
                         int(target->format()),
-                        ratio};
+                        ratio,
+                        int(painter->renderHints())};
     QCache<TCellPictureKey, QImage>& pictures = cellPictures();
     const QImage* picture = pictures.object(key);
     if (!picture) {
