@@ -161,6 +161,10 @@ class TestAlienCard : public QObject {
     typeInto(card->dbcbFirstName()->lineEdit(), "Мар'яна");
     activate(card->rbFemale());
     QTest::mouseClick(card->rbFemale(), Qt::LeftButton, {}, QPoint(5, 5));
+    // The drop-downs now offer girls' names; the name typed stays.
+    QVERIFY(card->dbcbFirstName()->findText("Олена") >= 0);
+    QCOMPARE(card->dbcbFirstName()->findText("Микола"), -1);
+    QCOMPARE(card->dbcbFirstName()->currentText(), QString("Мар'яна"));
     typeInto(card->dbeDateOfBirth(), "01.02.2016");
     QVERIFY(pickFromList(card->dbcbStreet(), "вул. Шкільна"));
     typeInto(card->dbeHouse(), "12, кв. 3");
