@@ -17,6 +17,25 @@ begin
 end;
 $$;
 
+-- Raises an application error by the constant name the client expects, under the number that
+-- dict_app_error gives that name, so that one name keeps one number whoever raises it; a name
+-- with several numbers raises its first (lowest) one, a name not seeded raises i_fallback.
+create or replace function pck_error.raise_named(i_constant varchar, i_message varchar,
+                                                 i_fallback integer)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_code integer;
+begin
+  select min(e.error_code) into v_code from dict_app_error e
+   where upper(e.constant_name) = upper(i_constant);
+  perform pck_error.raise_application_error(-coalesce(v_code, abs(i_fallback)), i_message);
+end;
+$$;
+
 -- The Ukrainian message for a violated constraint: the described text for the name and key,
 -- else the text described for the name alone, else a sentence by the constraint's kind when
 -- the constraint exists; null for an unknown name.

@@ -7,23 +7,6 @@
 -- the server can be trusted with it.
 create schema if not exists pck_admin_pupil;
 
--- Raises an application error by the constant name the client expects, under the number that
--- dict_app_error gives that name, so that one name keeps one number whoever raises it.
-create or replace function pck_admin_pupil.raise_named(i_constant varchar, i_message varchar)
-returns void
-language plpgsql
-stable
-set search_path = tavn, oracle, public, pg_temp
-as $$
-declare
-  v_code integer;
-begin
-  select e.error_code into v_code from dict_app_error e
-   where upper(e.constant_name) = upper(i_constant);
-  perform pck_error.raise_application_error(-coalesce(v_code, 20532), i_message);
-end;
-$$;
-
 -- Every write of the history: an administrator, a school's installation, a pupil that exists.
 create or replace function pck_admin_pupil.check_writer(i_pupil_id varchar)
 returns void
@@ -213,19 +196,19 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   if i_actual_from is null then
-    perform pck_admin_pupil.raise_named('cnstErrorActualFrom',
-      'Дата "Актуально Від" повинна бути заповнена.');
+    perform pck_error.raise_named('cnstErrorActualFrom',
+      'Дата "Актуально Від" повинна бути заповнена.', 20532);
   end if;
   if i_actual_from > current_date then
-    perform pck_admin_pupil.raise_named('ErrorActualSysdate',
-      'Дата стану учня не може бути більшою за поточну.');
+    perform pck_error.raise_named('ErrorActualSysdate',
+      'Дата стану учня не може бути більшою за поточну.', 20532);
   end if;
   if exists (select from hist_pupil_state h
               where h.pupil_id = i_pupil_id
                 and h.actual_from >= i_actual_from and h.actual_from < i_actual_from + 1
                 and h.rowid is distinct from i_row_id) then
-    perform pck_admin_pupil.raise_named('cnstErrorDuplicateFieldValue',
-      'На одну дату не може бути зареєстровано два статуси учня.');
+    perform pck_error.raise_named('cnstErrorDuplicateFieldValue',
+      'На одну дату не може бути зареєстровано два статуси учня.', 20532);
   end if;
 end;
 $$;
@@ -244,8 +227,9 @@ begin
   values (i_pupil_id, i_actual_from, i_pupil_state_id, nullif(i_note, ''))
   returning h.rowid into o_doa__rowid;
   if not pck_admin_pupil.is_begin_state(pck_admin_pupil.begin_state_id(i_pupil_id)) then
-    perform pck_admin_pupil.raise_named('cnstErrorCantChangeBeginState',
-      'Історія станів учня має починатися зі стану, в якому учень навчається (чи невизначеного).');
+    perform pck_error.raise_named('cnstErrorCantChangeBeginState',
+      'Історія станів учня має починатися зі стану, в якому учень навчається (чи невизначеного).',
+      20532);
   end if;
 end;
 $$;
@@ -273,8 +257,9 @@ begin
       'Цей запис історії станів видалено чи змінено іншим користувачем. Оновіть історію.');
   end if;
   if not pck_admin_pupil.is_begin_state(pck_admin_pupil.begin_state_id(i_pupil_id)) then
-    perform pck_admin_pupil.raise_named('cnstErrorCantChangeBeginState',
-      'Історія станів учня має починатися зі стану, в якому учень навчається (чи невизначеного).');
+    perform pck_error.raise_named('cnstErrorCantChangeBeginState',
+      'Історія станів учня має починатися зі стану, в якому учень навчається (чи невизначеного).',
+      20532);
   end if;
 end;
 $$;
@@ -305,9 +290,9 @@ begin
   end if;
   if exists (select from hist_pupil_state h where h.pupil_id = i_pupil_id)
      and not pck_admin_pupil.is_begin_state(pck_admin_pupil.begin_state_id(i_pupil_id)) then
-    perform pck_admin_pupil.raise_named('cnstErrorCantDeleteBeginState',
+    perform pck_error.raise_named('cnstErrorCantDeleteBeginState',
       'Перший запис історії станів учня не можна видалити: тоді історія почнеться зі стану, в '
-      'якому учень не навчається.');
+      'якому учень не навчається.', 20532);
   end if;
 end;
 $$;

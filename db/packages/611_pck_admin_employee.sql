@@ -144,21 +144,6 @@ $$;
 -- server's text. Errors are raised by their constant names: the code is looked up, so that the
 -- same name raised by another package keeps one number.
 
-create or replace function pck_admin_employee.raise_named(i_constant varchar, i_message varchar)
-returns void
-language plpgsql
-stable
-set search_path = tavn, oracle, public, pg_temp
-as $$
-declare
-  v_code integer;
-begin
-  select e.error_code into v_code from dict_app_error e
-   where upper(e.constant_name) = upper(i_constant);
-  perform pck_error.raise_application_error(-coalesce(v_code, 20640), i_message);
-end;
-$$;
-
 -- The rights of every write of the window: an administrator of an installation that serves a
 -- school, on an employee of that school.
 create or replace function pck_admin_employee.check_writer(i_employee_id varchar)
@@ -181,8 +166,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   if i_date is not null and i_date > current_date then
-    perform pck_admin_employee.raise_named('ErrorActualSysdate',
-      format('Дата %s не може бути більшою за поточну.', i_what));
+    perform pck_error.raise_named('ErrorActualSysdate',
+      format('Дата %s не може бути більшою за поточну.', i_what), 20640);
   end if;
 end;
 $$;
@@ -209,8 +194,8 @@ begin
   if exists (select from um_valid_user u
               where u.employee_id = i_employee_id
                 and lower(u.login) = lower(session_user::varchar)) then
-    perform pck_admin_employee.raise_named('cnstErrDeleteOwnEmployee',
-      'Неможливо видалити співробітника, який підключений до бази даних.');
+    perform pck_error.raise_named('cnstErrDeleteOwnEmployee',
+      'Неможливо видалити співробітника, який підключений до бази даних.', 20640);
   end if;
   delete from emp_division d where d.employee_id = i_employee_id;
   delete from employee e where e.employee_id = i_employee_id;
@@ -230,16 +215,16 @@ as $$
 begin
   perform pck_admin_employee.check_writer(i_employee_id);
   if i_actual_from is null then
-    perform pck_admin_employee.raise_named('cnstErrorActualFrom',
-      'Дата "Актуально Від" повинна бути заповнена.');
+    perform pck_error.raise_named('cnstErrorActualFrom',
+      'Дата "Актуально Від" повинна бути заповнена.', 20640);
   end if;
   perform pck_admin_employee.check_not_future(i_actual_from, 'прийняття на посаду');
   if exists (select from hist_emp_state h
               where h.employee_id = i_employee_id
                 and h.actual_from::date = i_actual_from
                 and h.rowid is distinct from i_row_id) then
-    perform pck_admin_employee.raise_named('cnstErrorDuplicateFieldValue',
-      'На одну дату не може бути зареєстровано два стани співробітника.');
+    perform pck_error.raise_named('cnstErrorDuplicateFieldValue',
+      'На одну дату не може бути зареєстровано два стани співробітника.', 20640);
   end if;
 end;
 $$;
@@ -315,8 +300,8 @@ as $$
 begin
   perform pck_admin_employee.check_writer(i_employee_id);
   if i_actual_from is null then
-    perform pck_admin_employee.raise_named('cnstErrorActualFrom',
-      'Дата "Актуально Від" повинна бути заповнена.');
+    perform pck_error.raise_named('cnstErrorActualFrom',
+      'Дата "Актуально Від" повинна бути заповнена.', 20640);
   end if;
   perform pck_admin_employee.check_not_future(i_actual_from, 'прийняття на посаду');
   perform pck_admin_employee.check_not_future(i_actual_to, 'звільнення з посади');
@@ -327,8 +312,8 @@ begin
     perform pck_error.raise_application_error(-20602, 'Посаду не вказано.');
   end if;
   if i_quantity is null or i_quantity <= 0 or i_quantity >= 100 then
-    perform pck_admin_employee.raise_named('cnstErrorPositionPayRate',
-      'Кількість окладів має бути більшою за нуль і меншою за 100.');
+    perform pck_error.raise_named('cnstErrorPositionPayRate',
+      'Кількість окладів має бути більшою за нуль і меншою за 100.', 20640);
   end if;
 end;
 $$;
@@ -423,9 +408,9 @@ begin
                             from hist_emp_state h
                            where h.employee_id = i_employee_id) s
               where (s.first_n = 1 or s.last_n = 1) and s.employee_state_id = 3) then
-    perform pck_admin_employee.raise_named('cnstErrLastOr1stStateFired',
+    perform pck_error.raise_named('cnstErrLastOr1stStateFired',
       'Перший і останній стани співробітника не можуть бути станом "звільнений". '
-      'Звільняйте співробітника майстром звільнення.');
+      'Звільняйте співробітника майстром звільнення.', 20640);
   end if;
   return 1;
 end;
@@ -441,8 +426,8 @@ begin
   -- A removed employee has no states and needs none.
   if exists (select from employee e where e.employee_id = i_employee_id)
      and not exists (select from hist_emp_state h where h.employee_id = i_employee_id) then
-    perform pck_admin_employee.raise_named('cnstErrStatesAbsent',
-      'Співробітник повинен мати хоча б один стан.');
+    perform pck_error.raise_named('cnstErrStatesAbsent',
+      'Співробітник повинен мати хоча б один стан.', 20640);
   end if;
   return 1;
 end;
@@ -461,8 +446,8 @@ begin
                             from hist_emp_state h
                            where h.employee_id = i_employee_id) s
               where s.employee_state_id = s.prev) then
-    perform pck_admin_employee.raise_named('cnstErrorSameState',
-      'Два стани співробітника, що йдуть один за одним, не можуть бути однаковими.');
+    perform pck_error.raise_named('cnstErrorSameState',
+      'Два стани співробітника, що йдуть один за одним, не можуть бути однаковими.', 20640);
   end if;
   return 1;
 end;

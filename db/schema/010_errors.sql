@@ -15,14 +15,15 @@ create table tavn.dict_constraint_message (
 -- Application errors: the number raised by pck_error.raise_application_error (20000-20999)
 -- and the name of the client's constant for it, which windows list among their expected
 -- errors; message is the Ukrainian text of an error that every area raises with one text
--- (a row changed by another user).
+-- (a row changed by another user). One name may have several numbers: areas that raise the
+-- same kind of error (a user dropping his own account, two states on one day) each keep their
+-- number, and a window that expects the name recognises every one of them.
 create table tavn.dict_app_error (
   error_code    integer      not null,
   constant_name varchar(64)  not null,
   description   varchar(400),
   message       varchar(1000),
   constraint pk_dict_app_error primary key (error_code),
-  constraint ak_dict_app_error_constant unique (constant_name),
   constraint ch_dict_app_error_code check (error_code between 20000 and 20999)
 );
 

@@ -3,7 +3,9 @@
 -- register with the filter tree of their picker (1300).
 
 -- ErrorActualSysdate and cnstErrorPositionPayRate are the positions' errors of the same names
--- (630): the history raises them by name, so one name keeps one number.
+-- (630): the history raises them by name, so one name keeps one number. The same goes for
+-- cnstErrorDuplicateFieldValue and cnstErrorSameState, raised under the pupils' numbers (the
+-- lowest of the name); the employee's own numbers below reach the windows under the same names.
 insert into tavn.dict_app_error (error_code, constant_name, description)
 values (20650, 'cnstErrorActualFrom', 'A state or an appointment without its date'),
        (20651, 'cnstErrorDuplicateFieldValue', 'Two states of an employee on one day'),

@@ -139,34 +139,6 @@ void bindDate(QLineEdit* edit, ora::TOracleDataSet* ds, const QString& field) {
   BindDateEdit(edit, ds, field, options);
 }
 
-// An editable combo of names: the typed or chosen text is the field's value.
-void bindTextCombo(QComboBox* combo, ora::TOracleDataSet* ds, const QString& field) {
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  BindControlToField(combo, ds, field);
-  auto show = [combo, ds, field] {
-    const QSignalBlocker quiet(combo);
-    ora::TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(field) : nullptr;
-    combo->setEditText(f ? f->AsString() : QString());
-  };
-  QObject::connect(ds, &ora::TOracleDataSet::CurrentChanged, combo, show);
-  QObject::connect(ds, &ora::TOracleDataSet::RecordChanged, combo, show);
-  QObject::connect(ds, &ora::TOracleDataSet::DataSetReset, combo, show);
-  QObject::connect(ds, &ora::TOracleDataSet::FieldChanged, combo, [show, field](ora::TField* f) {
-    if (f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) show();
-  });
-  QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo, ds, field] {
-    if (!combo->isEnabled() || !ds->Active()) return;
-    ora::TField* f = ds->FindField(field);
-    if (!f) return;
-    const QString text = combo->currentText().left(f->Size > 0 ? f->Size : 50);
-    const QVariant value = text.trimmed().isEmpty() ? QVariant() : QVariant(text);
-    if (!ds->IsEmpty() && f->Value() == value) return;
-    editRow(ds);
-    f->SetValue(value);
-  });
-}
-
 void fillKeys(const QString& dictionary, QStringList& keys, QStringList& names) {
   keys.clear();
   names.clear();
@@ -408,8 +380,8 @@ void TfrmAlienAnketa::buildControls() {
 
   ora::TOracleDataSet* ds = odsMcAlien_.get();
   controls::BindLineEdit(dbeLastName_, ds, "LAST_NAME");
-  bindTextCombo(dbcbFirstName_, ds, "FIRST_NAME");
-  bindTextCombo(dbcbMiddleName_, ds, "MIDDLE_NAME");
+  controls::BindTextCombo(dbcbFirstName_, ds, "FIRST_NAME", true);
+  controls::BindTextCombo(dbcbMiddleName_, ds, "MIDDLE_NAME", true);
   bindDate(dbeDateOfBirth_, ds, "DATE_OF_BIRTH");
   controls::BindComboBox(dbcbStreet_, ds, "STREET_ID");
   controls::BindLineEdit(dbeHouse_, ds, "HOUSE_AND_APPT_NAME");
@@ -421,42 +393,11 @@ void TfrmAlienAnketa::buildControls() {
   controls::BindLineEdit(dbeWhereDeparted_, ds, "WHERE_DEPARTED");
   controls::BindLineEdit(edtPupilLastName_, ds, "PUPIL_LAST_NAME");
   controls::BindLineEdit(edtPupilFirstName_, ds, "PUPIL_FIRST_NAME");
-  BindControlToField(rbMale_, ds, "SEX_ID");
-
-  auto showSex = [this] {
-    const QSignalBlocker quietMale(rbMale_);
-    const QSignalBlocker quietFemale(rbFemale_);
-    ora::TField* f = odsMcAlien_->Active() && !odsMcAlien_->IsEmpty()
-                         ? odsMcAlien_->FindField("SEX_ID")
-                         : nullptr;
-    const bool known = f && !f->IsNull();
-    rbMale_->setAutoExclusive(false);
-    rbFemale_->setAutoExclusive(false);
-    rbMale_->setChecked(known && f->AsInteger() == 1);
-    rbFemale_->setChecked(known && f->AsInteger() == 0);
-    rbMale_->setAutoExclusive(true);
-    rbFemale_->setAutoExclusive(true);
-  };
-  connect(ds, &ora::TOracleDataSet::DataSetReset, this, showSex);
-  connect(ds, &ora::TOracleDataSet::CurrentChanged, this, showSex);
-  connect(ds, &ora::TOracleDataSet::RecordChanged, this, showSex);
-  connect(ds, &ora::TOracleDataSet::FieldChanged, this, [showSex](ora::TField* f) {
-    if (f && f->FieldName.compare("SEX_ID", Qt::CaseInsensitive) == 0) showSex();
-  });
-  auto chooseSex = [this](int sex) {
-    if (ViewOnly() || !odsMcAlien_->Active()) return;
-    ora::TField* f = odsMcAlien_->FieldByName("SEX_ID");
-    if (!odsMcAlien_->IsEmpty() && !f->IsNull() && f->AsInteger() == sex) return;
-    editRow(odsMcAlien_.get());
-    f->SetValue(sex);
-    refillNames();
-  };
-  connect(rbMale_, &QRadioButton::toggled, this, [chooseSex](bool on) {
-    if (on) chooseSex(1);
-  });
-  connect(rbFemale_, &QRadioButton::toggled, this, [chooseSex](bool on) {
-    if (on) chooseSex(0);
-  });
+  controls::BindRadioGroup(rbMale_->parentWidget(), {{rbMale_, 1}, {rbFemale_, 0}}, ds,
+                           "SEX_ID");
+  // The name lists follow the sex the user chose.
+  for (QRadioButton* rb : {rbMale_, rbFemale_})
+    connect(rb, &QRadioButton::clicked, this, [this] { refillNames(); });
 }
 
 void TfrmAlienAnketa::LoadPickLists() {

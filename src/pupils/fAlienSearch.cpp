@@ -41,11 +41,6 @@ const char kSearchSQL[] =
     "where mi1.mc_child_id = mc.mc_child_id order by mi1.study_year_id desc limit 1) mi on true "
     "left join dict_school dsc on dsc.school_id = mi.study_school_id) al";
 
-// The pupil list's own words for the same refusal.
-const char kNoRightMessage[] =
-    "Особові дані учнів можуть переглядати лише користувачі з правом \"Облік учнів\". "
-    "Зверніться до адміністратора програми.";
-
 } // namespace
 
 TfrmAlienSearch::TfrmAlienSearch(QWidget* parent) : grids::TfrmTemplGN(parent) {
@@ -169,19 +164,8 @@ QString TfrmAlienSearch::BuildCondition() {
 void TfrmAlienSearch::biAlienSearchClick() {
   odsAlienSearch_->Close();
   odsAlienSearch_->SetVariable("filter_str", QVariant::fromValue(ora::SqlFragment{BuildCondition()}));
-  try {
-    odsAlienSearch_->Open();
-    readRefused_ = false;
-  } catch (const ora::EOracleError& e) {
-    // The server keeps the register of the micro-district from users without the right.
-    if (e.ErrorCode() != 1031) throw;
-    readRefused_ = true;
-    odsAlienSearch_->Close();
-    if (!refusalShown_) {
-      refusalShown_ = true;
-      klarn::MessageDlg(kNoRightMessage, klarn::mtError, {klarn::mbOK});
-    }
-  }
+  // The server keeps the register of the micro-district from users without the right.
+  readRefusal_.Read(odsAlienSearch_.get(), [&] { odsAlienSearch_->Open(); });
   dbgMain()->setFocus();
   RefreshItemsState();
 }

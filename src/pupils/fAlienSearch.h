@@ -10,6 +10,7 @@
 
 #include "TPGN.h"
 #include "isFilterNode.h"
+#include "uPupilReadRefusal.h"
 
 class QAction;
 class QCheckBox;
@@ -39,7 +40,7 @@ class TfrmAlienSearch : public grids::TfrmTemplGN {
   forms::TTBItem* biAlienEdit() const { return biAlienEdit_; }
   ora::TOracleDataSetEx* odsAlienSearch() const { return odsAlienSearch_.get(); }
   // True when the server refused the last search to the user.
-  bool ReadRefused() const { return readRefused_; }
+  bool ReadRefused() const { return readRefusal_.Refused(); }
 
   void SetTreeCondition(const tree::TTreeCondition& condition) { treeCondition_ = condition; }
   // The condition the fields make now (" where ..." or empty), with its values declared on
@@ -67,8 +68,7 @@ class TfrmAlienSearch : public grids::TfrmTemplGN {
   forms::TTBItem* biAlienSearch_;
   forms::TTBItem* biAlienEdit_;
   std::unique_ptr<ora::TOracleDataSetEx> odsAlienSearch_;
-  bool readRefused_ = false;
-  bool refusalShown_ = false;
+  TPupilReadRefusal readRefusal_;
 };
 
 // A new search window on every call, under the node's condition of the children list.

@@ -153,6 +153,22 @@ void TfrmAlienTree::FormCreate() {
   SetBaseCaption("Діти мікрорайону");
 }
 
+bool TfrmAlienTree::CardsDisagree() {
+  ora::TOracleDataSetEx* differences = GetDmAlienPupil()->odsDifferences();
+  differences->Close();
+  const bool differ = readRefusal_.Read(differences, [&] { differences->Open(); }) &&
+                      !differences->IsEmpty();
+  differences->Close();
+  return differ;
+}
+
+void TfrmAlienTree::OpenList() {
+  // The register of the micro-district holds minors' personal data: the server keeps it from
+  // users without the right.
+  readRefusal_.Read(odsList(), [&] { shell::TfrmTemplateTreeGridDatasetTavn::OpenList(); });
+  RefreshItemsState();
+}
+
 void TfrmAlienTree::showEvent(QShowEvent* event) {
   shell::TfrmTemplateTreeGridDatasetTavn::showEvent(event);
   // Only the picker has the footer with its buttons.
@@ -303,12 +319,7 @@ TfrmAlienTree* AlienTreeExecute(QAction* item) {
     // whatever the user answers, the list opens.
     AcquireDmAlienPupil();
     try {
-      TdmAlienPupil* module = GetDmAlienPupil();
-      module->odsDifferences()->Close();
-      module->odsDifferences()->Open();
-      const bool differ = !module->odsDifferences()->IsEmpty();
-      module->odsDifferences()->Close();
-      offered = differ && !shell::IsNotSchool();
+      offered = form->CardsDisagree() && !shell::IsNotSchool();
       if (offered) AlienPupilMismatchesWizardExecute(form->biRefreshTree());
     } catch (...) {
       ReleaseDmAlienPupil();

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "fTemplateTreeGridDatasetTavn.h"
+#include "uPupilReadRefusal.h"
 
 class QAction;
 
@@ -36,6 +37,11 @@ class TfrmAlienTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   void SetOnlyAlien(bool onlyAlien);
   // Activates the tree and goes back to the node of the last visit.
   void ActivateTree();
+  // True when a child card disagrees with its pupil; false, with the refusal's message, when
+  // the server keeps the cards from the user. The caller holds the shared module.
+  bool CardsDisagree();
+  // True when the server refused the list to the user.
+  bool ReadRefused() const { return readRefusal_.Refused(); }
 
   void biInsertClick();
   void biUpdateClick();
@@ -46,6 +52,7 @@ class TfrmAlienTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   void dbgMainDblClick();
 
   void RefreshItemsState() override;
+  void OpenList() override;
   void MarkRequiredColumns() override {}
   void FormCreate() override;
   bool isSaveChanges() { return true; }
@@ -65,6 +72,7 @@ class TfrmAlienTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   forms::TTBItem* biAlienSearch_ = nullptr;
   forms::TTBItem* biPupil_ = nullptr;
   forms::TTBItem* biImport_ = nullptr;
+  TPupilReadRefusal readRefusal_;
 };
 
 // The children list of the main menu's "Мікрорайон": a new MDI child on every call; without a

@@ -466,11 +466,6 @@ void TfrmPupilAnketa::LoadAnketa(const QString& pupilId, const QVariant& date) {
   dbcbCountry->setEnabled(country != 380);
   pupilSex_ = anketa_->FieldByName("SEX_ID")->IsNull() ? -1 : anketa_->FieldByName("SEX_ID")->AsInteger();
   FillNameLists(dbcbFirstName, dbcbMiddleName, pupilSex_ == 0);
-  {
-    const QSignalBlocker a(rbMale), b(rbFemale);
-    rbMale->setChecked(pupilSex_ == 1);
-    rbFemale->setChecked(pupilSex_ == 0);
-  }
   if (!odsPupilState->IsEmpty())
     firstStateId_ = odsPupilState->FieldByName("PUPIL_STATE_ID")->AsString();
   loading_ = false;

@@ -1,6 +1,6 @@
 // The pupil card's controls over its datasets: the bindings the framework's data-aware
-// controls leave to the card (dates typed as text, editable name lists, notes) and the small
-// makers of its pages' controls.
+// controls leave to the card (dates typed as text, notes) and the small makers of its pages'
+// controls.
 #pragma once
 
 #include <QComboBox>
@@ -26,34 +26,6 @@ inline void bindDateEdit(QLineEdit* edit, ora::TOracleDataSet* ds, const QString
   TDateEditOptions options;
   options.rowEdit = TDateEditOptions::TRowEdit::Edit;
   BindDateEdit(edit, ds, field, options);
-}
-
-// An editable combo of names over a text field: it offers the names and takes any text.
-inline void bindNameCombo(QComboBox* combo, ora::TOracleDataSet* ds, const QString& field) {
-  combo->setEditable(true);
-  combo->setInsertPolicy(QComboBox::NoInsert);
-  BindControlToField(combo, ds, field);
-  auto show = [combo, ds, field] {
-    const QSignalBlocker quiet(combo);
-    ora::TField* f = ds->Active() && !ds->IsEmpty() ? ds->FindField(field) : nullptr;
-    combo->setEditText(f ? f->AsString() : QString());
-  };
-  QObject::connect(ds, &ora::TOracleDataSet::CurrentChanged, combo, show);
-  QObject::connect(ds, &ora::TOracleDataSet::DataSetReset, combo, show);
-  QObject::connect(ds, &ora::TOracleDataSet::StateChanged, combo, show);
-  QObject::connect(ds, &ora::TOracleDataSet::FieldChanged, combo, [show, field](ora::TField* f) {
-    if (f && f->FieldName.compare(field, Qt::CaseInsensitive) == 0) show();
-  });
-  auto write = [combo, ds, field] {
-    if (!combo->isEnabled() || !ds->Active() || ds->IsEmpty() || ds->ReadOnly) return;
-    ora::TField* f = ds->FindField(field);
-    const QString text = combo->currentText().trimmed();
-    if (!f || f->AsString() == text) return;
-    if (ds->state() == ora::TOracleDataSet::dsBrowse) ds->Edit();
-    f->SetValue(text.isEmpty() ? QVariant() : QVariant(text));
-  };
-  QObject::connect(combo->lineEdit(), &QLineEdit::editingFinished, combo, write);
-  QObject::connect(combo, &QComboBox::activated, combo, write);
 }
 
 inline void bindMemo(QPlainTextEdit* memo, ora::TOracleDataSet* ds, const QString& field) {

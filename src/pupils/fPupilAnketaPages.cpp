@@ -833,12 +833,11 @@ void TfrmPupilAnketa::bindRecord() {
   BindLineEdit(dbeLastSchoolType, ds, "LAST_SCHOOL_TYPE_NAME");
   BindLineEdit(dbeLastDepartment, ds, "LAST_DEPARTMENT_NAME");
   BindLineEdit(dbeLastName, ds, "LAST_NAME");
-  bindNameCombo(dbcbFirstName, ds, "FIRST_NAME");
-  bindNameCombo(dbcbMiddleName, ds, "MIDDLE_NAME");
+  controls::BindTextCombo(dbcbFirstName, ds, "FIRST_NAME", true);
+  controls::BindTextCombo(dbcbMiddleName, ds, "MIDDLE_NAME", true);
   bindDateEdit(dbdteBirthdate, ds, "DATE_OF_BIRTH");
   BindLineEdit(dbeIPN, ds, "IDENTIFICATION_CODE");
-  BindControlToField(dbrgSex, ds, "SEX_ID");
-  BindControlToField(rbMale, ds, "SEX_ID");
+  controls::BindRadioGroup(dbrgSex, {{rbMale, 1}, {rbFemale, 0}}, ds, "SEX_ID");
   BindComboBox(dbcbCountry, ds, "COUNTRY_ID");
   BindLineEdit(dbePassportSeria, ds, "PASSPORT_SERIES");
   BindLineEdit(dbePassportNumber, ds, "PASSPORT_NUMBER");
@@ -866,41 +865,23 @@ void TfrmPupilAnketa::bindRecord() {
   ora::TOracleDataSet* pp = odsPupilParents;
   BindComboBox(dbcbParentType, pp, "PARENT_TYPE_ID");
   BindLineEdit(dbeParentLastName, pp, "LAST_NAME");
-  bindNameCombo(dbcbParentFirstName, pp, "FIRST_NAME");
-  bindNameCombo(dbcbParentMiddleName, pp, "MIDDLE_NAME");
+  controls::BindTextCombo(dbcbParentFirstName, pp, "FIRST_NAME", true);
+  controls::BindTextCombo(dbcbParentMiddleName, pp, "MIDDLE_NAME", true);
   bindDateEdit(dbdteParentBirthDate, pp, "DATE_OF_BIRTH");
   BindLineEdit(dbeParentWorkPlace, pp, "WORK_PLACE");
   BindComboBox(dbcbParentJobPosition, pp, "POSITION_JOB_ID");
   BindLineEdit(dbeParentWorkAddress, pp, "WORK_ADDRESS");
   BindLineEdit(dbeParentWorkPhone, pp, "WORK_PHONE");
 
-  // Sex: the radio group writes 1 or 0 and refills the name lists.
-  auto showSex = [this] {
-    const QSignalBlocker a(rbMale), b(rbFemale);
-    ora::TField* f = anketa_->Active() && !anketa_->IsEmpty() ? anketa_->FindField("SEX_ID") : nullptr;
-    const int sex = !f || f->IsNull() ? -1 : f->AsInteger();
-    rbMale->setAutoExclusive(false);
-    rbFemale->setAutoExclusive(false);
-    rbMale->setChecked(sex == 1);
-    rbFemale->setChecked(sex == 0);
-    rbMale->setAutoExclusive(true);
-    rbFemale->setAutoExclusive(true);
-  };
-  connect(ds, &ora::TOracleDataSet::CurrentChanged, this, showSex);
-  connect(ds, &ora::TOracleDataSet::DataSetReset, this, showSex);
-  connect(ds, &ora::TOracleDataSet::FieldChanged, this, [showSex](ora::TField* f) {
-    if (f && f->FieldName.compare("SEX_ID", Qt::CaseInsensitive) == 0) showSex();
-  });
+  // The name lists follow the sex the user chose.
   for (QRadioButton* rb : {rbMale, rbFemale})
-    connect(rb, &QRadioButton::clicked, this, [this, rb] {
-      if (!canEdit(anketa_) || anketa_->IsEmpty()) return;
-      const int sex = rb == rbMale ? 1 : 0;
-      editRecord();
-      anketa_->FieldByName("SEX_ID")->SetValue(sex);
-      if (sex != pupilSex_) {
-        pupilSex_ = sex;
-        FillNameLists(dbcbFirstName, dbcbMiddleName, sex == 0);
-      }
+    connect(rb, &QRadioButton::clicked, this, [this] {
+      ora::TField* f = anketa_->Active() && !anketa_->IsEmpty() ? anketa_->FindField("SEX_ID")
+                                                                 : nullptr;
+      const int sex = !f || f->IsNull() ? -1 : f->AsInteger();
+      if (sex < 0 || sex == pupilSex_) return;
+      pupilSex_ = sex;
+      FillNameLists(dbcbFirstName, dbcbMiddleName, sex == 0);
     });
   connect(dbcbCountry, &QComboBox::activated, this, [this] { dbcbCountryChange(); });
   connect(dbchUkranian, &QCheckBox::clicked, this, [this] { dbchUkranianClick(); });

@@ -79,10 +79,6 @@ const char kTreeSQL[] =
     "case when :NOT_SHOW_PUPIL_FINISH_12 = 0 then -1 else 18 end) "
     "and :NOT_SHOW_PUPIL_ABSENT) pl";
 
-const char kNoRightMessage[] =
-    "Особові дані учнів можуть переглядати лише користувачі з правом \"Облік учнів\". "
-    "Зверніться до адміністратора програми.";
-
 // The states in which a pupil studies: only such a pupil can be expelled.
 bool isStudying(int state) {
   return state == 1 || state == 6 || state == 7 || state == 8 || state == 14 || state == 15;
@@ -292,19 +288,8 @@ void TfrmPupilTree::ActivateTree() {
 }
 
 void TfrmPupilTree::OpenList() {
-  try {
-    shell::TfrmTemplateTreeGridDatasetTavn::OpenList();
-    readRefused_ = false;
-  } catch (const ora::EOracleError& e) {
-    // The server keeps minors' personal data from users without the right.
-    if (e.ErrorCode() != 1031) throw;
-    readRefused_ = true;
-    odsList()->Close();
-    if (!refusalShown_) {
-      refusalShown_ = true;
-      klarn::MessageDlg(kNoRightMessage, klarn::mtError, {klarn::mbOK});
-    }
-  }
+  // The server keeps minors' personal data from users without the right.
+  readRefusal_.Read(odsList(), [&] { shell::TfrmTemplateTreeGridDatasetTavn::OpenList(); });
   RefreshItemsState();
 }
 

@@ -18,6 +18,7 @@
 
 #include "fTemplateTreeGridDatasetTavn.h"
 #include "isFilterNode.h"
+#include "uPupilReadRefusal.h"
 
 class QAction;
 
@@ -62,7 +63,7 @@ class TfrmPupilTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   // Activates the tree and goes back to the node of the last visit.
   void ActivateTree();
   // True when the server refused the list's personal columns to the user.
-  bool ReadRefused() const { return readRefused_; }
+  bool ReadRefused() const { return readRefusal_.Refused(); }
 
   // ---- handlers ----------------------------------------------------------------------------
   void biAddPupilAnketaClick();
@@ -116,8 +117,7 @@ class TfrmPupilTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   int notShowFinish10_ = 0;
   int notShowFinish12_ = 0;
   QString notShowAbsent_;
-  bool readRefused_ = false;
-  bool refusalShown_ = false;
+  TPupilReadRefusal readRefusal_;
   // Whether the current user may see the report card (asked once per window).
   int reportCardAllowed_ = -1;
 };

@@ -80,10 +80,6 @@ const char* const kForeignCondition[3] = {
 const char* const kForeignVariable[3] = {"s_foreign_1", "s_foreign_2", "s_foreign_3"};
 
 // The pupil list's words for the same refusal.
-const char kNoRightMessage[] =
-    "Особові дані учнів можуть переглядати лише користувачі з правом \"Облік учнів\". "
-    "Зверніться до адміністратора програми.";
-
 const char kCaption[] = "Пошук учнів";
 
 constexpr int kNoItem = -1;
@@ -332,19 +328,8 @@ void TfrmSearchPupil::biSearchPupilClick() {
   odsSearchPupil_->Close();
   odsSearchPupil_->SetVariable("filter_str",
                                QVariant::fromValue(ora::SqlFragment{BuildCondition()}));
-  try {
-    odsSearchPupil_->Open();
-    readRefused_ = false;
-  } catch (const ora::EOracleError& e) {
-    // The server keeps minors' personal data from users without the right.
-    if (e.ErrorCode() != 1031) throw;
-    readRefused_ = true;
-    odsSearchPupil_->Close();
-    if (!refusalShown_) {
-      refusalShown_ = true;
-      klarn::MessageDlg(kNoRightMessage, klarn::mtError, {klarn::mbOK});
-    }
-  }
+  // The server keeps minors' personal data from users without the right.
+  readRefusal_.Read(odsSearchPupil_.get(), [&] { odsSearchPupil_->Open(); });
   dbgMain()->setFocus();
   RefreshItemsState();
 }

@@ -14,6 +14,7 @@
 
 #include "TPGN.h"
 #include "isFilterNode.h"
+#include "uPupilReadRefusal.h"
 
 class QAction;
 class QCheckBox;
@@ -54,7 +55,7 @@ class TfrmSearchPupil : public grids::TfrmTemplGN {
   // The class chosen for the search; empty for none.
   QString DepartmentId() const { return departmentId_; }
   // True when the server refused the result's personal columns to the user.
-  bool ReadRefused() const { return readRefused_; }
+  bool ReadRefused() const { return readRefusal_.Refused(); }
 
   void SetTreeCondition(const tree::TTreeCondition& condition) { treeCondition_ = condition; }
   // The condition the fields make now (" where ..." or empty); its values are set on the
@@ -81,8 +82,7 @@ class TfrmSearchPupil : public grids::TfrmTemplGN {
 
   tree::TTreeCondition treeCondition_;
   QString departmentId_;
-  bool readRefused_ = false;
-  bool refusalShown_ = false;
+  TPupilReadRefusal readRefusal_;
   QLineEdit* edtLastName_;
   QLineEdit* edtFirstName_;
   QLineEdit* edtSeries_;

@@ -161,6 +161,10 @@ class TestAlienCard : public QObject {
     typeInto(card->dbcbFirstName()->lineEdit(), "Мар'яна");
     activate(card->rbFemale());
     QTest::mouseClick(card->rbFemale(), Qt::LeftButton, {}, QPoint(5, 5));
+    // The drop-downs now offer girls' names; the name typed stays.
+    QVERIFY(card->dbcbFirstName()->findText("Олена") >= 0);
+    QCOMPARE(card->dbcbFirstName()->findText("Микола"), -1);
+    QCOMPARE(card->dbcbFirstName()->currentText(), QString("Мар'яна"));
     typeInto(card->dbeDateOfBirth(), "01.02.2016");
     QVERIFY(pickFromList(card->dbcbStreet(), "вул. Шкільна"));
     typeInto(card->dbeHouse(), "12, кв. 3");
@@ -404,6 +408,36 @@ class TestAlienCard : public QObject {
     QVERIFY(search->ReadRefused());
     QVERIFY(search->isVisible());
     search->close();
+  }
+
+  // The children list opened from the menu by a user without the right: the server refuses
+  // the list, the user is told so once in the pupil list's words, and the list stays empty
+  // however often he reads it again.
+  void listWithoutTheRightShowsNothing() {
+    logOn(**main_, pupilUsers().teacher);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    TfrmAlienTree* list = openChildrenList(**main_);
+    QVERIFY(list);
+    tree::TisTree& tree = *list->ftFilterTree();
+    QVERIFY(tree.topLevelItemCount() > 0);
+    activate(&tree);
+    tree.setCurrentItem(tree.topLevelItem(0));
+    list->biRefreshTree()->trigger();
+    QTRY_VERIFY(!list->tmrRefresh()->isActive());
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.startsWith("Особові дані учнів можуть переглядати лише "
+                                            "користувачі з правом \"Облік учнів\""),
+             qPrintable(dialogs.last().text));
+    QVERIFY(list->ReadRefused());
+    QVERIFY(!list->odsList()->Active());
+    QVERIFY(!list->biUpdate()->isEnabled());
+    QVERIFY(!list->biDelete()->isEnabled());
+    list->biRefreshTree()->trigger();
+    QTRY_VERIFY(!list->tmrRefresh()->isActive());
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(list->ReadRefused());
+    QVERIFY(!list->odsList()->Active());
   }
 
   // A user with "Облік учнів" only reads the register; the server refuses his writes.

@@ -978,6 +978,34 @@ class TestPupilCard : public QObject {
     QVERIFY(selected.background != streak);
   }
 
+  // The sex the user clicks goes into the card and chooses the names the drop-downs offer; a
+  // name typed with blanks around it is stored without them.
+  void sexAndNamesAsTheUserEntersThem() {
+    logOn(**main_, pupilUsers().clerk);
+    TfrmPupilAnketa* card = PupilAnketaExecute(QString(), nullptr);
+    QVERIFY(card);
+    QVERIFY(activate(card->rbFemale));
+    FocusControlOnPage(card->rbFemale);
+    QTest::mouseClick(card->rbFemale, Qt::LeftButton, {}, QPoint(5, 5));
+    TPupilAnketa* record = card->Anketa();
+    QCOMPARE(record->FieldByName("SEX_ID")->AsInteger(), 0);
+    QVERIFY(card->rbFemale->isChecked() && !card->rbMale->isChecked());
+    QVERIFY(card->dbcbFirstName->findText("Олена") >= 0);
+    QCOMPARE(card->dbcbFirstName->findText("Микола"), -1);
+    QVERIFY(card->dbcbMiddleName->findText("Іванівна") >= 0);
+    card->dbcbFirstName->setFocus();
+    typeText(card->dbcbFirstName, "  Олена ");
+    QTest::keyClick(card->dbcbFirstName, Qt::Key_Tab);
+    QCOMPARE(record->FieldByName("FIRST_NAME")->AsString(), QString("Олена"));
+    QTest::mouseClick(card->rbMale, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(record->FieldByName("SEX_ID")->AsInteger(), 1);
+    QVERIFY(card->dbcbFirstName->findText("Микола") >= 0);
+    QCOMPARE(card->dbcbFirstName->findText("Олена"), -1);
+    // The name typed stays while the lists change.
+    QCOMPARE(card->dbcbFirstName->currentText(), QString("Олена"));
+    QCOMPARE(record->FieldByName("FIRST_NAME")->AsString(), QString("Олена"));
+  }
+
   // A card without a state is not saved.
   void stateRequired() {
     logOn(**main_, pupilUsers().clerk);

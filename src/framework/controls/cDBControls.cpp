@@ -106,7 +106,8 @@ void BindCheckBox(QCheckBox* box, ora::TOracleDataSet* dataSet, const QString& f
                    [link](bool checked) { link->Write(checked ? 1 : 0); });
 }
 
-void BindTextCombo(QComboBox* combo, ora::TOracleDataSet* dataSet, const QString& field) {
+void BindTextCombo(QComboBox* combo, ora::TOracleDataSet* dataSet, const QString& field,
+                   bool trim) {
   combo->setEditable(true);
   combo->setInsertPolicy(QComboBox::NoInsert);
   auto* link = new FieldLink(combo, dataSet, field, [combo](const ora::TField* f) {
@@ -115,8 +116,8 @@ void BindTextCombo(QComboBox* combo, ora::TOracleDataSet* dataSet, const QString
     const QString text = f ? f->AsString() : QString();
     if (combo->currentText() != text) combo->setEditText(text);
   });
-  auto write = [link, combo] {
-    const QString text = combo->currentText();
+  auto write = [link, combo, trim] {
+    const QString text = trim ? combo->currentText().trimmed() : combo->currentText();
     link->Write(text.isEmpty() ? QVariant() : QVariant(text));
   };
   // Typing writes as a line edit does; the text the drop-down completes or the user picks

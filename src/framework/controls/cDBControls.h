@@ -28,8 +28,10 @@ void BindLineEdit(QLineEdit* edit, ora::TOracleDataSet* dataSet, const QString& 
 void BindComboBox(QComboBox* combo, ora::TOracleDataSet* dataSet, const QString& field);
 void BindCheckBox(QCheckBox* box, ora::TOracleDataSet* dataSet, const QString& field);
 // An editable combo over a text field: its items only offer texts (a list of names, say), the
-// field takes whatever text the user typed or chose; an empty text is null.
-void BindTextCombo(QComboBox* combo, ora::TOracleDataSet* dataSet, const QString& field);
+// field takes whatever text the user typed or chose; an empty text is null. With trim the
+// field takes the text without its surrounding blanks (a text of blanks only is null).
+void BindTextCombo(QComboBox* combo, ora::TOracleDataSet* dataSet, const QString& field,
+                   bool trim = false);
 // A group of radio buttons over a number field, each button standing for its value: the
 // button of the field's value is checked, none while the field is null or holds a value no
 // button stands for; a click writes the button's value. The group widget is the one bound

@@ -401,6 +401,16 @@ class TestOraExceptions : public QObject {
         << "select pck_error.raise_application_error(-20042, 'Клас не знайдено') from dual"
         << QVariantList{"cnstErrClassNotFound"} << "Помилка"
         << "Клас не знайдено.";
+    // Names that two areas raise under numbers of their own: each number is the name's.
+    const std::pair<int, const char*> shared[] = {
+        {20188, "cnstErrorDropUser"},  {20610, "cnstErrorDropUser"},
+        {20521, "cnstErrorDuplicateFieldValue"}, {20651, "cnstErrorDuplicateFieldValue"},
+        {20520, "cnstErrorSameState"}, {20654, "cnstErrorSameState"}};
+    for (const auto& [code, name] : shared)
+      QTest::addRow("%s as %d", name, code)
+          << QString("select pck_error.raise_application_error(-%1, 'Відмовлено') from dual")
+                 .arg(code)
+          << QVariantList{"PK_RM_VARIABLES", name} << "Помилка" << "Відмовлено.";
     QTest::newRow("unexpected") << "select 1 / 0 from dual" << QVariantList{"PK_RM_VARIABLES"}
                                 << "Непередбачена помилка"
                                 << "divisor is equal to zero";

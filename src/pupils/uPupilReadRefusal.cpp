@@ -1,0 +1,36 @@
+#include "uPupilReadRefusal.h"
+
+#include "OraErrors.h"
+#include "OracleDataSet.h"
+#include "libDialogs.h"
+
+namespace pupils {
+
+namespace {
+
+// The server's number of a read refused for want of a right.
+constexpr int kInsufficientPrivilege = 1031;
+
+const char kNoRightMessage[] =
+    "Особові дані учнів можуть переглядати лише користувачі з правом \"Облік учнів\". "
+    "Зверніться до адміністратора програми.";
+
+} // namespace
+
+bool TPupilReadRefusal::Read(ora::TOracleDataSet* dataSet, const std::function<void()>& read) {
+  try {
+    read();
+    refused_ = false;
+  } catch (const ora::EOracleError& e) {
+    if (e.ErrorCode() != kInsufficientPrivilege) throw;
+    refused_ = true;
+    dataSet->Close();
+    if (!shown_) {
+      shown_ = true;
+      klarn::MessageDlg(kNoRightMessage, klarn::mtError, {klarn::mbOK});
+    }
+  }
+  return !refused_;
+}
+
+} // namespace pupils
