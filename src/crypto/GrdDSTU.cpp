@@ -414,6 +414,7 @@ void TCryptographerDSTU::EncodeVolumes(const std::string& name) {
       out.Write(trailer);
       out.WriteAt(0, CryptHeader.ToBytes());
     }
+    in.Close();
     out.Commit();
   }
 }
@@ -579,6 +580,7 @@ class FileVolumes : public PackageVolumes {
     return *joined_;
   }
   void Commit() {
+    input_.reset();
     for (std::size_t i = plain_.size(); i-- > 0;) plain_[i]->Commit();
   }
 

@@ -1,10 +1,17 @@
 // The cryptographer base, the package file format and the software DSTU cryptographer: the
 // header's bytes, packages of one and of several volumes, the older header generations, every
 // refusal, signatures of texts, and the package parameters.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -845,6 +852,78 @@ TEST_F(Packages, decodingAcceptsWhatTheFullCheckAccepts) {
       EXPECT_EQ(out.names(), names) << c.name << ", volumes: " << count;
     }
   }
+}
+
+// The descriptors this process has open.
+std::size_t openDescriptors() {
+  return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                   std::filesystem::directory_iterator{}));
+}
+
+unsigned modeOf(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+// Packages larger than the size from which a replacement is flushed while it is written and
+// the file it replaces is let go after the rename by a thread of its own: encoded and decoded
+// in place they round-trip, keep the mode of what they replace and leave no temporary file; a
+// descriptor held on the replaced file still reads its old bytes (it was renamed over, not
+// overwritten); a damaged package and a replacement dropped unfinished leave the package as it
+// was; and no descriptor stays open once the replaced files are let go.
+TEST_F(Packages, largeFilesAreReplacedWholeInPlace) {
+  const ByteVector plain = libzipArchive({{"school.db", noise(17u << 20, 77)}}, true);
+  ASSERT_GT(plain.size(), 17u << 20);
+  const std::size_t descriptors = openDescriptors();
+  const std::string name = folder.file("B.SDPA");
+  WriteFile(name, plain);
+  ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+  const int held = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+
+  ASSERT_TRUE(cryptographer.EncodeFile(name, kKey, "DSTU 24"));
+  const ByteVector packed = ReadWholeFile(name);
+  EXPECT_EQ(packed.size(), plain.size() + 89);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"B.SDPA"});
+  EXPECT_EQ(modeOf(name), 0640u);
+  ByteVector old(plain.size() + 1);
+  EXPECT_EQ(::pread(held, old.data(), old.size(), 0), ssize_t(plain.size()));
+  old.resize(plain.size());
+  EXPECT_TRUE(old == plain);
+  ::close(held);
+
+  TCryptographerDSTU reader;
+  reader.AddPackExtention("SDPA");
+  {
+    TempFolder f;
+    ByteVector bad = packed;
+    bad[packed.size() / 2] ^= 0x01;
+    WriteFile(f.file("B.SDPA"), bad);
+    reader.DecodePath = f.path().string();
+    EXPECT_THROW(reader.DecodeFile(f.file("B.SDPA"), kKey), ESecurityException);
+    EXPECT_TRUE(ReadWholeFile(f.file("B.SDPA")) == bad);
+    EXPECT_EQ(f.names(), std::vector<std::string>{"B.SDPA"});
+  }
+
+  reader.DecodePath = folder.path().string();
+  ASSERT_TRUE(reader.DecodeFile(name, kKey));
+  EXPECT_TRUE(ReadWholeFile(name) == plain);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"B.SDPA"});
+  EXPECT_EQ(modeOf(name), 0640u);
+
+  {
+    ReplacementFile dropped(name);
+    const ByteVector zeros(4u << 20);
+    for (int i = 0; i < 5; ++i) dropped.Write(zeros);
+  }
+  EXPECT_TRUE(ReadWholeFile(name) == plain);
+  EXPECT_EQ(folder.names(), std::vector<std::string>{"B.SDPA"});
+
+  // The replaced files are let go in the background: wait a bounded while for it.
+  for (int i = 0; i < 500 && openDescriptors() != descriptors; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(openDescriptors(), descriptors);
 }
 
 // --- Signatures of texts ----------------------------------------------------------------------
