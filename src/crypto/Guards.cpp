@@ -275,8 +275,8 @@ void closeLater(int fd) {
 } // namespace
 
 // Makes the temporary file durable on a thread of its own, as far as it is written when it
-// starts; asked again while it flushes, it flushes once more afterwards. The writer never
-// waits for it, except when it stops it.
+// starts; asked again while it flushes, it flushes once more afterwards; asked for the last
+// time, it ends after that flush. The writer never waits for it, except when it stops it.
 class ReplacementFile::EarlyFlush {
  public:
   explicit EarlyFlush(int fd) : fd_(fd), thread_([this] { run(); }) {}
@@ -284,10 +284,11 @@ class ReplacementFile::EarlyFlush {
   EarlyFlush(const EarlyFlush&) = delete;
   EarlyFlush& operator=(const EarlyFlush&) = delete;
 
-  void Ask() {
+  void Ask(bool last = false) {
     {
       std::lock_guard lock(mutex_);
       asked_ = true;
+      last_ = last_ || last;
     }
     wake_.notify_one();
   }
@@ -315,6 +316,7 @@ class ReplacementFile::EarlyFlush {
       const int error = ::fdatasync(fd_) == 0 ? 0 : errno;
       lock.lock();
       if (error != 0 && error_ == 0) error_ = error;
+      if (last_ && !asked_) return;
     }
   }
 
@@ -322,6 +324,7 @@ class ReplacementFile::EarlyFlush {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool asked_ = false;
+  bool last_ = false;
   bool stop_ = false;
   int error_ = 0;
   std::thread thread_; // last: it starts using the members above at once
@@ -414,6 +417,11 @@ void ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
     }
     earlyFlush_->Ask();
   }
+}
+
+void ReplacementFile::Finish() {
+  WriteBehind();
+  if (earlyFlush_) earlyFlush_->Ask(true);
 }
 
 void ReplacementFile::WriteBehind() {

@@ -171,6 +171,9 @@ class ReplacementFile {
   // Starts the writing to the disk of what was written so far (Write does so as it goes);
   // only a hint: Commit flushes.
   void WriteBehind();
+  // Nothing more is appended: the flushing thread, if any, flushes the tail and ends, so that
+  // files waiting together for their Commit (the volumes of a package) keep no thread each.
+  void Finish();
   // Reads back what was written.
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
   void Commit();

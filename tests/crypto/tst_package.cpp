@@ -854,9 +854,9 @@ TEST_F(Packages, decodingAcceptsWhatTheFullCheckAccepts) {
   }
 }
 
-// The descriptors this process has open.
-std::size_t openDescriptors() {
-  return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+// The entries of one of this process's folders in /proc: its descriptors, its threads.
+std::size_t countOf(const char* folder) {
+  return std::size_t(std::distance(std::filesystem::directory_iterator(folder),
                                    std::filesystem::directory_iterator{}));
 }
 
@@ -865,65 +865,81 @@ unsigned modeOf(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
 }
 
-// Packages larger than the size from which a replacement is flushed while it is written and
-// the file it replaces is let go after the rename by a thread of its own: encoded and decoded
-// in place they round-trip, keep the mode of what they replace and leave no temporary file; a
-// descriptor held on the replaced file still reads its old bytes (it was renamed over, not
-// overwritten); a damaged package and a replacement dropped unfinished leave the package as it
-// was; and no descriptor stays open once the replaced files are let go.
-TEST_F(Packages, largeFilesAreReplacedWholeInPlace) {
-  const ByteVector plain = libzipArchive({{"school.db", noise(17u << 20, 77)}}, true);
-  ASSERT_GT(plain.size(), 17u << 20);
-  const std::size_t descriptors = openDescriptors();
-  const std::string name = folder.file("B.SDPA");
-  WriteFile(name, plain);
-  ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
-  const int held = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+// Volumes larger than the size from which a replacement is flushed while it is written and
+// the file it replaces is let go after the rename by a thread of its own, beside one smaller:
+// encoded and decoded in place they round-trip, keep the mode of what they replace and leave
+// no temporary file; a descriptor held on a replaced volume still reads its old bytes (it was
+// renamed over, not overwritten); a damaged package and a replacement dropped unfinished leave
+// the volumes as they were; and no descriptor or thread is left once the replaced files are
+// let go.
+TEST_F(Packages, largeVolumesAreReplacedWholeInPlace) {
+  const ByteVector zip = libzipArchive({{"school.db", noise(19u << 20, 77)}}, true);
+  const std::vector<std::size_t> cuts = {9u << 20, 16u << 20, zip.size()};
+  ASSERT_GT(zip.size(), cuts[1] + (1u << 20));
+  const std::size_t descriptors = countOf("/proc/self/fd"), threads = countOf("/proc/self/task");
+  std::vector<ByteVector> parts;
+  std::vector<std::string> names;
+  for (std::size_t i = 0, from = 0; i < cuts.size(); from = cuts[i++]) {
+    parts.emplace_back(zip.begin() + std::ptrdiff_t(from), zip.begin() + std::ptrdiff_t(cuts[i]));
+    names.push_back("B.00" + std::to_string(i + 1));
+    WriteFile(folder.file(names.back()), parts.back());
+  }
+  const std::string first = folder.file("B.001");
+  ASSERT_EQ(::chmod(first.c_str(), 0640), 0);
+  const int held = ::open(first.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
 
-  ASSERT_TRUE(cryptographer.EncodeFile(name, kKey, "DSTU 24"));
-  const ByteVector packed = ReadWholeFile(name);
-  EXPECT_EQ(packed.size(), plain.size() + 89);
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"B.SDPA"});
-  EXPECT_EQ(modeOf(name), 0640u);
-  ByteVector old(plain.size() + 1);
-  EXPECT_EQ(::pread(held, old.data(), old.size(), 0), ssize_t(plain.size()));
-  old.resize(plain.size());
-  EXPECT_TRUE(old == plain);
+  ASSERT_TRUE(cryptographer.EncodeFile(first, kKey, "DSTU 24"));
+  std::vector<ByteVector> packed;
+  for (const std::string& n : names) packed.push_back(ReadWholeFile(folder.file(n)));
+  EXPECT_EQ(packed[0].size(), parts[0].size());
+  EXPECT_EQ(packed[2].size(), parts[2].size() + 89);
+  EXPECT_EQ(folder.names(), names);
+  EXPECT_EQ(modeOf(first), 0640u);
+  ByteVector old(parts[0].size() + 1);
+  EXPECT_EQ(::pread(held, old.data(), old.size(), 0), ssize_t(parts[0].size()));
+  old.resize(parts[0].size());
+  EXPECT_TRUE(old == parts[0]);
   ::close(held);
 
   TCryptographerDSTU reader;
-  reader.AddPackExtention("SDPA");
   {
     TempFolder f;
-    ByteVector bad = packed;
-    bad[packed.size() / 2] ^= 0x01;
-    WriteFile(f.file("B.SDPA"), bad);
+    for (std::size_t i = 0; i < names.size(); ++i) WriteFile(f.file(names[i]), packed[i]);
+    ByteVector bad = packed[1];
+    bad[bad.size() / 2] ^= 0x01;
+    WriteFile(f.file("B.002"), bad);
     reader.DecodePath = f.path().string();
-    EXPECT_THROW(reader.DecodeFile(f.file("B.SDPA"), kKey), ESecurityException);
-    EXPECT_TRUE(ReadWholeFile(f.file("B.SDPA")) == bad);
-    EXPECT_EQ(f.names(), std::vector<std::string>{"B.SDPA"});
+    EXPECT_THROW(reader.DecodeFile(f.file("B.001"), kKey), ESecurityException);
+    EXPECT_TRUE(ReadWholeFile(f.file("B.001")) == packed[0]);
+    EXPECT_TRUE(ReadWholeFile(f.file("B.002")) == bad);
+    EXPECT_EQ(f.names(), names);
   }
 
   reader.DecodePath = folder.path().string();
-  ASSERT_TRUE(reader.DecodeFile(name, kKey));
-  EXPECT_TRUE(ReadWholeFile(name) == plain);
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"B.SDPA"});
-  EXPECT_EQ(modeOf(name), 0640u);
+  ASSERT_TRUE(reader.DecodeFile(first, kKey));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_TRUE(ReadWholeFile(folder.file(names[i])) == parts[i]) << names[i];
+  }
+  EXPECT_EQ(folder.names(), names);
+  EXPECT_EQ(modeOf(first), 0640u);
 
   {
-    ReplacementFile dropped(name);
+    ReplacementFile dropped(first);
     const ByteVector zeros(4u << 20);
     for (int i = 0; i < 5; ++i) dropped.Write(zeros);
   }
-  EXPECT_TRUE(ReadWholeFile(name) == plain);
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"B.SDPA"});
+  EXPECT_TRUE(ReadWholeFile(first) == parts[0]);
+  EXPECT_EQ(folder.names(), names);
 
   // The replaced files are let go in the background: wait a bounded while for it.
-  for (int i = 0; i < 500 && openDescriptors() != descriptors; ++i) {
+  for (int i = 0; i < 500 && (countOf("/proc/self/fd") != descriptors ||
+                              countOf("/proc/self/task") != threads);
+       ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(openDescriptors(), descriptors);
+  EXPECT_EQ(countOf("/proc/self/fd"), descriptors);
+  EXPECT_EQ(countOf("/proc/self/task"), threads);
 }
 
 // --- Signatures of texts ----------------------------------------------------------------------
