@@ -414,6 +414,7 @@ void TCryptographerDSTU::EncodeVolumes(const std::string& name) {
       out.Write(trailer);
       out.WriteAt(0, CryptHeader.ToBytes());
     }
+    in.Close();
     out.Commit();
   }
 }
@@ -435,6 +436,7 @@ class PackageVolumes {
   virtual void ReadCipher(std::size_t volume, std::uint64_t offset, std::span<std::uint8_t> out) = 0;
   virtual void StartPlain(std::size_t volume) = 0;
   virtual void WritePlain(std::size_t volume, std::span<const std::uint8_t> bytes) = 0;
+  virtual void EndPlain(std::size_t) {}
   // The plaintext of every volume in ascending order, once all of it is written.
   virtual RandomAccessBytes& Plain() = 0;
 };
@@ -507,6 +509,7 @@ void decodePackage(TCryptographerDSTU& c, PackageVolumes& volumes, std::string_v
       volumes.WritePlain(i, data);
       done += chunk.size();
     }
+    volumes.EndPlain(i);
     if (isHeader && !c.CheckMAC()) throw ESecurityException("Вміст пакету пошкоджено.");
   }
   // The volumes in ascending order are the one archive the package was made of; what the
@@ -572,6 +575,7 @@ class FileVolumes : public PackageVolumes {
   void WritePlain(std::size_t volume, std::span<const std::uint8_t> bytes) override {
     plain_[volume]->Write(bytes);
   }
+  void EndPlain(std::size_t volume) override { plain_[volume]->Finish(); }
   RandomAccessBytes& Plain() override {
     // The tail goes to the disk while the archive is checked.
     for (const auto& p : plain_) p->WriteBehind();
@@ -579,6 +583,7 @@ class FileVolumes : public PackageVolumes {
     return *joined_;
   }
   void Commit() {
+    input_.reset();
     for (std::size_t i = plain_.size(); i-- > 0;) plain_[i]->Commit();
   }
 

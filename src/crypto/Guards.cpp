@@ -9,10 +9,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "Errors.h"
 
@@ -254,7 +258,77 @@ bool readExactly(int fd, std::uint64_t offset, std::span<std::uint8_t> out) {
 // so that the flush before the rename waits only for the tail.
 constexpr std::uint64_t kWriteBehind = 1u << 20;
 
+// Every so many bytes written the flushing thread is asked to make them durable; a replaced
+// file of this size or more is let go after the rename by a thread of its own.
+constexpr std::uint64_t kLargeFile = 8u << 20;
+
+// Drops the last hold on a replaced file (its name is already gone) without waiting for the
+// file system to free its space.
+void closeLater(int fd) {
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+  }
+}
+
 } // namespace
+
+// Makes the temporary file durable on a thread of its own, as far as it is written when it
+// starts; asked again while it flushes, it flushes once more afterwards; asked for the last
+// time, it ends after that flush. The writer never waits for it, except when it stops it.
+class ReplacementFile::EarlyFlush {
+ public:
+  explicit EarlyFlush(int fd) : fd_(fd), thread_([this] { run(); }) {}
+  ~EarlyFlush() { Stop(); }
+  EarlyFlush(const EarlyFlush&) = delete;
+  EarlyFlush& operator=(const EarlyFlush&) = delete;
+
+  void Ask(bool last = false) {
+    {
+      std::lock_guard lock(mutex_);
+      asked_ = true;
+      last_ = last_ || last;
+    }
+    wake_.notify_one();
+  }
+
+  // Waits for the flush under way and ends the thread: 0, or the error of a failed flush
+  // (the kernel reports a write error once, so the final flush would not see it again).
+  int Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    return error_;
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return asked_ || stop_; });
+      if (stop_) return;
+      asked_ = false;
+      lock.unlock();
+      const int error = ::fdatasync(fd_) == 0 ? 0 : errno;
+      lock.lock();
+      if (error != 0 && error_ == 0) error_ = error;
+      if (last_ && !asked_) return;
+    }
+  }
+
+  const int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool asked_ = false;
+  bool last_ = false;
+  bool stop_ = false;
+  int error_ = 0;
+  std::thread thread_; // last: it starts using the members above at once
+};
 
 InputFile::InputFile(const std::string& fileName) : name_(fileName) {
   fd_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
@@ -269,8 +343,11 @@ InputFile::InputFile(const std::string& fileName) : name_(fileName) {
   size_ = std::uint64_t(std::max<off_t>(st.st_size, 0));
 }
 
-InputFile::~InputFile() {
+InputFile::~InputFile() { Close(); }
+
+void InputFile::Close() {
   if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 void InputFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
@@ -287,8 +364,18 @@ ReplacementFile::ReplacementFile(std::string fileName) : name_(std::move(fileNam
 
 ReplacementFile::~ReplacementFile() { discard(); }
 
+bool ReplacementFile::stopEarlyFlush() {
+  if (!earlyFlush_) return true;
+  const int error = earlyFlush_->Stop();
+  earlyFlush_.reset();
+  if (error == 0) return true;
+  errno = error;
+  return false;
+}
+
 void ReplacementFile::discard() {
   if (fd_ < 0) return;
+  stopEarlyFlush();
   ::close(fd_);
   ::unlink(temporary_.c_str());
   fd_ = -1;
@@ -318,6 +405,23 @@ void ReplacementFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t
 void ReplacementFile::Write(std::span<const std::uint8_t> bytes) {
   WriteAt(size_, bytes);
   if (size_ - flushedTo_ >= kWriteBehind) WriteBehind();
+  if (size_ - durableAsked_ >= kLargeFile) {
+    durableAsked_ = size_;
+    if (!earlyFlush_) {
+      try {
+        earlyFlush_ = std::make_unique<EarlyFlush>(fd_);
+      } catch (const std::system_error&) {
+        // No thread to be had now: Commit flushes whatever was not flushed.
+        return;
+      }
+    }
+    earlyFlush_->Ask();
+  }
+}
+
+void ReplacementFile::Finish() {
+  WriteBehind();
+  if (earlyFlush_) earlyFlush_->Ask(true);
 }
 
 void ReplacementFile::WriteBehind() {
@@ -334,10 +438,12 @@ bool ReplacementFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) 
 
 void ReplacementFile::Commit() {
   if (fd_ < 0) fail("Неможливо записати файл");
+  if (!stopEarlyFlush()) fail("Неможливо записати файл");
   // A replaced file keeps its mode; a new one keeps the owner-only mode of mkstemp (packages
   // hold pupils' data).
   struct stat old {};
-  if (::stat(name_.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+  const bool replaces = ::stat(name_.c_str(), &old) == 0;
+  if (replaces) ::fchmod(fd_, old.st_mode & 07777);
   if (::fsync(fd_) != 0) fail("Неможливо записати файл");
   const int fd = fd_;
   fd_ = -1;
@@ -347,12 +453,18 @@ void ReplacementFile::Commit() {
     errno = saved;
     fileError("Неможливо записати файл", name_);
   }
+  // A hold on the large file being replaced, so that the rename only takes its name away.
+  const int previous = replaces && S_ISREG(old.st_mode) && std::uint64_t(old.st_size) >= kLargeFile
+                           ? ::open(name_.c_str(), O_PATH | O_CLOEXEC)
+                           : -1;
   if (::rename(temporary_.c_str(), name_.c_str()) != 0) {
     const int saved = errno;
+    if (previous >= 0) ::close(previous);
     ::unlink(temporary_.c_str());
     errno = saved;
     fileError("Неможливо замінити файл", name_);
   }
+  if (previous >= 0) closeLater(previous);
 }
 
 // --- The archive check ------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -133,6 +134,8 @@ class InputFile {
   std::uint64_t Size() const { return size_; }
   // Exactly out.size() bytes from `offset`; a file that ends before them raises.
   void ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
+  // Done reading: a replacement committed over the file afterwards is then the last to hold it.
+  void Close();
 
  private:
   std::string name_;
@@ -145,6 +148,14 @@ class InputFile {
 // it replaces, renamed over it. Until then the file is untouched; a replacement dropped
 // without Commit (or a failed Commit) removes its temporary file. Failures raise
 // ESecurityException with the file name.
+//
+// A large file is flushed to the disk while it is still being written, by a thread of its
+// own (started at the first few megabytes, so small files have none): the disk's flush costs
+// time in proportion to what it flushes, and so the final flush in Commit waits only for the
+// tail instead of the whole file. A large file that Commit puts away is let go by a
+// short-lived thread once the new one is in its place: freeing its space on the disk (on a
+// file system that discards freed blocks at once, a wait for the disk) is no part of making
+// the new file safe.
 class ReplacementFile {
  public:
   explicit ReplacementFile(std::string fileName);
@@ -160,18 +171,26 @@ class ReplacementFile {
   // Starts the writing to the disk of what was written so far (Write does so as it goes);
   // only a hint: Commit flushes.
   void WriteBehind();
+  // Nothing more is appended: the flushing thread, if any, flushes the tail and ends, so that
+  // files waiting together for their Commit (the volumes of a package) keep no thread each.
+  void Finish();
   // Reads back what was written.
   bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
   void Commit();
 
  private:
+  class EarlyFlush;
   [[noreturn]] void fail(const char* what);
   void discard();
+  // Stops the flushing thread (after the flush it is in); false when a flush of it failed.
+  bool stopEarlyFlush();
   std::string name_;
   std::string temporary_;
   int fd_ = -1;
   std::uint64_t size_ = 0;
   std::uint64_t flushedTo_ = 0;
+  std::uint64_t durableAsked_ = 0;
+  std::unique_ptr<EarlyFlush> earlyFlush_;
 };
 
 // True when the bytes are a zip archive whose every entry reads back with its checksum.

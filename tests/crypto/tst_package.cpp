@@ -1,10 +1,17 @@
 // The cryptographer base, the package file format and the software DSTU cryptographer: the
 // header's bytes, packages of one and of several volumes, the older header generations, every
 // refusal, signatures of texts, and the package parameters.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -845,6 +852,94 @@ TEST_F(Packages, decodingAcceptsWhatTheFullCheckAccepts) {
       EXPECT_EQ(out.names(), names) << c.name << ", volumes: " << count;
     }
   }
+}
+
+// The entries of one of this process's folders in /proc: its descriptors, its threads.
+std::size_t countOf(const char* folder) {
+  return std::size_t(std::distance(std::filesystem::directory_iterator(folder),
+                                   std::filesystem::directory_iterator{}));
+}
+
+unsigned modeOf(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0 ? unsigned(st.st_mode & 07777) : 0u;
+}
+
+// Volumes larger than the size from which a replacement is flushed while it is written and
+// the file it replaces is let go after the rename by a thread of its own, beside one smaller:
+// encoded and decoded in place they round-trip, keep the mode of what they replace and leave
+// no temporary file; a descriptor held on a replaced volume still reads its old bytes (it was
+// renamed over, not overwritten); a damaged package and a replacement dropped unfinished leave
+// the volumes as they were; and no descriptor or thread is left once the replaced files are
+// let go.
+TEST_F(Packages, largeVolumesAreReplacedWholeInPlace) {
+  const ByteVector zip = libzipArchive({{"school.db", noise(19u << 20, 77)}}, true);
+  const std::vector<std::size_t> cuts = {9u << 20, 16u << 20, zip.size()};
+  ASSERT_GT(zip.size(), cuts[1] + (1u << 20));
+  const std::size_t descriptors = countOf("/proc/self/fd"), threads = countOf("/proc/self/task");
+  std::vector<ByteVector> parts;
+  std::vector<std::string> names;
+  for (std::size_t i = 0, from = 0; i < cuts.size(); from = cuts[i++]) {
+    parts.emplace_back(zip.begin() + std::ptrdiff_t(from), zip.begin() + std::ptrdiff_t(cuts[i]));
+    names.push_back("B.00" + std::to_string(i + 1));
+    WriteFile(folder.file(names.back()), parts.back());
+  }
+  const std::string first = folder.file("B.001");
+  ASSERT_EQ(::chmod(first.c_str(), 0640), 0);
+  const int held = ::open(first.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+
+  ASSERT_TRUE(cryptographer.EncodeFile(first, kKey, "DSTU 24"));
+  std::vector<ByteVector> packed;
+  for (const std::string& n : names) packed.push_back(ReadWholeFile(folder.file(n)));
+  EXPECT_EQ(packed[0].size(), parts[0].size());
+  EXPECT_EQ(packed[2].size(), parts[2].size() + 89);
+  EXPECT_EQ(folder.names(), names);
+  EXPECT_EQ(modeOf(first), 0640u);
+  ByteVector old(parts[0].size() + 1);
+  EXPECT_EQ(::pread(held, old.data(), old.size(), 0), ssize_t(parts[0].size()));
+  old.resize(parts[0].size());
+  EXPECT_TRUE(old == parts[0]);
+  ::close(held);
+
+  TCryptographerDSTU reader;
+  {
+    TempFolder f;
+    for (std::size_t i = 0; i < names.size(); ++i) WriteFile(f.file(names[i]), packed[i]);
+    ByteVector bad = packed[1];
+    bad[bad.size() / 2] ^= 0x01;
+    WriteFile(f.file("B.002"), bad);
+    reader.DecodePath = f.path().string();
+    EXPECT_THROW(reader.DecodeFile(f.file("B.001"), kKey), ESecurityException);
+    EXPECT_TRUE(ReadWholeFile(f.file("B.001")) == packed[0]);
+    EXPECT_TRUE(ReadWholeFile(f.file("B.002")) == bad);
+    EXPECT_EQ(f.names(), names);
+  }
+
+  reader.DecodePath = folder.path().string();
+  ASSERT_TRUE(reader.DecodeFile(first, kKey));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_TRUE(ReadWholeFile(folder.file(names[i])) == parts[i]) << names[i];
+  }
+  EXPECT_EQ(folder.names(), names);
+  EXPECT_EQ(modeOf(first), 0640u);
+
+  {
+    ReplacementFile dropped(first);
+    const ByteVector zeros(4u << 20);
+    for (int i = 0; i < 5; ++i) dropped.Write(zeros);
+  }
+  EXPECT_TRUE(ReadWholeFile(first) == parts[0]);
+  EXPECT_EQ(folder.names(), names);
+
+  // The replaced files are let go in the background: wait a bounded while for it.
+  for (int i = 0; i < 500 && (countOf("/proc/self/fd") != descriptors ||
+                              countOf("/proc/self/task") != threads);
+       ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(countOf("/proc/self/fd"), descriptors);
+  EXPECT_EQ(countOf("/proc/self/task"), threads);
 }
 
 // --- Signatures of texts ----------------------------------------------------------------------
