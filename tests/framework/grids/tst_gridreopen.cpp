@@ -1,7 +1,8 @@
-// A list reopened as a node change reopens it (closed, then opened on other rows) is laid out
-// as a first open lays it out: the columns' widths, fitted to the window or as declared, the
-// titles' height, the record the window chose shown, chosen and clear of the footer; and a
-// title font changed between opens measures the titles' least widths in the new font.
+// A list reopened as a node change reopens it (closed, then opened on other rows), shown or
+// while its window is hidden, is laid out as a first open lays it out: the columns' widths,
+// fitted to the window or as declared, the titles' height, the record the window chose shown,
+// chosen and clear of the footer; and a title font changed between opens measures the titles'
+// least widths in the new font.
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QtTest>
@@ -35,15 +36,21 @@ class TestGridReopen : public QObject {
     QTest::addColumn<bool>("fitted");
     QTest::addColumn<int>("footerRows");
     QTest::addColumn<int>("record");
-    QTest::newRow("fitted, the first record") << true << 0 << 0;
-    QTest::newRow("fitted, a record far down, a footer") << true << 1 << 80;
-    QTest::newRow("declared widths, a record far down") << false << 0 << 80;
-    QTest::newRow("declared widths, two footer rows, the last row read") << false << 2 << 99;
+    // Reopened while the window is hidden, shown after.
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("fitted, the first record") << true << 0 << 0 << false;
+    QTest::newRow("fitted, a record far down, a footer") << true << 1 << 80 << false;
+    QTest::newRow("declared widths, a record far down") << false << 0 << 80 << false;
+    QTest::newRow("declared widths, two footer rows, the last row read")
+        << false << 2 << 99 << false;
+    QTest::newRow("hidden, fitted, a record far down, a footer") << true << 1 << 80 << true;
+    QTest::newRow("hidden, declared widths, the first record") << false << 0 << 0 << true;
   }
   void aReopenedListIsLaidOutAsAtItsFirstOpen() {
     QFETCH(bool, fitted);
     QFETCH(int, footerRows);
     QFETCH(int, record);
+    QFETCH(bool, hidden);
     auto session = gridSession();
     // Read in pieces, as the lists are: the first 100 rows at the open.
     const auto list = longPupilList(session.get(), 500);
@@ -95,9 +102,11 @@ class TestGridReopen : public QObject {
     const int titlesHeight = grid.horizontalHeader()->height();
 
     // Another node: the list closes and opens again.
+    if (hidden) window.hide();
     ds.Close();
     QCOMPARE(grid.model()->rowCount(), 0);
     ds.Open();
+    if (hidden) showActive(window);
     checkLayout("at once after the reopen");
     QCoreApplication::processEvents();
     checkLayout("reopened", record < 99);
