@@ -204,12 +204,8 @@ void TDBGridComboEh::modelWasReset() {
   titleHeader_->updateGeometry();
   // Laid out here, once, with the columns in place: the layout the reset left waiting would
   // otherwise run at the first look at a row's place (following the record below), and the
-  // grid's own bands were placed once more after it. A hidden grid (a window being made) is
-  // laid out when it is shown.
-  if (isVisible())
-    doItemsLayout();
-  else
-    scheduleDelayedItemsLayout();
+  // grid's own bands were placed once more after it.
+  doItemsLayout();
   if (TOracleDataSet* ds = DataSet(); ds && ds->Active()) followDataSet(ds->CurrentIndex());
   widenToContents();
 }
