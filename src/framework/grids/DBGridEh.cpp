@@ -201,9 +201,12 @@ void TDBGridComboEh::modelWasReset() {
   layingOut_ = false;
   applyColumnSettings();
   if (!filters_.isEmpty()) refilter(0, model_->rowCount() - 1);
-  if (TOracleDataSet* ds = DataSet(); ds && ds->Active()) followDataSet(ds->CurrentIndex());
   titleHeader_->updateGeometry();
-  updateGeometries();
+  // Laid out here, once, with the columns in place: the layout the reset left waiting would
+  // otherwise run at the first look at a row's place (following the record below), and the
+  // grid's own bands were placed once more after it.
+  doItemsLayout();
+  if (TOracleDataSet* ds = DataSet(); ds && ds->Active()) followDataSet(ds->CurrentIndex());
   widenToContents();
 }
 
@@ -406,17 +409,22 @@ QString TDBGridComboEh::ColumnTitleText(int column) const {
 
 void TDBGridComboEh::applyColumnSettings() {
   layingOut_ = true;
-  const QFontMetrics metrics(font());
-  for (int i = 0; i < ColumnCount(); ++i) {
-    const GridColumn& c = Column(i);
-    setColumnHidden(i, !c.visible);
-    if (!c.visible) continue;
-    const int designed = c.width > 0 ? c.width : defaultWidth(metrics, ColumnField(i),
-                                                               ColumnTitleText(i));
-    setColumnWidth(i, qMax(designed, MinimumColumnWidth(i)));
-  }
+  for (int i = 0; i < ColumnCount(); ++i) setColumnHidden(i, !Column(i).visible);
   layingOut_ = false;
-  fitColumns();
+  // Fitted columns get their widths from the fit alone; the designed ones only when nothing
+  // is fitted.
+  if (!fitColumns()) {
+    layingOut_ = true;
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < ColumnCount(); ++i) {
+      const GridColumn& c = Column(i);
+      if (!c.visible) continue;
+      const int designed = c.width > 0 ? c.width : defaultWidth(metrics, ColumnField(i),
+                                                                 ColumnTitleText(i));
+      setColumnWidth(i, qMax(designed, MinimumColumnWidth(i)));
+    }
+    layingOut_ = false;
+  }
   filterRow_->Place();
   footer_->update();
 }
@@ -552,10 +560,10 @@ void TDBGridComboEh::SetAutoFitColWidths(bool fit) {
   if (!fit) horizontalScrollBar()->setEnabled(true);
 }
 
-void TDBGridComboEh::fitColumns() {
-  if (!autoFit_) return;
+bool TDBGridComboEh::fitColumns() {
+  if (!autoFit_) return false;
   const QList<int> columns = VisibleColumns();
-  if (columns.isEmpty()) return;
+  if (columns.isEmpty()) return false;
   const QFontMetrics metrics(font());
   QList<int> widths;
   int total = 0;
@@ -567,7 +575,7 @@ void TDBGridComboEh::fitColumns() {
     total += width;
   }
   const int available = viewport()->width();
-  if (total <= 0 || available <= 0) return;
+  if (total <= 0 || available <= 0) return false;
   layingOut_ = true;
   int used = 0;
   for (int i = 0; i < columns.size(); ++i) {
@@ -582,6 +590,7 @@ void TDBGridComboEh::fitColumns() {
   layingOut_ = false;
   // Columns that need more than the window holds scroll sideways.
   horizontalScrollBar()->setEnabled(used > available);
+  return true;
 }
 
 int TDBGridComboEh::MinimumColumnWidth(int column) const {
@@ -593,10 +602,15 @@ int TDBGridComboEh::MinimumColumnWidth(int column) const {
   if (multiTitle_) title = title.section(QLatin1Char('|'), -1).trimmed();
   if (Column(column).verticalTitle) return 0;
   // Every open of a list lays its columns out again: a title's least width is measured once
-  // for each font it is shown in.
+  // for each font it is shown in. The font's key is long to make: it is made again only when
+  // the titles' font changed.
   static QHash<QString, int> measured;
   const QFont font = titleHeader_->font();
-  const QString key = font.key() + QLatin1Char('\n') + title;
+  if (titleFontKey_.isEmpty() || font != titleFont_) {
+    titleFont_ = font;
+    titleFontKey_ = font.key();
+  }
+  const QString key = titleFontKey_ + QLatin1Char('\n') + title;
   if (auto known = measured.constFind(key); known != measured.constEnd()) return *known;
   const int width = titleWidth(QFontMetrics(font), title);
   measured.insert(key, width);

@@ -420,7 +420,8 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   void followCurrentRecord();
   void applyColumnSettings();
   void titleClicked(int column);
-  void fitColumns();
+  // Whether the columns were fitted to the window (autoFit on, columns shown, a width known).
+  bool fitColumns();
   // Widens the columns narrower than what they show; see widenToContents.
   void widenToContents();
   int contentWidth(int column) const;
@@ -454,6 +455,9 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   QFont footerFont_;
   bool footerFontSet_ = false;
   bool multiTitle_ = false;
+  // The titles' font and its key as last measured by MinimumColumnWidth.
+  mutable QFont titleFont_;
+  mutable QString titleFontKey_;
   bool autoFit_ = false;
   bool editing_ = true;
   bool multiSelect_ = false;
