@@ -321,6 +321,27 @@ QVariant TDataSetModel::choices(const GridColumn& column, const TField* field) c
   return QVariant();
 }
 
+namespace {
+
+// The roles cellData answers.
+constexpr bool answersRole(int role) {
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::CheckStateRole:
+    case Qt::TextAlignmentRole:
+    case RawValueRole:
+    case RecordStatusRole:
+    case ChoicesRole:
+    case IsCurrentRole:
+      return true;
+    default:
+      return false;
+  }
+}
+
+} // namespace
+
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
   if (!cellReadable(index)) return QVariant();
   Cell cell{index.row(), columns_[index.column()], fields_.value(index.column()), {}};
@@ -341,23 +362,6 @@ void TDataSetModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleD
   }
 }
 
-bool TDataSetModel::answersRole(int role) {
-  switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-    case Qt::CheckStateRole:
-    case Qt::TextAlignmentRole:
-    case RawValueRole:
-    case RecordStatusRole:
-    case ChoicesRole:
-    case IsCurrentRole:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Answers only the roles answersRole names.
 QVariant TDataSetModel::cellData(Cell& cell, int role) const {
   const GridColumn& column = cell.column;
   const TField* field = cell.field;

@@ -168,9 +168,8 @@ class TDataSetModel : public QAbstractTableModel {
     QVariant value;
     bool valueRead = false;
   };
+  // A role of a cell; every role but those answersRole (DataSetModel.cpp) names is invalid.
   QVariant cellData(Cell& cell, int role) const;
-  // The roles cellData answers; every other role of a cell is an invalid QVariant.
-  static bool answersRole(int role);
   bool cellReadable(const QModelIndex& index) const {
     return index.isValid() && dataSet_ && dataSet_->Active() && index.row() < rows_;
   }
