@@ -321,24 +321,69 @@ QVariant TDataSetModel::choices(const GridColumn& column, const TField* field) c
   return QVariant();
 }
 
+namespace {
+
+// The roles cellData answers.
+constexpr bool answersRole(int role) {
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+    case Qt::CheckStateRole:
+    case Qt::TextAlignmentRole:
+    case RawValueRole:
+    case RecordStatusRole:
+    case ChoicesRole:
+    case IsCurrentRole:
+      return true;
+    default:
+      return false;
+  }
+}
+
+} // namespace
+
 QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || !dataSet_ || !dataSet_->Active() || index.row() >= rows_)
-    return QVariant();
-  const GridColumn& column = columns_[index.column()];
-  const TField* field = fields_.value(index.column());
+  if (!cellReadable(index)) return QVariant();
+  Cell cell{index.row(), columns_[index.column()], fields_.value(index.column()), {}};
+  return cellData(cell, role);
+}
+
+void TDataSetModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const {
+  if (!cellReadable(index)) {
+    for (QModelRoleData& roleData : roleDataSpan) roleData.clearData();
+    return;
+  }
+  Cell cell{index.row(), columns_[index.column()], fields_.value(index.column()), {}};
+  for (QModelRoleData& roleData : roleDataSpan) {
+    if (answersRole(roleData.role()))
+      roleData.data() = cellData(cell, roleData.role());
+    else if (roleData.data().isValid()) // the fonts and colours a painted cell asks for
+      roleData.clearData();
+  }
+}
+
+QVariant TDataSetModel::cellData(Cell& cell, int role) const {
+  const GridColumn& column = cell.column;
+  const TField* field = cell.field;
   switch (role) {
     case RecordStatusRole:
-      return QString(dataSet_->RecordStatus(index.row()));
+      return QString(dataSet_->RecordStatus(cell.row));
     case IsCurrentRole:
-      return dataSet_->CurrentIndex() == index.row();
+      return dataSet_->CurrentIndex() == cell.row;
     case ChoicesRole:
       return choices(column, field);
     default:
       break;
   }
   if (!field) return QVariant();
-  // A painted cell is asked for a handful of roles; only these need the record's value.
-  const auto value = [&] { return dataSet_->RecordValue(index.row(), field->Index()); };
+  // Only these roles need the record's value; a cell asked for several reads it once.
+  const auto value = [&]() -> const QVariant& {
+    if (!cell.valueRead) {
+      cell.value = dataSet_->RecordValue(cell.row, field->Index());
+      cell.valueRead = true;
+    }
+    return cell.value;
+  };
   switch (role) {
     case Qt::DisplayRole:
       if (column.checkBox) return QVariant();
@@ -347,7 +392,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const {
       if (field->Kind == FieldKind::Lookup) {
         QVariantList keys;
         for (const QString& name : field->KeyFieldList())
-          keys << dataSet_->RecordValue(index.row(), dataSet_->FieldByName(name)->Index());
+          keys << dataSet_->RecordValue(cell.row, dataSet_->FieldByName(name)->Index());
         return keys.size() == 1 ? keys.first() : QVariant(keys);
       }
       return value();

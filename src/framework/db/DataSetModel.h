@@ -143,6 +143,9 @@ class TDataSetModel : public QAbstractTableModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  // Every role of a cell from one look-up of the record and the field: a painted cell asks for
+  // several at once. Each value is the one data() gives for that role.
+  void multiData(const QModelIndex& index, QModelRoleDataSpan roleDataSpan) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
@@ -157,6 +160,19 @@ class TDataSetModel : public QAbstractTableModel {
   void rebuildColumns();
   QString display(const GridColumn& column, const TField* field, const QVariant& value) const;
   QVariant choices(const GridColumn& column, const TField* field) const;
+  // One cell being asked for its roles: the record's value is read once, when a role needs it.
+  struct Cell {
+    int row;
+    const GridColumn& column;
+    const TField* field;
+    QVariant value;
+    bool valueRead = false;
+  };
+  // A role of a cell; every role but those answersRole (DataSetModel.cpp) names is invalid.
+  QVariant cellData(Cell& cell, int role) const;
+  bool cellReadable(const QModelIndex& index) const {
+    return index.isValid() && dataSet_ && dataSet_->Active() && index.row() < rows_;
+  }
   // The field a Sum or Average footer cell totals; null for other cells.
   const TField* totalledField(const GridFooter& cell, int column) const;
   // Adds rows first..last to the running totals (the cells that total a field); false, and

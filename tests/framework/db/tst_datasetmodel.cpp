@@ -340,6 +340,113 @@ class TestDataSetModel : public QObject {
     QCOMPARE(model.FooterValue(1, 1).toDouble(), average);
   }
 
+  // A painted cell asks for all its roles at once (multiData); each must be what data() gives
+  // for that role alone, whatever the column shows, whatever order the roles come in and
+  // whatever the slots held before.
+  void multiDataGivesWhatDataGives_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("editing"); // the second record in edit, with values not yet posted
+    QTest::newRow("text") << "SURNAME" << false;
+    QTest::newRow("integer") << "ID" << false;
+    QTest::newRow("number with a fraction, null on the last record") << "SCORE" << false;
+    QTest::newRow("date") << "BORN" << false;
+    QTest::newRow("date and time") << "SEEN" << false;
+    QTest::newRow("null on every record") << "NOTE" << false;
+    QTest::newRow("lookup") << "SEX_LOOKUP" << false;
+    QTest::newRow("calculated") << "LABEL" << false;
+    QTest::newRow("check box") << "IS_ACTIVE" << false;
+    QTest::newRow("pick list") << "SEX_ID" << false;
+    QTest::newRow("text being edited") << "SURNAME" << true;
+    QTest::newRow("lookup being edited") << "SEX_LOOKUP" << true;
+    QTest::newRow("calculated being edited") << "LABEL" << true;
+    QTest::newRow("check box being edited") << "IS_ACTIVE" << true;
+  }
+
+  void multiDataGivesWhatDataGives() {
+    QFETCH(QString, field);
+    QFETCH(bool, editing);
+    auto s = logOn();
+    TOracleDataSet sexes;
+    sexes.Session = s.get();
+    sexes.SQL = {"select * from (values (1, 'чоловіча'), (2, 'жіноча')) as t(sex_id, sex_name)"};
+    sexes.Open();
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.CachedUpdates = true;
+    ds.SQL = {"select * from (values",
+              "  (1, 'Бондар', 1, 1, 10.5, date '2010-09-01', timestamp '2024-05-06 07:08:09',",
+              "   null::text),",
+              "  (2, 'Коваль', 0, 2, 7.0, date '2011-02-28', timestamp '2024-05-06 00:00:00', null),",
+              "  (3, 'Мельник', 1, null, null, null, null, null))",
+              "  as t(id, surname, is_active, sex_id, score, born, seen, note)"};
+    TField* sex = ds.AddField("SEX_LOOKUP", FieldType::String, FieldKind::Lookup);
+    sex->LookupDataSet = &sexes;
+    sex->KeyFields = "SEX_ID";
+    sex->LookupKeyFields = "SEX_ID";
+    sex->LookupResultField = "SEX_NAME";
+    ds.AddField("LABEL", FieldType::String, FieldKind::Calculated);
+    ds.OnCalcFields = [](TOracleDataSet* d) {
+      d->FieldByName("LABEL")->SetValue(d->FieldByName("SURNAME")->AsString() + " (" +
+                                        d->FieldByName("ID")->AsString() + ")");
+    };
+    TDataSetModel model(&ds);
+    ds.Open();
+    const int column = model.FindColumn(field);
+    QVERIFY(column >= 0);
+    model.Column(model.FindColumn("IS_ACTIVE")).checkBox = true;
+    model.Column(model.FindColumn("SEX_ID")).keyList = QStringList{"1", "2"};
+    model.Column(model.FindColumn("SEX_ID")).pickList = QStringList{"ч", "ж"};
+    model.ColumnsChanged();
+    if (editing) {
+      ds.SetCurrentIndex(1);
+      ds.Edit();
+      ds.FieldByName("SURNAME")->SetValue("Коваленко");
+      ds.FieldByName("SEX_ID")->SetValue(1);
+      ds.FieldByName("IS_ACTIVE")->SetValue(1);
+    }
+
+    const QList<int> roles = {
+        Qt::DisplayRole,    Qt::DecorationRole,     Qt::EditRole,       Qt::ToolTipRole,
+        Qt::StatusTipRole,  Qt::FontRole,           Qt::TextAlignmentRole, Qt::BackgroundRole,
+        Qt::ForegroundRole, Qt::CheckStateRole,     Qt::SizeHintRole,   RawValueRole,
+        RecordStatusRole,   ChoicesRole,            IsCurrentRole,      SortMarkerRole,
+        FooterRole,         Qt::UserRole + 100};
+    const auto ask = [&](const QModelIndex& index, QList<int> order) {
+      QList<QModelRoleData> asked;
+      for (int role : order) {
+        asked << QModelRoleData(role);
+        asked.last().setData(QStringLiteral("прежнє")); // what a reused slot held before
+      }
+      model.multiData(index, asked);
+      for (const QModelRoleData& slot : std::as_const(asked))
+        QVERIFY2(slot.data() == model.data(index, slot.role()),
+                 qPrintable(QString("row %1, role %2: multiData %3, data %4")
+                                .arg(index.row())
+                                .arg(slot.role())
+                                .arg(slot.data().toString(),
+                                     model.data(index, slot.role()).toString())));
+    };
+    for (int row = 0; row < model.rowCount(); ++row) {
+      const QModelIndex index = model.index(row, column);
+      ask(index, roles);
+      if (QTest::currentTestFailed()) return;
+      QList<int> reversed(roles.crbegin(), roles.crend());
+      ask(index, reversed);
+      if (QTest::currentTestFailed()) return;
+      ask(index, {Qt::DisplayRole}); // one role alone
+      if (QTest::currentTestFailed()) return;
+    }
+    // Once the dataset is closed no cell answers anything.
+    const QModelIndex last = model.index(model.rowCount() - 1, column);
+    ds.Close();
+    ask(last, roles);
+    if (QTest::currentTestFailed()) return;
+    QList<QModelRoleData> asked{QModelRoleData(Qt::DisplayRole)};
+    asked[0].setData(QStringLiteral("прежнє"));
+    model.multiData(last, asked);
+    QVERIFY(!asked[0].data().isValid());
+  }
+
   void footerSumFollowsEdits() {
     auto s = logOn();
     auto ds = pupils(s.get());
