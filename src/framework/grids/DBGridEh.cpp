@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QToolTip>
 
 #include "DBGridEhParts.h"
@@ -69,6 +72,29 @@ int titleWidth(const QFontMetrics& metrics, const QString& title) {
     widest = qMax(widest, metrics.horizontalAdvance(word));
   return widest > 0 ? widest + 8 : 0;
 }
+
+// The view asks the style for a row's panel under every cell it paints; the program's own styles
+// (Fusion, Windows) draw nothing there for a row neither chosen nor alternate, but work out their
+// colours first at every call. The grid's style answers that case without asking them.
+class TGridRowStyle : public QProxyStyle {
+ public:
+  explicit TGridRowStyle(QStyle* base)
+      : QProxyStyle(base),
+        plain_(base->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
+               base->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0) {}
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_PanelItemViewRow && plain_)
+      if (const auto* row = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+          row && !(row->state & State_Selected) &&
+          !(row->features & QStyleOptionViewItem::Alternate))
+        return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+ private:
+  const bool plain_;
+};
 
 } // namespace
 
@@ -166,6 +192,12 @@ TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
     // A band's text follows what is seen of it.
     if (multiTitle_) titleHeader_->viewport()->update();
   });
+  // One for all grids, over a style of the application's kind (a proxy owns its base).
+  static QStyle* const rowStyle = [] () -> QStyle* {
+    QStyle* base = QStyleFactory::create(QApplication::style()->name());
+    return base ? new TGridRowStyle(base) : nullptr;
+  }();
+  if (rowStyle) setStyle(rowStyle);
 }
 
 TDBGridComboEh::~TDBGridComboEh() = default;

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTextLayout>
 
@@ -59,7 +60,10 @@ bool plainItemStyle(const QStyle* style) {
   static QPointer<const QStyle> known;
   static bool plain = false;
   if (known != style) {
-    const QString name = style->name();
+    // The grid's own style stands over one of the application's kind.
+    const QStyle* base = style;
+    if (const auto* proxy = qobject_cast<const QProxyStyle*>(style)) base = proxy->baseStyle();
+    const QString name = base->name();
     plain = name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
             name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
     known = style;
