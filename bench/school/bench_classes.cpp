@@ -92,13 +92,22 @@ void waitActive(QWidget& window) {
 // The list follows the current node at once (the pause is over), all rows read and painted.
 int showNode(school::TfrmDepartmentTree& form) {
   form.tmrRefresh()->stop();
+  QElapsedTimer t;
+  t.start();
   form.tmrRefreshTimer();
+  const double opened = ms(t);
   ora::TOracleDataSet* list = form.odsList();
   list->FetchAll();
+  const double fetched = ms(t);
   form.dbgMain()->scrollToBottom();
   form.dbgMain()->viewport()->repaint();
+  if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
+    std::printf("open %.2f fetched %.2f painted %.2f\n", opened, fetched, ms(t));
   return list->RecordCountRead();
 }
+
+// A study year's node change alone (its own name, for a profiler's filter).
+[[gnu::noinline]] int showYearNode(school::TfrmDepartmentTree& form) { return showNode(form); }
 
 } // namespace
 
@@ -195,7 +204,7 @@ int main(int argc, char** argv) {
     tree->setCurrentItem(year);
     QElapsedTimer timer;
     timer.start();
-    yearRows = showNode(*form);
+    yearRows = showYearNode(*form);
     const double node = ms(timer);
     timer.restart();
     rawYear = rawRows(raw, yearSql, yearIds[i % 2].constData());

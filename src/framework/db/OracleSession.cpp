@@ -89,14 +89,14 @@ struct TOracleSession::Private {
   QElapsedTimer callTimer;
   QList<ICachedUpdates*> applied; // applied in the open transaction, logs kept until Commit
 
-  // A read in pieces whose later rows are still coming (RunInPieces).
+  // A read in pieces whose later rows are still coming (RunInPieces): the server sends them
+  // one by one and the session gathers them into pieces.
   struct Stream {
     bool active = false;
     IRowReceiver* receiver = nullptr;
-    bool ownTransaction = false; // the cursor's transaction is ours, not the session's
-    int chunk = 0;               // rows asked by the last FETCH
-    int pendingSyncs = 0;
-    bool closing = false; // no more FETCHes: the cursor is closed or the read failed
+    bool guarded = false; // inside the session's transaction, under a savepoint
+    int chunk = 0;        // rows handed over together
+    ResultPtr batch{nullptr, &PQclear}; // rows gathered, not yet handed over
     std::optional<EOracleError> error;
     std::unique_ptr<QSocketNotifier> notifier;
   } stream;
@@ -145,6 +145,24 @@ struct TOracleSession::Private {
     bool retry = false;
   };
   Outcome runStatement(const BoundStatement& st);
+  Outcome readInPieces(const BoundStatement& st, int firstRows, IRowReceiver* receiver);
+
+  // A statement's prepared name from the cache (empty when the cache is off), and what must
+  // happen first: the statement prepared, the least used ones dropped.
+  struct Naming {
+    QByteArray key;
+    QByteArray name;
+    bool prepareNow = false;
+    QList<QByteArray> evicted;
+  };
+  Naming nameStatement(const BoundStatement& st);
+  void keepPrepared(const Naming& naming) {
+    if (naming.prepareNow) prepared.insert(naming.key, Prepared{naming.name, ++useCounter});
+  }
+  // What a failed statement comes to once its savepoint is undone.
+  Outcome failure(const ServerErrorFields& fields, const Naming& naming, bool inEviction,
+                  QChar action);
+  ResultPtr nextResult(bool* broken);
   class CallScope;
   EOracleError withConstraintMessage(const EOracleError& error, QChar action);
   [[noreturn]] void connectionLost(const std::vector<ResultPtr>& results);
@@ -153,7 +171,7 @@ struct TOracleSession::Private {
   void beginTransaction();
 
   void flushOut();
-  void sendStreamFetch();
+  void handOver();
   bool streamStep();
   void streamLost();
   void endStream();
@@ -351,30 +369,10 @@ TOracleSession::Private::Outcome TOracleSession::Private::runStatement(const Bou
   const bool opening = needsTransaction && !inTransaction;
   const bool guarded = inTransaction;
 
-  // The statement cache: prepared once per text and parameter types, least recently used
-  // dropped first.
-  QByteArray name, key;
-  bool prepareNow = false;
-  QList<QByteArray> evicted;
-  if (q->StatementCache > 0) {
-    key = st.text;
-    key += '\0';
-    for (const EncodedValue& p : st.params) key += QByteArray::number(p.typeOid) + ',';
-    if (auto it = prepared.find(key); it != prepared.end()) {
-      it->lastUse = ++useCounter;
-      name = it->name;
-    } else {
-      prepareNow = true;
-      name = "ora_" + QByteArray::number(++nameCounter);
-      while (prepared.size() >= q->StatementCache) {
-        auto oldest = prepared.begin();
-        for (auto i = prepared.begin(); i != prepared.end(); ++i)
-          if (i->lastUse < oldest->lastUse) oldest = i;
-        evicted << oldest->name;
-        prepared.erase(oldest);
-      }
-    }
-  }
+  const Naming naming = nameStatement(st);
+  const QByteArray& name = naming.name;
+  const bool prepareNow = naming.prepareNow;
+  const QList<QByteArray>& evicted = naming.evicted;
 
   // Order matters: inside a transaction the savepoint comes first, so that whatever fails
   // after it (an eviction included) is undone by rolling back to it.
@@ -406,7 +404,7 @@ TOracleSession::Private::Outcome TOracleSession::Private::runStatement(const Bou
     }
   }
   if (failedAt < 0 && index < int(results.size())) {
-    if (prepareNow) prepared.insert(key, Prepared{name, ++useCounter});
+    keepPrepared(naming);
     if (opening) inTransaction = true;
     ResultSet result(results[index].release());
     return Outcome{result, std::nullopt, false};
@@ -418,9 +416,41 @@ TOracleSession::Private::Outcome TOracleSession::Private::runStatement(const Bou
     runPlain({"ROLLBACK TO SAVEPOINT ora_stmt", "RELEASE SAVEPOINT ora_stmt"});
   else if (opening)
     runPlain({"ROLLBACK"});
+  return failure(fields, naming,
+                 failedAt >= firstEviction && failedAt < firstEviction + int(evicted.size()),
+                 st.action);
+}
+
+TOracleSession::Private::Naming TOracleSession::Private::nameStatement(const BoundStatement& st) {
+  // The statement cache: prepared once per text and parameter types, least recently used
+  // dropped first.
+  Naming naming;
+  if (q->StatementCache <= 0) return naming;
+  naming.key = st.text;
+  naming.key += '\0';
+  for (const EncodedValue& p : st.params) naming.key += QByteArray::number(p.typeOid) + ',';
+  if (auto it = prepared.find(naming.key); it != prepared.end()) {
+    it->lastUse = ++useCounter;
+    naming.name = it->name;
+    return naming;
+  }
+  naming.prepareNow = true;
+  naming.name = "ora_" + QByteArray::number(++nameCounter);
+  while (prepared.size() >= q->StatementCache) {
+    auto oldest = prepared.begin();
+    for (auto i = prepared.begin(); i != prepared.end(); ++i)
+      if (i->lastUse < oldest->lastUse) oldest = i;
+    naming.evicted << oldest->name;
+    prepared.erase(oldest);
+  }
+  return naming;
+}
+
+TOracleSession::Private::Outcome TOracleSession::Private::failure(const ServerErrorFields& fields,
+                                                                  const Naming& naming,
+                                                                  bool inEviction, QChar action) {
   // An evicted statement the server had already dropped: the eviction is done, try again.
-  if (failedAt >= firstEviction && failedAt < firstEviction + int(evicted.size()))
-    return Outcome{ResultSet(), ServerError(fields), true};
+  if (inEviction) return Outcome{ResultSet(), ServerError(fields), true};
 
   // A prepared statement the server no longer has, or whose result shape changed under it
   // (a table altered): prepare it again once.
@@ -428,16 +458,16 @@ TOracleSession::Private::Outcome TOracleSession::Private::runStatement(const Bou
       fields.sqlState == QLatin1StringView("26000") ||
       (fields.sqlState == QLatin1StringView("0A000") &&
        fields.primary.contains(QLatin1StringView("cached plan must not change result type")));
-  if (stalePlan && !key.isEmpty() && !prepareNow) {
-    prepared.remove(key);
+  if (stalePlan && !naming.key.isEmpty() && !naming.prepareNow) {
+    prepared.remove(naming.key);
     try {
-      runPlain({QByteArray("DEALLOCATE " + name).constData()});
+      runPlain({QByteArray("DEALLOCATE " + naming.name).constData()});
     } catch (const EOracleError& e) {
       if (IsConnectionLostCode(e.ErrorCode())) throw;
     }
     return Outcome{ResultSet(), ServerError(fields), true};
   }
-  return Outcome{ResultSet(), withConstraintMessage(ServerError(fields), st.action), false};
+  return Outcome{ResultSet(), withConstraintMessage(ServerError(fields), action), false};
 }
 
 // The message table of the Oracle components: a row for the violated constraint replaces
@@ -471,9 +501,40 @@ EOracleError TOracleSession::Private::withConstraintMessage(const EOracleError& 
 }
 
 // ---- reads in pieces -----------------------------------------------------------------------
+//
+// A read in pieces runs its prepared statement once, in the session's statement cache like any
+// other, and the server sends the rows one by one (libpq's single-row mode) while the session
+// gathers them into pieces: the first piece is returned, the rest follow through the event loop.
+// A cursor would have let the client ask for each piece, but the server plans a cursor's
+// statement at every opening, and for the lists' joins the planning took longer than the read.
+// The server stops sending while the socket is full, as it would wait for the next FETCH.
 
 namespace {
 constexpr int kMaxPiece = 50000;
+
+int rowsOf(const PGresult* r) { return r ? PQntuples(r) : 0; }
+
+// Adds the rows of a result to the rows gathered so far (into is empty at first).
+void appendRows(ResultPtr& into, ResultPtr rows) {
+  if (!into) {
+    if (PQresultStatus(rows.get()) == PGRES_TUPLES_OK) {
+      into = std::move(rows);
+      return;
+    }
+    into.reset(PQcopyResult(rows.get(), PG_COPYRES_ATTRS));
+    if (!into) throw ClientError(code::EndOfFile, QStringLiteral("out of memory"));
+  }
+  const int fields = PQnfields(rows.get());
+  for (int row = 0; row < PQntuples(rows.get()); ++row) {
+    const int at = PQntuples(into.get());
+    for (int f = 0; f < fields; ++f) {
+      const bool null = PQgetisnull(rows.get(), row, f);
+      if (!PQsetvalue(into.get(), at, f, null ? nullptr : PQgetvalue(rows.get(), row, f),
+                      null ? -1 : PQgetlength(rows.get(), row, f)))
+        throw ClientError(code::EndOfFile, QStringLiteral("out of memory"));
+    }
+  }
+}
 } // namespace
 
 void TOracleSession::Private::flushOut() {
@@ -484,12 +545,118 @@ void TOracleSession::Private::flushOut() {
   }
 }
 
-void TOracleSession::Private::sendStreamFetch() {
-  const QByteArray sql = "FETCH FORWARD " + QByteArray::number(stream.chunk) + " FROM ora_rows";
-  sendPlain(sql.constData());
-  PQpipelineSync(conn);
-  ++stream.pendingSyncs;
-  flushOut();
+// The next result of the pipeline, waiting for it; null between two commands' results.
+ResultPtr TOracleSession::Private::nextResult(bool* broken) {
+  while (PQisBusy(conn)) {
+    if (!waitSocket(PQsocket(conn), false, QDeadlineTimer::Forever) || !PQconsumeInput(conn)) {
+      *broken = true;
+      return ResultPtr(nullptr, &PQclear);
+    }
+  }
+  ResultPtr r(PQgetResult(conn), &PQclear);
+  if (!r && PQstatus(conn) == CONNECTION_BAD) *broken = true;
+  return r;
+}
+
+TOracleSession::Private::Outcome TOracleSession::Private::readInPieces(const BoundStatement& st,
+                                                                       int firstRows,
+                                                                       IRowReceiver* receiver) {
+  const bool guarded = inTransaction;
+  const Naming naming = nameStatement(st);
+  enterPipeline();
+  int ahead = 0; // the commands whose results come before the rows
+  if (guarded) {
+    sendPlain("SAVEPOINT ora_stmt");
+    ++ahead;
+  }
+  const int firstEviction = ahead;
+  for (const QByteArray& old : naming.evicted) sendPlain(("DEALLOCATE " + old).constData());
+  ahead += int(naming.evicted.size());
+  if (naming.prepareNow) ++ahead;
+  sendStatement(st, naming.name, naming.prepareNow);
+  if (guarded) sendPlain("RELEASE SAVEPOINT ora_stmt");
+
+  std::vector<ResultPtr> failures; // for the connection's last words
+  bool broken = !PQpipelineSync(conn);
+  while (!broken) {
+    const int flushed = PQflush(conn);
+    if (flushed == 0) break;
+    if (flushed < 0 || !waitSocket(PQsocket(conn), true, QDeadlineTimer::Forever)) broken = true;
+  }
+  int failedAt = -1;
+  ServerErrorFields fields;
+  const auto fail = [&](int at, ResultPtr r) {
+    if (failedAt >= 0 || !failed(r.get()) || PQresultStatus(r.get()) == PGRES_PIPELINE_ABORTED)
+      return;
+    failedAt = at;
+    fields = ErrorFieldsOf(r.get());
+    failures.push_back(std::move(r));
+  };
+  for (int i = 0; i < ahead && !broken; ++i) {
+    fail(i, nextResult(&broken));
+    if (!broken) nextResult(&broken); // the end of that command's results
+  }
+  // The rows one by one; should libpq refuse, they come whole, which is as good.
+  if (!broken && failedAt < 0) PQsetSingleRowMode(conn);
+  ResultPtr rows(nullptr, &PQclear);
+  bool readDone = false;
+  while (!broken && !readDone && rowsOf(rows.get()) < firstRows) {
+    ResultPtr r = nextResult(&broken);
+    if (broken) break;
+    switch (r ? PQresultStatus(r.get()) : PGRES_PIPELINE_ABORTED) {
+      case PGRES_SINGLE_TUPLE:
+        appendRows(rows, std::move(r));
+        continue;
+      case PGRES_TUPLES_OK:
+      case PGRES_COMMAND_OK:
+        appendRows(rows, std::move(r));
+        break;
+      case PGRES_PIPELINE_ABORTED:
+        break;
+      default:
+        rows.reset();
+        fail(ahead, std::move(r));
+        break;
+    }
+    readDone = true;
+    nextResult(&broken); // the end of the read's results
+  }
+  if (!broken && readDone) {
+    // The rest of the pipeline: the savepoint's release, then the sync.
+    for (;;) {
+      ResultPtr r = nextResult(&broken);
+      if (broken || (r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)) break;
+      if (r) fail(ahead + 1, std::move(r));
+    }
+    if (!broken) PQexitPipelineMode(conn);
+  }
+  if (broken) connectionLost(failures);
+
+  if (readDone) {
+    if (failedAt >= 0) {
+      if (guarded) runPlain({"ROLLBACK TO SAVEPOINT ora_stmt", "RELEASE SAVEPOINT ora_stmt"});
+      return failure(fields, naming,
+                     failedAt >= firstEviction &&
+                         failedAt < firstEviction + int(naming.evicted.size()),
+                     st.action);
+    }
+    keepPrepared(naming);
+    return Outcome{ResultSet(rows.release()), std::nullopt, false};
+  }
+  // More rows are coming.
+  keepPrepared(naming);
+  stream.active = true;
+  stream.receiver = receiver;
+  stream.guarded = guarded;
+  stream.chunk = qMin(firstRows * 8, kMaxPiece);
+  return Outcome{ResultSet(rows.release()), std::nullopt, false};
+}
+
+void TOracleSession::Private::handOver() {
+  ResultPtr rows = std::move(stream.batch);
+  stream.batch.reset();
+  if (stream.receiver && rowsOf(rows.get()) > 0)
+    stream.receiver->RowsArrived(ResultSet(rows.release()));
 }
 
 // Takes every result that is complete; true when the read is over.
@@ -506,29 +673,21 @@ bool TOracleSession::Private::streamStep() {
     ResultPtr r(raw, &PQclear);
     switch (PQresultStatus(raw)) {
       case PGRES_PIPELINE_SYNC:
-        if (--stream.pendingSyncs == 0 && stream.closing) {
-          endStream();
-          return true;
-        }
-        break;
-      case PGRES_TUPLES_OK: {
-        const int rows = PQntuples(raw);
-        const bool more = rows == stream.chunk && stream.receiver && !stream.closing;
-        if (more) {
-          // Ask for the next piece before handing this one over: the server works meanwhile.
+        endStream();
+        return true;
+      case PGRES_SINGLE_TUPLE:
+        if (!stream.receiver || stream.error) break;
+        appendRows(stream.batch, std::move(r));
+        if (rowsOf(stream.batch.get()) >= stream.chunk) {
+          handOver();
           stream.chunk = qMin(stream.chunk * 8, kMaxPiece);
-          sendStreamFetch();
-        } else if (!stream.closing) {
-          stream.closing = true;
-          sendPlain("CLOSE ora_rows");
-          sendPlain(stream.ownTransaction ? "COMMIT" : "RELEASE SAVEPOINT ora_stmt");
-          PQpipelineSync(conn);
-          ++stream.pendingSyncs;
-          flushOut();
         }
-        if (stream.receiver && rows > 0) stream.receiver->RowsArrived(ResultSet(r.release()));
         break;
-      }
+      case PGRES_TUPLES_OK:
+        if (!stream.receiver || stream.error) break;
+        appendRows(stream.batch, std::move(r));
+        handOver();
+        break;
       case PGRES_COMMAND_OK:
       case PGRES_PIPELINE_ABORTED:
         break;
@@ -539,8 +698,9 @@ bool TOracleSession::Private::streamStep() {
           streamLost();
           return true;
         }
+        // The rows of a read that failed are not handed over.
+        stream.batch.reset();
         if (!stream.error) stream.error = error;
-        stream.closing = true;
         break;
       }
     }
@@ -567,15 +727,15 @@ void TOracleSession::Private::streamLost() {
 void TOracleSession::Private::endStream() {
   PQexitPipelineMode(conn);
   IRowReceiver* receiver = std::exchange(stream.receiver, nullptr);
-  const bool own = stream.ownTransaction;
+  const bool guarded = stream.guarded;
   std::optional<EOracleError> error = stream.error;
   resetStream();
   if (PQtransactionStatus(conn) == PQTRANS_INERROR) {
     try {
-      if (own)
-        runPlain({"ROLLBACK"});
-      else
+      if (guarded)
         runPlain({"ROLLBACK TO SAVEPOINT ora_stmt", "RELEASE SAVEPOINT ora_stmt"});
+      else
+        runPlain({"ROLLBACK"});
     } catch (const EOracleError& e) {
       if (!error) error = e;
     }
@@ -604,60 +764,43 @@ ResultSet TOracleSession::RunInPieces(const BoundStatement& st, int firstRows,
   d->ensureUsable();
   QElapsedTimer timer;
   timer.start();
-  const bool own = !d->inTransaction;
-  std::vector<ResultPtr> results;
-  {
-    Private::CallScope scope(*d);
-    d->enterPipeline();
-    d->sendPlain(own ? "BEGIN" : "SAVEPOINT ora_stmt");
-    BoundStatement declare = st;
-    // Two literals: the statement scan would take the whole text for a PL/SQL block.
-    declare.text = QByteArray("DECLARE") + " ora_rows NO SCROLL CURSOR FOR " + st.text;
-    d->sendStatement(declare, QByteArray(), false);
-    const QByteArray fetch =
-        "FETCH FORWARD " + QByteArray::number(firstRows) + " FROM ora_rows";
-    d->sendPlain(fetch.constData());
-    bool broken = false;
-    results = d->sync(&broken);
-    if (broken) d->connectionLost(results);
-  }
-  if (Debug || st.trace)
-    qCInfo(lcSql).noquote() << st.source.simplified()
-                            << QStringLiteral("(%1 ms, first rows)").arg(timer.elapsed());
-  for (const ResultPtr& r : results) {
-    if (!failed(r.get())) continue;
-    const EOracleError error = ServerError(ErrorFieldsOf(r.get()));
-    if (own)
-      d->runPlain({"ROLLBACK"});
-    else
-      d->runPlain({"ROLLBACK TO SAVEPOINT ora_stmt", "RELEASE SAVEPOINT ora_stmt"});
-    throw error;
-  }
-  ResultSet first(results.at(2).release());
-  if (first.rowCount() < firstRows) {
-    if (own)
-      d->runPlain({"CLOSE ora_rows", "COMMIT"});
-    else
-      d->runPlain({"CLOSE ora_rows", "RELEASE SAVEPOINT ora_stmt"});
-    return first;
-  }
-  Private::Stream& stream = d->stream;
-  stream.active = true;
-  stream.receiver = receiver;
-  stream.ownTransaction = own;
-  stream.chunk = qMin(firstRows * 8, kMaxPiece);
-  d->enterPipeline();
-  d->sendStreamFetch();
-  stream.notifier = std::make_unique<QSocketNotifier>(PQsocket(d->conn), QSocketNotifier::Read);
-  QObject::connect(stream.notifier.get(), &QSocketNotifier::activated, this, [this] {
-    if (!d->stream.active || d->busy) return;
-    if (!PQconsumeInput(d->conn)) {
-      d->streamLost();
-      return;
+  for (int attempt = 0;; ++attempt) {
+    Private::Outcome outcome;
+    {
+      Private::CallScope scope(*d);
+      outcome = d->readInPieces(st, firstRows, receiver);
     }
-    d->streamStep();
-  });
-  return first;
+    if (Debug || st.trace)
+      qCInfo(lcSql).noquote() << st.source.simplified()
+                              << QStringLiteral("(%1 ms, first rows%2)")
+                                     .arg(timer.elapsed())
+                                     .arg(outcome.error ? ", " + outcome.error->message()
+                                                        : QString());
+    if (outcome.error) {
+      if (outcome.retry && attempt == 0) continue;
+      throw *outcome.error;
+    }
+    if (d->stream.active) {
+      d->stream.notifier =
+          std::make_unique<QSocketNotifier>(PQsocket(d->conn), QSocketNotifier::Read);
+      QObject::connect(d->stream.notifier.get(), &QSocketNotifier::activated, this, [this] {
+        if (!d->stream.active || d->busy) return;
+        if (!PQconsumeInput(d->conn)) {
+          d->streamLost();
+          return;
+        }
+        d->streamStep();
+      });
+      // Rows that came with the first ones wait in libpq, where the notifier cannot see them.
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (d->stream.active && !d->busy) d->streamStep();
+          },
+          Qt::QueuedConnection);
+    }
+    return outcome.result;
+  }
 }
 
 void TOracleSession::DropReceiver(IRowReceiver* receiver) {
