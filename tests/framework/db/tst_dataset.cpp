@@ -842,6 +842,85 @@ class TestDataSet : public QObject {
     QCOMPARE(errorCode([&] { ds.FetchAll(); }), 1476);
   }
 
+  // A list is read again at every node change, with other values: the server plans its
+  // statement once for the session rather than at every reading.
+  void aListReadAgainIsNotPlannedAgain() {
+    auto s = logOn();
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 5;
+    ds.SQL = {"select g as planned_once from generate_series(1, :n) g"};
+    ds.DeclareVariable("n", VarType::Integer);
+    for (int n : {3, 40, 7}) {
+      ds.Close();
+      ds.SetVariable("n", n);
+      ds.Open();
+      ds.FetchAll();
+      QCOMPARE(ds.RecordCountRead(), n);
+    }
+    QCOMPARE(queryValue(*s, "select sum(generic_plans + custom_plans) from pg_prepared_statements "
+                            "where strpos(statement, 'planned' || '_once') > 0")
+                 .toInt(),
+             3);
+  }
+
+  // The rest of a short read may come with its first rows, before the window returns to the
+  // event loop: it is handed over all the same.
+  void rowsThatCameWithTheFirstOnesArrive() {
+    auto s = logOn();
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 100;
+    ds.SQL = {"select g from generate_series(1, 150) g"};
+    ds.Open();
+    QTRY_VERIFY(!ds.FetchPending());
+    QCOMPARE(ds.RecordCountRead(), 150);
+  }
+
+  void aFailingReadInsideATransactionUndoesOnlyItself() {
+    auto s = logOn();
+    auto classes = classSet(s.get());
+    classes->Open();
+    insertRecord(*classes, {{"CLASS_ID", 9}, {"CLASS_NAME", "9-Д"}});
+    s->ApplyUpdates({classes.get()}, false);
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 10;
+    ds.SQL = {"select 1 / (3 - g) as x from generate_series(1, 5) g"};
+    QCOMPARE(errorCode([&] { ds.Open(); }), 1476);
+    QVERIFY(s->InTransaction());
+    QCOMPARE(queryValue(*s, "select count(*) from t_ds_class").toInt(), 3);
+    s->Rollback();
+  }
+
+  // A table changed under a list's prepared statement: the list is read as the table is now.
+  void aListReadsATableChangedUnderIt() {
+    auto& db = TestDatabase::instance();
+    QCOMPARE(db.exec("drop table if exists tavn.t_ds_shape;"
+                     "create table tavn.t_ds_shape (a integer);"
+                     "insert into tavn.t_ds_shape values (1);"
+                     "grant select on tavn.t_ds_shape to tavn_user"),
+             QString());
+    auto s = logOn();
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 10;
+    ds.SQL = {"select * from t_ds_shape"};
+    ds.Open();
+    QCOMPARE(ds.FieldCount(), 1);
+    ds.Close();
+    QCOMPARE(db.exec("alter table tavn.t_ds_shape add column b integer;"
+                     "update tavn.t_ds_shape set b = 2"),
+             QString());
+    ds.Open();
+    QCOMPARE(ds.FieldCount(), 2);
+    QCOMPARE(ds.FieldByName("B")->AsInteger(), 2);
+  }
+
   void closingDropsTheRowsStillComing() {
     auto s = logOn();
     auto ds = std::make_unique<TOracleDataSet>();
