@@ -875,9 +875,9 @@ void TOracleSession::LogOn() {
   d->everLoggedOn = true;
   TakeLocalTimeZone();
   try {
-    // A list read through a cursor (RunInPieces) is otherwise planned for a tenth of its rows:
-    // for a join of many tables the planner then searched far longer than the read took, and
-    // the windows read every row anyway.
+    // A cursor is otherwise planned for a tenth of its rows: for a join of many tables the
+    // planner then searched far longer than the read took, and whoever opens one here (the
+    // server routines' loops) reads every row anyway.
     d->runPlain({"SET cursor_tuple_fraction = 1"});
     if (OnCheckPasswordExpired && OnCheckPasswordExpired(this)) {
       d->passwordExpired = true;

@@ -374,8 +374,8 @@ class TestSession : public QObject {
     QCOMPARE(qgetenv("TZ"), QByteArray(":/etc/localtime"));
   }
 
-  // Reads in pieces go through a cursor; the program's sessions plan them for all their rows,
-  // as the windows read every row. A reconnection keeps that.
+  // Cursors are planned for all their rows in the program's sessions. A reconnection keeps
+  // that.
   void cursorsArePlannedForAllRows() {
     auto s = logOn();
     QCOMPARE(queryValue(*s, "select current_setting('cursor_tuple_fraction')").toString(),
