@@ -163,11 +163,16 @@ int main(int argc, char** argv) {
     timer.start();
     form.reset(forms::CreateForm<school::TfrmDepartmentTree>());
     form->resize(1100, 700);
+    const double made = ms(timer);
     form->ActivateTree();
+    const double treeRead = ms(timer);
     waitActive(*form);
+    const double shown = ms(timer);
     form->ftFilterTree()->setCurrentItem(form->ftFilterTree()->topLevelItem(0));
     openRows = showNode(*form);
     const double open = ms(timer);
+    if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
+      std::printf("made %.2f tree %.2f shown %.2f listed %.2f\n", made, treeRead, shown, open);
     if (i == 0) {
       QString base = form->odsList()->SQL.first();
       base.replace(":study_year_filter", "null");
