@@ -106,8 +106,10 @@ int showNode(school::TfrmDepartmentTree& form) {
   return list->RecordCountRead();
 }
 
-// A study year's node change alone (its own name, for a profiler's filter).
-[[gnu::noinline]] int showYearNode(school::TfrmDepartmentTree& form) { return showNode(form); }
+// A study year's node change and the whole list's, each by a name of its own for a profiler's
+// filter (noipa: the compiler would merge the two).
+[[gnu::noipa]] int showYearNode(school::TfrmDepartmentTree& form) { return showNode(form); }
+[[gnu::noipa]] int showWholeList(school::TfrmDepartmentTree& form) { return showNode(form); }
 
 } // namespace
 
@@ -218,6 +220,25 @@ int main(int argc, char** argv) {
     rawYearMs.push_back(ms(timer));
   }
 
+  // ---- the whole list chosen again in the open window -------------------------------------
+  // After a year each time, so that the list changes.
+  std::vector<double> wholeMs, rawWholeMs;
+  int wholeRows = 0;
+  for (int i = 0; i <= kRuns; ++i) {
+    tree->setCurrentItem(years->child(years->childCount() - 1 - i % 2));
+    showNode(*form);
+    tree->setCurrentItem(years);
+    QElapsedTimer timer;
+    timer.start();
+    wholeRows = showWholeList(*form);
+    const double node = ms(timer);
+    timer.restart();
+    rawAll = rawRows(raw, allSql, nullptr);
+    if (i == 0) continue;
+    wholeMs.push_back(node);
+    rawWholeMs.push_back(ms(timer));
+  }
+
   form.reset();
   dmMain->ossnMain->LogOff();
   QCoreApplication::removePostedEvents(main.get());
@@ -230,9 +251,11 @@ int main(int argc, char** argv) {
               median(rawAllMs));
   std::printf("  window, opened on the tree, %d rows painted: %8.2f ms (ratio %.2f)\n", openRows,
               median(openMs), median(openMs) / median(rawAllMs));
+  std::printf("  window, the whole list chosen, %d painted:   %8.2f ms (ratio %.2f)\n",
+              wholeRows, median(wholeMs), median(wholeMs) / median(rawWholeMs));
   std::printf("  libpq, one study year (%d rows):              %8.2f ms\n", rawYear,
               median(rawYearMs));
   std::printf("  window, a year chosen, %d rows painted:       %8.2f ms (ratio %.2f)\n",
               yearRows, median(yearMs), median(yearMs) / median(rawYearMs));
-  return openRows >= 2000 && yearRows == 200 && rawYear == 200 ? 0 : 1;
+  return openRows >= 2000 && wholeRows >= 2000 && yearRows == 200 && rawYear == 200 ? 0 : 1;
 }

@@ -97,6 +97,8 @@ struct TOracleSession::Private {
     bool guarded = false; // inside the session's transaction, under a savepoint
     int chunk = 0;        // rows handed over together
     ResultPtr batch{nullptr, &PQclear}; // rows gathered, not yet handed over
+    QByteArray key;                     // the statement's key in the cache
+    int rows = 0;                       // rows that came
     std::optional<EOracleError> error;
     std::unique_ptr<QSocketNotifier> notifier;
   } stream;
@@ -104,6 +106,7 @@ struct TOracleSession::Private {
   struct Prepared {
     QByteArray name;
     quint64 lastUse = 0;
+    int lastRows = -1; // rows of its last read in pieces that ended well
   };
   QHash<QByteArray, Prepared> prepared; // statement text + parameter types -> name
   quint64 useCounter = 0;
@@ -154,10 +157,14 @@ struct TOracleSession::Private {
     QByteArray name;
     bool prepareNow = false;
     QList<QByteArray> evicted;
+    int lastRows = -1;
   };
   Naming nameStatement(const BoundStatement& st);
   void keepPrepared(const Naming& naming) {
     if (naming.prepareNow) prepared.insert(naming.key, Prepared{naming.name, ++useCounter});
+  }
+  void noteRows(const QByteArray& key, int rows) {
+    if (auto it = prepared.find(key); it != prepared.end()) it->lastRows = rows;
   }
   // What a failed statement comes to once its savepoint is undone.
   Outcome failure(const ServerErrorFields& fields, const Naming& naming, bool inEviction,
@@ -432,6 +439,7 @@ TOracleSession::Private::Naming TOracleSession::Private::nameStatement(const Bou
   if (auto it = prepared.find(naming.key); it != prepared.end()) {
     it->lastUse = ++useCounter;
     naming.name = it->name;
+    naming.lastRows = it->lastRows;
     return naming;
   }
   naming.prepareNow = true;
@@ -508,9 +516,12 @@ EOracleError TOracleSession::Private::withConstraintMessage(const EOracleError& 
 // A cursor would have let the client ask for each piece, but the server plans a cursor's
 // statement at every opening, and for the lists' joins the planning took longer than the read.
 // The server stops sending while the socket is full, as it would wait for the next FETCH.
+// A statement whose last reading was short comes whole, in one result.
 
 namespace {
 constexpr int kMaxPiece = 50000;
+// Reads of at most so many rows come whole (some milliseconds of the server's sending).
+constexpr int kWholeRows = 5000;
 
 int rowsOf(const PGresult* r) { return r ? PQntuples(r) : 0; }
 
@@ -596,8 +607,11 @@ TOracleSession::Private::Outcome TOracleSession::Private::readInPieces(const Bou
     fail(i, nextResult(&broken));
     if (!broken) nextResult(&broken); // the end of that command's results
   }
-  // The rows one by one; should libpq refuse, they come whole, which is as good.
-  if (!broken && failedAt < 0) PQsetSingleRowMode(conn);
+  // The rows one by one; should libpq refuse, they come whole, which is as good. A statement
+  // whose last reading was short is read whole: taking rows one by one costs libpq a result
+  // of its own for each, several times the work of reading it.
+  const bool whole = naming.lastRows >= 0 && naming.lastRows <= kWholeRows;
+  if (!broken && failedAt < 0 && !whole) PQsetSingleRowMode(conn);
   ResultPtr rows(nullptr, &PQclear);
   bool readDone = false;
   while (!broken && !readDone && rowsOf(rows.get()) < firstRows) {
@@ -641,10 +655,13 @@ TOracleSession::Private::Outcome TOracleSession::Private::readInPieces(const Bou
                      st.action);
     }
     keepPrepared(naming);
+    noteRows(naming.key, rowsOf(rows.get()));
     return Outcome{ResultSet(rows.release()), std::nullopt, false};
   }
   // More rows are coming.
   keepPrepared(naming);
+  stream.key = naming.key;
+  stream.rows = rowsOf(rows.get());
   stream.active = true;
   stream.receiver = receiver;
   stream.guarded = guarded;
@@ -676,6 +693,7 @@ bool TOracleSession::Private::streamStep() {
         endStream();
         return true;
       case PGRES_SINGLE_TUPLE:
+        ++stream.rows;
         if (!stream.receiver || stream.error) break;
         appendRows(stream.batch, std::move(r));
         if (rowsOf(stream.batch.get()) >= stream.chunk) {
@@ -684,6 +702,7 @@ bool TOracleSession::Private::streamStep() {
         }
         break;
       case PGRES_TUPLES_OK:
+        stream.rows += PQntuples(raw);
         if (!stream.receiver || stream.error) break;
         appendRows(stream.batch, std::move(r));
         handOver();
@@ -729,6 +748,7 @@ void TOracleSession::Private::endStream() {
   IRowReceiver* receiver = std::exchange(stream.receiver, nullptr);
   const bool guarded = stream.guarded;
   std::optional<EOracleError> error = stream.error;
+  if (!error) noteRows(stream.key, stream.rows);
   resetStream();
   if (PQtransactionStatus(conn) == PQTRANS_INERROR) {
     try {

@@ -778,6 +778,14 @@ class TestDataSet : public QObject {
     QCOMPARE(pieces.first().at(0).toInt(), 50);
     QCOMPARE(ds.RecordValue(19999, 0).toInt(), 20000);
     QVERIFY(!s->InTransaction());
+    // Read again, it comes in pieces again.
+    ds.Close();
+    ds.SetVariable("n", 20001);
+    ds.Open();
+    QCOMPARE(ds.RecordCountRead(), 50);
+    QVERIFY(ds.FetchPending());
+    ds.FetchAll();
+    QCOMPARE(ds.RecordCountRead(), 20001);
   }
 
   void anyOtherCallWaitsForThePendingRows() {
@@ -866,17 +874,24 @@ class TestDataSet : public QObject {
   }
 
   // The rest of a short read may come with its first rows, before the window returns to the
-  // event loop: it is handed over all the same.
+  // event loop: it is handed over all the same. Read again, the short list comes whole.
   void rowsThatCameWithTheFirstOnesArrive() {
     auto s = logOn();
     TOracleDataSet ds;
     ds.Session = s.get();
     ds.QueryAllRecords = false;
     ds.FetchFirst = 100;
-    ds.SQL = {"select g from generate_series(1, 150) g"};
+    ds.SQL = {"select g from generate_series(1, :n) g"};
+    ds.DeclareVariable("n", VarType::Integer);
+    ds.SetVariable("n", 150);
     ds.Open();
     QTRY_VERIFY(!ds.FetchPending());
     QCOMPARE(ds.RecordCountRead(), 150);
+    ds.Close();
+    ds.SetVariable("n", 160);
+    ds.Open();
+    QVERIFY(!ds.FetchPending());
+    QCOMPARE(ds.RecordCountRead(), 160);
   }
 
   void aFailingReadInsideATransactionUndoesOnlyItself() {
