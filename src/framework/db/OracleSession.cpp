@@ -179,7 +179,8 @@ struct TOracleSession::Private {
 
   void flushOut();
   void handOver();
-  bool streamStep();
+  bool streamStep(bool yield);
+  void stepLater();
   void streamLost();
   void endStream();
   void finishStream();
@@ -520,8 +521,6 @@ EOracleError TOracleSession::Private::withConstraintMessage(const EOracleError& 
 
 namespace {
 constexpr int kMaxPiece = 50000;
-// Reads of at most so many rows come whole (some milliseconds of the server's sending).
-constexpr int kWholeRows = 5000;
 
 int rowsOf(const PGresult* r) { return r ? PQntuples(r) : 0; }
 
@@ -610,7 +609,7 @@ TOracleSession::Private::Outcome TOracleSession::Private::readInPieces(const Bou
   // The rows one by one; should libpq refuse, they come whole, which is as good. A statement
   // whose last reading was short is read whole: taking rows one by one costs libpq a result
   // of its own for each, several times the work of reading it.
-  const bool whole = naming.lastRows >= 0 && naming.lastRows <= kWholeRows;
+  const bool whole = naming.lastRows >= 0 && naming.lastRows <= q->WholeReadRows;
   if (!broken && failedAt < 0 && !whole) PQsetSingleRowMode(conn);
   ResultPtr rows(nullptr, &PQclear);
   bool readDone = false;
@@ -676,8 +675,20 @@ void TOracleSession::Private::handOver() {
     stream.receiver->RowsArrived(ResultSet(rows.release()));
 }
 
-// Takes every result that is complete; true when the read is over.
-bool TOracleSession::Private::streamStep() {
+// The next step of the stream from the event loop: rows may wait in libpq, where the socket's
+// notifier cannot see them.
+void TOracleSession::Private::stepLater() {
+  QMetaObject::invokeMethod(
+      q,
+      [this] {
+        if (stream.active && !busy) streamStep(true);
+      },
+      Qt::QueuedConnection);
+}
+
+// Takes every result that is complete; true when the read is over. With yield it returns to
+// the event loop after each piece handed over, so that the window shows it.
+bool TOracleSession::Private::streamStep(bool yield) {
   while (stream.active && !PQisBusy(conn)) {
     PGresult* raw = PQgetResult(conn);
     if (!raw) {
@@ -699,6 +710,10 @@ bool TOracleSession::Private::streamStep() {
         if (rowsOf(stream.batch.get()) >= stream.chunk) {
           handOver();
           stream.chunk = qMin(stream.chunk * 8, kMaxPiece);
+          if (yield && stream.active) {
+            stepLater();
+            return false;
+          }
         }
         break;
       case PGRES_TUPLES_OK:
@@ -768,7 +783,7 @@ void TOracleSession::Private::finishStream() {
   if (stream.notifier) stream.notifier->setEnabled(false);
   CallScope scope(*this);
   while (stream.active) {
-    if (streamStep()) break;
+    if (streamStep(false)) break;
     if (!waitSocket(PQsocket(conn), false, QDeadlineTimer::Forever) || !PQconsumeInput(conn)) {
       streamLost();
       break;
@@ -809,15 +824,10 @@ ResultSet TOracleSession::RunInPieces(const BoundStatement& st, int firstRows,
           d->streamLost();
           return;
         }
-        d->streamStep();
+        d->streamStep(true);
       });
       // Rows that came with the first ones wait in libpq, where the notifier cannot see them.
-      QMetaObject::invokeMethod(
-          this,
-          [this] {
-            if (d->stream.active && !d->busy) d->streamStep();
-          },
-          Qt::QueuedConnection);
+      d->stepLater();
     }
     return outcome.result;
   }

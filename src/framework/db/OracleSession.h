@@ -83,6 +83,9 @@ class TOracleSession : public QObject {
   // parent_child, error_message); empty for none.
   QString MessageTable;
   int StatementCache = 40; // prepared statements kept per connection; 0 prepares none
+  // A read in pieces whose statement's last reading had at most so many rows comes whole,
+  // in one piece (a few milliseconds of the server's sending); 0 reads every list in pieces.
+  int WholeReadRows = 5000;
   bool Debug = false;      // writes every statement to the log category "tavn.sql"
   int ConnectTimeoutMs = 15000;
   int LongCallThreshold = 300; // ms before LongCallStarted and the local event loop
@@ -140,8 +143,9 @@ class TOracleSession : public QObject {
 
   // A read whose first firstRows rows are returned at once while the rest follow through
   // the event loop into receiver, piece by piece, so a window shows a large result without
-  // waiting for all of it. The read runs through a cursor in a transaction of its own (or,
-  // inside the session's transaction, under a savepoint), which ends with the last row. Any
+  // waiting for all of it. The statement is prepared once (the statement cache) and runs as
+  // one statement (inside the session's transaction under a savepoint); the server sends the
+  // rows one by one, or all together when its last reading was short (WholeReadRows). Any
   // other call on the session first waits for the pending rows. Statements other than plain
   // reads run as Run does and come back whole.
   ResultSet RunInPieces(const BoundStatement& statement, int firstRows, IRowReceiver* receiver);

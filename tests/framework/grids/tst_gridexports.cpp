@@ -415,6 +415,7 @@ class TestGridExports : public QObject {
   // not only the rows read so far.
   void longListIsPrintedAndExportedWhole() {
     auto session = gridSession();
+    session->WholeReadRows = 0; // read again, the short list would come whole
     const auto list = longPupilList(session.get(), 300);
     TOracleDataSet& ds = *list;
     ds.Open();
