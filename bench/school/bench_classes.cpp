@@ -106,6 +106,23 @@ int showNode(school::TfrmDepartmentTree& form) {
   return list->RecordCountRead();
 }
 
+// A new window, its tree read and the whole list shown.
+[[gnu::noipa]] int openOnTree(std::unique_ptr<school::TfrmDepartmentTree>& form,
+                              const QElapsedTimer& timer) {
+  form.reset(forms::CreateForm<school::TfrmDepartmentTree>());
+  form->resize(1100, 700);
+  const double made = ms(timer);
+  form->ActivateTree();
+  const double treeRead = ms(timer);
+  waitActive(*form);
+  const double shown = ms(timer);
+  form->ftFilterTree()->setCurrentItem(form->ftFilterTree()->topLevelItem(0));
+  const int rows = showNode(*form);
+  if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
+    std::printf("made %.2f tree %.2f shown %.2f listed %.2f\n", made, treeRead, shown, ms(timer));
+  return rows;
+}
+
 // A study year's node change and the whole list's, each by a name of its own for a profiler's
 // filter (noipa: the compiler would merge the two).
 [[gnu::noipa]] int showYearNode(school::TfrmDepartmentTree& form) { return showNode(form); }
@@ -163,18 +180,8 @@ int main(int argc, char** argv) {
     form.reset();
     QElapsedTimer timer;
     timer.start();
-    form.reset(forms::CreateForm<school::TfrmDepartmentTree>());
-    form->resize(1100, 700);
-    const double made = ms(timer);
-    form->ActivateTree();
-    const double treeRead = ms(timer);
-    waitActive(*form);
-    const double shown = ms(timer);
-    form->ftFilterTree()->setCurrentItem(form->ftFilterTree()->topLevelItem(0));
-    openRows = showNode(*form);
+    openRows = openOnTree(form, timer);
     const double open = ms(timer);
-    if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
-      std::printf("made %.2f tree %.2f shown %.2f listed %.2f\n", made, treeRead, shown, open);
     if (i == 0) {
       QString base = form->odsList()->SQL.first();
       base.replace(":study_year_filter", "null");
