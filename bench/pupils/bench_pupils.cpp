@@ -26,6 +26,7 @@
 
 #include "DBGridEh.h"
 #include "OracleDataSet.h"
+#include "OracleQuery.h"
 #include "OracleSession.h"
 #include "cPreference.h"
 #include "dmImages.h"
@@ -119,14 +120,23 @@ int showNode(pupils::TfrmPupilTree& form) {
   const tree::TisFilterNode* node =
       tree::TisTree::GetFilterNode(form.ftFilterTree()->Selected());
   form.tmrRefresh()->stop();
+  QElapsedTimer t;
+  t.start();
   form.tmrRefreshTimer();
+  const double opened = ms(t);
   if (!node || form.LastNodeKey() != node->Key || form.tmrRefresh()->isActive()) return -1;
   ora::TOracleDataSet* list = form.odsList();
   list->FetchAll();
+  const double fetched = ms(t);
   form.dbgMain()->scrollToBottom();
   form.dbgMain()->viewport()->repaint();
+  if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
+    std::printf("open %.2f fetched %.2f painted %.2f\n", opened, fetched, ms(t));
   return list->RecordCountRead();
 }
+
+// A class's node change by a name of its own, for a profiler's filter.
+[[gnu::noipa]] int showClassNode(pupils::TfrmPupilTree& form) { return showNode(form); }
 
 } // namespace
 
@@ -186,12 +196,13 @@ int main(int argc, char** argv) {
   }
   // Each node change is measured; a read the window put off ends the tool, as its figure
   // would be that of the rows already there.
+  bool betweenClasses = false;
   auto change = [&](QTreeWidgetItem* to, double* spent) {
     tree->setCurrentItem(to);
     waitActive(*form);
     QElapsedTimer timer;
     timer.start();
-    const int rows = showNode(*form);
+    const int rows = betweenClasses ? showClassNode(*form) : showNode(*form);
     if (spent) *spent = ms(timer);
     if (rows < 0) std::printf("the window did not read the node \"%s\"\n",
                               qPrintable(to->text(0)));
@@ -229,6 +240,7 @@ int main(int argc, char** argv) {
   // ---- one class: from one class to another ------------------------------------------------
   std::vector<double> classMs, rawClassMs;
   int classRows = 0, rawClass = 0;
+  betweenClasses = true;
   for (int i = 0; i <= 2 * kRuns; ++i) {
     double spent = 0;
     classRows = change(i % 2 ? first : second, &spent);
@@ -242,6 +254,17 @@ int main(int argc, char** argv) {
     if (i == 0) continue;
     classMs.push_back(spent);
     rawClassMs.push_back(ms(timer));
+  }
+  if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL")) {
+    // How the server planned the window's statements: a generic plan is planned once.
+    ora::TOracleQuery plans(dmMain->ossnMain);
+    plans.SQL = QStringList{"select name, generic_plans, custom_plans, left(statement, 60) "
+                            "from pg_prepared_statements order by name"};
+    plans.Execute();
+    for (; !plans.Eof(); plans.Next())
+      std::printf("%s generic %d custom %d %s\n", qPrintable(plans.Field(0).toString()),
+                  plans.Field(1).toInt(), plans.Field(2).toInt(),
+                  qPrintable(plans.Field(3).toString()));
   }
   form.reset();
   dmMain->ossnMain->LogOff();

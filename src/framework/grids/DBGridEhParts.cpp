@@ -818,6 +818,47 @@ bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, cons
   return true;
 }
 
+// A check box cell on one known colour is the same picture for the same state, size and palette:
+// the style's check box (gradients and frames, several times a text cell's drawing) is kept.
+struct TCheckPictureKey {
+  QSize size;
+  int cellState = 0;
+  int boxState = 0;
+  int direction = 0;
+  qint64 palette = 0;
+  QRgb under = 0;
+  int format = 0;
+  qreal ratio = 1;
+  int hints = 0;
+  bool operator==(const TCheckPictureKey& o) const {
+    return size == o.size && cellState == o.cellState && boxState == o.boxState &&
+           direction == o.direction && palette == o.palette && under == o.under &&
+           format == o.format && ratio == o.ratio && hints == o.hints;
+  }
+};
+
+size_t qHash(const TCheckPictureKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.size.width(), key.size.height(), key.cellState, key.boxState,
+                    key.palette, key.under);
+}
+
+// In kilobytes, as the cells' pictures: a few states of a few sizes.
+QCache<TCheckPictureKey, QImage>& checkPictures() {
+  static QCache<TCheckPictureKey, QImage> pictures(1024);
+  return pictures;
+}
+
+// The check box cell as the style draws it: the item without its text, the box in its middle.
+void drawCheckCell(const QStyleOptionViewItem& cell, bool checked, QPainter* painter,
+                   const QWidget* widget, const QStyle* style) {
+  style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+  QStyleOptionViewItem box = cell;
+  box.rect = checkBoxRect(cell, widget);
+  box.state =
+      (cell.state & ~QStyle::State_HasFocus) | (checked ? QStyle::State_On : QStyle::State_Off);
+  style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+}
+
 } // namespace
 
 void TDBGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -842,12 +883,38 @@ void TDBGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   const bool checked = cell.checkState == Qt::Checked;
   cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
   cell.text.clear();
-  style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
-  QStyleOptionViewItem box = cell;
-  box.rect = checkBoxRect(cell, widget);
-  box.state =
-      (cell.state & ~QStyle::State_HasFocus) | (checked ? QStyle::State_On : QStyle::State_Off);
-  style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+  QColor under;
+  const QImage* target = rasterTarget(painter);
+  if (!target || cell.state & (QStyle::State_HasFocus | QStyle::State_Editing) ||
+      !colourUnder(cell, style, grid_->viewport(), &under)) {
+    drawCheckCell(cell, checked, painter, widget, style);
+    return;
+  }
+  const qreal ratio = painter->device()->devicePixelRatio();
+  TCheckPictureKey key{cell.rect.size(),
+                       int(cell.state),
+                       checked ? 1 : 0,
+                       int(cell.direction),
+                       cell.palette.cacheKey(),
+                       under.rgba(),
+                       int(target->format()),
+                       ratio,
+                       int(painter->renderHints())};
+  QCache<TCheckPictureKey, QImage>& pictures = checkPictures();
+  const QImage* picture = pictures.object(key);
+  if (!picture) {
+    auto* made = new QImage(cell.rect.size() * ratio, target->format());
+    made->setDevicePixelRatio(ratio);
+    made->fill(under);
+    QPainter drawing(made);
+    drawing.setRenderHints(painter->renderHints());
+    drawing.translate(-cell.rect.topLeft());
+    drawCheckCell(cell, checked, &drawing, widget, style);
+    drawing.end();
+    picture = made;
+    pictures.insert(std::move(key), made, qMax<qsizetype>(1, made->sizeInBytes() / 1024));
+  }
+  painter->drawImage(cell.rect.topLeft(), *picture);
 }
 
 bool TDBGridCellDelegate::toggleCheckBox(QAbstractItemModel* model,

@@ -83,6 +83,24 @@ class StyleDrawnCells : public QStyledItemDelegate {
   TDBGridComboEh* grid_;
 };
 
+// The pixels in which a widget's drawing into a premultiplied image (where the grid copies the
+// pictures it keeps) differs from its drawing into a plain 32-bit one (where it draws afresh),
+// within an area of it (all of it when none is given).
+int differingKeptAndAfresh(QWidget* widget, QRect area = QRect()) {
+  QImage kept(widget->size(), QImage::Format_ARGB32_Premultiplied);
+  QImage afresh(widget->size(), QImage::Format_ARGB32);
+  widget->render(&kept);
+  widget->render(&afresh);
+  afresh = afresh.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (area.isNull()) area = kept.rect();
+  area &= kept.rect();
+  int differing = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (kept.pixel(x, y) != afresh.pixel(x, y)) ++differing;
+  return differing;
+}
+
 } // namespace
 
 class TestDBGrid : public QObject {
@@ -578,18 +596,7 @@ class TestDBGrid : public QObject {
   void titlesLookTheSameKeptOrDrawnAfresh() {
     PupilGrid p;
     QHeaderView* header = p.grid.horizontalHeader();
-    const auto differingPixels = [&](QWidget* viewport) {
-      QImage kept(viewport->size(), QImage::Format_ARGB32_Premultiplied);
-      QImage afresh(viewport->size(), QImage::Format_ARGB32);
-      viewport->render(&kept);
-      viewport->render(&afresh);
-      afresh = afresh.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-      int differing = 0;
-      for (int y = 0; y < kept.height(); ++y)
-        for (int x = 0; x < kept.width(); ++x)
-          if (kept.pixel(x, y) != afresh.pixel(x, y)) ++differing;
-      return differing;
-    };
+    const auto differingPixels = [](QWidget* viewport) { return differingKeptAndAfresh(viewport); };
     QWidget* titles = header->viewport();
     QWidget* marks = p.grid.verticalHeader()->viewport();
     QCOMPARE(differingPixels(titles), 0);
@@ -608,6 +615,29 @@ class TestDBGrid : public QObject {
     p.ds->Edit();
     QCOMPARE(differingPixels(marks), 0);
     p.ds->Cancel();
+  }
+
+  // Check boxes are kept as pictures too: checked and not, on a coloured row, after a toggle and
+  // in a window that is no longer active. (Text is blended a shade apart in the two formats: only
+  // the check boxes' column is compared.)
+  void checkBoxesLookTheSameKeptOrDrawnAfresh() {
+    PupilGrid p;
+    p.grid.OnGetCellParams = [](QObject*, grids::TCellParams& params) {
+      if (params.row == 1) params.background = QColor(255, 255, 160);
+    };
+    QWidget* cells = p.grid.viewport();
+    const int active = p.grid.FindColumn("IS_ACTIVE");
+    const auto differing = [&] {
+      return differingKeptAndAfresh(cells, QRect(p.grid.columnViewportPosition(active), 0,
+                                                 p.grid.columnWidth(active), cells->height()));
+    };
+    QCOMPARE(differing(), 0);
+    clickCell(p.grid, 2, active);
+    clickCell(p.grid, 0, 1);
+    QCOMPARE(differing(), 0);
+    p.other.activateWindow();
+    p.other.setFocus();
+    QCOMPARE(differing(), 0);
   }
 
   // The grid draws its lines itself: they must stand where the view's own pen puts them,
