@@ -1,5 +1,7 @@
 #include "DBGridEhParts.h"
 
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include <QApplication>
@@ -97,6 +99,31 @@ const QImage* rasterTarget(const QPainter* painter) {
              : nullptr;
 }
 
+// Draws a kept picture at a place, making it when the cache has none: an image of the target's
+// format, filled with the colour under it and drawn once, which costs its size in kilobytes.
+// One larger than the whole cache is drawn and not kept.
+template <class Key>
+void drawKeptPicture(QCache<Key, QImage>& pictures, Key key, QPainter* painter,
+                     const QPoint& at, const QSize& size, const QImage& target,
+                     const QColor& under, const std::function<void(QPainter*)>& draw) {
+  if (const QImage* kept = pictures.object(key)) {
+    painter->drawImage(at, *kept);
+    return;
+  }
+  const qreal ratio = painter->device()->devicePixelRatio();
+  auto made = std::make_unique<QImage>(size * ratio, target.format());
+  made->setDevicePixelRatio(ratio);
+  made->fill(under);
+  {
+    QPainter drawing(made.get());
+    drawing.setRenderHints(painter->renderHints());
+    draw(&drawing);
+  }
+  painter->drawImage(at, *made);
+  const qsizetype cost = qMax<qsizetype>(1, made->sizeInBytes() / 1024);
+  if (cost <= pictures.maxCost()) pictures.insert(std::move(key), made.release(), cost);
+}
+
 } // namespace
 
 // ---- titles
@@ -169,23 +196,13 @@ bool TGridHeader::drawKeptSection(
                          int(target->format()),
                          ratio,
                          int(painter->renderHints())};
-  QCache<TSectionPictureKey, QImage>& pictures = sectionPictures();
-  const QImage* picture = pictures.object(key);
-  if (!picture) {
-    auto* made = new QImage(rect.size() * ratio, target->format());
-    made->setDevicePixelRatio(ratio);
-    made->fill(under);
-    QPainter drawing(made);
-    drawing.setRenderHints(painter->renderHints());
-    drawing.setFont(painter->font());
-    const QRect whole(QPoint(0, 0), rect.size());
-    drawBlankSection(&drawing, whole, logical);
-    draw(&drawing, whole);
-    drawing.end();
-    picture = made;
-    pictures.insert(std::move(key), made, qMax<qsizetype>(1, made->sizeInBytes() / 1024));
-  }
-  painter->drawImage(rect.topLeft(), *picture);
+  drawKeptPicture(sectionPictures(), std::move(key), painter, rect.topLeft(), rect.size(), *target,
+                  under, [&](QPainter* drawing) {
+                    drawing->setFont(painter->font());
+                    const QRect whole(QPoint(0, 0), rect.size());
+                    drawBlankSection(drawing, whole, logical);
+                    draw(drawing, whole);
+                  });
   return true;
 }
 
@@ -788,21 +805,12 @@ bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, cons
                         int(target->format()),
                         ratio,
                         int(painter->renderHints())};
-    QCache<TCellPictureKey, QImage>& pictures = cellPictures();
-    const QImage* picture = pictures.object(key);
-    if (!picture) {
-      auto* made = new QImage(cell.rect.size() * ratio, target->format());
-      made->setDevicePixelRatio(ratio);
-      made->fill(under);
-      QPainter drawing(made);
-      drawing.setRenderHints(painter->renderHints());
-      drawing.setPen(pen);
-      line->layout.draw(&drawing, QPointF(key.textLeft, key.textTop));
-      drawing.end();
-      picture = made;
-      pictures.insert(std::move(key), made, qMax<qsizetype>(1, made->sizeInBytes() / 1024));
-    }
-    painter->drawImage(cell.rect.topLeft(), *picture);
+    const QPointF origin(key.textLeft, key.textTop);
+    drawKeptPicture(cellPictures(), std::move(key), painter, cell.rect.topLeft(),
+                    cell.rect.size(), *target, under, [&](QPainter* drawing) {
+                      drawing->setPen(pen);
+                      line->layout.draw(drawing, origin);
+                    });
     return true;
   }
 
@@ -900,21 +908,11 @@ void TDBGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                        int(target->format()),
                        ratio,
                        int(painter->renderHints())};
-  QCache<TCheckPictureKey, QImage>& pictures = checkPictures();
-  const QImage* picture = pictures.object(key);
-  if (!picture) {
-    auto* made = new QImage(cell.rect.size() * ratio, target->format());
-    made->setDevicePixelRatio(ratio);
-    made->fill(under);
-    QPainter drawing(made);
-    drawing.setRenderHints(painter->renderHints());
-    drawing.translate(-cell.rect.topLeft());
-    drawCheckCell(cell, checked, &drawing, widget, style);
-    drawing.end();
-    picture = made;
-    pictures.insert(std::move(key), made, qMax<qsizetype>(1, made->sizeInBytes() / 1024));
-  }
-  painter->drawImage(cell.rect.topLeft(), *picture);
+  drawKeptPicture(checkPictures(), std::move(key), painter, cell.rect.topLeft(), cell.rect.size(),
+                  *target, under, [&](QPainter* drawing) {
+                    drawing->translate(-cell.rect.topLeft());
+                    drawCheckCell(cell, checked, drawing, widget, style);
+                  });
 }
 
 bool TDBGridCellDelegate::toggleCheckBox(QAbstractItemModel* model,
