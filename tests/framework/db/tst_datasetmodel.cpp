@@ -295,7 +295,8 @@ class TestDataSetModel : public QObject {
     QString field = "MARK";
     if (when == "moved") {
       setFooters(QString());
-      QTRY_VERIFY(pieces.count() >= 1);
+      // Back as soon as one more piece has come (a timed wait could see every piece come).
+      QVERIFY(pieces.wait(5000));
       QVERIFY(ds.FetchPending());
       field = "OTHER";
       setFooters(field);
