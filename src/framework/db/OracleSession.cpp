@@ -139,6 +139,7 @@ struct TOracleSession::Private {
   void enterPipeline();
   void sendPlain(const char* sql);
   void sendStatement(const BoundStatement& st, const QByteArray& name, bool prepareFirst);
+  bool sendSync();
   std::vector<ResultPtr> sync(bool* broken);
   std::vector<ResultPtr> runPlain(std::initializer_list<const char*> commands);
 
@@ -148,6 +149,11 @@ struct TOracleSession::Private {
     bool retry = false;
   };
   Outcome runStatement(const BoundStatement& st);
+  // Runs a statement by one of the two above, again once when the first attempt asks for it
+  // (a prepared statement the server had dropped or whose table changed), and logs each attempt
+  // when asked to; raises the error of the last.
+  ResultSet runTwice(const BoundStatement& st, QLatin1StringView what,
+                     const std::function<Outcome()>& attempt);
   Outcome readInPieces(const BoundStatement& st, int firstRows, IRowReceiver* receiver);
 
   // A statement's prepared name from the cache (empty when the cache is off), and what must
@@ -177,7 +183,6 @@ struct TOracleSession::Private {
   void finishApplied(bool committed);
   void beginTransaction();
 
-  void flushOut();
   void handOver();
   bool streamStep(bool yield);
   void stepLater();
@@ -280,32 +285,38 @@ void TOracleSession::Private::sendStatement(const BoundStatement& st, const QByt
   PQsendQueryPrepared(conn, name.constData(), n, values.data(), lengths.data(), formats.data(), 0);
 }
 
-std::vector<ResultPtr> TOracleSession::Private::sync(bool* broken) {
-  *broken = false;
-  std::vector<ResultPtr> results;
-  if (!PQpipelineSync(conn)) *broken = true;
-  while (!*broken) {
+// Ends the pipeline's commands with a sync and sends them all; false when the connection broke.
+bool TOracleSession::Private::sendSync() {
+  if (!PQpipelineSync(conn)) return false;
+  for (;;) {
     const int flushed = PQflush(conn);
-    if (flushed == 0) break;
-    if (flushed < 0 || !waitSocket(PQsocket(conn), true, QDeadlineTimer::Forever)) *broken = true;
+    if (flushed == 0) return true;
+    if (flushed < 0 || !waitSocket(PQsocket(conn), true, QDeadlineTimer::Forever)) return false;
   }
+}
+
+// The next result of the pipeline, waiting for it; null between two commands' results
+// (and when the connection broke).
+ResultPtr TOracleSession::Private::nextResult(bool* broken) {
+  while (PQisBusy(conn)) {
+    if (!waitSocket(PQsocket(conn), false, QDeadlineTimer::Forever) || !PQconsumeInput(conn)) {
+      *broken = true;
+      return ResultPtr(nullptr, &PQclear);
+    }
+  }
+  ResultPtr r(PQgetResult(conn), &PQclear);
+  if (!r && PQstatus(conn) == CONNECTION_BAD) *broken = true;
+  return r;
+}
+
+std::vector<ResultPtr> TOracleSession::Private::sync(bool* broken) {
+  std::vector<ResultPtr> results;
+  *broken = !sendSync();
   while (!*broken) {
-    if (PQisBusy(conn)) {
-      if (!waitSocket(PQsocket(conn), false, QDeadlineTimer::Forever) || !PQconsumeInput(conn))
-        *broken = true;
-      continue;
-    }
-    PGresult* r = PQgetResult(conn);
-    if (!r) {
-      // Between the results of two commands; a dead connection gives nothing more.
-      if (PQstatus(conn) == CONNECTION_BAD) *broken = true;
-      continue;
-    }
-    if (PQresultStatus(r) == PGRES_PIPELINE_SYNC) {
-      PQclear(r);
-      break;
-    }
-    results.emplace_back(r, &PQclear);
+    ResultPtr r = nextResult(broken);
+    if (!r) continue; // between the results of two commands, or the connection is gone
+    if (PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC) break;
+    results.push_back(std::move(r));
   }
   if (PQstatus(conn) == CONNECTION_BAD) *broken = true;
   if (!*broken) PQexitPipelineMode(conn);
@@ -547,27 +558,6 @@ void appendRows(ResultPtr& into, ResultPtr rows) {
 }
 } // namespace
 
-void TOracleSession::Private::flushOut() {
-  for (;;) {
-    const int flushed = PQflush(conn);
-    if (flushed == 0) return;
-    if (flushed < 0 || !pollSocket(PQsocket(conn), true, -1)) return; // seen by the reader
-  }
-}
-
-// The next result of the pipeline, waiting for it; null between two commands' results.
-ResultPtr TOracleSession::Private::nextResult(bool* broken) {
-  while (PQisBusy(conn)) {
-    if (!waitSocket(PQsocket(conn), false, QDeadlineTimer::Forever) || !PQconsumeInput(conn)) {
-      *broken = true;
-      return ResultPtr(nullptr, &PQclear);
-    }
-  }
-  ResultPtr r(PQgetResult(conn), &PQclear);
-  if (!r && PQstatus(conn) == CONNECTION_BAD) *broken = true;
-  return r;
-}
-
 TOracleSession::Private::Outcome TOracleSession::Private::readInPieces(const BoundStatement& st,
                                                                        int firstRows,
                                                                        IRowReceiver* receiver) {
@@ -587,12 +577,7 @@ TOracleSession::Private::Outcome TOracleSession::Private::readInPieces(const Bou
   if (guarded) sendPlain("RELEASE SAVEPOINT ora_stmt");
 
   std::vector<ResultPtr> failures; // for the connection's last words
-  bool broken = !PQpipelineSync(conn);
-  while (!broken) {
-    const int flushed = PQflush(conn);
-    if (flushed == 0) break;
-    if (flushed < 0 || !waitSocket(PQsocket(conn), true, QDeadlineTimer::Forever)) broken = true;
-  }
+  bool broken = !sendSync();
   int failedAt = -1;
   ServerErrorFields fields;
   const auto fail = [&](int at, ResultPtr r) {
@@ -797,39 +782,45 @@ ResultSet TOracleSession::RunInPieces(const BoundStatement& st, int firstRows,
   checkMessageSize(st);
   if (st.kind != StatementKind::Read || firstRows <= 0 || !receiver) return Run(st);
   d->ensureUsable();
+  const ResultSet first = d->runTwice(st, QLatin1StringView(", first rows"), [&] {
+    return d->readInPieces(st, firstRows, receiver);
+  });
+  if (d->stream.active) {
+    d->stream.notifier =
+        std::make_unique<QSocketNotifier>(PQsocket(d->conn), QSocketNotifier::Read);
+    QObject::connect(d->stream.notifier.get(), &QSocketNotifier::activated, this, [this] {
+      if (!d->stream.active || d->busy) return;
+      if (!PQconsumeInput(d->conn)) {
+        d->streamLost();
+        return;
+      }
+      d->streamStep(true);
+    });
+    // Rows that came with the first ones wait in libpq, where the notifier cannot see them.
+    d->stepLater();
+  }
+  return first;
+}
+
+ResultSet TOracleSession::Private::runTwice(const BoundStatement& st, QLatin1StringView what,
+                                            const std::function<Outcome()>& attempt) {
   QElapsedTimer timer;
   timer.start();
-  for (int attempt = 0;; ++attempt) {
-    Private::Outcome outcome;
+  for (int tried = 0;; ++tried) {
+    Outcome outcome;
     {
-      Private::CallScope scope(*d);
-      outcome = d->readInPieces(st, firstRows, receiver);
+      CallScope scope(*this);
+      outcome = attempt();
     }
-    if (Debug || st.trace)
+    if (q->Debug || st.trace)
       qCInfo(lcSql).noquote() << st.source.simplified()
-                              << QStringLiteral("(%1 ms, first rows%2)")
+                              << QStringLiteral("(%1 ms%2%3)")
                                      .arg(timer.elapsed())
+                                     .arg(what)
                                      .arg(outcome.error ? ", " + outcome.error->message()
                                                         : QString());
-    if (outcome.error) {
-      if (outcome.retry && attempt == 0) continue;
-      throw *outcome.error;
-    }
-    if (d->stream.active) {
-      d->stream.notifier =
-          std::make_unique<QSocketNotifier>(PQsocket(d->conn), QSocketNotifier::Read);
-      QObject::connect(d->stream.notifier.get(), &QSocketNotifier::activated, this, [this] {
-        if (!d->stream.active || d->busy) return;
-        if (!PQconsumeInput(d->conn)) {
-          d->streamLost();
-          return;
-        }
-        d->streamStep(true);
-      });
-      // Rows that came with the first ones wait in libpq, where the notifier cannot see them.
-      d->stepLater();
-    }
-    return outcome.result;
+    if (!outcome.error) return outcome.result;
+    if (!(outcome.retry && tried == 0)) throw *outcome.error;
   }
 }
 
@@ -1038,23 +1029,7 @@ ResultSet TOracleSession::Run(const BoundStatement& st) {
       break;
   }
   d->ensureUsable();
-  QElapsedTimer timer;
-  timer.start();
-  for (int attempt = 0;; ++attempt) {
-    Private::Outcome outcome;
-    {
-      Private::CallScope scope(*d);
-      outcome = d->runStatement(st);
-    }
-    if (Debug || st.trace)
-      qCInfo(lcSql).noquote() << st.source.simplified()
-                              << QStringLiteral("(%1 ms%2)")
-                                     .arg(timer.elapsed())
-                                     .arg(outcome.error ? ", " + outcome.error->message()
-                                                        : QString());
-    if (!outcome.error) return outcome.result;
-    if (!(outcome.retry && attempt == 0)) throw *outcome.error;
-  }
+  return d->runTwice(st, QLatin1StringView(), [&] { return d->runStatement(st); });
 }
 
 void TOracleSession::ApplyUpdates(const QList<ICachedUpdates*>& dataSets, bool commit) {

@@ -911,6 +911,28 @@ class TestDataSet : public QObject {
     s->Rollback();
   }
 
+  // Inside the session's transaction the rows that fail after the first ones undo only the
+  // read: the transaction goes on with its writes.
+  void aFailureAmongTheLaterRowsInsideATransactionUndoesOnlyTheRead() {
+    auto s = logOn();
+    auto classes = classSet(s.get());
+    classes->Open();
+    insertRecord(*classes, {{"CLASS_ID", 9}, {"CLASS_NAME", "9-Д"}});
+    s->ApplyUpdates({classes.get()}, false);
+    TOracleDataSet ds;
+    ds.Session = s.get();
+    ds.QueryAllRecords = false;
+    ds.FetchFirst = 10;
+    ds.SQL = {"select 1 / (5000 - g) as x from generate_series(1, 6000) g"};
+    ds.Open();
+    QVERIFY(ds.FetchPending());
+    QCOMPARE(errorCode([&] { ds.FetchAll(); }), 1476);
+    QVERIFY(s->InTransaction());
+    QCOMPARE(queryValue(*s, "select count(*) from t_ds_class").toInt(), 3);
+    s->Commit();
+    QCOMPARE(admin("select count(*) from tavn.t_ds_class"), QString("3"));
+  }
+
   // A table changed under a list's prepared statement: the list is read as the table is now.
   void aListReadsATableChangedUnderIt() {
     auto& db = TestDatabase::instance();
