@@ -74,14 +74,12 @@ int titleWidth(const QFontMetrics& metrics, const QString& title) {
 }
 
 // The view asks the style for a row's panel under every cell it paints; the program's own styles
-// (Fusion, Windows) draw nothing there for a row neither chosen nor alternate, but work out their
+// (PlainItemStyle) draw nothing there for a row neither chosen nor alternate, but work out their
 // colours first at every call. The grid's style answers that case without asking them.
 class TGridRowStyle : public QProxyStyle {
  public:
   explicit TGridRowStyle(QStyle* base)
-      : QProxyStyle(base),
-        plain_(base->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
-               base->name().compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0) {}
+      : QProxyStyle(base), plain_(PlainItemStyle(base)) {}
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
     if (element == PE_PanelItemViewRow && plain_)

@@ -27,6 +27,22 @@ using ora::TField;
 
 namespace grids {
 
+// Asked for every cell: the answer for the last style asked is kept.
+bool PlainItemStyle(const QStyle* style) {
+  static QPointer<const QStyle> known;
+  static bool plain = false;
+  if (known != style) {
+    // The grid's own style stands over one of the application's kind.
+    const QStyle* base = style;
+    if (const auto* proxy = qobject_cast<const QProxyStyle*>(style)) base = proxy->baseStyle();
+    const QString name = base->name();
+    plain = name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
+            name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
+    known = style;
+  }
+  return plain;
+}
+
 namespace {
 
 // A date editor shows nothing (a null date) at its lowest date.
@@ -55,23 +71,6 @@ QRect checkBoxRect(const QStyleOptionViewItem& option, const QWidget* widget) {
   return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
 }
 
-// The program's own styles (Fusion, and Windows that Fusion follows here) draw nothing under a
-// cell that is neither chosen nor coloured, but work out their colours at every call.
-bool plainItemStyle(const QStyle* style) {
-  // Asked for every cell: the answer for the last style asked is kept.
-  static QPointer<const QStyle> known;
-  static bool plain = false;
-  if (known != style) {
-    // The grid's own style stands over one of the application's kind.
-    const QStyle* base = style;
-    if (const auto* proxy = qobject_cast<const QProxyStyle*>(style)) base = proxy->baseStyle();
-    const QString name = base->name();
-    plain = name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0 ||
-            name.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0;
-    known = style;
-  }
-  return plain;
-}
 
 bool opaqueColour(const QBrush& brush, QColor* colour) {
   if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255) return false;
@@ -337,7 +336,7 @@ void TGridTitleHeader::paintSection(QPainter* painter, const QRect& rect, int lo
       painter->restore();
       return;
     }
-  } else if (!vertical && plainItemStyle(style())) {
+  } else if (!vertical && PlainItemStyle(style())) {
     // Levels: the section with its lowest part, then each band over it as a picture of the
     // whole band cut to this section. (The styles' sections hide what is under them, so the
     // pictures stand on each other as the drawing would.)
@@ -707,7 +706,7 @@ const TPlainLine* layOutPlainLine(const QStyleOptionViewItem& cell, const QRect&
 bool bareBackground(const QStyleOptionViewItem& cell, const QStyle* style) {
   if (cell.state & QStyle::State_Selected || cell.backgroundBrush.style() != Qt::NoBrush)
     return false;
-  return plainItemStyle(style);
+  return PlainItemStyle(style);
 }
 
 // The one colour a cell stands on when it is drawn: its own background, the alternate rows'
@@ -715,7 +714,7 @@ bool bareBackground(const QStyleOptionViewItem& cell, const QStyle* style) {
 // colour (a chosen row, a pattern, a style of its own).
 bool colourUnder(const QStyleOptionViewItem& cell, const QStyle* style, const QWidget* viewport,
                  QColor* colour) {
-  if (cell.state & QStyle::State_Selected || !plainItemStyle(style)) return false;
+  if (cell.state & QStyle::State_Selected || !PlainItemStyle(style)) return false;
   if (cell.backgroundBrush.style() != Qt::NoBrush) return opaqueColour(cell.backgroundBrush, colour);
   if (cell.features & QStyleOptionViewItem::Alternate) {
     QPalette::ColorGroup group =

@@ -18,6 +18,10 @@
 
 namespace grids {
 
+// The program's own styles (Fusion, and Windows that Fusion follows here), looked for through a
+// proxy style: they draw nothing under a cell or a row that is neither chosen nor coloured.
+bool PlainItemStyle(const QStyle* style);
+
 class TDBGridComboEh;
 
 // A header of the grid: draws the empty face of a section, the grid draws what goes on it.
