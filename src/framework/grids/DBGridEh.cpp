@@ -22,6 +22,7 @@
 #include "cExceptions.h"
 #include "uDB.h"
 #include "uGridErrors.h"
+#include "uKeptScrollBars.h"
 #include "uRegistry.h"
 
 using ora::GridColumn;
@@ -196,6 +197,7 @@ TDBGridComboEh::TDBGridComboEh(QWidget* parent) : QTableView(parent) {
     return base ? new TGridRowStyle(base) : nullptr;
   }();
   if (rowStyle) setStyle(rowStyle);
+  util::UseKeptScrollBars(this);
 }
 
 TDBGridComboEh::~TDBGridComboEh() = default;
@@ -205,8 +207,11 @@ TDBGridComboEh::~TDBGridComboEh() = default;
 
 void TDBGridComboEh::SetDataSet(TOracleDataSet* dataSet) {
   if (TOracleDataSet* old = DataSet()) disconnect(old, nullptr, this, nullptr);
+  releaseScrollBars();
   if (dataSet) {
-    connect(dataSet, &TOracleDataSet::StateChanged, this, [this] {
+    connect(dataSet, &TOracleDataSet::StateChanged, this, [this, dataSet] {
+      // Told before the rows go: the bars are held before the emptied grid would hide them.
+      if (!dataSet->Active()) holdScrollBars();
       indicator_->viewport()->update();
       viewport()->update();
     });
@@ -236,8 +241,34 @@ void TDBGridComboEh::modelWasReset() {
   // otherwise run at the first look at a row's place (following the record below), and the
   // grid's own bands were placed once more after it.
   doItemsLayout();
-  if (TOracleDataSet* ds = DataSet(); ds && ds->Active()) followDataSet(ds->CurrentIndex());
+  if (TOracleDataSet* ds = DataSet(); ds && ds->Active()) {
+    followDataSet(ds->CurrentIndex());
+    releaseScrollBars();
+  }
   widenToContents();
+}
+
+// A list is closed and opened again at every node change of its window. Emptied in between,
+// the grid hid its vertical bar and showed it again with the new rows: the rows were laid out,
+// fitted and painted twice over, the whole grid with its titles, bars and frame each time.
+// Held, the bars change at most once, when the new rows need other bars than the old.
+void TDBGridComboEh::holdScrollBars() {
+  if (holdingBars_ || !isVisible()) return;
+  if (verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded ||
+      horizontalScrollBarPolicy() != Qt::ScrollBarAsNeeded)
+    return;
+  holdingBars_ = true;
+  const auto held = [](const QScrollBar* bar) {
+    return bar->isVisible() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+  };
+  setVerticalScrollBarPolicy(held(verticalScrollBar()));
+  setHorizontalScrollBarPolicy(held(horizontalScrollBar()));
+}
+
+void TDBGridComboEh::releaseScrollBars() {
+  if (!std::exchange(holdingBars_, false)) return;
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TDBGridComboEh::rowsArrived(int first, int last) {

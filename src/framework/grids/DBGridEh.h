@@ -427,6 +427,9 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   int contentWidth(int column) const;
   void refilter(int first, int last);
   void placeBands();
+  // A list closed to be read again keeps the scroll bars it shows until its rows are back.
+  void holdScrollBars();
+  void releaseScrollBars();
   void keepViewOrder();
   // A value the model refused, told as the program tells every refused value.
   void reportRefusedValue();
@@ -464,6 +467,7 @@ class TDBGridComboEh : public QTableView, public forms::IMarkableGrid {
   bool syncing_ = false;
   bool layingOut_ = false;
   bool tabbing_ = false;
+  bool holdingBars_ = false;
 };
 
 // The grid that holds a widget (the widget itself or one of its parents), or null.

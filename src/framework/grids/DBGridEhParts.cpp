@@ -21,6 +21,7 @@
 
 #include "DBGridEh.h"
 #include "uGridErrors.h"
+#include "uKeptScrollBars.h"
 
 using ora::GridColumn;
 using ora::TField;
@@ -76,26 +77,6 @@ bool opaqueColour(const QBrush& brush, QColor* colour) {
   if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255) return false;
   *colour = brush.color();
   return true;
-}
-
-// The image the painter draws into, when the picture can be copied into it as it would be
-// drawn there: the raster engine, an integral shift and nothing blended.
-const QImage* rasterTarget(const QPainter* painter) {
-  const QPaintEngine* engine = painter->paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster || painter->opacity() != 1.0 ||
-      painter->compositionMode() != QPainter::CompositionMode_SourceOver)
-    return nullptr;
-  const QTransform& transform = painter->deviceTransform();
-  if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx()) ||
-      transform.dy() != qRound(transform.dy()))
-    return nullptr;
-  const QPaintDevice* device = engine->paintDevice();
-  if (!device || device->devType() != QInternal::Image) return nullptr;
-  const auto* image = static_cast<const QImage*>(device);
-  const QImage::Format format = image->format();
-  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied
-             ? image
-             : nullptr;
 }
 
 // Draws a kept picture at a place, making it when the cache has none: an image of the target's
@@ -178,7 +159,7 @@ QCache<TSectionPictureKey, QImage>& sectionPictures() {
 bool TGridHeader::drawKeptSection(
     QPainter* painter, const QRect& rect, int logical, const QString& look,
     const std::function<void(QPainter*, const QRect&)>& draw) const {
-  const QImage* target = rasterTarget(painter);
+  const QImage* target = util::RasterTarget(painter);
   QColor under;
   if (!target || !viewport()->autoFillBackground() ||
       !opaqueColour(viewport()->palette().brush(viewport()->backgroundRole()), &under))
@@ -785,7 +766,7 @@ bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, cons
   };
 
   QColor under;
-  const QImage* target = rasterTarget(painter);
+  const QImage* target = util::RasterTarget(painter);
   if (target && colourUnder(cell, style, viewport, &under)) {
     if (!line) {
       if (cell.backgroundBrush.style() != Qt::NoBrush) painter->fillRect(cell.rect, under);
@@ -891,7 +872,7 @@ void TDBGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
   cell.text.clear();
   QColor under;
-  const QImage* target = rasterTarget(painter);
+  const QImage* target = util::RasterTarget(painter);
   if (!target || cell.state & (QStyle::State_HasFocus | QStyle::State_Editing) ||
       !colourUnder(cell, style, grid_->viewport(), &under)) {
     drawCheckCell(cell, checked, painter, widget, style);

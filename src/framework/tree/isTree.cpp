@@ -8,6 +8,7 @@
 
 #include "Klarn.h"
 #include "cExceptions.h"
+#include "uKeptScrollBars.h"
 #include "uTreeSQL.h"
 
 namespace tree {
@@ -53,6 +54,7 @@ TisTree::TisTree(QWidget* parent) : QTreeWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setIconSize(QSize(iconSize_, iconSize_));
   setUniformRowHeights(true);
+  util::UseKeptScrollBars(this);
   connect(this, &QTreeWidget::itemExpanded, this, &TisTree::nodeExpanded);
   connect(this, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* current) { emit Change(current); });

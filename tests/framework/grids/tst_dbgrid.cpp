@@ -7,6 +7,7 @@
 #include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QtTest>
@@ -81,6 +82,25 @@ class StyleDrawnCells : public QStyledItemDelegate {
 
  private:
   TDBGridComboEh* grid_;
+};
+
+// Counts the events of one type an object receives.
+class EventCounter : public QObject {
+ public:
+  EventCounter(QObject* watched, QEvent::Type type, int* count)
+      : watched_(watched), type_(type), count_(count) {
+    watched->installEventFilter(this);
+  }
+  ~EventCounter() override { watched_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == type_) ++*count_;
+    return false;
+  }
+
+ private:
+  QObject* watched_;
+  QEvent::Type type_;
+  int* count_;
 };
 
 // The pixels in which a widget's drawing into a premultiplied image (where the grid copies the
@@ -722,6 +742,45 @@ class TestDBGrid : public QObject {
     QCOMPARE(ds.RecNo(), 30000);
     QCOMPARE(grid.currentIndex().row(), 29999);
     QVERIFY(grid.viewport()->rect().intersects(grid.visualRect(grid.currentIndex())));
+  }
+
+  // A list read again (closed and opened, as at every node change) keeps its scroll bar while it
+  // is empty: its rows are neither laid out nor painted over again for a bar that went and came.
+  // A shorter list opened after it drops the bar it no longer needs.
+  void aListReadAgainKeepsItsScrollBarUntilItsRowsAreBack() {
+    auto session = gridSession();
+    const auto list = longPupilList(session.get(), 200);
+    TOracleDataSet& ds = *list;
+    TDBGridComboEh grid;
+    grid.resize(400, 300);
+    grid.SetDataSet(&ds);
+    grid.SetColumns({grids::TColumn("PUPIL_ID").Title("Номер").Width(60),
+                     grids::TColumn("SURNAME").Title("Прізвище").Width(120)});
+    showActive(grid);
+    ds.Open();
+    QScrollBar* bar = grid.verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    const int width = grid.viewport()->width();
+    int resized = 0;
+    EventCounter resizes(grid.viewport(), QEvent::Resize, &resized);
+    bool shownWhileEmpty = false;
+    const auto closed = QObject::connect(&ds, &TOracleDataSet::DataSetReset, &grid, [&] {
+      if (!ds.Active()) shownWhileEmpty = bar->isVisible();
+    });
+    ds.Close();
+    ds.Open();
+    QVERIFY(shownWhileEmpty);
+    QVERIFY(bar->isVisible());
+    QCOMPARE(grid.viewport()->width(), width);
+    QCOMPARE(resized, 0);
+    QObject::disconnect(closed);
+
+    ds.Close();
+    ds.SQL = {"select g as pupil_id, 'Учень ' || g as surname from generate_series(1, 2) g"};
+    ds.Open();
+    QTRY_VERIFY(!bar->isVisible());
+    QCOMPARE(grid.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QVERIFY(grid.viewport()->width() > width);
   }
 };
 

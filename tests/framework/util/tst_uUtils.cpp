@@ -1,11 +1,14 @@
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 
 #include "TestMain.h"
 #include "OraErrors.h"
 #include "uRegistry.h"
+#include "uKeptScrollBars.h"
 #include "uUtils.h"
 
 using namespace util;
@@ -35,6 +38,9 @@ class TestUUtils : public QObject {
   void testLogonValuesRoundTripWithoutPassword();
   void testConnectionParametersRoundTrip();
   void testMissingLogonValuesReadEmpty();
+
+  void testKeptScrollBarsLookAsTheStyleDrawsThem_data();
+  void testKeptScrollBarsLookAsTheStyleDrawsThem();
 
   void testStringsFromResource();
   void testMissingResourceRaises();
@@ -351,6 +357,50 @@ void TestUUtils::testMissingResourceRaises() {
 void TestUUtils::testOraErrorTextIsTheMessage() {
   const QString message = "ORA-00001: unique constraint (TAVN.AK_PUPIL) violated\nDETAIL: x";
   QCOMPARE(GetOraErrorText(message), message);
+}
+
+// A kept bar is the picture the application's style draws: made and then copied, along either
+// length, at either end, pressed; the rows share the pictures kept, so a bar that took another
+// row's picture for its own differs.
+void TestUUtils::testKeptScrollBarsLookAsTheStyleDrawsThem_data() {
+  QTest::addColumn<int>("orientation");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<int>("value");
+  QTest::addColumn<bool>("pressed");
+  QTest::newRow("upright, at the top") << int(Qt::Vertical) << QSize(16, 653) << 0 << false;
+  QTest::newRow("upright, further") << int(Qt::Vertical) << QSize(16, 653) << 37 << false;
+  QTest::newRow("upright, pressed") << int(Qt::Vertical) << QSize(16, 653) << 37 << true;
+  QTest::newRow("upright, at the end") << int(Qt::Vertical) << QSize(16, 653) << 300 << false;
+  QTest::newRow("upright, shorter") << int(Qt::Vertical) << QSize(16, 300) << 300 << false;
+  QTest::newRow("across, at the start") << int(Qt::Horizontal) << QSize(880, 14) << 0 << false;
+  QTest::newRow("across, further") << int(Qt::Horizontal) << QSize(880, 14) << 123 << false;
+}
+
+void TestUUtils::testKeptScrollBarsLookAsTheStyleDrawsThem() {
+  QFETCH(int, orientation);
+  QFETCH(QSize, size);
+  QFETCH(int, value);
+  QFETCH(bool, pressed);
+  QVERIFY(KeptScrollBarStyle());
+  const auto picture = [&](QStyle* style) {
+    QScrollBar bar{static_cast<Qt::Orientation>(orientation)};
+    if (style) bar.setStyle(style);
+    bar.resize(size);
+    bar.setRange(0, 300);
+    bar.setPageStep(40);
+    bar.setValue(value);
+    bar.setSliderDown(pressed);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    bar.render(&image);
+    return image;
+  };
+  const QImage drawn = picture(nullptr);
+  const QImage made = picture(KeptScrollBarStyle());
+  const QImage copied = picture(KeptScrollBarStyle());
+  QCOMPARE(made.size(), size);
+  QVERIFY(made == drawn);
+  QVERIFY(copied == drawn);
 }
 
 TAVN_TEST_MAIN(TestUUtils)
