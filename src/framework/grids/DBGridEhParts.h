@@ -15,12 +15,12 @@
 #include <QWidget>
 
 #include "DataSetModel.h"
+#include "uPlainLines.h"
 
 namespace grids {
 
-// The program's own styles (Fusion, and Windows that Fusion follows here), looked for through a
-// proxy style: they draw nothing under a cell or a row that is neither chosen nor coloured.
-bool PlainItemStyle(const QStyle* style);
+// The program's own item styles (util::PlainItemStyle, uPlainLines.h).
+using util::PlainItemStyle;
 
 class TDBGridComboEh;
 

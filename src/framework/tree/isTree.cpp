@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 
 #include "Klarn.h"
 #include "cExceptions.h"
 #include "uKeptScrollBars.h"
+#include "uPlainLines.h"
 #include "uTreeSQL.h"
 
 namespace tree {
@@ -16,6 +20,56 @@ namespace tree {
 namespace {
 
 constexpr int kNodeItemType = QTreeWidgetItem::UserType + 114;
+
+// The tree's rows drawn as the style draws them, the text as a kept line (uPlainLines.h): the
+// style laid each row's text out three times at every repaint, most of a node change's
+// repainting in the list windows. The rest (background, choice, picture) is the style's.
+class TNodeDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QWidget* widget = item.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    // Focus rectangles and check boxes are placed by the text's size: left to the style.
+    if (item.text.isEmpty() || !util::PlainItemStyle(style) ||
+        item.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator) ||
+        item.state & (QStyle::State_HasFocus | QStyle::State_Editing) ||
+        !util::IsOneLine(item.text)) {
+      style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+      return;
+    }
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget)
+                               .adjusted(margin, 0, -margin, 0);
+    const util::TPlainLine* line = util::LayOutPlainLine(item, textRect);
+    if (!line || !line->drawable) {
+      style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+      return;
+    }
+    QPalette::ColorGroup group =
+        item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
+      group = QPalette::Inactive;
+    const QColor pen = item.palette.color(
+        group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+    const int top = QStyle::alignedRect(Qt::LayoutDirectionAuto,
+                                        item.displayAlignment & Qt::AlignVertical_Mask,
+                                        line->size, textRect)
+                        .top();
+    QStyleOptionViewItem bare = item;
+    bare.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+    painter->save();
+    painter->setClipRect(item.rect, Qt::IntersectClip);
+    painter->setPen(pen);
+    line->layout.draw(painter, QPointF(textRect.x(), top));
+    painter->restore();
+  }
+};
 
 // Keeps a flag set for the life of a scope.
 class FlagScope {
@@ -55,6 +109,7 @@ TisTree::TisTree(QWidget* parent) : QTreeWidget(parent) {
   setIconSize(QSize(iconSize_, iconSize_));
   setUniformRowHeights(true);
   util::UseKeptScrollBars(this);
+  setItemDelegate(new TNodeDelegate(this));
   connect(this, &QTreeWidget::itemExpanded, this, &TisTree::nodeExpanded);
   connect(this, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* current) { emit Change(current); });

@@ -4,6 +4,8 @@
 // pictures of the levels and the debug log.
 #include <QBuffer>
 #include <QImage>
+#include <QStyledItemDelegate>
+#include <QTreeWidgetItem>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -400,6 +402,46 @@ class TestFilterTree : public QObject {
     QVERIFY_THROWS_EXCEPTION(ora::EAbort, t.tree->SetActive(true));
     QCOMPARE(dialogs.count(), 1);
     QVERIFY(dialogs.last().text.contains("Помилка роботи з Debug файлом " + folder.path()));
+  }
+
+  // The tree's rows, drawn with their texts kept, are the pictures the style draws: chosen and
+  // not, with a picture, cut short, in an active window and not.
+  void rowsLookAsTheStyleDrawsThem() {
+    TisTree tree;
+    tree.resize(200, 160);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkGreen);
+    auto* years = new QTreeWidgetItem(&tree, QStringList{"Навчальні роки"});
+    years->setIcon(0, QIcon(picture));
+    for (const char* text : {"2026/2027", "Класи", "1-А (2026/2027), учні без класу та вибулі"})
+      new QTreeWidgetItem(years, QStringList{QString::fromUtf8(text)});
+    new QTreeWidgetItem(&tree, QStringList{"Дисципліни"});
+    tree.expandAll();
+    tree.setCurrentItem(years->child(1));
+    const auto rows = [&] {
+      QImage image(tree.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      tree.viewport()->render(&image);
+      return image;
+    };
+    const auto compare = [&] {
+      QAbstractItemDelegate* own = tree.itemDelegate();
+      const QImage kept = rows();
+      QStyledItemDelegate plain;
+      tree.setItemDelegate(&plain);
+      const QImage drawn = rows();
+      tree.setItemDelegate(own);
+      QCOMPARE(kept.size(), drawn.size());
+      QVERIFY(kept == drawn);
+    };
+    compare();
+    tree.show();
+    tree.activateWindow();
+    QTRY_VERIFY(tree.isActiveWindow());
+    tree.clearFocus();
+    compare();
+    // Drawn again from the kept lines.
+    compare();
   }
 };
 
