@@ -664,14 +664,10 @@ bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, cons
   if (!util::IsOneLine(cell.text)) return false;
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
   const QRect textRect = cell.rect.adjusted(margin, 0, -margin, 0);
-  const util::TPlainLine* line = cell.text.isEmpty() ? nullptr : util::LayOutPlainLine(cell, textRect);
+  const util::TPlainLine* line =
+      cell.text.isEmpty() ? nullptr : util::LayOutPlainLine(cell, textRect);
   if (line && !line->drawable) return false;
-  QPalette::ColorGroup group =
-      cell.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-  if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
-    group = QPalette::Inactive;
-  const QColor pen = cell.palette.color(
-      group, cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+  const QColor pen = util::PlainLinePen(cell);
   const auto textTop = [&] {
     return QStyle::alignedRect(Qt::LayoutDirectionAuto,
                                cell.displayAlignment & Qt::AlignVertical_Mask, line->size, textRect)

@@ -50,12 +50,7 @@ class TNodeDelegate : public QStyledItemDelegate {
       style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
       return;
     }
-    QPalette::ColorGroup group =
-        item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
-    if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
-      group = QPalette::Inactive;
-    const QColor pen = item.palette.color(
-        group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+    const QColor pen = util::PlainLinePen(item);
     const int top = QStyle::alignedRect(Qt::LayoutDirectionAuto,
                                         item.displayAlignment & Qt::AlignVertical_Mask,
                                         line->size, textRect)

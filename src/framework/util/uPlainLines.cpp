@@ -25,6 +25,15 @@ bool PlainItemStyle(const QStyle* style) {
   return plain;
 }
 
+QColor PlainLinePen(const QStyleOptionViewItem& item) {
+  QPalette::ColorGroup group =
+      item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+  if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
+    group = QPalette::Inactive;
+  return item.palette.color(
+      group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
+}
+
 bool IsOneLine(const QString& text) {
   for (const QChar c : text)
     if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)

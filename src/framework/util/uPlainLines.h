@@ -2,6 +2,7 @@
 // program's own styles draw it. The grid's cells and the filter tree's items use them.
 #pragma once
 
+#include <QColor>
 #include <QSize>
 #include <QTextLayout>
 
@@ -26,6 +27,9 @@ struct TPlainLine {
 // margins), cut short as the style cuts it; kept for the text, font, width and placement, and
 // valid until the next call.
 const TPlainLine* LayOutPlainLine(const QStyleOptionViewItem& item, const QRect& textRect);
+
+// The colour the style writes an item's text in, for its state (chosen, enabled, active).
+QColor PlainLinePen(const QStyleOptionViewItem& item);
 
 // Whether a text is one line (no line or paragraph break).
 bool IsOneLine(const QString& text);
