@@ -177,6 +177,22 @@ void insertRecord(TOracleDataSet& ds, const QVariantMap& values) {
   ds.Post();
 }
 
+// The class 9-Д written inside the session's transaction, not committed.
+void writeClassUncommitted(TOracleSession* s) {
+  auto classes = classSet(s);
+  classes->Open();
+  insertRecord(*classes, {{"CLASS_ID", 9}, {"CLASS_NAME", "9-Д"}});
+  s->ApplyUpdates({classes.get()}, false);
+}
+
+// A list read in pieces, the first of the given rows.
+void readInPieces(TOracleDataSet& ds, TOracleSession* s, int firstRows, const QString& sql) {
+  ds.Session = s;
+  ds.QueryAllRecords = false;
+  ds.FetchFirst = firstRows;
+  ds.SQL = {sql};
+}
+
 QStringList calls() {
   return TestDatabase::instance().rows("select what from tavn.t_ds_calls order by n");
 }
@@ -761,10 +777,7 @@ class TestDataSet : public QObject {
   void largeResultsArriveWhileTheEventLoopRuns() {
     auto s = logOn();
     TOracleDataSet ds;
-    ds.Session = s.get();
-    ds.QueryAllRecords = false;
-    ds.FetchFirst = 50;
-    ds.SQL = {"select g as id, 'рядок ' || g as name from generate_series(1, :n) g order by g"};
+    readInPieces(ds, s.get(), 50, "select g as id, 'рядок ' || g as name from generate_series(1, :n) g order by g");
     ds.DeclareVariable("n", VarType::Integer);
     ds.SetVariable("n", 20000);
     QSignalSpy pieces(&ds, &TOracleDataSet::RowsFetched);
@@ -791,10 +804,7 @@ class TestDataSet : public QObject {
   void anyOtherCallWaitsForThePendingRows() {
     auto s = logOn();
     TOracleDataSet ds;
-    ds.Session = s.get();
-    ds.QueryAllRecords = false;
-    ds.FetchFirst = 10;
-    ds.SQL = {"select g from generate_series(1, 30000) g"};
+    readInPieces(ds, s.get(), 10, "select g from generate_series(1, 30000) g");
     ds.Open();
     QVERIFY(ds.FetchPending());
     QCOMPARE(queryValue(*s, "select 42 from dual").toInt(), 42);
@@ -809,15 +819,9 @@ class TestDataSet : public QObject {
 
   void piecesInsideATransactionSeeItsWrites() {
     auto s = logOn();
-    auto classes = classSet(s.get());
-    classes->Open();
-    insertRecord(*classes, {{"CLASS_ID", 9}, {"CLASS_NAME", "9-Д"}});
-    s->ApplyUpdates({classes.get()}, false);
+    writeClassUncommitted(s.get());
     TOracleDataSet ds;
-    ds.Session = s.get();
-    ds.QueryAllRecords = false;
-    ds.FetchFirst = 1;
-    ds.SQL = {"select class_id from t_ds_class order by class_id"};
+    readInPieces(ds, s.get(), 1, "select class_id from t_ds_class order by class_id");
     ds.Open();
     ds.FetchAll();
     QCOMPARE(ds.RecordCountRead(), 3);
@@ -829,10 +833,7 @@ class TestDataSet : public QObject {
   void aFailureAmongTheLaterRowsReachesTheHandler() {
     auto s = logOn();
     TOracleDataSet ds;
-    ds.Session = s.get();
-    ds.QueryAllRecords = false;
-    ds.FetchFirst = 10;
-    ds.SQL = {"select 1 / (5000 - g) as x from generate_series(1, 6000) g"};
+    readInPieces(ds, s.get(), 10, "select 1 / (5000 - g) as x from generate_series(1, 6000) g");
     int failure = 0;
     ds.OnFetchError = [&failure](TOracleDataSet*, const EOracleError& e) {
       failure = e.ErrorCode();
@@ -855,10 +856,7 @@ class TestDataSet : public QObject {
   void aListReadAgainIsNotPlannedAgain() {
     auto s = logOn();
     TOracleDataSet ds;
-    ds.Session = s.get();
-    ds.QueryAllRecords = false;
-    ds.FetchFirst = 5;
-    ds.SQL = {"select g as planned_once from generate_series(1, :n) g"};
+    readInPieces(ds, s.get(), 5, "select g as planned_once from generate_series(1, :n) g");
     ds.DeclareVariable("n", VarType::Integer);
     for (int n : {3, 40, 7}) {
       ds.Close();
@@ -878,10 +876,7 @@ class TestDataSet : public QObject {
   void rowsThatCameWithTheFirstOnesArrive() {
     auto s = logOn();
     TOracleDataSet ds;
-    ds.Session = s.get();
-    ds.QueryAllRecords = false;
-    ds.FetchFirst = 100;
-    ds.SQL = {"select g from generate_series(1, :n) g"};
+    readInPieces(ds, s.get(), 100, "select g from generate_series(1, :n) g");
     ds.DeclareVariable("n", VarType::Integer);
     ds.SetVariable("n", 150);
     ds.Open();
@@ -896,15 +891,9 @@ class TestDataSet : public QObject {
 
   void aFailingReadInsideATransactionUndoesOnlyItself() {
     auto s = logOn();
-    auto classes = classSet(s.get());
-    classes->Open();
-    insertRecord(*classes, {{"CLASS_ID", 9}, {"CLASS_NAME", "9-Д"}});
-    s->ApplyUpdates({classes.get()}, false);
+    writeClassUncommitted(s.get());
     TOracleDataSet ds;
-    ds.Session = s.get();
-    ds.QueryAllRecords = false;
-    ds.FetchFirst = 10;
-    ds.SQL = {"select 1 / (3 - g) as x from generate_series(1, 5) g"};
+    readInPieces(ds, s.get(), 10, "select 1 / (3 - g) as x from generate_series(1, 5) g");
     QCOMPARE(errorCode([&] { ds.Open(); }), 1476);
     QVERIFY(s->InTransaction());
     QCOMPARE(queryValue(*s, "select count(*) from t_ds_class").toInt(), 3);
@@ -915,15 +904,9 @@ class TestDataSet : public QObject {
   // read: the transaction goes on with its writes.
   void aFailureAmongTheLaterRowsInsideATransactionUndoesOnlyTheRead() {
     auto s = logOn();
-    auto classes = classSet(s.get());
-    classes->Open();
-    insertRecord(*classes, {{"CLASS_ID", 9}, {"CLASS_NAME", "9-Д"}});
-    s->ApplyUpdates({classes.get()}, false);
+    writeClassUncommitted(s.get());
     TOracleDataSet ds;
-    ds.Session = s.get();
-    ds.QueryAllRecords = false;
-    ds.FetchFirst = 10;
-    ds.SQL = {"select 1 / (5000 - g) as x from generate_series(1, 6000) g"};
+    readInPieces(ds, s.get(), 10, "select 1 / (5000 - g) as x from generate_series(1, 6000) g");
     ds.Open();
     QVERIFY(ds.FetchPending());
     QCOMPARE(errorCode([&] { ds.FetchAll(); }), 1476);
@@ -943,10 +926,7 @@ class TestDataSet : public QObject {
              QString());
     auto s = logOn();
     TOracleDataSet ds;
-    ds.Session = s.get();
-    ds.QueryAllRecords = false;
-    ds.FetchFirst = 10;
-    ds.SQL = {"select * from t_ds_shape"};
+    readInPieces(ds, s.get(), 10, "select * from t_ds_shape");
     ds.Open();
     QCOMPARE(ds.FieldCount(), 1);
     ds.Close();
