@@ -22,7 +22,7 @@
 #include "cExceptions.h"
 #include "uDB.h"
 #include "uGridErrors.h"
-#include "uKeptScrollBars.h"
+#include "uKeptPictures.h"
 #include "uRegistry.h"
 
 using ora::GridColumn;

@@ -1,7 +1,6 @@
 #include "DBGridEhParts.h"
 
 #include <functional>
-#include <memory>
 #include <utility>
 
 #include <QApplication>
@@ -21,7 +20,7 @@
 
 #include "DBGridEh.h"
 #include "uGridErrors.h"
-#include "uKeptScrollBars.h"
+#include "uKeptPictures.h"
 #include "uPlainLines.h"
 
 using ora::GridColumn;
@@ -62,31 +61,6 @@ bool opaqueColour(const QBrush& brush, QColor* colour) {
   if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255) return false;
   *colour = brush.color();
   return true;
-}
-
-// Draws a kept picture at a place, making it when the cache has none: an image of the target's
-// format, filled with the colour under it and drawn once, which costs its size in kilobytes.
-// One larger than the whole cache is drawn and not kept.
-template <class Key>
-void drawKeptPicture(QCache<Key, QImage>& pictures, Key key, QPainter* painter,
-                     const QPoint& at, const QSize& size, const QImage& target,
-                     const QColor& under, const std::function<void(QPainter*)>& draw) {
-  if (const QImage* kept = pictures.object(key)) {
-    painter->drawImage(at, *kept);
-    return;
-  }
-  const qreal ratio = painter->device()->devicePixelRatio();
-  auto made = std::make_unique<QImage>(size * ratio, target.format());
-  made->setDevicePixelRatio(ratio);
-  made->fill(under);
-  {
-    QPainter drawing(made.get());
-    drawing.setRenderHints(painter->renderHints());
-    draw(&drawing);
-  }
-  painter->drawImage(at, *made);
-  const qsizetype cost = qMax<qsizetype>(1, made->sizeInBytes() / 1024);
-  if (cost <= pictures.maxCost()) pictures.insert(std::move(key), made.release(), cost);
 }
 
 } // namespace
@@ -161,8 +135,8 @@ bool TGridHeader::drawKeptSection(
                          int(target->format()),
                          ratio,
                          int(painter->renderHints())};
-  drawKeptPicture(sectionPictures(), std::move(key), painter, rect.topLeft(), rect.size(), *target,
-                  under, [&](QPainter* drawing) {
+  util::DrawKeptPicture(sectionPictures(), std::move(key), painter, rect.topLeft(), rect.size(),
+                        target->format(), under, [&](QPainter* drawing) {
                     drawing->setFont(painter->font());
                     const QRect whole(QPoint(0, 0), rect.size());
                     drawBlankSection(drawing, whole, logical);
@@ -695,8 +669,8 @@ bool drawPlainTextCell(const QStyleOptionViewItem& cell, QPainter* painter, cons
                         ratio,
                         int(painter->renderHints())};
     const QPointF origin(key.textLeft, key.textTop);
-    drawKeptPicture(cellPictures(), std::move(key), painter, cell.rect.topLeft(),
-                    cell.rect.size(), *target, under, [&](QPainter* drawing) {
+    util::DrawKeptPicture(cellPictures(), std::move(key), painter, cell.rect.topLeft(),
+                          cell.rect.size(), target->format(), under, [&](QPainter* drawing) {
                       drawing->setPen(pen);
                       line->layout.draw(drawing, origin);
                     });
@@ -797,8 +771,8 @@ void TDBGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                        int(target->format()),
                        ratio,
                        int(painter->renderHints())};
-  drawKeptPicture(checkPictures(), std::move(key), painter, cell.rect.topLeft(), cell.rect.size(),
-                  *target, under, [&](QPainter* drawing) {
+  util::DrawKeptPicture(checkPictures(), std::move(key), painter, cell.rect.topLeft(),
+                        cell.rect.size(), target->format(), under, [&](QPainter* drawing) {
                     drawing->translate(-cell.rect.topLeft());
                     drawCheckCell(cell, checked, drawing, widget, style);
                   });

@@ -11,7 +11,7 @@
 
 #include "Klarn.h"
 #include "cExceptions.h"
-#include "uKeptScrollBars.h"
+#include "uKeptPictures.h"
 #include "uPlainLines.h"
 #include "uTreeSQL.h"
 

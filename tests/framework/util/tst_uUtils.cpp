@@ -8,7 +8,7 @@
 #include "TestMain.h"
 #include "OraErrors.h"
 #include "uRegistry.h"
-#include "uKeptScrollBars.h"
+#include "uKeptPictures.h"
 #include "uUtils.h"
 
 using namespace util;

@@ -1,6 +1,4 @@
-#include "uKeptScrollBars.h"
-
-#include <memory>
+#include "uKeptPictures.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -95,34 +93,21 @@ class TKeptScrollBarStyle : public QProxyStyle {
                 bar->palette.cacheKey(),
                 int(target->format()),
                 ratio};
-    QCache<TBarKey, QImage>& pictures = barPictures();
-    if (const QImage* kept = pictures.object(key)) {
-      painter->drawImage(bar->rect.topLeft(), *kept);
-      return;
-    }
     // Drawn on nothing: a bar that covers all of its place is the same picture wherever it
     // stands; one that lets what is under it show through is drawn in place, every time.
-    auto made = std::make_unique<QImage>(bar->rect.size() * ratio,
-                                         QImage::Format_ARGB32_Premultiplied);
-    made->setDevicePixelRatio(ratio);
-    made->fill(Qt::transparent);
-    {
-      QPainter drawing(made.get());
-      drawing.setRenderHints(painter->renderHints());
-      drawing.setFont(painter->font());
-      drawing.setPen(painter->pen());
-      drawing.setBrush(painter->brush());
-      drawing.setLayoutDirection(painter->layoutDirection());
-      drawing.translate(-bar->rect.topLeft());
-      QProxyStyle::drawComplexControl(control, option, &drawing, widget);
-    }
-    if (!opaque(*made)) {
-      QProxyStyle::drawComplexControl(control, option, painter, widget);
-      return;
-    }
-    painter->drawImage(bar->rect.topLeft(), *made);
-    const qsizetype cost = qMax<qsizetype>(1, made->sizeInBytes() / 1024);
-    if (cost <= pictures.maxCost()) pictures.insert(key, made.release(), cost);
+    const bool kept = DrawKeptPicture(
+        barPictures(), std::move(key), painter, bar->rect.topLeft(), bar->rect.size(),
+        QImage::Format_ARGB32_Premultiplied, Qt::transparent,
+        [&](QPainter* drawing) {
+          drawing->setFont(painter->font());
+          drawing->setPen(painter->pen());
+          drawing->setBrush(painter->brush());
+          drawing->setLayoutDirection(painter->layoutDirection());
+          drawing->translate(-bar->rect.topLeft());
+          QProxyStyle::drawComplexControl(control, option, drawing, widget);
+        },
+        &opaque);
+    if (!kept) QProxyStyle::drawComplexControl(control, option, painter, widget);
   }
 };
 
