@@ -133,6 +133,9 @@ TfrmTestResult::TfrmTestResult(QWidget* parent) : shell::TfrmTemplateTreeGridDat
   HelpContext = 9;
   setMinimumSize(630, 360);
   FormKey = "6NYYRYYMYI37";
+  // Only some nodes list marks, and the list's columns follow the node: its read waits for
+  // the opening.
+  ReadListAhead = false;
   ora::TOracleSession* session = dmMain ? dmMain->ossnMain : nullptr;
 
   ftFilterTree()->SetTreeID(600);

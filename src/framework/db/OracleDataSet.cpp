@@ -214,10 +214,7 @@ void TOracleDataSet::EnableControls() {
 
 // ---- opening -----------------------------------------------------------------------------
 
-void TOracleDataSet::Open() {
-  if (Active()) return;
-  if (!Session) throw ClientError(code::NotLoggedOn, QStringLiteral("TOracleDataSet без сесії"));
-  if (BeforeOpen) BeforeOpen(this);
+BoundStatement TOracleDataSet::boundStatement() {
   const QString text = SQL.join('\n');
   if (!d->statement || d->statement->source() != text) {
     d->statement.reset();
@@ -225,6 +222,19 @@ void TOracleDataSet::Open() {
   }
   BoundStatement bound = d->statement->bind(*this);
   bound.trace = Debug;
+  return bound;
+}
+
+bool TOracleDataSet::SendAhead() {
+  if (Active() || !Session || QueryAllRecords) return false;
+  return Session->SendAhead(boundStatement());
+}
+
+void TOracleDataSet::Open() {
+  if (Active()) return;
+  if (!Session) throw ClientError(code::NotLoggedOn, QStringLiteral("TOracleDataSet без сесії"));
+  if (BeforeOpen) BeforeOpen(this);
+  const BoundStatement bound = boundStatement();
   d->fetchError.reset();
   ResultSet result =
       QueryAllRecords ? Session->Run(bound) : Session->RunInPieces(bound, FetchFirst, this);

@@ -75,6 +75,11 @@ class TOracleDataSet : public QObject,
   State state() const { return state_; }
   bool Active() const { return state_ != dsInactive; }
   void Open();
+  // Sends the read the next Open would run without waiting for it (TOracleSession::SendAhead),
+  // so that the Open takes the rows the server read meanwhile; the window sets first what its
+  // BeforeOpen would. A dataset read whole, open or without a session sends nothing; false
+  // when nothing was sent.
+  bool SendAhead();
   void Close();
   void SetActive(bool active) { active ? Open() : Close(); }
   // True while rows of the last Open are still coming.
@@ -241,6 +246,9 @@ class TOracleDataSet : public QObject,
   struct Private;
   struct Buffer;
   struct Writer;
+
+  // The statement Open runs, bound to the variables' values.
+  BoundStatement boundStatement();
 
   // IRowReceiver
   void RowsArrived(const ResultSet& rows) override;

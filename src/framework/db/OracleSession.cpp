@@ -64,6 +64,20 @@ void checkMessageSize(const BoundStatement& st) {
           .arg(kMaxMessage >> 20));
 }
 
+// A statement with its values, byte for byte: what a read sent ahead is matched by.
+QByteArray statementIdentity(const BoundStatement& st) {
+  QByteArray id = st.text;
+  for (const EncodedValue& p : st.params) {
+    id.append('\0').append(QByteArray::number(p.typeOid)).append(',');
+    id.append(QByteArray::number(p.format)).append(',');
+    if (p.isNull)
+      id.append('-');
+    else
+      id.append(QByteArray::number(p.bytes.size())).append(':').append(p.bytes);
+  }
+  return id;
+}
+
 bool isIdentifierPath(const QString& name) {
   static const QRegularExpression re(
       QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
@@ -101,6 +115,11 @@ struct TOracleSession::Private {
     int rows = 0;                       // rows that came
     std::optional<EOracleError> error;
     std::unique_ptr<QSocketNotifier> notifier;
+    // A read sent ahead (SendAhead): the statement and values it ran with, and its name in
+    // the cache; nothing of it has been received yet. Empty for a read in pieces.
+    QByteArray aheadOf;
+    QByteArray aheadName;
+    bool aheadBroken = false; // the connection broke while it was being sent
   } stream;
 
   struct Prepared {
@@ -166,6 +185,28 @@ struct TOracleSession::Private {
     int lastRows = -1;
   };
   Naming nameStatement(const BoundStatement& st);
+  // What follows the sending of a read in pieces: the results of the ahead commands (a
+  // savepoint, evictions, the prepare), then the first rows.
+  struct Sent {
+    Naming naming;
+    bool guarded = false;
+    int ahead = 0;
+    int firstEviction = 0;
+    bool broken = false;
+  };
+  Outcome receivePieces(const BoundStatement& st, const Sent& sent, int firstRows,
+                        IRowReceiver* receiver);
+  // The read sent ahead of this very statement, taken off the stream; empty when there is
+  // none (another read sent ahead stays until something waits for it).
+  std::optional<Sent> takeAhead(const BoundStatement& st);
+  bool sentAhead(const BoundStatement& st) const;
+  // The statement's key in the cache: its text and its parameters' types.
+  static QByteArray cacheKey(const BoundStatement& st) {
+    QByteArray key = st.text;
+    key += '\0';
+    for (const EncodedValue& p : st.params) key += QByteArray::number(p.typeOid) + ',';
+    return key;
+  }
   void keepPrepared(const Naming& naming) {
     if (naming.prepareNow) prepared.insert(naming.key, Prepared{naming.name, ++useCounter});
   }
@@ -445,9 +486,7 @@ TOracleSession::Private::Naming TOracleSession::Private::nameStatement(const Bou
   // dropped first.
   Naming naming;
   if (q->StatementCache <= 0) return naming;
-  naming.key = st.text;
-  naming.key += '\0';
-  for (const EncodedValue& p : st.params) naming.key += QByteArray::number(p.typeOid) + ',';
+  naming.key = cacheKey(st);
   if (auto it = prepared.find(naming.key); it != prepared.end()) {
     it->lastUse = ++useCounter;
     naming.name = it->name;
@@ -561,23 +600,34 @@ void appendRows(ResultPtr& into, ResultPtr rows) {
 TOracleSession::Private::Outcome TOracleSession::Private::readInPieces(const BoundStatement& st,
                                                                        int firstRows,
                                                                        IRowReceiver* receiver) {
-  const bool guarded = inTransaction;
-  const Naming naming = nameStatement(st);
+  Sent sent;
+  sent.guarded = inTransaction;
+  sent.naming = nameStatement(st);
   enterPipeline();
-  int ahead = 0; // the commands whose results come before the rows
-  if (guarded) {
+  if (sent.guarded) {
     sendPlain("SAVEPOINT ora_stmt");
-    ++ahead;
+    ++sent.ahead;
   }
-  const int firstEviction = ahead;
-  for (const QByteArray& old : naming.evicted) sendPlain(("DEALLOCATE " + old).constData());
-  ahead += int(naming.evicted.size());
-  if (naming.prepareNow) ++ahead;
-  sendStatement(st, naming.name, naming.prepareNow);
-  if (guarded) sendPlain("RELEASE SAVEPOINT ora_stmt");
+  sent.firstEviction = sent.ahead;
+  for (const QByteArray& old : sent.naming.evicted) sendPlain(("DEALLOCATE " + old).constData());
+  sent.ahead += int(sent.naming.evicted.size());
+  if (sent.naming.prepareNow) ++sent.ahead;
+  sendStatement(st, sent.naming.name, sent.naming.prepareNow);
+  if (sent.guarded) sendPlain("RELEASE SAVEPOINT ora_stmt");
+  sent.broken = !sendSync();
+  return receivePieces(st, sent, firstRows, receiver);
+}
 
+TOracleSession::Private::Outcome TOracleSession::Private::receivePieces(const BoundStatement& st,
+                                                                        const Sent& sent,
+                                                                        int firstRows,
+                                                                        IRowReceiver* receiver) {
+  const Naming& naming = sent.naming;
+  const bool guarded = sent.guarded;
+  const int ahead = sent.ahead;
+  const int firstEviction = sent.firstEviction;
   std::vector<ResultPtr> failures; // for the connection's last words
-  bool broken = !sendSync();
+  bool broken = sent.broken;
   int failedAt = -1;
   ServerErrorFields fields;
   const auto fail = [&](int at, ResultPtr r) {
@@ -651,6 +701,25 @@ TOracleSession::Private::Outcome TOracleSession::Private::readInPieces(const Bou
   stream.guarded = guarded;
   stream.chunk = qMin(firstRows * 8, kMaxPiece);
   return Outcome{ResultSet(rows.release()), std::nullopt, false};
+}
+
+bool TOracleSession::Private::sentAhead(const BoundStatement& st) const {
+  return stream.active && !stream.aheadOf.isEmpty() && stream.aheadOf == statementIdentity(st);
+}
+
+std::optional<TOracleSession::Private::Sent> TOracleSession::Private::takeAhead(
+    const BoundStatement& st) {
+  if (busy || !sentAhead(st)) return std::nullopt;
+  Sent sent;
+  sent.naming.key = stream.key;
+  sent.naming.name = stream.aheadName;
+  if (auto it = prepared.find(stream.key); it != prepared.end()) {
+    it->lastUse = ++useCounter;
+    sent.naming.lastRows = it->lastRows;
+  }
+  sent.broken = stream.aheadBroken;
+  resetStream();
+  return sent;
 }
 
 void TOracleSession::Private::handOver() {
@@ -776,13 +845,52 @@ void TOracleSession::Private::finishStream() {
   }
 }
 
+bool TOracleSession::SendAhead(const BoundStatement& st) {
+  if (d->busy || st.kind != StatementKind::Read) return false;
+  d->finishStream();
+  if (!Connected() || d->inTransaction) return false;
+  // Only a statement this session has prepared: a prepare or an eviction that failed would
+  // have to be answered by a call that is not waiting for it.
+  const QByteArray key = Private::cacheKey(st);
+  const auto found = d->prepared.constFind(key);
+  if (StatementCache <= 0 || found == d->prepared.constEnd()) return false;
+  try {
+    checkMessageSize(st);
+  } catch (const EDatabaseError&) {
+    return false;
+  }
+  Private::CallScope scope(*d);
+  if (!PQenterPipelineMode(d->conn)) return false;
+  d->sendStatement(st, found->name, false);
+  const bool sent = d->sendSync();
+  d->stream.active = true;
+  d->stream.key = key;
+  d->stream.aheadOf = statementIdentity(st);
+  d->stream.aheadName = found->name;
+  d->stream.aheadBroken = !sent;
+  // What the server sends is taken in as it comes, so that it does not wait on a full socket
+  // with the read's snapshot held for as long as the window waits; libpq reads the rows out
+  // of it only when the read is taken.
+  d->stream.notifier = std::make_unique<QSocketNotifier>(PQsocket(d->conn), QSocketNotifier::Read);
+  QObject::connect(d->stream.notifier.get(), &QSocketNotifier::activated, this, [this] {
+    if (!d->stream.active || d->stream.aheadOf.isEmpty() || d->busy) return;
+    if (!PQconsumeInput(d->conn)) d->streamLost();
+  });
+  return true;
+}
+
 ResultSet TOracleSession::RunInPieces(const BoundStatement& st, int firstRows,
                                       IRowReceiver* receiver) {
-  d->finishStream();
+  const bool plainRead = st.kind == StatementKind::Read && firstRows > 0 && receiver;
+  if (!plainRead || !d->sentAhead(st)) d->finishStream();
   checkMessageSize(st);
-  if (st.kind != StatementKind::Read || firstRows <= 0 || !receiver) return Run(st);
+  if (!plainRead) return Run(st);
   d->ensureUsable();
+  std::optional<Private::Sent> ahead = d->takeAhead(st);
   const ResultSet first = d->runTwice(st, QLatin1StringView(", first rows"), [&] {
+    // A read sent ahead is taken once; should it fail for a stale plan, it runs again afresh.
+    if (std::optional<Private::Sent> sent = std::exchange(ahead, std::nullopt))
+      return d->receivePieces(st, *sent, firstRows, receiver);
     return d->readInPieces(st, firstRows, receiver);
   });
   if (d->stream.active) {

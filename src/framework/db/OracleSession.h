@@ -149,6 +149,12 @@ class TOracleSession : public QObject {
   // other call on the session first waits for the pending rows. Statements other than plain
   // reads run as Run does and come back whole.
   ResultSet RunInPieces(const BoundStatement& statement, int firstRows, IRowReceiver* receiver);
+  // Sends a read and returns without waiting for it, so that the server works while the
+  // window goes on: the next RunInPieces of the very same statement (text and values) takes
+  // its rows instead of running it again. Any other call on the session first waits for the
+  // read and drops its rows. Only a plain read of a statement this session has already
+  // prepared goes ahead, and only outside a transaction; false when it did not go.
+  bool SendAhead(const BoundStatement& statement);
   // The receiver is going away: the rows still to come are dropped.
   void DropReceiver(IRowReceiver* receiver);
   // Waits for the rows still to come of a read in pieces.

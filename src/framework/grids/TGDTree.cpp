@@ -242,7 +242,47 @@ void TfrmTemplateTreeGridDataset::RestoreTreePosition(tree::TisTree* tree) {
   tree->TryGotoBookMark(bookmark);
   if (!tree->Selected() && tree->topLevelItemCount() > 0)
     tree->setCurrentItem(tree->topLevelItem(0));
-  if (tree == ftFilterTree_) closeListWithoutNode();
+  if (tree == ftFilterTree_ && !closeListWithoutNode()) sendListAhead();
+}
+
+// The list of the node the window opens on is sent for at once: the server reads it while the
+// window is shown and the pause runs out, and the list's opening takes the rows it read. A
+// window that sets its list otherwise by then has it read again, the rows sent for dropped.
+void TfrmTemplateTreeGridDataset::sendListAhead() {
+  if (!ReadListAhead || odsList_->Active() || !odsList_->Session) return;
+  QTreeWidgetItem* selected = ftFilterTree_->Selected();
+  const tree::TisFilterNode* node = tree::TisTree::GetFilterNode(selected);
+  if (!node || node->Key == lastNodeKey_) return;
+  const tree::TTreeCondition condition = node->GetConditionWithValues();
+  const QVariant filter = odsList_->GetVariable(QStringLiteral("filter_str"));
+  const bool whole = odsList_->QueryAllRecords;
+  setListFilter(condition);
+  declareListFilter(condition, tree::TisTree::Level(selected));
+  try {
+    odsList_->SendAhead();
+  } catch (const ora::Exception&) {
+    // Whatever keeps the read from going now stops the list's opening as well, and is shown
+    // there.
+  }
+  // The list keeps the filter it has until the node is applied: a window that opens its list
+  // by other ways first (a search) reads it as before.
+  odsList_->SetVariable(QStringLiteral("filter_str"), filter);
+  declareListFilter(appliedCondition_, appliedLevel_);
+  odsList_->QueryAllRecords = whole;
+}
+
+void TfrmTemplateTreeGridDataset::setListFilter(const tree::TTreeCondition& condition) {
+  odsList_->SetVariable(QStringLiteral("filter_str"),
+                        QVariant::fromValue(ora::SqlFragment{
+                            condition.IsEmpty() ? QString()
+                                                : QStringLiteral(" where ") + condition.Text}));
+}
+
+void TfrmTemplateTreeGridDataset::declareListFilter(const tree::TTreeCondition& condition,
+                                                    int level) {
+  odsList_->QueryAllRecords = level > FullFetchLevel;
+  tree::TisTreePipelineDOA::RemoveFilterVariables(*odsList_);
+  condition.DeclareOn(*odsList_);
 }
 
 void TfrmTemplateTreeGridDataset::SaveTreePosition(tree::TisTree* tree) {
@@ -291,11 +331,7 @@ void TfrmTemplateTreeGridDataset::applySelectedNode() {
   odsList_->Close();
   appliedCondition_ = node->GetConditionWithValues();
   appliedLevel_ = tree::TisTree::Level(selected);
-  odsList_->SetVariable(QStringLiteral("filter_str"),
-                        QVariant::fromValue(ora::SqlFragment{
-                            appliedCondition_.IsEmpty()
-                                ? QString()
-                                : QStringLiteral(" where ") + appliedCondition_.Text}));
+  setListFilter(appliedCondition_);
   OpenList();
   lastNodeKey_ = node->Key;
   RefreshItemsState();
@@ -318,9 +354,7 @@ bool TfrmTemplateTreeGridDataset::closeListWithoutNode() {
 void TfrmTemplateTreeGridDataset::OpenList() { odsList_->Open(); }
 
 void TfrmTemplateTreeGridDataset::odsListBeforeOpen() {
-  odsList_->QueryAllRecords = appliedLevel_ > FullFetchLevel;
-  tree::TisTreePipelineDOA::RemoveFilterVariables(*odsList_);
-  appliedCondition_.DeclareOn(*odsList_);
+  declareListFilter(appliedCondition_, appliedLevel_);
   dbgMain()->ClearRowSelection();
 }
 

@@ -82,6 +82,10 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   // The key of the node whose condition the list shows ("#" until the first one).
   QString LastNodeKey() const { return lastNodeKey_; }
   TcFooterRefresher* FooterRefresher() const { return footerRefresher_.get(); }
+  // The list of the node the window opens on is sent for as soon as the tree's position is
+  // restored (TOracleSession::SendAhead); off for a window whose list is more than the
+  // template's reading of its node.
+  bool ReadListAhead = true;
 
   // ---- operations ------------------------------------------------------------------------
   // Reloads the tree keeping its selected node; the list follows at once when the window is
@@ -129,6 +133,10 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
 
  private:
   void applySelectedNode();
+  void sendListAhead();
+  // The list's filter and variables for a node's condition, as its opening needs them.
+  void setListFilter(const tree::TTreeCondition& condition);
+  void declareListFilter(const tree::TTreeCondition& condition, int level);
   // Closes the list at once when the filter tree has no node to list; true when it did.
   bool closeListWithoutNode();
   void restoreViewItems();

@@ -193,6 +193,15 @@ void readInPieces(TOracleDataSet& ds, TOracleSession* s, int firstRows, const QS
   ds.SQL = {sql};
 }
 
+// How often the session ran a statement it prepared, found by a word of its text (written in
+// two halves, so that this statement is not found by it).
+int executions(TOracleSession& s, const QString& word) {
+  return queryValue(s, "select coalesce(sum(generic_plans + custom_plans), 0) "
+                       "from pg_prepared_statements where strpos(statement, '" +
+                           word.left(1) + "' || '" + word.mid(1) + "') > 0")
+      .toInt();
+}
+
 QStringList calls() {
   return TestDatabase::instance().rows("select what from tavn.t_ds_calls order by n");
 }
@@ -936,6 +945,98 @@ class TestDataSet : public QObject {
     ds.Open();
     QCOMPARE(ds.FieldCount(), 2);
     QCOMPARE(ds.FieldByName("B")->AsInteger(), 2);
+  }
+
+  // A list's read sent ahead is taken by the opening that runs the very same statement: it
+  // runs once, and its rows and errors are the opening's own. Any other call first waits for
+  // it and drops its rows; an opening with other values runs afresh.
+  void aReadSentAheadIsTakenByTheSameOpeningOnly_data() {
+    QTest::addColumn<int>("sentFor");    // the divisor the read was sent with
+    QTest::addColumn<QString>("between"); // a call made before the opening, or none
+    QTest::addColumn<int>("openedFor");  // the divisor the opening runs with
+    QTest::addColumn<int>("runs");       // how often the server ran the statement for both
+    QTest::addColumn<int>("error");      // what the opening raises
+    QTest::newRow("taken") << 10 << "" << 10 << 1 << 0;
+    QTest::newRow("another call drops it") << 10 << "select 7 from dual" << 10 << 2 << 0;
+    QTest::newRow("other values") << 10 << "" << 20 << 2 << 0;
+    QTest::newRow("its error is the opening's") << 3 << "" << 3 << 1 << 1476;
+    QTest::newRow("a dropped error stays unseen") << 3 << "select 7 from dual" << 10 << 2 << 0;
+  }
+  void aReadSentAheadIsTakenByTheSameOpeningOnly() {
+    QFETCH(int, sentFor);
+    QFETCH(QString, between);
+    QFETCH(int, openedFor);
+    QFETCH(int, runs);
+    QFETCH(int, error);
+    auto s = logOn();
+    TOracleDataSet ds;
+    readInPieces(ds, s.get(), 5,
+                 "select 100 / (:d - g) as sent_ahead from generate_series(1, 5) g order by g");
+    ds.DeclareVariable("d", VarType::Integer);
+    ds.SetVariable("d", 50);
+    ds.Open(); // prepares it
+    ds.Close();
+    const int before = executions(*s, "sent_ahead");
+    ds.SetVariable("d", sentFor);
+    QVERIFY(ds.SendAhead());
+    if (!between.isEmpty()) QCOMPARE(queryValue(*s, between).toInt(), 7);
+    ds.SetVariable("d", openedFor);
+    QCOMPARE(errorCode([&] { ds.Open(); }), error);
+    if (!error) {
+      ds.FetchAll();
+      QCOMPARE(ds.RecordCountRead(), 5);
+      QCOMPARE(ds.FieldByName("SENT_AHEAD")->AsInteger(), 100 / (openedFor - 1));
+    }
+    QCOMPARE(executions(*s, "sent_ahead") - before, runs);
+    QVERIFY(!s->InTransaction());
+    QCOMPARE(queryValue(*s, "select 8 from dual").toInt(), 8);
+  }
+
+  // A read sent ahead that waits is taken in as the server sends it: the server is done with
+  // it rather than held on a full socket with the read's snapshot, and every row is there
+  // when the opening takes it.
+  void aReadSentAheadDoesNotHoldTheServer() {
+    auto s = logOn();
+    TOracleDataSet ds;
+    readInPieces(ds, s.get(), 10,
+                 "select g, repeat('х', 40) as filler from generate_series(1, 200000) g");
+    ds.Open(); // prepares it
+    ds.Close();
+    const QString pid = queryValue(*s, "select pg_backend_pid()").toString();
+    QVERIFY(ds.SendAhead());
+    QTRY_COMPARE(TestDatabase::instance()
+                     .rows("select state from pg_stat_activity where pid = " + pid)
+                     .value(0),
+                 QString("idle"));
+    ds.Open();
+    ds.FetchAll();
+    QCOMPARE(ds.RecordCountRead(), 200000);
+  }
+
+  // What cannot go ahead is not sent: a statement the session has not prepared, a read inside
+  // the transaction (it would need its savepoint), a dataset read whole or already open.
+  void aReadGoesAheadOnlyWhenItCanBeTakenAsItIs() {
+    auto s = logOn();
+    TOracleDataSet ds;
+    readInPieces(ds, s.get(), 5, "select class_id from t_ds_class order by class_id");
+    QVERIFY(!ds.SendAhead()); // not prepared yet
+    ds.Open();
+    QVERIFY(!ds.SendAhead()); // open
+    ds.Close();
+    ds.QueryAllRecords = true;
+    QVERIFY(!ds.SendAhead());
+    ds.QueryAllRecords = false;
+    writeClassUncommitted(s.get());
+    QVERIFY(!ds.SendAhead());
+    ds.Open();
+    ds.FetchAll();
+    QCOMPARE(ds.RecordCountRead(), 3); // the transaction's own class
+    s->Rollback();
+    ds.Close();
+    QVERIFY(ds.SendAhead());
+    ds.Open();
+    ds.FetchAll();
+    QCOMPARE(ds.RecordCountRead(), 2);
   }
 
   void closingDropsTheRowsStillComing() {

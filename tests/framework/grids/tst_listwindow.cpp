@@ -113,6 +113,24 @@ const QString kRestorePupils = QStringLiteral(
 
 QString footerOf(TDBGridComboEh& grid, int column) { return grid.Model()->FooterText(column); }
 
+// The words the list's statement begins with, written so that no other statement has them.
+const QString kListWords = QStringLiteral("p.pupil_id, p.surname, p.class_id");
+
+// How often the session ran the list's prepared statement.
+int listReadings(ora::TOracleSession& session) {
+  return queryValue(session, "select coalesce(sum(generic_plans + custom_plans), 0) "
+                             "from pg_prepared_statements where strpos(statement, 'p.pupil_id, ' "
+                             "|| 'p.surname, p.class_id') > 0")
+      .toInt();
+}
+
+// What the session's server process runs or ran last.
+QString lastStatement(const QString& pid) {
+  return TestDatabase::instance()
+      .rows("select query from pg_stat_activity where pid = " + pid)
+      .value(0);
+}
+
 } // namespace
 
 class TestListWindow : public QObject {
@@ -158,6 +176,44 @@ class TestListWindow : public QObject {
     QCOMPARE(tree->Selected()->text(0), QString("2023/2024"));
     settle(*form);
     QCOMPARE(form->opens, 3);
+  }
+
+  // The node a window opens on is read while the window is being shown: the list's statement
+  // goes to the server as soon as the tree's position is restored, and the list's opening
+  // after the pause takes its rows rather than reading again. A node the user moves to in the
+  // pause is read as always.
+  void theOpeningNodeIsReadWhileTheWindowIsShown() {
+    {
+      std::unique_ptr<TfrmPupilTreeList> first(
+          forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+      showActive(*first);
+      settle(*first); // the list's statement is prepared in the session
+    }
+    clearRegistry();
+    const QString pid = queryValue(*session_, "select pg_backend_pid()").toString();
+    const int before = listReadings(*session_);
+    QVERIFY(!lastStatement(pid).contains(kListWords));
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    QCOMPARE(form->opens, 0);
+    QTRY_VERIFY(lastStatement(pid).contains(kListWords));
+    showActive(*form);
+    settle(*form);
+    QCOMPARE(form->opens, 1);
+    QCOMPARE(form->rows().size(), 8);
+    QCOMPARE(form->rows().first(), QString("Бондар"));
+    QCOMPARE(listReadings(*session_) - before, 1);
+
+    form.reset();
+    clearRegistry();
+    form.reset(forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    tree::TisTree* tree = form->ftFilterTree();
+    QTreeWidgetItem* classes = walk(*tree, {"Навчальні роки", "2023/2024", "Класи"});
+    tree->expandItem(classes);
+    tree->setCurrentItem(walk(*tree, {"Навчальні роки", "2023/2024", "Класи", "2-А"}));
+    showActive(*form);
+    settle(*form);
+    QCOMPARE(form->rows(), QStringList{"Євтушенко"});
   }
 
   void anInactiveWindowWaitsUntilActivated() {
