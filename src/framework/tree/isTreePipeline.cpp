@@ -46,9 +46,14 @@ void TisTreePipeline::ClearMetadata() {
   bonds_.clear();
 }
 
-void TisTreePipeline::ReadMetadata() {
+void TisTreePipeline::SetMetadata(const QHash<int, TNodeType>& nodeTypes,
+                                  const QList<TNodeBond>& bonds) {
+  nodeTypes_ = nodeTypes;
+  bonds_ = bonds;
+}
+
+void TisTreePipeline::ReadMetadata(ora::TOracleDataSet& types, ora::TOracleDataSet& bonds) {
   ClearMetadata();
-  ora::TOracleDataSet& types = *nodesDataset_;
   for (types.First(); !types.Eof(); types.Next()) {
     TNodeType type;
     type.NodeTypeID = int(types.FieldByName(QStringLiteral("NODE_TYPE_ID"))->AsInteger());
@@ -65,7 +70,6 @@ void TisTreePipeline::ReadMetadata() {
       type.Icon = icon->Value().toByteArray();
     nodeTypes_.insert(type.NodeTypeID, type);
   }
-  ora::TOracleDataSet& bonds = *nodesBondDataset_;
   for (bonds.First(); !bonds.Eof(); bonds.Next()) {
     TNodeBond bond;
     for (const ora::TField* field : bonds.Fields()) {

@@ -62,7 +62,7 @@ class TisTreePipeline : public QObject {
   ~TisTreePipeline() override;
 
   bool Active() const { return active_; }
-  // On: reads the levels and bonds of TreeID (when it can); off: forgets them.
+  // On: takes the levels and bonds of TreeID (when it can); off: forgets them.
   virtual void SetActive(bool value);
   // True when no value of the node's level has rows under the node's parent.
   virtual bool IsNodeEmpty(const TisFilterNode& node) = 0;
@@ -79,14 +79,12 @@ class TisTreePipeline : public QObject {
   bool Debug = false;
   QString DebugFileName;
 
-  // The levels and bonds read at activation (empty while inactive).
+  // The levels and bonds taken at activation (empty while inactive).
   const QHash<int, TNodeType>& NodeTypes() const { return nodeTypes_; }
   const QList<TNodeBond>& Bonds() const { return bonds_; }
   // The bonds from one level (0: the root), in the order of their target level.
   QList<TNodeBond> BondsFrom(int nodeFrom) const;
 
-  ora::TOracleDataSet* NodesDataset() const { return nodesDataset_; }
-  ora::TOracleDataSet* NodesBondDataset() const { return nodesBondDataset_; }
   ora::TOracleDataSet* NodeChildsDataset() const { return nodeChildsDataset_; }
 
  protected:
@@ -96,12 +94,13 @@ class TisTreePipeline : public QObject {
   void LogBegin(const QString& title, const QString& sql);
   void LogEnd(const QString& title);
   void WriteDebug(const QString& text);
-  // Reads the opened node-types and bonds datasets into NodeTypes and Bonds.
-  void ReadMetadata();
+  // Reads opened node-types and bonds datasets into NodeTypes and Bonds (the rows of
+  // treenode_type and treenode_bond, NodeTypesSQL and BondsSQL).
+  void ReadMetadata(ora::TOracleDataSet& types, ora::TOracleDataSet& bonds);
+  // Takes levels and bonds read before.
+  void SetMetadata(const QHash<int, TNodeType>& nodeTypes, const QList<TNodeBond>& bonds);
   void ClearMetadata();
 
-  QPointer<ora::TOracleDataSet> nodesDataset_;
-  QPointer<ora::TOracleDataSet> nodesBondDataset_;
   QPointer<ora::TOracleDataSet> nodeChildsDataset_;
 
  private:

@@ -1,5 +1,7 @@
 #include "isTreePipelineDOA.h"
 
+#include <memory>
+
 #include "Klarn.h"
 #include "OraErrors.h"
 #include "OracleQuery.h"
@@ -7,6 +9,44 @@
 #include "uTreeSQL.h"
 
 namespace tree {
+
+namespace {
+
+// The levels and bonds of the trees read over one session, by tree id. It is a child of the
+// session, so it goes with it, and every logon of the session (another user or database, a
+// reconnect) empties it.
+class TKeptMetadata : public QObject {
+ public:
+  struct Tree {
+    QHash<int, TNodeType> NodeTypes;
+    QList<TNodeBond> Bonds;
+  };
+
+  // The session's keeper, made at the first call.
+  static TKeptMetadata& Of(ora::TOracleSession& session) {
+    auto* kept = dynamic_cast<TKeptMetadata*>(
+        session.findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
+    return kept ? *kept : *new TKeptMetadata(session);
+  }
+
+  // Null when the tree's levels are not kept.
+  const Tree* Find(int treeId) const {
+    const auto found = trees_.constFind(treeId);
+    return found == trees_.constEnd() ? nullptr : &*found;
+  }
+  void Keep(int treeId, const Tree& tree) { trees_.insert(treeId, tree); }
+
+ private:
+  explicit TKeptMetadata(ora::TOracleSession& session) : QObject(&session) {
+    setObjectName(name());
+    connect(&session, &ora::TOracleSession::AfterLogOn, this, [this] { trees_.clear(); });
+  }
+  static QString name() { return QStringLiteral("tavnTreeMetadata"); }
+
+  QHash<int, Tree> trees_;
+};
+
+} // namespace
 
 TisTreePipelineDOA::TisTreePipelineDOA(QObject* owner) : TisTreePipeline(owner) {}
 
@@ -40,9 +80,24 @@ ora::TOracleDataSet* TisTreePipelineDOA::makeDataSet(const QString& name) {
   return ds;
 }
 
-void TisTreePipelineDOA::freeDataSets() {
-  for (QPointer<ora::TOracleDataSet>* ds : {&nodesDataset_, &nodesBondDataset_, &nodeChildsDataset_})
-    delete ds->data();
+void TisTreePipelineDOA::freeDataSets() { delete nodeChildsDataset_.data(); }
+
+void TisTreePipelineDOA::readMetadata() {
+  const std::unique_ptr<ora::TOracleDataSet> bonds(makeDataSet(QStringLiteral("NodesBondDataset")));
+  const std::unique_ptr<ora::TOracleDataSet> types(makeDataSet(QStringLiteral("NodesDataset")));
+  bonds->SQL = {BondsSQL()};
+  bonds->DeclareVariable(QStringLiteral("TREE_ID"), ora::VarType::Integer);
+  bonds->SetVariable(QStringLiteral("TREE_ID"), TreeID);
+  LogBegin(QStringLiteral("NodesBondDataset"), bonds->SQL.join(u'\n'));
+  bonds->Open();
+  LogEnd(QStringLiteral("NodesBondDataset."));
+  types->SQL = {NodeTypesSQL()};
+  types->DeclareVariable(QStringLiteral("TREE_ID"), ora::VarType::Integer);
+  types->SetVariable(QStringLiteral("TREE_ID"), TreeID);
+  LogBegin(QStringLiteral("NodesDataset"), types->SQL.join(u'\n'));
+  types->Open();
+  LogEnd(QStringLiteral("NodesDataset."));
+  ReadMetadata(*types, *bonds);
 }
 
 void TisTreePipelineDOA::SetActive(bool value) {
@@ -53,23 +108,16 @@ void TisTreePipelineDOA::SetActive(bool value) {
   }
   if (Active()) return;
   if (!session_ || !session_->Connected()) return;
-  nodesDataset_ = makeDataSet(QStringLiteral("NodesDataset"));
-  nodesBondDataset_ = makeDataSet(QStringLiteral("NodesBondDataset"));
   nodeChildsDataset_ = makeDataSet(QStringLiteral("NodeChildsDataset"));
   try {
-    nodesBondDataset_->SQL = {BondsSQL()};
-    nodesBondDataset_->DeclareVariable(QStringLiteral("TREE_ID"), ora::VarType::Integer);
-    nodesBondDataset_->SetVariable(QStringLiteral("TREE_ID"), TreeID);
-    LogBegin(QStringLiteral("NodesBondDataset"), nodesBondDataset_->SQL.join(u'\n'));
-    nodesBondDataset_->Open();
-    LogEnd(QStringLiteral("NodesBondDataset."));
-    nodesDataset_->SQL = {NodeTypesSQL()};
-    nodesDataset_->DeclareVariable(QStringLiteral("TREE_ID"), ora::VarType::Integer);
-    nodesDataset_->SetVariable(QStringLiteral("TREE_ID"), TreeID);
-    LogBegin(QStringLiteral("NodesDataset"), nodesDataset_->SQL.join(u'\n'));
-    nodesDataset_->Open();
-    LogEnd(QStringLiteral("NodesDataset."));
-    ReadMetadata();
+    const TKeptMetadata::Tree* kept = TKeptMetadata::Of(*session_).Find(TreeID);
+    if (kept) {
+      SetMetadata(kept->NodeTypes, kept->Bonds);
+    } else {
+      readMetadata();
+      // Kept only once read whole; the session is asked again, as the read let events run.
+      if (session_) TKeptMetadata::Of(*session_).Keep(TreeID, {NodeTypes(), Bonds()});
+    }
   } catch (...) {
     freeDataSets();
     ClearMetadata();

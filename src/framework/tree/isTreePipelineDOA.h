@@ -2,6 +2,11 @@
 // It holds the window's own bind variables of the tree's base query (SetVariable), and gives
 // datasets the variables of a node (DeclareFilterVariables) or takes them away again
 // (RemoveFilterVariables).
+//
+// The levels and bonds of a tree type are read once per logon of the session: they are the
+// program's own configuration, and later activations over the same session (another window
+// of the same kind, a refresh) take them without asking the server. A new logon reads them
+// again. The emptiness checks and the values under a node are read every time.
 #pragma once
 
 #include <QPointer>
@@ -34,7 +39,9 @@ class TisTreePipelineDOA : public TisTreePipeline {
   // Takes every "VT_" variable off a statement.
   static void RemoveFilterVariables(ora::VariableSet& statement);
 
-  // Without a connected session the pipeline stays inactive.
+  // Without a connected session the pipeline stays inactive. The levels and bonds are read
+  // at the first activation for TreeID after the session's logon; a read that failed is
+  // not kept.
   void SetActive(bool value) override;
   bool IsNodeEmpty(const TisFilterNode& node) override;
   void OpenNodeChilds(const TisFilterNode& node) override;
@@ -45,6 +52,8 @@ class TisTreePipelineDOA : public TisTreePipeline {
  private:
   void freeDataSets();
   ora::TOracleDataSet* makeDataSet(const QString& name);
+  // Reads the levels and bonds of TreeID from the server.
+  void readMetadata();
 
   QPointer<ora::TOracleSession> session_;
   ora::VariableSet variables_;

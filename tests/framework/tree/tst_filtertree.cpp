@@ -1,9 +1,12 @@
 // The filter tree over the fixture's trees on a real server: which levels and values it shows,
 // the condition, key and rows of each node (flat, several levels, a hierarchy), the two ways
 // of finding values with data, the window's own variables, bookmarks, another tree type, the
-// pictures of the levels and the debug log.
+// pictures of the levels, the debug log, and the levels read once per logon.
+#include <algorithm>
+
 #include <QBuffer>
 #include <QImage>
+#include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItem>
 #include <QTemporaryDir>
@@ -55,6 +58,41 @@ QStringList allPaths(TisTree& tree) {
     collectPaths(tree, tree.topLevelItem(i), QString(), paths);
   return paths;
 }
+
+// The statements that sessions run while it lives, from the sessions' log (the category
+// "tavn.sql", written for a session whose Debug is set).
+class StatementLog {
+ public:
+  StatementLog() {
+    current_ = this;
+    previous_ = qInstallMessageHandler(&StatementLog::take);
+  }
+  ~StatementLog() {
+    qInstallMessageHandler(previous_);
+    current_ = nullptr;
+  }
+  StatementLog(const StatementLog&) = delete;
+  StatementLog& operator=(const StatementLog&) = delete;
+
+  void clear() { lines_.clear(); }
+  // The statements logged since the last clear whose text has the part.
+  int count(const QString& part) const {
+    return int(std::count_if(lines_.begin(), lines_.end(),
+                             [&](const QString& line) { return line.contains(part); }));
+  }
+
+ private:
+  static void take(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (current_ && qstrcmp(context.category, "tavn.sql") == 0)
+      current_->lines_ << text;
+    else if (current_ && current_->previous_)
+      current_->previous_(type, context, text);
+  }
+
+  static inline StatementLog* current_ = nullptr;
+  QtMessageHandler previous_ = nullptr;
+  QStringList lines_;
+};
 
 } // namespace
 
@@ -360,7 +398,9 @@ class TestFilterTree : public QObject {
                              "where node_type_id = 9003")
                          .arg(QString::fromLatin1(png.toHex()))),
              QString());
-    FixtureTree t = makeTree(session_.get(), 9100);
+    // A logon of its own: the levels that the shared session read earlier are kept by it.
+    const auto own = logOn();
+    FixtureTree t = makeTree(own.get(), 9100);
     t.tree->SetIconSize(24);
     t.tree->SetActive(true);
     QTreeWidgetItem* classes = walk(*t.tree, {"Навчальні роки", "2023/2024", "Класи"});
@@ -377,7 +417,9 @@ class TestFilterTree : public QObject {
   void debugLogTellsEveryStatement() {
     QTemporaryDir folder;
     const QString file = folder.filePath("tree.log");
-    FixtureTree t = makeTree(session_.get(), 9100);
+    // A logon of its own, so that the levels are read and logged.
+    const auto own = logOn();
+    FixtureTree t = makeTree(own.get(), 9100);
     t.tree->SetDebug(true);
     t.tree->SetDebugFileName(file);
     t.tree->SetActive(true);
@@ -402,6 +444,96 @@ class TestFilterTree : public QObject {
     QVERIFY_THROWS_EXCEPTION(ora::EAbort, t.tree->SetActive(true));
     QCOMPARE(dialogs.count(), 1);
     QVERIFY(dialogs.last().text.contains("Помилка роботи з Debug файлом " + folder.path()));
+  }
+
+  // The levels and bonds of a tree type are read at its first activation after a logon of
+  // the session: a refresh and a second window of the same kind take the kept ones (even when
+  // the rows changed meanwhile), while what stands under the nodes is read every time. A new
+  // logon reads them again. The shared session of the other tests has read tree 9200 before:
+  // a session of its own reads it all the same.
+  void levelsAreReadOncePerLogon() {
+    TestDatabase& db = TestDatabase::instance();
+    const auto restore = qScopeGuard([&] {
+      db.exec("update treenode_type set node_text = 'Навчальні роки' where node_type_id = 9001");
+    });
+    const auto own = logOn();
+    own->Debug = true;
+    StatementLog log;
+    FixtureTree first = makeTree(own.get(), 9200);
+    first.tree->SetActive(true);
+    QCOMPARE(log.count("treenode_bond"), 2); // the bonds, and the levels that they name
+    QCOMPARE(log.count("from treenode_type"), 1);
+    const QStringList levels = captions(*first.tree);
+    const QStringList paths = allPaths(*first.tree);
+    QCOMPARE(levels, QStringList{"Навчальні роки"});
+    QCOMPARE(paths.size(), 6);
+
+    // "Поновити дані": the tree deactivated and activated again.
+    first.tree->SetActive(false);
+    log.clear();
+    first.tree->SetActive(true);
+    QCOMPARE(log.count("treenode_"), 0);
+    QVERIFY(log.count("fx_") > 0); // whether the first level has rows is asked again
+    QCOMPARE(captions(*first.tree), levels);
+    QCOMPARE(allPaths(*first.tree), paths);
+
+    // A second window of the kind, after a level was renamed on the server.
+    QCOMPARE(db.exec("update treenode_type set node_text = 'Роки навчання' "
+                     "where node_type_id = 9001"),
+             QString());
+    log.clear();
+    FixtureTree second = makeTree(own.get(), 9200);
+    second.tree->SetActive(true);
+    QCOMPARE(log.count("treenode_"), 0);
+    QCOMPARE(captions(*second.tree), levels);
+    QCOMPARE(allPaths(*second.tree), paths);
+
+    // Another tree type is read at its own first activation.
+    log.clear();
+    FixtureTree other = makeTree(own.get(), 9300);
+    other.tree->SetActive(true);
+    QCOMPARE(log.count("treenode_"), 2);
+    QCOMPARE(captions(*other.tree), (QStringList{"Роки навчання", "Підрозділи"}));
+
+    // A new logon reads the levels again, renamed.
+    first.tree->SetActive(false);
+    second.tree->SetActive(false);
+    own->LogOn();
+    log.clear();
+    second.tree->SetActive(true);
+    QCOMPARE(log.count("treenode_"), 2);
+    QCOMPARE(captions(*second.tree), QStringList{"Роки навчання"});
+    QCOMPARE(allPaths(*second.tree), paths);
+    log.clear();
+    first.tree->SetActive(true);
+    QCOMPARE(log.count("treenode_"), 0);
+    QCOMPARE(captions(*first.tree), QStringList{"Роки навчання"});
+  }
+
+  // A read of the levels that failed is not kept, even when the bonds had come: its error
+  // comes as ever, the tree stays inactive, and the next activation over the same logon reads
+  // again.
+  void aFailedReadIsNotKept() {
+    TestDatabase& db = TestDatabase::instance();
+    const auto grant = qScopeGuard([&] { db.exec("grant select on treenode_type to tavn_user"); });
+    QCOMPARE(db.exec("revoke select on treenode_type from tavn_user"), QString());
+    const auto own = logOn();
+    FixtureTree t = makeTree(own.get(), 9300);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      try {
+        t.tree->SetActive(true);
+        QFAIL("the levels were taken without a read");
+      } catch (const ora::EOracleError& e) {
+        QCOMPARE(e.ErrorCode(), 1031); // ORA-01031: insufficient privileges
+      }
+      QVERIFY(!t.tree->Active());
+      QVERIFY(!t.pipeline->Active());
+      QCOMPARE(t.tree->topLevelItemCount(), 0);
+    }
+    QCOMPARE(db.exec("grant select on treenode_type to tavn_user"), QString());
+    t.tree->SetActive(true);
+    QCOMPARE(captions(*t.tree), (QStringList{"Навчальні роки", "Підрозділи"}));
+    QVERIFY(walk(*t.tree, {"Підрозділи", "Школа", "Початкова школа"}));
   }
 
   // The tree's rows, drawn with their texts kept, are the pictures the style draws: chosen and
