@@ -1,8 +1,9 @@
 // How soon the class list of a district-sized database (2 000 classes over 10 study years)
 // shows its rows: opened on the whole tree, and after the user chose one study year in it,
 // each beside libpq alone running the same statement. A timed tool: it prints the medians of
-// seven runs (fourteen for a year), each run of the window followed by one of libpq, and their
-// ratios. The window is drawn for real, on the headless platform; the 500 ms pause of the list
+// seven runs (fourteen for a year; for a new window nine openings after the session's fifth
+// reading of the list, and apart the openings before), each run of the window followed by one
+// of libpq, and their ratios. The window is drawn for real, on the headless platform; the 500 ms pause of the list
 // window is left out (the measure starts when it ends).
 //
 // It needs a database loaded with db/ that it may add classes to (they are removed at the
@@ -39,6 +40,8 @@
 namespace {
 
 constexpr int kRuns = 7;
+constexpr int kFirstReadings = 5; // readings of a statement the server plans afresh
+constexpr int kOpenRuns = 9;      // openings after them
 constexpr int kFirstYear = 2016;
 
 // 200 classes in each of 10 years: parallels 1-12 with up to 17 letters.
@@ -172,11 +175,15 @@ int main(int argc, char** argv) {
   // ---- opened: a new window, its tree read and the whole list shown ------------------------
   // Each run of the window is followed by libpq running the list's own statement, so that a
   // change in the shared machine's load falls on both alike.
+  // The session prepares the list's statement at its first reading; the server plans it
+  // afresh for each of the next four (with the values of each) and from the sixth reuses the
+  // plan it made. Openings after the fifth are a working session's; the four before are
+  // measured apart.
   std::unique_ptr<school::TfrmDepartmentTree> form;
   QByteArray allSql, yearSql;
-  std::vector<double> openMs, rawAllMs;
+  std::vector<double> openMs, rawAllMs, firstOpenMs, firstRawMs;
   int openRows = 0, rawAll = 0;
-  for (int i = 0; i <= kRuns; ++i) {
+  for (int i = 0; i <= kFirstReadings + kOpenRuns - 1; ++i) {
     form.reset();
     QElapsedTimer timer;
     timer.start();
@@ -192,8 +199,8 @@ int main(int argc, char** argv) {
     timer.restart();
     rawAll = rawRows(raw, allSql, nullptr);
     if (i == 0) continue; // the first runs warm the caches
-    openMs.push_back(open);
-    rawAllMs.push_back(ms(timer));
+    (i < kFirstReadings ? firstOpenMs : openMs).push_back(open);
+    (i < kFirstReadings ? firstRawMs : rawAllMs).push_back(ms(timer));
   }
   tree::TisTree* tree = form->ftFilterTree();
 
@@ -258,6 +265,8 @@ int main(int argc, char** argv) {
               median(rawAllMs));
   std::printf("  window, opened on the tree, %d rows painted: %8.2f ms (ratio %.2f)\n", openRows,
               median(openMs), median(openMs) / median(rawAllMs));
+  std::printf("    the same, openings 2-5 of the session:       %8.2f ms (ratio %.2f)\n",
+              median(firstOpenMs), median(firstOpenMs) / median(firstRawMs));
   std::printf("  window, the whole list chosen, %d painted:   %8.2f ms (ratio %.2f)\n",
               wholeRows, median(wholeMs), median(wholeMs) / median(rawWholeMs));
   std::printf("  libpq, one study year (%d rows):              %8.2f ms\n", rawYear,
