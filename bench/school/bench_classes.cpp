@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     const double open = ms(timer);
     if (i == 0) {
       QString base = form->odsList()->SQL.first();
-      base.replace(":study_year_filter", "null");
+      base.replace(":study_year_condition", "true"); // no year filter is set
       allSql = (base + " order by dpt.department_name").toUtf8();
       yearSql =
           (base + " where dpt.study_year_id = $1::integer order by dpt.department_name").toUtf8();

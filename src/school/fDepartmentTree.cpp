@@ -22,6 +22,7 @@
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
 #include "uTavnUtils.h"
+#include "uStudyYearFilter.h"
 #include "uToolbar.h"
 
 namespace school {
@@ -48,7 +49,7 @@ const char kListSQL[] =
     "left join study_plan sp on sp.study_plan_id = dp.study_plan_id "
     "left join dict_school ds on ds.school_id = dp.school_id "
     "left join dict_lesson_session dls on dls.lesson_session_id = dp.lesson_session_id "
-    "where dp.study_year_id >= coalesce(:study_year_filter, 0)) dpt";
+    "where :study_year_condition) dpt";
 
 // The same restricted to one study year and parallel; the short name plain.
 const char kRestrictedListSQL[] =
@@ -67,8 +68,7 @@ const char kRestrictedListSQL[] =
     "left join study_plan sp on sp.study_plan_id = dp.study_plan_id "
     "left join dict_school ds on ds.school_id = dp.school_id "
     "left join dict_lesson_session dls on dls.lesson_session_id = dp.lesson_session_id "
-    "where dp.study_year_id >= coalesce(:study_year_filter, 0) "
-    "and dp.study_year_id = coalesce(:study_year_id, 0) "
+    "where :study_year_condition and dp.study_year_id = coalesce(:study_year_id, 0) "
     "and dp.parallel_id = coalesce(:parallel_id, 0)) dpt";
 
 const char kTreeSQL[] =
@@ -119,7 +119,7 @@ TfrmDepartmentTree::TfrmDepartmentTree(QWidget* parent)
 
   ora::TOracleDataSetEx* list = odsList();
   list->SQL = {kListSQL, ":filter_str", ":order_by"};
-  list->DeclareVariable("study_year_filter", ora::VarType::Integer);
+  SetStudyYearCondition(*list, "dp.study_year_id", QVariant());
   list->SetVariable("order_by",
                     QVariant::fromValue(ora::SqlFragment{"order by dpt.department_name"}));
   list->SQLDelete = kDeleteSQL;
@@ -173,13 +173,9 @@ TfrmDepartmentTree::~TfrmDepartmentTree() { delete checkProtocol_.data(); }
 
 void TfrmDepartmentTree::FormCreate() {
   shell::TfrmTemplateTreeGridDatasetTavn::FormCreate();
-  QVariant filter;
-  if (const prefs::TPreference* preference = GetPreference()) {
-    const double year = preference->GetFloatParamByName("STUDY_YEAR_FILTER");
-    if (year > 0) filter = int(year);
-  }
+  const QVariant filter = StudyYearFilter();
   isTreePipelineDOA()->SetVariable("STUDY_YEAR_FILTER", filter);
-  odsList()->SetVariable("study_year_filter", filter);
+  SetStudyYearCondition(*odsList(), "dp.study_year_id", filter);
   SetBaseCaption("Навчальні класи");
 }
 

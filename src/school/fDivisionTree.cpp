@@ -16,6 +16,7 @@
 #include "libDOA.h"
 #include "libDialogs.h"
 #include "uForms.h"
+#include "uStudyYearFilter.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
 
@@ -43,7 +44,7 @@ const char kListSQL[] =
     "join dict_division_profile ddp on ddp.division_profile_id = d.division_profile_id "
     "join cabinet c on c.cabinet_id = d.cabinet_id "
     "left join dict_school ds on ds.school_id = d.school_id "
-    "where d.study_year_id >= coalesce(:study_year_filter, 0)) dv";
+    "where :study_year_condition) dv";
 
 const char kTreeSQL[] =
     "select d.division_id, d.study_year_id, d.educational_language_id, d.division_type_id, "
@@ -74,7 +75,7 @@ TfrmDivisionTree::TfrmDivisionTree(QWidget* parent)
 
   ora::TOracleDataSetEx* list = odsList();
   list->SQL = {kListSQL, ":filter_str", ":order_by"};
-  list->DeclareVariable("study_year_filter", ora::VarType::Integer);
+  SetStudyYearCondition(*list, "d.study_year_id", QVariant());
   list->SetVariable("order_by",
                     QVariant::fromValue(ora::SqlFragment{"order by dv.division_name"}));
   list->SQLDelete = kDeleteSQL;
@@ -135,13 +136,9 @@ TfrmDivisionTree::TfrmDivisionTree(QWidget* parent)
 }
 
 void TfrmDivisionTree::applyStudyYearFilter() {
-  QVariant filter;
-  if (const prefs::TPreference* preference = GetPreference()) {
-    const double year = preference->GetFloatParamByName("STUDY_YEAR_FILTER");
-    if (year > 0) filter = int(year);
-  }
+  const QVariant filter = StudyYearFilter();
   isTreePipelineDOA()->SetVariable("STUDY_YEAR_FILTER", filter);
-  odsList()->SetVariable("study_year_filter", filter);
+  SetStudyYearCondition(*odsList(), "d.study_year_id", filter);
 }
 
 void TfrmDivisionTree::FormCreate() {

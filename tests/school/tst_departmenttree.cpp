@@ -14,12 +14,14 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "TreeFixture.h"
+#include "cPreference.h"
 #include "cStrings.h"
 #include "dmMain.h"
 #include "fDepartmentTree.h"
 #include "fMainTavn.h"
 #include "isTree.h"
 #include "uSchoolParts.h"
+#include "uRealizeMainFormInterfaces.h"
 #include "uToolbar.h"
 
 using namespace school;
@@ -104,6 +106,30 @@ class TestDepartmentTree : public QObject {
     QCOMPARE(listed(*form), (QStringList{"6-А (2025/2026)", "13-В (2025/2026)"}));
     // A second click brings the open list forward.
     QCOMPARE(openFromMenu(**main_), form);
+  }
+
+  // The year filter of the settings: the list shows the classes of the years from it on, and
+  // every class without it.
+  void theYearFilterOfTheSettingsLimitsTheList_data() {
+    QTest::addColumn<int>("yearFilter");
+    QTest::addColumn<int>("classes");
+    QTest::newRow("no filter") << 0 << 5;
+    QTest::newRow("from 2024") << 2024 << 5;
+    QTest::newRow("from 2025") << 2025 << 2;
+  }
+  void theYearFilterOfTheSettingsLimitsTheList() {
+    QFETCH(int, yearFilter);
+    QFETCH(int, classes);
+    logOn(**main_, schoolUsers().admin);
+    forms::GetPreference()->SetIntParamByName("STUDY_YEAR_FILTER", yearFilter);
+    TfrmDepartmentTree* form = openFromMenu(**main_);
+    QVERIFY(form);
+    tree::TisTree& tree = *form->ftFilterTree();
+    tree.setCurrentItem(walk(tree, {"Навчальні роки"}));
+    const QStringList shown = listed(*form);
+    QCOMPARE(shown.size(), classes);
+    if (yearFilter == 2025)
+      QCOMPARE(shown, (QStringList{"6-А (2025/2026)", "13-В (2025/2026)"}));
   }
 
   // Items by right: the teacher sees no delete; an empty list leaves delete disabled.
