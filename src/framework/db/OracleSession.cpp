@@ -126,6 +126,7 @@ struct TOracleSession::Private {
     QByteArray name;
     quint64 lastUse = 0;
     int lastRows = -1; // rows of its last read in pieces that ended well
+    bool aheadDropped = false; // a read of it sent ahead was dropped
   };
   QHash<QByteArray, Prepared> prepared; // statement text + parameter types -> name
   quint64 useCounter = 0;
@@ -834,6 +835,10 @@ void TOracleSession::Private::endStream() {
 
 void TOracleSession::Private::finishStream() {
   if (!stream.active) return;
+  // A window that reads something else before it takes the read it sent ahead would only
+  // wait for it each time: it is not sent ahead again in this session.
+  if (!stream.aheadOf.isEmpty())
+    if (auto it = prepared.find(stream.key); it != prepared.end()) it->aheadDropped = true;
   if (stream.notifier) stream.notifier->setEnabled(false);
   CallScope scope(*this);
   while (stream.active) {
@@ -854,6 +859,9 @@ bool TOracleSession::SendAhead(const BoundStatement& st) {
   const QByteArray key = Private::cacheKey(st);
   const auto found = d->prepared.constFind(key);
   if (StatementCache <= 0 || found == d->prepared.constEnd()) return false;
+  // A read that is dropped is still read to its end: only a short one goes ahead, and none
+  // that was dropped before.
+  if (found->lastRows < 0 || found->lastRows > WholeReadRows || found->aheadDropped) return false;
   try {
     checkMessageSize(st);
   } catch (const EDatabaseError&) {

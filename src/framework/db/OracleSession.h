@@ -153,7 +153,8 @@ class TOracleSession : public QObject {
   // window goes on: the next RunInPieces of the very same statement (text and values) takes
   // its rows instead of running it again. Any other call on the session first waits for the
   // read and drops its rows. Only a plain read of a statement this session has already
-  // prepared goes ahead, and only outside a transaction; false when it did not go.
+  // prepared goes ahead, one whose last reading was short (WholeReadRows) and none whose read
+  // sent ahead was dropped before, and only outside a transaction; false when it did not go.
   bool SendAhead(const BoundStatement& statement);
   // The receiver is going away: the rows still to come are dropped.
   void DropReceiver(IRowReceiver* receiver);

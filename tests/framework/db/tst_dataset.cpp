@@ -997,6 +997,7 @@ class TestDataSet : public QObject {
   // when the opening takes it.
   void aReadSentAheadDoesNotHoldTheServer() {
     auto s = logOn();
+    s->WholeReadRows = 300000; // so long a read may go ahead
     TOracleDataSet ds;
     readInPieces(ds, s.get(), 10,
                  "select g, repeat('х', 40) as filler from generate_series(1, 200000) g");
@@ -1014,7 +1015,9 @@ class TestDataSet : public QObject {
   }
 
   // What cannot go ahead is not sent: a statement the session has not prepared, a read inside
-  // the transaction (it would need its savepoint), a dataset read whole or already open.
+  // the transaction (it would need its savepoint), a dataset read whole or already open; and
+  // what would cost more than it saves: a long read (dropped, it would still be read to its
+  // end), a read whose window dropped it before.
   void aReadGoesAheadOnlyWhenItCanBeTakenAsItIs() {
     auto s = logOn();
     TOracleDataSet ds;
@@ -1034,6 +1037,16 @@ class TestDataSet : public QObject {
     s->Rollback();
     ds.Close();
     QVERIFY(ds.SendAhead());
+    ds.Open();
+    ds.FetchAll();
+    QCOMPARE(ds.RecordCountRead(), 2);
+    ds.Close();
+    s->WholeReadRows = 1; // its last reading, two rows, is now a long one
+    QVERIFY(!ds.SendAhead());
+    s->WholeReadRows = 5000;
+    QVERIFY(ds.SendAhead());
+    QCOMPARE(queryValue(*s, "select 5 from dual").toInt(), 5); // drops it
+    QVERIFY(!ds.SendAhead());
     ds.Open();
     ds.FetchAll();
     QCOMPARE(ds.RecordCountRead(), 2);

@@ -183,18 +183,20 @@ class TestListWindow : public QObject {
   // after the pause takes its rows rather than reading again. A node the user moves to in the
   // pause is read as always.
   void theOpeningNodeIsReadWhileTheWindowIsShown() {
+    // A session of its own: the shared one may have seen the list's read dropped.
+    const auto session = logOn();
     {
       std::unique_ptr<TfrmPupilTreeList> first(
-          forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+          forms::CreateForm<TfrmPupilTreeList>(session.get(), 9100));
       showActive(*first);
       settle(*first); // the list's statement is prepared in the session
     }
     clearRegistry();
-    const QString pid = queryValue(*session_, "select pg_backend_pid()").toString();
-    const int before = listReadings(*session_);
+    const QString pid = queryValue(*session, "select pg_backend_pid()").toString();
+    const int before = listReadings(*session);
     QVERIFY(!lastStatement(pid).contains(kListWords));
     std::unique_ptr<TfrmPupilTreeList> form(
-        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+        forms::CreateForm<TfrmPupilTreeList>(session.get(), 9100));
     QCOMPARE(form->opens, 0);
     QTRY_VERIFY(lastStatement(pid).contains(kListWords));
     showActive(*form);
@@ -202,11 +204,11 @@ class TestListWindow : public QObject {
     QCOMPARE(form->opens, 1);
     QCOMPARE(form->rows().size(), 8);
     QCOMPARE(form->rows().first(), QString("Бондар"));
-    QCOMPARE(listReadings(*session_) - before, 1);
+    QCOMPARE(listReadings(*session) - before, 1);
 
     form.reset();
     clearRegistry();
-    form.reset(forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    form.reset(forms::CreateForm<TfrmPupilTreeList>(session.get(), 9100));
     tree::TisTree* tree = form->ftFilterTree();
     QTreeWidgetItem* classes = walk(*tree, {"Навчальні роки", "2023/2024", "Класи"});
     tree->expandItem(classes);
