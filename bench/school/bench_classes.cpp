@@ -74,10 +74,12 @@ double median(std::vector<double> v) {
 
 double ms(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
 
-int rawRows(PGconn* raw, const QByteArray& sql, const char* value) {
-  const char* values[] = {value};
-  PGresult* r = PQexecParams(raw, sql.constData(), value ? 1 : 0, nullptr,
-                             value ? values : nullptr, nullptr, nullptr, 0);
+// The list's statement run by libpq with the values the window binds: the year filter of the
+// settings ($1) and, for a study year's node, the year ($2).
+int rawRows(PGconn* raw, const QByteArray& sql, const QByteArray& filter, const char* year) {
+  const char* values[] = {filter.isEmpty() ? nullptr : filter.constData(), year};
+  PGresult* r = PQexecParams(raw, sql.constData(), year ? 2 : 1, nullptr, values, nullptr,
+                             nullptr, 0);
   const int rows = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : -1;
   if (rows < 0) std::printf("libpq: %s\n", PQresultErrorMessage(r));
   PQclear(r);
@@ -180,7 +182,7 @@ int main(int argc, char** argv) {
   // plan it made. Openings after the fifth are a working session's; the four before are
   // measured apart.
   std::unique_ptr<school::TfrmDepartmentTree> form;
-  QByteArray allSql, yearSql;
+  QByteArray allSql, yearSql, filter;
   std::vector<double> openMs, rawAllMs, firstOpenMs, firstRawMs;
   int openRows = 0, rawAll = 0;
   for (int i = 0; i <= kFirstReadings + kOpenRuns - 1; ++i) {
@@ -191,13 +193,14 @@ int main(int argc, char** argv) {
     const double open = ms(timer);
     if (i == 0) {
       QString base = form->odsList()->SQL.first();
-      base.replace(":study_year_condition", "true"); // no year filter is set
+      base.replace(":study_year_filter", "$1::integer");
+      filter = form->odsList()->GetVariable("study_year_filter").toByteArray();
       allSql = (base + " order by dpt.department_name").toUtf8();
       yearSql =
-          (base + " where dpt.study_year_id = $1::integer order by dpt.department_name").toUtf8();
+          (base + " where dpt.study_year_id = $2::integer order by dpt.department_name").toUtf8();
     }
     timer.restart();
-    rawAll = rawRows(raw, allSql, nullptr);
+    rawAll = rawRows(raw, allSql, filter, nullptr);
     if (i == 0) continue; // the first runs warm the caches
     (i < kFirstReadings ? firstOpenMs : openMs).push_back(open);
     (i < kFirstReadings ? firstRawMs : rawAllMs).push_back(ms(timer));
@@ -228,7 +231,7 @@ int main(int argc, char** argv) {
     yearRows = showYearNode(*form);
     const double node = ms(timer);
     timer.restart();
-    rawYear = rawRows(raw, yearSql, yearIds[i % 2].constData());
+    rawYear = rawRows(raw, yearSql, filter, yearIds[i % 2].constData());
     if (i == 0) continue;
     yearMs.push_back(node);
     rawYearMs.push_back(ms(timer));
@@ -247,7 +250,7 @@ int main(int argc, char** argv) {
     wholeRows = showWholeList(*form);
     const double node = ms(timer);
     timer.restart();
-    rawAll = rawRows(raw, allSql, nullptr);
+    rawAll = rawRows(raw, allSql, filter, nullptr);
     if (i == 0) continue;
     wholeMs.push_back(node);
     rawWholeMs.push_back(ms(timer));

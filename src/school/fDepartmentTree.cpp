@@ -22,7 +22,6 @@
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
 #include "uTavnUtils.h"
-#include "uStudyYearFilter.h"
 #include "uToolbar.h"
 
 namespace school {
@@ -49,7 +48,7 @@ const char kListSQL[] =
     "left join study_plan sp on sp.study_plan_id = dp.study_plan_id "
     "left join dict_school ds on ds.school_id = dp.school_id "
     "left join dict_lesson_session dls on dls.lesson_session_id = dp.lesson_session_id "
-    "where :study_year_condition) dpt";
+    "where dp.study_year_id >= coalesce(:study_year_filter, 0)) dpt";
 
 // The same restricted to one study year and parallel; the short name plain.
 const char kRestrictedListSQL[] =
@@ -68,7 +67,8 @@ const char kRestrictedListSQL[] =
     "left join study_plan sp on sp.study_plan_id = dp.study_plan_id "
     "left join dict_school ds on ds.school_id = dp.school_id "
     "left join dict_lesson_session dls on dls.lesson_session_id = dp.lesson_session_id "
-    "where :study_year_condition and dp.study_year_id = coalesce(:study_year_id, 0) "
+    "where dp.study_year_id >= coalesce(:study_year_filter, 0) "
+    "and dp.study_year_id = coalesce(:study_year_id, 0) "
     "and dp.parallel_id = coalesce(:parallel_id, 0)) dpt";
 
 const char kTreeSQL[] =
@@ -119,7 +119,7 @@ TfrmDepartmentTree::TfrmDepartmentTree(QWidget* parent)
 
   ora::TOracleDataSetEx* list = odsList();
   list->SQL = {kListSQL, ":filter_str", ":order_by"};
-  SetStudyYearCondition(*list, "dp.study_year_id", QVariant());
+  list->DeclareVariable("study_year_filter", ora::VarType::Integer);
   list->SetVariable("order_by",
                     QVariant::fromValue(ora::SqlFragment{"order by dpt.department_name"}));
   list->SQLDelete = kDeleteSQL;
@@ -173,9 +173,13 @@ TfrmDepartmentTree::~TfrmDepartmentTree() { delete checkProtocol_.data(); }
 
 void TfrmDepartmentTree::FormCreate() {
   shell::TfrmTemplateTreeGridDatasetTavn::FormCreate();
-  const QVariant filter = StudyYearFilter();
+  QVariant filter;
+  if (const prefs::TPreference* preference = GetPreference()) {
+    const double year = preference->GetFloatParamByName("STUDY_YEAR_FILTER");
+    if (year > 0) filter = int(year);
+  }
   isTreePipelineDOA()->SetVariable("STUDY_YEAR_FILTER", filter);
-  SetStudyYearCondition(*odsList(), "dp.study_year_id", filter);
+  odsList()->SetVariable("study_year_filter", filter);
   SetBaseCaption("Навчальні класи");
 }
 

@@ -16,7 +16,6 @@
 #include "libDOA.h"
 #include "libDialogs.h"
 #include "uForms.h"
-#include "uStudyYearFilter.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
 
@@ -44,7 +43,7 @@ const char kListSQL[] =
     "join dict_division_profile ddp on ddp.division_profile_id = d.division_profile_id "
     "join cabinet c on c.cabinet_id = d.cabinet_id "
     "left join dict_school ds on ds.school_id = d.school_id "
-    "where :study_year_condition) dv";
+    "where d.study_year_id >= coalesce(:study_year_filter, 0)) dv";
 
 const char kTreeSQL[] =
     "select d.division_id, d.study_year_id, d.educational_language_id, d.division_type_id, "
@@ -75,7 +74,7 @@ TfrmDivisionTree::TfrmDivisionTree(QWidget* parent)
 
   ora::TOracleDataSetEx* list = odsList();
   list->SQL = {kListSQL, ":filter_str", ":order_by"};
-  SetStudyYearCondition(*list, "d.study_year_id", QVariant());
+  list->DeclareVariable("study_year_filter", ora::VarType::Integer);
   list->SetVariable("order_by",
                     QVariant::fromValue(ora::SqlFragment{"order by dv.division_name"}));
   list->SQLDelete = kDeleteSQL;
@@ -136,9 +135,13 @@ TfrmDivisionTree::TfrmDivisionTree(QWidget* parent)
 }
 
 void TfrmDivisionTree::applyStudyYearFilter() {
-  const QVariant filter = StudyYearFilter();
+  QVariant filter;
+  if (const prefs::TPreference* preference = GetPreference()) {
+    const double year = preference->GetFloatParamByName("STUDY_YEAR_FILTER");
+    if (year > 0) filter = int(year);
+  }
   isTreePipelineDOA()->SetVariable("STUDY_YEAR_FILTER", filter);
-  SetStudyYearCondition(*odsList(), "d.study_year_id", filter);
+  odsList()->SetVariable("study_year_filter", filter);
 }
 
 void TfrmDivisionTree::FormCreate() {

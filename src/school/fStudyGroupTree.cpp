@@ -26,7 +26,6 @@
 #include "uFormComponents.h"
 #include "uForms.h"
 #include "uGridErrors.h"
-#include "uStudyYearFilter.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
 
@@ -49,7 +48,7 @@ const char kListSQL[] =
     "join dict_semester ds on ds.semester_id = div.semester_id "
     "join dict_divide_type ddt on ddt.divide_type_id = div.divide_type_id "
     "left join dict_school dss on dss.school_id = d.school_id "
-    "where :study_year_condition and sg.is_department = 0) sgl";
+    "where dsy.study_year_id >= coalesce(:study_year_filter, 0) and sg.is_department = 0) sgl";
 
 // Every class with every semester, and the division types its groups of that semester have.
 const char kTreeSQL[] =
@@ -110,7 +109,7 @@ TfrmStudyGroupTree::TfrmStudyGroupTree(QWidget* parent)
 
   ora::TOracleDataSetEx* list = odsList();
   list->SQL = {kListSQL, ":filter_str", ":order_by"};
-  SetStudyYearCondition(*list, "dsy.study_year_id", QVariant());
+  list->DeclareVariable("study_year_filter", ora::VarType::Integer);
   list->SetVariable("order_by",
                     QVariant::fromValue(ora::SqlFragment{"order by sgl.study_group_name"}));
   list->BeforeScroll = [this](ora::TOracleDataSet*) {
@@ -226,6 +225,7 @@ void TfrmStudyGroupTree::FormCreate() {
   shell::TfrmTemplateTreeGridDatasetTavn::FormCreate();
   SetBaseCaption("Навчальні групи");
   QColor splitter(Qt::blue);
+  QVariant filter;
   if (prefs::TPreference* preference = GetPreference()) {
     try {
       const QColor stored = util::ColorToQColor(preference->GetIntParamByNam("CL_SPLITTER"));
@@ -233,15 +233,16 @@ void TfrmStudyGroupTree::FormCreate() {
     } catch (const ora::Exception&) {
       // Preferences not read yet: the designed colour.
     }
+    const double year = preference->GetFloatParamByName("STUDY_YEAR_FILTER");
+    if (year > 0) filter = int(year);
   }
-  const QVariant filter = StudyYearFilter();
   forms::SetSplitterColor(splDisciplines_, splitter);
   disciplinesHeight_ =
       qMax(40, ReadRegInteger("GROUP_DISC_GRID_HEIGHT", kDefaultDiscGridHeight));
   if (ReadRegInteger("GROUP_DISC_GRID_VISIBLE", 1) == 0) setDisciplinesVisible(false);
 
   isTreePipelineDOA()->SetVariable("STUDY_YEAR_FILTER", filter);
-  SetStudyYearCondition(*odsList(), "dsy.study_year_id", filter);
+  odsList()->SetVariable("study_year_filter", filter);
   ftFilterTree()->SetActive(true);
   RestoreTreePosition(ftFilterTree());
   reopenDisciplines();
