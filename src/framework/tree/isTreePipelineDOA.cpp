@@ -83,20 +83,19 @@ ora::TOracleDataSet* TisTreePipelineDOA::makeDataSet(const QString& name) {
 void TisTreePipelineDOA::freeDataSets() { delete nodeChildsDataset_.data(); }
 
 void TisTreePipelineDOA::readMetadata() {
-  const std::unique_ptr<ora::TOracleDataSet> bonds(makeDataSet(QStringLiteral("NodesBondDataset")));
-  const std::unique_ptr<ora::TOracleDataSet> types(makeDataSet(QStringLiteral("NodesDataset")));
-  bonds->SQL = {BondsSQL()};
-  bonds->DeclareVariable(QStringLiteral("TREE_ID"), ora::VarType::Integer);
-  bonds->SetVariable(QStringLiteral("TREE_ID"), TreeID);
-  LogBegin(QStringLiteral("NodesBondDataset"), bonds->SQL.join(u'\n'));
-  bonds->Open();
-  LogEnd(QStringLiteral("NodesBondDataset."));
-  types->SQL = {NodeTypesSQL()};
-  types->DeclareVariable(QStringLiteral("TREE_ID"), ora::VarType::Integer);
-  types->SetVariable(QStringLiteral("TREE_ID"), TreeID);
-  LogBegin(QStringLiteral("NodesDataset"), types->SQL.join(u'\n'));
-  types->Open();
-  LogEnd(QStringLiteral("NodesDataset."));
+  // One of the tree's two dictionaries, read for its tree id.
+  const auto read = [this](const QString& name, const QString& sql) {
+    std::unique_ptr<ora::TOracleDataSet> ds(makeDataSet(name));
+    ds->SQL = {sql};
+    ds->DeclareVariable(QStringLiteral("TREE_ID"), ora::VarType::Integer);
+    ds->SetVariable(QStringLiteral("TREE_ID"), TreeID);
+    LogBegin(name, sql);
+    ds->Open();
+    LogEnd(name + u'.');
+    return ds;
+  };
+  const std::unique_ptr<ora::TOracleDataSet> bonds = read(QStringLiteral("NodesBondDataset"), BondsSQL());
+  const std::unique_ptr<ora::TOracleDataSet> types = read(QStringLiteral("NodesDataset"), NodeTypesSQL());
   ReadMetadata(*types, *bonds);
 }
 
