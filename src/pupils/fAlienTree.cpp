@@ -347,10 +347,9 @@ bool AlienTreeModalExecute(QAction* item, QString& alienId, QString& alienName, 
   std::unique_ptr<TfrmAlienTree> form(forms::CreateForm<TfrmAlienTree>());
   form->SetOnlyAlien(onlyAlien);
   forms::LoadItemIcon(form.get(), item);
-  form->ActivateTree();
   ora::TOracleDataSetEx* list = form->odsList();
   // The list itself is read once the window shows; whether it has a row to offer is asked
-  // first.
+  // first, before the tree (whose restored node sends the list's read ahead).
   ora::TOracleQuery any(dmMain->ossnMain);
   any.SQL = QStringList{QString("select count(*) from mc_alien ma join mc_child mc on "
                                 "mc.mc_alien_id = ma.mc_alien_id where 1 = 1 ") +
@@ -362,6 +361,7 @@ bool AlienTreeModalExecute(QAction* item, QString& alienId, QString& alienName, 
                       klarn::mtWarning, {klarn::mbOK});
     return false;
   }
+  form->ActivateTree();
   form->SetButtonsKind(2);
   if (form->ShowModal() != klarn::mrOk) return false;
   if (!list->Active() || list->IsEmpty()) return false;

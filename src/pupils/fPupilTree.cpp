@@ -489,8 +489,9 @@ bool PupilTreeModalExecute(QAction* item, QString& pupilId, QString& pupilName,
   pupilName.clear();
   std::unique_ptr<TfrmPupilTree> form(forms::CreateForm<TfrmPupilTree>());
   forms::LoadItemIcon(form.get(), item);
-  form->ActivateTree();
+  // The list's variables before the tree: its restored node sends the list's read ahead.
   form->SetOnlyWithoutChildCard(onlyWithoutChildCard);
+  form->ActivateTree();
   form->SetButtonsKind(2);
   if (form->ShowModal() != klarn::mrOk) return false;
   ora::TOracleDataSetEx* list = form->odsList();
