@@ -1014,6 +1014,46 @@ class TestDataSet : public QObject {
     QCOMPARE(ds.RecordCountRead(), 200000);
   }
 
+  // The connection lost while a read sent ahead runs: the opening that takes it, or the one
+  // after the event loop has seen the loss, raises the loss and leaves the list closed; the
+  // session says so once, and after a new logon the list reads as ever.
+  void aReadSentAheadWhoseConnectionIsLost_data() {
+    QTest::addColumn<bool>("eventsRun");
+    QTest::newRow("opened at once") << false;
+    QTest::newRow("opened after the events") << true;
+  }
+  void aReadSentAheadWhoseConnectionIsLost() {
+    QFETCH(bool, eventsRun);
+    auto s = logOn();
+    QSignalSpy lost(s.get(), &TOracleSession::ConnectionLost);
+    TOracleDataSet ds;
+    readInPieces(ds, s.get(), 5,
+                 "select g as lost_ahead from generate_series(1, 20) g "
+                 "where pg_sleep(:pause) is not null");
+    ds.DeclareVariable("pause", VarType::Float);
+    ds.SetVariable("pause", 0.0);
+    ds.Open(); // prepares it
+    ds.Close();
+    const QString pid = queryValue(*s, "select pg_backend_pid()").toString();
+    ds.SetVariable("pause", 30.0);
+    QVERIFY(ds.SendAhead());
+    QTRY_VERIFY(TestDatabase::instance()
+                    .value("select state from pg_stat_activity where pid = " + pid) ==
+                "active");
+    TestDatabase::instance().exec("select pg_terminate_backend(" + pid + ")");
+    if (eventsRun) QTRY_COMPARE(lost.count(), 1);
+    const int code = errorCode([&] { ds.Open(); });
+    QVERIFY2(IsConnectionLostCode(code), qPrintable(QString::number(code)));
+    QVERIFY(!ds.Active());
+    QCOMPARE(lost.count(), 1);
+    QVERIFY(!s->Connected());
+    s->LogOn();
+    ds.SetVariable("pause", 0.0);
+    ds.Open();
+    ds.FetchAll();
+    QCOMPARE(ds.RecordCountRead(), 20);
+  }
+
   // What cannot go ahead is not sent: a statement the session has not prepared, a read inside
   // the transaction (it would need its savepoint), a dataset read whole or already open; and
   // what would cost more than it saves: a long read (dropped, it would still be read to its
