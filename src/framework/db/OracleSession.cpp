@@ -197,10 +197,10 @@ struct TOracleSession::Private {
   };
   Outcome receivePieces(const BoundStatement& st, const Sent& sent, int firstRows,
                         IRowReceiver* receiver);
-  // The read sent ahead of this very statement, taken off the stream; empty when there is
-  // none (another read sent ahead stays until something waits for it).
-  std::optional<Sent> takeAhead(const BoundStatement& st);
+  // Whether the stream is a read sent ahead of this very statement (text and values).
   bool sentAhead(const BoundStatement& st) const;
+  // Takes the read sent ahead off the stream, to be received.
+  Sent takeAhead();
   // The statement's key in the cache: its text and its parameters' types.
   static QByteArray cacheKey(const BoundStatement& st) {
     QByteArray key = st.text;
@@ -708,9 +708,7 @@ bool TOracleSession::Private::sentAhead(const BoundStatement& st) const {
   return stream.active && !stream.aheadOf.isEmpty() && stream.aheadOf == statementIdentity(st);
 }
 
-std::optional<TOracleSession::Private::Sent> TOracleSession::Private::takeAhead(
-    const BoundStatement& st) {
-  if (busy || !sentAhead(st)) return std::nullopt;
+TOracleSession::Private::Sent TOracleSession::Private::takeAhead() {
   Sent sent;
   sent.naming.key = stream.key;
   sent.naming.name = stream.aheadName;
@@ -890,11 +888,13 @@ bool TOracleSession::SendAhead(const BoundStatement& st) {
 ResultSet TOracleSession::RunInPieces(const BoundStatement& st, int firstRows,
                                       IRowReceiver* receiver) {
   const bool plainRead = st.kind == StatementKind::Read && firstRows > 0 && receiver;
-  if (!plainRead || !d->sentAhead(st)) d->finishStream();
+  const bool sentAhead = plainRead && d->sentAhead(st);
+  if (!sentAhead) d->finishStream();
   checkMessageSize(st);
   if (!plainRead) return Run(st);
   d->ensureUsable();
-  std::optional<Private::Sent> ahead = d->takeAhead(st);
+  std::optional<Private::Sent> ahead;
+  if (sentAhead) ahead = d->takeAhead();
   const ResultSet first = d->runTwice(st, QLatin1StringView(", first rows"), [&] {
     // A read sent ahead is taken once; should it fail for a stale plan, it runs again afresh.
     if (std::optional<Private::Sent> sent = std::exchange(ahead, std::nullopt))
