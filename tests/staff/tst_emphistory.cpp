@@ -148,29 +148,29 @@ class TestEmpHistory : public QObject {
     QTest::newRow("two states a day")
         << ""
         << "call pck_admin_employee.hist_emp_state_insert(null, 'TSEMP0000002', "
-           "date '2020-09-01', 2, null)"
+           "date '2020-09-01', 2, null, null)"
         << "На одну дату не може бути зареєстровано два стани співробітника.";
     QTest::newRow("future state") << ""
                                   << "call pck_admin_employee.hist_emp_state_insert(null, "
-                                     "'TSEMP0000002', current_date + 1, 2, null)"
+                                     "'TSEMP0000002', current_date + 1, 2, null, null)"
                                   << "Дата прийняття на посаду не може бути більшою за поточну.";
     QTest::newRow("future end") << ""
                                 << "call pck_admin_employee.hist_emp_position_insert(null, "
                                    "'TSPOS0000001', 'TSEMP0000002', 5, 1, date '2020-09-01', "
-                                   "current_date + 1)"
+                                   "current_date + 1, null)"
                                 << "Дата звільнення з посади не може бути більшою за поточну.";
     QTest::newRow("end before start")
         << ""
         << "call pck_admin_employee.hist_emp_position_insert(null, 'TSPOS0000001', "
-           "'TSEMP0000002', 5, 1, date '2020-09-01', date '2020-08-01')"
+           "'TSEMP0000002', 5, 1, date '2020-09-01', date '2020-08-01', null)"
         << "Дата звільнення з посади не може бути ранішою за дату призначення.";
     QTest::newRow("salaries") << ""
                               << "call pck_admin_employee.hist_emp_position_insert(null, "
-                                 "'TSPOS0000001', 'TSEMP0000002', 5, 0, date '2020-09-01', null)"
+                                 "'TSPOS0000001', 'TSEMP0000002', 5, 0, date '2020-09-01', null, null)"
                               << "Кількість окладів має бути більшою за нуль і меншою за 100.";
     QTest::newRow("no date") << ""
                              << "call pck_admin_employee.hist_emp_position_insert(null, "
-                                "'TSPOS0000001', 'TSEMP0000002', 5, 1, null, null)"
+                                "'TSPOS0000001', 'TSEMP0000002', 5, 1, null, null, null)"
                              << "Дата \"Актуально Від\" повинна бути заповнена.";
     QTest::newRow("teaching load")
         << "insert into tavn.hist_employee (employee_id, actual_from, last_name) values "
@@ -179,7 +179,8 @@ class TestEmpHistory : public QObject {
            "('TSSGR0000001', 'TSDEP0000001', '5-А', 1) on conflict do nothing; "
            "insert into tavn.emp_disc_group values (default, 'TSEDG0000001', 'TSEMP0000002', 9, "
            "'TSSGR0000001', 2)"
-        << "call pck_admin_employee.hist_employee_delete('TSEMP0000002', date '2020-09-01')"
+        << "call pck_admin_employee.hist_employee_delete('TSEMP0000002', date '2020-09-01', "
+           "'%VERSION%')"
         << "Співробітник має навантаження: спочатку зніміть з нього години.";
   }
   void expectedErrorsShowTheServersText() {
@@ -187,6 +188,9 @@ class TestEmpHistory : public QObject {
     QFETCH(QString, call);
     QFETCH(QString, shown);
     if (!setup.isEmpty()) setUp(setup);
+    // A deletion sends the version the window read.
+    call.replace("%VERSION%", db("select xmin::text from tavn.hist_employee where employee_id = "
+                                 "'TSEMP0000002' and actual_from = '2020-09-01'"));
     logOnMain(staffUsers().admin, kStaffPassword);
     QCOMPARE(serverError(call), shown);
   }
@@ -195,7 +199,7 @@ class TestEmpHistory : public QObject {
   void writesNeedTheAdministration() {
     logOnMain(staffUsers().teacher, kStaffPassword);
     QVERIFY(serverError("call pck_admin_employee.hist_emp_state_insert(null, 'TSEMP0000002', "
-                        "date '2021-01-10', 2, null)")
+                        "date '2021-01-10', 2, null, null)")
                 .contains("20111"));
     logOnMain(staffUsers().admin, kStaffPassword);
     QCOMPARE(serverError("select pck_admin_employee.is_same_states_far('TSEMP0000004') + "
