@@ -345,6 +345,107 @@ class TestEmpHistory : public QObject {
              QString("2020-10-01"));
   }
 
+  // Another administrator saved the same appointment since the window read it: this save is
+  // refused with the common message, nothing of it is written and the correction stays in the
+  // grid; read anew, the same correction saves.
+  void appointmentSavedMeanwhileIsNotOverwritten() {
+    setUp("insert into tavn.hist_emp_position (emp_position_id, employee_id, position_id, "
+          "quantity, actual_from) values ('TSPOS0000001', 'TSEMP0000002', 5, 1, "
+          "date '2020-09-01')");
+    TfrmEmpAnketaAdmin* history = openHistory("TSEMP0000002");
+    QVERIFY(history);
+    history->pcEmpAdmin->setCurrentWidget(history->tsPosition);
+    QVERIFY(activate(history->dbgEmpPosition));
+    enterDate(history->dbgEmpPosition, 0, "ACTUAL_FROM", QDate(2020, 10, 1));
+    setUp("update tavn.hist_emp_position set quantity = 0.5 where emp_position_id = "
+          "'TSPOS0000001'");
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.click("OK");
+      QVERIFY(!history->isSaveChanges());
+      QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    }
+    QCOMPARE(db("select actual_from || ' ' || quantity from tavn.hist_emp_position "
+                "where emp_position_id = 'TSPOS0000001'"),
+             QString("2020-09-01 0.50"));
+    QCOMPARE(history->odsPosition->FieldByName("ACTUAL_FROM")->AsDate(), QDate(2020, 10, 1));
+    QVERIFY(history->biSaveHistory->isEnabled());
+
+    history->ConfirmSave = false;
+    history->close();
+    QApplication::processEvents();
+    history = openHistory("TSEMP0000002");
+    QVERIFY(history);
+    history->pcEmpAdmin->setCurrentWidget(history->tsPosition);
+    QVERIFY(activate(history->dbgEmpPosition));
+    enterDate(history->dbgEmpPosition, 0, "ACTUAL_FROM", QDate(2020, 10, 1));
+    ScopedDialogResponder dialogs;
+    QVERIFY2(history->isSaveChanges(), qPrintable(dialogs.texts().join(" | ")));
+    QCOMPARE(db("select actual_from || ' ' || quantity from tavn.hist_emp_position "
+                "where emp_position_id = 'TSPOS0000001'"),
+             QString("2020-10-01 0.50"));
+  }
+
+  // The history's writes from plain SQL: a version other than the one read (another user's
+  // save came first), or a record of another employee under this one's key, is refused and
+  // changes nothing; the version read is taken.
+  void historyWritesTakeTheVersionRead_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("unchanged");
+    const QString state = "select count(*) || ' ' || min(employee_state_id) from "
+                          "tavn.hist_emp_state where employee_id = 'TSEMP0000004'";
+    QTest::newRow("state changed")
+        << "call pck_admin_employee.hist_emp_state_update('TSEMP0000004', date '2019-09-01', 2, "
+           "null, (select rowid from tavn.hist_emp_state where hist_emp_state_id = "
+           "'TSHES0000041'), '%STALE%', null)"
+        << state;
+    QTest::newRow("state of another employee")
+        << "call pck_admin_employee.hist_emp_state_update('TSEMP0000004', date '2019-09-01', 2, "
+           "null, (select rowid from tavn.hist_emp_state where hist_emp_state_id = "
+           "'TSHES0000021'), (select xmin::text from tavn.hist_emp_state where "
+           "hist_emp_state_id = 'TSHES0000021'), null)"
+        << "select count(*) || ' ' || min(employee_state_id) from tavn.hist_emp_state where "
+           "employee_id = 'TSEMP0000002'";
+    QTest::newRow("state deleted")
+        << "call pck_admin_employee.hist_emp_state_delete('TSEMP0000004', (select rowid from "
+           "tavn.hist_emp_state where hist_emp_state_id = 'TSHES0000041'), '%STALE%')"
+        << state;
+    QTest::newRow("appointment deleted")
+        << "call pck_admin_employee.hist_emp_position_delete('TSPOS0000001', '%STALE%')"
+        << "select count(*) from tavn.hist_emp_position where employee_id = 'TSEMP0000004'";
+    QTest::newRow("version deleted")
+        << "call pck_admin_employee.hist_employee_delete('TSEMP0000004', date '2019-09-01', "
+           "'%STALE%')"
+        << "select count(*) from tavn.hist_employee where employee_id = 'TSEMP0000004'";
+  }
+  void historyWritesTakeTheVersionRead() {
+    QFETCH(QString, call);
+    QFETCH(QString, unchanged);
+    setUp(kVersions);
+    setUp("insert into tavn.hist_emp_position (emp_position_id, employee_id, position_id, "
+          "quantity, actual_from, actual_to) values ('TSPOS0000001', 'TSEMP0000004', 5, 1, "
+          "date '2019-09-01', date '2023-06-30')");
+    const QString before = db(unchanged);
+    logOnMain(staffUsers().admin, kStaffPassword);
+    QVERIFY(serverError(QString(call).replace("%STALE%", "0")).contains("Запис змінено"));
+    QCOMPARE(db(unchanged), before);
+    // The same write with the versions as they are now goes through (rolled back).
+    if (call.contains("%STALE%")) {
+      const QString fresh =
+          QString(call)
+              .replace("'%STALE%'",
+                       call.contains("hist_emp_state")
+                           ? "(select xmin::text from tavn.hist_emp_state where "
+                             "hist_emp_state_id = 'TSHES0000041')"
+                       : call.contains("hist_emp_position")
+                           ? "(select xmin::text from tavn.hist_emp_position where "
+                             "emp_position_id = 'TSPOS0000001')"
+                           : "(select xmin::text from tavn.hist_employee where employee_id = "
+                             "'TSEMP0000004' and actual_from = date '2019-09-01')");
+      QCOMPARE(serverError(fresh), QString());
+    }
+  }
+
   // Closing with an unsaved correction asks: "Ні" drops it, "Так" writes it before the
   // window goes.
   void closingAsksToSave() {

@@ -521,6 +521,46 @@ class TestEmployeeAnketa : public QObject {
     QVERIFY(otherWorkstation(changeSupplement.arg("0").arg(12)).contains("Запис змінено"));
   }
 
+  // Another workstation saved the card since this one read it: the changed name is refused
+  // with the common message and stays typed, nothing is written; so is a plain SQL call with
+  // the old version. The card read anew saves the same change.
+  void cardSavedMeanwhileIsNotOverwritten() {
+    TfrmEmployeeAnketa* card = openCard(staffUsers().admin, "TSEMP0000002");
+    QVERIFY(card);
+    const QString read = cardVersion();
+    retype(card->dbcbFirstName->lineEdit(), "Павло");
+    QCOMPARE(otherWorkstation(QString("call pck_employee.employee_touch('TSEMP0000002', '%1', "
+                                      "null); update tavn.employee set note = 'Інша станція' "
+                                      "where employee_id = 'TSEMP0000002'")
+                                  .arg(read)),
+             QString());
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.click("OK");
+      QVERIFY(!card->isSaveChanges());
+      QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    }
+    QCOMPARE(db("select first_name || ' ' || note from tavn.employee "
+                "where employee_id = 'TSEMP0000002'"),
+             QString("Петро Інша станція"));
+    QCOMPARE(card->dbcbFirstName->currentText(), QString("Павло"));
+    QVERIFY(card->biSaveAnketa->isEnabled());
+    QVERIFY(otherWorkstation(QString("call pck_employee.employee_touch('TSEMP0000002', '%1', "
+                                     "null)")
+                                 .arg(read))
+                .contains("Запис змінено"));
+    card->ConfirmSave = false;
+    card->close();
+    QApplication::processEvents();
+    card = openCard(staffUsers().admin, "TSEMP0000002");
+    QVERIFY(card);
+    retype(card->dbcbFirstName->lineEdit(), "Павло");
+    ScopedDialogResponder dialogs;
+    QVERIFY2(card->isSaveChanges(), qPrintable(dialogs.texts().join(" | ")));
+    QCOMPARE(db("select first_name from tavn.employee where employee_id = 'TSEMP0000002'"),
+             QString("Павло"));
+  }
+
   // A save the server refuses after the card's row was written (its supplement's rate, out of
   // a range the dictionary narrowed meanwhile) rolls the row back as well; the card still holds
   // the version it read, so once the reason is gone the same card saves.
