@@ -36,12 +36,28 @@ function(tavn_add_subdirectories)
   endforeach()
 endfunction()
 
-# tavn_add_library(name SOURCES ... LIBS ...): a static library of one subsystem or topic.
+# tavn_shared_library(target): what every shared library of ours gets. It must name every
+# library whose code it calls (its LIBS): it is linked with no undefined symbol left, so that
+# a test linking only that library links and loads. It gets no <target>_EXPORTS definition:
+# every symbol is exported anyway, and without it a unit compiles as it would in a static
+# library or a program, so the compiler cache serves it from any build.
+function(tavn_shared_library target)
+  set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+  if(NOT TAVN_SANITIZE)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
+# tavn_add_library(name SOURCES ... LIBS ...): the shared library of one subsystem or topic.
+# Shared, so that its code and debug information are in the build once, not copied into the
+# program and into each of the tests that use it; the program and the tests load it from
+# the folder they are in (bin/ of the build).
 function(tavn_add_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
+  add_library(${name} SHARED ${A_SOURCES})
   target_link_libraries(${name} PUBLIC tavn_qt ${A_LIBS})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  tavn_shared_library(${name})
   tavn_use_pch(${name})
 endfunction()
 

@@ -1,4 +1,5 @@
 // The error, memo and question windows, driven as a user drives them.
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include "Klarn.h"
