@@ -18,9 +18,22 @@ target_link_libraries(tavn_pch PUBLIC tavn_qt)
 target_include_directories(tavn_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
 target_precompile_headers(tavn_pch PRIVATE <pch.h>)
 
+# The checksum of the .gch beside it, which ccache hashes in its place (pch_external_checksum,
+# set by the compiler launcher in CMakeLists.txt): hashing the whole .gch, some 190 MB, cost
+# every compilation, a hit included, seconds of CPU. The sum is of the .gch's bytes, so it
+# changes with them and is equal in every clone that took the .gch from the cache.
+set(TAVN_PCH_FILE ${CMAKE_BINARY_DIR}/CMakeFiles/tavn_pch.dir/cmake_pch.hxx.gch)
+add_custom_command(OUTPUT ${TAVN_PCH_FILE}.sum
+  COMMAND sh -c "sha256sum < '${TAVN_PCH_FILE}' > '${TAVN_PCH_FILE}.sum.new' && mv '${TAVN_PCH_FILE}.sum.new' '${TAVN_PCH_FILE}.sum'"
+  DEPENDS tavn_pch ${TAVN_PCH_FILE}
+  COMMENT "Checksum of the precompiled header"
+  VERBATIM)
+add_custom_target(tavn_pch_sum DEPENDS ${TAVN_PCH_FILE}.sum)
+
 # tavn_use_pch(target): reuse the shared precompiled Qt headers.
 function(tavn_use_pch target)
   target_precompile_headers(${target} REUSE_FROM tavn_pch)
+  add_dependencies(${target} tavn_pch_sum)
 endfunction()
 
 # Adds every immediate sub-folder of the current folder that has a CMakeLists.txt.
