@@ -30,6 +30,30 @@ add_custom_command(OUTPUT ${TAVN_PCH_FILE}.sum
   VERBATIM)
 add_custom_target(tavn_pch_sum DEPENDS ${TAVN_PCH_FILE}.sum)
 
+# tavn_skip_pch_in_moc(target): the target's moc units are compiled without the precompiled
+# header. A test includes its moc output in its own unit, so the one AUTOMOC makes for the
+# target is (nearly) empty, and loading the header for it alone cost seconds per test.
+function(tavn_skip_pch_in_moc target)
+  get_target_property(dir ${target} BINARY_DIR)
+  set_source_files_properties(${dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# tavn_test_kit(name SOURCES ... LIBS ... INCLUDES ...): units many tests share (fixtures, the
+# shell's test helpers), compiled once into a static library. A test that names one of these
+# units among its SOURCES links the kit in its place (tavn_add_test).
+function(tavn_test_kit name)
+  cmake_parse_arguments(K "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  add_library(${name} STATIC ${K_SOURCES})
+  target_link_libraries(${name} PUBLIC tavn_testsupport ${K_LIBS})
+  target_include_directories(${name} PUBLIC ${K_INCLUDES})
+  tavn_use_pch(${name})
+  foreach(source IN LISTS K_SOURCES)
+    get_filename_component(path "${source}" ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY TAVN_TEST_KIT_MAP "${path}|${name}")
+  endforeach()
+endfunction()
+
 # tavn_use_pch(target): reuse the shared precompiled Qt headers.
 function(tavn_use_pch target)
   target_precompile_headers(${target} REUSE_FROM tavn_pch)
@@ -100,8 +124,30 @@ set(TAVN_TEST_ENV
 #   A Qt Test executable (or GoogleTest with GTEST); DATABASE makes it wait for the cluster.
 function(tavn_add_test name)
   cmake_parse_arguments(T "DATABASE;GTEST" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE tavn_testsupport ${T_LIBS})
+  # A shared test unit named among the sources (tests/support: tavn_test_kit) is compiled once,
+  # in its kit, which the test links instead.
+  get_property(kit_map GLOBAL PROPERTY TAVN_TEST_KIT_MAP)
+  set(sources "")
+  set(kits "")
+  foreach(source IN LISTS T_SOURCES)
+    get_filename_component(path "${source}" ABSOLUTE)
+    set(kit "")
+    foreach(pair IN LISTS kit_map)
+      string(REPLACE "|" ";" pair "${pair}")
+      list(GET pair 0 kit_source)
+      if(kit_source STREQUAL path)
+        list(GET pair 1 kit)
+      endif()
+    endforeach()
+    if(kit)
+      list(APPEND kits ${kit})
+    else()
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${kits} tavn_testsupport ${T_LIBS})
+  tavn_skip_pch_in_moc(${name})
   if(T_GTEST)
     find_package(GTest REQUIRED)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
@@ -148,6 +194,8 @@ function(tavn_add_version_info target)
     string(APPEND entries "    \"${pair}\" \"\\0\"\n")
   endforeach()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_info.cpp)
+  # A few strings: without the precompiled header, which would cost seconds to load.
+  set_source_files_properties(${out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   file(CONFIGURE OUTPUT ${out} CONTENT
 "// Made by tavn_add_version_info: the version information of ${target}.
 __attribute__((used, section(\".tavn_version\"))) extern const char tavnVersionInfo[] =
