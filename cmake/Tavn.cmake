@@ -17,6 +17,22 @@ add_library(tavn_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(tavn_pch PUBLIC tavn_qt)
 target_include_directories(tavn_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
 target_precompile_headers(tavn_pch PRIVATE <pch.h>)
+# The .gch is compiled with no old .gch beside it (cmake/fresh-pch), so that its key in the
+# cache is the same in a build folder that had one as in a clean clone.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set_target_properties(tavn_pch PROPERTIES CXX_COMPILER_LAUNCHER
+    "${CMAKE_SOURCE_DIR}/cmake/fresh-pch;${CMAKE_CXX_COMPILER_LAUNCHER}")
+endif()
+
+# Qt Test without the two folders it defines for every target that links it
+# (QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR, absolute paths that only QFINDTESTDATA
+# reads, and no test of ours does): with them in its command, a test unit compiled in one clone
+# was never found in the cache by another. Tests link tavn_qttest in place of Qt6::Test.
+add_library(tavn_qttest INTERFACE)
+target_link_libraries(tavn_qttest INTERFACE $<LINK_ONLY:Qt6::Test> tavn_qt)
+target_include_directories(tavn_qttest SYSTEM INTERFACE
+  $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(tavn_qttest INTERFACE QT_TESTLIB_LIB)
 
 # The checksum of the .gch beside it, which ccache hashes in its place (pch_external_checksum,
 # set by the compiler launcher in CMakeLists.txt): hashing the whole .gch, some 190 MB, cost
