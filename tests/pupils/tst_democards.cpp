@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include "OracleDataSet.h"
 #include "PupilTestSupport.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
