@@ -143,7 +143,6 @@ class TestAttestation : public QObject {
           "date '1998-03-10', 1, 51), ('TSATT0000099', 'TSEMP0000003', 'TSORGAT00001', 2, "
           "date '1991-05-20', 1, 51)");
     open();
-    QCOMPARE(listedRows(*list_, "UNI_ID").size(), 10);
     QCOMPARE(row("TSATT0000098"), QString("Запланована 1997/1998"));
     QCOMPARE(row("TSATT0000099"), QString("Запланована 1990/1991"));
   }

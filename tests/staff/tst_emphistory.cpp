@@ -388,7 +388,8 @@ class TestEmpHistory : public QObject {
 
   // The history's writes from plain SQL: a version other than the one read (another user's
   // save came first), or a record of another employee under this one's key, is refused and
-  // changes nothing; the version read is taken.
+  // changes nothing; the version read is taken. %ROWID:<state>% and %VERSION:<table>:<key>%
+  // stand for the values the window would have read.
   void historyWritesTakeTheVersionRead_data() {
     QTest::addColumn<QString>("call");
     QTest::addColumn<QString>("unchanged");
@@ -396,19 +397,16 @@ class TestEmpHistory : public QObject {
                           "tavn.hist_emp_state where employee_id = 'TSEMP0000004'";
     QTest::newRow("state changed")
         << "call pck_admin_employee.hist_emp_state_update('TSEMP0000004', date '2019-09-01', 2, "
-           "null, (select rowid from tavn.hist_emp_state where hist_emp_state_id = "
-           "'TSHES0000041'), '%STALE%', null)"
+           "null, %ROWID:TSHES0000041%, '%STALE%', null)"
         << state;
     QTest::newRow("state of another employee")
         << "call pck_admin_employee.hist_emp_state_update('TSEMP0000004', date '2019-09-01', 2, "
-           "null, (select rowid from tavn.hist_emp_state where hist_emp_state_id = "
-           "'TSHES0000021'), (select xmin::text from tavn.hist_emp_state where "
-           "hist_emp_state_id = 'TSHES0000021'), null)"
+           "null, %ROWID:TSHES0000021%, '%VERSION:TSHES0000021%', null)"
         << "select count(*) || ' ' || min(employee_state_id) from tavn.hist_emp_state where "
            "employee_id = 'TSEMP0000002'";
     QTest::newRow("state deleted")
-        << "call pck_admin_employee.hist_emp_state_delete('TSEMP0000004', (select rowid from "
-           "tavn.hist_emp_state where hist_emp_state_id = 'TSHES0000041'), '%STALE%')"
+        << "call pck_admin_employee.hist_emp_state_delete('TSEMP0000004', %ROWID:TSHES0000041%, "
+           "'%STALE%')"
         << state;
     QTest::newRow("appointment deleted")
         << "call pck_admin_employee.hist_emp_position_delete('TSPOS0000001', '%STALE%')"
@@ -425,24 +423,32 @@ class TestEmpHistory : public QObject {
     setUp("insert into tavn.hist_emp_position (emp_position_id, employee_id, position_id, "
           "quantity, actual_from, actual_to) values ('TSPOS0000001', 'TSEMP0000004', 5, 1, "
           "date '2019-09-01', date '2023-06-30')");
+    for (const char* id : {"TSHES0000041", "TSHES0000021"}) {
+      const QString key = QString::fromLatin1(id);
+      call.replace("%ROWID:" + key + "%",
+                   db("select rowid from tavn.hist_emp_state where hist_emp_state_id = '" + key +
+                      "'"));
+      call.replace("%VERSION:" + key + "%",
+                   db("select xmin::text from tavn.hist_emp_state where hist_emp_state_id = '" +
+                      key + "'"));
+    }
     const QString before = db(unchanged);
     logOnMain(staffUsers().admin, kStaffPassword);
-    QVERIFY(serverError(QString(call).replace("%STALE%", "0")).contains("Запис змінено"));
+    const QString refused = serverError(QString(call).replace("%STALE%", "0"));
+    QVERIFY2(refused.contains("Запис змінено"), qPrintable(refused));
     QCOMPARE(db(unchanged), before);
-    // The same write with the versions as they are now goes through (rolled back).
+    // The same write with the version as it is now goes through (rolled back).
     if (call.contains("%STALE%")) {
-      const QString fresh =
-          QString(call)
-              .replace("'%STALE%'",
-                       call.contains("hist_emp_state")
-                           ? "(select xmin::text from tavn.hist_emp_state where "
-                             "hist_emp_state_id = 'TSHES0000041')"
-                       : call.contains("hist_emp_position")
-                           ? "(select xmin::text from tavn.hist_emp_position where "
-                             "emp_position_id = 'TSPOS0000001')"
-                           : "(select xmin::text from tavn.hist_employee where employee_id = "
-                             "'TSEMP0000004' and actual_from = date '2019-09-01')");
-      QCOMPARE(serverError(fresh), QString());
+      const QString now =
+          call.contains("hist_emp_state")
+              ? db("select xmin::text from tavn.hist_emp_state where hist_emp_state_id = "
+                   "'TSHES0000041'")
+          : call.contains("hist_emp_position")
+              ? db("select xmin::text from tavn.hist_emp_position where emp_position_id = "
+                   "'TSPOS0000001'")
+              : db("select xmin::text from tavn.hist_employee where employee_id = "
+                   "'TSEMP0000004' and actual_from = date '2019-09-01'");
+      QCOMPARE(serverError(QString(call).replace("%STALE%", now)), QString());
     }
   }
 

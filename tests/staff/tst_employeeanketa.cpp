@@ -529,20 +529,18 @@ class TestEmployeeAnketa : public QObject {
     QVERIFY(card);
     const QString read = cardVersion();
     retype(card->dbcbFirstName->lineEdit(), "Павло");
-    QCOMPARE(otherWorkstation(QString("call pck_employee.employee_touch('TSEMP0000002', '%1', "
-                                      "null); update tavn.employee set note = 'Інша станція' "
-                                      "where employee_id = 'TSEMP0000002'")
-                                  .arg(read)),
+    QCOMPARE(otherWorkstation(
+                 QString("call pck_employee.employee_touch('TSEMP0000002', '%1', null)").arg(read)),
              QString());
+    QVERIFY(cardVersion() != read);
     {
       ScopedDialogResponder dialogs;
       dialogs.click("OK");
       QVERIFY(!card->isSaveChanges());
       QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
     }
-    QCOMPARE(db("select first_name || ' ' || note from tavn.employee "
-                "where employee_id = 'TSEMP0000002'"),
-             QString("Петро Інша станція"));
+    QCOMPARE(db("select first_name from tavn.employee where employee_id = 'TSEMP0000002'"),
+             QString("Петро"));
     QCOMPARE(card->dbcbFirstName->currentText(), QString("Павло"));
     QVERIFY(card->biSaveAnketa->isEnabled());
     QVERIFY(otherWorkstation(QString("call pck_employee.employee_touch('TSEMP0000002', '%1', "

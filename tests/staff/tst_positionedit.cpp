@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <memory>
+
 #include <libpq-fe.h>
 
 #include "DBGridEh.h"
@@ -189,9 +191,13 @@ class TestPositionEdit : public QObject {
     enterIntoCell(form_->dbgMain(), "2");
     QCOMPARE(form_->odsList()->FieldByName("QUANTITY")->AsFloat(), 2.0);
     dmMain->ossnMain->ExecSQL("select set_config('lock_timeout', '300ms', false) from dual");
-    PGconn* other = PQconnectdb(TestDatabase::instance()
-                                    .userConninfo(staffUsers().admin, kStaffPassword)
-                                    .toUtf8());
+    // Closed whatever the test's end, so that its locks never outlive it.
+    std::unique_ptr<PGconn, decltype(&PQfinish)> connection(
+        PQconnectdb(TestDatabase::instance()
+                        .userConninfo(staffUsers().admin, kStaffPassword)
+                        .toUtf8()),
+        &PQfinish);
+    PGconn* other = connection.get();
     QCOMPARE(PQstatus(other), CONNECTION_OK);
     const auto otherExec = [other](const QString& sql) {
       PGresult* result = PQexec(other, sql.toUtf8());
@@ -208,7 +214,7 @@ class TestPositionEdit : public QObject {
     dialogs.answer(klarn::mrOk);
     QVERIFY(!form_->isSaveChanges());
     QCOMPARE(dialogs.last().text, QString("Ці дані зараз змінює інший користувач, і вони "
-                                          "заблоковані. Спробуйте ще раз трохи пізніше."));
+                                          "заблоковані.\nСпробуйте ще раз трохи пізніше."));
     QVERIFY(form_->odsList()->UpdatesPending());
     QCOMPARE(otherExec("commit"), QString());
     dialogs.answer(klarn::mrOk);
@@ -220,7 +226,7 @@ class TestPositionEdit : public QObject {
              QString("1.00"));
     QCOMPARE(form_->odsList()->FieldByName("QUANTITY")->AsFloat(), 2.0);
     QVERIFY(form_->biSave->isEnabled());
-    PQfinish(other);
+    connection.reset();
     setUp("delete from tavn.hist_emp_position where emp_position_id = 'TSPOS0000051'");
     QVERIFY2(form_->isSaveChanges(), qPrintable(dialogs.texts().join(" | ")));
     QCOMPARE(db("select quantity from tavn.hist_emp_position "
