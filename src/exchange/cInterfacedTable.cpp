@@ -78,12 +78,13 @@ void TDOATable::ExecuteProcedure(TLoaderProcedure& proc) {
     args << ':' + p.Name;
   }
   ora::TOracleQuery query(session_);
-  query.SQL =
-      QStringList{QStringLiteral(" begin "),
-                  (proc.Result.IsFunction ? QStringLiteral(" :RESULT := ") : QString()) +
-                      proc.Name + '(' + args.join(QStringLiteral(", ")) + QStringLiteral(");"),
-                  QStringLiteral(" end; ")};
-  if (proc.Result.IsFunction) query.DeclareVariable(QStringLiteral("RESULT"), ora::VarType::String);
+  // A function is read as a row: its value, or, for one with OUT parameters, a column of each
+  // of them (and RESULT for the value), so that a function can answer keys besides its result.
+  const QString call = proc.Name + '(' + args.join(QStringLiteral(", ")) + ')';
+  query.SQL = proc.Result.IsFunction
+                  ? QStringList{QStringLiteral("select * from ") + call}
+                  : QStringList{QStringLiteral(" begin "), call + QStringLiteral(";"),
+                                QStringLiteral(" end; ")};
   for (const TProcParam& p : proc.Params) {
     switch (p.DataType) {
       case TFieldType::Float:
@@ -110,9 +111,21 @@ void TDOATable::ExecuteProcedure(TLoaderProcedure& proc) {
     }
   }
   query.Execute();
-  for (TProcParam& p : proc.Params) p.Value = query.GetVariable(p.Name);
-  if (proc.Result.IsFunction)
-    proc.Result.Value = query.GetVariable(QStringLiteral("RESULT")).toString();
+  if (!proc.Result.IsFunction) {
+    for (TProcParam& p : proc.Params) p.Value = query.GetVariable(p.Name);
+    return;
+  }
+  proc.Result.Value.clear();
+  if (query.Eof()) return;
+  const int result = query.FieldIndex(QStringLiteral("RESULT"));
+  for (TProcParam& p : proc.Params) {
+    const int column = query.FieldIndex(p.Name.toUpper());
+    if (column >= 0) p.Value = query.Field(column);
+  }
+  if (result >= 0)
+    proc.Result.Value = query.Field(result).toString();
+  else if (query.FieldCount() == 1)
+    proc.Result.Value = query.Field(0).toString();
 }
 
 void TDOATable::EndTransaction(bool commit) {
