@@ -204,12 +204,14 @@ end;
 $$;
 
 -- POST_IMPORT_DATA: the package recorded; the agent that signed it registered with its key
--- and school when this is its first accepted package, else its key and school checked.
+-- and school when this is its first accepted package, else its key and school checked. A
+-- structure without signature rules names no agent.
 create or replace procedure pck_exchange.post_import_data(i_pack_id varchar,
                                                           i_pack_file_name varchar,
                                                           i_pack_file_size varchar,
-                                                          i_agent_id varchar,
-                                                          i_agent_public_key varchar)
+                                                          i_agent_id varchar default null,
+                                                          i_agent_public_key varchar
+                                                            default null)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -256,5 +258,72 @@ begin
           case when i_pack_file_size ~ '^[0-9]{1,18}$' then i_pack_file_size::bigint end);
   delete from ds_import_context c
    where c.backend_pid = pg_backend_pid() and c.xact_id = pg_current_xact_id();
+end;
+$$;
+
+-- A table's insert procedure called for many rows of an import at once (one round trip for a
+-- batch instead of one a row). Runs with the caller's rights: it calls what he may call. The
+-- procedure is the one of that name (a procedure whose parameters are all IN); each row is a
+-- JSON array of the parameters' texts (null for null), bound as one array and cast to the
+-- parameters' types, so no value ever becomes SQL text. Rows are called in order, each in a
+-- subtransaction of its own: the first row that fails stops the batch, its number (from 1) and
+-- error come back, and the rows before it stay written.
+create or replace procedure pck_exchange.call_rows(i_procedure varchar, i_rows jsonb,
+                                                   inout o_failed_row integer,
+                                                   inout o_sqlstate varchar,
+                                                   inout o_message varchar)
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_oid oid;
+  v_sql text;
+  v_count integer;
+  v_row jsonb;
+  v_values text[];
+  v_number integer := 0;
+begin
+  o_failed_row := null;
+  o_sqlstate := null;
+  o_message := null;
+  if i_procedure ~ '^[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)?$' then
+    v_oid := to_regproc(i_procedure);
+  end if;
+  if v_oid is null then
+    perform pck_error.raise_application_error(-20975,
+      format('Процедури %s немає.', left(i_procedure, 100)));
+  end if;
+  select format('call %I.%I(%s)', n.nspname, p.proname,
+                (select string_agg(format('$1[%s]::%s', a.k, format_type(a.t, null)), ', '
+                                   order by a.k)
+                   from unnest(p.proargtypes::oid[]) with ordinality as a(t, k))),
+         p.pronargs
+    into v_sql, v_count
+    from pg_proc p
+    join pg_namespace n on n.oid = p.pronamespace
+   where p.oid = v_oid
+     and p.prokind = 'p'
+     and (p.proargmodes is null or p.proargmodes <@ array['i']::"char"[]);
+  if v_sql is null then
+    perform pck_error.raise_application_error(-20975,
+      format('%s не є процедурою вставки рядка.', left(i_procedure, 100)));
+  end if;
+  for v_row in select r.value from jsonb_array_elements(i_rows) r loop
+    v_number := v_number + 1;
+    begin
+      v_values := array(select e.value from jsonb_array_elements_text(v_row) e);
+      if coalesce(array_length(v_values, 1), 0) <> v_count then
+        perform pck_error.raise_application_error(-20976, format(
+          'Рядок має %s значень, а процедура %s - %s параметрів.',
+          coalesce(array_length(v_values, 1), 0), i_procedure, v_count));
+      end if;
+      execute v_sql using v_values;
+    exception when others then
+      o_failed_row := v_number;
+      o_sqlstate := sqlstate;
+      o_message := sqlerrm;
+      return;
+    end;
+  end loop;
 end;
 $$;

@@ -5,6 +5,7 @@
 
 #include "cInterfacedTable.h"
 #include "cOraLoaderDataSet.h"
+#include "OraErrors.h"
 #include "cPackParamsStorage.h"
 #include "uRecordKey.h"
 
@@ -50,6 +51,38 @@ bool isLargeObject(TFieldType type) {
   return type == TFieldType::Blob || type == TFieldType::OraBlob || type == TFieldType::OraClob;
 }
 
+// A value as the text its procedure parameter is cast from on the server (docs/exchange.md).
+QString procedureText(const QVariant& value, TFieldType type) {
+  if (value.isNull() || !value.isValid()) return {};
+  switch (type) {
+    case TFieldType::Blob:
+    case TFieldType::OraBlob: {
+      const QByteArray bytes = value.toByteArray();
+      return QStringLiteral("\\x") + QString::fromLatin1(bytes.toHex());
+    }
+    case TFieldType::DateTime:
+      if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+      if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+      break;
+    case TFieldType::Float:
+    case TFieldType::Integer:
+      if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+          value.typeId() == QMetaType::LongLong)
+        return LoaderValueText(value, TFieldType::Float);
+      break;
+    default: break;
+  }
+  const QString text = value.toString();
+  // As everywhere in the program, an empty text is null.
+  return text.isEmpty() ? QString() : text;
+}
+
+// Rows go to the database this many at a time, or this many bytes of texts.
+constexpr int kBatchRows = 500;
+constexpr qsizetype kBatchBytes = 4 * 1024 * 1024;
+
 QString procParamName(const TPSParam& param) {
   return param.BaseDbName.isEmpty() ? param.Name : param.BaseDbName;
 }
@@ -77,6 +110,7 @@ TDataTransfusion::~TDataTransfusion() {
 
 void TDataTransfusion::freeDataSets() {
   sets_.clear();
+  appended_.clear();
 }
 
 bool TDataTransfusion::hasInsertProcedure(const TPSTable& table) const {
@@ -221,23 +255,17 @@ void TDataTransfusion::createDataSetsForTable(std::size_t index, bool withData) 
     if (auto* base = dynamic_cast<TOraLoaderDataSet*>(sets.source.get())) {
       base->WriteAppended = [this, index](const std::vector<TLoaderField>& fields,
                                           const QVariantList& values) {
-        TMemoryLoaderDataSet row(fields, {values});
-        row.Open();
-        std::vector<int> indexes;
+        QStringList row;
         for (const TPSColumn& c : columns_[index]) {
           QString name;
           GetFieldName(c, sourceName(tables_[index]), name);
-          indexes.push_back(row.FieldIndex(name));
+          int field = -1;
+          for (std::size_t f = 0; f < fields.size() && field < 0; ++f)
+            if (fields[f].Name.compare(name, Qt::CaseInsensitive) == 0) field = int(f);
+          row << (field >= 0 ? procedureText(values.value(field), fields[std::size_t(field)].DataType)
+                             : QString());
         }
-        TMemoryLoaderDataSet none(fields, {});
-        none.Open();
-        try {
-          insertByProcedure(tables_[index], columns_[index], row, indexes, none);
-        } catch (...) {
-          InsertProcRunning = false;
-          throw;
-        }
-        InsertProcRunning = false;
+        appended_[index].append(row);
       };
     }
   }
@@ -337,8 +365,11 @@ TLoaderDataSet* TDataTransfusion::GetDataSet(const QString& name) {
 
 void TDataTransfusion::Transfer() {
   progressBase_ = 0;
+  lastProgress_ = -1;
   progressShare_ = tables_.empty() ? 0.0 : 100.0 / double(tables_.size());
   if (OnTransferProgress) OnTransferProgress(0, direction_);
+  // What the signer appended (the signatures) goes to the database first.
+  writeAppended();
   bool ok = true;
   QString errorText;
   if (OnStart) OnStart(TPackParamsStorage::CreateInstance(), ok, errorText);
@@ -371,14 +402,14 @@ void TDataTransfusion::transferTable(std::size_t index) {
     destinationFields.push_back(destination.FieldIndex(name));
   }
   const int count = source.RecordCount();
-  int number = 0;
-  for (source.First(); !source.Eof(); source.Next()) {
-    ++number;
-    LetWindowMessagesThrough();
-    try {
-      if (byProcedure) {
-        insertByProcedure(table, columns, source, sourceFields, destination);
-      } else {
+  if (byProcedure) {
+    insertRowsByProcedure(index, source, sourceFields, destination, count);
+  } else {
+    int number = 0;
+    for (source.First(); !source.Eof(); source.Next()) {
+      ++number;
+      letMessagesThrough(number);
+      try {
         destination.Append();
         for (std::size_t c = 0; c < columns.size(); ++c) {
           if (sourceFields[c] < 0 || destinationFields[c] < 0) continue;
@@ -388,58 +419,140 @@ void TDataTransfusion::transferTable(std::size_t index) {
           destination.SetValue(destinationFields[c], value);
         }
         destination.Post();
+      } catch (const std::exception& e) {
+        bool skip = false;
+        if (OnRowError) OnRowError(table.BaseDbName, e, skip);
+        if (skip) {
+          destination.Cancel();
+          continue;
+        }
+        EndTransfer(false);
+        throw;
       }
-      InsertProcRunning = false;
-    } catch (const std::exception& e) {
-      const bool procedureRunning = InsertProcRunning;
-      InsertProcRunning = false;
-      bool skip = false;
-      if (OnRowError) OnRowError(table.BaseDbName, e, skip);
-      if (skip) {
-        destination.Cancel();
-        continue;
-      }
-      const QString message = ExceptionText(e);
-      EndTransfer(false);
-      if (procedureRunning)
-        throw ELoaderError(QStringLiteral("Помилка при виконанні альтернативної процедури "
-                                          "вставки. \r\nПроцедура : '") +
-                           table.BaseDbInsProcName + QStringLiteral("'. ") +
-                           QStringLiteral("\r\n") + message);
-      throw;
+      transferProgress(number, count);
     }
-    if (OnTransferProgress && count > 0)
-      OnTransferProgress(int(std::trunc(number * progressShare_ / count + progressBase_)),
-                         direction_);
   }
   source.Close();
   destination.Close();
 }
 
-void TDataTransfusion::insertByProcedure(const TPSTable& table, const TPSColumns& columns,
-                                         TLoaderDataSet& source,
-                                         const std::vector<int>& sourceFields,
-                                         TLoaderDataSet& destination) {
-  InsertProcRunning = true;
-  TLoaderProcedure call;
-  call.Name = table.BaseDbInsProcName.trimmed();
-  call.Params.reserve(columns.size());
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    TProcParam p;
-    // On import the destination is the database; on export (a row the signer appended) the
-    // procedure's parameters are the database's names all the same.
-    p.Name = columns[c].BaseDbName.isEmpty() ? columns[c].Name : columns[c].BaseDbName;
-    const int field = destination.FieldIndex(p.Name);
-    p.DataType = field >= 0 ? destination.Fields()[std::size_t(field)].DataType
-                            : FieldTypeByName(columns[c].Type);
-    const QVariant value = sourceFields[c] >= 0 ? source.Value(sourceFields[c]) : QVariant();
-    if (isLargeObject(p.DataType))
-      p.Stream = value.isNull() ? QByteArray() : value.toByteArray();
-    else
-      p.Value = value;
-    call.Params.push_back(std::move(p));
+void TDataTransfusion::letMessagesThrough(int row) {
+  // The window is let through every few rows: once a row cost as much as the row itself.
+  if (row % 32 == 1) LetWindowMessagesThrough();
+}
+
+void TDataTransfusion::transferProgress(int done, int count) {
+  if (!OnTransferProgress || count <= 0) return;
+  const int percent = int(std::trunc(done * progressShare_ / count + progressBase_));
+  if (percent == lastProgress_ && done != count) return;
+  lastProgress_ = percent;
+  OnTransferProgress(percent, direction_);
+}
+
+
+void TDataTransfusion::insertRowsByProcedure(std::size_t index, TLoaderDataSet& source,
+                                             const std::vector<int>& sourceFields,
+                                             TLoaderDataSet& destination, int count) {
+  const TPSTable& table = tables_[index];
+  const TPSColumns& columns = columns_[index];
+  const QString procedure = table.BaseDbInsProcName.trimmed();
+  // The parameters' types: the database's fields where the destination has them.
+  std::vector<TFieldType> types;
+  for (const TPSColumn& c : columns) {
+    const QString name = c.BaseDbName.isEmpty() ? c.Name : c.BaseDbName;
+    const int field = destination.FieldIndex(name);
+    types.push_back(field >= 0 ? destination.Fields()[std::size_t(field)].DataType
+                               : FieldTypeByName(c.Type));
   }
-  baseTable_->ExecuteProcedure(call);
+  TProcedureRows batch;
+  batch.Name = procedure;
+  qsizetype bytes = 0;
+  int done = 0;
+  const auto failed = [&](const QString& message) {
+    EndTransfer(false);
+    throw ELoaderError(QStringLiteral("Помилка при виконанні альтернативної процедури вставки. "
+                                      "\r\nПроцедура : '") +
+                       procedure + QStringLiteral("'. ") + QStringLiteral("\r\n") + message);
+  };
+  const auto flush = [&] {
+    while (!batch.Rows.isEmpty()) {
+      InsertProcRunning = true;
+      try {
+        baseTable_->ExecuteProcedureRows(batch);
+      } catch (const std::exception& e) {
+        InsertProcRunning = false;
+        failed(ExceptionText(e));
+      }
+      InsertProcRunning = false;
+      const int written = batch.FailedRow == 0 ? int(batch.Rows.size()) : batch.FailedRow - 1;
+      done += written;
+      transferProgress(done, count);
+      if (batch.FailedRow == 0) {
+        batch.Rows.clear();
+        break;
+      }
+      // The row the procedure refused: the host may skip it; the rows after it go on.
+      ora::ServerErrorFields fields;
+      fields.sqlState = batch.SqlState;
+      fields.primary = batch.Message;
+      const ora::EOracleError error = ora::ServerError(fields);
+      // As one call a row: the host that listens gets the database's own error, any other
+      // the table access's text of it.
+      const ELoaderError wrapped(LoaderMethodErrorText(
+          QStringLiteral("TInterfacedTable.ExecuteProcedure"),
+          QStringLiteral("Процедура : '") + procedure + QStringLiteral("'. ") +
+              QStringLiteral("\r\n") + error.message()));
+      bool skip = false;
+      if (OnRowError) OnRowError(table.BaseDbName, error, skip);
+      if (!skip) failed(OnRowError ? error.message() : wrapped.message());
+      ++done;
+      batch.Rows.erase(batch.Rows.begin(), batch.Rows.begin() + batch.FailedRow);
+    }
+    bytes = 0;
+  };
+  int number = 0;
+  for (source.First(); !source.Eof(); source.Next()) {
+    ++number;
+    letMessagesThrough(number);
+    QStringList row;
+    row.reserve(qsizetype(columns.size()));
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      row << (sourceFields[c] >= 0 ? procedureText(source.Value(sourceFields[c]), types[c])
+                                   : QString());
+      bytes += row.last().size();
+    }
+    batch.Rows.append(row);
+    if (batch.Rows.size() >= kBatchRows || bytes >= kBatchBytes) flush();
+  }
+  flush();
+}
+
+void TDataTransfusion::writeAppended() {
+  for (auto& [index, rows] : appended_) {
+    if (rows.isEmpty()) continue;
+    TProcedureRows batch;
+    batch.Name = tables_[index].BaseDbInsProcName.trimmed();
+    batch.Rows = std::move(rows);
+    rows.clear();
+    QString error;
+    try {
+      baseTable_->ExecuteProcedureRows(batch);
+      if (batch.FailedRow != 0) {
+        ora::ServerErrorFields fields;
+        fields.sqlState = batch.SqlState;
+        fields.primary = batch.Message;
+        error = ora::ServerError(fields).message();
+      }
+    } catch (const std::exception& e) {
+      error = ExceptionText(e);
+    }
+    if (!error.isEmpty()) {
+      EndTransfer(false);
+      throw ELoaderError(QStringLiteral("Помилка при виконанні альтернативної процедури "
+                                        "вставки. \r\nПроцедура : '") +
+                         batch.Name + QStringLiteral("'. ") + QStringLiteral("\r\n") + error);
+    }
+  }
 }
 
 void TDataTransfusion::EndTransfer(bool success) {

@@ -9,6 +9,7 @@
 // it (the signer reaches the prepared datasets through one).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace tavn::exchange {
 class IBaseTable;
 class ITmpTable;
 struct TProcParam;
+struct TProcedureRows;
 
 enum TTransferDirection : unsigned char { tdImport = 0, tdExport = 1 };
 
@@ -84,9 +86,15 @@ class TDataTransfusion {
   void createTmpTable(std::size_t index);
   void readPackId();
   void transferTable(std::size_t index);
-  void insertByProcedure(const TPSTable& table, const TPSColumns& columns,
-                         TLoaderDataSet& source, const std::vector<int>& sourceFields,
-                         TLoaderDataSet& destination);
+  // An import's rows through the table's insert procedure, many calls at a time.
+  void insertRowsByProcedure(std::size_t index, TLoaderDataSet& source,
+                             const std::vector<int>& sourceFields, TLoaderDataSet& destination,
+                             int count);
+  void letMessagesThrough(int row);
+  void transferProgress(int done, int count);
+  // The rows appended on the database's side (the signer's signatures), written at once
+  // through their tables' insert procedures.
+  void writeAppended();
   // The procedure of that logical name with the values of its parameters by logical name;
   // a parameter the structure does not declare is left out when it is optional.
   void callStructureProcedure(const QString& name,
@@ -102,7 +110,9 @@ class TDataTransfusion {
   TPSTables tables_;
   std::vector<TPSColumns> columns_;
   std::vector<TableSets> sets_;
+  std::map<std::size_t, QList<QStringList>> appended_;
   int progressBase_ = 0;
+  int lastProgress_ = -1;
   double progressShare_ = 0;
 };
 

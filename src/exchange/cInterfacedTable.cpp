@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include "OracleQuery.h"
@@ -128,6 +130,37 @@ void TDOATable::ExecuteProcedure(TLoaderProcedure& proc) {
     proc.Result.Value = query.Field(0).toString();
 }
 
+void TDOATable::ExecuteProcedureRows(TProcedureRows& rows) {
+  rows.FailedRow = 0;
+  rows.SqlState.clear();
+  rows.Message.clear();
+  if (rows.Rows.isEmpty()) return;
+  if (!isPlainName(rows.Name, true))
+    throw ELoaderError(QStringLiteral("Недопустима назва процедури: %1").arg(rows.Name));
+  QJsonArray list;
+  for (const QStringList& row : std::as_const(rows.Rows)) {
+    QJsonArray values;
+    for (const QString& value : row) values.append(value.isNull() ? QJsonValue() : value);
+    list.append(values);
+  }
+  ora::TOracleQuery query(session_);
+  query.SQL = QStringList{QStringLiteral(
+      " begin pck_exchange.call_rows(:i_procedure, :i_rows, :o_failed_row, :o_sqlstate, "
+      ":o_message); end; ")};
+  query.DeclareVariable(QStringLiteral("i_procedure"), ora::VarType::String);
+  query.DeclareVariable(QStringLiteral("i_rows"), ora::VarType::String);
+  query.DeclareVariable(QStringLiteral("o_failed_row"), ora::VarType::Integer);
+  query.DeclareVariable(QStringLiteral("o_sqlstate"), ora::VarType::String);
+  query.DeclareVariable(QStringLiteral("o_message"), ora::VarType::String);
+  query.SetVariable(QStringLiteral("i_procedure"), rows.Name);
+  query.SetVariable(QStringLiteral("i_rows"),
+                    QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+  query.Execute();
+  rows.FailedRow = query.GetVariable(QStringLiteral("o_failed_row")).toInt();
+  rows.SqlState = query.GetVariable(QStringLiteral("o_sqlstate")).toString();
+  rows.Message = query.GetVariable(QStringLiteral("o_message")).toString();
+}
+
 void TDOATable::EndTransaction(bool commit) {
   if (commit)
     session_->Commit();
@@ -137,6 +170,13 @@ void TDOATable::EndTransaction(bool commit) {
 
 bool TDOATable::InTransaction() {
   return session_->InTransaction();
+}
+
+// ---- TTableTempl ---------------------------------------------------------------------------
+
+void TTableTempl::ExecuteProcedureRows(TProcedureRows& rows) {
+  throw ELoaderError(
+      QStringLiteral("Процедура %1 викликається лише в базі даних.").arg(rows.Name));
 }
 
 // ---- TBDETable ----------------------------------------------------------------------------
@@ -322,6 +362,16 @@ void TInterfacedTable::ExecuteProcedure(TLoaderProcedure& proc) {
     RaiseLoaderError(QStringLiteral("TInterfacedTable.ExecuteProcedure"),
                      QStringLiteral("Процедура : '") + proc.Name + QStringLiteral("'. ") +
                          QStringLiteral("\r\n") + messageOf(e));
+  }
+}
+
+void TInterfacedTable::ExecuteProcedureRows(TProcedureRows& rows) {
+  try {
+    access_->ExecuteProcedureRows(rows);
+  } catch (const std::exception& e) {
+    RaiseLoaderError(QStringLiteral("TInterfacedTable.ExecuteProcedure"),
+                     QStringLiteral("Процедура : '") + rows.Name + QStringLiteral("'. ") +
+                         QStringLiteral("\r\n") + ExceptionText(e));
   }
 }
 

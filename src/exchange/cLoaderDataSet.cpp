@@ -421,20 +421,21 @@ void TSqliteDataSet::SetValue(int field, const QVariant& value) {
 
 void TSqliteDataSet::Post() {
   if (!appending_) return;
-  QStringList names, marks;
-  for (const TLoaderField& f : fields_) {
-    names << SqliteQuoted(f.Name);
-    marks << QStringLiteral("?");
-  }
-  const QByteArray sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                             .arg(SqliteQuoted(file_->Table()), names.join(','), marks.join(','))
-                             .toUtf8();
   sqlite3* db = file_->Db();
   file_->BeginWrite();
-  if (!insert_ &&
-      sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &insert_, nullptr) != SQLITE_OK) {
-    insert_ = nullptr;
-    throw ELoaderError(sqliteError(db));
+  if (!insert_) {
+    QStringList names, marks;
+    for (const TLoaderField& f : fields_) {
+      names << SqliteQuoted(f.Name);
+      marks << QStringLiteral("?");
+    }
+    const QByteArray sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(SqliteQuoted(file_->Table()), names.join(','), marks.join(','))
+                               .toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &insert_, nullptr) != SQLITE_OK) {
+      insert_ = nullptr;
+      throw ELoaderError(sqliteError(db));
+    }
   }
   sqlite3_stmt* insert = insert_;
   sqlite3_reset(insert);

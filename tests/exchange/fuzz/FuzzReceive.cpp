@@ -110,6 +110,7 @@ class SqliteExtensions : public ITmpTable {
     return nullptr;
   }
   void ExecuteProcedure(TLoaderProcedure&) override {}
+  void ExecuteProcedureRows(TProcedureRows&) override {}
   void CreateTable(const QString&, TLoaderDataSet&) override {}
   bool TableExists(const QString&) override { return false; }
   void DeleteTable(const QString&) override {}
