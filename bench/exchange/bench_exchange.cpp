@@ -166,7 +166,7 @@ class Server {
   void tool(const char* name, const QStringList& arguments) const {
     QProcess p;
     p.start(QString::fromLatin1(kPgBin) + name,
-            QStringList{"-h", host_, "-p", port_, "-U", "postgres", "-q"} + arguments);
+            QStringList{"-h", host_, "-p", port_, "-U", "postgres"} + arguments);
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
       die(QString::fromLatin1(name) + ": " + QString::fromUtf8(p.readAllStandardError()));
   }
@@ -180,10 +180,23 @@ class Server {
 // The kernel's host: answers nothing, shows nothing.
 struct Host : IShowInfo, ILoaderClient {
   QString error;
+  // The time each stage took (from its first report to the next stage's), for TAVN_BENCH_STAGES.
+  QElapsedTimer clock;
+  QString stage;
+  qint64 stageStart = 0;
+  std::map<QString, double>* stageMs = nullptr;
   void InfoStart(const QString&) override {}
   void InfoLine(const QString&) override {}
   void InfoError(const QString& text) override { error = text; }
-  void InfoProgress(const QString&, int, int, bool& cancel) override { cancel = false; }
+  void InfoProgress(const QString& caption, int, int, bool& cancel) override {
+    cancel = false;
+    if (!stageMs || caption == stage) return;
+    if (!clock.isValid()) clock.start();
+    const qint64 now = clock.nsecsElapsed();
+    if (!stage.isEmpty()) (*stageMs)[stage] += double(now - stageStart) / 1e6;
+    stage = caption;
+    stageStart = now;
+  }
   void GetSettingsFileName(QString& f) override { f.clear(); }
   void DoImportStart(TPackParamsStorage&, bool&, QString&) override {}
   void DoImportFinish(TPackParamsStorage&, bool&, QString&) override {}
@@ -360,7 +373,8 @@ int main(int argc, char** argv) {
         "where setting_id = v.id;"
         "insert into tavn.um_valid_user (user_usergroup_id, login, is_user) "
         "values ('BENCHADMIN01', 'bench_x_admin', 1);"
-        "insert into tavn.um_valid_user_operation values ('BENCHADMIN01', 1, 1);"
+        "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access) "
+        "values ('BENCHADMIN01', 1, 1);"
         "call tavn_admin.apply_login_rules('bench_x_admin');")
                         .arg(db == databases[0] ? "SCH1" : "DEPT1"));
   }
@@ -402,9 +416,15 @@ int main(int argc, char** argv) {
     p.SetBaseDbSessionName(session);
     p.SetWorkDir(workDir.toStdString());
   };
+  std::vector<double> createMs, receiveMs;
+  std::map<QString, double> stageMs;
+  const bool stages = qEnvironmentVariableIsSet("TAVN_BENCH_STAGES");
   const auto kernelRuns = [&] {
     auto host = std::make_shared<Host>();
+    if (stages) host->stageMs = &stageMs;
     params("ossnSchool", "SCH1", {});
+    QElapsedTimer phase;
+    phase.start();
     {
       auto kernel = CreateLoaderKernel(host, host);
       if (!kernel->CreatePack()) die(host->error);
@@ -416,13 +436,16 @@ int main(int argc, char** argv) {
     QDir(work).removeRecursively();
     QDir().mkpath(work);
     QFile::copy(package, work + "/BENCH.SDPA");
+    createMs.push_back(double(phase.nsecsElapsed()) / 1e6);
+    phase.restart();
     params("ossnDept", "DEPT1", work + '/');
     auto kernel = CreateLoaderKernel(host, host);
     if (!kernel->ReceivePack()) die(host->error);
+    receiveMs.push_back(double(phase.nsecsElapsed()) / 1e6);
   };
   const auto toolRuns = [&] {
     server.tool("pg_dump", {"-d", databases[0], "-a", "-t", "bench_kx.pupil", "-f", dump});
-    server.tool("psql", {"-d", databases[1], "-v", "ON_ERROR_STOP=1", "-f", dump});
+    server.tool("psql", {"-q", "-d", databases[1], "-v", "ON_ERROR_STOP=1", "-f", dump});
   };
   const auto empty = [&] {
     server.exec(databases[1], "truncate bench_kx.pupil; delete from tavn.ds_package;");
@@ -437,9 +460,13 @@ int main(int argc, char** argv) {
         toolRuns();
       },
   });
-  std::printf("%d rows created and received: kernel %.0f ms, pg_dump + psql %.0f ms, "
-              "ratio %.2f (goal <= 3), each with the emptying of the target (a truncate)\n",
-              kRows, medians[0], medians[1], medians[0] / medians[1]);
+  std::printf("%d rows created and received: kernel %.0f ms (create %.0f, receive %.0f), "
+              "pg_dump + psql %.0f ms, ratio %.2f (goal <= 3), each with the emptying of the "
+              "target (a truncate)\n",
+              kRows, medians[0], median(createMs), median(receiveMs), medians[1],
+              medians[0] / medians[1]);
+  for (const auto& [stage, ms] : stageMs)
+    std::printf("  %s: %.0f ms in all runs\n", qPrintable(stage), ms);
   for (QObject* s : app.findChildren<ora::TOracleSession*>()) delete s;
   for (const QString& db : databases) server.exec({}, "drop database if exists " + db + " with (force)");
   server.exec({}, "drop role if exists bench_x_admin");
