@@ -81,6 +81,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_division.division_insert to tavn_user;
 
 create or replace procedure pck_division.division_update(
   i_division_id varchar, i_study_year_id integer, i_cabinet_id varchar,
@@ -112,6 +113,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_division.division_update to tavn_user;
 
 -- Deletes the division with its teachers' hours (emp_division goes with it). Records of other
 -- areas that name the division refuse the deletion through their foreign keys.
@@ -128,6 +130,7 @@ begin
   delete from division where division_id = i_division_id;
 end;
 $$;
+grant execute on routine pck_division.division_delete to tavn_user;
 
 -- Next year's divisions from the chosen ones (keys separated by commas): each goes to the
 -- next study year in the dictionary with its names, type, direction, profile, language,
@@ -194,3 +197,4 @@ begin
   end loop;
 end;
 $$;
+grant execute on routine pck_division.transfer_divs to tavn_user;

@@ -25,6 +25,7 @@ begin
   on conflict (pupil_id) do nothing;
 end;
 $$;
+grant execute on routine pck_child.pupil_register_alien to tavn_user;
 
 -- Removes the pupil's registration: the link row goes when it holds no child card, else only
 -- its pupil (the card stays a child of the register). Only a pupil of this school's; the expel
@@ -45,6 +46,7 @@ begin
   update mc_child set pupil_id = null where pupil_id = i_pupil_id;
 end;
 $$;
+grant execute on routine pck_child.pupil_deregister_alien to tavn_user;
 
 -- Deletes a child card with its link and interviews.
 create or replace procedure pck_child.mc_alien_delete(i_mc_alien_id varchar)
@@ -58,6 +60,7 @@ begin
   delete from mc_alien where mc_alien_id = i_mc_alien_id;
 end;
 $$;
+grant execute on routine pck_child.mc_alien_delete to tavn_user;
 
 -- ---- the cards and their interviews -------------------------------------------------------
 
@@ -74,12 +77,14 @@ as $$
                                          9, 1),
                                i_date_of_birth))::integer
 $$;
+grant execute on routine pck_child.mc_age to tavn_user;
 
 create or replace function pck_child.mc_year(i_date_of_birth date)
 returns integer
 language sql
 immutable
 as $$ select extract(year from i_date_of_birth)::integer $$;
+grant execute on routine pck_child.mc_year to tavn_user;
 
 -- A card of the installation's own school, with its link row under the card's own key.
 create or replace procedure pck_child.mc_alien_insert(
@@ -107,6 +112,7 @@ begin
   insert into mc_child (mc_child_id, mc_alien_id) values (i_mc_alien_id, i_mc_alien_id);
 end;
 $$;
+grant execute on routine pck_child.mc_alien_insert to tavn_user;
 
 create or replace procedure pck_child.mc_alien_update(
   i_mc_alien_id varchar, i_last_name varchar, i_first_name varchar, i_middle_name varchar,
@@ -135,6 +141,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_child.mc_alien_update to tavn_user;
 
 -- The interview's child must be a link row: a card's (keyed by the card) or a registered
 -- pupil's.
@@ -155,6 +162,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_child.mc_interview_insert to tavn_user;
 
 create or replace procedure pck_child.mc_interview_update(
   i_mc_interview_id varchar, i_mc_child_id varchar, i_study_year_id integer,
@@ -176,6 +184,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_child.mc_interview_update to tavn_user;
 
 create or replace procedure pck_child.mc_interview_delete(i_mc_interview_id varchar,
                                                           i_row_version varchar)
@@ -190,6 +199,7 @@ begin
   delete from mc_interview where mc_interview_id = i_mc_interview_id;
 end;
 $$;
+grant execute on routine pck_child.mc_interview_delete to tavn_user;
 
 -- ---- pupils and cards ---------------------------------------------------------------------
 
@@ -252,6 +262,7 @@ begin
   update mc_child set pupil_id = i_pupil_id where mc_child_id = v_card.mc_child_id;
 end;
 $$;
+grant execute on routine pck_child.pupil_merge_alien to tavn_user;
 
 -- A child of the register became this pupil: the same link.
 create or replace procedure pck_child.alien_became_pupil(i_mc_alien_id varchar,
@@ -264,6 +275,7 @@ begin
   call pck_child.pupil_merge_alien(i_pupil_id, i_mc_alien_id);
 end;
 $$;
+grant execute on routine pck_child.alien_became_pupil to tavn_user;
 
 -- Copies what pupil and child share (names, sex, birth date, the address as the house text
 -- of a new card) from the pupil into the child card linked to him; a pupil without a card
@@ -317,6 +329,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_child.pupil_copy_alien to tavn_user;
 
 -- The same copy for many pupils at once; every id is checked, and one that fails refuses
 -- the whole call.
@@ -345,6 +358,7 @@ begin
   call pck_child.pupils_copy_alien(string_to_array(i_pupils_ids, ','));
 end;
 $$;
+grant execute on routine pck_child.pupils_copy_alien(varchar) to tavn_user;
 
 -- The child left the micro-district today. Only a card of this school's.
 create or replace procedure pck_child.pupil_left_microregion(i_mc_alien_id varchar)
@@ -363,6 +377,7 @@ begin
    where mc_alien_id = i_mc_alien_id and date_of_depart is null;
 end;
 $$;
+grant execute on routine pck_child.pupil_left_microregion to tavn_user;
 
 -- ---- the import ---------------------------------------------------------------------------
 
@@ -393,6 +408,7 @@ begin
           nullif(i_why_not_study_id, ''), nullif(i_note, ''));
 end;
 $$;
+grant execute on routine pck_child.import_insert to tavn_user;
 
 -- ---- neighbouring schools -----------------------------------------------------------------
 
@@ -410,6 +426,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_child.mc_near_school_insert to tavn_user;
 
 -- The row is found by the school it had when read: choosing another school changes its key.
 create or replace procedure pck_child.mc_near_school_update(i_old_mc_near_school_id integer,
@@ -431,6 +448,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_child.mc_near_school_update to tavn_user;
 
 create or replace procedure pck_child.mc_near_school_delete(i_mc_near_school_id integer,
                                                             i_row_version varchar)
@@ -445,3 +463,4 @@ begin
   delete from mc_near_school where mc_near_school_id = i_mc_near_school_id;
 end;
 $$;
+grant execute on routine pck_child.mc_near_school_delete to tavn_user;

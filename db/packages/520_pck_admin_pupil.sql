@@ -77,6 +77,7 @@ begin
   returning h.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_insert to tavn_user;
 
 -- Saves a version, also under a new date (i_actual_from_old is the date it was read with).
 create or replace procedure pck_admin_pupil.hist_pupil_update(
@@ -120,6 +121,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_update to tavn_user;
 
 
 -- Deletes one version as it was read (i_row_version, the row's xmin). The last version takes
@@ -154,6 +156,7 @@ begin
   delete from pupil p where p.pupil_id = i_pupil_id;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_delete to tavn_user;
 
 -- ---- states ------------------------------------------------------------------------------------
 --
@@ -233,6 +236,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_state_insert to tavn_user;
 
 -- A record keeps its moment of the day while its date stays.
 create or replace procedure pck_admin_pupil.hist_pupil_state_update(
@@ -263,6 +267,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_state_update to tavn_user;
 
 -- i_actual_from is the record's stored date and time as read; the record is found by its rowid
 -- where the window gives it.
@@ -296,3 +301,4 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_state_delete to tavn_user;

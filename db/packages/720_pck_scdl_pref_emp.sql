@@ -67,6 +67,7 @@ begin
     array_to_string(v_columns, ', '), array_to_string(v_keys, ', '));
 end;
 $$;
+grant execute on routine pck_scdl_pref_emp.get_emp_load_sqls to tavn_user;
 
 -- Stores a teacher's wish for a day, lesson number and week: 1 desirable, 2 undesirable,
 -- 3 impossible. The status is kept whether or not one was stored there before, so a time
@@ -142,3 +143,4 @@ begin
   do update set desired_status_id = excluded.desired_status_id;
 end;
 $$;
+grant execute on routine pck_scdl_pref_emp.scdl_pref_emp_update to tavn_user;

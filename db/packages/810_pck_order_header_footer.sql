@@ -96,6 +96,7 @@ begin
   call pck_order.upsert_header_footer_orders(o_doa__rowid, v_data, o_row_version);
 end;
 $$;
+grant execute on routine pck_order.upsert_header_footer_orders(bigint, varchar, varchar, text, integer, timestamp, integer, varchar, varchar) to tavn_user;
 
 create or replace procedure pck_order.delete_header_footer_orders(i_header_footer_id varchar,
                                                                   i_row_version varchar)
@@ -111,3 +112,4 @@ begin
   delete from dict_order_header_footer where header_footer_id = i_header_footer_id;
 end;
 $$;
+grant execute on routine pck_order.delete_header_footer_orders to tavn_user;

@@ -24,6 +24,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_znz.megadiscipine_update to tavn_user;
 
 -- The special-needs profiles of a school (its passport). Administrators only.
 create or replace procedure pck_znz.znz_link_defect_school_ins(out o_doa__rowid bigint,
@@ -40,6 +41,7 @@ begin
   returning rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_znz.znz_link_defect_school_ins to tavn_user;
 
 create or replace procedure pck_znz.znz_link_defect_school_del(i_defect_id integer,
                                                                i_school_id integer)
@@ -53,6 +55,7 @@ begin
    where l.defect_id = i_defect_id and l.school_id = i_school_id;
 end;
 $$;
+grant execute on routine pck_znz.znz_link_defect_school_del to tavn_user;
 
 -- ---- Report items and their cells ----
 -- The current report item of the session: set by set_item, read by the getters (and through
@@ -109,24 +112,28 @@ returns varchar
 language sql
 stable
 as $$ select nullif(current_setting('tavn_znz.item_id', true), '') $$;
+grant execute on routine pck_znz.znz_item_id to tavn_user;
 
 create or replace function pck_znz.znz_report_id()
 returns integer
 language sql
 stable
 as $$ select nullif(current_setting('tavn_znz.report_id', true), '')::integer $$;
+grant execute on routine pck_znz.znz_report_id to tavn_user;
 
 create or replace function pck_znz.znz_study_year_id()
 returns integer
 language sql
 stable
 as $$ select nullif(current_setting('tavn_znz.study_year_id', true), '')::integer $$;
+grant execute on routine pck_znz.znz_study_year_id to tavn_user;
 
 create or replace function pck_znz.znz_school_id()
 returns integer
 language sql
 stable
 as $$ select nullif(current_setting('tavn_znz.school_id', true), '')::integer $$;
+grant execute on routine pck_znz.znz_school_id to tavn_user;
 
 -- 1 when the parameter's SQL takes its index list as a bound text. The program binds it so in
 -- every case; the flag stays for what reads it.
@@ -139,6 +146,7 @@ as $$
   select coalesce((select zp.is_string_not_subst::integer
                      from znz_parameter zp where zp.parameter_id = i_parameter_id), 1)
 $$;
+grant execute on routine pck_znz.is_param_string_not_subst to tavn_user;
 
 -- Stores one cell of a report item by the names of its parameter and index, replacing what
 -- the cell held. Only an item in state 0 ("Неопрацьовано") of a school the caller may work

@@ -13,7 +13,7 @@ grant select on tavn.mc_child, tavn.mc_alien to um_tavn_pupil;
 grant usage on schema tavn to um_tavn_pupil;
 
 -- Members that the rights already name (a database loaded into a server that has the users).
-select pck_um_admin_shared.sync_operation_role('um_tavn_pupil', array[1, 2]);
+select pck_um_admin_shared.sync_admin_role();
 
 -- The pupil card's own tables (schema/515_pupil_card.sql).
 revoke select on tavn.hist_pupil, tavn.pupil_parent, tavn.pupil_division,
