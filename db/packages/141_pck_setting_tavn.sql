@@ -65,6 +65,12 @@ begin
     perform pck_error.raise_application_error(-20450,
       'Школи немає в реєстрі шкіл.');
   end if;
+  -- Only the passport of a school this installation serves: its own school, or one of its
+  -- district's or city's.
+  if not pck_znz.has_school_right(i_school_id) then
+    perform pck_error.raise_application_error(-20450,
+      'Паспорт цієї школи ведеться не в цій установі.');
+  end if;
   -- The settings row as the window read it (null: it had none yet), so that a save never
   -- overwrites another user's (docs/concurrent-edits.md).
   select t.xmin::text into v_version from dict_setting_tavn t

@@ -19,6 +19,22 @@ begin
 end;
 $$;
 
+-- A division a pupil or an employee is put into is one of the installation's school.
+create or replace function pck_division.check_own_division(i_division_id varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not exists (select from division d where d.division_id = i_division_id
+                    and d.school_id is not distinct from pck_setting.get_school_id()) then
+    perform pck_error.raise_application_error(-20491,
+      'ГПД, гурток, факультатив змінено або видалено іншим користувачем. Оновіть дані.');
+  end if;
+end;
+$$;
+
 -- The division of this school, locked for the change, or the error that another user
 -- changed or deleted it meanwhile.
 create or replace function pck_division.lock_division(i_division_id varchar)

@@ -373,6 +373,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_division.check_own_division(i_division_id);
   insert into pupil_division as x (pupil_id, division_id)
   values (i_pupil_id, i_division_id)
   on conflict (pupil_id, division_id) do nothing;
@@ -476,7 +477,7 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
-  perform pck_pupil.check_edit_right();
+  perform pck_pupil.check_pupil_writable(i_pupil_id);
   perform pck_pupil.check_key(i_pupil_forw_emp_id);
   insert into pupil_forward_employment as x (pupil_forw_emp_id, pupil_id,
                                              forward_employment_id, actual_from, note)
@@ -495,6 +496,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  -- The record's pupil (a record already gone is told below).
+  perform pck_pupil.check_pupil_writable(x.pupil_id)
+     from pupil_forward_employment x where x.pupil_forw_emp_id = i_pupil_forw_emp_id;
   update pupil_forward_employment x
      set forward_employment_id = i_employment_id, actual_from = i_actual_from,
          note = nullif(i_note, '')
@@ -514,6 +518,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  -- The record's pupil (a record already gone deletes nothing).
+  perform pck_pupil.check_pupil_writable(x.pupil_id)
+     from pupil_forward_employment x where x.pupil_forw_emp_id = i_pupil_forw_emp_id;
   delete from pupil_forward_employment where pupil_forw_emp_id = i_pupil_forw_emp_id;
 end;
 $$;

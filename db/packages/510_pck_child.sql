@@ -56,6 +56,7 @@ create or replace procedure pck_child.mc_alien_delete(i_mc_alien_id varchar)
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_child.check_own_card(i_mc_alien_id);
   delete from mc_interview where mc_child_id = i_mc_alien_id;
   delete from mc_alien where mc_alien_id = i_mc_alien_id;
 end;
@@ -85,6 +86,46 @@ language sql
 immutable
 as $$ select extract(year from i_date_of_birth)::integer $$;
 grant execute on routine pck_child.mc_year to tavn_user;
+
+-- A card that is changed, and the link row an interview is written under, belong to the
+-- installation's school: a card of another school's register (an education department keeps
+-- several, exchanged data brings others) is only to be looked at. A key that names nothing is
+-- left to the statement that follows (its version check or its foreign key).
+create or replace function pck_child.check_own_card(i_mc_alien_id varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if exists (select from mc_alien a where a.mc_alien_id = i_mc_alien_id
+                and a.school_id is distinct from pck_pupil.own_school_id()) then
+    perform pck_error.raise_application_error(-20511,
+      'Анкета дитини мікрорайону доступна лише для перегляду.');
+  end if;
+end;
+$$;
+
+-- The link row of an interview: a card's (the card's school) or a registered pupil's without a
+-- card (the pupil's school).
+create or replace function pck_child.check_own_child(i_mc_child_id varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if exists (select from mc_child c
+               left join mc_alien a on a.mc_alien_id = c.mc_alien_id
+               left join pupil p on p.pupil_id = c.pupil_id
+              where c.mc_child_id = i_mc_child_id
+                and coalesce(a.school_id, p.school_id) is distinct from pck_pupil.own_school_id())
+  then
+    perform pck_error.raise_application_error(-20511,
+      'Анкета дитини мікрорайону доступна лише для перегляду.');
+  end if;
+end;
+$$;
 
 -- A card of the installation's own school, with its link row under the card's own key.
 create or replace procedure pck_child.mc_alien_insert(
@@ -126,6 +167,7 @@ create or replace procedure pck_child.mc_alien_update(
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_child.check_own_card(i_mc_alien_id);
   perform pck_row_version.lock_row('mc_alien', 'mc_alien_id', i_mc_alien_id::varchar,
                                    i_row_version);
   update mc_alien
@@ -155,6 +197,7 @@ create or replace procedure pck_child.mc_interview_insert(
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_child.check_own_child(i_mc_child_id);
   insert into mc_interview (mc_interview_id, mc_child_id, study_year_id, study_school_id,
                             form_number, why_not_study_id, note)
   values (i_mc_interview_id, i_mc_child_id, i_study_year_id, i_study_school_id, i_form_number,
@@ -174,6 +217,8 @@ create or replace procedure pck_child.mc_interview_update(
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_child.check_own_child((select mi.mc_child_id from mc_interview mi
+                                      where mi.mc_interview_id = i_mc_interview_id));
   perform pck_row_version.lock_row('mc_interview', 'mc_interview_id', i_mc_interview_id::varchar,
                                    i_row_version);
   update mc_interview
@@ -194,6 +239,8 @@ create or replace procedure pck_child.mc_interview_delete(i_mc_interview_id varc
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_child.check_own_child((select mi.mc_child_id from mc_interview mi
+                                      where mi.mc_interview_id = i_mc_interview_id));
   perform pck_row_version.lock_row('mc_interview', 'mc_interview_id', i_mc_interview_id::varchar,
                                    i_row_version);
   delete from mc_interview where mc_interview_id = i_mc_interview_id;
@@ -234,6 +281,7 @@ declare
 begin
   perform pck_pupil.check_edit_right();
   perform pck_child.check_pupil(i_pupil_id);
+  perform pck_child.check_own_card(i_mc_alien_id);
   select * into v_card from mc_child where mc_alien_id = i_mc_alien_id for update;
   if not found then
     perform pck_error.raise_application_error(-20512,
@@ -428,6 +476,22 @@ end;
 $$;
 grant execute on routine pck_child.mc_near_school_insert to tavn_user;
 
+-- A row of another school's list of neighbouring schools is not changed here.
+create or replace function pck_child.check_own_near_school(i_mc_near_school_id integer)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if exists (select from mc_near_school n where n.mc_near_school_id = i_mc_near_school_id
+                and n.school_id is distinct from pck_setting.get_school_id()) then
+    perform pck_error.raise_application_error(-20516,
+      'Найближчу школу внесено до переліку іншої школи: тут її не змінюють.');
+  end if;
+end;
+$$;
+
 -- The row is found by the school it had when read: choosing another school changes its key.
 create or replace procedure pck_child.mc_near_school_update(i_old_mc_near_school_id integer,
                                                             i_mc_near_school_id integer,
@@ -440,6 +504,7 @@ create or replace procedure pck_child.mc_near_school_update(i_old_mc_near_school
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_child.check_own_near_school(coalesce(i_old_mc_near_school_id, i_mc_near_school_id));
   perform pck_row_version.lock_row('mc_near_school', 'mc_near_school_id',
                                    coalesce(i_old_mc_near_school_id, i_mc_near_school_id),
                                    i_row_version);
@@ -458,6 +523,7 @@ create or replace procedure pck_child.mc_near_school_delete(i_mc_near_school_id 
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_child.check_own_near_school(i_mc_near_school_id);
   perform pck_row_version.lock_row('mc_near_school', 'mc_near_school_id', i_mc_near_school_id,
                                    i_row_version);
   delete from mc_near_school where mc_near_school_id = i_mc_near_school_id;

@@ -7,7 +7,7 @@
 -- the server can be trusted with it.
 create schema if not exists pck_admin_pupil;
 
--- Every write of the history: an administrator, a school's installation, a pupil that exists.
+-- Every write of the history: an administrator, a school's installation, a pupil of its school.
 create or replace function pck_admin_pupil.check_writer(i_pupil_id varchar)
 returns void
 language plpgsql
@@ -22,6 +22,11 @@ begin
   end if;
   if not exists (select from pupil p where p.pupil_id = i_pupil_id) then
     perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
+  end if;
+  if exists (select from pupil p where p.pupil_id = i_pupil_id
+                and p.school_id is distinct from pck_pupil.own_school_id()) then
+    perform pck_error.raise_application_error(-20511,
+      'Анкета учня доступна лише для перегляду.');
   end if;
 end;
 $$;

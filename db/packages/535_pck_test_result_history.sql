@@ -43,6 +43,11 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  if exists (select from pupil p where p.pupil_id = i_pupil_id
+                and p.school_id is distinct from pck_pupil.own_school_id()) then
+    perform pck_error.raise_application_error(-20563,
+      'Учень навчається не в цій школі: його оцінки тут не змінюються.');
+  end if;
   delete from hist_test_result htr
    where htr.pupil_id = i_pupil_id
      and htr.discipline_id = i_discipline_id

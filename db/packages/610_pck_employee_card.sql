@@ -580,6 +580,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_division.check_own_division(i_division_id);
   perform pck_employee.check_division_hours(i_hours);
   insert into emp_division as x (employee_id, division_id, hours)
   values (i_employee_id, i_division_id, i_hours)
@@ -596,6 +597,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_division.check_own_division(i_division_id);
   perform pck_employee.check_division_hours(i_hours);
   update emp_division set division_id = i_division_id, hours = i_hours
    where employee_id = i_employee_id and division_id = coalesce(i_division_old_id, i_division_id);

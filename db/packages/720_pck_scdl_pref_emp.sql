@@ -96,6 +96,15 @@ begin
     perform pck_error.raise_application_error(-20722,
       'Недостатньо прав для зміни побажань до розкладу.');
   end if;
+  -- Wishes are kept in a school's installation, for its own employees.
+  if pck_setting.get_organization_kind() <> 2
+     or not exists (select from employee e
+                     where e.employee_id = i_employee_id
+                       and (e.school_id is null or e.school_id = pck_setting.get_school_id()))
+  then
+    perform pck_error.raise_application_error(-20602,
+      'Співробітника не знайдено серед співробітників школи. Оновіть дані.');
+  end if;
   if i_week_schedule_id is null or i_week_schedule_id not in (1, 2)
      or i_desired_status_id is null or i_desired_status_id not between 1 and 3 then
     perform pck_error.raise_application_error(-20721,

@@ -36,6 +36,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_znz.check_school_right(i_school_id);
   insert into znz_link_defect_school (defect_id, school_id)
   values (i_defect_id, i_school_id)
   returning rowid into o_doa__rowid;
@@ -51,6 +52,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_znz.check_school_right(i_school_id);
   delete from znz_link_defect_school l
    where l.defect_id = i_defect_id and l.school_id = i_school_id;
 end;
@@ -82,6 +84,20 @@ as $$
            when '0' then true
            else false
          end
+$$;
+
+create or replace function pck_znz.check_school_right(i_school_id integer)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_znz.has_school_right(i_school_id) then
+    perform pck_error.raise_application_error(-20922,
+      'Ви не маєте права працювати зі звітами цієї школи.');
+  end if;
+end;
 $$;
 
 create or replace procedure pck_znz.set_item(i_item_id varchar)
