@@ -21,6 +21,11 @@ begin
 end
 $$;
 
+-- The journal of logons (who logged on when, from which computer) is the administrators' to
+-- read: no window of other users needs it.
+revoke select on tavn.log_logons from tavn_user;
+grant select on tavn.log_logons to um_tavn_admin;
+
 -- What only the server's own maintenance may call (tavn_admin): no program user.
 revoke all on schema tavn_admin from public;
 revoke execute on all functions in schema tavn_admin from public;

@@ -22,3 +22,8 @@ revoke select on tavn.hist_pupil, tavn.pupil_parent, tavn.pupil_division,
 grant select on tavn.hist_pupil, tavn.pupil_parent, tavn.pupil_division,
                 tavn.pupil_forward_employment, tavn.pupil_privilege, tavn.pupil_competition
   to um_tavn_pupil;
+-- The card's states (with their free-text comments) and the disciplines a pupil chose
+-- (schema/505_pupil_groups.sql) are the card's as well. What other areas need of them they get
+-- from routines that answer only that (pck_department.get_foreign_lang_counts, ...).
+revoke select on tavn.hist_pupil_state, tavn.pupil_discipline_link from tavn_user;
+grant select on tavn.hist_pupil_state, tavn.pupil_discipline_link to um_tavn_pupil;

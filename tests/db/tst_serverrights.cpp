@@ -1,13 +1,15 @@
-// What a program user may reach on the server beyond reading: the routines that run with
-// their owner's rights. Every one of them a program user may execute is listed in
-// docs/definer-routines.md with the right it checks, and a user without that right is
-// refused before the routine reads or locks anything; a user with every right still writes
-// nothing of another school's; nothing of the application is open to PUBLIC; the routine that
-// grants the program's group roles is closed to program users and grants no other role.
+// What a program user may reach on the server. He reads what docs/public-data.md declares
+// public and nothing else. Of the routines that run with their owner's rights, every one he may
+// execute is listed in docs/definer-routines.md with the right it checks, and a user without
+// that right is refused before the routine reads or locks anything; a user with every right
+// still writes nothing of another school's. Nothing of the application is open to PUBLIC; the
+// routine that grants the program's group roles is closed to program users and grants no
+// other role.
 #include <iterator>
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 #include <libpq-fe.h>
@@ -51,6 +53,24 @@ QMap<QString, ListedRoutine> listedRoutines(QString* error) {
     routines.insert(m.captured(1), {m.captured(2).trimmed(), refusal == "—" ? "" : refusal});
   }
   return routines;
+}
+
+// What docs/public-data.md declares every program user may read: "schema.table.column".
+QSet<QString> declaredPublic(QString* error) {
+  QFile file(qEnvironmentVariable("TAVN_SOURCE_DIR") + "/docs/public-data.md");
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    *error = "docs/public-data.md cannot be read";
+    return {};
+  }
+  static const QRegularExpression line(R"(^- `(\w+\.\w+)`(?: \([^)]*\))?: (.+)$)");
+  QSet<QString> columns;
+  for (const QString& text : QString::fromUtf8(file.readAll()).split('\n')) {
+    const auto m = line.match(text);
+    if (!m.hasMatch()) continue;
+    for (const QString& column : m.captured(2).split(',', Qt::SkipEmptyParts))
+      columns.insert(m.captured(1) + '.' + column.trimmed());
+  }
+  return columns;
 }
 
 // A session of a login role over TCP, as the program's.
@@ -451,6 +471,38 @@ class TestServerRights : public QObject {
                     and has_function_privilege('tavn_user', p.oid, 'EXECUTE')))
          order by 1)");
     QVERIFY2(open.isEmpty(), qPrintable(open.join(", ")));
+  }
+
+  // What a plain program user can read (schemas he may use, tables or columns he may select,
+  // outside the server's own catalogues) is exactly what docs/public-data.md declares: a table
+  // or column added later cannot show minors' or staff's personal data to everybody unseen.
+  void whatEveryUserReadsIsDeclaredPublic() {
+    QString error;
+    const QSet<QString> declared = declaredPublic(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(declared.size() > 500, "docs/public-data.md declares too few columns");
+    const QStringList rows = TestDatabase::instance().rows(R"(
+        select n.nspname || '.' || c.relname || '.' || a.attname
+          from pg_catalog.pg_class c
+          join pg_catalog.pg_namespace n on n.oid = c.relnamespace
+          join pg_catalog.pg_attribute a on a.attrelid = c.oid
+         where c.relkind in ('r', 'v', 'm', 'p', 'f')
+           and n.nspname <> 'information_schema' and n.nspname not like 'pg\_%'
+           and a.attnum > 0 and not a.attisdropped
+           and has_schema_privilege('tavn_user', n.oid, 'USAGE')
+           and (has_table_privilege('tavn_user', c.oid, 'SELECT')
+                or has_column_privilege('tavn_user', c.oid, a.attnum, 'SELECT')))");
+    const QSet<QString> readable(rows.cbegin(), rows.cend());
+    QStringList undeclared = (readable - declared).values();
+    QStringList closed = (declared - readable).values();
+    undeclared.sort();
+    closed.sort();
+    QVERIFY2(undeclared.isEmpty(),
+             qPrintable("every program user can read, but docs/public-data.md does not declare: " +
+                        undeclared.join(", ")));
+    QVERIFY2(closed.isEmpty(),
+             qPrintable("docs/public-data.md declares, but a plain program user cannot read: " +
+                        closed.join(", ")));
   }
 
   // Each routine with its owner's rights runs with a fixed search path and as a role of the
