@@ -100,7 +100,8 @@ grant execute on routine pck_um_admin_shared.check_user_login to tavn_user;
 -- that only looks like one (keys of another length, a salt that is no Base64, no iterations)
 -- for a password in clear and stores its own verifier of that text: "SCRAM-SHA-256$1:x$y:z"
 -- would become a password everybody can read here. So every part is checked as the server
--- reads it: iterations a positive number, the salt Base64, both keys Base64 of 32 bytes.
+-- reads it: iterations a number of at least the server's own 4096, the salt Base64, both keys
+-- Base64 of 32 bytes.
 create or replace function pck_um_admin_shared.check_verifier(i_verifier varchar)
 returns void
 language plpgsql
@@ -113,7 +114,9 @@ declare
 begin
   v_parts := regexp_match(coalesce(i_verifier, ''),
     '^SCRAM-SHA-256\$([1-9][0-9]{0,8}):([A-Za-z0-9+/]+={0,2})\$([A-Za-z0-9+/]{43}=):([A-Za-z0-9+/]{43}=)$');
-  if v_parts is not null and length(v_parts[2]) % 4 = 0 then
+  -- No fewer iterations than the server itself makes (4096): a verifier of one iteration
+  -- would let whoever reads it try passwords thousands of times faster.
+  if v_parts is not null and length(v_parts[2]) % 4 = 0 and v_parts[1]::integer >= 4096 then
     begin
       v_valid := length(decode(v_parts[2], 'base64')) > 0
                  and length(decode(v_parts[3], 'base64')) = 32
