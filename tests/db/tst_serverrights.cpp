@@ -356,7 +356,7 @@ const ForeignWrite kForeignWrites[] = {
      "call pck_admin_dict.dict_building_update(i_building_id => 'XBLD00000001', "
      "i_building_name => 'x', i_is_used => 1, i_row_version => '%V%', o_row_version => null)",
      "select xmin from tavn.dict_building where building_id = 'XBLD00000001'",
-     "U0010"},
+     "U0122"},
     {"staffing table changed",
      "call pck_list_staff.list_staff_update(i_list_staff_id => 'XLST00000001', i_pay_rate => 2, "
      "i_position_id => %POSITION%, i_row_version => '%V%', o_row_version => null)",
@@ -579,12 +579,12 @@ class TestServerRights : public QObject {
     const QString before = db.value(memberships);
     QVERIFY2(before.contains("um_tavn_pupil") && !before.contains("um_tavn_admin"),
              qPrintable(before));
-    for (const QString& role : {"pg_execute_server_program", "tavn_user", "tavn_owner", "admin"}) {
+    for (const char* role : {"pg_execute_server_program", "tavn_user", "tavn_owner", "admin"}) {
       const QString err =
           db.exec(QString("select pck_um_admin_shared.sync_operation_role('%1')").arg(role));
       QVERIFY2(err.contains("ORA-20194") || err.contains("U0194") ||
                    err.contains("не є групою прав програми"),
-               qPrintable(role + ": " + err));
+               qPrintable(QString(role) + ": " + err));
     }
     QCOMPARE(db.value(memberships), before);
     // Every user stays in tavn_user.
