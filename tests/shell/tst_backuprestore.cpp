@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QDialogButtonBox>
@@ -120,6 +121,8 @@ class TestBackupRestore : public QObject {
   void killedRunIsFinishedOrRolledBackAtTheNextStart_data();
   void killedRunIsFinishedOrRolledBackAtTheNextStart();
   void secondRunWhileOneHoldsTheLockIsRefused();
+  void journalThatNamesAForeignFolderIsNotFollowed_data();
+  void journalThatNamesAForeignFolderIsNotFollowed();
   void consoleBackupWithoutDisplayMakesAnArchiveThatRestores();
   void preparationRefusesWhatCannotBeDone();
   void wizardsOpenOnlyWithAServerAndWithoutAConnection();
@@ -651,6 +654,52 @@ void TestBackupRestore::killedRunIsFinishedOrRolledBackAtTheNextStart() {
   // Nothing of an unfinished archive stays beside it.
   QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
            QStringList());
+}
+
+// Following a journal removes folders: a backup's journal removes only the private folder of an
+// unfinished archive, and a journal that another user wrote (the server's account may write
+// beside the cluster) is not followed at all. The folder stays, the journal too, the user is
+// told.
+void TestBackupRestore::journalThatNamesAForeignFolderIsNotFollowed_data() {
+  QTest::addColumn<QString>("folder");  // made below the test's work folder
+  QTest::addColumn<QString>("file");    // what it holds
+  QTest::addColumn<bool>("foreignJournal");
+  QTest::newRow("somebody's folder") << "letters" << "letter.txt" << false;
+  QTest::newRow("named like a work folder, holding other files")
+      << ".letters-AbC123" << "letter.txt" << false;
+  QTest::newRow("a work folder, the journal another user's") << ".new.bkp-XyZ789" << "new.bkp"
+                                                             << true;
+}
+
+void TestBackupRestore::journalThatNamesAForeignFolderIsNotFollowed() {
+  QFETCH(QString, folder);
+  QFETCH(QString, file);
+  QFETCH(bool, foreignJournal);
+  if (foreignJournal && ::geteuid() != 0) QSKIP("only root gives a file to another user");
+  const QString path = work_.filePath(folder);
+  QVERIFY(QDir().mkpath(path));
+  QFile kept(path + '/' + file);
+  QVERIFY(kept.open(QIODevice::WriteOnly));
+  kept.write("keep");
+  kept.close();
+  QFile journalFile(journal());
+  QVERIFY(journalFile.open(QIODevice::WriteOnly));
+  journalFile.write("operation=backup\nwork=" + QFile::encodeName(path) + "\n");
+  journalFile.close();
+  if (foreignJournal) QCOMPARE(::chown(QFile::encodeName(journal()).constData(), 65534, 65534), 0);
+  shell::TServerWorkJournal work(cluster_.dataFolder());
+  QVERIFY(work.Lock());
+  const shell::TServerWorkOutcome outcome = shell::FinishServerWork(work);
+  QVERIFY(outcome.Found);
+  QVERIFY(!outcome.Finished);
+  QVERIFY2(outcome.Message.contains(QStringLiteral("Зверніться до служби підтримки")),
+           qPrintable(outcome.Message));
+  QVERIFY(QFileInfo::exists(path + '/' + file));
+  QVERIFY(QFileInfo::exists(journal()));
+  QFile::remove(journal());
+  QDir(path).removeRecursively();
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pupils where id <= 100")),
+           QStringLiteral("100"));
 }
 
 void TestBackupRestore::secondRunWhileOneHoldsTheLockIsRefused() {
