@@ -122,6 +122,7 @@ begin
   perform set_config('tavn_znz.school_id', v_item.school_id::text, false);
 end;
 $$;
+grant execute on routine pck_znz.set_item to tavn_user;
 
 create or replace function pck_znz.znz_item_id()
 returns varchar
@@ -218,3 +219,4 @@ begin
   update znz_item set date_modified = localtimestamp(0) where item_id = i_item_id;
 end;
 $$;
+grant execute on routine pck_znz.znz_report_value_insert_by_nm to tavn_user;
