@@ -2,11 +2,13 @@
 // public and nothing else. Of the routines that run with their owner's rights, every one he may
 // execute is listed in docs/definer-routines.md with the right it checks, and a user without
 // that right is refused before the routine reads or locks anything; a user with every right
-// still writes nothing of another school's. Nothing of the application is open to PUBLIC; the
-// routine that grants the program's group roles is closed to program users and grants no
-// other role.
+// still writes nothing of another school's. Nothing of the application is open to PUBLIC, and
+// every routine the program's source names is open to program users; the routine that grants
+// the program's group roles is closed to program users and grants no other role.
 #include <iterator>
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -471,6 +473,48 @@ class TestServerRights : public QObject {
                     and has_function_privilege('tavn_user', p.oid, 'EXECUTE')))
          order by 1)");
     QVERIFY2(open.isEmpty(), qPrintable(open.join(", ")));
+  }
+
+  // Every routine of the packages that the program's source names (a statement of a window,
+  // a data module or a report) is executable by program users: EXECUTE is granted routine by
+  // routine, and a call whose grant was forgotten would fail only when a user reaches it. A
+  // name in the source that is no routine of the server (a table, a word in a comment) is
+  // not asked about.
+  void everyRoutineTheProgramNamesIsGranted() {
+    const QString root = qEnvironmentVariable("TAVN_SOURCE_DIR") + "/src";
+    QVERIFY2(QDir(root).exists(), qPrintable(root + " is missing"));
+    static const QRegularExpression name(R"(\b(pck_\w+)\.(\w+)\b)",
+                                         QRegularExpression::CaseInsensitiveOption);
+    QMap<QString, QString> named;  // schema.name -> the first file that names it
+    QDirIterator files(root, {"*.cpp", "*.h", "*.sql", "*.txt"}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+      QFile file(files.next());
+      QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+      const QString text = QString::fromUtf8(file.readAll());
+      for (auto it = name.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        const QString routine = (m.captured(1) + '.' + m.captured(2)).toLower();
+        if (!named.contains(routine))
+          named.insert(routine, QDir(root).relativeFilePath(file.fileName()));
+      }
+    }
+    QVERIFY2(named.size() > 100, "the program's source names too few routines");
+    QStringList list;
+    for (const QString& routine : named.keys()) list << "'" + routine + "'";
+    const QStringList closed = TestDatabase::instance().rows(QString(R"(
+        select n.nspname || '.' || p.proname
+          from pg_catalog.pg_proc p
+          join pg_catalog.pg_namespace n on n.oid = p.pronamespace
+         where n.nspname || '.' || p.proname in (%1)
+         group by 1
+        having not bool_or(has_function_privilege('tavn_user', p.oid, 'EXECUTE'))
+         order by 1)").arg(list.join(", ")));
+    QStringList where;
+    for (const QString& routine : closed) where << routine + " (" + named.value(routine) + ")";
+    QVERIFY2(where.isEmpty(),
+             qPrintable("the program calls, but program users may not execute: " +
+                        where.join(", ")));
   }
 
   // What a plain program user can read (schemas he may use, tables or columns he may select,
