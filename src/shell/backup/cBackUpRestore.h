@@ -19,6 +19,7 @@
 #include <memory>
 
 #include <QPointer>
+#include <QProgressBar>
 #include <QString>
 #include <QStringList>
 
