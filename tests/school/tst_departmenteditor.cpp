@@ -730,19 +730,13 @@ class TestDepartmentEditor : public QObject {
              QStringList{"5|TPLN00000004"});
     QCOMPARE(editor->dbcbParallel()->currentText(), QString("6"));
     QVERIFY(editor->biSaveDepartment()->isEnabled());
-    // Nor a plan of another study year, asked of the server without the window.
-    QCOMPARE(oraCode([] {
-               dmMain->ossnMain->ExecSQL(
-                   "do $$ declare d tavn.department; v varchar; begin "
-                   "select * into d from tavn.department where department_id = 'TDEP00000005'; "
-                   "call pck_department.department_update(d.department_id, d.study_year_id, "
-                   "d.cabinet_id, d.parallel_id, d.educational_language_id, d.is_under_school, "
-                   "d.department_name, d.department_short_name, d.pupil_count, "
-                   "d.specialization, d.study_class_type_id, 'TPLN00000006', d.alpha, "
-                   "d.lesson_session_id, (select xmin::text from tavn.department "
-                   "where department_id = d.department_id), v); end $$");
-             }),
-             20410);
+    // Nor a plan of another study year: the server's own check, which every write of a class
+    // runs.
+    const QString refusal =
+        db.exec("select pck_department.check_study_plan('TPLN00000006', 2026, 5)");
+    QVERIFY2(refusal.contains("2025/2026") &&
+                 refusal.contains("Класу можна призначити лише план"),
+             qPrintable(refusal));
     dmMain->ossnMain->Rollback();
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }

@@ -92,6 +92,8 @@ class TestEmployeeServer : public QObject {
     if (!grant.isEmpty())
       setUp("insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
             "is_access) values ('STAFFTEACHER', " + grant + ", 1)");
+    // The group roles follow the rights, as the users' administration keeps them.
+    setUp("select pck_um_admin_shared.sync_admin_role()");
     logOnMain(admin ? staffUsers().admin : staffUsers().teacher, kStaffPassword);
     QCOMPARE(value("select e.last_name from employee e where e.employee_id = 'TSEMP0000002'"),
              QString("Бойко"));

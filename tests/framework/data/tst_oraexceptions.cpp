@@ -69,7 +69,8 @@ class TestOraExceptions : public QObject {
     QCOMPARE(db.exec(QStringLiteral(
                          "grant insert, delete on tavn.rm_variables, tavn.rm_variables_relation "
                          "to %1;"
-                         "grant execute on function pck_row_version.check_version to %1;"
+                         "grant execute on function pck_row_version.check_version, "
+                         "pck_row_version.changed_message to %1;"
                          "insert into tavn.rm_variables (variable_id, var_title, var_field) "
                          "values ('DATE_FROM000', 'Дата з', 'DATE_FROM'), "
                          "('DATE_TO00000', 'Дата по', 'DATE_TO');"
