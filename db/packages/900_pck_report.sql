@@ -15,3 +15,4 @@ as $$
       where r.var_id_1 = i_var_id_2 and r.var_id_2 = i_var_id_1),
     0)
 $$;
+grant execute on routine pck_report.variables_relation to tavn_user;
