@@ -375,7 +375,7 @@ begin
   end if;
   if v_state <> 1 then
     perform pck_error.raise_application_error(-20812,
-      'Наказ уже не готується: змінювати його не можна.');
+      'Наказ вже не готується: змінювати його не можна.');
   end if;
 end;
 $$;
