@@ -484,6 +484,38 @@ class TestOrderTemplates : public QObject {
              QString("1"));
   }
 
+  // A template another user changed after the list read it is not deleted: the server refuses
+  // the version read, the list says so, and the template stays; read anew, it goes.
+  void staleDeleteIsRefused() {
+    openList();
+    QVERIFY(list_->odsList()->Locate("ORDER_PARAGRAPH_ID", {"TPL000000001"}));
+    OtherWorkstation other(schoolUsers().admin);
+    const QString version = dbValue(
+        "select xmin::text from tavn.dict_order_paragraph where order_paragraph_id = "
+        "'TPL000000001'");
+    QCOMPARE(other.exec("call pck_order.upsert_dict_order_paragraph(null, 'TPL000000001', "
+                        "'Зарахування (інше)', null, 2, null, 1, 0, '" + version + "', null)"),
+             QString());
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так").answer(klarn::mrOk);
+    list_->biDeleteTemplParagraph()->trigger();
+    QVERIFY2(dialogs.texts().join('\n').contains("змінено або видалено іншим користувачем"),
+             qPrintable(dialogs.texts().join('\n')));
+    QCOMPARE(dbValue("select order_paragraph_name from tavn.dict_order_paragraph where "
+                     "order_paragraph_id = 'TPL000000001'"),
+             QString("Зарахування (інше)"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    QVERIFY(list_->odsList()->Locate("ORDER_PARAGRAPH_ID", {"TPL000000001"}));
+    dialogs.click("Так");
+    list_->biDeleteTemplParagraph()->trigger();
+    QCOMPARE(dbValue("select count(*) from tavn.dict_order_paragraph where order_paragraph_id "
+                     "= 'TPL000000001'"),
+             QString("0"));
+    QCOMPARE(dbValue("select count(*) from tavn.dict_order_instance_entity where "
+                     "order_paragraph_id = 'TPL000000001'"),
+             QString("0"));
+  }
+
   // The copy is the server's: the record, its instances and attributes under new keys, its
   // keyword items naming the copy's attributes.
   void copyIsMadeByTheServer() {
