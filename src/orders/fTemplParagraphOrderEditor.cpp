@@ -186,9 +186,18 @@ TfrmTemplParagraphOrderEditor::TfrmTemplParagraphOrderEditor(QWidget* parent)
 
   oqSaveEntityInstance_ = statement(kSaveInstanceSQL);
   oqSaveEntityInstance_->DeclareVariable("o_doa__rowid", ora::VarType::Integer);
+  oqSaveEntityInstance_->DeclareVariable("instance_entity_id", ora::VarType::String);
+  oqSaveEntityInstance_->DeclareVariable("order_entity_id", ora::VarType::Integer);
+  oqSaveEntityInstance_->DeclareVariable("order_paragraph_id", ora::VarType::String);
+  oqSaveEntityInstance_->DeclareVariable("number_instance", ora::VarType::Integer);
   oqSaveAttrInstance_ = statement(kSaveAttributeSQL);
   oqSaveAttrInstance_->DeclareVariable("o_doa__rowid", ora::VarType::Integer);
+  oqSaveAttrInstance_->DeclareVariable("order_parameter_id", ora::VarType::Integer);
+  oqSaveAttrInstance_->DeclareVariable("order_par_order_prm_id", ora::VarType::String);
+  oqSaveAttrInstance_->DeclareVariable("parameter_order", ora::VarType::Integer);
+  oqSaveAttrInstance_->DeclareVariable("instance_entity_id", ora::VarType::String);
   oqDeleteEntityInstance_ = statement(kDeleteInstancesSQL);
+  oqDeleteEntityInstance_->DeclareVariable("order_paragraph_id", ora::VarType::String);
 
   buildControls();
   core_ = std::make_unique<TParagraphEditorCore>(dbTemplParText_, tvExistEntity_,

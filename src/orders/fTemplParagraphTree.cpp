@@ -143,7 +143,7 @@ void TfrmTemplParagraphTree::RefreshItemsState() {
 void TfrmTemplParagraphTree::reload(const QString& id) {
   const QString keep =
       id.isEmpty() && !listEmpty() ? odsList()->FieldByName("ORDER_PARAGRAPH_ID")->AsString() : id;
-  biRefreshTreeClick();
+  RefreshData();
   if (!keep.isEmpty() && odsList()->Active()) odsList()->Locate("ORDER_PARAGRAPH_ID", {keep});
   RefreshItemsState();
 }

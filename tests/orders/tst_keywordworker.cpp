@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -44,9 +45,18 @@ class Editor : public IMainFormMetod, public IKeywordDeleteListener {
   TDBRichViewEditLayout* GetRichEdit() override { return &edit; }
   void KeywordDeleted(const QString& tag) override { deleted << tag; }
 
+  // Each character as a key of its own, as a Ukrainian keyboard sends it.
   void type(const QString& text) {
     edit.setFocus();
-    QTest::keyClicks(&edit, text);
+    for (const QChar c : text) {
+      const int key = c.unicode() < 128 && c.isLetterOrNumber() ? c.toUpper().unicode()
+                      : c == u' '                               ? int(Qt::Key_Space)
+                                                                : 0;
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(&edit, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+      QApplication::sendEvent(&edit, &release);
+    }
   }
   void caretAt(int position) {
     QTextCursor cursor(edit.document());
@@ -189,11 +199,15 @@ class TestKeywordWorker : public QObject {
     QVERIFY(UpdateKeywordsByTag(&e.edit, {kPupil, "PUPIL0000042", "Ґудзь Олена Іванівна"}));
     QCOMPARE(e.items(), (QStringList{"Ґудзь Олена Іванівна=" + kPupil, "Учень1.Клас=" + kClass,
                                      "Ґудзь Олена Іванівна=" + kPupil}));
-    // Tags compare on their first 12 characters, in cells as at top level.
+    // Tags compare on their first 12 characters, in cells as at top level (a stored text may
+    // carry a longer link than the worker ever writes).
     Editor longer;
-    longer.worker.InsertKeyword("Учень1.ПІБ", kPupil + "XYZ");
-    longer.worker.InsertTable(1, 1);
-    longer.worker.InsertKeyword("Учень1.ПІБ", kPupil + "XYZ");
+    const QByteArray link = "{\\field{\\*\\fldinst HYPERLINK \\\\l \"" +
+                            (kPupil + "XYZ").toLatin1() + "\"}{\\fldrslt Uchen1}}";
+    QVERIFY(longer.edit.LoadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard " + link +
+                                "\\par\\trowd\\cellx2000\\pard\\intbl " + link +
+                                "\\cell\\row\\pard\\par}"));
+    QCOMPARE(longer.items().size(), 2);
     QVERIFY(UpdateKeywordsByTag(&longer.edit, {kPupil, QString(), "Петренко"}));
     QCOMPARE(longer.items(),
              (QStringList{"Петренко=" + kPupil + "XYZ", "Петренко=" + kPupil + "XYZ"}));

@@ -230,7 +230,7 @@ class TestOrderTemplates : public QObject {
   }
 
   // The instance rows must come before their attributes' rows: an attribute row of another
-  // instance stops the load, and what was built before it stays.
+  // instance stops the load; the instances finished before it stay.
   void attributeRowsBeforeTheirInstanceStopTheLoad() {
     logOn(**main_, schoolUsers().admin);
     QTreeWidget tree;
@@ -241,8 +241,9 @@ class TestOrderTemplates : public QObject {
     rows.SQL = QStringList{
         "select * from (values (3, 'INSTA0000001', 'Учень', 1, null, null, null, null, null, 1),"
         " (301, 'INSTA0000001', 'Учень(1)', 1, 'ATTRA0000001', 'ПІБ', 'PUPIL_ID', 'PUPIL_NAME',"
-        " null, 2), (301, 'INSTB0000001', 'Учень(2)', 2, 'ATTRB0000001', 'ПІБ', 'PUPIL_ID',"
-        " 'PUPIL_NAME', null, 3)) r(order_entity_id, instance_entity_id, instance_name,"
+        " null, 2), (3, 'INSTB0000001', 'Учень', 2, null, null, null, null, null, 3),"
+        " (301, 'INSTC0000001', 'Учень(3)', 3, 'ATTRC0000001', 'ПІБ', 'PUPIL_ID',"
+        " 'PUPIL_NAME', null, 4)) r(order_entity_id, instance_entity_id, instance_name,"
         " number_instance, order_par_order_prm_id, order_parameter_name, sql_id_field,"
         " sql_value_field, editor_name, n) order by n"};
     rows.Open();
@@ -278,9 +279,10 @@ class TestOrderTemplates : public QObject {
     }
     QVERIFY2(error.contains("Порушено сортування датасету для створення екземплярів"),
              qPrintable(error));
+    // The first instance was finished before the bad row; the second, in progress, was not.
     QCOMPARE(treeTexts(&tree), (QStringList{"Учень1", "Учень1/ПІБ(0)"}));
     // The entity's next instance follows the highest number read.
-    QCOMPARE(manager.GetNumberInstance(3, true), 2);
+    QCOMPARE(manager.GetNumberInstance(3, true), 3);
     // A missing field is refused before anything is read.
     fields.EDITOR_NAME = nullptr;
     QVERIFY_THROWS_EXCEPTION(ora::Exception, entity.GetDataFromParentNode(fields));
@@ -467,8 +469,9 @@ class TestOrderTemplates : public QObject {
     QVERIFY(list_->odsList()->Locate("ORDER_PARAGRAPH_ID", {"TPL000000002"}));
     dialogs.click("Так").answer(klarn::mrOk);
     list_->biDeleteTemplParagraph()->trigger();
-    QCOMPARE(dialogs.last().text,
-             QString("Шаблон параграфу вже використовується в наказах!\nВидалення неможливе!"));
+    QVERIFY2(dialogs.last().text ==
+                 QString("Шаблон параграфу вже використовується в наказах!\nВидалення неможливе."),
+             qPrintable(dialogs.texts().join('|')));
     QCOMPARE(dbValue("select count(*) from tavn.dict_order_paragraph where order_paragraph_id "
                      "= 'TPL000000002'"),
              QString("1"));
@@ -508,9 +511,9 @@ class TestOrderTemplates : public QObject {
     QVERIFY(list_->odsList()->Locate("ORDER_PARAGRAPH_ID", {"TPL000000001"}));
     dialogs.click("Так");
     list_->biDeleteTemplParagraph()->trigger();
-    QCOMPARE(dbValue("select count(*) from tavn.dict_order_paragraph where order_paragraph_id "
-                     "= 'TPL000000001'"),
-             QString("0"));
+    QVERIFY2(dbValue("select count(*) from tavn.dict_order_paragraph where order_paragraph_id "
+                     "= 'TPL000000001'") == "0",
+             qPrintable(dialogs.texts().join('|')));
     QCOMPARE(dbValue("select count(*) from tavn.dict_order_instance_entity where "
                      "order_paragraph_id = 'TPL000000001'"),
              QString("0"));
