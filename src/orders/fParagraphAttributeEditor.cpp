@@ -15,7 +15,7 @@ TfrmParagraphAttributeEditor::TfrmParagraphAttributeEditor(QWidget* parent)
     : forms::TfrmTemplatePBOkTavn(parent) {
   setObjectName("frmParagraphAttributeEditor");
   setWindowTitle("Редагування реквізиту");
-  resize(396, 150);
+  resize(396, 170);
   setMinimumWidth(396);
   auto* layout = new QVBoxLayout(ClientArea());
   layout->addWidget(new QLabel("Повне значення реквізиту", ClientArea()));
@@ -27,6 +27,8 @@ TfrmParagraphAttributeEditor::TfrmParagraphAttributeEditor(QWidget* parent)
   auto* partLabel =
       new QLabel("Частина значення реквізиту, що дозволена для редагування", ClientArea());
   partLabel->setWordWrap(true);
+  // At the window's width the caption takes two lines; the layout gives it both.
+  partLabel->setMinimumHeight(2 * partLabel->fontMetrics().lineSpacing() + 2);
   layout->addWidget(partLabel);
   dbePartAttrValue_ = new QLineEdit(ClientArea());
   dbePartAttrValue_->setObjectName("dbePartAttrValue");
