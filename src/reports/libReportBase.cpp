@@ -242,11 +242,14 @@ void TReporterBase::LoadReport(QObject* owner, const QString& reportId) {
   }
   prompt_ = forms::CreateForm<TfrmReportPrompt>(nullptr);
   connect(prompt_->btnRun(), &QPushButton::clicked, this, [this] {
+    // A run that stops closes the prompt: the reporter runs once.
     try {
       RunReport();
     } catch (const ora::EAbort&) {
+      prompt_->hide();
       Finish();
     } catch (const std::exception& e) {
+      prompt_->hide();
       Finish();
       forms::HandleApplicationException(prompt_, e);
     }

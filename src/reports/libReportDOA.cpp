@@ -239,7 +239,8 @@ int TReporterDOA::RunScript(int kind) {
       query.Execute();
     } catch (const ora::EOracleError& e) {
       klarn::MessageDlg(e.message(), klarn::mtError, {klarn::mbOK});
-      result = e.ErrorCode();
+      // A failed command is never taken for success, whatever number its error carries.
+      result = e.ErrorCode() != 0 ? e.ErrorCode() : -1;
     }
   }
   return result;
