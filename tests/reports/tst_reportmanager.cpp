@@ -3,6 +3,8 @@
 // prompt with keys and clicks, and what each kind of report shows (the preview, the grid
 // window, the Excel book read back by LibreOffice and openpyxl), what it logs, and that every
 // run frees its reporter. The reports every installation has run here too.
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,6 +36,7 @@
 #include "libReportDOA.h"
 #include "libReportGrid.h"
 #include "uOpeners.h"
+#include "uRealizeMainFormInterfaces.h"
 #include "uReportMenu.h"
 #include "uToolbar.h"
 

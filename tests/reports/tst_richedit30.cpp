@@ -6,6 +6,8 @@
 // Enter or a double click to show it, typing that puts the record into edit state, Esc that
 // brings the field's value back, and the text kept when no dataset is there.
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -184,7 +186,7 @@ class TestRichEdit30 : public QObject {
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit.toPlainText(), QString());
     auto* rtf = new QMimeData;
-    rtf->setData("text/rtf", "{\\rtf1\\ansi {\\b жирно}\\par}");
+    rtf->setData("text/rtf", "{\\rtf1\\ansi {\\b \\u1078?\\u1080?\\u1088?\\u1085?\\u1086?}\\par}");
     rtf->setText("просто");
     QApplication::clipboard()->setMimeData(rtf);
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
@@ -192,7 +194,7 @@ class TestRichEdit30 : public QObject {
     edit.SetPlainText(true);
     edit.clear();
     auto* text = new QMimeData;
-    text->setData("text/rtf", "{\\rtf1\\ansi {\\b жирно}\\par}");
+    text->setData("text/rtf", "{\\rtf1\\ansi {\\b \\u1078?\\u1080?\\u1088?\\u1085?\\u1086?}\\par}");
     text->setText("просто");
     QApplication::clipboard()->setMimeData(text);
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);

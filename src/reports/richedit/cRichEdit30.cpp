@@ -1,5 +1,7 @@
 #include "cRichEdit30.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
