@@ -661,10 +661,23 @@ void TReporterBase::RunReport() {
   if (!ValidatePrompt()) return;
   QElapsedTimer started;
   started.start();
+  // A transaction the run opens (its scripts, its log) is the run's to end: the server ends a
+  // session left idle in a transaction. One the user had open before is left to him.
+  const bool ownTransaction = !SessionInTransaction();
+  auto endTransaction = [this, ownTransaction](bool commit) {
+    if (!ownTransaction) return;
+    try {
+      EndRunTransaction(commit);
+    } catch (const ora::Exception&) {
+      // The connection is gone: the next statement says so.
+    }
+  };
   CollectPromptValues();
   SubstituteSQLVariables();
   if (RunScript(1) != 0) {
-    // The pre-script failed: its errors were shown; nothing is output, logged or post-scripted.
+    // The pre-script failed: its errors were shown; nothing is output, logged or post-scripted,
+    // and what its other commands did is undone.
+    endTransaction(false);
     if (prompt_) prompt_->hide();
     Finish();
     return;
@@ -681,6 +694,7 @@ void TReporterBase::RunReport() {
     else RunLayout();
     if (logged_) LogReportRun(duration);
   } catch (...) {
+    endTransaction(false);
     if (prompt_) prompt_->hide();
     throw;
   }
@@ -691,6 +705,7 @@ void TReporterBase::RunReport() {
     klarn::ShowError(QStringLiteral("Помилка"), QStringLiteral("Помилка прі виконнані post-скрипта"),
                      ours ? ours->message() : QString::fromUtf8(e.what()));
   }
+  endTransaction(true);
   if (prompt_) prompt_->hide();
   runDone_ = true;
   if (IsFinished()) Finish();

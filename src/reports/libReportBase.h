@@ -124,6 +124,10 @@ class TReporterBase : public QObject {
   virtual int VariablesRelation(const QString& id1, const QString& id2) = 0;
   // The title of every variable by id (rm_variables).
   virtual QHash<QString, QString> VariableTitles() = 0;
+  // Whether the session has a transaction open, and ending it: a run that opens one (its
+  // scripts, its log) ends it, kept when the run went through, undone when it stopped.
+  virtual bool SessionInTransaction() const { return false; }
+  virtual void EndRunTransaction(bool commit) { Q_UNUSED(commit); }
 
   // ---- shared by both sides ----------------------------------------------------------------
   // The values bound for a text's variables: the list's pairs, a check list's answer as an

@@ -310,11 +310,21 @@ bool TReporterDOA::HasVariablesRelationTable() {
 }
 
 int TReporterDOA::VariablesRelation(const QString& id1, const QString& id2) {
-  ora::TOracleQuery* q = dmUtils->oqryVariablesRelation;
-  q->SetVariable(QStringLiteral("var_id_1"), id1);
-  q->SetVariable(QStringLiteral("var_id_2"), id2);
-  q->Execute();
-  return int(q->GetVariable(QStringLiteral("result")).toDouble());
+  // Asked as a read: a call block would open a transaction on the main session that nothing
+  // ends, and the server ends a session idle in a transaction.
+  return OraQueryGetValue(QStringLiteral("select pck_report.variables_relation(i_var_id_1 => :var_id_1, "
+                                         "i_var_id_2 => :var_id_2) as result from dual"),
+                          {QStringLiteral("RESULT")}, dmMain ? dmMain->ossnMain : session_,
+                          {id1, id2}, {QStringLiteral("var_id_1"), QStringLiteral("var_id_2")})
+      .toInt();
+}
+
+bool TReporterDOA::SessionInTransaction() const { return session_ && session_->InTransaction(); }
+
+void TReporterDOA::EndRunTransaction(bool commit) {
+  if (!session_ || !session_->InTransaction()) return;
+  if (commit) session_->Commit();
+  else session_->Rollback();
 }
 
 QHash<QString, QString> TReporterDOA::VariableTitles() {

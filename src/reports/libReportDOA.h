@@ -72,6 +72,8 @@ class TReporterDOA : public TReporterBase {
   bool HasVariablesRelationTable() override;
   int VariablesRelation(const QString& id1, const QString& id2) override;
   QHash<QString, QString> VariableTitles() override;
+  bool SessionInTransaction() const override;
+  void EndRunTransaction(bool commit) override;
 
  private:
   ora::TOracleSession* session_ = nullptr;

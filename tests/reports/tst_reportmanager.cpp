@@ -29,6 +29,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "cPreference.h"
+#include "OracleSession.h"
 #include "fMainTavn.h"
 #include "fReportPreview.h"
 #include "fReportPrompt.h"
@@ -193,7 +194,7 @@ bool clickReport(shell::TfrmMainTavn& main, const QString& folder, const QString
 }
 
 template <typename Form>
-QList<Form*> children(shell::TfrmMainTavn& main) {
+QList<Form*> openForms(shell::TfrmMainTavn& main) {
   QList<Form*> found;
   for (QWidget* child : main.MdiChildren())
     if (auto* form = qobject_cast<Form*>(child)) found << form;
@@ -345,8 +346,8 @@ class TestReportManager : public QObject {
     logOn(users().teacher);
     ScopedDialogResponder none;
     QVERIFY(clickReport(**main_, "Перевірка", "Паралелі"));
-    QCOMPARE(children<TfrmReportPreview>(**main_).size(), 1);
-    TfrmReportPreview* preview = children<TfrmReportPreview>(**main_).first();
+    QCOMPARE(openForms<TfrmReportPreview>(**main_).size(), 1);
+    TfrmReportPreview* preview = openForms<TfrmReportPreview>(**main_).first();
     QCOMPARE(preview->windowTitle(), QString("Звіт - Паралелі"));
     const QStringList texts = previewTexts(preview);
     QVERIFY2(texts.contains("Паралелі школи"), qPrintable(texts.join('|')));
@@ -358,14 +359,18 @@ class TestReportManager : public QObject {
     QCOMPARE(logCount("TREPLAYOUT01"), QString("1"));
     QCOMPARE(TestDatabase::instance().value("select user_name from tavn.rm_report_log"), users().teacher);
 
-    QVERIFY(clickReport(**main_, "Перевірка", "Відповідь"));  // another child in front
+    // Another report's window in front.
+    whenPromptShown([](TfrmReportPrompt* prompt) { QTest::mouseClick(prompt->btnRun(), Qt::LeftButton); });
+    QVERIFY(clickReport(**main_, "Перевірка", "Відповідь"));
+    QCOMPARE(openForms<TfrmReportGrid>(**main_).size(), 1);
     QVERIFY(clickReport(**main_, "Перевірка", "Паралелі"));
-    QCOMPARE(children<TfrmReportPreview>(**main_).size(), 1);
+    QCOMPARE(openForms<TfrmReportPreview>(**main_).size(), 1);
     QCOMPARE(main_->form->ActiveMdiChild(), static_cast<QWidget*>(preview));
     QCOMPARE(logCount("TREPLAYOUT01"), QString("1"));
     QVERIFY2(none.problems().isEmpty(), qPrintable(none.problems().join('\n')));
+    QCOMPARE(TReporterBase::InstanceCount(), 2);
     closeChild(preview);
-    QTRY_COMPARE(TReporterBase::InstanceCount(), 0);
+    QTRY_COMPARE(TReporterBase::InstanceCount(), 1);  // the grid's
   }
 
   // A free-text answer is a value, whatever quotes or statements it holds; the grid window
@@ -388,8 +393,8 @@ class TestReportManager : public QObject {
       QTest::keyClick(edit, Qt::Key_Return);  // "Переглянути" is the default button
     });
     QVERIFY(clickReport(**main_, "Перевірка", "Відповідь"));
-    QTRY_COMPARE(children<TfrmReportGrid>(**main_).size(), 1);
-    TfrmReportGrid* grid = children<TfrmReportGrid>(**main_).first();
+    QTRY_COMPARE(openForms<TfrmReportGrid>(**main_).size(), 1);
+    TfrmReportGrid* grid = openForms<TfrmReportGrid>(**main_).first();
     QCOMPARE(grid->windowTitle(), QString("Звіт - Відповідь"));
     QCOMPARE(gridRows(grid), QStringList{answer + "|0"});
     QCOMPARE(logCount("TREPGRID0001"), QString("1"));
@@ -428,9 +433,10 @@ class TestReportManager : public QObject {
     QVERIFY(clickReport(**main_, "Перевірка", "Після"));
     QCOMPARE(dialogs.count(), 1);
     QVERIFY2(dialogs.last().text.contains("invalid identifier"), qPrintable(dialogs.last().text));
-    QCOMPARE(children<TfrmReportGrid>(**main_).size(), 1);
-    QCOMPARE(gridRows(children<TfrmReportGrid>(**main_).first()), QStringList{"1"});
+    QCOMPARE(openForms<TfrmReportGrid>(**main_).size(), 1);
+    QCOMPARE(gridRows(openForms<TfrmReportGrid>(**main_).first()), QStringList{"1"});
     QCOMPARE(logCount("TREPPOST0001"), QString("1"));
+    QVERIFY(!main_->form->Session()->InTransaction());
   }
 
   // Excel books: named after the short title in the folder of the settings, suffixed 1, 2 …
@@ -541,7 +547,8 @@ class TestReportManager : public QObject {
       number->selectAll();
       typeText(number, "25");
       yearEarlier(dateA);
-      QTest::mouseClick(active, Qt::LeftButton);
+      active->setFocus();
+      QTest::keyClick(active, Qt::Key_Space);
       QTest::mouseClick(prompt->btnRun(), Qt::LeftButton);
       checkListAnswerShown = prompt->isVisible() ? "still open" : "";
     });
@@ -551,7 +558,7 @@ class TestReportManager : public QObject {
     QCOMPARE(listHeight, 110);
     QCOMPARE(refusals.size(), 2);
     QVERIFY2(refusals[0].contains("У списку значень Ключі(KEY_ID)") &&
-                 refusals[0].contains("не вибрано жодного елементу!"),
+                 refusals[0].contains("не вибрано жодного елементу"),
              qPrintable(refusals[0]));
     QVERIFY2(refusals[1].startsWith("Невідповідність між параметрами!") &&
                  refusals[1].contains("Параметр Початок (DATE_A) повинен бути менше параметру Кінець (DATE_B)"),
@@ -561,11 +568,14 @@ class TestReportManager : public QObject {
     QCOMPARE(classesBefore, (QStringList{"5-А", "5-Б"}));
     QCOMPARE(classesAfter, (QStringList{"6-А", "6-Б"}));
     QCOMPARE(checkListAnswerShown, QString());
-    QCOMPARE(children<TfrmReportGrid>(**main_).size(), 1);
-    const QStringList rows = gridRows(children<TfrmReportGrid>(**main_).first());
+    QCOMPARE(openForms<TfrmReportGrid>(**main_).size(), 1);
+    const QStringList rows = gridRows(openForms<TfrmReportGrid>(**main_).first());
     QCOMPARE(rows.size(), 3);
     QVERIFY2(rows[0].startsWith("A1|25|6-А|2025|0|"), qPrintable(rows[0]));
     QVERIFY(rows[1].startsWith("B2|") && rows[2].startsWith("C3|"));
+    // Nothing of the run stays open on the session (the server ends a session idle in a
+    // transaction).
+    QVERIFY(!main_->form->Session()->InTransaction());
   }
 
   // Every ordered pair of dates is put to the server, a date with itself too: a rule the
@@ -605,8 +615,8 @@ class TestReportManager : public QObject {
     QVERIFY(clickReport(**main_, "Перевірка", "Питання"));
     setUp("alter table tavn.rm_variables_relation_away rename to rm_variables_relation");
     QCOMPARE(texts, QStringList{});
-    QCOMPARE(children<TfrmReportGrid>(**main_).size(), 1);
-    QVERIFY(gridRows(children<TfrmReportGrid>(**main_).first()).first().startsWith("D4|"));
+    QCOMPARE(openForms<TfrmReportGrid>(**main_).size(), 1);
+    QVERIFY(gridRows(openForms<TfrmReportGrid>(**main_).first()).first().startsWith("D4|"));
   }
 
   // The reports every installation has, against the real schema: the school's classes of the
@@ -616,8 +626,8 @@ class TestReportManager : public QObject {
   void installationReports() {
     logOn(users().admin);
     QVERIFY(clickReport(**main_, "Звіти школи", "Класи школи"));
-    QCOMPARE(children<TfrmReportGrid>(**main_).size(), 1);
-    QCOMPARE(gridRows(children<TfrmReportGrid>(**main_).first()), QStringList{"5-А|5|"});
+    QCOMPARE(openForms<TfrmReportGrid>(**main_).size(), 1);
+    QCOMPARE(gridRows(openForms<TfrmReportGrid>(**main_).first()), QStringList{"5-А|5|"});
 
     // The plan list's reports run for the list's current plan (its published property).
     TPlanListOwner planList;
@@ -628,8 +638,8 @@ class TestReportManager : public QObject {
     QAction* plan = runItem(&plans, "Навчальні плани", "Навчальний план");
     QVERIFY(plan);
     plan->trigger();
-    QCOMPARE(children<TfrmReportPreview>(**main_).size(), 1);
-    const QStringList texts = previewTexts(children<TfrmReportPreview>(**main_).first());
+    QCOMPARE(openForms<TfrmReportPreview>(**main_).size(), 1);
+    const QStringList texts = previewTexts(openForms<TfrmReportPreview>(**main_).first());
     QVERIFY2(texts.contains("Навчальний план"), qPrintable(texts.join('|')));
     QVERIFY2(texts.contains("План 5-х класів (типовий план: Базовий план)"), qPrintable(texts.join('|')));
     const qsizetype row =
@@ -650,9 +660,9 @@ class TestReportManager : public QObject {
     QAction* logons = runItem(main_->form->bsiLogReport, "Журнали", "Журнал входів");
     QVERIFY(logons);
     logons->trigger();
-    QCOMPARE(children<TfrmReportPreview>(**main_).size(), 2);
+    QCOMPARE(openForms<TfrmReportPreview>(**main_).size(), 2);
     QStringList logTexts;
-    for (TfrmReportPreview* p : children<TfrmReportPreview>(**main_))
+    for (TfrmReportPreview* p : openForms<TfrmReportPreview>(**main_))
       if (p->windowTitle() == "Звіт - Журнал входів") logTexts = previewTexts(p);
     QVERIFY2(logTexts.contains("Журнал входів у програму"), qPrintable(logTexts.join('|')));
     QVERIFY2(logTexts.contains(users().admin), qPrintable(logTexts.join('|')));
