@@ -17,6 +17,7 @@
 #include "OracleDataSet.h"
 #include "SessionFixture.h"
 #include "ShellTestSupport.h"
+#include "TestDatabase.h"
 #include "TestMain.h"
 #include "cDBRichEdit30.h"
 #include "cRichEdit30.h"

@@ -8,11 +8,11 @@
 
 #include <QPointer>
 
+#include "OracleDataSet.h"
 #include "cRichEdit30.h"
 
 namespace ora {
 class TField;
-class TOracleDataSet;
 } // namespace ora
 
 namespace reports {
