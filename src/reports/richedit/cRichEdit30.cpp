@@ -198,6 +198,8 @@ void TCustomRichEdit30::keyPressEvent(QKeyEvent* event) {
       event->ignore();
       return;
     }
+    // The moving keys move and select in a read-only text too.
+    setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
     QTextEdit::keyPressEvent(event);
     return;
   }
@@ -207,7 +209,12 @@ void TCustomRichEdit30::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (!event->text().isEmpty() || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+  // Keys that change the text (not the shortcuts, Ctrl+Z among them).
+  const int key = event->key();
+  const bool typed = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                     !event->text().isEmpty() && event->text().at(0).isPrint();
+  if (typed || key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Return ||
+      key == Qt::Key_Enter || key == Qt::Key_Tab)
     beforeChange();
   QTextEdit::keyPressEvent(event);
 }
