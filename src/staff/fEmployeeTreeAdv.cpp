@@ -105,6 +105,7 @@ const char kShowCaption[] = "Показати побажання до розкл
 
 TfrmEmployeeTreeAdv::TfrmEmployeeTreeAdv(QWidget* parent) : TfrmEmployeeTree(parent) {
   setObjectName("frmEmployeeTreeAdv");
+  FormKey = "WW1S3F0518TE";
   ftFilterTree()->SetSQL({kAdvTreeSQL});
   ora::TOracleDataSetEx* list = odsList();
   list->SQL = {kAdvListSQL, ":filter_str", ":order_by"};
