@@ -15,6 +15,7 @@ as $$
       where r.var_id_1 = i_var_id_2 and r.var_id_2 = i_var_id_1),
     0)
 $$;
+grant execute on routine pck_report.variables_relation to tavn_user;
 
 -- Writes a report's printed layout (the report engine's XML) back into rm_dfm: reports are
 -- the installation's definitions, so only administrators change them. The layout row's
