@@ -75,6 +75,7 @@ begin
   returning h.rowid, h.xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_employee_insert to tavn_user;
 
 create or replace procedure pck_admin_employee.hist_employee_update(
   i_employee_id varchar, i_last_name varchar, i_first_name varchar, i_middle_name varchar,
@@ -141,6 +142,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_employee_update to tavn_user;
 
 -- ---- the history window ------------------------------------------------------------------------
 --
@@ -208,6 +210,7 @@ begin
   delete from employee e where e.employee_id = i_employee_id;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_employee_delete to tavn_user;
 
 -- Locks a record of the history window's lists (found by its rowid) as it was read: one that
 -- another user changed or deleted since, or one of another employee, is refused (ORA-20010).
@@ -276,6 +279,7 @@ begin
   returning h.rowid, h.xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_state_insert to tavn_user;
 
 -- A state keeps its moment of the day while its date stays. The record is written only as it
 -- was read (i_row_version), found by its rowid.
@@ -299,6 +303,7 @@ begin
   returning h.xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_state_update to tavn_user;
 
 create or replace procedure pck_admin_employee.hist_emp_state_delete(
   i_employee_id varchar, i_row_id bigint, i_row_version varchar)
@@ -313,6 +318,7 @@ begin
   delete from hist_emp_state h where h.rowid = i_row_id;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_state_delete to tavn_user;
 
 -- ---- appointments ------------------------------------------------------------------------------
 
@@ -364,6 +370,7 @@ begin
   returning p.rowid, p.xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_position_insert to tavn_user;
 
 create or replace procedure pck_admin_employee.hist_emp_position_update(
   i_emp_position_id varchar, i_employee_id varchar, i_position_id integer, i_quantity numeric,
@@ -387,6 +394,7 @@ begin
   perform pck_employee.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_position_update to tavn_user;
 
 create or replace procedure pck_admin_employee.hist_emp_position_delete(
   i_emp_position_id varchar, i_row_version varchar)
@@ -397,6 +405,7 @@ as $$
 declare
   v_employee_id varchar;
 begin
+  perform pck_user_management_shared.check_admin_right();
   select p.employee_id into v_employee_id from hist_emp_position p
    where p.emp_position_id = i_emp_position_id;
   if v_employee_id is null then
@@ -408,6 +417,7 @@ begin
   delete from hist_emp_position p where p.emp_position_id = i_emp_position_id;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_position_delete to tavn_user;
 
 -- ---- the checks of a save ----------------------------------------------------------------------
 
@@ -422,6 +432,7 @@ as $$
    where h.employee_id = i_employee_id
    order by h.actual_from desc limit 1
 $$;
+grant execute on routine pck_admin_employee.get_last_employee_state_id to tavn_user;
 
 -- Neither the first state nor the last may be a dismissal: an employee begins working, and
 -- is dismissed through the dismissal wizard only.
@@ -445,6 +456,7 @@ begin
   return 1;
 end;
 $$;
+grant execute on routine pck_admin_employee.is_last_and_1st_st_nt_frd to tavn_user;
 
 create or replace function pck_admin_employee.is_atleast_one_state(i_employee_id varchar)
 returns integer
@@ -462,6 +474,7 @@ begin
   return 1;
 end;
 $$;
+grant execute on routine pck_admin_employee.is_atleast_one_state to tavn_user;
 
 -- Two states following each other may not be the same state.
 create or replace function pck_admin_employee.is_same_states_far(i_employee_id varchar)
@@ -482,3 +495,4 @@ begin
   return 1;
 end;
 $$;
+grant execute on routine pck_admin_employee.is_same_states_far to tavn_user;
