@@ -56,9 +56,9 @@ class TestTestDatabase : public QObject {
              QString("tavn, oracle, public"));
   }
 
-  // A program user reads every table and calls the packages, but writes no table directly:
-  // every write must go through a package routine. The tables of data a right guards (minors'
-  // personal data) are read through the group role of that right instead.
+  // A program user reads every table and calls the routines the program calls, but writes no
+  // table directly: every write must go through a package routine. The tables of data a right
+  // guards (minors' personal data) are read through the group role of that right instead.
   void programUsersWriteOnlyThroughPackages() {
     TAVN_REQUIRE_DATABASE();
     auto& db = TestDatabase::instance();
@@ -74,15 +74,26 @@ class TestTestDatabase : public QObject {
         "and ((not has_table_privilege('%1', c.oid, 'SELECT') and not exists (select from "
         "pg_roles r where r.rolname like 'um\\_tavn\\_%' and has_table_privilege(r.oid, c.oid, "
         "'SELECT'))) "
-        "  or (c.relkind <> 'v' and has_table_privilege('%1', c.oid, 'INSERT,UPDATE,DELETE')))")
+        "  or (c.relkind <> 'v' and has_table_privilege('%1', c.oid, 'INSERT,UPDATE,DELETE'))) "
+        // The exchange's secrets (the signing key pair, the package key, an import's context)
+        // are read by nobody but pck_exchange's own routines.
+        "except select unnest(array['tavn.ds_own_key', 'tavn.ds_secret_setting', "
+        "'tavn.ds_import_context'])::regclass")
         .arg(user));
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
-    const QString noExec = db.value(QString(
-        "select string_agg(p.oid::regprocedure::text, ', ') from pg_proc p "
-        "join pg_namespace n on n.oid = p.pronamespace "
-        "where n.nspname like 'pck\\_%' and not has_function_privilege('%1', p.oid, 'EXECUTE')")
-        .arg(user));
-    QVERIFY2(noExec.isEmpty(), qPrintable(noExec));
+    // Of the packages he calls what the program calls, granted routine by routine; the
+    // helpers the routines use among themselves stay closed (tst_serverrights holds the rest).
+    QCOMPARE(db.value(QString("select has_function_privilege('%1', "
+                              "'pck_child.mc_alien_delete'::regproc, 'EXECUTE')")
+                          .arg(user)),
+             QString("t"));
+    for (const char* helper : {"pck_um_admin_shared.sync_admin_role()",
+                               "pck_row_version.changed_message()",
+                               "pck_user_management_shared.check_administrator_left()"})
+      QCOMPARE(db.value(QString("select has_function_privilege('%1', '%2'::regprocedure, "
+                                "'EXECUTE')")
+                            .arg(user, helper)),
+               QString("f"));
   }
 
   // Objects through which a program user could run something with another role's rights:

@@ -64,10 +64,13 @@ class TestOraExceptions : public QObject {
     auto& db = TestDatabase::instance();
     const QString user = db.createUser("translate", kPassword, {"tavn_user"});
     // The report package's writers come with the reports; here the user writes the tables
-    // directly to provoke their constraints.
+    // directly to provoke their constraints, and raises the refusal of a stale row version
+    // with the check the write routines use.
     QCOMPARE(db.exec(QStringLiteral(
                          "grant insert, delete on tavn.rm_variables, tavn.rm_variables_relation "
                          "to %1;"
+                         "grant execute on function pck_row_version.check_version, "
+                         "pck_row_version.changed_message to %1;"
                          "insert into tavn.rm_variables (variable_id, var_title, var_field) "
                          "values ('DATE_FROM000', 'Дата з', 'DATE_FROM'), "
                          "('DATE_TO00000', 'Дата по', 'DATE_TO');"
@@ -288,6 +291,8 @@ class TestOraExceptions : public QObject {
     QFETCH(int, code);
     QFETCH(QString, message);
     // Inside a transaction: the translation runs while it is still open, and keeps it.
+    const int before =
+        TestDatabase::instance().value("select count(*) from tavn.rm_variables").toInt();
     dmMain->ossnMain->ExecSQL(
         "insert into rm_variables (variable_id, var_title, var_field) "
         "values ('KEPT00000000', 'Т', 'T')");
@@ -297,9 +302,12 @@ class TestOraExceptions : public QObject {
     GetDatabaseErrorText(e, text);
     QCOMPARE(text, message);
     QVERIFY(dmMain->ossnMain->InTransaction());
-    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.rm_variables"), "2");
+    // Another session sees the row only once the transaction that was kept is committed.
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.rm_variables"),
+             QString::number(before));
     dmMain->ossnMain->Commit();
-    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.rm_variables"), "3");
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.rm_variables"),
+             QString::number(before + 1));
     TestDatabase::instance().exec(
         "delete from tavn.rm_variables where variable_id = 'KEPT00000000'");
   }
