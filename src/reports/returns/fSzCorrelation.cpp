@@ -52,6 +52,7 @@ TfrmSzCorrelation::TfrmSzCorrelation(QWidget* parent) : grids::TfrmTemplGNTavn(p
   odsMain_->DeclareVariable("A_ITEM_ID", ora::VarType::String);
   odsMain_->DeclareVariable("HIDE_CORRECT", ora::VarType::Integer);
   odsMain_->SetVariable("HIDE_CORRECT", 1);
+  odsMain_->DeclareVariable("order_by", ora::VarType::Substitution);
   odsMain_->SetVariable("order_by",
                         QVariant::fromValue(ora::SqlFragment{"order by p.rule_id, p.sort_order"}));
   dbgMain()->SetDataSet(odsMain_);
@@ -127,6 +128,7 @@ void TfrmSzCorrelation::FormClose() {
 
 void TfrmSzCorrelation::Open(const QString& itemId, const QString& itemName) {
   itemId_ = itemId;
+  odsMain_->Session = dmMain->ossnMain;
   odsMain_->SetVariable("A_ITEM_ID", itemId);
   odsMain_->Open();
   SetBaseCaption(QString("Протокол перевірки коректності звіту \"%1\"").arg(itemName));

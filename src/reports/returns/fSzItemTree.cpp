@@ -23,6 +23,7 @@
 #include "uOracleDOA.h"
 #include "uSzItem.h"
 #include "uTavnUtils.h"
+#include "uGridErrors.h"
 #include "uToolbar.h"
 
 namespace reports {
@@ -78,6 +79,24 @@ QHash<QString, TSzSectionOpener>& sections() {
 }
 
 bool sessionConnected() { return dmMain && dmMain->ossnMain->Connected(); }
+
+// Runs a command of the list; a failure is shown in the server's words (a rule written
+// wrongly, a cell that holds no number, a refused state change), anything else as the grid
+// windows show it.
+void runShowingErrors(QObject* sender, const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    if (dynamic_cast<const ora::EAbort*>(&e) || HandleCommonExceptions(sender, e)) return;
+    QString text;
+    GetDatabaseErrorText(e, text);
+    if (text.isEmpty()) {
+      grids::ShowException(sender, e);
+      return;
+    }
+    klarn::MessageDlg(text, klarn::mtError, {klarn::mbOK});
+  }
+}
 
 } // namespace
 
@@ -142,7 +161,8 @@ TfrmSzItemTree::TfrmSzItemTree(QWidget* parent)
     auto* created = new forms::TTBItem(QString::fromUtf8(name), QString::fromUtf8(caption), -1,
                                        biState_);
     biState_->Add(created);
-    connect(created, &QAction::triggered, this, [this, state] { ChangeState(state); });
+    connect(created, &QAction::triggered, this,
+            [this, state] { runShowingErrors(this, [this, state] { ChangeState(state); }); });
     return created;
   };
   biStateAccepted_ = stateItem("biStateAccepted", "Перевести в статус \"Прийнято\"", 1);
@@ -152,11 +172,16 @@ TfrmSzItemTree::TfrmSzItemTree(QWidget* parent)
     shortcutItem->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addActions({biAdd_, biDelete_});
 
-  connect(biAdd_, &QAction::triggered, this, [this] { biAddClick(); });
-  connect(biDelete_, &QAction::triggered, this, [this] { biDeleteClick(); });
-  connect(biCheck_, &QAction::triggered, this, [this] { RunCorrectnessCheck(true); });
-  connect(biProtocol_, &QAction::triggered, this, [this] { biProtocolClick(); });
-  connect(biPassport_, &QAction::triggered, this, [this] { biPassportClick(); });
+  connect(biAdd_, &QAction::triggered, this,
+          [this] { runShowingErrors(this, [this] { biAddClick(); }); });
+  connect(biDelete_, &QAction::triggered, this,
+          [this] { runShowingErrors(this, [this] { biDeleteClick(); }); });
+  connect(biCheck_, &QAction::triggered, this,
+          [this] { runShowingErrors(this, [this] { RunCorrectnessCheck(true); }); });
+  connect(biProtocol_, &QAction::triggered, this,
+          [this] { runShowingErrors(this, [this] { biProtocolClick(); }); });
+  connect(biPassport_, &QAction::triggered, this,
+          [this] { runShowingErrors(this, [this] { biPassportClick(); }); });
 }
 
 void TfrmSzItemTree::FormCreate() {
@@ -175,8 +200,9 @@ void TfrmSzItemTree::open(QAction* item, int reportTypeId) {
   ftFilterTree()->SetActive(true);
   if (ftFilterTree()->Active()) RestoreTreePosition(ftFilterTree());
   forms::LoadItemIcon(this, item);
+  RefreshItemsState();
+  // Shown, the window reads the rows of the tree's node (the tree was just read).
   SetFormStyle(forms::fsMDIChild);
-  RefreshTree(ftFilterTree());
 }
 
 void TfrmSzItemTree::showEvent(QShowEvent* event) {
@@ -398,10 +424,9 @@ void TfrmSzItemTree::ChangeState(int stateId) {
                     {"item_state_id", "item_id", "row_version", "o_row_version"}, session,
                     {stateId, id, odsList()->FieldByName("ROW_VERSION")->AsString(), QString()});
     session->Commit();
-  } catch (const std::exception& e) {
+  } catch (...) {
     session->Rollback();
-    if (!HandleCommonExceptions(this, e)) throw;
-    return;
+    throw;
   }
   reloadKeepingItem(id);
 }
