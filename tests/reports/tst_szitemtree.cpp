@@ -241,6 +241,32 @@ class TestSzItemTree : public QObject {
     QCOMPARE(db("select count(*) from tavn.znz_item where school_id = 7"), QString("3"));
   }
 
+  // Another workstation made the item of that year while the dialog was open: the save is
+  // refused in the server's words, and the dialog stays open with the user's choice.
+  void aYearTakenMeanwhileIsRefused() {
+    TfrmSzItemTreeZnz1* list = openZnz1();
+    QVERIFY(list);
+    ScopedDialogResponder dialogs;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+      auto* editor = qobject_cast<TfrmSzItemEditor*>(QApplication::activeModalWidget());
+      if (!editor) return;
+      setUp("insert into tavn.znz_item (item_id, report_id, study_year_id, school_id) "
+            "values ('TITEM0000026', 0, 2026, 7)");
+      dialogs.answer(klarn::mrOk);
+      QTest::mouseClick(editor->bbtnSave(), Qt::LeftButton);
+      stayedOpen = editor->isVisible() && editor->cbYear()->currentText() == "2026/2027";
+      QTest::mouseClick(editor->bbtnCancel(), Qt::LeftButton);
+    });
+    dialogs.leaveOpen();
+    list->biAdd()->trigger();
+    QVERIFY(stayedOpen);
+    QVERIFY2(dialogs.texts().contains("Звіт цього шаблону для школи на цей навчальний рік уже є."),
+             qPrintable(dialogs.texts().join('|')));
+    QCOMPARE(db("select count(*) from tavn.znz_item where school_id = 7 and study_year_id = 2026"),
+             QString("1"));
+  }
+
   // An item with nothing on it gets the short question; one with values and results the long
   // one, naming only what it has. "Ні" keeps the item, "Так" deletes it with what hangs on it.
   void deletingAsksByWhatTheItemHolds() {

@@ -126,9 +126,15 @@ bool TfrmSzItemEditor::isSaveChanges() {
     session->Commit();
   } catch (const std::exception& e) {
     session->Rollback();
+    // The dialog stays open with the user's choice; the server's refusal is shown in its
+    // words (a year taken meanwhile by another workstation, a school not served).
     if (ShowSuspectedError(e, {QStringLiteral("AK_ZNZITEM_S_Y_R")})) return false;
     if (HandleCommonExceptions(this, e)) return false;
-    throw;
+    QString text;
+    GetDatabaseErrorText(e, text);
+    if (text.isEmpty()) throw;
+    klarn::MessageDlg(text, klarn::mtError, {klarn::mbOK});
+    return false;
   }
   itemId_ = key;
   return true;
