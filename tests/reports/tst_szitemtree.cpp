@@ -22,6 +22,9 @@
 #include "fSzItemTree.h"
 #include "isTree.h"
 #include "uReturnsParts.h"
+#include "uSzItem.h"
+#include "dmMain.h"
+#include "uOracleDOA.h"
 #include "uToolbar.h"
 
 #include <QMdiArea>
@@ -239,6 +242,29 @@ class TestSzItemTree : public QObject {
              qPrintable(dialogs.texts().join('|') + dialogs.problems().join('|')));
     QVERIFY(refused);
     QCOMPARE(db("select count(*) from tavn.znz_item where school_id = 7"), QString("3"));
+  }
+
+  // The report item a window works on: made current in the session, its year in captions
+  // (once, however often applied), made current again only when another item took its place.
+  void theItemIsCurrentInTheSession() {
+    QVERIFY(logOnAs(**main_, schoolUsers().teacher));
+    ora::TOracleSession* session = dmMain->ossnMain;
+    auto current = [&] {
+      return OraQueryGetValue("select pck_znz.znz_item_id() as I", {"I"}, session).toString();
+    };
+    TItem first("TITEM0000001");
+    QCOMPARE(first.StudyYearId(), QString("2025"));
+    const QString caption = TItem::YearCaption(first, "ЗНЗ-1. Розділ 1. Контингенти учнів за класами");
+    QCOMPARE(caption, QString("ЗНЗ-1. Розділ 1. Контингенти учнів за класами (на 2025 рік)"));
+    QCOMPARE(TItem::YearCaption(first, caption), caption);
+    TItem second("TITEM0000002");
+    QCOMPARE(current(), QString("TITEM0000002"));
+    first.MakeCurrent(true);
+    QCOMPARE(current(), QString("TITEM0000001"));
+    QCOMPARE(TItem::SchoolOfItem("TITEM0000002"), 7);
+    // Another school's item is not the school's to work with.
+    QVERIFY(oraCode([] { TItem other("TITEM0000008"); }) == 20922);
+    QCOMPARE(current(), QString("TITEM0000001"));
   }
 
   // Another workstation made the item of that year while the dialog was open: the save is
