@@ -201,6 +201,11 @@ TfrmReportCardEditor::TfrmReportCardEditor(QWidget* parent) : grids::TfrmTemplGN
   };
   connect(odsReportCard_, &ora::TOracleDataSetEx::IsModifiedChange, this,
           [this] { RefreshItemsState(); });
+  // A mark chosen in a row counts before the row is posted.
+  connect(odsReportCard_, &ora::TOracleDataSet::FieldChanged, this,
+          [this] { RefreshItemsState(); });
+  connect(odsReportCard_, &ora::TOracleDataSet::StateChanged, this,
+          [this] { RefreshItemsState(); });
 
   oqryRateInsert_ = makeQuery(this, "oqryRateInsert", kRateInsert,
                               {"pupil_id", "study_plan_discipline_id", "test_result_type_id",
@@ -489,7 +494,7 @@ void TfrmReportCardEditor::dbgMainSortMarkingChanged(grids::TDBGridComboEh* grid
 }
 
 void TfrmReportCardEditor::RefreshItemsState() {
-  biSaveReportCard_->setEnabled(odsReportCard_->IsModified());
+  biSaveReportCard_->setEnabled(HasUnsavedChanges(odsReportCard_));
   biRefreshReportCard_->setEnabled(odsReportCard_->Active());
 }
 

@@ -423,10 +423,9 @@ void TfrmSchoolPassportEditor::bdchbIsDayNightSchoolClick() {
 }
 
 bool TfrmSchoolPassportEditor::modified() const {
-  // A passport being edited counts from its first changed value, before it is posted.
-  return odsSchoolProperties_->IsModified() || odsLinkDefectSchool_->IsModified() ||
-         (odsSchoolProperties_->state() == ora::TOracleDataSet::dsEdit &&
-          odsSchoolProperties_->Modified());
+  // A passport being edited counts from its first changed value, before it is posted (a
+  // school's first passport too, whose first value makes its row).
+  return HasUnsavedChanges(odsSchoolProperties_) || HasUnsavedChanges(odsLinkDefectSchool_);
 }
 
 void TfrmSchoolPassportEditor::RefreshItemsState() {
