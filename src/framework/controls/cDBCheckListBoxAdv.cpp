@@ -76,7 +76,7 @@ void TDBCheckListBoxAdv::LoadItems() {
     header->setData(kHeaderRole, true);
     header->setFlags(Qt::ItemIsEnabled);
     addItem(header);
-    items_ << TDataItem{-1, 0, false};
+    items_ << TDataItem{-1, 0, false, false};
     followMaster();
     for (detail_->First(); !detail_->Eof(); detail_->Next()) {
       TDataItem data;
@@ -86,7 +86,8 @@ void TDBCheckListBoxAdv::LoadItems() {
         data.needsAddInfo = detail_->FieldByName(IsNeedAddInfoField)->AsInteger() == 1;
       auto* item = new QListWidgetItem(detail_->FieldByName(DetailNameField)->AsString());
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-      item->setCheckState(locateSource(data.id) ? Qt::Checked : Qt::Unchecked);
+      data.checked = locateSource(data.id);
+      item->setCheckState(data.checked ? Qt::Checked : Qt::Unchecked);
       addItem(item);
       items_ << data;
     }
@@ -127,13 +128,20 @@ bool TDBCheckListBoxAdv::locateSource(int id) const {
 void TDBCheckListBoxAdv::setChecked(int index, bool checked) {
   settingTicks_ = true;
   item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  items_[index].checked = checked;
   settingTicks_ = false;
 }
 
 void TDBCheckListBoxAdv::itemTicked(QListWidgetItem* changed) {
   if (settingTicks_ || !loaded_) return;
   const int index = row(changed);
-  if (!IsHeader(index)) ClickCheck(index);
+  if (index < 0 || index >= items_.size() || IsHeader(index)) return;
+  // The list tells of every change of an item (its flags too, as a window made read-only or
+  // editable sets them); only a tick that changed is the user's.
+  const bool checked = changed->checkState() == Qt::Checked;
+  if (checked == items_.at(index).checked) return;
+  items_[index].checked = checked;
+  ClickCheck(index);
 }
 
 void TDBCheckListBoxAdv::ClickCheck(int index) {
