@@ -281,6 +281,16 @@ bool TfrSchPreference::eventFilter(QObject* watched, QEvent* event) {
       DrawLessonNumbers(grid);
       return true;
     }
+    if (event->type() == QEvent::MouseButtonPress) {
+      // A press on a lesson number makes its row the current one, as a press on a row's
+      // indicator does in any grid: the release paints that lesson number.
+      const int y = static_cast<QMouseEvent*>(event)->position().toPoint().y();
+      const int row = grid->verticalHeader()->logicalIndexAt(y);
+      ora::TOracleDataSet* dataSet = grid->DataSet();
+      if (row >= 0 && dataSet && dataSet->Active() && row < dataSet->RecordCountRead() &&
+          row != dataSet->CurrentIndex())
+        dataSet->SetCurrentIndex(row);
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
       const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();
       if (x > 0 && x < grid->verticalHeader()->width()) indicatorReleased(grid);
