@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
@@ -219,6 +220,11 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
       if (preference_) RestorePlacement(util::HKEY_CURRENT_USER, RegistryBase());
       show();
       subWindow_->show();
+      keepInArea();
+      // A window opened by the user comes to the front, also when a question or a dialog
+      // answered just before still holds the activation (the area then activates nothing).
+      if (QMdiArea* area = subWindow_->mdiArea()) area->setActiveSubWindow(subWindow_);
+      subWindow_->raise();
       break;
     }
     case fsStayOnTop:
@@ -228,6 +234,21 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
     case fsMDIForm:
       break;
   }
+}
+
+void TfrmAnyForm::keepInArea() {
+  // A rectangle kept from a larger main window, or from another screen, would leave the
+  // window partly out of the user's sight: it comes inside the area, no larger than it.
+  if (!subWindow_ || subWindow_->isMaximized() || subWindow_->isMinimized()) return;
+  QMdiArea* area = subWindow_->mdiArea();
+  if (!area || !area->isVisible()) return;
+  const QRect bounds = area->viewport()->rect();
+  if (bounds.isEmpty()) return;
+  QRect rect = subWindow_->geometry();
+  rect.setSize(rect.size().boundedTo(bounds.size()));
+  rect.moveLeft(qBound(bounds.left(), rect.left(), bounds.right() + 1 - rect.width()));
+  rect.moveTop(qBound(bounds.top(), rect.top(), bounds.bottom() + 1 - rect.height()));
+  if (rect != subWindow_->geometry()) subWindow_->setGeometry(rect);
 }
 
 QWidget* TfrmAnyForm::PlacementWidget() {
