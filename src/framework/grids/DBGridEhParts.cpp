@@ -7,6 +7,7 @@
 #include <QCache>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QLocale>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QImage>
@@ -832,11 +833,15 @@ QWidget* TDBGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
   } else if (!list && (field->DataType == ora::FieldType::Date ||
                        field->DataType == ora::FieldType::DateTime)) {
     auto* date = new QDateTimeEdit(parent);
+    // The calendar names the months and days in Ukrainian, whatever the desktop's language.
+    date->setLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
     date->setCalendarPopup(true);
     date->setDisplayFormat(field->DataType == ora::FieldType::Date ? "dd.MM.yyyy"
                                                                    : "dd.MM.yyyy HH:mm:ss");
     date->setMinimumDateTime(kNoDate);
     date->setSpecialValueText(" ");
+    connect(date, &QDateTimeEdit::dateTimeChanged, date,
+            [date] { date->setProperty("tavnTouched", true); });
     editor = date;
   } else {
     auto* line = new QLineEdit(parent);
@@ -862,9 +867,16 @@ void TDBGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
   }
   const QVariant value = index.data(ora::RawValueRole);
   if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
-    date->setDateTime(value.isNull()                              ? kNoDate
+    // An empty cell opens at today, so that a date typed over it goes section by section as in
+    // any date (the empty text at the lowest date takes no typing); it stays empty unless the
+    // user changes that date.
+    const bool empty = value.isNull();
+    date->setDateTime(empty ? QDate::currentDate().startOfDay()
                       : value.metaType().id() == QMetaType::QDate ? value.toDate().startOfDay()
                                                                   : value.toDateTime());
+    date->setProperty("tavnEmpty", empty);
+    date->setProperty("tavnTouched", false);
+    date->setCurrentSection(QDateTimeEdit::DaySection);
     return;
   }
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -890,6 +902,8 @@ void TDBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     text = combo->currentText();
     if (value.toString() == index.data(Qt::EditRole).toString()) return;
   } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
+    // An empty cell the user opened and left without a date of his own stays empty.
+    if (date->property("tavnEmpty").toBool() && !date->property("tavnTouched").toBool()) return;
     const QDateTime chosen = date->dateTime();
     const TField* field = grid_->ColumnField(index.column());
     if (chosen != kNoDate)
