@@ -25,6 +25,7 @@
 #include "uGridErrors.h"
 #include "uOraExceptions.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace pupils {
 

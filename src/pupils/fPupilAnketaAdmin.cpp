@@ -27,6 +27,7 @@
 #include "uRealizeMainFormInterfaces.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace pupils {
 

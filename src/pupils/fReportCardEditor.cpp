@@ -33,6 +33,7 @@
 #include "uTavnUtils.h"
 #include "uGridErrors.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace pupils {
 

@@ -28,6 +28,7 @@
 #include "uForms.h"
 #include "uOraExceptions.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace school {
 

@@ -38,6 +38,7 @@
 #include "uTavnUtils.h"
 #include "uGridErrors.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace school {
 

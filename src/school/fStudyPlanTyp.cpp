@@ -35,6 +35,7 @@
 #include "uRecordKey.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace school {
 

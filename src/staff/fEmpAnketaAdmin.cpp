@@ -26,6 +26,7 @@
 #include "uRecordKey.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace staff {
 

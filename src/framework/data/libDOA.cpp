@@ -85,16 +85,6 @@ void SetDataSetsModified(const QList<TOracleDataSet*>& dataSets, bool value) {
       ex->SetModified(value);
 }
 
-bool HasUnsavedChanges(const TOracleDataSet* dataSet) {
-  if (!dataSet || !dataSet->Active()) return false;
-  if (const auto* ex = qobject_cast<const TOracleDataSetEx*>(dataSet); ex && ex->IsModified())
-    return true;
-  if (dataSet->UpdatesPending()) return true;
-  const bool editing = dataSet->state() == TOracleDataSet::dsEdit ||
-                       dataSet->state() == TOracleDataSet::dsInsert;
-  return editing && dataSet->Modified();
-}
-
 void SetQueryVariables(TOracleQuery* query, const Pairs& pairs, QObject* instance) {
   QStringList names = FindVariables(query->SQL.join('\n'));
   for (const auto& [name, value] : pairs) {

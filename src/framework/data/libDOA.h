@@ -21,11 +21,6 @@ class QAbstractItemView;
 // Sets the modified flag of every program dataset (TOracleDataSetEx) among them whose flag
 // differs.
 void SetDataSetsModified(const QList<ora::TOracleDataSet*>& dataSets, bool value);
-// Whether the dataset holds a change the user has not saved: its modified flag (a posted
-// row), a change waiting in its cache, or a value typed into the record being edited and not
-// yet posted (a dataset counts as modified only once a row is posted, while the record stays
-// in edit as long as the user types).
-bool HasUnsavedChanges(const ora::TOracleDataSet* dataSet);
 
 // Declares and sets the query's variables from the pairs, then the ones left from the
 // instance's Qt properties of the same names (a property whose read raises

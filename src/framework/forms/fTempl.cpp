@@ -62,6 +62,21 @@ class KeyPreview : public QObject {
   using QObject::QObject;
 };
 
+// A rectangle kept from a larger main window, or from another screen, would leave a child
+// window partly out of the user's sight: it comes inside the area, no larger than it.
+void keepInArea(QMdiSubWindow* sub) {
+  if (!sub || sub->isMaximized() || sub->isMinimized()) return;
+  QMdiArea* area = sub->mdiArea();
+  if (!area || !area->isVisible()) return;
+  const QRect bounds = area->viewport()->rect();
+  if (bounds.isEmpty()) return;
+  QRect rect = sub->geometry();
+  rect.setSize(rect.size().boundedTo(bounds.size()));
+  rect.moveLeft(qBound(bounds.left(), rect.left(), bounds.right() + 1 - rect.width()));
+  rect.moveTop(qBound(bounds.top(), rect.top(), bounds.bottom() + 1 - rect.height()));
+  if (rect != sub->geometry()) sub->setGeometry(rect);
+}
+
 } // namespace
 
 TfrmAnyForm* ParentForm(QObject* object) {
@@ -220,7 +235,7 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
       if (preference_) RestorePlacement(util::HKEY_CURRENT_USER, RegistryBase());
       show();
       subWindow_->show();
-      keepInArea();
+      keepInArea(subWindow_);
       // A window opened by the user comes to the front, also when a question or a dialog
       // answered just before still holds the activation (the area then activates nothing).
       if (QMdiArea* area = subWindow_->mdiArea()) area->setActiveSubWindow(subWindow_);
@@ -234,21 +249,6 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
     case fsMDIForm:
       break;
   }
-}
-
-void TfrmAnyForm::keepInArea() {
-  // A rectangle kept from a larger main window, or from another screen, would leave the
-  // window partly out of the user's sight: it comes inside the area, no larger than it.
-  if (!subWindow_ || subWindow_->isMaximized() || subWindow_->isMinimized()) return;
-  QMdiArea* area = subWindow_->mdiArea();
-  if (!area || !area->isVisible()) return;
-  const QRect bounds = area->viewport()->rect();
-  if (bounds.isEmpty()) return;
-  QRect rect = subWindow_->geometry();
-  rect.setSize(rect.size().boundedTo(bounds.size()));
-  rect.moveLeft(qBound(bounds.left(), rect.left(), bounds.right() + 1 - rect.width()));
-  rect.moveTop(qBound(bounds.top(), rect.top(), bounds.bottom() + 1 - rect.height()));
-  if (rect != subWindow_->geometry()) subWindow_->setGeometry(rect);
 }
 
 QWidget* TfrmAnyForm::PlacementWidget() {

@@ -205,8 +205,6 @@ class TfrmAnyForm : public QDialog {
  private:
   void activationChanged(bool active);
   void applyFormStyle(TFormStyle oldStyle);
-  // Brings a child window wholly inside the main window's area.
-  void keepInArea();
   bool runCloseQuery();
   void centreOnScreen();
   QRect rectOnScreen(QRect rect) const;

@@ -11,6 +11,7 @@
 #include "libDOA.h"
 #include "uGridErrors.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 using ora::TOracleDataSet;
 using ora::TOracleDataSetEx;
