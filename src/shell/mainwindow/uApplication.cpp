@@ -28,7 +28,7 @@ class MissingQtTexts : public QTranslator {
     static const QHash<QByteArray, QString> texts{
         {"Folder", QStringLiteral("Тека")},      {"File Folder", QStringLiteral("Тека")},
         {"Drive", QStringLiteral("Диск")},       {"File", QStringLiteral("Файл")},
-        {"%1 File", QStringLiteral("Файл %1")},
+        {"%1 File", QStringLiteral("Файл %1")},  {"Unknown", QStringLiteral("Невідомий")},
     };
     return texts.value(QByteArray(sourceText));
   }
