@@ -52,6 +52,24 @@ void wipeString(std::string& s) {
   s.clear();
 }
 
+// PC/SC results that say the card, or the session it had with us, is gone: pulled out (also
+// while nothing watched it), reset, unpowered, its handle no longer valid, or the reader or
+// the service gone with it.
+bool MeansCardGone(std::int32_t result) {
+  switch (std::uint32_t(result)) {
+    case std::uint32_t(SCARD_W_REMOVED_CARD):
+    case std::uint32_t(SCARD_W_RESET_CARD):
+    case std::uint32_t(SCARD_W_UNPOWERED_CARD):
+    case std::uint32_t(SCARD_E_NO_SMARTCARD):
+    case std::uint32_t(SCARD_E_INVALID_HANDLE):
+    case std::uint32_t(SCARD_E_READER_UNAVAILABLE):
+    case std::uint32_t(SCARD_E_NO_READERS_AVAILABLE):
+    case std::uint32_t(SCARD_E_NO_SERVICE):
+    case std::uint32_t(SCARD_E_SERVICE_STOPPED): return true;
+    default: return false;
+  }
+}
+
 std::string bytesAsText(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
@@ -318,12 +336,59 @@ std::int32_t TSmartCard::GetLastErrorCode() {
 
 void TSmartCard::Fail(const std::string& prefix) {
   const std::string text = GetLastErrorText();
-  throw ESmartCardException(prefix.empty() ? text : prefix + kLineBreak + text,
-                            GetLastErrorCode());
+  const std::int32_t code = GetLastErrorCode();
+  AfterCardError();
+  throw ESmartCardException(prefix.empty() ? text : prefix + kLineBreak + text, code);
 }
 
 void TSmartCard::Check(int result, const std::string& prefix) {
   if (result == 0) Fail(prefix);
+}
+
+bool TSmartCard::Succeeded(int result) {
+  if (result == 0) AfterCardError();
+  return result != 0;
+}
+
+void TSmartCard::AfterCardError() {
+  if (!lib_ || ctx_ == nullptr) return;
+  std::int32_t result;
+  {
+    std::lock_guard lock(ctxMutex_);
+    result = ctx_->lastResult;
+  }
+  if (MeansCardGone(result)) ForgetCardSession();
+}
+
+void TSmartCard::ForgetCardSession() {
+  const bool hadSession = connected_;
+  connected_ = false;
+  pinVerified_ = false;
+  cskUserSelected_ = false;
+  ClearPins();
+  StopWatch();
+  if (!hadSession || !lib_) return;
+  // The handle of the card that went is given back, so that the next connection is a new
+  // one; the caller's error stays the one the context holds.
+  std::lock_guard lock(ctxMutex_);
+  const std::int32_t result = ctx_->lastResult;
+  const std::uint8_t sw1 = ctx_->sw1, sw2 = ctx_->sw2;
+  lib_->DeviceDisconnect(ctx_);
+  ctx_->lastResult = result;
+  ctx_->sw1 = sw1;
+  ctx_->sw2 = sw2;
+}
+
+void TSmartCard::CheckCardSession() {
+  if (!connected_ || !lib_) return;
+  CrovanReaderState state{};
+  state.atrLength = sizeof(state.atr);
+  int ok;
+  {
+    std::lock_guard lock(ctxMutex_);
+    ok = lib_->GetReaderState(ctx_, &state);
+  }
+  Succeeded(ok);
 }
 
 void TSmartCard::RequireKovrel() {
@@ -372,13 +437,13 @@ int TSmartCard::ActiveReader() const {
 std::vector<std::string> TSmartCard::ListReaders() {
   std::vector<std::string> names;
   if (!lib_) return names;
-  std::lock_guard lock(ctxMutex_);
-  if (lib_->GetListDevices(ctx_) == 0) {
-    const std::string text = lib_->GetLastErrorMessage(ctx_);
-    const std::int32_t code =
-        ctx_->lastResult != 0 ? ctx_->lastResult : std::int32_t(ctx_->sw1) * 256 + ctx_->sw2;
-    throw ESmartCardException(text, code);
+  int ok;
+  {
+    std::lock_guard lock(ctxMutex_);
+    ok = lib_->GetListDevices(ctx_);
   }
+  Check(ok);
+  std::lock_guard lock(ctxMutex_);
   for (std::uint32_t i = 0; i < ctx_->readerCount; ++i) {
     const char* name = lib_->GetReaderName(ctx_, std::uint16_t(i));
     names.emplace_back(name != nullptr ? name : "");
@@ -461,7 +526,7 @@ int TSmartCard::GetReaderState() {
     std::lock_guard lock(ctxMutex_);
     ok = lib_->GetReaderStateEvent(ctx_, &event);
   }
-  if (ok == 0) return 0;
+  if (!Succeeded(ok)) return 0;
   int state = 1;
   if (event & kStateEmpty) state |= 0x20;
   if (event & kStatePresent) state |= 0x40;
@@ -495,6 +560,13 @@ bool TSmartCard::ConnectAndLogin(std::string pin) {
   if (emptyTable && SelectReader() < 0) return false;
   int state = GetReaderState();
   if (state == 0 || state == 1) Fail("Неможливо отримати статус пристрою.");
+  // A card that went while nothing watched it (or came back meanwhile, reset) took its
+  // session and its verified PIN along: it is connected and asked afresh.
+  if ((state & 0x40) == 0) {
+    ForgetCardSession();
+  } else {
+    CheckCardSession();
+  }
   while ((state & 0x40) == 0) {
     if (!hooks().AskOkCancel || !hooks().AskOkCancel("Вставте картку в пристрій!")) return false;
     state = GetReaderState();
@@ -532,6 +604,7 @@ bool TSmartCard::VerifyPIN(std::string_view pin) {
     StartWatch();
   } else {
     wipeString(pin_);
+    AfterCardError();
   }
   return ok != 0;
 }
@@ -552,7 +625,7 @@ bool TSmartCard::ChangePIN(std::string_view oldPin, std::string_view newPin) {
     std::lock_guard lock(ctxMutex_);
     ok = lib_->ChangeUserPIN(ctx_, oldBytes.c_str(), newBytes.c_str());
   }
-  if (ok != 0) wipeString(pin_);
+  if (Succeeded(ok)) wipeString(pin_);
   if (connected_) Disconnect();
   // The card was just disconnected: the new PIN needs a connection of its own.
   if (ok != 0 && VerifyAfterChangePin && wasVerified && Connect(-1)) VerifyPIN(newPin);
@@ -575,6 +648,7 @@ bool TSmartCard::ChangePUK(std::string_view oldPuk, std::string_view newPuk) {
     std::lock_guard lock(ctxMutex_);
     ok = lib_->ChangeUserPUK(ctx_, oldBytes.c_str(), newBytes.c_str());
   }
+  Succeeded(ok);
   if (!wasConnected) Disconnect();
   return ok != 0;
 }
@@ -588,6 +662,7 @@ bool TSmartCard::UnlockWithPUK(std::string_view puk, std::string_view newPin) {
     std::lock_guard lock(ctxMutex_);
     ok = lib_->UserVerifyPukAndChangePin(ctx_, pukBytes.c_str(), pinBytes.c_str());
   }
+  Succeeded(ok);
   // The card leaves its session unverified.
   pinVerified_ = false;
   wipeString(pin_);
@@ -629,7 +704,7 @@ TSCardSerialID TSmartCard::GetCardSerial() {
     std::lock_guard lock(ctxMutex_);
     ok = lib_->GetCardData(ctx_, data.data());
   }
-  if (ok != 0) std::copy_n(data.begin(), 8, serial.begin());
+  if (Succeeded(ok)) std::copy_n(data.begin(), 8, serial.begin());
   return serial;
 }
 
@@ -712,8 +787,9 @@ bool TSmartCard::GetPublicKeySoft(std::string& key) {
     std::lock_guard lock(ctxMutex_);
     ok = lib_->GetPublicKeySoft(ctx_, bytes.data(), int(bytes.size()));
   }
-  if (ok != 0) key = bytesAsText(bytes.data(), bytes.size());
-  return ok != 0;
+  if (!Succeeded(ok)) return false;
+  key = bytesAsText(bytes.data(), bytes.size());
+  return true;
 }
 
 bool TSmartCard::GetPublicKey(std::string& hex) {
@@ -741,8 +817,9 @@ bool TSmartCard::GetPrivateKey(std::string& key) {
     std::lock_guard lock(ctxMutex_);
     ok = lib_->GetUserPrivateKey(ctx_, bytes.data(), int(bytes.size()));
   }
-  if (ok != 0) key = bytesAsText(bytes.data(), bytes.size());
-  return ok != 0;
+  if (!Succeeded(ok)) return false;
+  key = bytesAsText(bytes.data(), bytes.size());
+  return true;
 }
 
 // --- Signatures -----------------------------------------------------------------------------

@@ -181,8 +181,18 @@ class TSmartCard : public TCryptographerDSTU {
   bool LoadCardLibrary();
   bool BindCardLibrary(void* handle);
   void UnloadCardLibrary();
+  // Every failed card call goes through one of these three: the error is raised with the
+  // context's text and code, or told by the result; a result that says the card is gone
+  // ends its session first (ForgetCardSession).
   [[noreturn]] void Fail(const std::string& prefix);
   void Check(int result, const std::string& prefix = {});
+  bool Succeeded(int result);
+  void AfterCardError();
+  // Not connected, no PIN verified or remembered, no watch; the gone card's handle given back.
+  void ForgetCardSession();
+  // Asks the connected card's status: a card pulled out and put back meanwhile has lost its
+  // session, which ends it here.
+  void CheckCardSession();
   std::array<std::uint8_t, 8> MacOfBlock(const std::array<std::uint8_t, 32>& block);
   void RequireKovrel();
   void StopWatch();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 
 #include "cInterfacedTable.h"
@@ -47,6 +48,9 @@ QString messageOf(const std::exception& e) {
 QString zipErrorText(zip_error_t* error) {
   return QString::fromUtf8(zip_error_strerror(error));
 }
+
+// The MS-DOS attribute of a folder, in the low byte of an entry's external attributes.
+constexpr zip_uint32_t kDosFolderAttribute = 0x10;
 
 QString openErrorText(int code) {
   zip_error_t e;
@@ -176,17 +180,18 @@ void TPackZip::Zip() {
   CheckZipContentAccordingToTableList(zipFileName_);
 }
 
-QStringList TPackZip::allowedEntries() {
+QMap<QString, QString> TPackZip::allowedEntries() {
   QStringList extensions;
   TPSTables tables;
   tmpTable_->GetFileExtensions(extensions);
   structure_->GetTables(tables);
-  QStringList allowed;
+  QMap<QString, QString> allowed;
   for (const TPSTable& t : tables) {
     if (t.TmpTblsDbName.contains('.'))
-      allowed << t.TmpTblsDbName.toUpper();
+      allowed.insert(AsciiUpper(t.TmpTblsDbName), t.TmpTblsDbName);
     else
-      for (const QString& ext : extensions) allowed << (t.TmpTblsDbName + '.' + ext).toUpper();
+      for (const QString& ext : extensions)
+        allowed.insert(AsciiUpper(t.TmpTblsDbName + '.' + ext), t.TmpTblsDbName + '.' + ext);
   }
   return allowed;
 }
@@ -198,7 +203,7 @@ void TPackZip::UnZip() {
   zip_t* archive = nullptr;
   try {
     if (dirName_.isEmpty()) throw ELoaderError(QStringLiteral("каталог не задано"));
-    const QStringList allowed = allowedEntries();
+    const QMap<QString, QString> allowed = allowedEntries();
     int code = 0;
     archive =
         zip_open(QFile::encodeName(zipFileName_).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -206,7 +211,7 @@ void TPackZip::UnZip() {
     // Every entry is checked before anything is written.
     struct Entry {
       zip_uint64_t index;
-      QString name;
+      QString name; // the structure's own spelling, which the tables are opened by
       zip_uint64_t size;
     };
     std::vector<Entry> entries;
@@ -226,17 +231,22 @@ void TPackZip::UnZip() {
       if (zip_file_get_external_attributes(archive, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
           opsys == ZIP_OPSYS_UNIX)
         mode = attributes >> 16;
+      // Common tools (Python's zipfile among them) write a file's permissions without its type
+      // bits: such an entry is a regular file unless the MS-DOS attribute calls it a folder.
+      const bool dosFolder = (attributes & kDosFolderAttribute) != 0;
+      const QString folded = AsciiUpper(name);
       QString problem = util::ArchiveEntryProblem(name, mode);
       if (problem.isEmpty() && (name.contains('/') || name.contains('\\')))
         problem = QStringLiteral("запис %1 лежить у папці").arg(name);
-      if (problem.isEmpty() && mode != 0 && !S_ISREG(mode))
+      if (problem.isEmpty() && (((mode & S_IFMT) != 0 && !S_ISREG(mode)) ||
+                                ((mode & S_IFMT) == 0 && dosFolder)))
         problem = QStringLiteral("запис %1 не є звичайним файлом").arg(name);
       if (problem.isEmpty() && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
           st.encryption_method != ZIP_EM_NONE)
         problem = QStringLiteral("запис %1 зашифровано").arg(name);
-      if (problem.isEmpty() && !allowed.contains(name.toUpper()))
+      if (problem.isEmpty() && !allowed.contains(folded))
         problem = QStringLiteral("файл %1 не є таблицею пакету").arg(name);
-      if (problem.isEmpty() && seen.contains(name.toUpper()))
+      if (problem.isEmpty() && seen.contains(folded))
         problem = QStringLiteral("файл %1 у архіві двічі").arg(name);
       if (problem.isEmpty() && st.size > zip_uint64_t(MaxEntrySize))
         problem = QStringLiteral("файл %1 завеликий (%2 байт)").arg(name).arg(st.size);
@@ -244,8 +254,8 @@ void TPackZip::UnZip() {
       if (problem.isEmpty() && total > MaxTotalSize)
         problem = QStringLiteral("архів розпаковується у понад %1 байт").arg(MaxTotalSize);
       if (!problem.isEmpty()) throw ELoaderError(problem);
-      seen.insert(name.toUpper());
-      entries.push_back({zip_uint64_t(i), name, st.size});
+      seen.insert(folded);
+      entries.push_back({zip_uint64_t(i), allowed.value(folded), st.size});
     }
     qint64 done = 0;
     QByteArray buffer(64 * 1024, Qt::Uninitialized);

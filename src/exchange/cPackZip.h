@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +42,9 @@ class TPackZip {
   const QString& ZipFileName() const { return zipFileName_; }
 
   void Zip();
-  // Unpacks only flat entries that are the structure's table files, within the size limits;
-  // refuses the whole archive (kind 0) before writing anything otherwise.
+  // Unpacks only flat entries that are the structure's table files (their names compared with
+  // ASCII letter case only, each written under the structure's spelling), within the size
+  // limits; refuses the whole archive (kind 0) before writing anything otherwise.
   void UnZip();
   void GetTmpTableNameList(QStringList& list);
   void CheckZipContentAccordingToTableList(const QString& zipName);
@@ -56,7 +58,8 @@ class TPackZip {
   qint64 MaxTotalSize = 4LL * 1024 * 1024 * 1024;
 
  private:
-  QStringList allowedEntries();
+  // The structure's table files by their ASCII upper case.
+  QMap<QString, QString> allowedEntries();
   std::shared_ptr<IDataStructure> structure_;
   std::shared_ptr<ITmpTable> tmpTable_;
   ProgressEvent progress_;

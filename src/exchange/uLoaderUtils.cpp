@@ -104,12 +104,12 @@ bool CheckZipContent(const QString& zipName, const QStringList& names, QStringLi
     if (!name) continue;
     QString file = QString::fromUtf8(name);
     file = file.mid(file.lastIndexOf('/') + 1);
-    entries << file.toUpper();
+    entries << AsciiUpper(file);
   }
   zip_discard(archive);
   bool all = true;
   for (const QString& name : names) {
-    const QString wanted = name.toUpper();
+    const QString wanted = AsciiUpper(name);
     const bool hasExtension = QFileInfo(name).fileName().contains('.');
     bool found = false;
     for (const QString& e : entries) {
@@ -126,6 +126,13 @@ bool CheckZipContent(const QString& zipName, const QStringList& names, QStringLi
     }
   }
   return all && missing.isEmpty();
+}
+
+QString AsciiUpper(const QString& text) {
+  QString upper = text;
+  for (QChar& ch : upper)
+    if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ch = QChar(ch.unicode() - 'a' + 'A');
+  return upper;
 }
 
 bool IsZipFile(const QString& path) {

@@ -30,8 +30,12 @@ bool IsStrInArray(const QString& s, const QStringList& strings);
 // For each name: found when an entry's file name equals it (a name with an extension) or the
 // entry's name without its extension does (a name without one), letter case ignored. Names
 // not found are appended to missing; true when none is missing. Raises for an archive that
-// cannot be read.
+// cannot be read. Letter case is that of ASCII only (AsciiUpper).
 bool CheckZipContent(const QString& zipName, const QStringList& names, QStringList& missing);
+// The text with a-z made A-Z and every other character as it stands: names of files and
+// tables are compared by it, so that no letter of another alphabet passes for a Latin one
+// (Unicode upper case makes the dotless "ı" an "I").
+QString AsciiUpper(const QString& text);
 QString JoinStrings(const QStringList& strings, const QString& separator);
 // True when the file begins with the zip format's local-file-header signature "PK\3\4";
 // raises for a file that cannot be read.

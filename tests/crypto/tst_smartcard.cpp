@@ -508,6 +508,80 @@ TEST_F(SmartCardTest, aCardTakenOutWhileWatchedIsReportedOnceOnTheMainThread) {
   EXPECT_EQ(ejected, 1);
 }
 
+// With the watch off (as the package layer works), nothing sees the card go: the next logon
+// finds it out, and a card error that means "card gone" ends the session at once. Either way
+// the PINs are forgotten and the card is asked again.
+TEST_F(SmartCardTest, aCardPulledWhileNothingWatchesIsAskedAgainAtTheNextLogon) {
+  auto& sandbox = PcscSandbox::instance();
+  TSmartCard sc;
+  sc.SetEnableWatchState(false);
+  ASSERT_TRUE(sc.ConnectAndLogin("1234"));
+  ASSERT_FALSE(sc.IsWatching());
+  ASSERT_TRUE(sc.HasRememberedPin());
+
+  // Pulled and left out: the logon sees an empty reader, forgets the PIN, asks for the card.
+  first().remove();
+  ASSERT_TRUE(sandbox.waitForCard(0, false));
+  EXPECT_FALSE(sc.ConnectAndLogin("1234"));
+  EXPECT_EQ(answers.insertCardAsked, 1);
+  EXPECT_FALSE(sc.IsConnected());
+  EXPECT_FALSE(sc.IsPinVerified());
+  EXPECT_FALSE(sc.HasRememberedPin());
+  ASSERT_TRUE(first().insert());
+  ASSERT_TRUE(sandbox.waitForCard(0, true));
+  first().clearCommands();
+  ASSERT_TRUE(sc.ConnectAndLogin("1234"));
+  EXPECT_EQ(sentHex().size(), 3u); // SELECT, SELECT, VERIFY
+
+  // Pulled and put back before the logon: the old session is gone, the card is asked again.
+  first().remove();
+  ASSERT_TRUE(sandbox.waitForCard(0, false));
+  ASSERT_TRUE(first().insert());
+  ASSERT_TRUE(sandbox.waitForCard(0, true));
+  first().clearCommands();
+  ASSERT_TRUE(sc.ConnectAndLogin("1234"));
+  EXPECT_EQ(sentHex().size(), 3u);
+  std::string key;
+  EXPECT_TRUE(sc.GetPublicKey(key)); // and the new session works
+  EXPECT_EQ(key.size(), 96u);
+
+  // Pulled, then a card operation: its error ends the session and forgets the PINs; the
+  // next logon asks the card.
+  first().remove();
+  ASSERT_TRUE(sandbox.waitForCard(0, false));
+  std::array<std::uint8_t, 8> random{};
+  try {
+    sc.GetRandom(random.data(), random.size());
+    FAIL() << "a card that is gone gave random numbers";
+  } catch (const ESmartCardException& e) {
+    EXPECT_EQ(std::uint32_t(e.ErrorCode), std::uint32_t(SCARD_W_REMOVED_CARD)) << e.what();
+  }
+  EXPECT_FALSE(sc.IsConnected());
+  EXPECT_FALSE(sc.IsPinVerified());
+  EXPECT_FALSE(sc.HasRememberedPin());
+  ASSERT_TRUE(first().insert());
+  ASSERT_TRUE(sandbox.waitForCard(0, true));
+  first().clearCommands();
+  answers.pins = {"1234"};
+  ASSERT_TRUE(sc.ConnectAndLogin());
+  EXPECT_EQ(answers.shownPinFor, std::vector<std::string>{""}); // no PIN was kept to prefill
+  EXPECT_EQ(sentHex().size(), 3u);
+  EXPECT_TRUE(sc.IsPinVerified());
+}
+
+// A card error that does not mean the card went leaves the session as it was.
+TEST_F(SmartCardTest, aRefusedCommandKeepsTheSession) {
+  TSmartCard sc;
+  sc.SetEnableWatchState(false);
+  ASSERT_TRUE(sc.ConnectAndLogin("1234"));
+  first().answerNextWith(crovan::test::FromHex("6A 82"));
+  std::string key;
+  EXPECT_FALSE(sc.GetPrivateKey(key));
+  EXPECT_TRUE(sc.IsConnected());
+  EXPECT_TRUE(sc.IsPinVerified());
+  EXPECT_TRUE(sc.HasRememberedPin());
+}
+
 // The watch's poll leaves the main thread's error as it was.
 TEST_F(SmartCardTest, theWatchDoesNotTouchTheMainThreadsError) {
   TSmartCard sc;

@@ -51,6 +51,69 @@ void writeZip(const QString& path, const QList<std::tuple<QString, QByteArray, q
   QCOMPARE(zip_close(z), 0);
 }
 
+// An archive as Python's zipfile writes it (`ZipFile.writestr`): stored entries, "made by" Unix,
+// and external attributes of the mode 0600 without the file type's bits (or those given).
+// Written byte by byte here, so that the bytes are the tool's and not libzip's.
+QByteArray pythonZip(const QList<std::tuple<QByteArray, QByteArray, quint32>>& entries) {
+  const auto crc32 = [](const QByteArray& data) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (char ch : data) {
+      crc ^= quint8(ch);
+      for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+  };
+  const auto le = [](QByteArray& out, quint32 value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.append(char((value >> (8 * i)) & 0xFF));
+  };
+  const quint16 time = (3 << 11) | (4 << 5) | (6 / 2), date = ((2026 - 1980) << 9) | (1 << 5) | 2;
+  QByteArray local, central;
+  for (const auto& [name, data, attributes] : entries) {
+    const quint32 offset = quint32(local.size());
+    const quint32 crc = crc32(data);
+    le(local, 0x04034b50, 4);
+    le(local, 20, 2); // version needed
+    le(local, 0, 2);  // flags
+    le(local, 0, 2);  // stored
+    le(local, time, 2);
+    le(local, date, 2);
+    le(local, crc, 4);
+    le(local, quint32(data.size()), 4);
+    le(local, quint32(data.size()), 4);
+    le(local, quint32(name.size()), 2);
+    le(local, 0, 2);
+    local += name + data;
+    le(central, 0x02014b50, 4);
+    le(central, 0x0314, 2); // made by: Unix, 2.0
+    le(central, 20, 2);
+    le(central, 0, 2);
+    le(central, 0, 2);
+    le(central, time, 2);
+    le(central, date, 2);
+    le(central, crc, 4);
+    le(central, quint32(data.size()), 4);
+    le(central, quint32(data.size()), 4);
+    le(central, quint32(name.size()), 2);
+    le(central, 0, 2); // extra
+    le(central, 0, 2); // comment
+    le(central, 0, 2); // disk
+    le(central, 0, 2); // internal attributes
+    le(central, attributes, 4);
+    le(central, offset, 4);
+    central += name;
+  }
+  QByteArray archive = local + central;
+  le(archive, 0x06054b50, 4);
+  le(archive, 0, 4);
+  le(archive, quint32(entries.size()), 2);
+  le(archive, quint32(entries.size()), 2);
+  le(archive, quint32(central.size()), 4);
+  le(archive, quint32(local.size()), 4);
+  le(archive, 0, 2);
+  return archive;
+}
+constexpr quint32 kPythonFileAttributes = 0600u << 16;
+
 } // namespace
 
 class TestLoaderFiles : public QObject {
@@ -353,6 +416,65 @@ class TestLoaderFiles : public QObject {
     auto ds = received->CreateDataSet("PUPIL", " select t.* from PUPIL t where 1 = 1");
     ds->Open();
     QCOMPARE(ds->Value(1).toString(), "Шевченко");
+  }
+
+  // A package archive written by a common tool: file modes without their type bits, and names
+  // that differ from the structure's in ASCII letter case only. Received, and written under
+  // the structure's own names, which the tables are opened by.
+  void archiveOfACommonToolIsReceived() {
+    auto tmp = CreateTmpTable(show_);
+    makeTables(*tmp);
+    tmp.reset();
+    QFile pupilFile(tablesFolder() + "PUPIL.sqlite"), classFile(tablesFolder() + "CLASS.sqlite");
+    QVERIFY(pupilFile.open(QIODevice::ReadOnly) && classFile.open(QIODevice::ReadOnly));
+    const QByteArray pupil = pupilFile.readAll(), classes = classFile.readAll();
+    pupilFile.close();
+    classFile.close();
+    EmptyFolder(tablesFolder());
+    const QString path = write("python.zip", pythonZip({{"pupil.SQLITE", pupil, kPythonFileAttributes},
+                                                        {"CLASS.sqlite", classes, kPythonFileAttributes}}));
+    TPackZip zip(CreateDataStructure(), CreateTmpTable(show_));
+    zip.SetDirName(tablesFolder());
+    zip.SetZipFileName(path);
+    zip.UnZip();
+    QCOMPARE(QDir(tablesFolder()).entryList(QDir::Files, QDir::Name),
+             QStringList({"CLASS.sqlite", "PUPIL.sqlite"}));
+    auto ds = CreateTmpTable(show_)->CreateDataSet("PUPIL", " select t.* from PUPIL t where 1 = 1");
+    ds->Open();
+    QCOMPARE(ds->Value(1).toString(), "Шевченко");
+  }
+
+  // A tool's archive whose entry is other than a plain file, or whose name passes for a
+  // table's only under Unicode letter case: refused, nothing written.
+  void refusedArchivesOfACommonTool_data() {
+    QTest::addColumn<QByteArray>("entry");
+    QTest::addColumn<quint32>("attributes");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("dotless i") << QByteArray("PUPıL.sqlite") << kPythonFileAttributes
+                               << "файл PUPıL.sqlite не є таблицею пакету";
+    QTest::newRow("long s") << QByteArray("CLAſS.sqlite") << kPythonFileAttributes
+                            << "не є таблицею пакету";
+    QTest::newRow("flagged a folder") << QByteArray("CLASS.sqlite") << (kPythonFileAttributes | 0x10)
+                                      << "запис CLASS.sqlite не є звичайним файлом";
+    QTest::newRow("a link") << QByteArray("CLASS.sqlite") << quint32((S_IFLNK | 0777) << 16)
+                            << "посилання";
+    QTest::newRow("a fifo") << QByteArray("CLASS.sqlite") << quint32((S_IFIFO | 0600) << 16)
+                            << "спеціальний файл";
+  }
+  void refusedArchivesOfACommonTool() {
+    QFETCH(QByteArray, entry);
+    QFETCH(quint32, attributes);
+    QFETCH(QString, problem);
+    const QString path = write("python-bad.zip",
+                               pythonZip({{"PUPIL.sqlite", "p", kPythonFileAttributes},
+                                          {entry, "c", attributes}}));
+    TPackZip zip(CreateDataStructure(), CreateTmpTable(show_));
+    zip.SetDirName(tablesFolder());
+    zip.SetZipFileName(path);
+    const QString error = errorOf([&] { zip.UnZip(); });
+    QVERIFY2(error.contains(problem), qPrintable(error));
+    QCOMPARE(QDir(tablesFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
   }
 
   void missingTableFileBeforePacking() {
