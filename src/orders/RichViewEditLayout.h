@@ -20,10 +20,12 @@
 #include <functional>
 
 #include <QColor>
+#include <QFontDialog>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTextBlock>
 #include <QTextEdit>
 
 class QFontDialog;
