@@ -34,6 +34,7 @@ void SetApplicationMainForm(QWidget* mainForm) { registeredMainForm() = mainForm
 
 QWidget* ApplicationMainForm() { return registeredMainForm().data(); }
 
+// A focus in the main window itself (its menu bar or toolbars) stands for its active MDI child.
 QWidget* ScreenActiveForm() {
   QWidget* mainForm = ApplicationMainForm();
   QWidget* focused = formOf(QApplication::focusWidget());

@@ -135,8 +135,7 @@ void SetApplicationMainForm(QWidget* mainForm);
 QWidget* ApplicationMainForm();
 
 // The form that holds the keyboard focus: the MDI child or top-level window around the focused
-// widget, else the application's active window; a focus in the main window itself (its menu
-// bar or toolbars) stands for its active MDI child. Null when the program has none.
+// widget, else the application's active window; null when the program has none.
 QWidget* ScreenActiveForm();
 
 // The main window's interface T, or null.
