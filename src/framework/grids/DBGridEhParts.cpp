@@ -840,8 +840,16 @@ QWidget* TDBGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
                                                                    : "dd.MM.yyyy HH:mm:ss");
     date->setMinimumDateTime(kNoDate);
     date->setSpecialValueText(" ");
-    connect(date, &QDateTimeEdit::dateTimeChanged, date,
-            [date] { date->setProperty("tavnTouched", true); });
+    // The user's own date: another value than the one the editor opened with (Enter tells the
+    // same value again), a typed character (below, in eventFilter) or a day clicked in the
+    // calendar, today's too.
+    connect(date, &QDateTimeEdit::dateTimeChanged, date, [date](const QDateTime& value) {
+      if (value != date->property("tavnOpened").toDateTime())
+        date->setProperty("tavnTouched", true);
+    });
+    for (auto chosen : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+      connect(date->calendarWidget(), chosen, date,
+              [date] { date->setProperty("tavnTouched", true); });
     editor = date;
   } else {
     auto* line = new QLineEdit(parent);
@@ -875,6 +883,7 @@ void TDBGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
                       : value.metaType().id() == QMetaType::QDate ? value.toDate().startOfDay()
                                                                   : value.toDateTime());
     date->setProperty("tavnEmpty", empty);
+    date->setProperty("tavnOpened", date->dateTime());
     date->setProperty("tavnTouched", false);
     date->setCurrentSection(QDateTimeEdit::DaySection);
     return;
@@ -954,6 +963,8 @@ bool TDBGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
     if (typed) {
       const int column = object->property("tavnColumn").toInt();
       if (!grid_->AcceptsTypedKey(column, text[0])) return true;
+      if (auto* date = qobject_cast<QDateTimeEdit*>(object))
+        date->setProperty("tavnTouched", true);
       auto* line = qobject_cast<QLineEdit*>(object);
       if (line && line->property("tavnNumeric").toBool()) {
         // What the character lands in: a selection is replaced by it.

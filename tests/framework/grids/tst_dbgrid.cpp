@@ -394,6 +394,16 @@ class TestDBGrid : public QObject {
     commitCell();
     QCOMPARE(p.ds->FieldByName("BIRTH_DATE")->AsDate(), QDate(2026, 11, 10));
     QCOMPARE(p.shown(2, birth), QString("10.11.2026"));
+    // Today typed over an empty cell, which opens at today, is the user's date too.
+    p.grid.setCurrentIndex(p.grid.model()->index(2, birth));
+    QTest::keyClick(&p.grid, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    commitCell();
+    QVERIFY(p.ds->FieldByName("BIRTH_DATE")->IsNull());
+    p.grid.setCurrentIndex(p.grid.model()->index(2, birth));
+    typeIntoCell(p.grid, QDate::currentDate().toString("dd.MM.yyyy"));
+    commitCell();
+    QCOMPARE(p.ds->FieldByName("BIRTH_DATE")->AsDate(), QDate::currentDate());
   }
 
   void typedMinusInTheMiddleOfANumberIsRefused() {
