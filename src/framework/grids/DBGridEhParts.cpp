@@ -963,8 +963,18 @@ bool TDBGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
     if (typed) {
       const int column = object->property("tavnColumn").toInt();
       if (!grid_->AcceptsTypedKey(column, text[0])) return true;
-      if (auto* date = qobject_cast<QDateTimeEdit*>(object))
+      if (auto* date = qobject_cast<QDateTimeEdit*>(object)) {
         date->setProperty("tavnTouched", true);
+        // A digit that fills its section moves on to the next one by itself: the separator
+        // typed after it ("10.11.2026") must not skip another section.
+        const bool digit = text[0].isDigit();
+        const bool advanced = date->property("tavnLastDigit").toBool() &&
+                              date->currentSection() !=
+                                  date->property("tavnDigitSection").value<int>();
+        date->setProperty("tavnLastDigit", digit);
+        date->setProperty("tavnDigitSection", int(date->currentSection()));
+        if (!digit && advanced) return true;
+      }
       auto* line = qobject_cast<QLineEdit*>(object);
       if (line && line->property("tavnNumeric").toBool()) {
         // What the character lands in: a selection is replaced by it.
