@@ -181,6 +181,10 @@ class TestOrderHeaderFooter : public QObject {
   // The editor opened from the list comes in front with its items on the main window's
   // toolbar: the save, the four alignments and the font.
   void editorShowsItsToolbar() {
+    (*main_)->resize(1000, 700);
+    (*main_)->show();
+    (*main_)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&**main_));
     openList();
     QVERIFY(list_->odsList()->Locate("HEADER_FOOTER_ID", {"THF000000001"}));
     list_->biEditHF()->trigger();
