@@ -25,12 +25,14 @@
 #include "StaffTestSupport.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "cDBCheckListBoxAdv.h"
 #include "cEmpAnketa.h"
 #include "dmEmpAnketa.h"
 #include "fEmployeeAnketa.h"
 #include "fEmployeeTree.h"
 #include "fMainTavn.h"
 #include "uFormComponents.h"
+#include "uForms.h"
 #include "uToolbar.h"
 
 using namespace staff;
