@@ -170,7 +170,9 @@ class TestEmployeeCardWindow : public QObject {
     QVERIFY(card->biSaveAnketa->isEnabled());
     dialogs.click("Скасувати");
     closeCard(card);
-    QCOMPARE(dialogs.last().text, QString("Зберегти зміни в [Анкета співробітника]?"));
+    // The title names the employee once a save was tried.
+    QVERIFY2(dialogs.last().text.startsWith("Зберегти зміни в [Анкета співробітника"),
+             qPrintable(dialogs.last().text));
     QCOMPARE(cardCount(**main_), 1);
   }
 
