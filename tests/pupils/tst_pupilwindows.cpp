@@ -214,9 +214,10 @@ class TestPupilWindows : public QObject {
     TfrmPupilTree* list = openPupilList(**main_);
     QVERIFY(list);
     list->ftFilterTree()->setCurrentItem(walk(*list->ftFilterTree(), {"Класи", "9-А"}));
+    list->biRefreshTree()->trigger();
     QTRY_VERIFY(list->odsList()->Active() && list->odsList()->RecordCount() == 2);
     ScopedDialogResponder dialogs;
-    dialogs.click("OK");
+    dialogs.answer(klarn::mrOk);
     if (wizard == "transfer")
       PupilTransferWizardExecute(nullptr, "TWDEP0000009");
     else if (wizard == "fire")
