@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 #include <QtTest>
 
 #include "DBGridEh.h"
@@ -73,6 +74,16 @@ bool activate(QWidget* widget) {
   return QTest::qWaitForWindowActive(window);
 }
 
+// On the desktop the window manager gives the main window the activation back when its menu or
+// a question closes; the headless platform leaves it with the window that closed.
+bool activationBackTo(QWidget& main) {
+  main.windowHandle()->requestActivate();
+  return QTest::qWaitFor([&] {
+    return QGuiApplication::focusWindow() == main.windowHandle() &&
+           QApplication::activeWindow() == &main;
+  });
+}
+
 QList<TfrmPupilAnketa*> cards(shell::TfrmMainTavn& main) {
   QList<TfrmPupilAnketa*> found;
   for (QWidget* child : main.MdiChildren())
@@ -117,14 +128,16 @@ class TestPupilWindows : public QObject {
     QTRY_VERIFY(first->menu()->isVisible());
     QTest::keyClick(first->menu(), Qt::Key_Escape);
     QTRY_VERIFY(!first->menu()->isVisible());
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : bar, Qt::Key_F2);
+    QVERIFY(activationBackTo(**main_));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
+    QTest::keyClick(bar, Qt::Key_F2);
     TfrmPupilTree* list = nullptr;
     QTRY_VERIFY((list = [this]() -> TfrmPupilTree* {
       for (QWidget* child : (*main_)->MdiChildren())
         if (auto* l = qobject_cast<TfrmPupilTree*>(child)) return l;
       return nullptr;
     }()));
-    list->ftFilterTree()->setCurrentItem(walk(*list->ftFilterTree(), {"Класи", "9-А"}));
+    list->ftFilterTree()->setCurrentItem(walk(*list->ftFilterTree(), {"Класи", "9-А (2025/2026)"}));
     QTRY_VERIFY_WITH_TIMEOUT(list->odsList()->Active() && list->odsList()->RecordCount() == 2,
                              3000);
   }
@@ -133,9 +146,15 @@ class TestPupilWindows : public QObject {
   // of the list, whose item opened it.
   void newCardInFrontAfterTheQuestion() {
     logOn(**main_, pupilUsers().clerk);
+    QVERIFY(activate(&**main_));
+    // The class of the card saved last, as that card's save keeps it.
+    TfrmPupilAnketa* earlier = PupilAnketaExecute("TWPL00000001", nullptr);
+    QVERIFY(earlier);
+    earlier->WriteRegString("LAST_DEPARTMENTID", "TWDEP0000010");
+    earlier->PlacementWidget()->close();
+    QTRY_COMPARE(cards(**main_).size(), 0);
     TfrmPupilTree* list = openPupilList(**main_);
     QVERIFY(list);
-    list->WriteRegString("LAST_DEPARTMENTID", "TWDEP0000010");
     QTRY_COMPARE(mdiArea(**main_)->activeSubWindow(), list->PlacementWidget());
     ScopedDialogResponder dialogs;
     dialogs.click("Ні");
@@ -148,7 +167,7 @@ class TestPupilWindows : public QObject {
     QTRY_COMPARE(mdiArea(**main_)->activeSubWindow(), card->PlacementWidget());
     QCOMPARE((*main_)->ActiveMdiChild(), static_cast<QWidget*>(card));
     // It stays in front once the main window has the activation back.
-    QVERIFY(activate(&**main_));
+    QVERIFY(activationBackTo(**main_));
     QTest::qWait(50);
     QCOMPARE(mdiArea(**main_)->activeSubWindow(), card->PlacementWidget());
   }
@@ -165,14 +184,14 @@ class TestPupilWindows : public QObject {
     QCOMPARE(languages->RecNo(), 1);
     QVERIFY2(!card->dbgPupilDiscLink->Column(1).pickList.isEmpty(),
              "the first row offers no language");
-    // The user opens the cell's list on the first row: the languages are there.
+    // The user opens the cell's list on the first row with a double click: the languages are
+    // there.
     grids::TDBGridComboEh* grid = card->dbgPupilDiscLink;
-    grid->window()->activateWindow();
-    card->pcAnketa->setCurrentWidget(grid->parentWidget()->parentWidget());
+    card->pcAnketa->setCurrentWidget(card->tsEducation);
     QTRY_VERIFY(grid->isVisible());
     const QRect cell = grid->visualRect(grid->model()->index(0, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
     auto* editor = qobject_cast<QComboBox*>(QApplication::focusWidget());
     QVERIFY2(editor, "no drop-down in the first row");
     QVERIFY(editor->count() > 0);
@@ -213,7 +232,7 @@ class TestPupilWindows : public QObject {
     logOn(**main_, pupilUsers().reader);
     TfrmPupilTree* list = openPupilList(**main_);
     QVERIFY(list);
-    list->ftFilterTree()->setCurrentItem(walk(*list->ftFilterTree(), {"Класи", "9-А"}));
+    list->ftFilterTree()->setCurrentItem(walk(*list->ftFilterTree(), {"Класи", "9-А (2025/2026)"}));
     list->biRefreshTree()->trigger();
     QTRY_VERIFY(list->odsList()->Active() && list->odsList()->RecordCount() == 2);
     ScopedDialogResponder dialogs;

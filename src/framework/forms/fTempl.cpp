@@ -15,6 +15,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "Klarn.h"
 #include "cExceptions.h"
@@ -75,6 +77,29 @@ void keepInArea(QMdiSubWindow* sub) {
   rect.moveLeft(qBound(bounds.left(), rect.left(), bounds.right() + 1 - rect.width()));
   rect.moveTop(qBound(bounds.top(), rect.top(), bounds.bottom() + 1 - rect.height()));
   if (rect != sub->geometry()) sub->setGeometry(rect);
+}
+
+// The main window gives the keyboard back to the control it last had when it is activated
+// again: that control must be the new child's, or the activation brings the child that held it
+// back to the front (a question answered just before the child opened leaves the main window
+// without an active control).
+void focusInside(QMdiSubWindow* sub) {
+  QWidget* focused = sub->window()->focusWidget();
+  if (focused && sub->isAncestorOf(focused)) return;
+  // The first control of the window in the tab order; a page tab only when there is none.
+  QWidget* first = nullptr;
+  for (QWidget* w = sub->nextInFocusChain(); w && w != sub; w = w->nextInFocusChain()) {
+    if (!sub->isAncestorOf(w)) break;
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(sub) || !w->isEnabled()) continue;
+    const bool pageTab = qobject_cast<QTabWidget*>(w) || qobject_cast<QTabBar*>(w) ||
+                         qobject_cast<QTabBar*>(w->parentWidget());
+    if (!pageTab) {
+      first = w;
+      break;
+    }
+    if (!first) first = w;
+  }
+  (first ? first : static_cast<QWidget*>(sub))->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -240,6 +265,7 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
       // answered just before still holds the activation (the area then activates nothing).
       if (QMdiArea* area = subWindow_->mdiArea()) area->setActiveSubWindow(subWindow_);
       subWindow_->raise();
+      focusInside(subWindow_);
       break;
     }
     case fsStayOnTop:
