@@ -303,8 +303,8 @@ class TestEmployeeCardWindow : public QObject {
         "Дисципліни викладача для розкладу та навантаження", "Планове навантаження на тиждень",
         "\"Планове навантаження на тиждень\" є нередагованим значенням та в наступній версії "
         "програми буде видалено.\n Прохання перенести його в модуль \"Години.\"",
-        // Надбавки
-        " Надбавки до заробітної плати ", "Тип надбавки", "Допустимий діапазон", "Ставка, %"};
+        // Надбавки (the type is chosen on the card, so it carries the required mark)
+        " Надбавки до заробітної плати ", "Тип надбавки *", "Допустимий діапазон", "Ставка, %"};
     for (const QString& text : expected)
       QVERIFY2(shown.contains(text), qPrintable("not shown: " + text));
     // Each caption once: no mark is added twice.

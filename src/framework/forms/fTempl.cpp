@@ -266,6 +266,9 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
       if (QMdiArea* area = subWindow_->mdiArea()) area->setActiveSubWindow(subWindow_);
       subWindow_->raise();
       focusInside(subWindow_);
+      // Beside a maximised child the area activates the new one as it is added, before the
+      // window hears of its state: the window learns it is active here.
+      if (subWindow_->windowState().testFlag(Qt::WindowActive)) activationChanged(true);
       break;
     }
     case fsStayOnTop:
