@@ -222,6 +222,10 @@ void TfrSchPreference::Setup(const TSchPrefSettings& settings) {
                                        sbtnToSecond, sbtnToFirst})
     part->setVisible(two);
   pnlTop->setFixedHeight(two ? kTopHeight : kTopHeight - kTopOneWeekLess);
+  // The title and the check box beside it stay whole however narrow the panel is made.
+  pnlTop->setMinimumWidth(two ? lblTitle->x() + lblTitle->sizeHint().width() + 12 +
+                                    chbSyncronize->sizeHint().width() + 4
+                              : 0);
   const int rows = settings_.LastLesson - settings_.FirstLesson + 2;
   setMinimumHeight(dbgFirst->RowHeight() * rows + pnlTop->height() + 18);
   LayoutGrids();

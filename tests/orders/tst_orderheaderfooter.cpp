@@ -181,26 +181,30 @@ class TestOrderHeaderFooter : public QObject {
   // The editor opened from the list comes in front with its items on the main window's
   // toolbar: the save, the four alignments and the font.
   void editorShowsItsToolbar() {
+    openList();
     (*main_)->resize(1000, 700);
     (*main_)->show();
     (*main_)->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&**main_));
-    openList();
     QVERIFY(list_->odsList()->Locate("HEADER_FOOTER_ID", {"THF000000001"}));
     list_->biEditHF()->trigger();
     TfrmOrderHFEditor* editor = openEditor(**main_);
     QVERIFY(editor);
     QTRY_COMPARE((*main_)->ActiveMdiChild(), static_cast<QWidget*>(editor));
-    QStringList shown;
-    for (QToolBar* bar : (*main_)->findChildren<QToolBar*>()) {
-      if (!bar->isVisible()) continue;
-      for (QAction* action : bar->actions())
-        if (QWidget* button = bar->widgetForAction(action); button && button->isVisible())
-          shown << action->objectName();
-    }
+    // The toolbar lays its buttons out when it gets to it.
+    const auto shown = [this] {
+      QStringList names;
+      for (QToolBar* bar : (*main_)->findChildren<QToolBar*>()) {
+        if (!bar->isVisible()) continue;
+        for (QAction* action : bar->actions())
+          if (QWidget* button = bar->widgetForAction(action); button && button->isVisible())
+            names << action->objectName();
+      }
+      return names;
+    };
     for (const char* item : {"biSaveData", "biSetLeft", "biSetCenter", "biSetRight",
                              "biJustify", "biFont"})
-      QVERIFY2(shown.contains(QString::fromLatin1(item)), item);
+      QTRY_VERIFY2(shown().contains(QString::fromLatin1(item)), item);
     // A new text opened with "Додати запис" too, though the list is read anew behind it.
     (*main_)->findChild<QMdiArea*>()->setActiveSubWindow(
         qobject_cast<QMdiSubWindow*>(list_->PlacementWidget()));
