@@ -35,6 +35,13 @@ bool CheckPupilEditRight() {
   return allowed;
 }
 
+bool IsPupilReadRefusal(const std::exception& e) {
+  const auto* server = dynamic_cast<const ora::EOracleError*>(&e);
+  return server && server->ErrorCode() == kInsufficientPrivilege;
+}
+
+void ShowPupilReadRefusal() { klarn::MessageDlg(kNoRightMessage, klarn::mtError, {klarn::mbOK}); }
+
 bool TPupilReadRefusal::Read(ora::TOracleDataSet* dataSet, const std::function<void()>& read) {
   try {
     read();
@@ -45,7 +52,7 @@ bool TPupilReadRefusal::Read(ora::TOracleDataSet* dataSet, const std::function<v
     dataSet->Close();
     if (!shown_) {
       shown_ = true;
-      klarn::MessageDlg(kNoRightMessage, klarn::mtError, {klarn::mbOK});
+      ShowPupilReadRefusal();
     }
   }
   return !refused_;

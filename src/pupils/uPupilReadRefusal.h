@@ -7,6 +7,7 @@
 //    decides), and refuses at once, naming the right, instead of after all its pages.
 #pragma once
 
+#include <exception>
 #include <functional>
 
 namespace ora {
@@ -18,6 +19,10 @@ namespace pupils {
 // Whether the connected user may change pupils' records; without, the refusal is shown (an
 // error naming the right) and the answer is false.
 bool CheckPupilEditRight();
+// Whether e is the server's refusal of a read of minors' personal data (no "Облік учнів").
+bool IsPupilReadRefusal(const std::exception& e);
+// The pupil list's message for such a refusal.
+void ShowPupilReadRefusal();
 
 class TPupilReadRefusal {
  public:

@@ -11,6 +11,9 @@ namespace controls {
 namespace {
 
 constexpr int kHeaderRole = Qt::UserRole + 1;
+// The tick an item was last known to hold: a change of its flags or text (the window made
+// read-only or editable again) is no tick of the user's.
+constexpr int kTickRole = Qt::UserRole + 2;
 
 // Items of a group stand 5 pixels in from their header.
 class IndentDelegate : public QStyledItemDelegate {
@@ -76,7 +79,7 @@ void TDBCheckListBoxAdv::LoadItems() {
     header->setData(kHeaderRole, true);
     header->setFlags(Qt::ItemIsEnabled);
     addItem(header);
-    items_ << TDataItem{-1, 0, false, false};
+    items_ << TDataItem{-1, 0, false};
     followMaster();
     for (detail_->First(); !detail_->Eof(); detail_->Next()) {
       TDataItem data;
@@ -86,8 +89,8 @@ void TDBCheckListBoxAdv::LoadItems() {
         data.needsAddInfo = detail_->FieldByName(IsNeedAddInfoField)->AsInteger() == 1;
       auto* item = new QListWidgetItem(detail_->FieldByName(DetailNameField)->AsString());
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-      data.checked = locateSource(data.id);
-      item->setCheckState(data.checked ? Qt::Checked : Qt::Unchecked);
+      item->setCheckState(locateSource(data.id) ? Qt::Checked : Qt::Unchecked);
+      item->setData(kTickRole, int(item->checkState()));
       addItem(item);
       items_ << data;
     }
@@ -128,20 +131,18 @@ bool TDBCheckListBoxAdv::locateSource(int id) const {
 void TDBCheckListBoxAdv::setChecked(int index, bool checked) {
   settingTicks_ = true;
   item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-  items_[index].checked = checked;
+  item(index)->setData(kTickRole, int(item(index)->checkState()));
   settingTicks_ = false;
 }
 
 void TDBCheckListBoxAdv::itemTicked(QListWidgetItem* changed) {
   if (settingTicks_ || !loaded_) return;
+  if (changed->data(kTickRole).toInt() == int(changed->checkState())) return;
+  settingTicks_ = true;
+  changed->setData(kTickRole, int(changed->checkState()));
+  settingTicks_ = false;
   const int index = row(changed);
-  if (index < 0 || index >= items_.size() || IsHeader(index)) return;
-  // The list tells of every change of an item (its flags too, as a window made read-only or
-  // editable sets them); only a tick that changed is the user's.
-  const bool checked = changed->checkState() == Qt::Checked;
-  if (checked == items_.at(index).checked) return;
-  items_[index].checked = checked;
-  ClickCheck(index);
+  if (!IsHeader(index)) ClickCheck(index);
 }
 
 void TDBCheckListBoxAdv::ClickCheck(int index) {

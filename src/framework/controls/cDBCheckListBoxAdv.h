@@ -23,7 +23,6 @@ struct TDataItem {
   int id = 0;
   int subgroup = 0;
   bool needsAddInfo = false;
-  bool checked = false; // as the list last showed it
 };
 
 // Asked before an item that needs additional information is ticked; canCheck false refuses.
