@@ -199,3 +199,11 @@ create table tavn.hist_emp_position (
     references tavn.dict_position (position_id),
   constraint ch_histemppos_from_more_to check (actual_to is null or actual_to >= actual_from)
 );
+
+-- The employees' privileges as the card's check list shows them: the groups and the privileges
+-- in their own order, and the subgroup within a group of which one privilege at most is ticked.
+alter table tavn.dict_emp_group_privilege
+  add column emp_group_privilege_order integer;
+alter table tavn.dict_emp_privilege
+  add column emp_privilege_order integer,
+  add column subgroup_id         integer default 0 not null;

@@ -102,3 +102,12 @@ insert into tavn.treenode_bond (tree_type_id, node_from, node_to)
 values (300, 0, 3010), (300, 3010, 3011), (300, 3011, 3012),
        (301, 0, 413), (301, 413, 3010), (301, 3010, 3011)
 on conflict do nothing;
+
+-- The privileges' order in the card's check list; each privilege a subgroup of its own within
+-- its group, so that any of them may be ticked beside the others.
+update tavn.dict_emp_group_privilege set emp_group_privilege_order = emp_group_privilege_id
+ where emp_group_privilege_order is null;
+update tavn.dict_emp_privilege
+   set emp_privilege_order = coalesce(emp_privilege_order, emp_privilege_id),
+       subgroup_id = emp_privilege_id
+ where subgroup_id = 0;

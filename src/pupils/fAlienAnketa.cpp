@@ -262,7 +262,7 @@ void TfrmAlienAnketa::buildControls() {
   biAlienSave_ = item("biAlienSave", "Зберегти", 3, "Ctrl+S");
   biAlienSave_->setEnabled(false);
   biInsert_ = item("biInsert", "Додати запис про опитування", 0, nullptr);
-  biDelete_ = item("biDelete", "Видалити запис про опитування(Del)", 2, nullptr);
+  biDelete_ = item("biDelete", "Видалити запис про опитування(Del)", forms::kImageDelete, nullptr);
   bicContainer_->AddSeparator();
   biPupilEdit_ = item("biPupilEdit", "Редагувати анкету учня", 1, nullptr);
   biPupilCopyAlien_ = item("biPupilCopyAlien", "Копіювати спільні поля з анкети учня", -1, nullptr);

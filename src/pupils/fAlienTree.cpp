@@ -11,6 +11,7 @@
 #include "OracleQuery.h"
 #include "OracleSession.h"
 #include "dmAlienPupil.h"
+#include "dmImagesShared.h"
 #include "dmMain.h"
 #include "fAlienAnketa.h"
 #include "fAlienImportWizard.h"
@@ -132,7 +133,8 @@ TfrmAlienTree::TfrmAlienTree(QWidget* parent) : shell::TfrmTemplateTreeGridDatas
   biInsert_ = item("biInsert", "Додати анкету дитини", 0, QKeySequence(Qt::Key_Insert));
   biUpdate_ = item("biUpdate", "Редагувати анкету  дитини", 1,
                    QKeySequence(Qt::CTRL | Qt::Key_Return));
-  biDelete_ = item("biDelete", "Видалити анкету дитини", 2, QKeySequence(Qt::Key_Delete));
+  biDelete_ = item("biDelete", "Видалити анкету дитини", forms::kImageDelete,
+                   QKeySequence(Qt::Key_Delete));
   biAlienSearch_ = item("biAlienSearch", "Пошук анкети дитини", -1,
                         QKeySequence(Qt::CTRL | Qt::Key_F));
   bicContainer()->AddSeparator();

@@ -25,6 +25,7 @@
 #include "uGridErrors.h"
 #include "uOraExceptions.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace pupils {
 
@@ -140,6 +141,9 @@ TfrmHistTestResult::TfrmHistTestResult(QWidget* parent)
   };
   list->AfterScroll = [this](ora::TOracleDataSet*) { RefreshItemsState(); };
   connect(list, &ora::TOracleDataSetEx::IsModifiedChange, this, [this] { RefreshItemsState(); });
+  // A mark entered in a row counts before the row is posted.
+  connect(list, &ora::TOracleDataSet::FieldChanged, this, [this] { RefreshItemsState(); });
+  connect(list, &ora::TOracleDataSet::StateChanged, this, [this] { RefreshItemsState(); });
 
   oqryRateDelete_ = new ora::TOracleQuery(nullptr, this);
   oqryRateDelete_->setObjectName("oqryRateDelete");
@@ -273,7 +277,7 @@ bool TfrmHistTestResult::IsDisciplineNode(QTreeWidgetItem* node) const {
 void TfrmHistTestResult::currentNodeChanged(QTreeWidgetItem*, QTreeWidgetItem* previous) {
   // The tree's own reload asked before it began (RefreshTree).
   if (reverting_ || RefreshingTree() || !previous) return;
-  if (!odsList()->IsModified() && !(odsList()->Active() && odsList()->UpdatesPending())) return;
+  if (!HasUnsavedChanges(odsList())) return;
   if (AskSaveHistoryMarks()) return;
   // The save failed: back to the node whose rows hold the deletions, so that none is lost.
   reverting_ = true;
@@ -328,7 +332,8 @@ void TfrmHistTestResult::RefreshTree(tree::TisTree* tree) {
 
 bool TfrmHistTestResult::AskSaveHistoryMarks() {
   ora::TOracleDataSetEx* list = odsList();
-  if (!list->IsModified()) return true;
+  dbgMain()->CommitEditor();
+  if (!HasUnsavedChanges(list)) return true;
   const QString pib =
       list->Active() && !list->IsEmpty() ? list->FieldByName("PIB")->AsString() : QString();
   const int answer = klarn::MessageDlg("Зберегти зміни в історії успішності учня [" + pib + "]?",
@@ -387,7 +392,7 @@ bool TfrmHistTestResult::isSaveChanges() {
 void TfrmHistTestResult::RefreshItemsState() {
   shell::TfrmTemplateTreeGridDatasetTavn::RefreshItemsState();
   if (!biSaveTestResult_) return;
-  biSaveTestResult_->setEnabled(odsList()->IsModified());
+  biSaveTestResult_->setEnabled(HasUnsavedChanges(odsList()));
 }
 
 // ---- keys ---------------------------------------------------------------------------------------

@@ -471,7 +471,12 @@ void TfrmPupilAnketa::LoadAnketa(const QString& pupilId, const QVariant& date) {
   if (!odsPupilState->IsEmpty())
     firstStateId_ = odsPupilState->FieldByName("PUPIL_STATE_ID")->AsString();
   loading_ = false;
-  if (!IsVersion()) RefreshForwEmp();
+  if (!IsVersion()) {
+    RefreshForwEmp();
+    // The first row of the languages is current from the start: its drop-down offers the
+    // languages before the user visits another row.
+    FillLanguagePicks();
+  }
   // Defaults of a new card are no change of the user's, but the card is still to be saved.
   if (anketa_->state() == ora::TOracleDataSet::dsInsert) EnableSave();
   RefreshItemsState();

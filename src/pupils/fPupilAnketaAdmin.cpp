@@ -27,6 +27,7 @@
 #include "uRealizeMainFormInterfaces.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace pupils {
 
@@ -225,12 +226,16 @@ TfrmPupilAnketaAdmin::TfrmPupilAnketaAdmin(QWidget* parent)
   }
   // A record being typed is a change too, before it is posted: the save posts it (or names
   // what it lacks).
-  connect(odsPupilState, &ora::TOracleDataSet::StateChanged, this, [this] {
+  auto typed = [this] {
     if (!biSaveHistory) return;
     biSaveHistory->setEnabled(!ViewOnly() && (editing(odsPupilState) ||
-                                              odsPupilState->IsModified() ||
-                                              odsPupilAnketa->IsModified()));
-  });
+                                              HasUnsavedChanges(odsPupilState) ||
+                                              HasUnsavedChanges(odsPupilAnketa)));
+  };
+  connect(odsPupilState, &ora::TOracleDataSet::StateChanged, this, typed);
+  for (ora::TOracleDataSet* ds : {static_cast<ora::TOracleDataSet*>(odsPupilState),
+                                  static_cast<ora::TOracleDataSet*>(odsPupilAnketa)})
+    connect(ds, &ora::TOracleDataSet::FieldChanged, this, typed);
   OnCloseQuery = [this](bool& canClose) {
     dbgPupilState->CommitEditor();
     FormCloseQuery(canClose);
@@ -281,13 +286,13 @@ void TfrmPupilAnketaAdmin::buildToolbar() {
        &TfrmPupilAnketaAdmin::biAddPupilAnketaClick);
   item(biEditPupilAnketa, "biEditPupilAnketa", "Редагувати запис до історії анкет", 1,
        "Ctrl+Return", &TfrmPupilAnketaAdmin::biEditPupilAnketaClick);
-  item(biDeletePupilAnketa, "biDeletePupilAnketa", "Видалити запис з історії анкет", 2, "Del",
-       &TfrmPupilAnketaAdmin::biDeletePupilAnketaClick);
+  item(biDeletePupilAnketa, "biDeletePupilAnketa", "Видалити запис з історії анкет",
+       forms::kImageDelete, "Del", &TfrmPupilAnketaAdmin::biDeletePupilAnketaClick);
   bicContainer->AddSeparator();
   item(biAddState, "biAddState", "Додати запис до історії станів", 0, "Ins",
        &TfrmPupilAnketaAdmin::biAddStateClick);
-  item(biDeleteState, "biDeleteState", "Видалити запис з історії станів", 2, "Del",
-       &TfrmPupilAnketaAdmin::biDeleteStateClick);
+  item(biDeleteState, "biDeleteState", "Видалити запис з історії станів", forms::kImageDelete,
+       "Del", &TfrmPupilAnketaAdmin::biDeleteStateClick);
 }
 
 void TfrmPupilAnketaAdmin::buildPages() {

@@ -363,7 +363,7 @@ void TfrmPupilAnketa::buildToolbar() {
   bicContainer->AddSeparator();
   item(biAddParent, "biAddParent", "Додати батька, родича чи опікуна", 0,
        &TfrmPupilAnketa::biAddParentClick);
-  item(biDeleteParent, "biDeleteParent", "Видалити батька, родича чи опікуна", 2,
+  item(biDeleteParent, "biDeleteParent", "Видалити батька, родича чи опікуна", forms::kImageDelete,
        &TfrmPupilAnketa::biDeleteParentClick);
   bicContainer->AddSeparator();
   item(biAddState, "biAddState", "Додати стан", 0, &TfrmPupilAnketa::biAddStateClick);
@@ -371,7 +371,7 @@ void TfrmPupilAnketa::buildToolbar() {
   biAddState->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   item(biEditState, "biEditState", "Редагувати доданий стан", 1,
        &TfrmPupilAnketa::biEditStateClick);
-  item(biDeleteState, "biDeleteState", "Видалити доданий стан", 2,
+  item(biDeleteState, "biDeleteState", "Видалити доданий стан", forms::kImageDelete,
        &TfrmPupilAnketa::biDeleteStateClick);
   biDeleteState->setShortcut(QKeySequence(Qt::Key_Delete));
   biDeleteState->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -379,12 +379,12 @@ void TfrmPupilAnketa::buildToolbar() {
   item(biAddForwEmp, "biAddForwEmp", "Додати дані про працевлаштування випускників", 0,
        &TfrmPupilAnketa::biAddForwEmpClick);
   item(biDeleteForwEmp, "biDeleteForwEmp",
-       "Видалити додані дані про працевлаштування випускників", 2,
+       "Видалити додані дані про працевлаштування випускників", forms::kImageDelete,
        &TfrmPupilAnketa::biDeleteForwEmpClick);
   item(biAddCompetition, "biAddCompetition", "Додати дані про досягнення", 0,
        &TfrmPupilAnketa::biAddCompetitionClick);
-  item(biDeleteCompetition, "biDeleteCompetition", "Видалити дані про досягнення", 2,
-       &TfrmPupilAnketa::biDeleteCompetitionClick);
+  item(biDeleteCompetition, "biDeleteCompetition", "Видалити дані про досягнення",
+       forms::kImageDelete, &TfrmPupilAnketa::biDeleteCompetitionClick);
   item(biChangePrivDoc, "biChangePrivDoc", "Редагувати реквізити документу", 1,
        &TfrmPupilAnketa::biChangePrivDocClick);
   bicContainer->AddSeparator();
@@ -404,7 +404,7 @@ void TfrmPupilAnketa::buildToolbar() {
        &TfrmPupilAnketa::biPupilDeRegisterAlienClick);
   item(biEditAlien, "biEditAlien", "Редагувати анкету дитини мікрорайону", 1,
        &TfrmPupilAnketa::biEditAlienClick);
-  item(biDeleteAlien, "biDeleteAlien", "Видалити анкету дитини мікрорайону", 2,
+  item(biDeleteAlien, "biDeleteAlien", "Видалити анкету дитини мікрорайону", forms::kImageDelete,
        &TfrmPupilAnketa::biDeleteAlienClick);
   item(biRefreshAlien, "biRefreshAlien", "Оновити історію місць навчання", 5,
        &TfrmPupilAnketa::RefreshAlienState);

@@ -437,7 +437,6 @@ bool TfrmPupilAnketa::saveChanges() {
     anketa_->CommitUpdates();
     anketa_->SetModified(false);
   }
-  DisableSave();
   ora::TField* from = anketa_->FieldByName("ACTUAL_FROM");
   ora::TField* old = anketa_->FieldByName("ACTUAL_FROM_OLD");
   if (IsVersion() && from->AsDate() != old->AsDate()) {
@@ -448,6 +447,8 @@ bool TfrmPupilAnketa::saveChanges() {
     anketa_->SetModified(false);
     InstanceKey = PupilId();
   }
+  // Last: the bookkeeping above writes fields of the record, which is no change of the user's.
+  DisableSave();
   return true;
 }
 

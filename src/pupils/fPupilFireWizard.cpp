@@ -25,6 +25,7 @@
 #include "uGridErrors.h"
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
+#include "uPupilReadRefusal.h"
 #include "uToolbar.h"
 
 namespace pupils {
@@ -371,6 +372,7 @@ void TfrmPupilFireWizard::FinishWizard() {
 
 bool PupilFireWizardExecute(ora::TOracleDataSet* list, QAction* item) {
   if (!list || !list->Active() || list->IsEmpty()) return false;
+  if (!CheckPupilEditRight()) return false;
   std::unique_ptr<TfrmPupilFireWizard> wizard(forms::CreateForm<TfrmPupilFireWizard>());
   if (item) forms::LoadItemIcon(wizard.get(), item);
   wizard->SetPupil(list);

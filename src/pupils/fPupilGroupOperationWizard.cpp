@@ -24,6 +24,7 @@
 #include "uForms.h"
 #include "uKeyArray.h"
 #include "uOracleDOA.h"
+#include "uPupilReadRefusal.h"
 #include "uToolbar.h"
 
 namespace pupils {
@@ -425,6 +426,7 @@ void TfrmPupilGroupOperationWizard::FinishWizard() {
 }
 
 void PupilGroupOperationWizardExecute(QAction* item, const QString& classId) {
+  if (!CheckPupilEditRight()) return;
   std::unique_ptr<TfrmPupilGroupOperationWizard> wizard(
       forms::CreateForm<TfrmPupilGroupOperationWizard>());
   wizard->PresetClass(classId);

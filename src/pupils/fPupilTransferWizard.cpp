@@ -29,6 +29,7 @@
 #include "uKeyArray.h"
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
+#include "uPupilReadRefusal.h"
 #include "uToolbar.h"
 #include "uUtils.h"
 
@@ -763,7 +764,7 @@ void TfrmPupilTransferWizard::FinishWizard() {
     if (session->InTransaction()) session->Rollback();
     QString known;
     if (!GetSuspectedErrorMessage(e, {"cnstErrorStateMoveNumber", "cnstErrorWrongExitDateNumber",
-                                      "cnstErrPupilDepChangedNumber"},
+                                      "cnstErrPupilDepChangedNumber", "cnstErrPupilNoEditRight"},
                                   known))
       throw;
     klarn::MessageDlg("Під час виконання виникла помилка. Операцію не виконано, спробуйте змінити "
@@ -792,6 +793,7 @@ void PupilTransferWizardExecute(QAction* item, const QString& departmentId) {
                       {klarn::mbOK});
     return;
   }
+  if (!CheckPupilEditRight()) return;
   std::unique_ptr<TfrmPupilTransferWizard> wizard(forms::CreateForm<TfrmPupilTransferWizard>());
   wizard->PresetDepartment(departmentId);
   if (item) forms::LoadItemIcon(wizard.get(), item);

@@ -33,6 +33,7 @@
 #include "uTavnUtils.h"
 #include "uGridErrors.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace pupils {
 
@@ -200,6 +201,11 @@ TfrmReportCardEditor::TfrmReportCardEditor(QWidget* parent) : grids::TfrmTemplGN
     applied = true;
   };
   connect(odsReportCard_, &ora::TOracleDataSetEx::IsModifiedChange, this,
+          [this] { RefreshItemsState(); });
+  // A mark chosen in a row counts before the row is posted.
+  connect(odsReportCard_, &ora::TOracleDataSet::FieldChanged, this,
+          [this] { RefreshItemsState(); });
+  connect(odsReportCard_, &ora::TOracleDataSet::StateChanged, this,
           [this] { RefreshItemsState(); });
 
   oqryRateInsert_ = makeQuery(this, "oqryRateInsert", kRateInsert,
@@ -489,7 +495,7 @@ void TfrmReportCardEditor::dbgMainSortMarkingChanged(grids::TDBGridComboEh* grid
 }
 
 void TfrmReportCardEditor::RefreshItemsState() {
-  biSaveReportCard_->setEnabled(odsReportCard_->IsModified());
+  biSaveReportCard_->setEnabled(HasUnsavedChanges(odsReportCard_));
   biRefreshReportCard_->setEnabled(odsReportCard_->Active());
 }
 

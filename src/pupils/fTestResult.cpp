@@ -165,6 +165,9 @@ TfrmTestResult::TfrmTestResult(QWidget* parent) : shell::TfrmTemplateTreeGridDat
     applied = true;
   };
   list->OnIsModifiedChange = [this](ora::TOracleDataSetEx*) { RefreshItemsState(); };
+  // A mark chosen in a row counts before the row is posted.
+  connect(list, &ora::TOracleDataSet::FieldChanged, this, [this] { RefreshItemsState(); });
+  connect(list, &ora::TOracleDataSet::StateChanged, this, [this] { RefreshItemsState(); });
 
   auto query = [this, session](const char* name, const char* sql, bool withNew, bool withOld) {
     auto* created = new ora::TOracleQuery(session, this);

@@ -2,7 +2,9 @@
 
 #include "OraErrors.h"
 #include "OracleDataSet.h"
+#include "dmMain.h"
 #include "libDialogs.h"
+#include "uOracleDOA.h"
 
 namespace pupils {
 
@@ -15,7 +17,23 @@ const char kNoRightMessage[] =
     "Особові дані учнів можуть переглядати лише користувачі з правом \"Облік учнів\". "
     "Зверніться до адміністратора програми.";
 
+// The server's own words when it refuses a change (cnstErrPupilNoEditRight).
+const char kNoEditRightMessage[] =
+    "Немає права редагувати особові справи учнів (\"Редагування особових справ учнів\").";
+
 } // namespace
+
+bool CheckPupilEditRight() {
+  ora::TOracleSession* session = dmMain ? dmMain->ossnMain : nullptr;
+  if (!session || !session->Connected()) return false;
+  const bool allowed =
+      OraQueryGetValue("select case when pck_pupil.can_edit_pupils() then 1 else 0 end "
+                       "as allowed from dual",
+                       {"ALLOWED"}, session)
+          .toInt() == 1;
+  if (!allowed) klarn::MessageDlg(kNoEditRightMessage, klarn::mtError, {klarn::mbOK});
+  return allowed;
+}
 
 bool IsPupilReadRefusal(const std::exception& e) {
   const auto* server = dynamic_cast<const ora::EOracleError*>(&e);

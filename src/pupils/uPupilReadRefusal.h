@@ -1,6 +1,10 @@
-// Reads of minors' personal data in the pupils' windows. The server refuses such a read to a
-// user without "Облік учнів" (an insufficient privilege); the window then shows the pupil
-// list's message once, keeps its rows closed and goes on working.
+// The rights of the pupils' windows.
+//  - Reads of minors' personal data: the server refuses such a read to a user without "Облік
+//    учнів" (an insufficient privilege); the window then shows the pupil list's message once,
+//    keeps its rows closed and goes on working.
+//  - Changes of pupils' records: a wizard that moves or changes pupils asks first whether the
+//    user may ("Редагування особових справ учнів" or the administration, as the server
+//    decides), and refuses at once, naming the right, instead of after all its pages.
 #pragma once
 
 #include <exception>
@@ -12,6 +16,9 @@ class TOracleDataSet;
 
 namespace pupils {
 
+// Whether the connected user may change pupils' records; without, the refusal is shown (an
+// error naming the right) and the answer is false.
+bool CheckPupilEditRight();
 // Whether e is the server's refusal of a read of minors' personal data (no "Облік учнів").
 bool IsPupilReadRefusal(const std::exception& e);
 // The pupil list's message for such a refusal.

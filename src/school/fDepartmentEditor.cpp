@@ -245,6 +245,11 @@ TfrmDepartmentEditor::TfrmDepartmentEditor(QWidget* parent)
 
   for (ora::TOracleDataSetEx* ds : {odsDepartment_.get(), odsDiscipline_.get(), odsProfile_.get()})
     ds->OnIsModifiedChange = [this](ora::TOracleDataSetEx*) { RefreshItemsState(); };
+  // The class's record counts as changed from its first typed value, before it is posted.
+  connect(odsDepartment_.get(), &ora::TOracleDataSet::StateChanged, this,
+          [this] { RefreshItemsState(); });
+  connect(odsDepartment_.get(), &ora::TOracleDataSet::FieldChanged, this,
+          [this] { RefreshItemsState(); });
 
   buildControls();
 }

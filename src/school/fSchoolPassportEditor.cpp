@@ -28,6 +28,7 @@
 #include "uForms.h"
 #include "uOraExceptions.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace school {
 
@@ -423,10 +424,9 @@ void TfrmSchoolPassportEditor::bdchbIsDayNightSchoolClick() {
 }
 
 bool TfrmSchoolPassportEditor::modified() const {
-  // A passport being edited counts from its first changed value, before it is posted.
-  return odsSchoolProperties_->IsModified() || odsLinkDefectSchool_->IsModified() ||
-         (odsSchoolProperties_->state() == ora::TOracleDataSet::dsEdit &&
-          odsSchoolProperties_->Modified());
+  // A passport being edited counts from its first changed value, before it is posted (a
+  // school's first passport too, whose first value makes its row).
+  return HasUnsavedChanges(odsSchoolProperties_) || HasUnsavedChanges(odsLinkDefectSchool_);
 }
 
 void TfrmSchoolPassportEditor::RefreshItemsState() {

@@ -38,6 +38,7 @@
 #include "uTavnUtils.h"
 #include "uGridErrors.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace school {
 
@@ -312,6 +313,12 @@ void TfrmStudyPlanEditor::buildControls() {
   };
   connect(odsStudyPlan_, &ora::TOracleDataSetEx::IsModifiedChange, this,
           [this] { RefreshItemsState(); });
+  for (ora::TOracleDataSet* ds : {static_cast<ora::TOracleDataSet*>(odsStudyPlan_),
+                                  static_cast<ora::TOracleDataSet*>(odsNeedSubj_),
+                                  static_cast<ora::TOracleDataSet*>(odsFreeSubj_)}) {
+    connect(ds, &ora::TOracleDataSet::FieldChanged, this, [this] { RefreshItemsState(); });
+    connect(ds, &ora::TOracleDataSet::StateChanged, this, [this] { RefreshItemsState(); });
+  }
 
   odsTypicalPlan_ = new ora::TOracleDataSet(this);
   odsTypicalPlan_->setObjectName("odsTypicalPlan");
@@ -985,8 +992,10 @@ void TfrmStudyPlanEditor::RefreshItemsState() {
                              lists_->FreeList().Count() > 0);
   biDelDiscpl_->setEnabled(freeEnabled && editable && freeGridActive() &&
                            odsFreeSubj_->Active() && !odsFreeSubj_->IsEmpty());
-  biSaveData_->setEnabled(odsStudyPlan_->IsModified() || odsNeedSubj_->IsModified() ||
-                          odsFreeSubj_->IsModified());
+  // A value typed into the plan or a row counts before it is posted.
+  biSaveData_->setEnabled(editable && (HasUnsavedChanges(odsStudyPlan_) ||
+                                       HasUnsavedChanges(odsNeedSubj_) ||
+                                       HasUnsavedChanges(odsFreeSubj_)));
 }
 
 bool TfrmStudyPlanEditor::CloseQueryCancel() { return false; }

@@ -35,6 +35,7 @@
 #include "uRecordKey.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace school {
 
@@ -330,7 +331,10 @@ void TfrmStudyPlanTyp::buildControls() {
   for (ora::TOracleDataSet* ds : {static_cast<ora::TOracleDataSet*>(odsHeader_),
                                   static_cast<ora::TOracleDataSet*>(odsMain_),
                                   static_cast<ora::TOracleDataSet*>(odsAdditional_)})
+  {
     connect(ds, &ora::TOracleDataSet::StateChanged, this, [this] { RefreshItemsState(); });
+    connect(ds, &ora::TOracleDataSet::FieldChanged, this, [this] { RefreshItemsState(); });
+  }
 
   oqryApplyUpdates_ = new ora::TOracleQuery(nullptr, this);
   oqryApplyUpdates_->setObjectName("oqryApplyUpdates");
@@ -879,10 +883,12 @@ bool TfrmStudyPlanTyp::isSaveChanges() {
 void TfrmStudyPlanTyp::RefreshItemsState() {
   if (!biSaveData_) return;
   const bool editable = !ViewOnly();
-  biSaveData_->setEnabled(editable && (odsHeader_->IsModified() || odsMain_->IsModified() ||
-                                       odsAdditional_->IsModified() ||
-                                       odsHeader_->state() == ora::TOracleDataSet::dsInsert ||
-                                       odsMain_->Modified() || odsAdditional_->Modified()));
+  // A value typed into the header or a row counts before it is posted; a new plan is to be
+  // saved as it stands.
+  biSaveData_->setEnabled(editable && (HasUnsavedChanges(odsHeader_) ||
+                                       HasUnsavedChanges(odsMain_) ||
+                                       HasUnsavedChanges(odsAdditional_) ||
+                                       odsHeader_->state() == ora::TOracleDataSet::dsInsert));
   const bool upperActive = dbgMain()->isEnabled() && upperGridActive();
   biAddProfDisc_->setEnabled(upperActive && editable && lists_ &&
                              lists_->FreeList().Count() > 0);

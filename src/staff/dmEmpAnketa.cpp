@@ -167,13 +167,13 @@ const char kPrivGroupSQL[] =
     "select egp.emp_group_privilege_id, egp.emp_group_privilege_name "
     "from dict_emp_group_privilege egp where egp.is_used = 1 and exists (select null from "
     "dict_emp_privilege dep where dep.emp_group_privilege_id = egp.emp_group_privilege_id "
-    "and dep.is_used = 1) order by egp.emp_group_privilege_id";
+    "and dep.is_used = 1) "
+    "order by egp.emp_group_privilege_order, egp.emp_group_privilege_id";
 
 const char kPrivilegesSQL[] =
-    "select ep.emp_privilege_id, ep.emp_privilege_name, ep.emp_group_privilege_id, "
-    "ep.emp_privilege_id as sub_group_id, ep.is_need_document "
-    "from dict_emp_privilege ep where ep.is_used = 1 "
-    "and ep.emp_group_privilege_id = :emp_group_privilege_id order by ep.emp_privilege_id";
+    "select ep.emp_privilege_id, ep.emp_privilege_name, ep.subgroup_id, ep.is_need_document "
+    "from dict_emp_privilege ep where ep.emp_group_privilege_id = :emp_group_privilege_id "
+    "and ep.is_used = 1 order by ep.emp_privilege_order, ep.emp_privilege_id";
 
 const char kEmpPrivilegesSQL[] =
     "select ep.rowid, ep.employee_id, ep.privilege_id, epd.doc_series, epd.doc_number, "
@@ -325,7 +325,7 @@ TdmEmpAnketa::TdmEmpAnketa(QObject* owner, ora::TOracleSession* session) : QObje
   labelFields(odsEmployeeState, {{"ACTUAL_FROM", "Дата від", true},
                                  {"EMPLOYEE_STATE_ID", "Стан", true},
                                  {"EMPLOYEE_ID", "", true},
-                                 {"EMPLOYEE_STATE_NAME", "Стан", false},
+                                 {"EMPLOYEE_STATE_NAME", "Стан", true},
                                  {"NOTE", "Коментар", false}});
   odsEmpEducDiscipline =
       make("odsEmpEducDiscipline", kEducDisciplineSQL, kEducDisciplineInsert,

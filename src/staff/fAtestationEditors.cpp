@@ -72,7 +72,7 @@ TfrmAtestationEditorBase::TfrmAtestationEditorBase(const QString& keyField, QWid
 }
 
 void TfrmAtestationEditorBase::buildFrame(const char* saveName, const char* saveCaption,
-                                          QWidget* body) {
+                                          const char* nameCaption, QWidget* body) {
   bic_ = new forms::TTBItemContainer("bicContainer", this);
   bic_->SetImages(forms::dmImagesShared().ilMain);
   saveItem_ = new forms::TTBItem(QString::fromLatin1(saveName), QString::fromUtf8(saveCaption),
@@ -90,7 +90,7 @@ void TfrmAtestationEditorBase::buildFrame(const char* saveName, const char* save
   layout->setContentsMargins(6, 0, 6, 6);
   layout->addWidget(tbt_);
   auto* nameRow = new QHBoxLayout;
-  nameRow->addWidget(caption("Прізвище, ім'я, по батькові *", ClientArea()));
+  nameRow->addWidget(caption(nameCaption, ClientArea()));
   edtPIB_ = new QLineEdit(ClientArea());
   edtPIB_->setObjectName("dbePIB");
   edtPIB_->setReadOnly(true);
@@ -368,7 +368,7 @@ TfrmAtestationEditor::TfrmAtestationEditor(QWidget* parent)
   cmbPosition_ = keyCombo("POSITION_ID", "POSITION", true);
   position->addRow(caption("Посада *", tsPosition_), cmbPosition_);
   layout->addWidget(pgcCourse_, 1);
-  buildFrame("biSaveAtestation", "Зберегти", body);
+  buildFrame("biSaveAtestation", "Зберегти", "Прізвище, ім'я, по батькові *", body);
 }
 
 void TfrmAtestationEditor::FormCreate() {
@@ -582,7 +582,8 @@ TfrmAtestationRetrainingEditor::TfrmAtestationRetrainingEditor(QWidget* parent)
   fit->setObjectName("dbchIsFit");
   controls::BindCheckBox(fit, ds_, "IS_FIT_TO_QUAL_LEVEL");
   form->addRow(fit);
-  buildFrame("biSaveRetraining", "Зберегти дані про перепідготовку", body);
+  buildFrame("biSaveRetraining", "Зберегти дані про перепідготовку",
+             "Прізвище, ім'я та по батькові *", body);
 }
 
 void TfrmAtestationRetrainingEditor::LoadRecord(const QString& id) {
@@ -659,7 +660,8 @@ TfrmAtestationCourseEditor::TfrmAtestationCourseEditor(QWidget* parent)
   form->addRow(caption("Номер сертифікату *", body), certificate);
   cmbCourse_ = keyCombo("COURSE_ID", "ATT_COURSE", false);
   form->addRow(caption("Назва курсів *", body), cmbCourse_);
-  buildFrame("biSaveEmpAtestationCourse", "Зберегти дані про проходження курсів", body);
+  buildFrame("biSaveEmpAtestationCourse", "Зберегти дані про проходження курсів",
+             "Прізвище, ім'я та по батькові *", body);
 }
 
 void TfrmAtestationCourseEditor::LoadRecord(const QString& id) {

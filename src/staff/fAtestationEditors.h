@@ -51,8 +51,10 @@ class TfrmAtestationEditorBase : public grids::TfrmTemplateEditorTavn {
 
  protected:
   TfrmAtestationEditorBase(const QString& keyField, QWidget* parent);
-  // Builds the toolbar's save item, the name row and the form around the given rows.
-  void buildFrame(const char* saveName, const char* saveCaption, QWidget* body);
+  // Builds the toolbar's save item, the name row under its caption and the form around the
+  // given rows.
+  void buildFrame(const char* saveName, const char* saveCaption, const char* nameCaption,
+                  QWidget* body);
   QLineEdit* dateEdit(const QString& field);
   QComboBox* keyCombo(const QString& field, const QString& dictionary, bool dropZero);
   // After the required fields: a check of the editor's own; false stops the save.

@@ -93,7 +93,7 @@ const char* const kDeleteSQL[] = {
 
 constexpr int kImageNew = 51;
 constexpr int kImageEdit = 1;
-constexpr int kImageDelete = 2;
+constexpr int kImageDelete = 6;
 
 } // namespace
 
@@ -201,6 +201,13 @@ void TfrmAtestationTree::ActivateTree() {
 
 bool TfrmAtestationTree::listEmpty() const {
   return !odsList()->Active() || odsList()->IsEmpty();
+}
+
+void TfrmAtestationTree::odsListAfterOpen() {
+  shell::TfrmTemplateTreeGridDatasetTavn::odsListAfterOpen();
+  // The kind of event has no column; its label names it where the fields are listed.
+  if (ora::TField* kind = odsList()->FindField("PROCEEDING_TYPE_ID"))
+    kind->DisplayLabel = "Заход підвищення";
 }
 
 void TfrmAtestationTree::RefreshItemsState() {

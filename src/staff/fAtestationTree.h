@@ -41,6 +41,9 @@ class TfrmAtestationTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   void FormCreate() override;
   void FormClose() override;
 
+ protected:
+  void odsListAfterOpen() override;
+
  private:
   bool listEmpty() const;
   void deleteApplyRecord();

@@ -26,6 +26,7 @@
 #include "uRecordKey.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace staff {
 
@@ -244,6 +245,12 @@ TfrmEmpAnketaAdmin::TfrmEmpAnketaAdmin(QWidget* parent) : grids::TfrmTemplateEdi
     };
     ds->AfterScroll = [this](ora::TOracleDataSet*) { RefreshItemsState(); };
     connect(ds, &ora::TOracleDataSet::DataSetReset, this, [this] { RefreshItemsState(); });
+    // A value typed into a row counts before the row is posted.
+    connect(ds, &ora::TOracleDataSet::FieldChanged, this, [this, ds] {
+      if (!HasUnsavedChanges(ds) || !editable()) return;
+      biSaveHistory->setEnabled(true);
+      ConfirmSave = true;
+    });
   }
   // Closing with unsaved corrections asks whether to save them.
   OnCloseQuery = [this](bool& canClose) {
@@ -287,14 +294,17 @@ void TfrmEmpAnketaAdmin::buildToolbar() {
   bicContainer->AddSeparator();
   biAddAnketa = item("biAddAnketa", "Додати запис в історію анкет", 0, "Ins");
   biEditAnketa = item("biEditAnketa", "Редагувати запис історії анкети", 1, nullptr);
-  biDeleteAnketa = item("biDeleteAnketa", "Видалити запис з історії анкети", 2, "Del");
+  biDeleteAnketa =
+      item("biDeleteAnketa", "Видалити запис з історії анкети", forms::kImageDelete, "Del");
   bicContainer->AddSeparator();
   biAddState = item("biAddState", "Додати запис до історії станів", 0, nullptr);
-  biDeleteState = item("biDeleteState", "Видалити запис з історії станів", 2, nullptr);
+  biDeleteState =
+      item("biDeleteState", "Видалити запис з історії станів", forms::kImageDelete, nullptr);
   bicContainer->AddSeparator();
   biAddPosition = item("biAddPosition", "Додати запис до історії призначень на посаду", 0, nullptr);
   biDeletePosition =
-      item("biDeletePosition", "Видалити запис з історії призначень на посаду", 2, nullptr);
+      item("biDeletePosition", "Видалити запис з історії призначень на посаду",
+           forms::kImageDelete, nullptr);
   auto on = [this](forms::TTBItem* source, void (TfrmEmpAnketaAdmin::*handler)()) {
     connect(source, &QAction::triggered, this, [this, source, handler] {
       if (source->isEnabled()) (this->*handler)();

@@ -35,6 +35,7 @@
 #include "uRecordKey.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 namespace staff {
 
@@ -108,15 +109,16 @@ void TEmpUserInterface::LoadPickLists() {
 
 bool TEmpUserInterface::IsModified() {
   TdmEmpAnketa* dm = card_->dm_;
-  if (card_->anketa_->IsModified()) return true;
+  // A field typed into the record or a list row counts before the row is posted.
+  if (HasUnsavedChanges(card_->anketa_)) return true;
   for (ora::TOracleDataSetEx* ds :
        {dm->odsEmpEducation, dm->odsDisciplineEmp, dm->odsEmpEducDiscipline, dm->odsEmpDivision,
         dm->odsEmpAward, dm->odsEmployeeState, dm->odsEmpPrivileges, dm->odsAdvSalary})
-    if (ds->IsModified()) return true;
+    if (HasUnsavedChanges(ds)) return true;
   return false;
 }
 
-bool TEmpAdminInterface::IsModified() { return card_->anketa_->IsModified(); }
+bool TEmpAdminInterface::IsModified() { return HasUnsavedChanges(card_->anketa_); }
 
 void TEmpUserInterface::HookDataSetEvents() {
   TdmEmpAnketa* dm = card_->dm_;
@@ -142,6 +144,9 @@ void TEmpUserInterface::HookDataSetEvents() {
     };
   }
   card_->installNewRowDefaults();
+  card_->watchTyping({card_->anketa_, dm->odsDisciplineEmp, dm->odsEmpEducation,
+                      dm->odsEmployeeState, dm->odsEmpEducDiscipline, dm->odsEmpDivision,
+                      dm->odsEmpAward, dm->odsEmpPrivileges, dm->odsAdvSalary});
 }
 
 void TEmpAdminInterface::HookDataSetEvents() {
@@ -149,6 +154,7 @@ void TEmpAdminInterface::HookDataSetEvents() {
     card_->setSaveItem(changed->IsModified());
   };
   card_->anketa_->AfterScroll = [this](ora::TOracleDataSet*) { card_->RefreshItemsState(); };
+  card_->watchTyping({card_->anketa_});
 }
 
 void TEmpUserInterface::CancelChanges() {
@@ -391,6 +397,15 @@ void TfrmEmployeeAnketa::FormClose() {
   strategy_->FreeDataObjects();
 }
 
+void TfrmEmployeeAnketa::watchTyping(const QList<ora::TOracleDataSet*>& dataSets) {
+  // A value the user types puts the row into edit state; the save item and the close question
+  // follow it at once, not only once the row is posted.
+  for (ora::TOracleDataSet* ds : dataSets)
+    connect(ds, &ora::TOracleDataSet::FieldChanged, this, [this, ds] {
+      if (!loading_ && HasUnsavedChanges(ds)) setSaveItem(true);
+    });
+}
+
 void TfrmEmployeeAnketa::setSaveItem(bool enabled) {
   if (!biSaveAnketa) return;
   biSaveAnketa->setEnabled(enabled && !ViewOnly());
@@ -511,6 +526,9 @@ void TfrmEmployeeAnketa::SetViewOnly(bool value) {
   strategy_->SetReadOnly(value);
   grids::TfrmTemplateEditorTavn::SetViewOnly(value);
   for (QLineEdit* edit : {dbdteWorkBegin, dbeGeneralRec, dbePedagogicRec}) edit->setReadOnly(true);
+  for (QToolButton* clear :
+       {btnQualificationClear, btnAcademicStatusClear, btnDegreeClear, btnMethodicalUnionClear})
+    clear->setVisible(!value);
   if (value) setSaveItem(false);
   SetDepartmentMinusButton();
   RefreshItemsState();

@@ -160,6 +160,8 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   bool ServerSaysReadOnly() const { return serverReadOnly_; }
   // The save item follows the modified flags; never on in view-only mode.
   void setSaveItem(bool enabled);
+  // The save item comes on as soon as a value of one of the datasets is changed.
+  void watchTyping(const QList<ora::TOracleDataSet*>& dataSets);
 
   // ---- the window's operations ------------------------------------------------------------
   bool isSaveChanges() override;
@@ -343,10 +345,15 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   QLineEdit* dbdteAcademicStatusDate = nullptr;
   QComboBox* dbcbDegree = nullptr;
   QLineEdit* dbdteDegreeDate = nullptr;
+  // Each list's "none" (its key 0).
+  QToolButton* btnQualificationClear = nullptr;
+  QToolButton* btnAcademicStatusClear = nullptr;
+  QToolButton* btnDegreeClear = nullptr;
   QGroupBox* gbEmpAward = nullptr;
   grids::TDBGridComboEh* dbgEmpAward = nullptr;
   // Методичне об'єднання
   QComboBox* dbcbMethodicalUnion = nullptr;
+  QToolButton* btnMethodicalUnionClear = nullptr;
   QCheckBox* dbchbMetUnionLeader = nullptr;
   QCheckBox* dbchbLibraryWorker = nullptr;
   QLineEdit* dbeDepartment = nullptr;
@@ -356,6 +363,8 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   grids::TDBGridComboEh* dbgEmpDivision = nullptr;
   QGroupBox* gbDiscipline = nullptr;
   grids::TDBGridComboEh* dbgDiscipline = nullptr;
+  // The warning under the taught disciplines about their planned load.
+  QLabel* lblLoadWarning = nullptr;
   // Нотатки, пільги, надбавки
   QPlainTextEdit* dbmNote = nullptr;
   grids::TDBGridComboEh* dbgEmpPrivileges = nullptr;
@@ -375,6 +384,7 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   friend class TEmpUserInterface;
   friend class TEmpAdminInterface;
 
+  // The toolbar and the pages (fEmployeeAnketaLayout.cpp).
   void buildToolbar();
   void buildPages();
   void buildGeneralPage();
@@ -390,6 +400,10 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   void buildDisciplinePage();
   void buildOtherPages();
   void bindRecord();
+  // A title's list (qualification, degree, academic status): its minus button chooses "none",
+  // and its date is open only for a title (a date left beside none is cleared).
+  void bindTitle(QComboBox* combo, QToolButton* clear, QLineEdit* date, const char* field,
+                 const char* dateField);
   void bindEducation();
   void fillCombos();
   void addCurrentValues();

@@ -82,662 +82,6 @@ QStringList keysOf(const QString& dictionary, QStringList& names) {
 
 } // namespace
 
-void TfrmEmployeeAnketa::buildToolbar() {
-  bicContainer = new forms::TTBItemContainer("bicContainer", this);
-  bicContainer->SetImages(forms::dmImagesShared().ilMain);
-  auto item = [this](const char* name, const char* caption, int image) {
-    auto* created =
-        new forms::TTBItem(QString::fromLatin1(name), QString::fromUtf8(caption), image, bicContainer);
-    bicContainer->Add(created);
-    created->setEnabled(false);
-    return created;
-  };
-  biSaveAnketa = item("biSaveAnketa", "Зберегти зміни", 3);
-  biSaveAnketa->setShortcut(QKeySequence("Ctrl+S"));
-  biSaveAnketa->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(biSaveAnketa);
-  biChangePhoto = item("biChangePhoto", "Змінити/додати фото", 40);
-  biDeletePhoto = item("biDeletePhoto", "Видалити фото", 41);
-  bicContainer->AddSeparator();
-  biEditEmpHistory = item("biEditEmpHistory", "Історія редагування анкети співробітника", 42);
-  bicContainer->AddSeparator();
-  biAddEducation = item("biAddEducation", "Додати освіту", 0);
-  biAddEducation->setToolTip("Додати дані про освіту");
-  biDeleteEducation = item("biDeleteEducation", "Видалити освіту", 2);
-  biDeleteEducation->setToolTip("Видалити дані про освіту");
-  bicContainer->AddSeparator();
-  biAddEducDiscipline = item("biAddEducDiscipline", "Додати дисципліну, що може викладати", 0);
-  biAddEducDiscipline->setShortcut(QKeySequence(Qt::Key_Insert));
-  biAddEducDiscipline->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  biDeleteEducDiscipline =
-      item("biDeleteEducDiscipline", "Видалити дисципліну, що може викладати", 2);
-  bicContainer->AddSeparator();
-  biAddState = item("biAddState", "Додати стан", 0);
-  biEditState = item("biEditState", "Редагувати доданий стан", 1);
-  biDeleteState = item("biDeleteState", "Видалити доданий стан", 2);
-  bicContainer->AddSeparator();
-  biAddAward = item("biAddAward", "Додати нагороду", 0);
-  biDeleteAward = item("biDeleteAward", "Видалити нагороду", 2);
-  bicContainer->AddSeparator();
-  biAddDivision = item("biAddDivision", "Додати ГПД, гурток, факультатив", 0);
-  biAddDivision->setToolTip("Призначити ГПД, гурток, факультатив співробітнику");
-  biDeleteDivision = item("biDeleteDivision", "ГПД, гурток, факультатив", 2);
-  biDeleteDivision->setToolTip("Відмінити ГПД, гурток, факультатив співробітнику");
-  bicContainer->AddSeparator();
-  biAddDiscipline = item("biAddDiscipline", "Призначити дисципліну", 0);
-  biDeleteDiscipline = item("biDeleteDiscipline", "Відмінити викладання дисципліни", 2);
-  bicContainer->AddSeparator();
-  biChangePrivDoc = item("biChangePrivDoc", "Редагувати реквізити документу", 1);
-  biChangePrivDoc->setToolTip(QString());
-  addAction(biAddEducDiscipline);
-
-  connect(biSaveAnketa, &QAction::triggered, this, [this] {
-    if (biSaveAnketa->isEnabled()) isSaveChanges();
-  });
-  connect(biChangePhoto, &QAction::triggered, this, [this] { biChangePhotoClick(); });
-  connect(biDeletePhoto, &QAction::triggered, this, [this] { biDeletePhotoClick(); });
-  connect(biEditEmpHistory, &QAction::triggered, this, [this] {
-    if (!biEditEmpHistory->isEnabled() || EmployeeId().isEmpty()) return;
-    const QString pib = anketa_->FieldByName("LAST_NAME")->AsString() + " " +
-                        anketa_->FieldByName("FIRST_NAME")->AsString() + " " +
-                        anketa_->FieldByName("MIDDLE_NAME")->AsString();
-    EmpAnketaAdminExecute(EmployeeId(), biEditEmpHistory, pib);
-  });
-  connect(biAddEducation, &QAction::triggered, this, [this] { biAddEducationClick(); });
-  connect(biDeleteEducation, &QAction::triggered, this, [this] { biDeleteEducationClick(); });
-  connect(biAddEducDiscipline, &QAction::triggered, this, [this] { biAddEducDisciplineClick(); });
-  connect(biDeleteEducDiscipline, &QAction::triggered, this, [this] {
-    if (!listEmpty(dm_->odsEmpEducDiscipline) &&
-        klarn::ConfirmDeleteDlg("дисципліну, що може викладати співробітник") == klarn::mrYes)
-      dm_->odsEmpEducDiscipline->Delete();
-  });
-  connect(biAddState, &QAction::triggered, this, [this] { biAddStateClick(); });
-  connect(biEditState, &QAction::triggered, this, [this] { biEditStateClick(); });
-  connect(biDeleteState, &QAction::triggered, this, [this] { biDeleteStateClick(); });
-  connect(biAddAward, &QAction::triggered, this, [this] { biAddAwardClick(); });
-  connect(biDeleteAward, &QAction::triggered, this, [this] {
-    if (!listEmpty(dm_->odsEmpAward) &&
-        klarn::ConfirmDeleteDlg("дані про нагороду співробітника") == klarn::mrYes)
-      dm_->odsEmpAward->Delete();
-  });
-  connect(biAddDivision, &QAction::triggered, this, [this] { biAddDivisionClick(); });
-  connect(biDeleteDivision, &QAction::triggered, this, [this] {
-    if (!listEmpty(dm_->odsEmpDivision) &&
-        klarn::ConfirmDeleteDlg("ГПД, гурток, факультатив, що викладає співробітник") ==
-            klarn::mrYes)
-      dm_->odsEmpDivision->Delete();
-  });
-  connect(biAddDiscipline, &QAction::triggered, this, [this] { biAddDisciplineClick(); });
-  connect(biDeleteDiscipline, &QAction::triggered, this, [this] {
-    if (!listEmpty(dm_->odsDisciplineEmp) &&
-        klarn::ConfirmDeleteDlg(" дисципліну, що викладає співробітник") == klarn::mrYes)
-      dm_->odsDisciplineEmp->Delete();
-  });
-  connect(biChangePrivDoc, &QAction::triggered, this, [this] { biChangePrivDocClick(); });
-}
-
-void TfrmEmployeeAnketa::buildPages() {
-  auto* layout = new QVBoxLayout(ClientArea());
-  pcEmpAnketa = new QTabWidget(ClientArea());
-  pcEmpAnketa->setObjectName("pcEmpAnketa");
-  pcEmpAnketa->setFocusPolicy(Qt::StrongFocus);
-  layout->addWidget(pcEmpAnketa, 1);
-  auto page = [this](QWidget*& member, const char* name, const char* caption) {
-    member = new QWidget(pcEmpAnketa);
-    member->setObjectName(QString::fromLatin1(name));
-    pcEmpAnketa->addTab(member, QString::fromUtf8(caption));
-  };
-  page(tsGeneralData, "tsGeneralData", "Особові дані");
-  page(tsEducation, "tsEducation", "Освіта");
-  page(tsWorkData, "tsWorkData", "Дані про роботу");
-  page(tsEmpState, "tsEmpState", "Стан");
-  page(tsPosition, "tsPosition", "Посада та звання");
-  page(tsDiscipline, "tsDiscipline", "Методичне об'єднання");
-  page(tsNote, "tsNote", "Нотатки");
-  page(tsPrivileges, "tsPrivileges", "Пільги");
-  page(tsAdvSalary, "tsAdvSalary", "Надбавки");
-  connect(pcEmpAnketa, &QTabWidget::currentChanged, this, [this] {
-    // The page "Освіта" is left only with its current education complete.
-    QWidget* left = shownPage_;
-    shownPage_ = pcEmpAnketa->currentWidget();
-    if (left == tsEducation && shownPage_ != tsEducation && !loading_ && !ViewOnly() &&
-        dm_->odsEmpEducation->Active() && isEditingDs(dm_->odsEmpEducation)) {
-      QString label;
-      QWidget* control = nullptr;
-      if (FindEmptyRequiredField(this, dm_->odsEmpEducation, label, control)) {
-        {
-          const QSignalBlocker quiet(pcEmpAnketa);
-          pcEmpAnketa->setCurrentWidget(tsEducation);
-        }
-        shownPage_ = tsEducation;
-        klarn::MessageDlg(QString("Необхідно заповнити поле \"%1\" на закладці \"Освіта %2\"!")
-                              .arg(label)
-                              .arg(tcEducation->currentIndex() + 1),
-                          klarn::mtError, {klarn::mbOK});
-        if (control) FocusControlOnPage(control);
-      }
-    }
-    if (shownPage_ == tsNote) {
-      const prefs::TPreference* preference = GetPreference();
-      const auto caption = [preference](const char* name) {
-        if (!preference) return QString();
-        try {
-          return preference->GetStrParamByName(QString::fromLatin1(name));
-        } catch (const std::exception&) {
-          return QString();
-        }
-      };
-      lblCustom1->setText(caption("EMP_CST_FLD_1"));
-      lblCustom2->setText(caption("EMP_CST_FLD_2"));
-      lblCustom3->setText(caption("EMP_CST_FLD_3"));
-    }
-    if (shownPage_ == tsPrivileges) {
-      for (QLineEdit* edit : {edDocSeries, edDocNumber, edDocDate, edDocName}) {
-        QPalette palette = edit->palette();
-        palette.setColor(QPalette::Base, readOnlyColor_.isValid() ? readOnlyColor_ : palette.color(QPalette::Window));
-        edit->setPalette(palette);
-      }
-      RefreshPrivilegeDocument();
-      clbPrivileges->setFocus();
-    }
-    RefreshItemsState();
-  });
-
-  auto* footer = new QHBoxLayout();
-  lblActualFrom = new QLabel("Актуальна з ", ClientArea());
-  lblActualFrom->setObjectName("lblActualFrom");
-  dbdteActualFrom = new QLineEdit(ClientArea());
-  dbdteActualFrom->setObjectName("dbdteActualFrom");
-  dbdteActualFrom->setMaximumWidth(110);
-  footer->addStretch(1);
-  footer->addWidget(lblActualFrom);
-  footer->addWidget(dbdteActualFrom);
-  layout->addLayout(footer);
-  lblActualFrom->setVisible(false);
-  dbdteActualFrom->setVisible(false);
-
-  buildGeneralPage();
-  buildEducationPage();
-  buildWorkPage();
-  buildStatePage();
-  buildPositionPage();
-  buildDisciplinePage();
-  buildOtherPages();
-}
-
-namespace {
-
-QLineEdit* lineEdit(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  return edit;
-}
-
-QComboBox* comboBox(QWidget* parent, const char* name) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(QString::fromLatin1(name));
-  return combo;
-}
-
-QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption) {
-  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
-  box->setObjectName(QString::fromLatin1(name));
-  return box;
-}
-
-grids::TDBGridComboEh* grid(QWidget* parent, const char* name, ora::TOracleDataSet* ds) {
-  auto* created = new grids::TDBGridComboEh(parent);
-  created->setObjectName(QString::fromLatin1(name));
-  created->SetDataSet(ds);
-  created->AllowInsert = false;
-  return created;
-}
-
-void row(QFormLayout* form, const char* caption, QWidget* control) {
-  auto* label = new QLabel(QString::fromUtf8(caption), control->parentWidget());
-  label->setBuddy(control);
-  form->addRow(label, control);
-}
-
-} // namespace
-
-void TfrmEmployeeAnketa::buildGeneralPage() {
-  auto* layout = new QHBoxLayout(tsGeneralData);
-  auto* form = new QFormLayout();
-  layout->addLayout(form, 1);
-  QWidget* p = tsGeneralData;
-  dbeLastName = lineEdit(p, "dbeLastName");
-  dbcbFirstName = comboBox(p, "dbcbFirstName");
-  dbcbMiddleName = comboBox(p, "dbcbMiddleName");
-  dbrgSex = new QGroupBox("Стать * ", p);
-  dbrgSex->setObjectName("dbrgSex");
-  auto* sexColumns = new QHBoxLayout(dbrgSex);
-  rbMale = new QRadioButton("Чоловік", dbrgSex);
-  rbMale->setObjectName("rbMale");
-  rbFemale = new QRadioButton("Жінка", dbrgSex);
-  rbFemale->setObjectName("rbFemale");
-  sexColumns->addWidget(rbMale);
-  sexColumns->addWidget(rbFemale);
-  dbdteBirthDate = lineEdit(p, "dbdteBirthDate");
-  dbeAddress = lineEdit(p, "dbeAddress");
-  dbePostalCode = lineEdit(p, "dbePostalCode");
-  dbcbPlaceType = comboBox(p, "dbcbPlaceType");
-  dbcbPlaceType->addItem("С.М.Т.", QStringLiteral("0"));
-  dbcbPlaceType->addItem("Місто", QStringLiteral("1"));
-  dbcbPlaceType->addItem("Село", QStringLiteral("2"));
-  dbePhone = lineEdit(p, "dbePhone");
-  dbeEMail = lineEdit(p, "dbeEMail");
-  dbeIPN = lineEdit(p, "dbeIPN");
-  chbUkr = checkBox(p, "chbUkr", "Українcьке");
-  dbcbCountry = comboBox(p, "dbcbCountry");
-  dbePassportSerial = lineEdit(p, "dbePassportSerial");
-  dbePassportNumber = lineEdit(p, "dbePassportNumber");
-  dbePassportOrg = lineEdit(p, "dbePassportOrg");
-  dbdtePassportDate = lineEdit(p, "dbdtePassportDate");
-  dbeChildBefore18 = lineEdit(p, "dbeChildBefore18");
-  dbeChildBefore18->setValidator(new QIntValidator(0, 99, dbeChildBefore18));
-  dbchbMilitary = checkBox(p, "dbchbMilitary", "Військовозобов'язаний");
-  // The sex comes before the names: its choice decides which names the lists offer.
-  form->addRow(dbrgSex);
-  row(form, "Прізвище", dbeLastName);
-  row(form, "Ім'я", dbcbFirstName);
-  row(form, "По батькові", dbcbMiddleName);
-  row(form, "Дата народження", dbdteBirthDate);
-  row(form, "Адреса", dbeAddress);
-  row(form, "Поштовий індекс", dbePostalCode);
-  row(form, "Тип селища", dbcbPlaceType);
-  row(form, "Телефон", dbePhone);
-  lblEMail = new controls::TEMailLabel(p);
-  lblEMail->setObjectName("lblEMail");
-  lblEMail->SetDefCaption("E-mail: ");
-  lblEMail->setBuddy(dbeEMail);
-  form->addRow(lblEMail, dbeEMail);
-  row(form, "Ідентифікаційний код", dbeIPN);
-  auto* citizenship = new QWidget(p);
-  auto* cl = new QHBoxLayout(citizenship);
-  cl->setContentsMargins(0, 0, 0, 0);
-  cl->addWidget(chbUkr);
-  cl->addWidget(dbcbCountry, 1);
-  dbcbCountry->setParent(citizenship);
-  chbUkr->setParent(citizenship);
-  row(form, "Громадянство", citizenship);
-  row(form, "Серія паспорта", dbePassportSerial);
-  row(form, "Номер паспорта", dbePassportNumber);
-  row(form, "Ким виданий", dbePassportOrg);
-  row(form, "Дата видачі", dbdtePassportDate);
-  row(form, "Кількість дітей до 18 років", dbeChildBefore18);
-  form->addRow(dbchbMilitary);
-  dbiPhoto = new forms::TumDBImage(p);
-  dbiPhoto->setObjectName("dbiPhoto");
-  dbiPhoto->setFixedSize(120, 150);
-  layout->addWidget(dbiPhoto, 0, Qt::AlignTop);
-}
-
-void TfrmEmployeeAnketa::buildEducationPage() {
-  auto* layout = new QVBoxLayout(tsEducation);
-  tcEducation = new QTabBar(tsEducation);
-  tcEducation->setObjectName("tcEducation");
-  // Pressed as the current tab and dropped on another, a tab changes places with it.
-  tcEducation->setMovable(false);
-  tcEducation->installEventFilter(this);
-  layout->addWidget(tcEducation);
-  pnlEducation = new QWidget(tsEducation);
-  pnlEducation->setObjectName("pnlEducation");
-  layout->addWidget(pnlEducation, 1);
-  auto* grid = new QGridLayout(pnlEducation);
-  QWidget* p = pnlEducation;
-  dbcbEducationType = comboBox(p, "dbcbEducationType");
-  rbInstRegistry = new QRadioButton("З реєстру:", p);
-  rbInstRegistry->setObjectName("rbInstRegistry");
-  rbInstCustom = new QRadioButton("Інший:", p);
-  rbInstCustom->setObjectName("rbInstCustom");
-  auto* instGroup = new QButtonGroup(p);
-  instGroup->addButton(rbInstRegistry);
-  instGroup->addButton(rbInstCustom);
-  dbeInstitution = lineEdit(p, "dbeInstitution");
-  dbeInstitution->setReadOnly(true);
-  btnInstitutionPick = new QToolButton(p);
-  btnInstitutionPick->setObjectName("btnInstitutionPick");
-  btnInstitutionPick->setText("...");
-  btnInstitutionPick->setToolTip("Вибрати навчальний заклад з реєстру");
-  btnEducationTypeClear = new QToolButton(p);
-  btnEducationTypeClear->setObjectName("btnEducationTypeClear");
-  btnEducationTypeClear->setText("−");
-  btnEducationTypeClear->setToolTip("Видалити тип освіти (змінити на \"невизначена\")");
-  dbcbCustomVnz = comboBox(p, "dbcbCustomVnz");
-  rbSpecRegistry = new QRadioButton("З реєстру:", p);
-  rbSpecRegistry->setObjectName("rbSpecRegistry");
-  rbSpecCustom = new QRadioButton("Інша:", p);
-  rbSpecCustom->setObjectName("rbSpecCustom");
-  auto* specGroup = new QButtonGroup(p);
-  specGroup->addButton(rbSpecRegistry);
-  specGroup->addButton(rbSpecCustom);
-  dbcbSpeciality = comboBox(p, "dbcbSpeciality");
-  dbcbCustomSpeciality = comboBox(p, "dbcbCustomSpeciality");
-  dbeFaculty = lineEdit(p, "dbeFaculty");
-  dbdteEducBegin = lineEdit(p, "dbdteEducBegin");
-  dbdteEducEnd = lineEdit(p, "dbdteEducEnd");
-  dbeDiplomaSeria = lineEdit(p, "dbeDiplomaSeria");
-  dbeDiplomaNumber = lineEdit(p, "dbeDiplomaNumber");
-  dbchbPedagogic = checkBox(p, "dbchbPedagogic", "Педагогічна освіта");
-  dbchbStudent = checkBox(p, "dbchbStudent", "Студент");
-  dbchbExternal = checkBox(p, "dbchbExternal", "Навчається заочно");
-  int r = 0;
-  auto add = [&](const char* caption, QWidget* control, int column = 1, int span = 2) {
-    grid->addWidget(new QLabel(QString::fromUtf8(caption), p), r, 0);
-    grid->addWidget(control, r, column, 1, span);
-    ++r;
-  };
-  grid->addWidget(new QLabel("Тип освіти *", p), r, 0);
-  auto* typeRow = new QHBoxLayout();
-  typeRow->addWidget(dbcbEducationType, 1);
-  typeRow->addWidget(btnEducationTypeClear);
-  grid->addLayout(typeRow, r, 1, 1, 2);
-  ++r;
-  grid->addWidget(new QLabel("Навчальний заклад *", p), r, 0);
-  grid->addWidget(rbInstRegistry, r, 1);
-  auto* instRow = new QHBoxLayout();
-  instRow->addWidget(dbeInstitution, 1);
-  instRow->addWidget(btnInstitutionPick);
-  grid->addLayout(instRow, r, 2);
-  ++r;
-  grid->addWidget(rbInstCustom, r, 1);
-  grid->addWidget(dbcbCustomVnz, r, 2);
-  ++r;
-  grid->addWidget(new QLabel("Спеціальність", p), r, 0);
-  grid->addWidget(rbSpecRegistry, r, 1);
-  grid->addWidget(dbcbSpeciality, r, 2);
-  ++r;
-  grid->addWidget(rbSpecCustom, r, 1);
-  grid->addWidget(dbcbCustomSpeciality, r, 2);
-  ++r;
-  add("Факультет", dbeFaculty);
-  add("Дата початку навчання", dbdteEducBegin);
-  add("Дата закінчення навчання", dbdteEducEnd);
-  add("Серія диплому", dbeDiplomaSeria);
-  add("Номер диплому", dbeDiplomaNumber);
-  grid->addWidget(dbchbPedagogic, r, 0);
-  grid->addWidget(dbchbStudent, r, 1);
-  grid->addWidget(dbchbExternal, r, 2);
-  ++r;
-  gbEducDiscipline = new QGroupBox("Дисципліни, які може викладати", p);
-  gbEducDiscipline->setObjectName("gbEducDiscipline");
-  auto* gl = new QVBoxLayout(gbEducDiscipline);
-  dbgEducDiscipline = staff::grid(gbEducDiscipline, "dbgEducDiscipline", dm_->odsEmpEducDiscipline);
-  gl->addWidget(dbgEducDiscipline);
-  grid->addWidget(gbEducDiscipline, r, 0, 1, 3);
-  grid->setRowStretch(r, 1);
-  grid->setColumnStretch(2, 1);
-
-  connect(tcEducation, &QTabBar::currentChanged, this, [this](int index) {
-    if (!loading_) SelectEducationTab(index);
-  });
-  connect(btnInstitutionPick, &QToolButton::clicked, this, [this] { btnInstitutionPickClick(); });
-  // After the list's own binding has written the chosen type.
-  connect(dbcbEducationType, &QComboBox::activated, this, [this] { dbcbEducationTypeCloseUp(); },
-          Qt::QueuedConnection);
-  connect(btnEducationTypeClear, &QToolButton::clicked, this, [this] {
-    ora::TOracleDataSetEx* ds = dm_->odsEmpEducation;
-    if (!canEdit(ds) || listEmpty(ds)) return;
-    if (ds->state() == ora::TOracleDataSet::dsBrowse) ds->Edit();
-    ds->FieldByName("EDUCATION_TYPE_ID")->SetValue(0);
-    dbcbEducationTypeCloseUp();
-  });
-  auto choose = [this] {
-    const bool customInst = rbInstCustom->isChecked();
-    dbcbCustomVnz->setEnabled(customInst && !ViewOnly());
-    const bool customSpec = rbSpecCustom->isChecked();
-    dbcbSpeciality->setEnabled(!customSpec && !ViewOnly());
-    dbcbCustomSpeciality->setEnabled(customSpec && !ViewOnly());
-  };
-  for (QRadioButton* rb : {rbInstRegistry, rbInstCustom, rbSpecRegistry, rbSpecCustom})
-    connect(rb, &QRadioButton::toggled, this, choose);
-}
-
-void TfrmEmployeeAnketa::buildWorkPage() {
-  auto* layout = new QGridLayout(tsWorkData);
-  QWidget* p = tsWorkData;
-  dbeClockNumber = lineEdit(p, "dbeClockNumber");
-  dbeDecreeNumber = lineEdit(p, "dbeDecreeNumber");
-  dbcbEmployeeType = comboBox(p, "dbcbEmployeeType");
-  dbcbPaymentType = comboBox(p, "dbcbPaymentType");
-  dbcbPension = comboBox(p, "dbcbPension");
-  dbchbPensionFasility = checkBox(p, "dbchbPensionFasility", "Пільги пенсіонера");
-  dbchbYoungSpecialist = checkBox(p, "dbchbYoungSpecialist", "Молодий спеціаліст");
-  dbchbTeachUkr = checkBox(p, "dbchbTeachUkr", "Викладає українською");
-  dbchbWorkSpeciality = checkBox(p, "dbchbWorkSpeciality", "Працює за спеціальністю");
-  dbdteWorkBegin = lineEdit(p, "dbdteWorkBegin");
-  dbdteWorkBegin->setReadOnly(true);
-  dbdteGenRecBegin = lineEdit(p, "dbdteGenRecBegin");
-  dbeGenRecordYear = lineEdit(p, "dbeGenRecordYear");
-  dbeGenRecordMonth = lineEdit(p, "dbeGenRecordMonth");
-  dbeGenRecordDay = lineEdit(p, "dbeGenRecordDay");
-  dbeGeneralRec = lineEdit(p, "dbeGeneralRec");
-  dbeGeneralRec->setReadOnly(true);
-  dbdtePedagogicRecBegin = lineEdit(p, "dbdtePedagogicRecBegin");
-  dbePedagogicRecYear = lineEdit(p, "dbePedagogicRecYear");
-  dbePedagogicRecMonth = lineEdit(p, "dbePedagogicRecMonth");
-  dbePedagogicRecDay = lineEdit(p, "dbePedagogicRecDay");
-  dbePedagogicRec = lineEdit(p, "dbePedagogicRec");
-  dbePedagogicRec->setReadOnly(true);
-  for (QLineEdit* number : {dbeGenRecordYear, dbeGenRecordMonth, dbeGenRecordDay,
-                            dbePedagogicRecYear, dbePedagogicRecMonth, dbePedagogicRecDay})
-    number->setMaximumWidth(48);
-  int r = 0;
-  auto add = [&](const char* caption, QWidget* control) {
-    layout->addWidget(new QLabel(QString::fromUtf8(caption), p), r, 0);
-    layout->addWidget(control, r, 1, 1, 4);
-    ++r;
-  };
-  add("Табельний номер", dbeClockNumber);
-  add("Номер наказу", dbeDecreeNumber);
-  add("Тип співробітника", dbcbEmployeeType);
-  add("Оплата", dbcbPaymentType);
-  add("Пенсія", dbcbPension);
-  layout->addWidget(dbchbPensionFasility, r, 0);
-  layout->addWidget(dbchbYoungSpecialist, r, 1);
-  layout->addWidget(dbchbTeachUkr, r, 2);
-  layout->addWidget(dbchbWorkSpeciality, r, 3);
-  ++r;
-  add("Початок роботи", dbdteWorkBegin);
-  auto service = [&](const char* caption, QLineEdit* begin, QLineEdit* y, QLineEdit* m,
-                     QLineEdit* d, QLineEdit* result) {
-    layout->addWidget(new QLabel(QString::fromUtf8(caption), p), r, 0);
-    layout->addWidget(begin, r, 1);
-    layout->addWidget(new QLabel("Перерва", p), r, 2);
-    auto* breakRow = new QHBoxLayout();
-    breakRow->addWidget(y);
-    breakRow->addWidget(new QLabel("р.", p));
-    breakRow->addWidget(m);
-    breakRow->addWidget(new QLabel("міс.", p));
-    breakRow->addWidget(d);
-    breakRow->addWidget(new QLabel("дн.", p));
-    layout->addLayout(breakRow, r, 3);
-    layout->addWidget(result, r, 4);
-    ++r;
-  };
-  service("Загальний стаж з", dbdteGenRecBegin, dbeGenRecordYear, dbeGenRecordMonth,
-          dbeGenRecordDay, dbeGeneralRec);
-  service("Педагогічний стаж з", dbdtePedagogicRecBegin, dbePedagogicRecYear,
-          dbePedagogicRecMonth, dbePedagogicRecDay, dbePedagogicRec);
-  layout->setRowStretch(r, 1);
-}
-
-void TfrmEmployeeAnketa::buildStatePage() {
-  auto* layout = new QVBoxLayout(tsEmpState);
-  dbgEmployeeState = grid(tsEmpState, "dbgEmployeeState", dm_->odsEmployeeState);
-  layout->addWidget(dbgEmployeeState);
-}
-
-void TfrmEmployeeAnketa::buildPositionPage() {
-  auto* layout = new QVBoxLayout(tsPosition);
-  auto* split = new QSplitter(Qt::Vertical, tsPosition);
-  split->setObjectName("splPosition");
-  layout->addWidget(split, 1);
-  gbEmpPosition = new QGroupBox("Посади", split);
-  gbEmpPosition->setObjectName("gbEmpPosition");
-  auto* pl = new QVBoxLayout(gbEmpPosition);
-  dbgEmpPosition = grid(gbEmpPosition, "dbgEmpPosition", dm_->odsEmpPosition);
-  dbgEmpPosition->SetEditing(false);
-  pl->addWidget(dbgEmpPosition);
-  auto* titles = new QWidget(split);
-  auto* form = new QGridLayout(titles);
-  dbcbQualification = comboBox(titles, "dbcbQualification");
-  dbdteQualificationDate = lineEdit(titles, "dbdteQualificationDate");
-  dbcbAcademicStatus = comboBox(titles, "dbcbAcademicStatus");
-  dbdteAcademicStatusDate = lineEdit(titles, "dbdteAcademicStatusDate");
-  dbcbDegree = comboBox(titles, "dbcbDegree");
-  dbdteDegreeDate = lineEdit(titles, "dbdteDegreeDate");
-  int r = 0;
-  for (auto [caption, combo, date] :
-       {std::tuple{"Кваліфікація", dbcbQualification, dbdteQualificationDate},
-        std::tuple{"Звання", dbcbAcademicStatus, dbdteAcademicStatusDate},
-        std::tuple{"Науковий ступінь", dbcbDegree, dbdteDegreeDate}}) {
-    form->addWidget(new QLabel(QString::fromUtf8(caption), titles), r, 0);
-    form->addWidget(combo, r, 1);
-    form->addWidget(new QLabel("з", titles), r, 2);
-    form->addWidget(date, r, 3);
-    ++r;
-  }
-  form->setColumnStretch(1, 1);
-  gbEmpAward = new QGroupBox("Державні нагороди", split);
-  gbEmpAward->setObjectName("gbEmpAward");
-  auto* al = new QVBoxLayout(gbEmpAward);
-  dbgEmpAward = grid(gbEmpAward, "dbgEmpAward", dm_->odsEmpAward);
-  al->addWidget(dbgEmpAward);
-}
-
-void TfrmEmployeeAnketa::buildDisciplinePage() {
-  auto* layout = new QVBoxLayout(tsDiscipline);
-  QWidget* p = tsDiscipline;
-  auto* top = new QGridLayout();
-  layout->addLayout(top);
-  dbcbMethodicalUnion = comboBox(p, "dbcbMethodicalUnion");
-  dbchbMetUnionLeader = checkBox(p, "dbchbMetUnionLeader", "Керівник методичного об'єднання");
-  dbchbLibraryWorker = checkBox(p, "dbchbLibraryWorker", "Бібліотекар");
-  dbeDepartment = lineEdit(p, "dbeDepartment");
-  dbeDepartment->setReadOnly(true);
-  btnDepartmentPick = new QToolButton(p);
-  btnDepartmentPick->setObjectName("btnDepartmentPick");
-  btnDepartmentPick->setText("...");
-  btnDepartmentPick->setToolTip("Вибрати клас");
-  btnDepartmentClear = new QToolButton(p);
-  btnDepartmentClear->setObjectName("btnDepartmentClear");
-  btnDepartmentClear->setText("−");
-  btnDepartmentClear->setToolTip("Не керує класом");
-  top->addWidget(new QLabel("Методичне об'єднання", p), 0, 0);
-  top->addWidget(dbcbMethodicalUnion, 0, 1, 1, 3);
-  top->addWidget(dbchbMetUnionLeader, 1, 1);
-  top->addWidget(dbchbLibraryWorker, 1, 2);
-  top->addWidget(new QLabel("Класний керівник", p), 2, 0);
-  top->addWidget(dbeDepartment, 2, 1);
-  top->addWidget(btnDepartmentPick, 2, 2);
-  top->addWidget(btnDepartmentClear, 2, 3);
-  top->setColumnStretch(1, 1);
-  auto* split = new QSplitter(Qt::Vertical, p);
-  layout->addWidget(split, 1);
-  gbEmpDivision = new QGroupBox("ГПД, гуртки, факультативи", split);
-  gbEmpDivision->setObjectName("gbEmpDivision");
-  auto* dl = new QVBoxLayout(gbEmpDivision);
-  dbgEmpDivision = grid(gbEmpDivision, "dbgEmpDivision", dm_->odsEmpDivision);
-  dl->addWidget(dbgEmpDivision);
-  gbDiscipline = new QGroupBox("Дисципліни, які викладає", split);
-  gbDiscipline->setObjectName("gbDiscipline");
-  auto* sl = new QVBoxLayout(gbDiscipline);
-  dbgDiscipline = grid(gbDiscipline, "dbgDiscipline", dm_->odsDisciplineEmp);
-  sl->addWidget(dbgDiscipline);
-
-  connect(btnDepartmentClear, &QToolButton::clicked, this, [this] {
-    if (ViewOnly() || !anketa_->Active() || anketa_->IsEmpty()) return;
-    if (klarn::ConfirmDeleteDlg(" запис про керування класом") != klarn::mrYes) return;
-    editRecord();
-    anketa_->FieldByName("DEPARTMENT_ID")->Clear();
-    anketa_->FieldByName("DEPARTMENT_NAME")->Clear();
-    SetDepartmentMinusButton();
-  });
-  connect(btnDepartmentPick, &QToolButton::clicked, this, [this] { btnDepartmentPickClick(); });
-  connect(dbcbMethodicalUnion, &QComboBox::activated, this,
-          [this] { dbcbMethodicalUnionChange(); }, Qt::QueuedConnection);
-}
-
-void TfrmEmployeeAnketa::buildOtherPages() {
-  auto* note = new QVBoxLayout(tsNote);
-  dbmNote = new QPlainTextEdit(tsNote);
-  dbmNote->setObjectName("dbmNote");
-  note->addWidget(dbmNote);
-  // The free fields' captions are the school's own, named in the settings.
-  auto* custom = new QGridLayout();
-  int line = 0;
-  for (auto [label, edit, name] :
-       {std::tuple{&lblCustom1, &dbeCustom1, "Custom1"}, std::tuple{&lblCustom2, &dbeCustom2, "Custom2"},
-        std::tuple{&lblCustom3, &dbeCustom3, "Custom3"}}) {
-    *label = new QLabel(tsNote);
-    (*label)->setObjectName(QString("lbl") + name);
-    *edit = lineEdit(tsNote, (QString("dbe") + name).toLatin1().constData());
-    (*label)->setBuddy(*edit);
-    custom->addWidget(*label, line, 0);
-    custom->addWidget(*edit, line, 1);
-    ++line;
-  }
-  note->addLayout(custom);
-  auto* privileges = new QHBoxLayout(tsPrivileges);
-  clbPrivileges = new controls::TDBCheckListBoxAdv(tsPrivileges);
-  clbPrivileges->setObjectName("clbPrivileges");
-  clbPrivileges->SetDataSetMaster(dm_->odsPrivGroup);
-  clbPrivileges->SetDataSetDetail(dm_->odsPrivileges);
-  clbPrivileges->DataSetSource = dm_->odsEmpPrivileges;
-  clbPrivileges->MasterNameField = "EMP_GROUP_PRIVILEGE_NAME";
-  clbPrivileges->DetailIDField = "EMP_PRIVILEGE_ID";
-  clbPrivileges->DetailNameField = "EMP_PRIVILEGE_NAME";
-  clbPrivileges->DetailGroupField = "SUB_GROUP_ID";
-  clbPrivileges->SourceResultField = "PRIVILEGE_ID";
-  clbPrivileges->IsNeedAddInfoField = "IS_NEED_DOCUMENT";
-  // A privilege that needs a document is ticked only with one.
-  clbPrivileges->OnIsNeedAddInfo = [this](QObject*, bool& canCheck) {
-    QString series, number, name;
-    QDate date;
-    canCheck = !ViewOnly() &&
-               pupils::DocInfoEditorAddExecute(series, number, date, name) == klarn::mrOk;
-    if (!canCheck) return;
-    docPending_ = true;
-    docSeries_ = series;
-    docNumber_ = number;
-    docDate_ = date;
-    docName_ = name;
-  };
-  connect(clbPrivileges, &QListWidget::currentRowChanged, this, [this] {
-    RefreshPrivilegeDocument();
-    RefreshItemsState();
-  });
-  connect(clbPrivileges, &QListWidget::itemChanged, this, [this] {
-    RefreshPrivilegeDocument();
-    RefreshItemsState();
-  });
-  privileges->addWidget(clbPrivileges, 2);
-  auto* document = new QGroupBox(" Документ ", tsPrivileges);
-  document->setObjectName("gbPrivDocument");
-  auto* docForm = new QFormLayout(document);
-  edDocSeries = lineEdit(document, "edDocSeries");
-  edDocNumber = lineEdit(document, "edDocNumber");
-  edDocDate = lineEdit(document, "edDocDate");
-  edDocName = lineEdit(document, "edDocName");
-  for (QLineEdit* edit : {edDocSeries, edDocNumber, edDocDate, edDocName}) edit->setReadOnly(true);
-  row(docForm, "Серія", edDocSeries);
-  row(docForm, "Номер", edDocNumber);
-  row(docForm, "Дата", edDocDate);
-  row(docForm, "Назва", edDocName);
-  privileges->addWidget(document, 1, Qt::AlignTop);
-  // The rows themselves are kept by the check list; the grid serves the save's post only.
-  dbgEmpPrivileges = grid(tsPrivileges, "dbgEmpPrivileges", dm_->odsEmpPrivileges);
-  dbgEmpPrivileges->setVisible(false);
-  connect(dm_->odsEmpPrivileges, &ora::TOracleDataSet::RecordChanged, this,
-          [this] { RefreshPrivilegeDocument(); });
-  auto* salary = new QVBoxLayout(tsAdvSalary);
-  dbgAdvSalary = grid(tsAdvSalary, "dbgAdvSalary", dm_->odsAdvSalary);
-  dbgAdvSalary->AllowInsert = true;
-  salary->addWidget(dbgAdvSalary);
-}
-
 // ---- bindings ------------------------------------------------------------------------------------
 
 void TfrmEmployeeAnketa::bindRecord() {
@@ -804,13 +148,21 @@ void TfrmEmployeeAnketa::bindRecord() {
   BindLineEdit(dbeCustom1, ds, "CUSTOM1");
   BindLineEdit(dbeCustom2, ds, "CUSTOM2");
   BindLineEdit(dbeCustom3, ds, "CUSTOM3");
-  BindComboBox(dbcbQualification, ds, "QUALIFICATION_LEVEL_ID");
-  BindDateEdit(dbdteQualificationDate, ds, "QUALIFICATION_DATE");
-  BindComboBox(dbcbAcademicStatus, ds, "ACADEMIC_STATUS_ID");
-  BindDateEdit(dbdteAcademicStatusDate, ds, "ACADEMIC_STATUS_DATE");
-  BindComboBox(dbcbDegree, ds, "DEGREE_ID");
-  BindDateEdit(dbdteDegreeDate, ds, "DEGREE_DATE");
+  bindTitle(dbcbQualification, btnQualificationClear, dbdteQualificationDate,
+            "QUALIFICATION_LEVEL_ID", "QUALIFICATION_DATE");
+  bindTitle(dbcbAcademicStatus, btnAcademicStatusClear, dbdteAcademicStatusDate,
+            "ACADEMIC_STATUS_ID", "ACADEMIC_STATUS_DATE");
+  bindTitle(dbcbDegree, btnDegreeClear, dbdteDegreeDate, "DEGREE_ID", "DEGREE_DATE");
   BindComboBox(dbcbMethodicalUnion, ds, "METHODICAL_UNION_ID");
+  connect(btnMethodicalUnionClear, &QToolButton::clicked, this, [this] {
+    if (!canEdit(anketa_) || !anketa_->Active() || anketa_->IsEmpty()) return;
+    ora::TField* union_ = anketa_->FieldByName("METHODICAL_UNION_ID");
+    if (union_->IsNull() || union_->AsInteger() != 0) {
+      editRecord();
+      union_->SetValue(0);
+    }
+    dbcbMethodicalUnionChange();
+  });
   BindCheckBox(dbchbMetUnionLeader, ds, "IS_MET_UNION_LEADER");
   BindCheckBox(dbchbLibraryWorker, ds, "IS_LIBRARY_WORKER");
   BindLineEdit(dbeDepartment, ds, "DEPARTMENT_NAME");
@@ -873,6 +225,38 @@ void TfrmEmployeeAnketa::bindRecord() {
     leave(e, false);
 }
 
+void TfrmEmployeeAnketa::bindTitle(QComboBox* combo, QToolButton* clear, QLineEdit* date,
+                                   const char* field, const char* dateField) {
+  controls::BindComboBox(combo, anketa_, QString::fromLatin1(field));
+  BindDateEdit(date, anketa_, QString::fromLatin1(dateField));
+  const QString name = QString::fromLatin1(field);
+  const QString dateName = QString::fromLatin1(dateField);
+  // changed: the user's change of the title (not a row being shown), which may clear the date.
+  auto follow = [this, combo, date, name, dateName](bool changed) {
+    if (!anketa_->Active() || anketa_->IsEmpty() || combo->currentText().isEmpty()) return;
+    ora::TField* title = anketa_->FieldByName(name);
+    const bool held = !title->IsNull() && title->AsInteger() != 0;
+    date->setEnabled(held);
+    ora::TField* when = anketa_->FieldByName(dateName);
+    if (changed && !held && !when->IsNull() && canEdit(anketa_)) {
+      editRecord();
+      when->Clear();
+    }
+  };
+  connect(anketa_, &ora::TOracleDataSet::FieldChanged, this, [follow, name](ora::TField* f) {
+    if (f && f->FieldName.compare(name, Qt::CaseInsensitive) == 0) follow(true);
+  });
+  connect(anketa_, &ora::TOracleDataSet::CurrentChanged, this, [follow] { follow(false); });
+  connect(anketa_, &ora::TOracleDataSet::DataSetReset, this, [follow] { follow(false); });
+  connect(clear, &QToolButton::clicked, this, [this, name] {
+    if (!canEdit(anketa_) || !anketa_->Active() || anketa_->IsEmpty()) return;
+    ora::TField* title = anketa_->FieldByName(name);
+    if (!title->IsNull() && title->AsInteger() == 0) return;
+    editRecord();
+    title->SetValue(0);
+  });
+}
+
 void TfrmEmployeeAnketa::bindEducation() {
   using controls::BindCheckBox;
   using controls::BindComboBox;
@@ -925,20 +309,24 @@ void TfrmEmployeeAnketa::fillCombos() {
     combo->setCurrentIndex(-1);
 
   QStringList names;
-  QStringList keys = keysOf("EMPLOYEE_STATE", names);
+  // The states are only shown: a state is added or changed through its dialog.
   dbgEmployeeState->SetColumns(
-      {grids::TColumn("ACTUAL_FROM").Title("Дата від").Width(90),
-       grids::TColumn("ACTUAL_TO").Title("Дата до").Width(90).ReadOnly(),
-       grids::TColumn("EMPLOYEE_STATE_ID").Title("Стан").Width(200).Keys(keys, names),
-       grids::TColumn("NOTE").Title("Коментар").Width(220)});
-  dbgEmpPosition->SetColumns({grids::TColumn("POSITION_NAME").Title("Посада").Width(260),
-                              grids::TColumn("QUANTITY").Title("Кількість окладів").Width(90),
-                              grids::TColumn("ACTUAL_FROM").Title("Актуально з").Width(90)});
-  keys = keysOf("GOVERNMENT_AWARD", names);
+      {grids::TColumn("EMPLOYEE_STATE_NAME").Title("Стан ").Width(200).ReadOnly(),
+       grids::TColumn("ACTUAL_FROM").Title("Від").Width(90).ReadOnly(),
+       grids::TColumn("ACTUAL_TO").Title("До").Width(90).ReadOnly(),
+       grids::TColumn("NOTE").Title("Коментар").Width(220).ReadOnly()});
+  dbgEmpPosition->SetColumns(
+      {grids::TColumn("POSITION_NAME").Title("Назва посади").Width(260),
+       grids::TColumn("POSITION_SHORT_NAME").Title("Коротка назва").Width(110),
+       grids::TColumn("ACTUAL_FROM").Title("Актуально з").Width(90),
+       grids::TColumn("QUANTITY").Title("Кількість окладів").Width(90)});
+  // The required ones get their mark with the card's other required columns; the certificate
+  // has its mark in its caption.
+  QStringList keys = keysOf("GOVERNMENT_AWARD", names);
   dbgEmpAward->SetColumns(
       {grids::TColumn("GOVERNMENT_AWARD_ID").Title("Назва нагороди").Width(260).Keys(keys, names),
        grids::TColumn("AWARD_DATE").Title("Дата отримання").Width(90),
-       grids::TColumn("CERTIFICATE_NUMBER").Title("Номер свідоцтва").Width(110)});
+       grids::TColumn("CERTIFICATE_NUMBER").Title("Номер свідоцтва *").Width(110)});
   keys = keysOf("DIVISION", names);
   QStringList shortNames;
   const QStringList shortKeys = keysOf("DIVISION_SHORT", shortNames);

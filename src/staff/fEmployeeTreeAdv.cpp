@@ -138,17 +138,20 @@ TfrmEmployeeTreeAdv::TfrmEmployeeTreeAdv(QWidget* parent) : TfrmEmployeeTree(par
   pnlPreference = new timetable::TfrSchPreference(
       statements, dmMain ? dmMain->ossnMain : nullptr, ClientArea());
 
-  // The grid's panel and the wish panel share the grid area under a splitter.
-  QWidget* gridPanel = dbgMain()->parentWidget();
-  GridAreaLayout()->removeWidget(gridPanel);
-  splHorizontal = new QSplitter(Qt::Vertical, ClientArea());
+  // The tree stays on the left; at the right the grid's panel and, below it, the wish panel
+  // share the place of the grid under a splitter of their own.
+  QWidget* gridPanel = pnlGrid();
+  QSplitter* sides = splVertical();
+  const int gridSide = sides->indexOf(gridPanel);
+  splHorizontal = new QSplitter(Qt::Vertical);
   splHorizontal->setObjectName("splHorizontal");
   splHorizontal->setChildrenCollapsible(false);
+  sides->insertWidget(gridSide, splHorizontal);
   splHorizontal->addWidget(gridPanel);
   splHorizontal->addWidget(pnlPreference);
   splHorizontal->setStretchFactor(0, 1);
   splHorizontal->setStretchFactor(1, 0);
-  GridAreaLayout()->addWidget(splHorizontal, 1);
+  sides->setStretchFactor(sides->indexOf(splHorizontal), 1);
   connect(splHorizontal, &QSplitter::splitterMoved, this, [this] { FormResize(); });
 
   biSavePreferences = new forms::TTBItem("biSavePreferences", "Зберегти побажання до розкладу",
@@ -176,6 +179,9 @@ TfrmEmployeeTreeAdv::TfrmEmployeeTreeAdv(QWidget* parent) : TfrmEmployeeTree(par
   list->BeforeScroll = [this](ora::TOracleDataSet*) {
     if (PreferencesShown()) pnlPreference->AskSavePreferences();
   };
+  // The list read anew (another node of the tree) drops the wishes shown: unsaved ones are
+  // asked about once, whatever comes after.
+  list->BeforeClose = [this](ora::TOracleDataSet*) { askOnce(); };
   auto arrived = list->AfterScroll;
   list->AfterScroll = [this, arrived](ora::TOracleDataSet* ds) {
     if (arrived) arrived(ds);
@@ -245,9 +251,17 @@ void TfrmEmployeeTreeAdv::FormCreate() {
   FormResize();
 }
 
+void TfrmEmployeeTreeAdv::askOnce() {
+  if (!PreferencesShown() || !pnlPreference->IsModified()) return;
+  grids::RunShowingErrors(this, [this] { pnlPreference->AskSavePreferences(); });
+  // Answered: what was not saved goes with the rows it was painted on.
+  pnlPreference->ClearModified();
+  biSavePreferences->setEnabled(false);
+}
+
 void TfrmEmployeeTreeAdv::FormClose() {
   if (PreferencesShown()) {
-    grids::RunShowingErrors(this, [this] { pnlPreference->AskSavePreferences(); });
+    askOnce();
     WriteRegInteger("PREF_EMP_PNL_HEIGHT", pnlPreference->height());
   }
   TfrmEmployeeTree::FormClose();
@@ -269,11 +283,7 @@ void TfrmEmployeeTreeAdv::odsListAfterOpen() {
 }
 
 void TfrmEmployeeTreeAdv::RefreshTree(tree::TisTree* tree) {
-  if (PreferencesShown()) {
-    pnlPreference->AskSavePreferences();
-    // Answered: what was not saved is read anew with the list.
-    pnlPreference->ClearModified();
-  }
+  askOnce();
   TfrmEmployeeTree::RefreshTree(tree);
   rowArrived(true);
 }

@@ -50,6 +50,9 @@ class TfrmEmployeeTreeAdv : public TfrmEmployeeTree {
   // The list has arrived at a row: its wishes (read anew when the employee is another one, or
   // always after the list was opened) and whether they can be edited.
   void rowArrived(bool reload);
+  // Unsaved wishes about to go (the list read anew, the window closing): asked about once,
+  // then no longer counted.
+  void askOnce();
   int intSetting(const QString& name, int fallback) const;
 
   bool offered_ = true;

@@ -80,7 +80,7 @@ const char kEndSQL[] =
     "o_row_version => :new_row_version); end;";
 
 constexpr int kImageAdd = 0;
-constexpr int kImageDelete = 2;
+constexpr int kImageDelete = 6;
 constexpr int kImageSave = 187;
 
 QString rateText(double value) { return QString::number(value, 'g', 6); }

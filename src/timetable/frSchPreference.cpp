@@ -222,6 +222,10 @@ void TfrSchPreference::Setup(const TSchPrefSettings& settings) {
                                        sbtnToSecond, sbtnToFirst})
     part->setVisible(two);
   pnlTop->setFixedHeight(two ? kTopHeight : kTopHeight - kTopOneWeekLess);
+  // The title and the check box beside it stay whole however narrow the panel is made.
+  pnlTop->setMinimumWidth(two ? lblTitle->x() + lblTitle->sizeHint().width() + 12 +
+                                    chbSyncronize->sizeHint().width() + 4
+                              : 0);
   const int rows = settings_.LastLesson - settings_.FirstLesson + 2;
   setMinimumHeight(dbgFirst->RowHeight() * rows + pnlTop->height() + 18);
   LayoutGrids();
@@ -280,6 +284,16 @@ bool TfrSchPreference::eventFilter(QObject* watched, QEvent* event) {
       paintingNumbers_ = false;
       DrawLessonNumbers(grid);
       return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+      // A press on a lesson number makes its row the current one, as a press on a row's
+      // indicator does in any grid: the release paints that lesson number.
+      const int y = static_cast<QMouseEvent*>(event)->position().toPoint().y();
+      const int row = grid->verticalHeader()->logicalIndexAt(y);
+      ora::TOracleDataSet* dataSet = grid->DataSet();
+      if (row >= 0 && dataSet && dataSet->Active() && row < dataSet->RecordCountRead() &&
+          row != dataSet->CurrentIndex())
+        dataSet->SetCurrentIndex(row);
     }
     if (event->type() == QEvent::MouseButtonRelease) {
       const int x = static_cast<QMouseEvent*>(event)->position().toPoint().x();

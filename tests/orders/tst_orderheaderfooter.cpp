@@ -7,8 +7,10 @@
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 #include "DBGridEh.h"
@@ -174,6 +176,45 @@ class TestOrderHeaderFooter : public QObject {
     QVERIFY(list_->odsList()->Locate("HEADER_FOOTER_ID", {"THF000000001"}));
     QCOMPARE(list_->dbrelText()->toPlainText(), QString("НАКАЗ"));
     QVERIFY(list_->dbrelText()->isReadOnly());
+  }
+
+  // The editor opened from the list comes in front with its items on the main window's
+  // toolbar: the save, the four alignments and the font.
+  void editorShowsItsToolbar() {
+    openList();
+    (*main_)->resize(1000, 700);
+    (*main_)->show();
+    (*main_)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&**main_));
+    QVERIFY(list_->odsList()->Locate("HEADER_FOOTER_ID", {"THF000000001"}));
+    list_->biEditHF()->trigger();
+    TfrmOrderHFEditor* editor = openEditor(**main_);
+    QVERIFY(editor);
+    QTRY_COMPARE((*main_)->ActiveMdiChild(), static_cast<QWidget*>(editor));
+    // The toolbar lays its buttons out when it gets to it.
+    const auto shown = [this] {
+      QStringList names;
+      for (QToolBar* bar : (*main_)->findChildren<QToolBar*>()) {
+        if (!bar->isVisible()) continue;
+        for (QAction* action : bar->actions())
+          if (QWidget* button = bar->widgetForAction(action); button && button->isVisible())
+            names << action->objectName();
+      }
+      return names;
+    };
+    for (const char* item : {"biSaveData", "biSetLeft", "biSetCenter", "biSetRight",
+                             "biJustify", "biFont"})
+      QTRY_VERIFY2(shown().contains(QString::fromLatin1(item)), item);
+    // A new text opened with "Додати запис" too, though the list is read anew behind it.
+    (*main_)->findChild<QMdiArea*>()->setActiveSubWindow(
+        qobject_cast<QMdiSubWindow*>(list_->PlacementWidget()));
+    QTRY_COMPARE((*main_)->ActiveMdiChild(), static_cast<QWidget*>(list_));
+    list_->biAddHeaderFooter()->trigger();
+    TfrmOrderHFEditor* added = openEditor(**main_);
+    QVERIFY(added && added != editor);
+    QTRY_COMPARE((*main_)->ActiveMdiChild(), static_cast<QWidget*>(added));
+    QTest::qWait(600);
+    QCOMPARE((*main_)->ActiveMdiChild(), static_cast<QWidget*>(added));
   }
 
   // The same text opened twice comes forward; an empty name is refused with its label and

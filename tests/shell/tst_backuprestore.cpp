@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -844,6 +845,10 @@ void TestBackupRestore::backupWizardRunsToItsResult() {
   QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   QCOMPARE(seen, (QStringList{QStringLiteral("Перегляд в:"), QStringLiteral("Ім'я файлу:"),
                               QStringLiteral("Тип файлів:"), QStringLiteral("Скасувати")}));
+  // The kind of a folder as the dialog's list names it, and the calendars' months, are
+  // Ukrainian too, whatever the desktop's language.
+  QCOMPARE(QFileIconProvider().type(QFileInfo(work_.path())), QStringLiteral("Тека"));
+  QCOMPARE(QLocale().language(), QLocale::Ukrainian);
   QCOMPARE(wizard->Parts().edFile->text(), archive);
   QVERIFY(wizard->btnNext()->isEnabled());
   wizard->btnNext()->click();

@@ -234,10 +234,13 @@ class TestMainWindow : public QObject {
                      .arg(users().admin)),
              QString("1"));
 
-    main->aUserLogOffExecute();
+    // "Відключитися": the title no longer names the user.
+    main->biUserDisconnect->trigger();
     QVERIFY(!main->IsConnected());
     QCOMPARE(statusUser(*main), QString("Користувач: ???"));
     QVERIFY(main->biUserConnect->isEnabled());
+    QCOMPARE(main->windowTitle(), QString("АС \"Тарвін\""));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QString("АС \"Тарвін\""));
   }
 
   void uncheckedRememberStoresNothing() {

@@ -5,9 +5,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSplitter>
+#include <QTreeWidget>
 #include <QToolButton>
 #include <QtTest>
 
+#include "DBGridEh.h"
 #include "DBSchGrid.h"
 #include "Fields.h"
 #include "OracleDataSet.h"
@@ -437,19 +439,71 @@ class TestEmployeeWishes : public QObject {
     QCOMPARE(status(panel_->odsFirst, 1, "PN"), answer == "Так" ? 3 : 1);
   }
 
-  // Another node of the tree reloads the list and the wishes without the question.
-  void treeNodeChangeDoesNotAsk() {
+  // Another node of the tree clicked with unsaved wishes asks once; "Так" saves them, "Ні"
+  // drops them, and the list and the wishes are read anew.
+  void treeNodeChangeAsksOnce_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("no") << "Ні" << "";
+    QTest::newRow("yes") << "Так" << "1/1/1=3 1/2/1=1 1/3/1=1 1/4/1=1 1/5/1=1 1/6/1=1";
+  }
+  void treeNodeChangeAsksOnce() {
+    QFETCH(QString, answer);
+    QFETCH(QString, stored);
     open();
     goTo("Бойко Петро Іванович");
     QTest::mouseClick(panel_->sbtnImpossible, Qt::LeftButton);
     clickCell(panel_->dbgFirst, 0, 0);
     QVERIFY(panel_->IsModified());
     ScopedDialogResponder dialogs;
-    window_->ftFilterTree()->setCurrentItem(
-        walk(*window_->ftFilterTree(), {"Стани співробітників", "Працює"}));
-    QTRY_VERIFY(!panel_->IsModified());
-    QCOMPARE(dialogs.count(), 0);
-    QCOMPARE(stored("TSEMP0000002"), QString());
+    dialogs.click(answer);
+    tree::TisTree* tree = window_->ftFilterTree();
+    QTreeWidgetItem* node = walk(*tree, {"Стани співробітників", "Працює"});
+    QVERIFY(node);
+    tree->scrollToItem(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+    QTRY_VERIFY(window_->odsList()->Active() && !panel_->IsModified());
+    QTest::qWait(700);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(dialogs.texts(), QStringList{"Зберегти зміни в побажаннях?"});
+    QCOMPARE(::stored("TSEMP0000002"), stored);
+    goTo("Бойко Петро Іванович");
+    QCOMPARE(status(panel_->odsFirst, 1, "PN"), answer == "Так" ? 3 : 1);
+    QCOMPARE(dialogs.count(), 1);
+  }
+
+  // A click on a lesson number paints the lesson clicked, whichever row was current.
+  void lessonNumberClickPaintsThatLesson() {
+    open();
+    goTo("Бойко Петро Іванович");
+    QCOMPARE(panel_->odsFirst->RecNo(), 1);
+    QTest::mouseClick(panel_->sbtnImpossible, Qt::LeftButton);
+    clickLessonNumber(panel_->dbgFirst, 3);
+    for (const char* day : {"PN", "VT", "SR", "CT", "PT", "SB"}) {
+      QCOMPARE(status(panel_->odsFirst, 4, day), 3);
+      QCOMPARE(status(panel_->odsFirst, 1, day), 1);
+    }
+    clickLessonNumber(panel_->dbgSecond, 6);
+    QCOMPARE(status(panel_->odsSecond, 7, "PN"), 3);
+    QCOMPARE(status(panel_->odsSecond, 1, "PN"), 1);
+  }
+
+  // The tree stands at the left of the list and the wishes below the list, also in a window
+  // as large as the main window's area: the list shows its rows.
+  void treeBesideTheListWishesBelow() {
+    open();
+    window_->PlacementWidget()->showMaximized();
+    QTRY_VERIFY(window_->PlacementWidget()->isMaximized());
+    grids::TDBGridComboEh* grid = window_->dbgMain();
+    QWidget* tree = window_->ftFilterTree();
+    QTRY_VERIFY(grid->isVisible() && tree->isVisible() && panel_->isVisible());
+    auto inWindow = [this](QWidget* w) { return QRect(w->mapTo(window_, QPoint(0, 0)), w->size()); };
+    const QRect treeRect = inWindow(tree), gridRect = inWindow(grid), panelRect = inWindow(panel_);
+    QVERIFY2(treeRect.right() < gridRect.left(), "the tree is not left of the list");
+    QVERIFY2(treeRect.right() < panelRect.left(), "the tree is not left of the wishes");
+    QVERIFY2(gridRect.bottom() < panelRect.top(), "the wishes are not below the list");
+    QVERIFY2(treeRect.height() > gridRect.height(), "the tree does not run beside both");
+    QVERIFY(grid->viewport()->height() > 5 * grid->verticalHeader()->defaultSectionSize());
   }
 
   // Hiding the panel asks, and clears the marks whatever the answer; showing it reads anew.

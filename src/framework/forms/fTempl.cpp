@@ -11,9 +11,12 @@
 #include <QCursor>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 
 #include "Klarn.h"
 #include "cExceptions.h"
@@ -60,6 +63,44 @@ class KeyPreview : public QObject {
  private:
   using QObject::QObject;
 };
+
+// A rectangle kept from a larger main window, or from another screen, would leave a child
+// window partly out of the user's sight: it comes inside the area, no larger than it.
+void keepInArea(QMdiSubWindow* sub) {
+  if (!sub || sub->isMaximized() || sub->isMinimized()) return;
+  QMdiArea* area = sub->mdiArea();
+  if (!area || !area->isVisible()) return;
+  const QRect bounds = area->viewport()->rect();
+  if (bounds.isEmpty()) return;
+  QRect rect = sub->geometry();
+  rect.setSize(rect.size().boundedTo(bounds.size()));
+  rect.moveLeft(qBound(bounds.left(), rect.left(), bounds.right() + 1 - rect.width()));
+  rect.moveTop(qBound(bounds.top(), rect.top(), bounds.bottom() + 1 - rect.height()));
+  if (rect != sub->geometry()) sub->setGeometry(rect);
+}
+
+// The main window gives the keyboard back to the control it last had when it is activated
+// again: that control must be the new child's, or the activation brings the child that held it
+// back to the front (a question answered just before the child opened leaves the main window
+// without an active control).
+void focusInside(QMdiSubWindow* sub) {
+  QWidget* focused = sub->window()->focusWidget();
+  if (focused && sub->isAncestorOf(focused)) return;
+  // The first control of the window in the tab order; a page tab only when there is none.
+  QWidget* first = nullptr;
+  for (QWidget* w = sub->nextInFocusChain(); w && w != sub; w = w->nextInFocusChain()) {
+    if (!sub->isAncestorOf(w)) break;
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(sub) || !w->isEnabled()) continue;
+    const bool pageTab = qobject_cast<QTabWidget*>(w) || qobject_cast<QTabBar*>(w) ||
+                         qobject_cast<QTabBar*>(w->parentWidget());
+    if (!pageTab) {
+      first = w;
+      break;
+    }
+    if (!first) first = w;
+  }
+  (first ? first : static_cast<QWidget*>(sub))->setFocus(Qt::OtherFocusReason);
+}
 
 } // namespace
 
@@ -219,6 +260,15 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
       if (preference_) RestorePlacement(util::HKEY_CURRENT_USER, RegistryBase());
       show();
       subWindow_->show();
+      keepInArea(subWindow_);
+      // A window opened by the user comes to the front, also when a question or a dialog
+      // answered just before still holds the activation (the area then activates nothing).
+      if (QMdiArea* area = subWindow_->mdiArea()) area->setActiveSubWindow(subWindow_);
+      subWindow_->raise();
+      focusInside(subWindow_);
+      // Beside a maximised child the area activates the new one as it is added, before the
+      // window hears of its state: the window learns it is active here.
+      if (subWindow_->windowState().testFlag(Qt::WindowActive)) activationChanged(true);
       break;
     }
     case fsStayOnTop:

@@ -34,10 +34,15 @@ void SetApplicationMainForm(QWidget* mainForm) { registeredMainForm() = mainForm
 
 QWidget* ApplicationMainForm() { return registeredMainForm().data(); }
 
+// A focus in the main window itself (its menu bar or toolbars) stands for its active MDI child.
 QWidget* ScreenActiveForm() {
-  if (QWidget* form = formOf(QApplication::focusWidget())) return form;
-  QWidget* active = QApplication::activeWindow();
-  if (auto* host = MainFormInterface<IMdiHost>(); host && active == ApplicationMainForm()) {
+  QWidget* mainForm = ApplicationMainForm();
+  QWidget* focused = formOf(QApplication::focusWidget());
+  // The main window's own widgets (its menu bar, left with the focus after a menu closed with
+  // Esc; its toolbars) hold no form of theirs: the child the user sees active is the form.
+  if (focused && focused != mainForm) return focused;
+  QWidget* active = focused ? focused : QApplication::activeWindow();
+  if (auto* host = MainFormInterface<IMdiHost>(); host && mainForm && active == mainForm) {
     if (QWidget* child = host->ActiveMdiChild()) return child;
   }
   return active;

@@ -1275,11 +1275,13 @@ forms::TColumnInfo TDBGridComboEh::MarkableColumn(int index) const {
   info.hasField = field != nullptr;
   info.fieldName = c.fieldName;
   info.fieldRequired = field && field->Required;
-  info.readOnly = c.readOnly || (field && field->ReadOnly);
-  info.hasPickButton = !c.keyList.isEmpty() || !c.pickList.isEmpty() ||
+  // A grid that only shows its rows (they are changed through a dialog) asks nothing of the
+  // user: no column of it is marked.
+  info.readOnly = !editing_ || c.readOnly || (field && field->ReadOnly);
+  info.hasPickButton = editing_ && (!c.keyList.isEmpty() || !c.pickList.isEmpty() ||
                        (field && (field->Kind == ora::FieldKind::Lookup ||
                                   field->DataType == ora::FieldType::Date ||
-                                  field->DataType == ora::FieldType::DateTime));
+                                  field->DataType == ora::FieldType::DateTime)));
   return info;
 }
 

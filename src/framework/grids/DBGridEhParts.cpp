@@ -7,6 +7,7 @@
 #include <QCache>
 #include <QCalendarWidget>
 #include <QDateTimeEdit>
+#include <QLocale>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QImage>
@@ -854,11 +855,23 @@ QWidget* TDBGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
   } else if (!list && (field->DataType == ora::FieldType::Date ||
                        field->DataType == ora::FieldType::DateTime)) {
     auto* date = new QDateTimeEdit(parent);
+    // The calendar names the months and days in Ukrainian, whatever the desktop's language.
+    date->setLocale(QLocale(QLocale::Ukrainian, QLocale::Ukraine));
     date->setCalendarPopup(true);
     date->setDisplayFormat(field->DataType == ora::FieldType::Date ? "dd.MM.yyyy"
                                                                    : "dd.MM.yyyy HH:mm:ss");
     date->setMinimumDateTime(kNoDate);
     date->setSpecialValueText(" ");
+    // The user's own date: another value than the one the editor opened with (Enter tells the
+    // same value again), a typed character (below, in eventFilter) or a day clicked in the
+    // calendar, today's too.
+    connect(date, &QDateTimeEdit::dateTimeChanged, date, [date](const QDateTime& value) {
+      if (value != date->property("tavnOpened").toDateTime())
+        date->setProperty("tavnTouched", true);
+    });
+    for (auto chosen : {&QCalendarWidget::clicked, &QCalendarWidget::activated})
+      connect(date->calendarWidget(), chosen, date,
+              [date] { date->setProperty("tavnTouched", true); });
     editor = date;
   } else {
     auto* line = new QLineEdit(parent);
@@ -884,9 +897,17 @@ void TDBGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& inde
   }
   const QVariant value = index.data(ora::RawValueRole);
   if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
-    date->setDateTime(value.isNull()                              ? kNoDate
+    // An empty cell opens at today, so that a date typed over it goes section by section as in
+    // any date (the empty text at the lowest date takes no typing); it stays empty unless the
+    // user changes that date.
+    const bool empty = value.isNull();
+    date->setDateTime(empty ? QDate::currentDate().startOfDay()
                       : value.metaType().id() == QMetaType::QDate ? value.toDate().startOfDay()
                                                                   : value.toDateTime());
+    date->setProperty("tavnEmpty", empty);
+    date->setProperty("tavnOpened", date->dateTime());
+    date->setProperty("tavnTouched", false);
+    date->setCurrentSection(QDateTimeEdit::DaySection);
     return;
   }
   if (auto* line = qobject_cast<QLineEdit*>(editor)) {
@@ -912,6 +933,8 @@ void TDBGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     text = combo->currentText();
     if (value.toString() == index.data(Qt::EditRole).toString()) return;
   } else if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
+    // An empty cell the user opened and left without a date of his own stays empty.
+    if (date->property("tavnEmpty").toBool() && !date->property("tavnTouched").toBool()) return;
     const QDateTime chosen = date->dateTime();
     const TField* field = grid_->ColumnField(index.column());
     if (chosen != kNoDate)
@@ -962,6 +985,18 @@ bool TDBGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
     if (typed) {
       const int column = object->property("tavnColumn").toInt();
       if (!grid_->AcceptsTypedKey(column, text[0])) return true;
+      if (auto* date = qobject_cast<QDateTimeEdit*>(object)) {
+        date->setProperty("tavnTouched", true);
+        // A digit that fills its section moves on to the next one by itself: the separator
+        // typed after it ("10.11.2026") must not skip another section.
+        const bool digit = text[0].isDigit();
+        const bool advanced = date->property("tavnLastDigit").toBool() &&
+                              date->currentSection() !=
+                                  date->property("tavnDigitSection").value<int>();
+        date->setProperty("tavnLastDigit", digit);
+        date->setProperty("tavnDigitSection", int(date->currentSection()));
+        if (!digit && advanced) return true;
+      }
       auto* line = qobject_cast<QLineEdit*>(object);
       if (line && line->property("tavnNumeric").toBool()) {
         // What the character lands in: a selection is replaced by it.

@@ -11,6 +11,7 @@
 #include "libDOA.h"
 #include "uGridErrors.h"
 #include "uToolbar.h"
+#include "uUnsavedChanges.h"
 
 using ora::TOracleDataSet;
 using ora::TOracleDataSetEx;
@@ -69,6 +70,15 @@ void TfrmTemplGNCon::bindModifiedState() {
     previousModifiedHandler_ = ex->OnIsModifiedChange;
   }
   ex->OnIsModifiedChange = [this](TOracleDataSetEx* changed) { UpdateSaveButton(changed); };
+  // A value typed into a row counts before the row is posted: the save item and Ctrl+S
+  // follow it, and a cancelled edit takes the item back.
+  if (watched_ != ex) {
+    if (watched_) disconnect(watched_, nullptr, this, nullptr);
+    watched_ = ex;
+    auto follow = [this, ex] { UpdateSaveButton(ex); };
+    connect(ex, &TOracleDataSet::FieldChanged, this, follow);
+    connect(ex, &TOracleDataSet::StateChanged, this, follow);
+  }
 }
 
 // ---- the state of the commands
@@ -82,7 +92,7 @@ void TfrmTemplGNCon::UpdateDeleteButton(TOracleDataSet* dataSet) {
 
 void TfrmTemplGNCon::UpdateSaveButton(TOracleDataSet* dataSet) {
   if (const auto* ex = qobject_cast<TOracleDataSetEx*>(dataSet))
-    biSave_->setEnabled(biSave_->isVisible() && !ex->ReadOnly && ex->IsModified());
+    biSave_->setEnabled(biSave_->isVisible() && !ex->ReadOnly && HasUnsavedChanges(ex));
 }
 
 void TfrmTemplGNCon::UpdateButtonsVisibility() {

@@ -76,6 +76,8 @@ class TfrmTemplGNCon : public TfrmTemplGN, public forms::IShortCutHandler {
   forms::TTBItem* biDelete_;
   // The dataset told to report its changes here, and the handler it had before.
   QPointer<ora::TOracleDataSetEx> modifiedSource_;
+  // The dataset whose edits the save item follows.
+  QPointer<ora::TOracleDataSetEx> watched_;
   std::function<void(ora::TOracleDataSetEx*)> previousModifiedHandler_;
 };
 

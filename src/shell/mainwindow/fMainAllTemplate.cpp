@@ -335,8 +335,14 @@ void TfrmMainAllTemplate::SetConnected(bool connected) {
   biUserLogon->setShortcut(connected ? QKeySequence() : kConnectShortcut);
   biUserLogoff->setShortcut(connected ? kConnectShortcut : QKeySequence());
 
+  // The title names the user only while he is connected.
+  QString title = QGuiApplication::applicationDisplayName();
+  const qsizetype comma = title.indexOf(QStringLiteral(", "));
+  if (comma >= 0) title = title.left(comma);
   if (!connected || !session || !session->CheckConnection(false)) {
     SetUserStatusText(QStringLiteral("Користувач: ???"));
+    QGuiApplication::setApplicationDisplayName(title);
+    setWindowTitle(title);
   } else {
     const QString userText = session->LogonDatabase.isEmpty()
                                  ? session->LogonUsername
@@ -345,9 +351,6 @@ void TfrmMainAllTemplate::SetConnected(bool connected) {
     if (preference_) status += QStringLiteral(" Схема: ") + preference_->IniName();
     SetUserStatusText(status);
 
-    QString title = QGuiApplication::applicationDisplayName();
-    const qsizetype comma = title.indexOf(QStringLiteral(", "));
-    if (comma >= 0) title = title.left(comma);
     QGuiApplication::setApplicationDisplayName(title + QStringLiteral(", ") + userText);
     setWindowTitle(QGuiApplication::applicationDisplayName());
 

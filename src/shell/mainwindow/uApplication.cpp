@@ -1,5 +1,6 @@
 #include "uApplication.h"
 
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -15,6 +16,24 @@ class UnknownException : public std::exception {
   const char* what() const noexcept override { return "Unknown exception"; }
 };
 
+// The texts of Qt's file dialogs that the shipped translation leaves in English (Qt names a
+// folder's kind under a context the translation does not have).
+class MissingQtTexts : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char*,
+                    int) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0 || !sourceText) return {};
+    static const QHash<QByteArray, QString> texts{
+        {"Folder", QStringLiteral("Тека")},      {"File Folder", QStringLiteral("Тека")},
+        {"Drive", QStringLiteral("Диск")},       {"File", QStringLiteral("Файл")},
+        {"%1 File", QStringLiteral("Файл %1")},  {"Unknown", QStringLiteral("Невідомий")},
+    };
+    return texts.value(QByteArray(sourceText));
+  }
+};
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -24,9 +43,17 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 bool InstallQtTranslations() {
   static QTranslator* installed = nullptr;
   if (installed) return true;
+  // The program is Ukrainian whatever the desktop's language: dates, month and day names (the
+  // calendars), numbers, and the kinds of files the file dialogs name.
+  const QLocale ukrainian(QLocale::Ukrainian, QLocale::Ukraine);
+  static bool ownTexts = false;
+  if (!ownTexts) {
+    QLocale::setDefault(ukrainian);
+    ownTexts = QCoreApplication::installTranslator(
+        new MissingQtTexts(QCoreApplication::instance()));
+  }
   auto* translator = new QTranslator(QCoreApplication::instance());
-  // The program is Ukrainian whatever the desktop's language.
-  if (!translator->load(QLocale(QLocale::Ukrainian, QLocale::Ukraine), QStringLiteral("qtbase"),
+  if (!translator->load(ukrainian, QStringLiteral("qtbase"),
                         QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
       !QCoreApplication::installTranslator(translator)) {

@@ -10,6 +10,7 @@
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "cDBCheckListBoxAdv.h"
+#include "uFormComponents.h"
 
 using namespace controls;
 
@@ -167,6 +168,33 @@ class TestCheckListBox : public QObject {
     f.tick(3);  // French needs none: no question
     QCOMPARE(asked, 1);
     QCOMPARE(f.sourceIds(), (QList<int>{3, 5}));
+  }
+
+  // What the list loads is no tick of the user's: made read-only and editable again, as a
+  // window's view-only mode does, it asks for no information and changes no record, even
+  // where two stored ticks share a subgroup.
+  void loadedTicksAreNoUserTicks() {
+    Fixture f;
+    f.source.SQL = QStringList{"select ITEM_ID from (values (1), (2), (4), (5)) s(ITEM_ID)"};
+    int asked = 0;
+    f.list.OnIsNeedAddInfo = [&](QObject*, bool& canCheck) {
+      ++asked;
+      canCheck = false;
+    };
+    f.list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+    f.list.LoadItems();
+    const QStringList loaded = f.shown();
+    QCOMPARE(loaded, (QStringList{"     Мови", "[x] Англійська", "[x] Німецька", "[ ] Французька",
+                                  "[x] Латина", "     Спорт", "[x] Футбол", "[ ] Плавання"}));
+    for (bool readOnly : {true, false, true, false}) forms::SetComponentReadOnly(&f.list, readOnly);
+    QCOMPARE(asked, 0);
+    QCOMPARE(f.shown(), loaded);
+    QCOMPARE(f.sourceIds(), (QList<int>{1, 2, 4, 5}));
+    QVERIFY(!f.source.UpdatesPending());
+    // The user's own tick still runs the rules.
+    f.tick(3);
+    QCOMPARE(f.sourceIds(), (QList<int>{3, 4, 5}));
   }
 
   void headersCannotBeTicked() {

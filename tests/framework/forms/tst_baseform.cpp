@@ -295,6 +295,43 @@ class TestBaseForm : public QObject {
     again->close();
   }
 
+  // A placement kept from a larger main window (or another screen) would leave a child partly
+  // out of sight: it opens wholly inside the area, no larger than it, and in front of the
+  // child opened before it.
+  void mdiChildKeptFromALargerWindowComesInside_data() {
+    QTest::addColumn<QList<int>>("stored"); // Width, Height, Top, Left
+    QTest::addColumn<QSize>("size");        // none: the area's
+    QTest::newRow("past the right and bottom") << QList<int>{400, 300, 600, 900} << QSize(400, 300);
+    QTest::newRow("above and left of the area") << QList<int>{400, 300, -150, -200} << QSize(400, 300);
+    QTest::newRow("larger than the area") << QList<int>{1800, 1200, 40, 40} << QSize();
+  }
+  void mdiChildKeptFromALargerWindowComesInside() {
+    QFETCH(QList<int>, stored);
+    QFETCH(QSize, size);
+    FakeMainForm mainForm(preference_.get());
+    mainForm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainForm));
+    TfrmPlaced* before = CreateForm<TfrmPlacedAside>();
+    before->SetFormStyle(fsMDIChild);
+    for (int i = 0; i < stored.size(); ++i)
+      util::RegWriteInteger(util::HKEY_CURRENT_USER, placementKey,
+                            TfrmAnyForm::PlacementNames()[i], stored[i], true);
+    util::RegWriteInteger(util::HKEY_CURRENT_USER, placementKey, "WindowState", 0, true);
+    auto* form = CreateForm<TfrmPlaced>();
+    form->SetFormStyle(fsMDIChild);
+    const QRect area = mainForm.area()->viewport()->rect();
+    const QRect shown = form->MdiSubWindow()->geometry();
+    QVERIFY2(area.contains(shown), qPrintable(QString("%1,%2 %3x%4 in %5x%6")
+                                                  .arg(shown.x()).arg(shown.y())
+                                                  .arg(shown.width()).arg(shown.height())
+                                                  .arg(area.width()).arg(area.height())));
+    QCOMPARE(shown.size(), size.isValid() ? size : area.size());
+    QCOMPARE(mainForm.ActiveMdiChild(), static_cast<QWidget*>(form));
+    form->close();
+    before->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
   // An MDI child with placement values at the integer limits opens without overflowing.
   void mdiChildAtTheIntegerLimits() {
     FakeMainForm mainForm(preference_.get());

@@ -2,6 +2,7 @@
 // choosing keys from pick lists, ticking check boxes, footer sums, the filter row, rows chosen
 // with Ctrl, the input rules of numbers (pasted text too), emptied dates, the gates of the
 // drop-downs, and a long list that shows its first rows while the rest arrive.
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -370,6 +371,39 @@ class TestDBGrid : public QObject {
     qobject_cast<QDateTimeEdit*>(editor)->setDate(QDate(2013, 3, 4));
     commitCell();
     QCOMPARE(p.shown(0, birth), QString("04.03.2013"));
+  }
+
+  // An empty date cell opens at today, in Ukrainian, and takes a date typed over it as the
+  // date fields do; opened and left as it is, it stays empty.
+  void emptyDateCellTakesATypedDate() {
+    PupilGrid p;
+    const int birth = 5;
+    QCOMPARE(p.shown(2, birth), QString());
+    p.grid.setCurrentIndex(p.grid.model()->index(2, birth));
+    QTest::keyClick(&p.grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QDateTimeEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->date(), QDate::currentDate());
+    QCOMPARE(editor->locale().language(), QLocale::Ukrainian);
+    QCOMPARE(editor->calendarWidget()->locale().language(), QLocale::Ukrainian);
+    commitCell();
+    QVERIFY(p.ds->FieldByName("BIRTH_DATE")->IsNull());
+    QCOMPARE(p.shown(2, birth), QString());
+    p.grid.setCurrentIndex(p.grid.model()->index(2, birth));
+    typeIntoCell(p.grid, "10.11.2026");
+    commitCell();
+    QCOMPARE(p.ds->FieldByName("BIRTH_DATE")->AsDate(), QDate(2026, 11, 10));
+    QCOMPARE(p.shown(2, birth), QString("10.11.2026"));
+    // Today typed over an empty cell, which opens at today, is the user's date too.
+    p.grid.setCurrentIndex(p.grid.model()->index(2, birth));
+    QTest::keyClick(&p.grid, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    commitCell();
+    QVERIFY(p.ds->FieldByName("BIRTH_DATE")->IsNull());
+    p.grid.setCurrentIndex(p.grid.model()->index(2, birth));
+    typeIntoCell(p.grid, QDate::currentDate().toString("dd.MM.yyyy"));
+    commitCell();
+    QCOMPARE(p.ds->FieldByName("BIRTH_DATE")->AsDate(), QDate::currentDate());
   }
 
   void typedMinusInTheMiddleOfANumberIsRefused() {
