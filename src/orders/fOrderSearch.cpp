@@ -21,6 +21,7 @@
 #include "dmImagesShared.h"
 #include "dmMain.h"
 #include "fOrder.h"
+#include "uRealizeMainFormInterfaces.h"
 #include "uString.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
@@ -163,8 +164,9 @@ void TfrmOrderSearch::FormCreate() {
   controls::FillComboFromDictionary(cmbOrderType_, "ORDER_TYPE");
   cmbOrderState_->setCurrentIndex(-1);
   cmbOrderType_->setCurrentIndex(-1);
+  // Outside a school the list shows whose the orders are.
   if (forms::ApplicationMainForm() && shell::IsNotSchool())
-    shell::SetColumnsVisibleByOrgKind(dbgMain(), {"DISTRICT_NAME", "SCHOOL_NAME"});
+    shell::SetColumnsVisibleByOrgKind(dbgMain(), {"DISTRICT_NAME", "SCHOOL_NAME"}, 0);
   RefreshItemsState();
 }
 

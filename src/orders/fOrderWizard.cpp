@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "DBGridEh.h"
+#include "cPictures.h"
 #include "Fields.h"
 #include "Klarn.h"
 #include "OracleDataSet.h"

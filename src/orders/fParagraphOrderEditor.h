@@ -19,6 +19,7 @@
 #include <QString>
 
 #include "cDocumentWorker.h"
+#include "cOrderEntity.h"
 #include "fTemplateEditor.h"
 
 class QAction;
