@@ -105,6 +105,8 @@ QString fixture() {
   return QString(R"(
 delete from tavn.order_tbl;
 delete from tavn.dict_order_paragraph;
+insert into tavn.dict_school (school_id, school_name) values (1, 'Гімназія № 1')
+  on conflict do nothing;
 update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
 update tavn.setting set setting_value = '1' where setting_id = 'SCHOOL_ID';
 insert into tavn.dict_order_type (order_type_id, order_type_name, school_id)
