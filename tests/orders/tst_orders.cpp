@@ -113,10 +113,10 @@ insert into tavn.dict_order_type (order_type_id, order_type_name, school_id)
   values ('TORDTYPE0001', 'Щодо руху учнів', 1) on conflict do nothing;
 insert into tavn.employee (employee_id, last_name, first_name, middle_name, school_id)
   values ('TEMPDIRECT01', 'Коваленко', 'Олена', 'Петрівна', 1),
-         ('TEMPDEPUTY01', 'Бондар', 'Іван', 'Миколайович', 1);
+         ('TEMPDEPUTY01', 'Бондар', 'Іван', 'Миколайович', 1) on conflict do nothing;
 insert into tavn.hist_emp_position (emp_position_id, employee_id, position_id, actual_from)
   values ('THEP00000001', 'TEMPDIRECT01', 1, date '2020-09-01'),
-         ('THEP00000002', 'TEMPDEPUTY01', 2, date '2020-09-01');
+         ('THEP00000002', 'TEMPDEPUTY01', 2, date '2020-09-01') on conflict do nothing;
 update tavn.um_valid_user set employee_id = 'TEMPDIRECT01' where lower(login) = lower(%2);
 update tavn.um_valid_user set employee_id = 'TEMPDEPUTY01' where lower(login) = lower(%3);
 insert into tavn.dict_order_paragraph (order_paragraph_id, order_paragraph_name, doc_paragraph,
