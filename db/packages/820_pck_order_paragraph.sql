@@ -67,6 +67,7 @@ as $$
   select count(*)::integer from order_paragraph op
    where op.order_paragraph_id = i_templ_paragraph_id;
 $$;
+grant execute on routine pck_order.template_paragraph_is_used to tavn_user;
 
 create or replace procedure pck_order.upsert_dict_order_paragraph(
   out o_doa__rowid bigint, i_data pck_order.t_dict_order_paragraph, out o_row_version varchar)
@@ -142,6 +143,7 @@ begin
     o_row_version);
 end;
 $$;
+grant execute on routine pck_order.upsert_dict_order_paragraph(varchar, varchar, text, integer, text, integer, integer, varchar) to tavn_user;
 
 -- Every instance of the template goes (with its attributes): the save writes them again.
 create or replace procedure pck_order.del_inst_entity_for_templ_par(i_order_paragraph_id varchar)
@@ -155,6 +157,7 @@ begin
   delete from dict_order_instance_entity where order_paragraph_id = i_order_paragraph_id;
 end;
 $$;
+grant execute on routine pck_order.del_inst_entity_for_templ_par to tavn_user;
 
 create or replace procedure pck_order.upsert_dict_order_inst_entity(
   out o_doa__rowid bigint, i_data pck_order.t_dict_order_instance_entity)
@@ -208,6 +211,7 @@ begin
         0)::pck_order.t_dict_order_instance_entity);
 end;
 $$;
+grant execute on routine pck_order.upsert_dict_order_inst_entity(varchar, integer, varchar, integer) to tavn_user;
 
 create or replace procedure pck_order.upsert_dict_order_par_prm(
   out o_doa__rowid bigint, i_data pck_order.t_dict_order_par_prm)
@@ -268,6 +272,7 @@ begin
         0)::pck_order.t_dict_order_par_prm);
 end;
 $$;
+grant execute on routine pck_order.upsert_dict_order_par_prm(integer, varchar, integer, varchar) to tavn_user;
 
 -- A copy of the template with its instances and attributes under new keys: the copy's keyword
 -- items name the new attributes. Its name is "Копія " and the original's, numbered when taken.
@@ -333,6 +338,7 @@ begin
    where order_paragraph_id = new_templ_paragraph_id;
 end;
 $$;
+grant execute on routine pck_order.copy_template_paragraph to tavn_user;
 
 create or replace procedure pck_order.delete_dict_order_paragraph(i_order_paragraph_id varchar,
                                                                   i_row_version varchar)
@@ -353,6 +359,7 @@ begin
   delete from dict_order_paragraph where order_paragraph_id = i_order_paragraph_id;
 end;
 $$;
+grant execute on routine pck_order.delete_dict_order_paragraph to tavn_user;
 
 -- The installation's order, locked, that may still be changed (state 1, prepared).
 create or replace function pck_order.lock_order_for_edit(i_order_id varchar)
@@ -415,3 +422,4 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_order.order_paragraph_insert to tavn_user;
