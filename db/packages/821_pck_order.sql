@@ -17,6 +17,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
   select u.employee_id from um_valid_user u where lower(u.login) = lower(session_user::text)
 $$;
+grant execute on routine pck_order.user_employee to tavn_user;
 
 -- 1 when every position whose approval the order's paragraphs always ask has approved it.
 create or replace function pck_order.check_status(i_order_id varchar)
@@ -36,6 +37,7 @@ as $$
                                  and oa.position_id = opp.position_id))
          then 0 else 1 end
 $$;
+grant execute on routine pck_order.check_status to tavn_user;
 
 -- The installation's order, or the error that another user changed or deleted it.
 create or replace function pck_order.find_order(i_order_id varchar, i_lock boolean)
@@ -79,6 +81,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_order.order_access_against_status to tavn_user;
 
 create or replace function pck_order.check_order_fields(i_type_id varchar, i_order_date timestamp,
                                                         i_is_template integer,
@@ -130,6 +133,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_order.order_insert to tavn_user;
 
 -- The state and the approval date are the state moves' (approve_order, execution): an update
 -- keeps them.
@@ -159,6 +163,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_order.order_update to tavn_user;
 
 create or replace procedure pck_order.order_delete(i_order_id varchar, i_row_version varchar)
 language plpgsql
@@ -173,6 +178,7 @@ begin
   delete from order_tbl where order_id = i_order_id;
 end;
 $$;
+grant execute on routine pck_order.order_delete to tavn_user;
 
 -- The paragraph of a prepared order of the installation, locked at the version read.
 create or replace function pck_order.lock_paragraph(i_paragraph_id varchar, i_row_version varchar)
@@ -228,6 +234,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_order.order_paragraph_update to tavn_user;
 
 create or replace procedure pck_order.order_paragraph_delete(i_paragraph_id varchar,
                                                              i_row_version varchar)
@@ -241,6 +248,7 @@ begin
   delete from order_paragraph where paragraph_id = i_paragraph_id;
 end;
 $$;
+grant execute on routine pck_order.order_paragraph_delete to tavn_user;
 
 -- The text the filling editor wrote.
 create or replace procedure pck_order.order_paragraph_change_text(
@@ -258,6 +266,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_order.order_paragraph_change_text to tavn_user;
 
 -- The paragraph's values go before the editor writes them all again; both under the lock of
 -- the prepared order.
@@ -279,6 +288,7 @@ begin
   delete from order_paragraph_parameter where paragraph_id = i_paragraph_id;
 end;
 $$;
+grant execute on routine pck_order.order_parameter_delete to tavn_user;
 
 create or replace procedure pck_order.order_parameter_insert(
   out o_doa_rowid bigint, i_order_paragraph_parameter_id varchar, i_paragraph_id varchar,
@@ -316,6 +326,7 @@ begin
   returning rowid into o_doa_rowid;
 end;
 $$;
+grant execute on routine pck_order.order_parameter_insert to tavn_user;
 
 -- The SELECT that gives the attributes of one entity (a pupil, an employee, a class, the
 -- school) bound by :ENTITY_ID. It runs with the caller's rights: personal columns need the
@@ -323,7 +334,6 @@ $$;
 create or replace procedure pck_order.get_sql_attr_instance_paragr(
   i_paragraph_type_id integer, i_parameter_id integer, inout i_parametr text)
 language plpgsql
-security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
@@ -340,6 +350,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_order.get_sql_attr_instance_paragr to tavn_user;
 
 -- The logged-on user must hold the position now.
 create or replace function pck_order.check_holds_position(i_position_id integer)
@@ -402,6 +413,7 @@ begin
   on conflict (order_id, position_id) do nothing;
 end;
 $$;
+grant execute on routine pck_order.approve_order to tavn_user;
 
 -- The user withdraws his own signature of an order under approval.
 create or replace procedure pck_order.unapprove_order(i_order_id varchar, i_position_id integer)
@@ -427,6 +439,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_order.unapprove_order to tavn_user;
 
 -- An order under approval goes back to be prepared; the signatures given go with it, as the
 -- text they approved may now change.
@@ -448,3 +461,4 @@ begin
   update order_tbl set order_state_id = 1 where order_id = i_order_id;
 end;
 $$;
+grant execute on routine pck_order.un_adjust_order to tavn_user;

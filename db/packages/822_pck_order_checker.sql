@@ -45,7 +45,8 @@ begin
     perform pck_error.raise_application_error(-20831,
       'Наказ не підписано: бракує підпису посади ' || v_missing || '.');
   end if;
-  -- Every attribute of every paragraph has its value.
+  -- Every attribute of every paragraph has its value ("[нема даних]" is the mark of a value
+  -- the chosen record did not have).
   select string_agg(format('%s (параграф %s)', dop.order_parameter_name, op.priority), ', '
                     order by op.priority, dop.order_parameter_name) into v_missing
     from order_paragraph op
@@ -56,7 +57,7 @@ begin
      and not exists (select 1 from order_paragraph_parameter opp
                       where opp.paragraph_id = op.paragraph_id
                         and opp.order_par_order_param_id = dopp.order_par_order_prm_id
-                        and coalesce(btrim(opp.parameter_text), '') <> '');
+                        and coalesce(btrim(opp.parameter_text), '') not in ('', '[нема даних]'));
   if v_missing is not null then
     perform pck_error.raise_application_error(-20820,
       'Не заповнено параметри наказу: ' || left(v_missing, 1500) || '.');
@@ -68,3 +69,4 @@ begin
   return 1;
 end;
 $$;
+grant execute on routine pck_order_checker.order_execution to tavn_user;

@@ -51,6 +51,7 @@
 #include "fOrderTree.h"
 #include "fOrderWizard.h"
 #include "fParagraphOrderEditor.h"
+#include "fPupilTree.h"
 #include "isTree.h"
 #include "uOrderParts.h"
 #include "uRtfReader.h"
@@ -109,6 +110,16 @@ insert into tavn.dict_school (school_id, school_name) values (1, 'Гімназі
   on conflict do nothing;
 update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
 update tavn.setting set setting_value = '1' where setting_id = 'SCHOOL_ID';
+insert into tavn.department (department_id, department_name, study_year_id, parallel_id, alpha,
+  school_id) values ('TDEPORD00001', '5-А', 2026, 5, 'А', 1) on conflict do nothing;
+insert into tavn.pupil (pupil_id, last_name, first_name, middle_name, sex_id, department_id,
+  school_id, date_of_birth) values
+  ('TPPLORD00001', 'Ґудзь', 'Олена', 'Іванівна', 0, 'TDEPORD00001', 1, date '2015-04-12'),
+  ('TPPLORD00002', 'Петренко', 'Іван', 'Петрович', 1, 'TDEPORD00001', 1, date '2015-01-02')
+  on conflict (pupil_id) do update set date_of_birth = excluded.date_of_birth;
+delete from tavn.hist_pupil_state where pupil_id like 'TPPLORD%';
+insert into tavn.hist_pupil_state (pupil_id, actual_from, pupil_state_id) values
+  ('TPPLORD00001', date '2026-09-01', 1), ('TPPLORD00002', date '2026-09-01', 1);
 insert into tavn.dict_order_type (order_type_id, order_type_name, school_id)
   values ('TORDTYPE0001', 'Щодо руху учнів', 1) on conflict do nothing;
 insert into tavn.employee (employee_id, last_name, first_name, middle_name, school_id)
@@ -176,6 +187,23 @@ void caretOnItem(TDBRichViewEdit* edit, const QString& tag) {
   QFAIL(qPrintable("no item " + tag));
 }
 
+// Once the pupil picker shows: the classes' node, the pupil's row, a double click on it; the
+// picker of a user without the right to the pupils is closed as he would close it.
+void pickPupil(const QString& pupilId) {
+  QTimer::singleShot(0, [pupilId] {
+    auto* picker = qobject_cast<pupils::TfrmPupilTree*>(QApplication::activeModalWidget());
+    if (!picker) return;
+    tree::TisTree& tree = *picker->ftFilterTree();
+    tree.setCurrentItem(walk(tree, {"Класи"}));
+    picker->biRefreshTree()->trigger();
+    if (picker->ReadRefused() || !picker->odsList()->Locate("PUPIL_ID", {pupilId})) {
+      picker->bbtnCancel()->click();
+      return;
+    }
+    picker->dbgMainDblClick();
+  });
+}
+
 QStringList itemTexts(TDBRichViewEdit* edit) {
   QStringList out;
   for (const TKeywordItem& item : edit->KeywordItems()) {
@@ -201,6 +229,7 @@ class TestOrders : public QObject {
       auto* editor = qobject_cast<TfrmParagraphOrderEditor*>(QApplication::activeModalWidget());
       if (!editor) return;
       shown = true;
+      QVERIFY(QTest::qWaitForWindowActive(editor));
       const auto closeAtEnd = qScopeGuard([editor] {
         if (editor->isVisible()) editor->SetModalResult(klarn::mrCancel);
       });
@@ -280,45 +309,29 @@ class TestOrders : public QObject {
   // column gives "[нема даних]"; saving writes one row per attribute and the text.
   void chosenPupilFillsEveryItem() {
     logOn(**main_, schoolUsers().admin);
-    setUp("update tavn.pupil set date_of_birth = null where pupil_id = "
-          "(select min(pupil_id) from tavn.pupil where department_id is not null)");
-    const QString pupil = dbValue(
-        "select pupil_id from tavn.pupil where department_id is not null order by pupil_id "
-        "limit 1");
-    const QString name = dbValue("select concat_ws(' ', last_name, first_name, middle_name) "
-                                 "from tavn.pupil where pupil_id = '" + pupil + "'");
-    const QString klass = dbValue("select d.department_name from tavn.pupil p join "
-                                  "tavn.department d using (department_id) where "
-                                  "p.pupil_id = '" + pupil + "'");
+    setUp("update tavn.pupil set date_of_birth = null where pupil_id = 'TPPLORD00001'");
+    const QString name = "Ґудзь Олена Іванівна";
     fill([&](TfrmParagraphOrderEditor* editor) {
       QCOMPARE(editor->windowTitle(), QString("Параграф наказу"));
       caretOnItem(editor->dbTemplParText(), "TPRMPUPNAME1");
       editor->UpdatePopupItems();
       QVERIFY(editor->ppiSelectEntityValue()->isVisible());
       QVERIFY(!editor->ppiAddTable()->isVisible());
-      QTimer::singleShot(0, [&] {
-        QWidget* picker = QApplication::activeModalWidget();
-        auto* list = picker ? picker->findChild<grids::TDBGridComboEh*>() : nullptr;
-        if (!list || !list->DataSet()) return;
-        QVERIFY(list->DataSet()->Locate("PUPIL_ID", {pupil}));
-        list->OnDblClick(list);
-      });
+      pickPupil("TPPLORD00001");
       editor->ppiSelectEntityValue()->trigger();
       QCOMPARE(itemTexts(editor->dbTemplParText()),
-               (QStringList{name, klass, name, "[нема даних]", "[нема даних]"}));
+               (QStringList{name, "5-А", name, "[нема даних]", "[нема даних]"}));
       ScopedDialogResponder dialogs;
       QTest::mouseClick(editor->bbtnSave(), Qt::LeftButton);
-      QCOMPARE(dialogs.count(), 0);
+      QVERIFY2(dialogs.count() == 0, qPrintable(dialogs.texts().join('\n')));
     });
     QCOMPARE(dbRows("select order_par_order_param_id || '=' || coalesce(parameter_value, '') || "
                     "'=' || coalesce(parameter_text, '') from tavn.order_paragraph_parameter "
                     "where paragraph_id = 'TPARPREP0001' order by 1"),
-             (QStringList{"TPRMPUPBIRT1=" + pupil + "=[нема даних]",
-                          "TPRMPUPCLAS1=" + dbValue("select department_id from tavn.pupil "
-                                                    "where pupil_id = '" + pupil + "'") +
-                              "=" + klass,
-                          "TPRMPUPNAME1=" + pupil + "=" + name,
-                          "TPRMPUPREAS1=" + pupil + "=[нема даних]"}));
+             (QStringList{"TPRMPUPBIRT1=TPPLORD00001=[нема даних]",
+                          "TPRMPUPCLAS1=TDEPORD00001=5-А",
+                          "TPRMPUPNAME1=TPPLORD00001=" + name,
+                          "TPRMPUPREAS1=TPPLORD00001=[нема даних]"}));
     const QString text = dbValue("select paragraph_text from tavn.order_paragraph where "
                                  "paragraph_id = 'TPARPREP0001'");
     QTextDocument stored;
@@ -327,27 +340,27 @@ class TestOrders : public QObject {
     QVERIFY(!dmMain->ossnMain->InTransaction());
   }
 
-  // A user without the right to pupils' personal data: the server refuses the read, the
-  // message says so and nothing is filled.
+  // A user without the right to pupils' personal data: the picker says so and chooses nobody,
+  // nothing is filled; the server refuses the pupils' value query to him as plain SQL too.
   void refusedReadFillsNothing() {
     logOn(**main_, schoolUsers().teacher);
-    const QString pupil = dbValue("select min(pupil_id) from tavn.pupil");
     fill([&](TfrmParagraphOrderEditor* editor) {
       caretOnItem(editor->dbTemplParText(), "TPRMPUPNAME1");
-      QTimer::singleShot(0, [&] {
-        QWidget* picker = QApplication::activeModalWidget();
-        auto* list = picker ? picker->findChild<grids::TDBGridComboEh*>() : nullptr;
-        if (!list || !list->DataSet()) return;
-        QVERIFY(list->DataSet()->Locate("PUPIL_ID", {pupil}));
-        list->OnDblClick(list);
-      });
       ScopedDialogResponder dialogs;
       dialogs.answer(klarn::mrOk);
+      pickPupil("TPPLORD00001");
       editor->ppiSelectEntityValue()->trigger();
-      QVERIFY2(dialogs.count() == 1 && dialogs.last().text.contains("permission denied"),
+      QVERIFY2(dialogs.texts().join('\n').contains("\"Облік учнів\""),
                qPrintable(dialogs.texts().join('\n')));
       QCOMPARE(itemTexts(editor->dbTemplParText()).value(0), QString("Учень1.ПІБ"));
+      QVERIFY(!NodeData(editor->AttributeNode("TPRMPUPNAME1"))->HasValue());
     });
+    OtherWorkstation teacher(schoolUsers().teacher);
+    const QString query = dbValue("select select_sql from tavn.dict_order_entity where "
+                                  "order_entity_id = 3");
+    const QString refused =
+        teacher.exec(QString(query).replace(":entity_id", "'TPPLORD00001'", Qt::CaseInsensitive));
+    QVERIFY2(refused.contains("permission denied"), qPrintable(refused));
   }
 
   // One attribute's value: a text prompt for a text, a date prompt for a date; the editable
@@ -540,7 +553,7 @@ class TestOrders : public QObject {
       dialogs.answer(klarn::mrOk);
       item->trigger();
       QCOMPARE(dialogs.last().text,
-               "Наказ змінив статус і буде переміщений до гілки \"" + branch + "\".");
+               "Наказ змінив статус і буде переміщений до гілки \"" + branch + "\"");
       QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDPREP0001"}));
     };
     move(list->biToAjust(), "Узгоджується");
