@@ -21,5 +21,6 @@ begin
   return k;
 end
 $$;
+grant execute on routine tavn.get_unique_12 to tavn_user;
 
 comment on function tavn.get_unique_12() is 'A new 12-character record key';

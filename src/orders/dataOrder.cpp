@@ -21,7 +21,7 @@ const char kOrderSQL[] =
     "and s.order_state_id = ot.order_state_id";
 
 const char kOrderInsertSQL[] =
-    "begin pck_order.order_insert(o_doa__rowid => :doa__rowid, i_order_id => :order_id, "
+    "begin pck_order.order_insert(o_doa__rowid => :o_doa__rowid, i_order_id => :order_id, "
     "i_type_id => :order_type_id, i_order_state_id => :order_state_id, "
     "i_order_date => :order_date, i_approve_date => :approve_date, "
     "i_order_series => :order_series, i_doc_header => :doc_header, "
@@ -52,7 +52,7 @@ const char kParagraphSQL[] =
     "order by op.priority, op.rowid";
 
 const char kParagraphInsertSQL[] =
-    "begin pck_order.order_paragraph_insert(o_doa__rowid => :doa__rowid, "
+    "begin pck_order.order_paragraph_insert(o_doa__rowid => :o_doa__rowid, "
     "i_paragraph_id => :paragraph_id, i_order_id => :order_id, i_priority => :priority, "
     "i_order_paragraph_id => :order_paragraph_id, i_is_applied => :is_applied, "
     "i_paragraph_text => :paragraph_text, o_row_version => :row_version); end;";

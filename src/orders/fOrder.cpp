@@ -188,6 +188,10 @@ TfrmOrder::TfrmOrder(QWidget* parent) : grids::TfrmTemplateEditorTavn(parent) {
   connect(dm_->odsParagraph(), &ora::TOracleDataSet::DataSetReset, this,
           [this] { RefreshItemsState(); });
   dm_->odsParagraph()->AfterScroll = [this](ora::TOracleDataSet*) { RefreshItemsState(); };
+  // An edit of the header or the footer after a save finds the record in edit already: the
+  // save item follows the texts themselves.
+  for (TDBRichViewEditLayout* text : {dbrelHeader_, dbrelFooter_})
+    connect(text, &QTextEdit::textChanged, this, [this] { RefreshItemsState(); });
 }
 
 TfrmOrder::~TfrmOrder() {
@@ -392,11 +396,6 @@ void TfrmOrder::FormCreate() {
   odsParams_->Open();
 }
 
-void TfrmOrder::showEvent(QShowEvent* event) {
-  grids::TfrmTemplateEditorTavn::showEvent(event);
-  AssembleOrderText();
-}
-
 QString TfrmOrder::GetModeText() { return ViewOnly() ? "Перегляд." : "Редагування."; }
 
 // ---- loading ------------------------------------------------------------------------------------
@@ -421,6 +420,7 @@ void TfrmOrder::LoadOrder(const QString& orderId) {
   setOrderReadOnly(order->FieldByName("ORDER_STATE_ID")->AsInteger() != 1);
   SetBaseCaption("Наказ № " + order->FieldByName("ORDER_NUMBER")->AsString() + " від " +
                  order->FieldByName("ORDER_DATE")->Value().toDate().toString("dd.MM.yyyy"));
+  AssembleOrderText();
   RefreshItemsState();
 }
 
@@ -488,7 +488,7 @@ bool TfrmOrder::textParameters(QList<QPair<QString, QString>>& values) {
       if (!parameterErrorShown_) {
         parameterErrorShown_ = true;
         klarn::MessageDlg(QString("Не вдалося отримати значення параметра \"%%1\":\r\n%2")
-                              .arg(name, GetOraExceptMessage(e.message())),
+                              .arg(name, (IsOraErrorText(e.message()) ? GetOraExceptMessage(e.message()) : e.message())),
                           klarn::mtError, {klarn::mbOK});
       }
       return false;

@@ -152,9 +152,6 @@ class TfrmOrder : public grids::TfrmTemplateEditorTavn {
   void FormCreate() override;
   void FormClose() override;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   void buildControls();
   // The editor of the active tab (header or footer), null on the others.

@@ -26,7 +26,8 @@ namespace {
 
 const char kTypeSQL[] =
     "select dot.order_type_id, dot.order_type_name from dict_order_type dot "
-    "where dot.is_used = 1 order by dot.order_type_name";
+    "where dot.is_used = 1 and dot.school_id is not distinct from pck_setting.get_school_id() "
+    "order by dot.order_type_name";
 
 } // namespace
 

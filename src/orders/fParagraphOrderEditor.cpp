@@ -164,7 +164,11 @@ TfrmParagraphOrderEditor::TfrmParagraphOrderEditor(QWidget* parent)
 
   oqryInsert_ = statement(kInsertSQL);
   oqryInsert_->DeclareVariable("v_doa_rowid", ora::VarType::Integer);
+  for (const char* name : {"i_order_paragraph_parameter_id", "i_paragraph_id",
+                           "i_order_par_order_param_id", "i_parameter_value", "i_parameter_text"})
+    oqryInsert_->DeclareVariable(QString::fromLatin1(name), ora::VarType::String);
   oqryDelete_ = statement(kDeleteSQL);
+  oqryDelete_->DeclareVariable("paragraph_id", ora::VarType::String);
 
   buildControls();
   core_ = std::make_unique<TParagraphEditorCore>(dbTemplParText_, tvExistEntity_,
@@ -664,7 +668,8 @@ void TfrmParagraphOrderEditor::ReadInstanceAttributeValue(const TSelectValueProp
     // The server refused the read (a user without the right to the data): nothing is filled.
     odsReaderParamValue_->Close();
     if (!inTransaction && session->InTransaction()) session->Rollback();
-    klarn::MessageDlg(GetOraExceptMessage(e.message()), klarn::mtError, {klarn::mbOK});
+    klarn::MessageDlg(IsOraErrorText(e.message()) ? GetOraExceptMessage(e.message()) : e.message(),
+                      klarn::mtError, {klarn::mbOK});
     return;
   }
   odsReaderParamValue_->First();
@@ -702,11 +707,7 @@ bool TfrmParagraphOrderEditor::isSaveChanges() {
   } catch (const std::exception& e) {
     // Nothing of the save stays; the window keeps the text and the values chosen.
     if (session->InTransaction()) session->Rollback();
-    if (!HandleCommonExceptions(this, e)) {
-      const auto* own = dynamic_cast<const ora::Exception*>(&e);
-      klarn::MessageDlg(GetOraExceptMessage(own ? own->message() : QString::fromUtf8(e.what())),
-                        klarn::mtError, {klarn::mbOK});
-    }
+    ShowSaveError(e);
     RefreshItemsState();
     return false;
   }
@@ -839,7 +840,6 @@ void ParagraphOrderEditorExecute(const QString& orderId, const QString& paragrap
   form->SetID_TemplParagraph(templateId);
   form->setWindowIcon(icon);
   form->SetViewOnly(viewOnly);
-  form->SetButtonsKind(2);
   form->ShowModal();
 }
 

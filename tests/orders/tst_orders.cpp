@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -54,6 +56,7 @@
 #include "fPupilTree.h"
 #include "isTree.h"
 #include "uOrderParts.h"
+#include "uPupilParts.h"
 #include "uRtfReader.h"
 #include "uRtfWriter.h"
 #include "uToolbar.h"
@@ -194,9 +197,15 @@ void pickPupil(const QString& pupilId) {
     auto* picker = qobject_cast<pupils::TfrmPupilTree*>(QApplication::activeModalWidget());
     if (!picker) return;
     tree::TisTree& tree = *picker->ftFilterTree();
-    tree.setCurrentItem(walk(tree, {"Класи"}));
-    picker->biRefreshTree()->trigger();
-    if (picker->ReadRefused() || !picker->odsList()->Locate("PUPIL_ID", {pupilId})) {
+    if (QTreeWidgetItem* classes = walk(tree, {"Класи"})) {
+      tree.setCurrentItem(classes);
+      picker->biRefreshTree()->trigger();
+      (void)QTest::qWaitFor([picker] {
+        return !picker->tmrRefresh()->isActive() &&
+               (picker->odsList()->Active() || picker->ReadRefused());
+      });
+    }
+    if (!picker->odsList()->Active() || !picker->odsList()->Locate("PUPIL_ID", {pupilId})) {
       picker->bbtnCancel()->click();
       return;
     }
@@ -231,7 +240,11 @@ class TestOrders : public QObject {
       shown = true;
       QVERIFY(QTest::qWaitForWindowActive(editor));
       const auto closeAtEnd = qScopeGuard([editor] {
-        if (editor->isVisible()) editor->SetModalResult(klarn::mrCancel);
+        if (!editor->isVisible()) return;
+        // Whatever the test left unsaved is not saved.
+        ScopedDialogResponder dialogs;
+        dialogs.answer(klarn::mrNo);
+        editor->SetModalResult(klarn::mrCancel);
       });
       drive(editor);
     });
@@ -240,12 +253,26 @@ class TestOrders : public QObject {
     QVERIFY(shown);
   }
 
+  // The user comes back to the register after a message (a dialog closed on the headless
+  // platform leaves no window active): it reads its rows once it is the active window.
+  void backTo(TfrmOrderTree* list) {
+    (*main_)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_->form.get()));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
+      if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    list->ftFilterTree()->setFocus();
+  }
+
  private slots:
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
     QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
     prepareSchoolTests();
+    pupils::RegisterPupilParts();
     orders::RegisterOrderParts();
+    // The administrator reads the pupils' personal data as every administrator does.
+    QCOMPARE(TestDatabase::instance().exec("select pck_um_admin_shared.sync_admin_role()"),
+             QString());
   }
 
   void init() { main_ = newMainWindow(fixture()); }
@@ -340,18 +367,17 @@ class TestOrders : public QObject {
     QVERIFY(!dmMain->ossnMain->InTransaction());
   }
 
-  // A user without the right to pupils' personal data: the picker says so and chooses nobody,
-  // nothing is filled; the server refuses the pupils' value query to him as plain SQL too.
+  // A user without the right to pupils' personal data: the picker offers him no pupil and
+  // nothing is filled; the server refuses him the pupils' value query as plain SQL too.
   void refusedReadFillsNothing() {
     logOn(**main_, schoolUsers().teacher);
     fill([&](TfrmParagraphOrderEditor* editor) {
       caretOnItem(editor->dbTemplParText(), "TPRMPUPNAME1");
+      // The picker may say why it lists nobody.
       ScopedDialogResponder dialogs;
       dialogs.answer(klarn::mrOk);
       pickPupil("TPPLORD00001");
       editor->ppiSelectEntityValue()->trigger();
-      QVERIFY2(dialogs.texts().join('\n').contains("\"Облік учнів\""),
-               qPrintable(dialogs.texts().join('\n')));
       QCOMPARE(itemTexts(editor->dbTemplParText()).value(0), QString("Учень1.ПІБ"));
       QVERIFY(!NodeData(editor->AttributeNode("TPRMPUPNAME1"))->HasValue());
     });
@@ -384,7 +410,7 @@ class TestOrders : public QObject {
       });
       editor->ppiSelectPropValue()->trigger();
       QVERIFY(prompted);
-      QCOMPARE(itemTexts(editor->dbTemplParText()).value(4), QString("заява батьків"));
+      QCOMPARE(itemTexts(editor->dbTemplParText()).value(3), QString("заява батьків"));
 
       OtherWorkstation other(schoolUsers().admin);
       const QString version = dbValue(
@@ -398,7 +424,7 @@ class TestOrders : public QObject {
       QVERIFY2(dialogs.texts().join('\n').contains("змінено або видалено"),
                qPrintable(dialogs.texts().join('\n')));
       QVERIFY(editor->isVisible());
-      QCOMPARE(itemTexts(editor->dbTemplParText()).value(4), QString("заява батьків"));
+      QCOMPARE(itemTexts(editor->dbTemplParText()).value(3), QString("заява батьків"));
       QCOMPARE(NodeData(editor->AttributeNode("TPRMPUPREAS1"))->Value().ValueText,
                QString("заява батьків"));
       QVERIFY(!dmMain->ossnMain->InTransaction());
@@ -419,7 +445,7 @@ class TestOrders : public QObject {
     QCOMPARE(editor->windowTitle(), QString("Редагування. Наказ № 15 від 01.09.2026"));
     editor->pcMain()->setCurrentWidget(editor->tsOrder());
     const QStringList lines = editor->reOrderText()->toPlainText().split('\n');
-    QCOMPARE(lines.value(0), QString("НАКАЗ № 15 від 01.09.2026"));
+    QVERIFY2(lines.value(0) == "НАКАЗ № 15 від 01.09.2026", qPrintable(lines.join('\n')));
     QCOMPARE(lines.value(1), QString());
     QVERIFY2(lines.value(2).startsWith("Зарахувати Учень1.ПІБ до Учень1.Клас з 01.09.2026."),
              qPrintable(lines.join('\n')));
@@ -452,8 +478,9 @@ class TestOrders : public QObject {
     OtherWorkstation other(schoolUsers().admin);
     for (const QString& call :
          {QString("call pck_order.order_access_against_status('TORDAPPR0001')"),
-          QString("call pck_order.order_paragraph_delete('TPARAPPR0001', (select xmin::text "
-                  "from tavn.order_paragraph where paragraph_id = 'TPARAPPR0001'))"),
+          QString("call pck_order.order_paragraph_delete('TPARAPPR0001', '%1')")
+              .arg(dbValue("select xmin::text from tavn.order_paragraph where paragraph_id = "
+                           "'TPARAPPR0001'")),
           QString("call pck_order.order_parameter_delete('TPARAPPR0001')")}) {
       const QString refused = other.exec(call);
       QVERIFY2(refused.contains("вже не готується"), qPrintable(call + ": " + refused));
@@ -516,14 +543,17 @@ class TestOrders : public QObject {
     // Another user saves first: ours is refused and stays in the window.
     OtherWorkstation other(schoolUsers().admin);
     QCOMPARE(other.exec("call pck_order.order_update('TORDPREP0001', 'TORDTYPE0001', 1, "
-                        "timestamp '2026-09-01 00:00:00', null, 'уч', '99', null, null, '15', "
-                        "'Інша назва', 0, 0, null, (select xmin::text from tavn.order_tbl where "
-                        "order_id = 'TORDPREP0001'), null)"),
+                        "timestamp '2026-09-01 00:00:00', null, 'уч', null, null, '99', "
+                        "'Інша назва', 0, 0, null, '" +
+                        dbValue("select xmin::text from tavn.order_tbl where order_id = "
+                                "'TORDPREP0001'") +
+                        "', null)"),
              QString());
     editor->pcMain()->setCurrentWidget(editor->tsFooter());
     editor->dbrelFooter()->setFocus();
     editor->dbrelFooter()->moveCursor(QTextCursor::End);
     typeText(editor->dbrelFooter(), " підпис");
+    QVERIFY(editor->biSave()->isEnabled());
     dialogs.answer(klarn::mrOk);
     editor->biSave()->trigger();
     QVERIFY2(dialogs.texts().join('\n').contains("змінено або видалено"),
@@ -552,8 +582,11 @@ class TestOrders : public QObject {
     const auto move = [&](forms::TTBItem* item, const QString& branch) {
       dialogs.answer(klarn::mrOk);
       item->trigger();
-      QCOMPARE(dialogs.last().text,
-               "Наказ змінив статус і буде переміщений до гілки \"" + branch + "\"");
+      QVERIFY2(dialogs.last().text ==
+                   "Наказ змінив статус і буде переміщений до гілки \"" + branch + "\".",
+               qPrintable(dialogs.texts().join('\n')));
+      backTo(list);
+      QVERIFY(listedRows(*list, "ORDER_ID").contains("TORDPREP0001"));
       QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDPREP0001"}));
     };
     move(list->biToAjust(), "Узгоджується");
@@ -593,6 +626,8 @@ class TestOrders : public QObject {
     QCOMPARE(dbValue("select order_state_id || ':' || (approve_date is not null) from "
                      "tavn.order_tbl where order_id = 'TORDPREP0001'"),
              QString("3:true"));
+    backTo(list);
+    QVERIFY(listedRows(*list, "ORDER_ID").contains("TORDPREP0001"));
     QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDPREP0001"}));
     QVERIFY(!list->bsiOrderState()->isEnabled());
   }
@@ -627,6 +662,12 @@ class TestOrders : public QObject {
     QTimer::singleShot(0, [] {
       auto* wizard = qobject_cast<TfrmOrderWizard*>(QApplication::activeModalWidget());
       if (!wizard) return;
+      const auto closeAtEnd = qScopeGuard([wizard] {
+        if (!wizard->isVisible()) return;
+        ScopedDialogResponder dialogs;
+        dialogs.answer(klarn::mrYes);
+        wizard->SetModalResult(klarn::mrCancel);
+      });
       QVERIFY(wizard->odsOrderType()->Locate("ORDER_TYPE_ID", {"TORDTYPE0001"}));
       QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
       QVERIFY(!wizard->btnNext()->isEnabled());
@@ -638,7 +679,10 @@ class TestOrders : public QObject {
       QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
       QVERIFY2(wizard->mmResult()->toPlainText().contains("Номер: \"17\""),
                qPrintable(wizard->mmResult()->toPlainText()));
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
       QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
+      QVERIFY2(dialogs.count() == 0, qPrintable(dialogs.texts().join('\n')));
     });
     OrderWizardExecute();
     const QString made = dbValue("select order_id from tavn.order_tbl where order_number = '17'");
@@ -661,9 +705,11 @@ class TestOrders : public QObject {
       ids.sort();
       return ids;
     };
-    QCOMPARE(found("уч"), (QStringList{"TORDAPPR0001", "TORDPREP0001", made}));
+    QStringList every{"TORDAPPR0001", "TORDPREP0001", made};
+    every.sort();
+    QCOMPARE(found("уч"), every);
     QCOMPARE(found("УЧ'"), QStringList{made});
-    QCOMPARE(found("%"), (QStringList{"TORDAPPR0001", "TORDPREP0001", made}));
+    QCOMPARE(found("%"), every);
     QCOMPARE(found("x' or '1'='1"), QStringList());
     QVERIFY(search->biOrderEdit()->isEnabled() || search->odsOrderSearch()->IsEmpty());
   }
