@@ -21,6 +21,7 @@ begin
   return k;
 end
 $$;
-grant execute on routine tavn.get_unique_12 to tavn_user;
 
 comment on function tavn.get_unique_12() is 'A new 12-character record key';
+-- The order windows take their new keys from it, many at once.
+grant execute on function tavn.get_unique_12() to tavn_user;
