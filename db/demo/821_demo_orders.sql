@@ -3,7 +3,7 @@
 -- Their paragraphs are copies of the demonstration templates with the keyword items filled;
 -- the director approves the orders made of the admission and appointment templates.
 
-create function pg_temp.rtf(i_text text) returns text language sql immutable as $$
+create or replace function pg_temp.rtf(i_text text) returns text language sql immutable as $$
   select string_agg(case when ascii(c) < 128
                          then replace(replace(replace(c, '\', '\\'), '{', '\{'), '}', '\}')
                          else '\u' || ascii(c) || '?' end, '' order by n)
@@ -11,7 +11,7 @@ create function pg_temp.rtf(i_text text) returns text language sql immutable as 
 $$;
 
 -- A template's text with the captions of its keyword items replaced by the values.
-create function pg_temp.filled(i_template varchar, i_values text[][]) returns text
+create or replace function pg_temp.filled(i_template varchar, i_values text[][]) returns text
 language plpgsql stable as $$
 declare
   v_text text;
