@@ -103,40 +103,54 @@ int CmToPixels(double cm, double dpi) { return int(std::nearbyint(dpi * cm / 2.5
 
 void SubstitutePlaceholders(QTextCursor& cursor, const QList<QPair<QString, QString>>& values) {
   QTextDocument* doc = cursor.document();
-  QList<QPair<QString, QString>> ordered = values;
+  QList<QPair<QString, QString>> ordered;
+  QString firstChars;
+  for (const auto& pair : values) {
+    if (pair.first.isEmpty()) continue;
+    ordered << pair;
+    if (!firstChars.contains(pair.first.at(0))) firstChars += pair.first.at(0);
+  }
+  if (ordered.isEmpty()) return;
   // The longest first: "%НОМЕР_ДОГОВОРУ" before "%НОМЕР".
   std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
     return a.first.size() > b.first.size();
   });
-  for (const auto& [token, value] : ordered) {
-    if (token.isEmpty()) continue;
-    struct Found {
-      int position;
-      QTextCharFormat format;
-    };
-    QList<Found> found;
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-      const QString blockText = block.text();
-      for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        const QString text = fragment.text();
-        for (qsizetype at = text.indexOf(token); at >= 0; at = text.indexOf(token, at + 1)) {
+  struct Found {
+    int position;
+    int length;
+    const QString* value;
+    QTextCharFormat format;
+  };
+  // One pass over the text as it was read: a value put in is never searched again.
+  QList<Found> found;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    const QString blockText = block.text();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QString text = fragment.text();
+      for (qsizetype at = 0; at < text.size(); ++at) {
+        if (!firstChars.contains(text.at(at))) continue;
+        for (const auto& [token, value] : ordered) {
+          if (QStringView(text).mid(at, token.size()) != token) continue;
           const int after = fragment.position() + int(at + token.size()) - block.position();
           if (after < blockText.size() && isTokenChar(blockText.at(after))) continue;
-          found << Found{fragment.position() + int(at), fragment.charFormat()};
+          found << Found{fragment.position() + int(at), int(token.size()), &value,
+                         fragment.charFormat()};
+          at += token.size() - 1;
+          break;
         }
       }
     }
-    // From the end towards the beginning: a value is never searched again.
-    for (auto it = found.crbegin(); it != found.crend(); ++it) {
-      QTextCursor place(doc);
-      place.setPosition(it->position);
-      place.setPosition(it->position + int(token.size()), QTextCursor::KeepAnchor);
-      if (value.isEmpty())
-        place.removeSelectedText();
-      else
-        place.insertText(value, it->format);
-    }
+  }
+  // From the end towards the beginning: the places found before stay where they were.
+  QTextCursor place(doc);
+  for (auto it = found.crbegin(); it != found.crend(); ++it) {
+    place.setPosition(it->position);
+    place.setPosition(it->position + it->length, QTextCursor::KeepAnchor);
+    if (it->value->isEmpty())
+      place.removeSelectedText();
+    else
+      place.insertText(*it->value, it->format);
   }
 }
 
