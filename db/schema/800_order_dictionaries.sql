@@ -33,6 +33,8 @@ create table tavn.dict_order_entity (
   order_entity_id   integer     not null,
   order_entity_name varchar(50) not null,
   is_used           smallint default 1 not null,
+  -- The query of an entity's attribute values, bound by :ENTITY_ID (the chosen record's key).
+  select_sql        text,
   constraint pk_dict_order_entity primary key (order_entity_id),
   constraint ak_dict_order_entity_rowid unique (rowid),
   constraint ch_dict_order_entity_is_used check (is_used in (0, 1))

@@ -4,6 +4,7 @@
 
 #include "fOrderHFTree.h"
 #include "fOrderNumeratorTree.h"
+#include "fOrderTree.h"
 #include "fTemplParagraphTree.h"
 #include "uOpeners.h"
 
@@ -14,6 +15,7 @@ void RegisterOrderParts() {
                         [](QAction* item) { OrderHeaderFooterTreeExecute(item); });
   shell::RegisterOpener("OrderNumeratorTreeExecute",
                         [](QAction* item) { OrderNumeratorTreeExecute(item); });
+  shell::RegisterOpener("OrderTreeExecute", [](QAction* item) { OrderTreeExecute(item); });
   shell::RegisterOpener("TemplParagraphTreeExecute",
                         [](QAction* item) { TemplParagraphTreeExecute(item); });
 }

@@ -62,6 +62,8 @@
 #include "fHistory.h"
 #include "fListStaffTree.h"
 #include "fMainTavn.h"
+#include "fOrder.h"
+#include "fOrderApprove.h"
 #include "fOrderHFEditor.h"
 #include "fOrderHFTree.h"
 #include "fOrderNumeratorEditor.h"
@@ -70,6 +72,10 @@
 #include "fOrderParagraphEditor.h"
 #include "fOrderParamTextEditor.h"
 #include "fOrderPrnPreview.h"
+#include "fOrderSearch.h"
+#include "fOrderTree.h"
+#include "fOrderWizard.h"
+#include "fParagraphOrderEditor.h"
 #include "fParagraphAttributeEditor.h"
 #include "fTemplParagraphOrderEditor.h"
 #include "fTemplParagraphTree.h"
@@ -470,7 +476,9 @@ class TestWindowSizes : public QObject {
         {"нумератор наказів", true}, {"шаблони параграфів", true},
         {"шаблон параграфа", true}, {"параметри таблиці", true},
         {"перелік шаблонів параграфів", true}, {"попередній перегляд наказу", true},
-        {"редагування реквізиту", true}};
+        {"редагування реквізиту", true}, {"накази", true}, {"наказ", true},
+        {"параграф наказу", true}, {"новий наказ", true}, {"пошук наказів", true},
+        {"підпис наказу", true}};
     for (const auto& [name, help] : windows)
       QTest::newRow(name) << QString::fromUtf8(name) << help;
   }
@@ -677,6 +685,24 @@ class TestWindowSizes : public QObject {
              QString value = QString::fromUtf8("Петренко Іван Олегович");
              orders::CallParagraphAttributeEditor(value, 6);
            });
+         }},
+        {"накази", [&] { return child(window, [] { orders::OrderTreeExecute(nullptr); }, &page); }},
+        {"наказ",
+         [&] { return child(window, [] { orders::OrderExecute("DEMOORDER001"); }, &page); }},
+        {"параграф наказу",
+         [&] {
+           return modal(window, &page, [] {
+             orders::ParagraphOrderEditorExecute("DEMOORDER001", "DEMOORDPAR01", "DEMOTPL00001",
+                                                 QIcon(), false);
+           });
+         }},
+        {"новий наказ", [&] { return modal(window, &page, [] { orders::OrderWizardExecute(); }); }},
+        {"пошук наказів",
+         [&] { return child(window, [] { orders::OrderSearchExecute({}, nullptr); }, &page); }},
+        {"підпис наказу",
+         [&] {
+           return modal(window, &page,
+                        [] { orders::OrderApproveModalExecute("DEMOORDER002", false); });
          }},
     };
     const auto it = windows.find(window);

@@ -1,0 +1,766 @@
+// The school's orders as users meet them, against the test cluster: the placeholders and
+// margins of the assembled text; the paragraph filling editor (a pupil chosen fills every
+// keyword item of his instance, tables included; a null value; the date and the text prompts;
+// a dictionary pick; one value row per attribute; a refused save keeps everything); the order
+// editor (no paragraphs; the server refusing an order no longer prepared, also to plain SQL; a
+// removal written by a later add; both save paths keep header and footer; another user's save
+// meanwhile); the wizard, the search (quotes, "%" and "_" harmless, letter case not counting),
+// the approval (another user's position refused by the server) and the register (item rules,
+// 1→2→1→2→3 with the branch message, execution refused to a user without administration,
+// an expected execution error in the server's words); and LibreOffice reading a filled
+// paragraph and the assembled order.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QtTest>
+
+#include "DBGridEh.h"
+#include "Fields.h"
+#include "MainWindowSupport.h"
+#include "OracleDataSet.h"
+#include "OracleSession.h"
+#include "RichViewEditLayout.h"
+#include "SchoolTestSupport.h"
+#include "ShellTestSupport.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TreeFixture.h"
+#include "cDocumentWorker.h"
+#include "cOrderEntity.h"
+#include "cParagraphEditorCore.h"
+#include "dataOrder.h"
+#include "dmMain.h"
+#include "fAskString.h"
+#include "fMainTavn.h"
+#include "fOrder.h"
+#include "fOrderApprove.h"
+#include "fOrderSearch.h"
+#include "fOrderTree.h"
+#include "fOrderWizard.h"
+#include "fParagraphOrderEditor.h"
+#include "fPupilTree.h"
+#include "isTree.h"
+#include "uOrderParts.h"
+#include "uPupilParts.h"
+#include "uRtfReader.h"
+#include "uRtfWriter.h"
+#include "uToolbar.h"
+
+using namespace orders;
+using namespace shell;
+using namespace tavn::test;
+
+namespace {
+
+// A paragraph of a pupil's admission: his name twice (once in a table cell) and his class.
+QString admissionRtf() {
+  QTextDocument d;
+  QTextCursor c(&d);
+  QTextCharFormat plain;
+  const auto keyword = [](const QString& tag) {
+    QTextCharFormat f;
+    f.setAnchor(true);
+    f.setAnchorHref(tag);
+    return f;
+  };
+  c.insertText("Зарахувати ", plain);
+  c.insertText("Учень1.ПІБ", keyword("TPRMPUPNAME1"));
+  c.insertText(" до ", plain);
+  c.insertText("Учень1.Клас", keyword("TPRMPUPCLAS1"));
+  c.insertText(" з %ДАТА.", plain);
+  QTextTable* table = c.insertTable(1, 2);
+  table->cellAt(0, 0).firstCursorPosition().insertText("Учень:", plain);
+  table->cellAt(0, 1).firstCursorPosition().insertText("Учень1.ПІБ", keyword("TPRMPUPNAME1"));
+  c = table->lastCursorPosition();
+  c.movePosition(QTextCursor::NextBlock);
+  c.insertText("Підстава: ", plain);
+  c.insertText("Учень1.Підстава", keyword("TPRMPUPREAS1"));
+  c.insertText("; дата: ", plain);
+  c.insertText("Учень1.Дата народження", keyword("TPRMPUPBIRT1"));
+  return QString::fromLatin1(richtext::WriteRtf(d));
+}
+
+QString simpleRtf(const QString& text) {
+  QTextDocument d;
+  d.setPlainText(text);
+  return QString::fromLatin1(richtext::WriteRtf(d));
+}
+
+QString quoted(const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; }
+
+// A school with its director (the administrator's account) and a deputy (the teacher's), a
+// pupil template whose paragraphs the director approves, and orders in each state.
+QString fixture() {
+  return QString(R"(
+delete from tavn.order_tbl;
+delete from tavn.dict_order_paragraph;
+insert into tavn.dict_school (school_id, school_name) values (1, 'Гімназія № 1')
+  on conflict do nothing;
+update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
+update tavn.setting set setting_value = '1' where setting_id = 'SCHOOL_ID';
+insert into tavn.department (department_id, department_name, study_year_id, parallel_id, alpha,
+  school_id) values ('TDEPORD00001', '5-А', 2026, 5, 'А', 1) on conflict do nothing;
+insert into tavn.pupil (pupil_id, last_name, first_name, middle_name, sex_id, department_id,
+  school_id, date_of_birth) values
+  ('TPPLORD00001', 'Ґудзь', 'Олена', 'Іванівна', 0, 'TDEPORD00001', 1, date '2015-04-12'),
+  ('TPPLORD00002', 'Петренко', 'Іван', 'Петрович', 1, 'TDEPORD00001', 1, date '2015-01-02')
+  on conflict (pupil_id) do update set date_of_birth = excluded.date_of_birth;
+delete from tavn.hist_pupil_state where pupil_id like 'TPPLORD%';
+insert into tavn.hist_pupil_state (pupil_id, actual_from, pupil_state_id) values
+  ('TPPLORD00001', date '2026-09-01', 1), ('TPPLORD00002', date '2026-09-01', 1);
+insert into tavn.dict_order_type (order_type_id, order_type_name, school_id)
+  values ('TORDTYPE0001', 'Щодо руху учнів', 1) on conflict do nothing;
+insert into tavn.employee (employee_id, last_name, first_name, middle_name, school_id)
+  values ('TEMPDIRECT01', 'Коваленко', 'Олена', 'Петрівна', 1),
+         ('TEMPDEPUTY01', 'Бондар', 'Іван', 'Миколайович', 1) on conflict do nothing;
+insert into tavn.hist_emp_position (emp_position_id, employee_id, position_id, actual_from)
+  values ('THEP00000001', 'TEMPDIRECT01', 1, date '2020-09-01'),
+         ('THEP00000002', 'TEMPDEPUTY01', 2, date '2020-09-01') on conflict do nothing;
+update tavn.um_valid_user set employee_id = 'TEMPDIRECT01' where lower(login) = lower(%2);
+update tavn.um_valid_user set employee_id = 'TEMPDEPUTY01' where lower(login) = lower(%3);
+insert into tavn.dict_order_paragraph (order_paragraph_id, order_paragraph_name, doc_paragraph,
+  paragraph_type_id, school_id) values ('TPLPUPIL0001', 'Зарахування учня', %1, 2, 1);
+insert into tavn.dict_order_instance_entity (instance_entity_id, order_entity_id,
+  order_paragraph_id, number_instance) values ('TINSPUPIL001', 3, 'TPLPUPIL0001', 1);
+insert into tavn.dict_order_paragraph_prm (order_par_order_prm_id, instance_entity_id,
+  order_parameter_id, parameter_order) values
+  ('TPRMPUPNAME1', 'TINSPUPIL001', 301, 2), ('TPRMPUPCLAS1', 'TINSPUPIL001', 304, 1),
+  ('TPRMPUPREAS1', 'TINSPUPIL001', 305, 1), ('TPRMPUPBIRT1', 'TINSPUPIL001', 303, 1);
+insert into tavn.order_paragraph_position (order_paragraph_id, position_id,
+  order_position_operation_id, is_default) values ('TPLPUPIL0001', 1, 2, 1);
+insert into tavn.order_tbl (order_id, order_descr, order_type_id, order_state_id, order_date,
+  order_series, order_number, doc_header, doc_footer, school_id) values
+  ('TORDPREP0001', 'Про зарахування', 'TORDTYPE0001', 1, timestamp '2026-09-01 00:00:00',
+   'уч', '15', %4, %5, 1),
+  ('TORDAPPR0001', 'Про переведення', 'TORDTYPE0001', 2, timestamp '2026-09-02 10:30:00',
+   'Уч', '16', null, null, 1);
+insert into tavn.order_paragraph (paragraph_id, order_id, order_paragraph_id, priority,
+  is_applied, paragraph_text) values
+  ('TPARPREP0001', 'TORDPREP0001', 'TPLPUPIL0001', 1, 0, %1),
+  ('TPARAPPR0001', 'TORDAPPR0001', 'TPLPUPIL0001', 1, 0, %1);
+)")
+      .arg(quoted(admissionRtf()), quoted(schoolUsers().admin), quoted(schoolUsers().teacher),
+           quoted(simpleRtf("НАКАЗ № %НОМЕР від %ДАТА")), quoted(simpleRtf("Директор %ДИРЕКТОР")));
+}
+
+QString dbValue(const QString& sql) { return TestDatabase::instance().rows(sql).value(0); }
+QStringList dbRows(const QString& sql) { return TestDatabase::instance().rows(sql); }
+
+template <typename Form>
+Form* lastChild(TfrmMainTavn& main) {
+  Form* found = nullptr;
+  for (QWidget* child : main.MdiChildren())
+    if (auto* form = qobject_cast<Form*>(child)) found = form;
+  return found;
+}
+
+QString placed(const QString& text, const QList<QPair<QString, QString>>& values) {
+  QTextDocument d;
+  d.setPlainText(text);
+  QTextCursor all(&d);
+  SubstitutePlaceholders(all, values);
+  return d.toPlainText();
+}
+
+// Puts the caret inside the first keyword item of the tag.
+void caretOnItem(TDBRichViewEdit* edit, const QString& tag) {
+  for (const TKeywordItem& item : edit->KeywordItems())
+    if (item.Tag == tag) {
+      QTextCursor caret(edit->document());
+      caret.setPosition(item.From + 1);
+      edit->setTextCursor(caret);
+      edit->setFocus();
+      return;
+    }
+  QFAIL(qPrintable("no item " + tag));
+}
+
+// Once the pupil picker shows: the classes' node, the pupil's row, a double click on it; the
+// picker of a user without the right to the pupils is closed as he would close it.
+void pickPupil(const QString& pupilId) {
+  QTimer::singleShot(0, [pupilId] {
+    auto* picker = qobject_cast<pupils::TfrmPupilTree*>(QApplication::activeModalWidget());
+    if (!picker) return;
+    tree::TisTree& tree = *picker->ftFilterTree();
+    if (QTreeWidgetItem* classes = walk(tree, {"Класи"})) {
+      tree.setCurrentItem(classes);
+      picker->biRefreshTree()->trigger();
+      (void)QTest::qWaitFor([picker] {
+        return !picker->tmrRefresh()->isActive() &&
+               (picker->odsList()->Active() || picker->ReadRefused());
+      });
+    }
+    if (!picker->odsList()->Active() || !picker->odsList()->Locate("PUPIL_ID", {pupilId})) {
+      picker->bbtnCancel()->click();
+      return;
+    }
+    picker->dbgMainDblClick();
+  });
+}
+
+QStringList itemTexts(TDBRichViewEdit* edit) {
+  QStringList out;
+  for (const TKeywordItem& item : edit->KeywordItems()) {
+    QTextCursor text(edit->document());
+    text.setPosition(item.From);
+    text.setPosition(item.To, QTextCursor::KeepAnchor);
+    out << text.selectedText();
+  }
+  return out;
+}
+
+} // namespace
+
+class TestOrders : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> main_;
+
+  // The filling editor of the prepared order's paragraph, driven by the function while modal.
+  void fill(const std::function<void(TfrmParagraphOrderEditor*)>& drive, bool viewOnly = false) {
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* editor = qobject_cast<TfrmParagraphOrderEditor*>(QApplication::activeModalWidget());
+      if (!editor) return;
+      shown = true;
+      QVERIFY(QTest::qWaitForWindowActive(editor));
+      const auto closeAtEnd = qScopeGuard([editor] {
+        if (!editor->isVisible()) return;
+        // Whatever the test left unsaved is not saved.
+        ScopedDialogResponder dialogs;
+        dialogs.answer(klarn::mrNo);
+        editor->SetModalResult(klarn::mrCancel);
+      });
+      drive(editor);
+    });
+    ParagraphOrderEditorExecute("TORDPREP0001", "TPARPREP0001", "TPLPUPIL0001", QIcon(),
+                                viewOnly);
+    QVERIFY(shown);
+  }
+
+  // The user comes back to the register after a message (a dialog closed on the headless
+  // platform leaves no window active): it reads its rows once it is the active window.
+  void backTo(TfrmOrderTree* list) {
+    (*main_)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_->form.get()));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(list->parentWidget()))
+      if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    list->ftFilterTree()->setFocus();
+  }
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
+    prepareSchoolTests();
+    pupils::RegisterPupilParts();
+    orders::RegisterOrderParts();
+    // The administrator reads the pupils' personal data as every administrator does.
+    QCOMPARE(TestDatabase::instance().exec("select pck_um_admin_shared.sync_admin_role()"),
+             QString());
+  }
+
+  void init() { main_ = newMainWindow(fixture()); }
+
+  void cleanup() { main_.reset(); }
+
+  // ---- the text ------------------------------------------------------------------------------
+
+  void placeholders_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("every occurrence") << "№ %НОМЕР, ще %НОМЕР" << "№ 15, ще 15";
+    QTest::newRow("letter case counts") << "%номер %Номер" << "%номер %Номер";
+    QTest::newRow("a whole token, longest first")
+        << "%НОМЕР_ДОГОВОРУ / %НОМЕР" << "Д-7 / 15";
+    QTest::newRow("a null value takes it out") << "[%СЕРІЯ]" << "[]";
+    QTest::newRow("a value naming a placeholder is not searched again")
+        << "%НАЗВА" << "про %НАЗВА";
+    QTest::newRow("inside a word") << "X%НОМЕРa X%НОМЕР." << "X%НОМЕРa X15.";
+  }
+
+  void placeholders() {
+    QFETCH(QString, text);
+    QFETCH(QString, result);
+    QCOMPARE(placed(text, {{"%НОМЕР", "15"},
+                           {"%СЕРІЯ", QString()},
+                           {"%НАЗВА", "про %НАЗВА"},
+                           {"%НОМЕР_ДОГОВОРУ", "Д-7"}}),
+             result);
+  }
+
+  // A placeholder split over two differently formatted runs is not one.
+  void placeholderInTwoRunsStays() {
+    QTextDocument d;
+    QTextCursor c(&d);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText("%НО");
+    c.insertText("МЕР", bold);
+    QTextCursor all(&d);
+    SubstitutePlaceholders(all, {{"%НОМЕР", "15"}});
+    QCOMPARE(d.toPlainText(), QString("%НОМЕР"));
+  }
+
+  // The margin text: an empty one is the view's first margins, the pairs stand in any order,
+  // and 21.0 cm is 794 pixels at 96 pixels an inch (halves to the even neighbour).
+  void docMargins() {
+    QCOMPARE(TDocMargins::Parse(QString()).Text(), QString("L=5,R=5,T=5,B=5,M=0"));
+    QCOMPARE(TDocMargins::Parse("M=794,B=1,T=2,R=3,L=4").Text(),
+             QString("L=4,R=3,T=2,B=1,M=794"));
+    QCOMPARE(TDocMargins::Parse("L=x,R=9").Text(), QString("L=5,R=9,T=5,B=5,M=0"));
+    QCOMPARE(CmToPixels(21.0, 96), 794);
+    QCOMPARE(PixelsToCm(5, 96), 0);
+    QCOMPARE(PixelsToCm(794, 96), 21);
+    QCOMPARE(CmToPixels(0.5, 2.54 * 5), 2);  // 2.5 -> 2
+  }
+
+  // ---- the paragraph filling ---------------------------------------------------------------
+
+  // A pupil chosen for the instance fills every keyword item of it, the table's too; a null
+  // column gives "[нема даних]"; saving writes one row per attribute and the text.
+  void chosenPupilFillsEveryItem() {
+    logOn(**main_, schoolUsers().admin);
+    setUp("update tavn.pupil set date_of_birth = null where pupil_id = 'TPPLORD00001'");
+    const QString name = "Ґудзь Олена Іванівна";
+    fill([&](TfrmParagraphOrderEditor* editor) {
+      QCOMPARE(editor->windowTitle(), QString("Параграф наказу"));
+      caretOnItem(editor->dbTemplParText(), "TPRMPUPNAME1");
+      editor->UpdatePopupItems();
+      QVERIFY(editor->ppiSelectEntityValue()->isVisible());
+      QVERIFY(!editor->ppiAddTable()->isVisible());
+      pickPupil("TPPLORD00001");
+      editor->ppiSelectEntityValue()->trigger();
+      QCOMPARE(itemTexts(editor->dbTemplParText()),
+               (QStringList{name, "5-А", name, "[нема даних]", "[нема даних]"}));
+      ScopedDialogResponder dialogs;
+      QTest::mouseClick(editor->bbtnSave(), Qt::LeftButton);
+      QVERIFY2(dialogs.count() == 0, qPrintable(dialogs.texts().join('\n')));
+    });
+    QCOMPARE(dbRows("select order_par_order_param_id || '=' || coalesce(parameter_value, '') || "
+                    "'=' || coalesce(parameter_text, '') from tavn.order_paragraph_parameter "
+                    "where paragraph_id = 'TPARPREP0001' order by 1"),
+             (QStringList{"TPRMPUPBIRT1=TPPLORD00001=[нема даних]",
+                          "TPRMPUPCLAS1=TDEPORD00001=5-А",
+                          "TPRMPUPNAME1=TPPLORD00001=" + name,
+                          "TPRMPUPREAS1=TPPLORD00001=[нема даних]"}));
+    const QString text = dbValue("select paragraph_text from tavn.order_paragraph where "
+                                 "paragraph_id = 'TPARPREP0001'");
+    QTextDocument stored;
+    QVERIFY(richtext::ReadRtf(text.toLatin1(), stored).ok);
+    QCOMPARE(stored.toPlainText().count(name), 2);
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+  }
+
+  // A user without the right to pupils' personal data: the picker offers him no pupil and
+  // nothing is filled; the server refuses him the pupils' value query as plain SQL too.
+  void refusedReadFillsNothing() {
+    logOn(**main_, schoolUsers().teacher);
+    fill([&](TfrmParagraphOrderEditor* editor) {
+      caretOnItem(editor->dbTemplParText(), "TPRMPUPNAME1");
+      // The picker may say why it lists nobody.
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      pickPupil("TPPLORD00001");
+      editor->ppiSelectEntityValue()->trigger();
+      QCOMPARE(itemTexts(editor->dbTemplParText()).value(0), QString("Учень1.ПІБ"));
+      QVERIFY(!NodeData(editor->AttributeNode("TPRMPUPNAME1"))->HasValue());
+    });
+    OtherWorkstation teacher(schoolUsers().teacher);
+    const QString query = dbValue("select select_sql from tavn.dict_order_entity where "
+                                  "order_entity_id = 3");
+    const QString refused =
+        teacher.exec(QString(query).replace(":entity_id", "'TPPLORD00001'", Qt::CaseInsensitive));
+    QVERIFY2(refused.contains("permission denied"), qPrintable(refused));
+  }
+
+  // One attribute's value: a text prompt for a text, a date prompt for a date; the editable
+  // end of a value; a refused save (another user saved the paragraph) keeps the text and the
+  // values chosen.
+  void oneValueAndARefusedSave() {
+    logOn(**main_, schoolUsers().admin);
+    fill([&](TfrmParagraphOrderEditor* editor) {
+      caretOnItem(editor->dbTemplParText(), "TPRMPUPREAS1");
+      editor->UpdatePopupItems();
+      QVERIFY(editor->ppiSelectPropValue()->isVisible());
+      bool prompted = false;
+      QTimer::singleShot(0, [&] {
+        auto* prompt = qobject_cast<controls::TfrmAskString*>(QApplication::activeModalWidget());
+        if (!prompt) return;
+        prompted = true;
+        QLineEdit* text = prompt->findChild<QLineEdit*>();
+        text->selectAll();
+        typeText(text, "заява батьків");
+        QTest::mouseClick(prompt->bbtnSave(), Qt::LeftButton);
+      });
+      editor->ppiSelectPropValue()->trigger();
+      QVERIFY(prompted);
+      QCOMPARE(itemTexts(editor->dbTemplParText()).value(3), QString("заява батьків"));
+
+      OtherWorkstation other(schoolUsers().admin);
+      const QString version = dbValue(
+          "select xmin::text from tavn.order_paragraph where paragraph_id = 'TPARPREP0001'");
+      QCOMPARE(other.exec("call pck_order.order_paragraph_change_text('TPARPREP0001', "
+                          "'{\\rtf1 other\\par}', '" + version + "', null)"),
+               QString());
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QTest::mouseClick(editor->bbtnSave(), Qt::LeftButton);
+      QVERIFY2(dialogs.texts().join('\n').contains("змінено або видалено"),
+               qPrintable(dialogs.texts().join('\n')));
+      QVERIFY(editor->isVisible());
+      QCOMPARE(itemTexts(editor->dbTemplParText()).value(3), QString("заява батьків"));
+      QCOMPARE(NodeData(editor->AttributeNode("TPRMPUPREAS1"))->Value().ValueText,
+               QString("заява батьків"));
+      QVERIFY(!dmMain->ossnMain->InTransaction());
+    });
+    QCOMPARE(dbValue("select count(*) from tavn.order_paragraph_parameter where "
+                     "paragraph_id = 'TPARPREP0001'"),
+             QString("0"));
+  }
+
+  // ---- the order editor ---------------------------------------------------------------------
+
+  // The assembled text: the header, an empty line, the paragraph, the footer on the next
+  // line; placeholders of the order's fields and of the text parameters filled.
+  void editorAssemblesTheText() {
+    logOn(**main_, schoolUsers().admin);
+    TfrmOrder* editor = OrderExecute("TORDPREP0001");
+    QVERIFY(editor);
+    QCOMPARE(editor->windowTitle(), QString("Редагування. Наказ № 15 від 01.09.2026"));
+    editor->pcMain()->setCurrentWidget(editor->tsOrder());
+    const QStringList lines = editor->reOrderText()->toPlainText().split('\n');
+    QVERIFY2(lines.value(0) == "НАКАЗ № 15 від 01.09.2026", qPrintable(lines.join('\n')));
+    QCOMPARE(lines.value(1), QString());
+    QVERIFY2(lines.value(2).startsWith("Зарахувати Учень1.ПІБ до Учень1.Клас з 01.09.2026."),
+             qPrintable(lines.join('\n')));
+    QVERIFY2(lines.last().startsWith("Директор " + dbValue("select pck_setting.get_school_director()")),
+             qPrintable(lines.join('\n')));
+    QVERIFY(editor->reOrderText()->isReadOnly());
+    // Opened again, the same window comes forward.
+    QVERIFY(!OrderExecute("TORDPREP0001"));
+  }
+
+  // An order without paragraphs: the header, one line break, the footer.
+  void orderWithoutParagraphs() {
+    setUp("delete from tavn.order_paragraph where order_id = 'TORDPREP0001'");
+    logOn(**main_, schoolUsers().admin);
+    TfrmOrder* editor = OrderExecute("TORDPREP0001");
+    QVERIFY(editor);
+    QCOMPARE(editor->reOrderText()->toPlainText().split('\n').size(), 2);
+  }
+
+  // The server refuses every change of an order under approval, also to plain SQL; the editor
+  // shows it view-only.
+  void orderUnderApprovalIsRefused() {
+    logOn(**main_, schoolUsers().admin);
+    TfrmOrder* editor = OrderExecute("TORDAPPR0001");
+    QVERIFY(editor);
+    QVERIFY(editor->windowTitle().startsWith("Перегляд."));
+    editor->pcMain()->setCurrentWidget(editor->tsParagraph());
+    QVERIFY(!editor->biAdd()->isEnabled());
+    QVERIFY(!editor->biRemove()->isEnabled());
+    OtherWorkstation other(schoolUsers().admin);
+    for (const QString& call :
+         {QString("call pck_order.order_access_against_status('TORDAPPR0001')"),
+          QString("call pck_order.order_paragraph_delete('TPARAPPR0001', '%1')")
+              .arg(dbValue("select xmin::text from tavn.order_paragraph where paragraph_id = "
+                           "'TPARAPPR0001'")),
+          QString("call pck_order.order_parameter_delete('TPARAPPR0001')")}) {
+      const QString refused = other.exec(call);
+      QVERIFY2(refused.contains("вже не готується"), qPrintable(call + ": " + refused));
+    }
+    QCOMPARE(dbValue("select count(*) from tavn.order_paragraph where order_id = "
+                     "'TORDAPPR0001'"),
+             QString("1"));
+  }
+
+  // A paragraph removed in the client is written by the next add, which commits the
+  // paragraphs first; the new one takes the highest priority + 1.
+  void removalWrittenByALaterAdd() {
+    logOn(**main_, schoolUsers().admin);
+    setUp("insert into tavn.order_paragraph (paragraph_id, order_id, order_paragraph_id, "
+          "priority, is_applied, paragraph_text) values ('TPARPREP0002', 'TORDPREP0001', "
+          "'TPLPUPIL0001', 5, 0, '{\\rtf1 x\\par}')");
+    TfrmOrder* editor = OrderExecute("TORDPREP0001");
+    editor->pcMain()->setCurrentWidget(editor->tsParagraph());
+    QVERIFY(editor->dmOrder()->odsParagraph()->Locate("PARAGRAPH_ID", {"TPARPREP0001"}));
+    editor->biRemove()->trigger();
+    QCOMPARE(dbValue("select count(*) from tavn.order_paragraph where order_id = "
+                     "'TORDPREP0001'"),
+             QString("2"));
+    QTimer::singleShot(0, [] {
+      QWidget* picker = QApplication::activeModalWidget();
+      if (auto* save = picker ? picker->findChild<QPushButton*>("bbtnSave") : nullptr)
+        QTest::mouseClick(save, Qt::LeftButton);
+    });
+    editor->biAdd()->trigger();
+    QCOMPARE(dbRows("select priority from tavn.order_paragraph where order_id = "
+                    "'TORDPREP0001' order by priority"),
+             (QStringList{"5", "6"}));
+  }
+
+  // Both ways of saving keep the header and the footer: "Зберегти", and "Так" to the question
+  // on closing; another user's save meanwhile refuses ours and every edit stays.
+  void savesKeepHeaderFooterAndRefuseStaleWrites() {
+    logOn(**main_, schoolUsers().admin);
+    TfrmOrder* editor = OrderExecute("TORDPREP0001");
+    editor->pcMain()->setCurrentWidget(editor->tsHeader());
+    editor->dbrelHeader()->setFocus();
+    editor->dbrelHeader()->moveCursor(QTextCursor::End);
+    typeText(editor->dbrelHeader(), " (копія)");
+    QVERIFY(editor->biSave()->isEnabled());
+    ScopedDialogResponder dialogs;
+    editor->biSave()->trigger();
+    QCOMPARE(dialogs.count(), 0);
+    const auto header = [] {
+      QTextDocument d;
+      richtext::ReadRtf(dbValue("select doc_header from tavn.order_tbl where order_id = "
+                                "'TORDPREP0001'")
+                            .toLatin1(),
+                        d);
+      return d.toPlainText();
+    };
+    QCOMPARE(header(), QString("НАКАЗ № %НОМЕР від %ДАТА (копія)"));
+    QCOMPARE(dbValue("select doc_margin from tavn.order_tbl where order_id = 'TORDPREP0001'"),
+             QString("L=5,R=5,T=5,B=5,M=0"));
+
+    // Another user saves first: ours is refused and stays in the window.
+    OtherWorkstation other(schoolUsers().admin);
+    QCOMPARE(other.exec("call pck_order.order_update('TORDPREP0001', 'TORDTYPE0001', 1, "
+                        "timestamp '2026-09-01 00:00:00', null, 'уч', null, null, '99', "
+                        "'Інша назва', 0, 0, null, '" +
+                        dbValue("select xmin::text from tavn.order_tbl where order_id = "
+                                "'TORDPREP0001'") +
+                        "', null)"),
+             QString());
+    editor->pcMain()->setCurrentWidget(editor->tsFooter());
+    editor->dbrelFooter()->setFocus();
+    editor->dbrelFooter()->moveCursor(QTextCursor::End);
+    typeText(editor->dbrelFooter(), " підпис");
+    QVERIFY(editor->biSave()->isEnabled());
+    dialogs.answer(klarn::mrOk);
+    editor->biSave()->trigger();
+    QVERIFY2(dialogs.texts().join('\n').contains("змінено або видалено"),
+             qPrintable(dialogs.texts().join('\n')));
+    QVERIFY(editor->dbrelFooter()->toPlainText().endsWith(" підпис"));
+    QVERIFY(editor->biSave()->isEnabled());
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+  }
+
+  // ---- the register, the wizard, the search and the approval ------------------------------
+
+  // The register's items follow the state; 1→2→1→2 with the branch message each time; the
+  // director signs; execution by an administrator accepts the order (3).
+  void registerMovesAnOrderThroughItsStates() {
+    logOn(**main_, schoolUsers().admin);
+    QVERIFY(clickMenuItem(**main_, "biOrders"));
+    auto* list = openChild<TfrmOrderTree>(**main_);
+    QVERIFY(list);
+    list->ftFilterTree()->setCurrentItem(walk(*list->ftFilterTree(), {"Стан наказу"}));
+    QTRY_COMPARE(listedRows(*list, "ORDER_ID").size(), 2);
+    QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDPREP0001"}));
+    QVERIFY(list->biEdit()->isEnabled() && list->biDelete()->isEnabled());
+    QVERIFY(list->biToAjust()->isEnabled() && !list->biToPrepared()->isEnabled());
+    QVERIFY(!list->biOrderExecution()->isEnabled());
+    ScopedDialogResponder dialogs;
+    const auto move = [&](forms::TTBItem* item, const QString& branch) {
+      dialogs.answer(klarn::mrOk);
+      item->trigger();
+      QVERIFY2(dialogs.last().text ==
+                   "Наказ змінив статус і буде переміщений до гілки \"" + branch + "\".",
+               qPrintable(dialogs.texts().join('\n')));
+      backTo(list);
+      QVERIFY(listedRows(*list, "ORDER_ID").contains("TORDPREP0001"));
+      QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDPREP0001"}));
+    };
+    move(list->biToAjust(), "Узгоджується");
+    QVERIFY(list->biToPrepared()->isEnabled() && list->biOrderExecution()->isEnabled());
+    QVERIFY(!list->biEdit()->isEnabled());
+    move(list->biToPrepared(), "Готується");
+    move(list->biToAjust(), "Узгоджується");
+    // Not signed yet: the server's own words.
+    dialogs.answer(klarn::mrOk);
+    list->biOrderExecution()->trigger();
+    QVERIFY2(dialogs.last().text.contains("Наказ не підписано"), qPrintable(dialogs.last().text));
+    QCOMPARE(dbValue("select order_state_id from tavn.order_tbl where order_id = "
+                     "'TORDPREP0001'"),
+             QString("2"));
+    // The director signs in the approval window.
+    QVERIFY(list->biApprove()->isEnabled());
+    QTimer::singleShot(0, [] {
+      auto* window = qobject_cast<TfrmOrderApprove*>(QApplication::activeModalWidget());
+      if (window) QTest::mouseClick(window->bbtnSave(), Qt::LeftButton);
+    });
+    list->biApprove()->trigger();
+    QCOMPARE(dbValue("select position_id || ':' || employee_id from tavn.order_approve where "
+                     "order_id = 'TORDPREP0001'"),
+             QString("1:TEMPDIRECT01"));
+    // Parameters not filled yet: refused in the server's words, then filled and executed.
+    dialogs.answer(klarn::mrOk);
+    list->biOrderExecution()->trigger();
+    QVERIFY2(dialogs.last().text.contains("Не заповнено параметри"), qPrintable(dialogs.last().text));
+    setUp("insert into tavn.order_paragraph_parameter (order_paragraph_parameter_id, "
+          "paragraph_id, order_par_order_param_id, parameter_value, parameter_text) "
+          "select 'TOPP0000000' || n, 'TPARPREP0001', t, 'X', 'значення' from "
+          "(values (1, 'TPRMPUPNAME1'), (2, 'TPRMPUPCLAS1'), (3, 'TPRMPUPREAS1'), "
+          "(4, 'TPRMPUPBIRT1')) v(n, t)");
+    dialogs.answer(klarn::mrOk);
+    list->biOrderExecution()->trigger();
+    QCOMPARE(dialogs.last().text, QString("Наказ успішно проведено."));
+    QCOMPARE(dbValue("select order_state_id || ':' || (approve_date is not null) from "
+                     "tavn.order_tbl where order_id = 'TORDPREP0001'"),
+             QString("3:true"));
+    backTo(list);
+    QVERIFY(listedRows(*list, "ORDER_ID").contains("TORDPREP0001"));
+    QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDPREP0001"}));
+    QVERIFY(!list->bsiOrderState()->isEnabled());
+  }
+
+  // Signing for a position the user does not hold, executing without administration, and
+  // signing by a user who holds no approving position: all refused by the server.
+  void serverChecksPositionsAndRights() {
+    OtherWorkstation deputy(schoolUsers().teacher);
+    QString refused = deputy.exec("call pck_order.approve_order('TORDAPPR0001', 1)");
+    QVERIFY2(refused.contains("посаду, яку ви обіймаєте"), qPrintable(refused));
+    refused = deputy.exec("select pck_order_checker.order_execution('TORDAPPR0001')");
+    QVERIFY2(refused.contains("ORA-20111") || refused.contains("адміністратор"),
+             qPrintable(refused));
+    refused = deputy.exec("call pck_order.approve_order('TORDAPPR0001', 2)");
+    QVERIFY2(refused.contains("не підписує"), qPrintable(refused));
+    QCOMPARE(dbValue("select count(*) from tavn.order_approve"), QString("0"));
+    // The register offers no execution to a user without administration.
+    logOn(**main_, schoolUsers().teacher);
+    QVERIFY(clickMenuItem(**main_, "biOrders"));
+    auto* list = openChild<TfrmOrderTree>(**main_);
+    list->ftFilterTree()->setCurrentItem(walk(*list->ftFilterTree(), {"Стан наказу"}));
+    QTRY_COMPARE(listedRows(*list, "ORDER_ID").size(), 2);
+    QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDAPPR0001"}));
+    QVERIFY(list->biToPrepared()->isEnabled());
+    QVERIFY(!list->biOrderExecution()->isEnabled());
+  }
+
+  // The wizard makes a prepared order and opens it; the search binds what the user types:
+  // quotes, "%" and "_" are harmless and the letter case does not count.
+  void wizardAndSearch() {
+    logOn(**main_, schoolUsers().admin);
+    QTimer::singleShot(0, [] {
+      auto* wizard = qobject_cast<TfrmOrderWizard*>(QApplication::activeModalWidget());
+      if (!wizard) return;
+      const auto closeAtEnd = qScopeGuard([wizard] {
+        if (!wizard->isVisible()) return;
+        ScopedDialogResponder dialogs;
+        dialogs.answer(klarn::mrYes);
+        wizard->SetModalResult(klarn::mrCancel);
+      });
+      QVERIFY(wizard->odsOrderType()->Locate("ORDER_TYPE_ID", {"TORDTYPE0001"}));
+      QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
+      QVERIFY(!wizard->btnNext()->isEnabled());
+      typeText(wizard->teNumber(), "17");
+      typeText(wizard->teSeries(), "Уч'%_");
+      QVERIFY(!wizard->btnNext()->isEnabled());
+      typeText(wizard->teName(), "Про відрахування");
+      QVERIFY(wizard->btnNext()->isEnabled());
+      QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
+      QVERIFY2(wizard->mmResult()->toPlainText().contains("Номер: \"17\""),
+               qPrintable(wizard->mmResult()->toPlainText()));
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
+      QVERIFY2(dialogs.count() == 0, qPrintable(dialogs.texts().join('\n')));
+    });
+    OrderWizardExecute();
+    const QString made = dbValue("select order_id from tavn.order_tbl where order_number = '17'");
+    QVERIFY(!made.isEmpty());
+    QCOMPARE(dbValue("select order_state_id || ':' || order_series || ':' || is_internal from "
+                     "tavn.order_tbl where order_id = '" + made + "'"),
+             QString("1:Уч'%_:0"));
+    QVERIFY(lastChild<TfrmOrder>(**main_));
+
+    TfrmOrderSearch* search = OrderSearchExecute({}, nullptr);
+    QVERIFY(search);
+    const auto found = [&](const QString& series) {
+      search->edtOrderSeries()->clear();
+      typeText(search->edtOrderSeries(), series);
+      QTest::keyClick(search->edtOrderSeries(), Qt::Key_Return);
+      QStringList ids;
+      for (search->odsOrderSearch()->First(); !search->odsOrderSearch()->Eof();
+           search->odsOrderSearch()->Next())
+        ids << search->odsOrderSearch()->FieldByName("ORDER_ID")->AsString();
+      ids.sort();
+      return ids;
+    };
+    QStringList every{"TORDAPPR0001", "TORDPREP0001", made};
+    every.sort();
+    QCOMPARE(found("уч"), every);
+    QCOMPARE(found("УЧ'"), QStringList{made});
+    QCOMPARE(found("%"), every);
+    QCOMPARE(found("x' or '1'='1"), QStringList());
+    QVERIFY(search->biOrderEdit()->isEnabled() || search->odsOrderSearch()->IsEmpty());
+  }
+
+  // LibreOffice reads a filled paragraph and the assembled order: the values, the Cyrillic,
+  // the table's cells.
+  void libreOfficeReadsTheOrder() {
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+      QSKIP("soffice (LibreOffice) is not installed; scripts/setup installs libreoffice-writer-nogui");
+    logOn(**main_, schoolUsers().admin);
+    TfrmOrder* editor = OrderExecute("TORDPREP0001");
+    QVERIFY(editor);
+    const QByteArray assembled = editor->reOrderText()->GetRtf();
+    TDBRichViewEditLayout filled;
+    filled.SetStyle(CreateKeywordStyleSheet(&filled));
+    QVERIFY(filled.LoadRtf(dbValue("select paragraph_text from tavn.order_paragraph where "
+                                   "paragraph_id = 'TPARPREP0001'")
+                               .toLatin1()));
+    UpdateKeywordsByTag(&filled, {"TPRMPUPNAME1", "X", "Ґудзь Олена Іванівна"});
+    QTemporaryDir folder;
+    const auto write = [&](const QString& name, const QByteArray& rtf) {
+      QFile file(folder.filePath(name));
+      return file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size();
+    };
+    QVERIFY(write("order.rtf", assembled));
+    QVERIFY(write("paragraph.rtf", filled.GetRtf()));
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(soffice, {"-env:UserInstallation=" +
+                               QUrl::fromLocalFile(folder.filePath("profile")).toString(),
+                           "--headless", "--norestore", "--convert-to", "html", "--outdir",
+                           folder.filePath("out"), folder.filePath("order.rtf"),
+                           folder.filePath("paragraph.rtf")});
+    QVERIFY2(office.waitForFinished(240000), "LibreOffice did not finish within 4 minutes");
+    const auto plain = [&](const QString& name) {
+      QFile html(folder.filePath("out/" + name));
+      if (!html.open(QIODevice::ReadOnly)) return QString();
+      QTextDocument d;
+      d.setHtml(QString::fromUtf8(html.readAll()));
+      return d.toPlainText();
+    };
+    const QString order = plain("order.html");
+    QVERIFY2(order.contains("НАКАЗ № 15 від 01.09.2026") && order.contains("Учень:") &&
+                 order.contains("Зарахувати"),
+             qPrintable(order));
+    const QString paragraph = plain("paragraph.html");
+    QVERIFY2(paragraph.count("Ґудзь Олена Іванівна") == 2 && paragraph.contains("Учень:"),
+             qPrintable(paragraph));
+  }
+};
+
+TAVN_TEST_MAIN(TestOrders)
+#include "tst_orders.moc"
