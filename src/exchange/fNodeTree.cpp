@@ -76,10 +76,6 @@ TfrmNodeTree::TfrmNodeTree(QWidget* parent) : grids::TfrmTemplateTreeGridDataset
   list->SQLDelete = kDeleteSQL;
   list->AllowOperations = ora::TOracleDataSetEx::OpDelete;
   list->CachedUpdates = true;
-  list->AfterOpen = [](ora::TOracleDataSet* ds) {
-    for (const FieldLabel& column : kLabels)
-      ds->FieldByName(column.name)->DisplayLabel = QString::fromUtf8(column.label);
-  };
   list->AfterScroll = [this](ora::TOracleDataSet*) { RefreshItemsState(); };
   connect(list, &ora::TOracleDataSet::DataSetReset, this, [this] { RefreshItemsState(); });
 
@@ -114,6 +110,12 @@ TfrmNodeTree::TfrmNodeTree(QWidget* parent) : grids::TfrmTemplateTreeGridDataset
 void TfrmNodeTree::showEvent(QShowEvent* event) {
   grids::TfrmTemplateTreeGridDataset::showEvent(event);
   RefreshItemsState();
+}
+
+void TfrmNodeTree::odsListAfterOpen() {
+  grids::TfrmTemplateTreeGridDataset::odsListAfterOpen();
+  for (const FieldLabel& column : kLabels)
+    odsList()->FieldByName(column.name)->DisplayLabel = QString::fromUtf8(column.label);
 }
 
 void TfrmNodeTree::ActivateTree() {

@@ -29,6 +29,7 @@ class TfrmNodeTree : public grids::TfrmTemplateTreeGridDataset {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void odsListAfterOpen() override;
 
  private:
   bool listEmpty() const;

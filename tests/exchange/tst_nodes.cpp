@@ -188,7 +188,7 @@ class TestNodes : public QObject {
     editor->edNodeName()->selectAll();
     typeText(editor->edNodeName(), "Архів школи № 150");
     ScopedDialogResponder dialogs;
-    dialogs.answer(klarn::mrOk).answer(klarn::mrOk);
+    dialogs.answer(klarn::mrOk);
     editor->biSaveData()->trigger();
     QVERIFY2(dialogs.texts().join('\n').contains("змінено"),
              qPrintable(dialogs.texts().join('\n')));
