@@ -586,18 +586,23 @@ class TestLoaderKernel : public QObject {
     QCOMPARE(deptDb().value("select count(*) from tavn.ds_package where agent_id is null"), "0");
   }
 
-  // Rows go to the database in batches: a refused row in the middle of a batch is skipped
-  // with the host's leave and the rows after it arrive; without it nothing arrives.
+  // Rows go to the database in batches: a refused row in the middle of the second batch is
+  // skipped with the host's leave and the rows after it arrive; without it nothing arrives,
+  // not even the first batch's rows.
   void manyRowsInBatches() {
     QVERIFY(schoolDb()
-                .exec("insert into tst_kx.item select 'B' || g, g / 8.0, "
+                .exec("update tst_kx.item set text = 'другий' where item_id = 'I2';"
+                      "insert into tst_kx.item select 'B' || g, g / 8.0, "
                       "case when g = 1700 then 'BAD' else 'рядок ' || g end "
                       "from generate_series(1000, 2199) g")
                 .isEmpty());
     Host host;
     const QString package = dir_.filePath("many.SDPA");
     const bool made = exportPackage(host, package, "KernelPlain.xml");
-    QVERIFY(schoolDb().exec("delete from tst_kx.item where item_id like 'B%'").isEmpty());
+    QVERIFY(schoolDb()
+                .exec("delete from tst_kx.item where item_id like 'B%';"
+                      "update tst_kx.item set text = 'BAD' where item_id = 'I2'")
+                .isEmpty());
     QVERIFY2(made, qPrintable(host.error));
     Host refused;
     QVERIFY(!receive(refused, package, "KernelPlain.xml"));
@@ -610,7 +615,8 @@ class TestLoaderKernel : public QObject {
     QCOMPARE(deptDb().value("select count(*) from tst_kx.item where item_id like 'B%'"), "1199");
     QCOMPARE(deptDb().value("select count(*) from tst_kx.item where item_id = 'B1700'"), "0");
     QCOMPARE(deptDb().value("select amount from tst_kx.item where item_id = 'B2199'"), "274.875");
-    QCOMPARE(skipping.rowErrors.size(), 2); // B1700 and I2 of the school's own items
+    QCOMPARE(deptDb().value("select count(*) from tst_kx.item where item_id like 'I%'"), "3");
+    QCOMPARE(skipping.rowErrors.size(), 1);
   }
 
   // A key the host gives is the package key: the database's is not asked, and the package
