@@ -69,6 +69,12 @@ class TestNodes : public QObject {
   // regions is chosen.
   QStringList openList() {
     logOn(**main_, schoolUsers().admin);
+    // The item "Вузли" is one the main window keeps hidden: its opener is run as the item
+    // would run it, in the shown main window.
+    (*main_)->resize(1000, 700);
+    (*main_)->show();
+    (*main_)->activateWindow();
+    if (!QTest::qWaitForWindowActive(&**main_)) return {"no main window"};
     if (!RunOpener("ShowNodeTree", (*main_)->biNodes)) return {"no opener"};
     list_ = openChild<TfrmNodeTree>(**main_);
     if (!list_) return {"no list"};
@@ -125,11 +131,12 @@ class TestNodes : public QObject {
     QVERIFY(!editor->edSchoolKind()->text().isEmpty());
     QVERIFY(editor->mmSchoolName()->isReadOnly());
 
+    editor->mmSchoolName()->setFocus();
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk);
     editor->biSaveData()->trigger();
     QCOMPARE(dialogs.last().text, QString("Необхідно заповнити поле \"Назва\"."));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor->edNodeName()));
+    QTRY_COMPARE(editor->focusWidget(), static_cast<QWidget*>(editor->edNodeName()));
     QCOMPARE(dbValue("select count(*) from tavn.ds_node"), QString("3"));
 
     typeText(editor->edNodeName(), "Обмін з міськво");
@@ -246,15 +253,17 @@ class TestNodes : public QObject {
     QTest::newRow("insert by a user without the right")
         << false << "call pck_crypto.ds_node_insert(null, 'TNODE0000020', null, 'Мій', null, "
                     "null, 800101, null)"
-        << "ORA-20111";
+        << "Ця дія дозволена лише адміністраторам.";
     QTest::newRow("delete by a user without the right")
-        << false << "call pck_crypto.ds_node_delete('TNODE0000001', '<version>')" << "ORA-20111";
+        << false << "call pck_crypto.ds_node_delete('TNODE0000001', '<version>')"
+        << "Ця дія дозволена лише адміністраторам.";
     QTest::newRow("a key that is no record key")
         << true << "call pck_crypto.ds_node_insert(null, 'x''; drop', null, 'Мій', null, "
                    "null, 800101, null)"
         << "Некоректний ключ нового вузла";
     QTest::newRow("a stale version")
-        << true << "call pck_crypto.ds_node_delete('TNODE0000001', '1')" << "ORA-20010";
+        << true << "call pck_crypto.ds_node_delete('TNODE0000001', '1')"
+        << "Запис змінено іншим користувачем.";
     QTest::newRow("its own parent")
         << true << "call pck_crypto.ds_node_update('TNODE0000001', 'TNODE0000001', 'Вузол', "
                    "null, null, 800101, '<version>', null)"
