@@ -327,3 +327,4 @@ begin
   end loop;
 end;
 $$;
+grant execute on routine pck_exchange.call_rows to tavn_user;

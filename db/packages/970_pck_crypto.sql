@@ -65,6 +65,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_crypto.ds_node_insert to tavn_user;
 
 create or replace procedure pck_crypto.ds_node_update(i_node_id varchar, i_parent_node varchar,
                                                       i_node_name varchar, i_node_admin varchar,
@@ -91,6 +92,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_crypto.ds_node_update to tavn_user;
 
 create or replace procedure pck_crypto.ds_node_delete(i_node_id varchar, i_row_version varchar)
 language plpgsql
@@ -105,3 +107,4 @@ begin
   delete from ds_node where node_id = i_node_id;
 end;
 $$;
+grant execute on routine pck_crypto.ds_node_delete to tavn_user;

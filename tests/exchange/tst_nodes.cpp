@@ -1,9 +1,10 @@
 // The exchange nodes as users meet them: the list of the installation's school's nodes opened
-// by the main window's opener, a new node tied to the school and saved, the name the save asks
+// from the administration menu, a new node tied to the school and saved, the name the save asks
 // for, one editor per node, another user's save meanwhile, deletion; and the server's routines
 // called by hand (another school, a user who is no administrator, a stale version).
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -23,7 +24,6 @@
 #include "fNodeTree.h"
 #include "isTree.h"
 #include "uExchangeParts.h"
-#include "uOpeners.h"
 #include "uToolbar.h"
 
 using namespace exchange;
@@ -69,13 +69,16 @@ class TestNodes : public QObject {
   // regions is chosen.
   QStringList openList() {
     logOn(**main_, schoolUsers().admin);
-    // The item "Вузли" is one the main window keeps hidden: its opener is run as the item
-    // would run it, in the shown main window.
+    // "Адміністрування" > "Передача даних" > "Вузли", shown to the school's administrator.
     (*main_)->resize(1000, 700);
     (*main_)->show();
     (*main_)->activateWindow();
     if (!QTest::qWaitForWindowActive(&**main_)) return {"no main window"};
-    if (!RunOpener("ShowNodeTree", (*main_)->biNodes)) return {"no opener"};
+    QAction* item = (*main_)->biNodes;
+    if (!item->isVisible() || !item->isEnabled() || !(*main_)->bsiDataTransfer->isVisible() ||
+        !(*main_)->bsiDataTransfer->menu()->actions().contains(item))
+      return {"no menu item"};
+    item->trigger();
     list_ = openChild<TfrmNodeTree>(**main_);
     if (!list_) return {"no list"};
     list_->ftFilterTree()->setCurrentItem(walk(*list_->ftFilterTree(), {"Області"}));

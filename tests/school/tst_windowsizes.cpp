@@ -2,9 +2,9 @@
 // it at its default size over the demonstration school's data, shows its texts whole: no
 // label, check box, button, group or tab title, grid column title, footer or value cut short.
 // Each window also has its page in the help. The windows of the pupils, the children of the
-// micro-district, the staff and the orders likewise, at their default size and again made as
-// small as they let themselves be, a page being asked of those that have one. With
-// TAVN_SCREENSHOTS naming a folder, each window's picture is kept there.
+// micro-district, the staff, the orders and the exchange nodes likewise, at their default size
+// and again made as small as they let themselves be, a page being asked of those that have one.
+// With TAVN_SCREENSHOTS naming a folder, each window's picture is kept there.
 #include <functional>
 #include <map>
 
@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -61,11 +62,19 @@
 #include "fHistory.h"
 #include "fListStaffTree.h"
 #include "fMainTavn.h"
+#include "fNodeEditor.h"
+#include "fNodeTree.h"
 #include "fOrderHFEditor.h"
 #include "fOrderHFTree.h"
 #include "fOrderNumeratorEditor.h"
 #include "fOrderNumeratorTree.h"
+#include "fOrderParamForTableEditor.h"
+#include "fOrderParagraphEditor.h"
 #include "fOrderParamTextEditor.h"
+#include "fOrderPrnPreview.h"
+#include "fParagraphAttributeEditor.h"
+#include "fTemplParagraphOrderEditor.h"
+#include "fTemplParagraphTree.h"
 #include "fPositionEditTree.h"
 #include "fPreferenceTavn.h"
 #include "fPupilAnketa.h"
@@ -426,7 +435,8 @@ class TestWindowSizes : public QObject {
     QVERIFY2(QFile::exists(QDir(TAVN_HELP_DIR).filePath(page)), qPrintable(page));
   }
 
-  // The windows of the pupils, the children of the micro-district, the staff and the orders.
+  // The windows of the pupils, the children of the micro-district, the staff, the orders and
+  // the exchange nodes.
   // Those with a help context of their own or in the map have their page.
   void recordWindowsShowTheirTexts_data() {
     QTest::addColumn<QString>("window");
@@ -444,7 +454,10 @@ class TestWindowSizes : public QObject {
         {"звільнення співробітника", true}, {"відновлення співробітника", true},
         {"заголовки і підвали наказів", true}, {"заголовок наказу", true},
         {"параметри сторінки наказу", true}, {"нумератори наказів", true},
-        {"нумератор наказів", true}};
+        {"нумератор наказів", true}, {"шаблони параграфів", true},
+        {"шаблон параграфа", true}, {"параметри таблиці", true},
+        {"перелік шаблонів параграфів", true}, {"попередній перегляд наказу", true},
+        {"редагування реквізиту", true}, {"вузли", true}, {"вузол", true}};
     for (const auto& [name, help] : windows)
       QTest::newRow(name) << QString::fromUtf8(name) << help;
   }
@@ -612,6 +625,50 @@ class TestWindowSizes : public QObject {
          [&] {
            return child(window,
                         [] { orders::OrderNumeratorEditorExecute("DEMONUMER001", nullptr); },
+                        &page);
+         }},
+        {"шаблони параграфів",
+         [&] { return child(window, [] { orders::TemplParagraphTreeExecute(nullptr); }, &page); }},
+        {"шаблон параграфа",
+         [&] {
+           return child(window,
+                        [] {
+                          orders::TemplParagraphOrderEditorExecute("DEMOTPL00003", false,
+                                                                   QIcon(), false);
+                        },
+                        &page);
+         }},
+        {"параметри таблиці",
+         [&] {
+           return modal(window, &page, [] {
+             int columns = 1, rows = 1;
+             orders::OrderParamForTableModalExecute(columns, rows);
+           });
+         }},
+        {"перелік шаблонів параграфів",
+         [&] {
+           return modal(window, &page,
+                        [] { orders::OrderParagraphEditorModalExecute("DEMOORDER001", 1, nullptr); });
+         }},
+        {"попередній перегляд наказу",
+         [&] {
+           return modal(window, &page, [] {
+             QTextEdit view;
+             view.setPlainText(QString::fromUtf8("Наказ про зарахування учнів"));
+             orders::OrderPrnPreviewExecute(&view, QString::fromUtf8("Наказ"));
+           });
+         }},
+        {"редагування реквізиту",
+         [&] {
+           return modal(window, &page, [] {
+             QString value = QString::fromUtf8("Петренко Іван Олегович");
+             orders::CallParagraphAttributeEditor(value, 6);
+           });
+         }},
+        {"вузли", [&] { return child(window, [] { exchange::ShowNodeTree(nullptr); }, &page); }},
+        {"вузол",
+         [&] {
+           return child(window, [] { exchange::NodeEditorExecute("DEMONODE0001", QIcon()); },
                         &page);
          }},
     };
