@@ -121,6 +121,9 @@ void TfrmNodeTree::odsListAfterOpen() {
 void TfrmNodeTree::ActivateTree() {
   ftFilterTree()->SetActive(true);
   if (ftFilterTree()->Active()) RestoreTreePosition(ftFilterTree());
+  // The first opening lists every node of the school: the tree's root is chosen.
+  if (!ftFilterTree()->Selected() && ftFilterTree()->topLevelItemCount() > 0)
+    ftFilterTree()->setCurrentItem(ftFilterTree()->topLevelItem(0));
   if (!odsList()->Active()) OpenList();
 }
 
@@ -174,13 +177,14 @@ TfrmNodeTree* ShowNodeTree(QAction* item) {
   auto* form = forms::CreateForm<TfrmNodeTree>();
   try {
     forms::LoadItemIcon(form, item);
+    // Shown first: the tree's chosen node is read once the window is the active one.
+    form->SetFormStyle(forms::fsMDIChild);
     form->ActivateTree();
     form->RefreshItemsState();
   } catch (...) {
     delete form;
     throw;
   }
-  form->SetFormStyle(forms::fsMDIChild);
   return form;
 }
 

@@ -65,8 +65,7 @@ class TestNodes : public QObject {
   std::unique_ptr<MainWindow> main_;
   TfrmNodeTree* list_ = nullptr;
 
-  // The list through the main window's opener of "Вузли", its rows once its tree's level of
-  // regions is chosen.
+  // The list through the main window's item "Вузли", and its rows.
   QStringList openList() {
     logOn(**main_, schoolUsers().admin);
     // "Адміністрування" > "Передача даних" > "Вузли", shown to the school's administrator.
@@ -81,7 +80,9 @@ class TestNodes : public QObject {
     item->trigger();
     list_ = openChild<TfrmNodeTree>(**main_);
     if (!list_) return {"no list"};
-    list_->ftFilterTree()->setCurrentItem(walk(*list_->ftFilterTree(), {"Області"}));
+    // Opened the first time, it lists from the tree's root without a node being chosen.
+    if (list_->ftFilterTree()->currentItem() != walk(*list_->ftFilterTree(), {"Області"}))
+      return {"not at the root"};
     return listedRows(*list_, "NODE_NAME");
   }
 
