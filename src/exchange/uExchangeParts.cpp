@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "fDataImportEditor.h"
 #include "fNodeTree.h"
 #include "uOpeners.h"
 
@@ -9,6 +10,8 @@ namespace exchange {
 
 void RegisterExchangeParts() {
   shell::RegisterOpener(QStringLiteral("ShowNodeTree"), [](QAction* item) { ShowNodeTree(item); });
+  shell::RegisterOpener(QStringLiteral("ShowDataImportEditor"),
+                        [](QAction* item) { ShowDataImportEditor(item); });
 }
 
 } // namespace exchange

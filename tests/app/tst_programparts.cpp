@@ -37,6 +37,9 @@ class TestProgramParts : public QObject {
     QVERIFY(shell::OpenerRegistered("OrderHeaderFooterTreeExecute"));
     QVERIFY(shell::OpenerRegistered("OrderNumeratorTreeExecute"));
     QVERIFY(shell::OpenerRegistered("TemplParagraphTreeExecute"));
+    // "Передача даних": the exchange nodes and the removal of imported schools' data.
+    QVERIFY(shell::OpenerRegistered("ShowNodeTree"));
+    QVERIFY(shell::OpenerRegistered("ShowDataImportEditor"));
   }
 
   // The help that goes beside the program: every page the map of windows names is there, the

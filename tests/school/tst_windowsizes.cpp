@@ -51,6 +51,7 @@
 #include "fDivideEditor.h"
 #include "fDivisionEditor.h"
 #include "fDivisionTree.h"
+#include "fDataImportEditor.h"
 #include "fDivisionWizard.h"
 #include "fDocInfoEditor.h"
 #include "fEducationalInstitution.h"
@@ -457,7 +458,8 @@ class TestWindowSizes : public QObject {
         {"нумератор наказів", true}, {"шаблони параграфів", true},
         {"шаблон параграфа", true}, {"параметри таблиці", true},
         {"перелік шаблонів параграфів", true}, {"попередній перегляд наказу", true},
-        {"редагування реквізиту", true}, {"вузли", true}, {"вузол", true}};
+        {"редагування реквізиту", true}, {"вузли", true}, {"вузол", true},
+        {"видалення даних", true}};
     for (const auto& [name, help] : windows)
       QTest::newRow(name) << QString::fromUtf8(name) << help;
   }
@@ -666,6 +668,8 @@ class TestWindowSizes : public QObject {
            });
          }},
         {"вузли", [&] { return child(window, [] { exchange::ShowNodeTree(nullptr); }, &page); }},
+        {"видалення даних",
+         [&] { return child(window, [] { exchange::ShowDataImportEditor(nullptr); }, &page); }},
         {"вузол",
          [&] {
            return child(window, [] { exchange::NodeEditorExecute("DEMONODE0001", QIcon()); },
