@@ -58,9 +58,7 @@ class TestTestDatabase : public QObject {
 
   // A program user reads every table and calls the routines the program calls, but writes no
   // table directly: every write must go through a package routine. The tables of data a right
-  // guards (minors' personal data) are read through the group role of that right instead, and
-  // the exchange's secrets (the installation's signing key, the package key, the running
-  // import's context) by no program user at all: only the exchange's routines read them.
+  // guards (minors' personal data) are read through the group role of that right instead.
   void programUsersWriteOnlyThroughPackages() {
     TAVN_REQUIRE_DATABASE();
     auto& db = TestDatabase::instance();
@@ -75,9 +73,12 @@ class TestTestDatabase : public QObject {
         "where (n.nspname = 'tavn' or n.nspname like 'pck\\_%') and c.relkind in ('r','v','p') "
         "and ((not has_table_privilege('%1', c.oid, 'SELECT') and not exists (select from "
         "pg_roles r where r.rolname like 'um\\_tavn\\_%' and has_table_privilege(r.oid, c.oid, "
-        "'SELECT')) and c.oid not in ('tavn.ds_own_key'::regclass, "
-        "'tavn.ds_secret_setting'::regclass, 'tavn.ds_import_context'::regclass)) "
-        "  or (c.relkind <> 'v' and has_table_privilege('%1', c.oid, 'INSERT,UPDATE,DELETE')))")
+        "'SELECT'))) "
+        "  or (c.relkind <> 'v' and has_table_privilege('%1', c.oid, 'INSERT,UPDATE,DELETE'))) "
+        // The exchange's secrets (the signing key pair, the package key, an import's context)
+        // are read by nobody but pck_exchange's own routines.
+        "except select unnest(array['tavn.ds_own_key', 'tavn.ds_secret_setting', "
+        "'tavn.ds_import_context'])::regclass")
         .arg(user));
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
     // Of the packages he calls what the program calls, granted routine by routine; the
