@@ -120,6 +120,21 @@ class TestNodes : public QObject {
     QVERIFY(!list_->biDeleteNode()->isEnabled());
   }
 
+  // An installation whose school is not in the register is told so, and no editor opens.
+  void noNodeForASchoolOutsideTheRegister() {
+    setUp("update tavn.setting set setting_value = '999999' where setting_id = 'SCHOOL_ID'");
+    QCOMPARE(openList(), QStringList());
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    list_->biAddNode()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.startsWith("Школи цієї установи немає в реєстрі шкіл"),
+             qPrintable(dialogs.last().text));
+    QVERIFY(!openEditor(**main_));
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.ds_node"),
+             QString("3"));
+  }
+
   // "Додати": the new node stands at the installation's school with the register's data; the
   // save asks for its name first, then writes it, and a second save updates the same row.
   void newNodeIsTiedToTheSchool() {
