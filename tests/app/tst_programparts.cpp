@@ -37,9 +37,11 @@ class TestProgramParts : public QObject {
     QVERIFY(shell::OpenerRegistered("OrderHeaderFooterTreeExecute"));
     QVERIFY(shell::OpenerRegistered("OrderNumeratorTreeExecute"));
     QVERIFY(shell::OpenerRegistered("TemplParagraphTreeExecute"));
-    // "Передача даних": the exchange nodes and the removal of imported schools' data.
+    // "Передача даних": the exchange nodes, the removal of imported schools' data and the
+    // export for КХ7000.
     QVERIFY(shell::OpenerRegistered("ShowNodeTree"));
     QVERIFY(shell::OpenerRegistered("ShowDataImportEditor"));
+    QVERIFY(shell::OpenerRegistered("ShowKX7ExportWizard"));
   }
 
   // The help that goes beside the program: every page the map of windows names is there, the

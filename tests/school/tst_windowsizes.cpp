@@ -52,6 +52,7 @@
 #include "fDivisionEditor.h"
 #include "fDivisionTree.h"
 #include "fDataImportEditor.h"
+#include "fKX7ExportWizard.h"
 #include "fDivisionWizard.h"
 #include "fDocInfoEditor.h"
 #include "fEducationalInstitution.h"
@@ -459,7 +460,7 @@ class TestWindowSizes : public QObject {
         {"шаблон параграфа", true}, {"параметри таблиці", true},
         {"перелік шаблонів параграфів", true}, {"попередній перегляд наказу", true},
         {"редагування реквізиту", true}, {"вузли", true}, {"вузол", true},
-        {"видалення даних", true}};
+        {"видалення даних", true}, {"експорт в KX7000", true}};
     for (const auto& [name, help] : windows)
       QTest::newRow(name) << QString::fromUtf8(name) << help;
   }
@@ -670,6 +671,8 @@ class TestWindowSizes : public QObject {
         {"вузли", [&] { return child(window, [] { exchange::ShowNodeTree(nullptr); }, &page); }},
         {"видалення даних",
          [&] { return child(window, [] { exchange::ShowDataImportEditor(nullptr); }, &page); }},
+        {"експорт в KX7000",
+         [&] { return modal(window, &page, [] { exchange::ShowKX7ExportWizard(); }); }},
         {"вузол",
          [&] {
            return child(window, [] { exchange::NodeEditorExecute("DEMONODE0001", QIcon()); },
