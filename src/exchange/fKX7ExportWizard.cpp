@@ -242,6 +242,16 @@ TfrmKX7ExportWizard::~TfrmKX7ExportWizard() {
 void TfrmKX7ExportWizard::FormCreate() {
   wizards::TfrmTemplateWizardLarge::FormCreate();
   SetUseResultPage(true);
+  // A pupil who cannot be exported stands out.
+  const grids::TDBGridComboEh::CellParamsHandler inherited = dbgPupil_->OnGetCellParams;
+  dbgPupil_->OnGetCellParams = [inherited](grids::TDBGridComboEh* grid,
+                                           grids::TCellParams& params) {
+    if (inherited) inherited(grid, params);
+    if (params.column == grid->FindColumn("IS_NUMBER") &&
+        grid->model()->index(params.row, params.column).data(Qt::CheckStateRole).toInt() ==
+            Qt::Checked)
+      params.background = QColor(Qt::red);
+  };
 }
 
 KX7DocType TfrmKX7ExportWizard::docType() const {

@@ -181,6 +181,14 @@ class TestKX7Wizard : public QObject {
              (QStringList{"Бондаренко Андрій Ігорович", "Гнатюк Олена Петрівна",
                           "Гнатюк Олена Петрівна", "Петренко2 Іван"}));
     QCOMPARE(rowsOf(wizard_->odsPupil(), "IS_NUMBER"), (QStringList{"0", "0", "0", "1"}));
+    // The pupil who cannot be exported is painted red, the others not.
+    for (int row : {0, 3}) {
+      grids::TCellParams cell;
+      cell.row = row;
+      cell.column = wizard_->dbgPupil()->FindColumn("IS_NUMBER");
+      wizard_->dbgPupil()->OnGetCellParams(wizard_->dbgPupil(), cell);
+      QCOMPARE(cell.background == QColor(Qt::red), row == 3);
+    }
     // The first row of each of the first two pupils: privilege 8.
     wizard_->dbgPupil()->setFocus();
     wizard_->dbgPupil()->setCurrentIndex(
