@@ -11,6 +11,7 @@
 #include "fTip.h"
 #include "libReportDOA.h"
 #include "uDictionaryParts.h"
+#include "uExchangeParts.h"
 #include "uOpeners.h"
 #include "uOrderParts.h"
 #include "uPupilParts.h"
@@ -41,6 +42,7 @@ void RegisterProgramParts() {
   pupils::RegisterPupilParts();
   staff::RegisterStaffParts();
   orders::RegisterOrderParts();
+  exchange::RegisterExchangeParts();
   shell::RegisterUserAdminParts();
   shell::RegisterOpener(QStringLiteral("PreferenceTavnExecute"),
                         [](QAction* item) { shell::PreferenceTavnExecute(item); });

@@ -40,6 +40,11 @@ class TestProgramParts : public QObject {
     // "ЗНЗ-1" and "83-РВК": the catalogues of the statistical returns' items.
     QVERIFY(shell::OpenerRegistered("SzItemTreeZnz1Execute"));
     QVERIFY(shell::OpenerRegistered("SzItemTreeRVKExecute"));
+    // "Передача даних": the exchange nodes, the removal of imported schools' data and the
+    // export for КХ7000.
+    QVERIFY(shell::OpenerRegistered("ShowNodeTree"));
+    QVERIFY(shell::OpenerRegistered("ShowDataImportEditor"));
+    QVERIFY(shell::OpenerRegistered("ShowKX7ExportWizard"));
   }
 
   // The help that goes beside the program: every page the map of windows names is there, the

@@ -193,6 +193,8 @@ insert into tavn.study_plan_typical (study_plan_typical_id, study_plan_typical_n
 insert into tavn.study_plan (study_plan_id, study_plan_name, study_year_id, parallel_id,
                              study_plan_typical_id, school_id)
   values ('XSPL00000001', 'План іншої школи', %YEAR%, 5, 'XSPT00000001', %B%);
+insert into tavn.ds_node (node_id, node_name, school_id)
+  values ('XNOD00000001', 'Вузол іншої школи', %B%);
 )";
 
 // The text with the keys of the test's rows put in: %A% the installation's school (the
@@ -374,6 +376,22 @@ const ForeignWrite kForeignWrites[] = {
      "i_study_plan_name => 'x', i_study_year_id => %YEAR%, i_parallel_id => 5)",
      nullptr,
      "U0472"},
+    {"exchange node added",
+     "call pck_crypto.ds_node_insert(o_doa__rowid => null, i_node_id => 'XNOD00000002', "
+     "i_parent_node => null, i_node_name => 'x', i_node_admin => null, i_node_status => null, "
+     "i_school_id => %B%, o_row_version => null)",
+     nullptr,
+     "U0971"},
+    {"exchange node changed",
+     "call pck_crypto.ds_node_update(i_node_id => 'XNOD00000001', i_parent_node => null, "
+     "i_node_name => 'x', i_node_admin => null, i_node_status => null, i_school_id => %A%, "
+     "i_row_version => '%V%', o_row_version => null)",
+     "select xmin from tavn.ds_node where node_id = 'XNOD00000001'",
+     "U0971"},
+    {"exchange node deleted",
+     "call pck_crypto.ds_node_delete('XNOD00000001', '%V%')",
+     "select xmin from tavn.ds_node where node_id = 'XNOD00000001'",
+     "U0971"},
 };
 }  // namespace
 

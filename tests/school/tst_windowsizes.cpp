@@ -2,9 +2,9 @@
 // it at its default size over the demonstration school's data, shows its texts whole: no
 // label, check box, button, group or tab title, grid column title, footer or value cut short.
 // Each window also has its page in the help. The windows of the pupils, the children of the
-// micro-district, the staff and the orders likewise, at their default size and again made as
-// small as they let themselves be, a page being asked of those that have one. With
-// TAVN_SCREENSHOTS naming a folder, each window's picture is kept there.
+// micro-district, the staff, the orders and the exchange nodes likewise, at their default size
+// and again made as small as they let themselves be, a page being asked of those that have one.
+// With TAVN_SCREENSHOTS naming a folder, each window's picture is kept there.
 #include <functional>
 #include <map>
 
@@ -51,6 +51,8 @@
 #include "fDivideEditor.h"
 #include "fDivisionEditor.h"
 #include "fDivisionTree.h"
+#include "fDataImportEditor.h"
+#include "fKX7ExportWizard.h"
 #include "fDivisionWizard.h"
 #include "fDocInfoEditor.h"
 #include "fEducationalInstitution.h"
@@ -64,6 +66,8 @@
 #include "fMainTavn.h"
 #include "fOrder.h"
 #include "fOrderApprove.h"
+#include "fNodeEditor.h"
+#include "fNodeTree.h"
 #include "fOrderHFEditor.h"
 #include "fOrderHFTree.h"
 #include "fOrderNumeratorEditor.h"
@@ -455,7 +459,8 @@ class TestWindowSizes : public QObject {
     QVERIFY2(QFile::exists(QDir(TAVN_HELP_DIR).filePath(page)), qPrintable(page));
   }
 
-  // The windows of the pupils, the children of the micro-district, the staff and the orders.
+  // The windows of the pupils, the children of the micro-district, the staff, the orders and
+  // the exchange nodes.
   // Those with a help context of their own or in the map have their page.
   void recordWindowsShowTheirTexts_data() {
     QTest::addColumn<QString>("window");
@@ -478,7 +483,8 @@ class TestWindowSizes : public QObject {
         {"перелік шаблонів параграфів", true}, {"попередній перегляд наказу", true},
         {"редагування реквізиту", true}, {"накази", true}, {"наказ", true},
         {"параграф наказу", true}, {"новий наказ", true}, {"пошук наказів", true},
-        {"підпис наказу", true}};
+        {"підпис наказу", true}, {"вузли", true}, {"вузол", true},
+        {"видалення даних", true}, {"експорт в KX7000", true}};
     for (const auto& [name, help] : windows)
       QTest::newRow(name) << QString::fromUtf8(name) << help;
   }
@@ -703,6 +709,16 @@ class TestWindowSizes : public QObject {
          [&] {
            return modal(window, &page,
                         [] { orders::OrderApproveModalExecute("DEMOORDER002", false); });
+         }},
+        {"вузли", [&] { return child(window, [] { exchange::ShowNodeTree(nullptr); }, &page); }},
+        {"видалення даних",
+         [&] { return child(window, [] { exchange::ShowDataImportEditor(nullptr); }, &page); }},
+        {"експорт в KX7000",
+         [&] { return modal(window, &page, [] { exchange::ShowKX7ExportWizard(); }); }},
+        {"вузол",
+         [&] {
+           return child(window, [] { exchange::NodeEditorExecute("DEMONODE0001", QIcon()); },
+                        &page);
          }},
     };
     const auto it = windows.find(window);

@@ -207,8 +207,7 @@ class TestMainMenus : public QObject {
                           "Налаштування [Ctrl+Alt+1]", "Паспорт школи", "-",
                           "Визначення актуальної дати"}));
     // Kept hidden by design, whatever is registered.
-    for (const char* name : {"biSzItemZnz2", "biNodes", "biRecalcActualDate",
-                             "biAdministrationSep4"})
+    for (const char* name : {"biSzItemZnz2", "biRecalcActualDate", "biAdministrationSep4"})
       QVERIFY2(!main->findChild<QAction*>(name)->isVisible(), name);
     // Shown only once logged on in a school installation.
     QVERIFY(!main->biOrderNumerator->isVisible());

@@ -95,8 +95,8 @@ QAction* item(TfrmMainTavn& main, const QString& name) {
 
 const QStringList kRuleItems = {
     "biUsersManagerAccess", "bsiDataTransfer", "biExport", "biImport", "biImportEditor",
-    "biExportKX7000", "bsiServProg", "biDeleteLoad", "biDeleteScdl", "biAnalyzeTables",
-    "biCheckEmpAnk", "biCheckParalelGrow", "bsiOrder"};
+    "biNodes", "biExportKX7000", "bsiServProg", "biDeleteLoad", "biDeleteScdl",
+    "biAnalyzeTables", "biCheckEmpAnk", "biCheckParalelGrow", "bsiOrder"};
 
 // Shown: the item and every submenu it stands in.
 bool shownInMenu(QAction* action) {
@@ -173,7 +173,7 @@ class TestMainWindowRules : public QObject {
     QTest::newRow("city, administrator")
         << "0" << true
         << QStringList{"biUsersManagerAccess", "bsiDataTransfer", "biImport", "biImportEditor",
-                       "bsiServProg", "biAnalyzeTables", "biCheckParalelGrow"}
+                       "biNodes", "bsiServProg", "biAnalyzeTables", "biCheckParalelGrow"}
         << "Експорт даних" << "Імпорт даних з райво (школи)";
     QTest::newRow("city, user") << "0" << false
                                 << QStringList{"bsiServProg", "biCheckParalelGrow"}
@@ -181,7 +181,7 @@ class TestMainWindowRules : public QObject {
     QTest::newRow("district, administrator")
         << "1" << true
         << QStringList{"biUsersManagerAccess", "bsiDataTransfer", "biExport", "biImport",
-                       "biImportEditor", "bsiServProg", "biAnalyzeTables",
+                       "biImportEditor", "biNodes", "bsiServProg", "biAnalyzeTables",
                        "biCheckParalelGrow"}
         << "Експорт даних в райво (міськво)" << "Імпорт даних зі школи";
     QTest::newRow("district, user") << "1" << false
@@ -190,9 +190,9 @@ class TestMainWindowRules : public QObject {
                                     << "Імпорт даних зі школи";
     QTest::newRow("school, administrator")
         << "2" << true
-        << QStringList{"biUsersManagerAccess", "bsiDataTransfer", "biExport", "biExportKX7000",
-                       "bsiServProg", "biDeleteLoad", "biDeleteScdl", "biAnalyzeTables",
-                       "biCheckEmpAnk", "biCheckParalelGrow", "bsiOrder"}
+        << QStringList{"biUsersManagerAccess", "bsiDataTransfer", "biExport", "biNodes",
+                       "biExportKX7000", "bsiServProg", "biDeleteLoad", "biDeleteScdl",
+                       "biAnalyzeTables", "biCheckEmpAnk", "biCheckParalelGrow", "bsiOrder"}
         << "Експорт даних в райво" << "Імпорт даних";
     QTest::newRow("school, user") << "2" << false
                                   << QStringList{"bsiServProg", "biCheckParalelGrow", "bsiOrder"}

@@ -161,7 +161,6 @@ void TfrmMainTavn::buildAdministrationMenu() {
   biImportEditor = moduleItem("biImportEditor", "Видалення даних", -1, this,
                               "ShowDataImportEditor");
   biNodes = moduleItem("biNodes", "Вузли", -1, this, "ShowNodeTree");
-  keepHidden(biNodes);
   biExportKX7000 = moduleItem("biExportKX7000", "Експорт в KX7000", -1, this);
   BindOpenerChoice(biExportKX7000, {QStringLiteral("ShowKX7ExportWizard")}, [this] {
     if (OrganizationKind() == 2) return QStringLiteral("ShowKX7ExportWizard");
@@ -262,6 +261,8 @@ void TfrmMainTavn::ApplyOrgKindMenus(int kind) {
   ShowMenuItem(biExportKX7000, kind == 2);
   ShowMenuItem(biImport, kind == 0 || kind == 1);
   ShowMenuItem(biImportEditor, kind == 0 || kind == 1);
+  // The exchange nodes belong to the installation's school: once it is set up.
+  ShowMenuItem(biNodes, kind != -1);
   switch (kind) {
     case 0:
       biExport->setText(QStringLiteral("Експорт даних"));
