@@ -17,6 +17,7 @@
 #include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
 #include "uStaffParts.h"
+#include "uTimetableParts.h"
 #include "uUserAdminParts.h"
 
 namespace {
@@ -37,6 +38,7 @@ void RegisterProgramParts() {
   school::RegisterSchoolParts();
   pupils::RegisterPupilParts();
   staff::RegisterStaffParts();
+  timetable::RegisterTimetableParts();
   orders::RegisterOrderParts();
   shell::RegisterUserAdminParts();
   shell::RegisterOpener(QStringLiteral("PreferenceTavnExecute"),
