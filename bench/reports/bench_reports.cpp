@@ -6,7 +6,13 @@
 //    spreadsheet control, beside the same 20 parameter queries run over libpq alone (the goal:
 //    at most 1.3 times libpq's time);
 //  - writing a book of 50 000 cells (numbers, texts and formulas, four formats) as .xlsx,
-//    beside libxlsxwriter writing the same cells directly (the goal: at least 0.7 of its speed).
+//    beside libxlsxwriter writing the same cells directly (the goal: at least 0.7 of its speed);
+//  - recalculating a chain of 50 000 formulas and one of 200 000, each closing a cycle over its
+//    last quarter, beside each other: the time grows with the formulas (the goal: the longer
+//    chain at most 5 times the shorter's, four times as many formulas);
+//  - reading books the reader's limits bound: 64 sheets of 60 MB of XML comment each (refused
+//    before a part is parsed), one such sheet (under the book's limit of 64 MB unpacked, read
+//    whole), and the 200 000-formula chain from a file (the goal: each within seconds).
 //
 // The first needs a database loaded with db/ that it may add a school's pupils to:
 // TAVN_BENCH_DATABASE is a connection string of its superuser, e.g. after
@@ -31,7 +37,10 @@
 #include "cF1Book.h"
 #include "cWorkbook.h"
 #include "fSLC.h"
+#include "uFormula.h"
+#include "uXlsxRead.h"
 #include "uXlsxWrite.h"
+#include "XlsxPack.h"
 
 using namespace reports;
 
@@ -236,12 +245,61 @@ void writeBench() {
               ms[0], ms[1], ms[1] / ms[0]);
 }
 
+// A sheet whose column A is a chain of formulas, A1 = A2+1 …, the last row closing a cycle
+// over the chain's last quarter.
+Workbook chainBook(int rows) {
+  Workbook book;
+  Worksheet& ws = book.addSheet("Ланцюг");
+  for (int r = 1; r <= rows; ++r)
+    ws.cellRef(r, 1).formula = QStringLiteral("A%1+1").arg(r == rows ? rows - rows / 4 : r + 1);
+  return book;
+}
+
+void recalcBench() {
+  Workbook shortChain = chainBook(50000), longChain = chainBook(200000);
+  const std::vector<double> ms = interleavedRuns({
+      [&] { RecalculateBook(shortChain); },
+      [&] { RecalculateBook(longChain); },
+  });
+  std::printf("recalculate chains with a cycle: 50 000 formulas %.1f ms, 200 000 formulas %.1f ms, "
+              "ratio %.2f (goal <= 5; four times the formulas); A1 = %s\n",
+              ms[0], ms[1], ms[1] / ms[0], qPrintable(longChain.displayText(0, 1, 1)));
+}
+
+void readLimitsBench() {
+  const QByteArray comment = "<worksheet><!--" + QByteArray(60 << 20, 'x') +
+                             "--><sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData></worksheet>";
+  const QByteArray hostile = PackXlsxSheets(QList<QByteArray>(64, comment));
+  const QByteArray one = PackXlsxSheets({comment});
+  QByteArray chain = "<worksheet><sheetData>";
+  for (int r = 1; r <= 200000; ++r) {
+    const QByteArray n = QByteArray::number(r), next = QByteArray::number(r == 200000 ? 150000 : r + 1);
+    chain += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><f>A" + next + "+1</f></c></row>";
+  }
+  chain += "</sheetData></worksheet>";
+  const QByteArray chainFile = PackXlsxSheets({chain});
+  auto once = [](const QByteArray& file, const char* what) {
+    QElapsedTimer t;
+    t.start();
+    Workbook book;
+    QString error;
+    const bool ok = ReadXlsxData(file, book, &error);
+    std::printf("read %s (%.1f MB packed): %.0f ms, %s\n", what, file.size() / 1048576.0, t.nsecsElapsed() / 1e6,
+                ok ? "read" : qPrintable(error));
+  };
+  once(hostile, "64 sheets of 60 MB of comment");
+  once(one, "1 sheet of 60 MB of comment");
+  once(chainFile, "a chain of 200 000 formulas with a cycle");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   writeBench();
+  recalcBench();
+  readLimitsBench();
   const QByteArray conninfo = qgetenv("TAVN_BENCH_DATABASE");
   if (conninfo.isEmpty()) {
     std::printf("TAVN_BENCH_DATABASE is not set: the engine's load was not measured\n");

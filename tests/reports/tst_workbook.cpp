@@ -12,6 +12,7 @@
 #include "uFormula.h"
 #include "uXlsxRead.h"
 #include "uXlsxWrite.h"
+#include "XlsxPack.h"
 
 using namespace reports;
 
@@ -186,6 +187,129 @@ class TestWorkbook : public QObject {
     book.sheet(0).cellRef(2000, 3).value = CellValue::fromNumber(1);
     book.recalculate();
     QCOMPARE(book.displayText(0, 1, 3), QString("2000"));
+  }
+
+  void recalculationOrderAndCycles_data() {
+    QTest::addColumn<QStringList>("cells");     // "A1=formula" or "A1:value" on the first sheet
+    QTest::addColumn<QStringList>("expected");  // "A1 shown"
+    QTest::newRow("self reference") << QStringList{"A1=A1+1", "B1=2*3"} << QStringList{"A1 #CIRC!", "B1 6"};
+    QTest::newRow("cycle and what reads it")
+        << QStringList{"A1=A2+1", "A2=A1+1", "A3=A1*2", "A4=B1+1", "B1:5"}
+        << QStringList{"A1 #CIRC!", "A2 #CIRC!", "A3 #CIRC!", "A4 6"};
+    QTest::newRow("sum over itself") << QStringList{"A1:1", "A2=SUM(A1:A2)"} << QStringList{"A2 #CIRC!"};
+    QTest::newRow("range computed before its sum, in any order")
+        << QStringList{"A9=SUM(A1:A8)", "A3=A2*2", "A1=B1", "A2=A1+1", "B1:4", "A5:x"}
+        << QStringList{"A9 19", "A3 10"};
+    QTest::newRow("sum of a far range costs its cells")
+        << QStringList{"A2:1", "XFD1048576:2", "A1=SUM(A2:XFD1048576)"} << QStringList{"A1 3"};
+    QTest::newRow("other sheet closes the cycle")
+        << QStringList{"A1=Другий!A1", "A2=Другий!A2*2"} << QStringList{"A1 #CIRC!", "A2 84"};
+    QTest::newRow("formula too long") << QStringList{"A1=" + QString("1+").repeated(4096) + "1"}
+                                      << QStringList{"A1 #NAME?"};
+    QTest::newRow("longest formula") << QStringList{"A1=" + QString("1+").repeated(4095) + "1"}
+                                     << QStringList{"A1 4096"};
+  }
+  void recalculationOrderAndCycles() {
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, expected);
+    Workbook book = oneSheet();
+    Worksheet& other = book.addSheet(QStringLiteral("Другий"));
+    other.cellRef(1, 1).formula = QStringLiteral("Аркуш1!A1");
+    other.cellRef(2, 1).value = CellValue::fromNumber(42);
+    for (const QString& c : cells) {
+      const qsizetype at = c.indexOf(QRegularExpression("[=:]"));
+      const CellRef ref = parseCellName(c.left(at));
+      if (c[at] == u'=') book.sheet(0).cellRef(ref.row, ref.col).formula = c.mid(at + 1);
+      else book.sheet(0).cellRef(ref.row, ref.col).value =
+          c.mid(at + 1) == u"x" ? CellValue::fromText("x") : CellValue::fromNumber(c.mid(at + 1).toDouble());
+    }
+    QVERIFY(book.recalculate());
+    for (const QString& e : expected) {
+      const CellRef ref = parseCellName(e.section(u' ', 0, 0));
+      QCOMPARE(book.displayText(0, ref.row, ref.col), e.section(u' ', 1));
+    }
+  }
+
+  void longChainsReadAndComputedOnce() {
+    // 200 000 formulas in a chain from the file: A1 = A2+1 … down to A200000 = A150000+1, a
+    // cycle of its last 50 000; column B the same chain ending on a number. Each is computed
+    // once: no pass is repeated, no stack is followed down the chain.
+    constexpr int kRows = 200000;
+    QByteArray xml = "<worksheet><sheetData>";
+    xml.reserve(kRows * 80);
+    for (int r = 1; r <= kRows; ++r) {
+      const QByteArray n = QByteArray::number(r), next = QByteArray::number(r == kRows ? 150000 : r + 1);
+      xml += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><f>A" + next + "+1</f></c>";
+      xml += r == kRows ? "<c r=\"B" + n + "\"><v>1</v></c>" : "<c r=\"B" + n + "\"><f>B" + next + "+1</f></c>";
+      xml += "</row>";
+    }
+    xml += "</sheetData></worksheet>";
+    const QByteArray file = PackXlsxSheets({xml});
+    Workbook book;
+    QString error;
+    QVERIFY2(ReadXlsxData(file, book, &error), qPrintable(error));
+    QCOMPARE(book.displayText(0, 1, 1), QString("#CIRC!"));
+    QCOMPARE(book.displayText(0, 175000, 1), QString("#CIRC!"));
+    QCOMPARE(book.displayText(0, 1, 2), QString::number(kRows));
+    QCOMPARE(book.displayText(0, 199999, 2), QString("2"));
+
+    // The same book with less work allowed than its references need is refused, and the book
+    // the caller had is kept.
+    XlsxReadLimits limits;
+    limits.maxRecalcSteps = 300000;
+    Workbook kept = sampleBook();
+    QVERIFY(!ReadXlsxData(file, kept, &error, limits));
+    QVERIFY2(error.contains("надто складні"), qPrintable(error));
+    QCOMPARE(kept.displayText(0, 4, 2), QString("42"));
+
+    // An edit past the work allowed leaves no stale value: what was not computed says so.
+    Workbook big = oneSheet();
+    for (int r = 1; r <= 100; ++r) big.sheet(0).cellRef(r, 1).formula = QString("SUM(B1:B1000)+%1").arg(r);
+    for (int r = 1; r <= 1000; ++r) big.sheet(0).cellRef(r, 2).value = CellValue::fromNumber(1);
+    QVERIFY(!RecalculateBook(big, 5000));
+    QCOMPARE(big.displayText(0, 100, 1), QString("#CALC!"));
+    QVERIFY(RecalculateBook(big, 1000000));
+    QCOMPARE(big.displayText(0, 100, 1), QString("1100"));
+  }
+
+  void bookSizeBoundedOverAllParts() {
+    // Eight sheets of one part each, every part of comment alone under the part's limit: the
+    // book is refused when the parts together pass the book's limit, also when all the sheets
+    // name the same part.
+    const QByteArray comment = "<worksheet><!--" + QByteArray(60 * 1024, 'x') +
+                               "--><sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData></worksheet>";
+    const QByteArray eight = PackXlsxSheets(QList<QByteArray>(8, comment));
+    QByteArray workbook = "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>";
+    for (int i = 1; i <= 8; ++i)
+      workbook += "<sheet name=\"А" + QByteArray::number(i) + "\" sheetId=\"" + QByteArray::number(i) + "\" r:id=\"rId1\"/>";
+    workbook += "</sheets></workbook>";
+    const QByteArray samePart = PackXlsxParts(
+        {{"xl/workbook.xml", workbook},
+         {"xl/_rels/workbook.xml.rels", "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+         {"xl/worksheets/sheet1.xml", comment}});
+    QVERIFY(eight.size() < 16 * 1024);
+    XlsxReadLimits limits;
+    limits.maxPartSize = 64 * 1024;
+    limits.maxBookSize = 256 * 1024;
+    for (const QByteArray& file : {eight, samePart}) {
+      Workbook book = sampleBook();
+      QString error;
+      QVERIFY(!ReadXlsxData(file, book, &error, limits));
+      QCOMPARE(error, QString("Книга завелика: розпаковані, її частини мають понад 256 КБ."));
+      QCOMPARE(book.displayText(0, 4, 2), QString("42"));
+      // Within the limits the same book reads.
+      XlsxReadLimits roomy = limits;
+      roomy.maxBookSize = 1024 * 1024;
+      QVERIFY2(ReadXlsxData(file, book, &error, roomy), qPrintable(error));
+      QCOMPARE(book.sheetCount(), 8);
+      QCOMPARE(book.displayText(7, 1, 1), QString("7"));
+    }
+    // One part past its own limit.
+    limits.maxPartSize = 32 * 1024;
+    Workbook book;
+    QString error;
+    QVERIFY(!ReadXlsxData(eight, book, &error, limits));
+    QCOMPARE(error, QString("Частина книги «xl/worksheets/sheet1.xml» завелика: розпакована, вона має понад 32 КБ."));
   }
 
   void shiftRows_data() {

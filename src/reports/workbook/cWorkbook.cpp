@@ -182,7 +182,7 @@ QString Workbook::inputText(int sheet, int row, int col) const {
   }
 }
 
-void Workbook::recalculate() { RecalculateBook(*this); }
+bool Workbook::recalculate() { return RecalculateBook(*this); }
 
 void Workbook::insertRows(int sheet, int before, int count) {
   if (count <= 0) return;

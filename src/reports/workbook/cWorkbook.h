@@ -95,6 +95,13 @@ class Worksheet {
     for (auto it = cells_.cbegin(); it != cells_.cend(); ++it)
       f(int(it.key() >> 32), int(it.key() & 0xffffffffu), it.value());
   }
+  // The same over cells that f may change (not add or remove); the sheet's cells are its own
+  // first, not shared with a copy of the book.
+  template <typename F>
+  void forEachCell(F f) {
+    for (auto it = cells_.begin(); it != cells_.end(); ++it)
+      f(int(it.key() >> 32), int(it.key() & 0xffffffffu), it.value());
+  }
   // The cells that hold a formula, in no particular order.
   QList<CellRef> formulaCells() const;
 
@@ -174,8 +181,9 @@ class Workbook {
   // What the user edits: "=" + formula, or the value as typed (a number with a full stop).
   QString inputText(int sheet, int row, int col) const;
 
-  // Computes every formula again, in the order their references need.
-  void recalculate();
+  // Computes every formula again, in the order their references need; false when the formulas
+  // need more work than a recalculation may do (RecalculateBook).
+  bool recalculate();
 
   // Inserts count rows before row `before` of a sheet and rewrites every formula and defined
   // name of the book: references at or below the row move down; a range that ends on the row

@@ -1,7 +1,10 @@
 #include "uFormula.h"
 
 #include <cmath>
+#include <algorithm>
+#include <limits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <QHash>
@@ -14,16 +17,15 @@ namespace {
 // Formulas nest no deeper than this, in parentheses or in calls: deeper input is refused
 // rather than followed down the stack.
 constexpr int kMaxNesting = 64;
-// A chain of formulas is followed this deep in one pass; what lies deeper is finished by the
-// next pass, so a long chain costs passes instead of stack.
-constexpr int kMaxChainDepth = 200;
-constexpr int kMaxPasses = 400;
+// A longer formula is not one (Excel's limit); a chain of operators is as deep as it is long.
+constexpr qsizetype kMaxFormulaLength = 8192;
 
 const QString kErrValue = QStringLiteral("#VALUE!");
 const QString kErrDiv0 = QStringLiteral("#DIV/0!");
 const QString kErrName = QStringLiteral("#NAME?");
 const QString kErrRef = QStringLiteral("#REF!");
 const QString kErrCirc = QStringLiteral("#CIRC!");
+const QString kErrCalc = QStringLiteral("#CALC!");
 
 struct Node {
   enum Kind { Number, Text, Ref, Range, Neg, Binary, Call, Bad } kind = Bad;
@@ -40,6 +42,7 @@ class Parser {
   Parser(const QString& text, const Workbook* book) : s_(text), book_(book) {}
 
   NodePtr parse() {
+    if (s_.size() > kMaxFormulaLength) return nullptr;
     NodePtr n = comparison(0);
     skip();
     if (!n || pos_ != s_.size()) return nullptr;
@@ -50,7 +53,7 @@ class Parser {
   void skip() { while (pos_ < s_.size() && s_[pos_].isSpace()) ++pos_; }
   bool eat(QStringView tok) {
     skip();
-    if (s_.mid(pos_).startsWith(tok)) { pos_ += tok.size(); return true; }
+    if (QStringView(s_).mid(pos_).startsWith(tok)) { pos_ += tok.size(); return true; }
     return false;
   }
   NodePtr binary(QString op, NodePtr a, NodePtr b) {
@@ -221,46 +224,57 @@ class Parser {
   const Workbook* book_;
 };
 
-// Evaluation of the formulas of one book, with the state of every formula cell of a pass.
-class Evaluator {
+// The cells of one sheet in row-major order, for walking a range by the cells it holds.
+class SheetIndex {
  public:
-  explicit Evaluator(Workbook& book, bool store) : book_(book), store_(store) {}
+  static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
+  void add(int row, int col) { keys_.push_back(key(row, col)); }
+  void sort() { std::sort(keys_.begin(), keys_.end()); }
+  qsizetype size() const { return qsizetype(keys_.size()); }
 
-  // 0 not visited, 1 being computed, 2 done in this pass.
-  QHash<quint64, quint8> state;
-  bool unfinished = false;
-
-  CellValue cellValue(int sheet, int row, int col, int depth) {
-    Worksheet& ws = book_.sheet(sheet);
-    const Cell* c = ws.cell(row, col);
-    if (!c) return {};
-    if (c->formula.isEmpty() || !store_) return c->value;
-    const quint64 k = key(sheet, row, col);
-    const quint8 st = state.value(k, 0);
-    if (st == 2) return c->value;
-    if (st == 1) return CellValue::error(kErrCirc);
-    if (depth > kMaxChainDepth) {
-      unfinished = true;
-      return c->value;
+  // Calls f(row, col) for each cell of the range that the index holds, row by row. Every cell
+  // visited and every jump over cells outside the range's columns costs a step; false when
+  // the steps run out before the range's end.
+  template <typename F>
+  bool forEachIn(const CellRange& r, qint64* steps, F f) const {
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), key(r.row1, r.col1));
+    while (it != keys_.end()) {
+      if (--*steps < 0) return false;
+      const int row = int(*it >> 32), col = int(*it & 0xffffffffu);
+      if (row > r.row2) break;
+      if (col < r.col1) { it = std::lower_bound(it, keys_.end(), key(row, r.col1)); continue; }
+      if (col > r.col2) { it = std::lower_bound(it, keys_.end(), key(row + 1, r.col1)); continue; }
+      if (!f(row, col)) return true;
+      ++it;
     }
-    state.insert(k, 1);
-    const QString formula = c->formula;
-    CellValue v = evaluate(sheet, formula, depth + 1);
-    ws.cellRef(row, col).value = v;
-    state.insert(k, 2);
-    return v;
-  }
-
-  CellValue evaluate(int sheet, const QString& formula, int depth) {
-    Parser p(formula, &book_);
-    NodePtr n = p.parse();
-    if (!n) return CellValue::error(kErrName);
-    return eval(*n, sheet, depth);
+    return true;
   }
 
  private:
-  static quint64 key(int sheet, int row, int col) {
-    return (quint64(sheet) << 52) | (quint64(row) << 24) | quint64(col);
+  std::vector<quint64> keys_;
+};
+
+// Evaluation of a formula over the values the book's cells hold. A recalculation computes the
+// cells in the order of their references, so a reference only reads a value.
+class Evaluator {
+ public:
+  // steps: the work left; a range summed costs the cells it visits. Null: no limit (one
+  // formula alone).
+  Evaluator(const Workbook& book, qint64* steps) : book_(book), steps_(steps) {}
+
+  bool outOfSteps() const { return steps_ && *steps_ < 0; }
+
+  CellValue evaluate(int sheet, const QString& formula) {
+    Parser p(formula, &book_);
+    NodePtr n = p.parse();
+    if (!n) return CellValue::error(kErrName);
+    return eval(*n, sheet);
+  }
+
+ private:
+  CellValue cellValue(int sheet, int row, int col) const {
+    const Cell* c = book_.sheet(sheet).cell(row, col);
+    return c ? c->value : CellValue{};
   }
 
   static bool toNumber(const CellValue& v, double* out, CellValue* err) {
@@ -277,45 +291,45 @@ class Evaluator {
     return false;
   }
 
-  CellValue scalar(const Node& n, int sheet, int depth) {
+  CellValue scalar(const Node& n, int sheet) {
     if (n.kind == Node::Range) {
       // A range where one value is wanted: its single cell, as a spreadsheet takes it.
       if (n.range.row1 == n.range.row2 && n.range.col1 == n.range.col2) {
         const int s = n.sheet == -1 ? sheet : n.sheet;
         if (s < 0) return CellValue::error(kErrRef);
-        return cellValue(s, n.range.row1, n.range.col1, depth);
+        return cellValue(s, n.range.row1, n.range.col1);
       }
       return CellValue::error(kErrValue);
     }
-    return eval(n, sheet, depth);
+    return eval(n, sheet);
   }
 
-  CellValue eval(const Node& n, int sheet, int depth) {
+  CellValue eval(const Node& n, int sheet) {
     switch (n.kind) {
       case Node::Number: return CellValue::fromNumber(n.number);
       case Node::Text: return CellValue{CellValue::Text, 0, n.text};
       case Node::Ref: {
         const int s = n.sheet == -1 ? sheet : n.sheet;
         if (s < 0) return CellValue::error(kErrRef);
-        return cellValue(s, n.range.row1, n.range.col1, depth);
+        return cellValue(s, n.range.row1, n.range.col1);
       }
-      case Node::Range: return scalar(n, sheet, depth);
+      case Node::Range: return scalar(n, sheet);
       case Node::Neg: {
         double x = 0;
         CellValue err;
-        if (!toNumber(scalar(*n.args[0], sheet, depth), &x, &err)) return err;
+        if (!toNumber(scalar(*n.args[0], sheet), &x, &err)) return err;
         return CellValue::fromNumber(-x);
       }
-      case Node::Binary: return binary(n, sheet, depth);
-      case Node::Call: return call(n, sheet, depth);
+      case Node::Binary: return binary(n, sheet);
+      case Node::Call: return call(n, sheet);
       case Node::Bad: break;
     }
     return CellValue::error(kErrName);
   }
 
-  CellValue binary(const Node& n, int sheet, int depth) {
-    const CellValue a = scalar(*n.args[0], sheet, depth);
-    const CellValue b = scalar(*n.args[1], sheet, depth);
+  CellValue binary(const Node& n, int sheet) {
+    const CellValue a = scalar(*n.args[0], sheet);
+    const CellValue b = scalar(*n.args[1], sheet);
     if (a.kind == CellValue::Error) return a;
     if (b.kind == CellValue::Error) return b;
     const QString& op = n.text;
@@ -355,39 +369,58 @@ class Evaluator {
     return CellValue::fromNumber(r);
   }
 
-  CellValue call(const Node& n, int sheet, int depth) {
+  // The cells a sheet holds, indexed once per evaluator when a large range is summed.
+  const SheetIndex& cellsOf(int sheet) {
+    auto it = cellIndex_.find(sheet);
+    if (it != cellIndex_.end()) return it->second;
+    SheetIndex& index = cellIndex_[sheet];
+    book_.sheet(sheet).forEachCell([&](int row, int col, const Cell&) { index.add(row, col); });
+    index.sort();
+    return index;
+  }
+
+  CellValue sumRange(int s, const CellRange& range, double* total) {
+    const Worksheet& ws = book_.sheet(s);
+    const CellRange r{range.row1, range.col1, std::min(range.row2, ws.rowCount()),
+                      std::min(range.col2, ws.colCount())};
+    if (r.row1 > r.row2 || r.col1 > r.col2) return {};
+    CellValue failed;
+    auto add = [&](int row, int col) -> bool {
+      const Cell* c = ws.cell(row, col);
+      if (!c) return true;
+      if (c->value.kind == CellValue::Error) { failed = c->value; return false; }
+      // In a range only numbers count; texts and truth values are passed over.
+      if (c->value.kind == CellValue::Number) *total += c->value.number;
+      return true;
+    };
+    // A small range is looked up cell by cell; a large one costs only the cells it holds.
+    const qint64 area = qint64(r.row2 - r.row1 + 1) * (r.col2 - r.col1 + 1);
+    if (area <= 64) {
+      if (steps_ && (*steps_ -= area) < 0) return CellValue::error(kErrValue);
+      for (int row = r.row1; row <= r.row2; ++row)
+        for (int col = r.col1; col <= r.col2; ++col)
+          if (!add(row, col)) return failed;
+      return {};
+    }
+    qint64 unlimited = std::numeric_limits<qint64>::max();
+    if (!cellsOf(s).forEachIn(r, steps_ ? steps_ : &unlimited, add)) return CellValue::error(kErrValue);
+    return failed;
+  }
+
+  CellValue call(const Node& n, int sheet) {
     const QString& f = n.text;
     if (f == u"SUM") {
       double total = 0;
-      CellValue failed;
       for (const auto& arg : n.args) {
         if (arg->kind == Node::Range || arg->kind == Node::Ref) {
           const int s = arg->sheet == -1 ? sheet : arg->sheet;
           if (s < 0) return CellValue::error(kErrRef);
-          const CellRange& r = arg->range;
-          const Worksheet& ws = book_.sheet(s);
-          auto add = [&](int row, int col) -> bool {
-            const CellValue v = cellValue(s, row, col, depth);
-            if (v.kind == CellValue::Error) { failed = v; return false; }
-            // In a range only numbers count; texts and truth values are passed over.
-            if (v.kind == CellValue::Number) total += v.number;
-            return true;
-          };
-          // Only the cells that exist are visited: a large range costs what the sheet holds.
-          const qint64 area = qint64(std::min(r.row2, ws.rowCount()) - r.row1 + 1) *
-                              (std::min(r.col2, ws.colCount()) - r.col1 + 1);
-          if (area > ws.cellCount()) {
-            for (const CellRef& c : ws.usedCells())
-              if (r.contains(c.row, c.col) && !add(c.row, c.col)) return failed;
-          } else {
-            for (int row = r.row1; row <= std::min(r.row2, ws.rowCount()); ++row)
-              for (int col = r.col1; col <= std::min(r.col2, ws.colCount()); ++col)
-                if (ws.hasCell(row, col) && !add(row, col)) return failed;
-          }
+          const CellValue failed = sumRange(s, arg->range, &total);
+          if (failed.kind == CellValue::Error) return failed;
         } else {
           double x = 0;
           CellValue err;
-          if (!toNumber(eval(*arg, sheet, depth), &x, &err)) return err;
+          if (!toNumber(eval(*arg, sheet), &x, &err)) return err;
           total += x;
         }
       }
@@ -397,17 +430,17 @@ class Evaluator {
       if (n.args.size() < 2 || n.args.size() > 3) return CellValue::error(kErrValue);
       double c = 0;
       CellValue err;
-      if (!toNumber(scalar(*n.args[0], sheet, depth), &c, &err)) return err;
-      if (c != 0) return scalar(*n.args[1], sheet, depth);
-      if (n.args.size() == 3) return scalar(*n.args[2], sheet, depth);
+      if (!toNumber(scalar(*n.args[0], sheet), &c, &err)) return err;
+      if (c != 0) return scalar(*n.args[1], sheet);
+      if (n.args.size() == 3) return scalar(*n.args[2], sheet);
       return CellValue::fromBool(false);
     }
     if (f == u"ROUND") {
       if (n.args.size() != 2) return CellValue::error(kErrValue);
       double x = 0, d = 0;
       CellValue err;
-      if (!toNumber(scalar(*n.args[0], sheet, depth), &x, &err) ||
-          !toNumber(scalar(*n.args[1], sheet, depth), &d, &err))
+      if (!toNumber(scalar(*n.args[0], sheet), &x, &err) ||
+          !toNumber(scalar(*n.args[1], sheet), &d, &err))
         return err;
       const int digits = int(std::trunc(std::clamp(d, -15.0, 15.0)));
       const double scale = std::pow(10.0, digits);
@@ -419,15 +452,81 @@ class Evaluator {
     return CellValue::error(kErrName);
   }
 
-  Workbook& book_;
-  bool store_;
+  const Workbook& book_;
+  qint64* steps_;
+  std::unordered_map<int, SheetIndex> cellIndex_;
+};
+
+// The formula cells of a book and what each refers to among them: the graph the recalculation
+// walks once.
+class FormulaGraph {
+ public:
+  // A formula cell; the pointer stays valid while no cell is added to the book.
+  struct Formula {
+    int sheet;
+    Cell* cell;
+  };
+  std::vector<Formula> formulas;
+  // The formulas that formula i refers to are refs[start[i]] … refs[start[i + 1] - 1].
+  std::vector<qsizetype> start;
+  std::vector<int> refs;
+
+  // False when the references need more than the steps left.
+  bool build(Workbook& book, qint64* steps) {
+    std::vector<SheetIndex> index(std::size_t(book.sheetCount()));
+    for (int s = 0; s < book.sheetCount(); ++s) {
+      book.sheet(s).forEachCell([&](int row, int col, Cell& c) {
+        if (c.formula.isEmpty()) return;
+        numbers_.insert(key(s, row, col), int(formulas.size()));
+        formulas.push_back({s, &c});
+        index[std::size_t(s)].add(row, col);
+      });
+      index[std::size_t(s)].sort();
+    }
+    start.reserve(formulas.size() + 1);
+    for (const Formula& f : formulas) {
+      start.push_back(qsizetype(refs.size()));
+      Parser p(f.cell->formula, &book);
+      const NodePtr n = p.parse();
+      if (n && !collect(*n, f.sheet, index, steps)) return false;
+    }
+    start.push_back(qsizetype(refs.size()));
+    return true;
+  }
+
+ private:
+  static quint64 key(int sheet, int row, int col) {
+    return (quint64(sheet) << 52) | (quint64(row) << 24) | quint64(col);
+  }
+
+  bool collect(const Node& n, int sheet, const std::vector<SheetIndex>& index, qint64* steps) {
+    if (n.kind == Node::Ref || n.kind == Node::Range) {
+      const int s = n.sheet == -1 ? sheet : n.sheet;
+      if (s < 0) return true;
+      if (n.kind == Node::Ref) {
+        if (--*steps < 0) return false;
+        const auto it = numbers_.constFind(key(s, n.range.row1, n.range.col1));
+        if (it != numbers_.cend()) refs.push_back(*it);
+        return true;
+      }
+      return index[std::size_t(s)].forEachIn(n.range, steps, [&](int row, int col) {
+        refs.push_back(numbers_.value(key(s, row, col)));
+        return true;
+      }) && *steps >= 0;
+    }
+    for (const auto& arg : n.args)
+      if (!collect(*arg, sheet, index, steps)) return false;
+    return true;
+  }
+
+  QHash<quint64, int> numbers_;
 };
 
 } // namespace
 
 CellValue EvaluateFormula(const Workbook& book, int sheet, const QString& formula) {
-  Evaluator e(const_cast<Workbook&>(book), false);
-  return e.evaluate(sheet, formula, 0);
+  Evaluator e(book, nullptr);
+  return e.evaluate(sheet, formula);
 }
 
 bool IsValidFormula(const QString& formula) {
@@ -435,17 +534,82 @@ bool IsValidFormula(const QString& formula) {
   return p.parse() != nullptr;
 }
 
-void RecalculateBook(Workbook& book) {
-  // The formula cells, in any order: evaluation follows the references itself.
-  QList<QPair<int, CellRef>> formulas;
-  for (int s = 0; s < book.sheetCount(); ++s)
-    for (const CellRef& ref : book.sheet(s).formulaCells()) formulas.append({s, ref});
-  if (formulas.isEmpty()) return;
-  for (int pass = 0; pass < kMaxPasses; ++pass) {
-    Evaluator e(book, true);
-    for (const auto& [s, ref] : std::as_const(formulas)) e.cellValue(s, ref.row, ref.col, 0);
-    if (!e.unfinished) return;
+bool RecalculateBook(Workbook& book, qint64 maxSteps) {
+  qint64 steps = maxSteps;
+  FormulaGraph g;
+  const bool built = g.build(book, &steps);
+  const int n = int(g.formulas.size());
+  auto setValue = [&](int i, const CellValue& v) { g.formulas[std::size_t(i)].cell->value = v; };
+  if (!built) {
+    for (int i = 0; i < n; ++i) setValue(i, CellValue::error(kErrCalc));
+    return false;
   }
+  // Tarjan's strongly connected components, walked without recursion: a component is complete
+  // only after every formula it refers to, so each is computed once, after what it reads. A
+  // component of more than one formula, or one that refers to itself, is a cycle: each of its
+  // cells is "#CIRC!", found once however long the cycle.
+  std::vector<int> order(std::size_t(n), -1), low(std::size_t(n), 0);
+  std::vector<char> onStack(std::size_t(n), 0), done(std::size_t(n), 0);
+  std::vector<int> stack;
+  struct Frame { int v; qsizetype next; };
+  std::vector<Frame> frames;
+  int counter = 0;
+  Evaluator e(book, &steps);
+  bool ok = true;
+  for (int root = 0; root < n && ok; ++root) {
+    if (order[std::size_t(root)] >= 0) continue;
+    frames.push_back({root, g.start[std::size_t(root)]});
+    order[std::size_t(root)] = low[std::size_t(root)] = counter++;
+    stack.push_back(root);
+    onStack[std::size_t(root)] = 1;
+    while (!frames.empty() && ok) {
+      Frame& fr = frames.back();
+      const int v = fr.v;
+      if (fr.next < g.start[std::size_t(v) + 1]) {
+        const int w = g.refs[std::size_t(fr.next++)];
+        if (order[std::size_t(w)] < 0) {
+          order[std::size_t(w)] = low[std::size_t(w)] = counter++;
+          stack.push_back(w);
+          onStack[std::size_t(w)] = 1;
+          frames.push_back({w, g.start[std::size_t(w)]});
+        } else if (onStack[std::size_t(w)]) {
+          low[std::size_t(v)] = std::min(low[std::size_t(v)], order[std::size_t(w)]);
+        }
+        continue;
+      }
+      frames.pop_back();
+      if (!frames.empty())
+        low[std::size_t(frames.back().v)] = std::min(low[std::size_t(frames.back().v)], low[std::size_t(v)]);
+      if (low[std::size_t(v)] != order[std::size_t(v)]) continue;
+      const std::size_t top = stack.size();
+      std::size_t first = top;
+      do {
+        --first;
+        onStack[std::size_t(stack[first])] = 0;
+      } while (stack[first] != v);
+      bool cycle = top - first > 1;
+      if (!cycle)
+        for (qsizetype k = g.start[std::size_t(v)]; k < g.start[std::size_t(v) + 1]; ++k)
+          if (g.refs[std::size_t(k)] == v) cycle = true;
+      for (std::size_t k = first; k < top; ++k) {
+        const int c = stack[k];
+        if (cycle) {
+          setValue(c, CellValue::error(kErrCirc));
+        } else {
+          const FormulaGraph::Formula& f = g.formulas[std::size_t(c)];
+          const CellValue value = e.evaluate(f.sheet, f.cell->formula);
+          if (e.outOfSteps()) { ok = false; break; }
+          setValue(c, value);
+        }
+        done[std::size_t(c)] = 1;
+      }
+      stack.resize(first);
+    }
+  }
+  if (ok) return true;
+  for (int i = 0; i < n; ++i)
+    if (!done[std::size_t(i)]) setValue(i, CellValue::error(kErrCalc));
+  return false;
 }
 
 QString RewriteRows(const QString& formula, bool onSheet, const QString& sheetName,

@@ -1,7 +1,9 @@
 // Formulas of the workbook: references (A1, $A$1, Sheet!A1, ranges A1:B5), numbers, texts in
 // double quotes, + - * /, comparisons (= <> < > <= >=), parentheses, and the functions SUM, IF
 // and ROUND. Errors are values, as a spreadsheet shows them: "#DIV/0!", "#VALUE!", "#NAME?",
-// "#REF!", and "#CIRC!" for a formula that depends on itself.
+// "#REF!", "#CIRC!" for a formula that depends on itself, and "#CALC!" for one left uncomputed
+// because the book's formulas need more work than a recalculation may do. A formula is at
+// most 8 192 characters long, as in Excel.
 #pragma once
 
 #include <functional>
@@ -18,8 +20,14 @@ CellValue EvaluateFormula(const Workbook& book, int sheet, const QString& formul
 // Whether the text parses as a formula of the language above.
 bool IsValidFormula(const QString& formula);
 
-// Computes every formula cell of the book and stores its value in the cell.
-void RecalculateBook(Workbook& book);
+// The work a recalculation may do by default: a step is a reference followed, a cell of a
+// range walked or summed.
+constexpr qint64 kRecalcSteps = 20'000'000;
+
+// Computes every formula cell of the book once, after the cells it refers to, and stores its
+// value in the cell; the cells of a cycle get "#CIRC!". False when the formulas need more than
+// maxSteps steps: the formula cells not computed then get "#CALC!".
+bool RecalculateBook(Workbook& book, qint64 maxSteps = kRecalcSteps);
 
 // A formula after rows were inserted: references at or below `before` move down by count, and
 // a range that ends on the row above `before` grows by count. `onSheet` says whether the

@@ -12,12 +12,8 @@ namespace reports {
 
 namespace {
 
-// A part of the package is read whole; a larger one is not a workbook of ours.
-constexpr zip_uint64_t kMaxPartSize = 64u << 20;
-constexpr qsizetype kMaxCells = 2'000'000;
 constexpr int kMaxRow = 1048576;
 constexpr int kMaxCol = 16384;
-constexpr int kMaxSheets = 256;
 
 struct ReadError {
   QString message;
@@ -25,9 +21,15 @@ struct ReadError {
 
 [[noreturn]] void fail(const QString& message) { throw ReadError{message}; }
 
+QString sizeText(qint64 bytes) {
+  if (bytes >= (1 << 20) && bytes % (1 << 20) == 0) return QStringLiteral("%1 МБ").arg(bytes >> 20);
+  if (bytes >= 1024 && bytes % 1024 == 0) return QStringLiteral("%1 КБ").arg(bytes >> 10);
+  return QStringLiteral("%1 байтів").arg(bytes);
+}
+
 class Package {
  public:
-  explicit Package(const QByteArray& data) : data_(data) {
+  Package(const QByteArray& data, const XlsxReadLimits& limits) : data_(data), limits_(limits) {
     zip_error_t err;
     zip_error_init(&err);
     zip_source_t* src = zip_source_buffer_create(data_.constData(), zip_uint64_t(data_.size()), 0, &err);
@@ -48,15 +50,30 @@ class Package {
     return zip_name_locate(zip_, name.toUtf8().constData(), 0) >= 0;
   }
 
-  QByteArray part(const QString& name) const {
+  // The unpacked size the archive states for a part (0 for a part it does not have); a part
+  // past its limit is refused.
+  qint64 size(const QString& name) const {
+    const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), 0);
+    return index < 0 ? 0 : qint64(stat(name, index).size);
+  }
+
+  // Refuses the book when the parts it will read, each counted as often as it is read (a part
+  // named by many sheets, too), pass the book's limit: before any of them is parsed.
+  void checkBookSize(const QStringList& parts) const {
+    qint64 total = 0;
+    for (const QString& name : parts) {
+      total += size(name);
+      if (total > limits_.maxBookSize) failBookSize();
+    }
+  }
+
+  QByteArray part(const QString& name) {
     const zip_int64_t index = zip_name_locate(zip_, name.toUtf8().constData(), 0);
     if (index < 0) return {};
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-      fail(QStringLiteral("Частину книги «%1» не прочитано.").arg(name));
-    if (st.size > kMaxPartSize)
-      fail(QStringLiteral("Частина книги «%1» завелика.").arg(name));
+    const zip_stat_t st = stat(name, index);
+    // A part is read whole, and every part read counts towards the book's size.
+    read_ += qint64(st.size);
+    if (read_ > limits_.maxBookSize) failBookSize();
     zip_file_t* f = zip_fopen_index(zip_, zip_uint64_t(index), 0);
     if (!f) fail(QStringLiteral("Частину книги «%1» не прочитано.").arg(name));
     QByteArray out(qsizetype(st.size), Qt::Uninitialized);
@@ -72,8 +89,25 @@ class Package {
   }
 
  private:
+  zip_stat_t stat(const QString& name, zip_int64_t index) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip_, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+      fail(QStringLiteral("Частину книги «%1» не прочитано.").arg(name));
+    if (st.size > zip_uint64_t(limits_.maxPartSize))
+      fail(QStringLiteral("Частина книги «%1» завелика: розпакована, вона має понад %2.")
+               .arg(name, sizeText(limits_.maxPartSize)));
+    return st;
+  }
+  [[noreturn]] void failBookSize() const {
+    fail(QStringLiteral("Книга завелика: розпаковані, її частини мають понад %1.")
+             .arg(sizeText(limits_.maxBookSize)));
+  }
+
   QByteArray data_;
+  const XlsxReadLimits& limits_;
   zip_t* zip_ = nullptr;
+  qint64 read_ = 0;  // unpacked bytes of the parts read so far
 };
 
 QRgb readColor(const QXmlStreamAttributes& a, QRgb fallback) {
@@ -218,7 +252,7 @@ Styles readStyles(const QByteArray& xml) {
   return out;
 }
 
-QStringList readSharedStrings(const QByteArray& xml) {
+QStringList readSharedStrings(const QByteArray& xml, qsizetype maxCells) {
   QStringList out;
   QXmlStreamReader x(xml);
   bool inSi = false, inPhonetic = false;
@@ -232,7 +266,7 @@ QStringList readSharedStrings(const QByteArray& xml) {
       if (x.name() == u"si") inSi = false;
       else if (x.name() == u"rPh") inPhonetic = false;
     }
-    if (out.size() > kMaxCells) fail(QStringLiteral("У книзі забагато текстів."));
+    if (out.size() > maxCells) fail(QStringLiteral("У книзі забагато текстів."));
   }
   if (x.hasError()) fail(QStringLiteral("Тексти книги пошкоджено: %1.").arg(x.errorString()));
   return out;
@@ -257,7 +291,7 @@ bool parseArea(const QString& text, const Workbook& book, int* sheet, CellRange*
 }
 
 void readSheet(const QByteArray& xml, Worksheet& ws, const QStringList& strings, const Styles& styles,
-               qsizetype* cellCount) {
+               qsizetype* cellCount, qsizetype maxCells) {
   QXmlStreamReader x(xml);
   int row = 0, nextCol = 1;
   while (!x.atEnd()) {
@@ -296,7 +330,7 @@ void readSheet(const QByteArray& xml, Worksheet& ws, const QStringList& strings,
       // The row of a cell is its row element's; an address that says another is not trusted.
       ref.row = row;
       nextCol = ref.col + 1;
-      if (++*cellCount > kMaxCells) fail(QStringLiteral("У книзі забагато комірок."));
+      if (++*cellCount > maxCells) fail(QStringLiteral("У книзі забагато комірок."));
       const QString type = a.value(QLatin1StringView("t")).toString();
       const int s = a.value(QLatin1StringView("s")).toInt();
       Cell cell;
@@ -341,7 +375,7 @@ void readSheet(const QByteArray& xml, Worksheet& ws, const QStringList& strings,
         if (!ok || !std::isfinite(d)) fail(QStringLiteral("Комірка %1 містить не число: %2.").arg(cellName(ref.row, ref.col), v.left(40)));
         cell.value = CellValue::fromNumber(d);
       }
-      ws.cellRef(ref.row, ref.col) = cell;
+      ws.cellRef(ref.row, ref.col) = std::move(cell);
     } else if (n == u"mergeCell") {
       const QStringList ends = a.value(QLatin1StringView("ref")).toString().split(u':');
       const CellRef p = parseCellName(ends.value(0)), q = parseCellName(ends.value(1));
@@ -363,8 +397,8 @@ QString resolveTarget(const QString& target) {
   return path;
 }
 
-void readBook(const QByteArray& data, Workbook& book) {
-  Package pkg(data);
+void readBook(const QByteArray& data, Workbook& book, const XlsxReadLimits& limits) {
+  Package pkg(data, limits);
   if (!pkg.has(QStringLiteral("xl/workbook.xml")))
     fail(QStringLiteral("Файл не є книгою Excel (.xlsx): у ньому немає опису книги."));
   QHash<QString, QString> targets;
@@ -390,7 +424,7 @@ void readBook(const QByteArray& data, Workbook& book) {
         for (const auto& attr : a)
           if (attr.name() == u"id") rid = attr.value().toString();
         sheets.append({a.value(QLatin1StringView("name")).toString(), targets.value(rid)});
-        if (sheets.size() > kMaxSheets) fail(QStringLiteral("У книзі забагато аркушів."));
+        if (sheets.size() > limits.maxSheets) fail(QStringLiteral("У книзі забагато аркушів."));
       } else if (x.name() == u"definedName") {
         const QString name = x.attributes().value(QLatin1StringView("name")).toString();
         if (x.attributes().hasAttribute(QLatin1StringView("localSheetId"))) { x.skipCurrentElement(); continue; }
@@ -400,8 +434,12 @@ void readBook(const QByteArray& data, Workbook& book) {
     if (x.hasError()) fail(QStringLiteral("Опис книги пошкоджено: %1.").arg(x.errorString()));
   }
   if (sheets.isEmpty()) fail(QStringLiteral("У книзі немає жодного аркуша."));
+  QStringList planned = {QStringLiteral("xl/_rels/workbook.xml.rels"), QStringLiteral("xl/workbook.xml"),
+                         QStringLiteral("xl/sharedStrings.xml"), QStringLiteral("xl/styles.xml")};
+  for (const SheetEntry& e : sheets) planned.append(resolveTarget(e.target));
+  pkg.checkBookSize(planned);
   const QStringList strings = pkg.has(QStringLiteral("xl/sharedStrings.xml"))
-      ? readSharedStrings(pkg.part(QStringLiteral("xl/sharedStrings.xml"))) : QStringList();
+      ? readSharedStrings(pkg.part(QStringLiteral("xl/sharedStrings.xml")), limits.maxCells) : QStringList();
   const Styles styles = pkg.has(QStringLiteral("xl/styles.xml"))
       ? readStyles(pkg.part(QStringLiteral("xl/styles.xml"))) : Styles{};
   qsizetype cellCount = 0;
@@ -410,7 +448,7 @@ void readBook(const QByteArray& data, Workbook& book) {
     const QString path = resolveTarget(e.target);
     if (e.target.isEmpty() || !pkg.has(path))
       fail(QStringLiteral("Аркуш «%1» у книзі відсутній.").arg(e.name));
-    readSheet(pkg.part(path), ws, strings, styles, &cellCount);
+    readSheet(pkg.part(path), ws, strings, styles, &cellCount, limits.maxCells);
   }
   for (const auto& [name, text] : names) {
     DefinedName dn;
@@ -421,10 +459,10 @@ void readBook(const QByteArray& data, Workbook& book) {
 
 } // namespace
 
-bool ReadXlsxData(const QByteArray& data, Workbook& book, QString* error) {
+bool ReadXlsxData(const QByteArray& data, Workbook& book, QString* error, const XlsxReadLimits& limits) {
   Workbook read;
   try {
-    readBook(data, read);
+    readBook(data, read, limits);
   } catch (const ReadError& e) {
     if (error) *error = e.message;
     return false;
@@ -432,22 +470,27 @@ bool ReadXlsxData(const QByteArray& data, Workbook& book, QString* error) {
     if (error) *error = QStringLiteral("Книга завелика, щоб її прочитати.");
     return false;
   }
-  read.recalculate();
+  if (!RecalculateBook(read, limits.maxRecalcSteps)) {
+    if (error)
+      *error = QStringLiteral("Формули книги надто складні, щоб їх обчислити: вони посилаються на "
+                              "забагато комірок.");
+    return false;
+  }
   book = std::move(read);
   return true;
 }
 
-bool ReadXlsxFile(const QString& fileName, Workbook& book, QString* error) {
+bool ReadXlsxFile(const QString& fileName, Workbook& book, QString* error, const XlsxReadLimits& limits) {
   QFile f(fileName);
   if (!f.open(QIODevice::ReadOnly)) {
     if (error) *error = QStringLiteral("Не вдалося відкрити файл «%1»: %2").arg(fileName, f.errorString());
     return false;
   }
-  if (f.size() > qint64(kMaxPartSize)) {
+  if (f.size() > limits.maxFileSize) {
     if (error) *error = QStringLiteral("Файл «%1» завеликий для книги.").arg(fileName);
     return false;
   }
-  return ReadXlsxData(f.readAll(), book, error);
+  return ReadXlsxData(f.readAll(), book, error, limits);
 }
 
 } // namespace reports

@@ -4,8 +4,6 @@
 // separated by "\n--part--\n"), which the target packs into a zip itself, so that mutations
 // reach the XML readers instead of dying at the archive's checksums. What is read is also
 // computed and shown.
-#include <zip.h>
-
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
@@ -16,46 +14,12 @@
 
 #include "cWorkbook.h"
 #include "uXlsxRead.h"
+#include "../XlsxPack.h"
 
 namespace {
 
 const char* const kParts[] = {"xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/sharedStrings.xml",
                               "xl/styles.xml", "xl/worksheets/sheet1.xml"};
-
-// The parts packed into a zip without compression.
-QByteArray pack(const QList<QByteArray>& parts) {
-  zip_error_t err;
-  zip_error_init(&err);
-  zip_source_t* src = zip_source_buffer_create(nullptr, 0, 0, &err);
-  if (!src) return {};
-  zip_source_keep(src);
-  zip_t* za = zip_open_from_source(src, ZIP_TRUNCATE, &err);
-  if (!za) {
-    zip_source_free(src);
-    zip_source_free(src);
-    return {};
-  }
-  for (qsizetype i = 0; i < parts.size() && i < qsizetype(std::size(kParts)); ++i) {
-    zip_source_t* s = zip_source_buffer(za, parts[i].constData(), zip_uint64_t(parts[i].size()), 0);
-    const zip_int64_t index = s ? zip_file_add(za, kParts[i], s, ZIP_FL_OVERWRITE) : -1;
-    if (index < 0) {
-      if (s) zip_source_free(s);
-      continue;
-    }
-    zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0);
-  }
-  QByteArray out;
-  if (zip_close(za) == 0 && zip_source_open(src) == 0) {
-    char buffer[8192];
-    zip_int64_t n = 0;
-    while ((n = zip_source_read(src, buffer, sizeof buffer)) > 0) out.append(buffer, qsizetype(n));
-    zip_source_close(src);
-  } else {
-    zip_discard(za);
-  }
-  zip_source_free(src);
-  return out;
-}
 
 } // namespace
 
@@ -83,7 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (at < 0) break;
       from = at + separator.size();
     }
-    file = pack(parts);
+    QList<QPair<QByteArray, QByteArray>> named;
+    for (qsizetype i = 0; i < parts.size() && i < qsizetype(std::size(kParts)); ++i)
+      named.append({kParts[i], parts[i]});
+    file = reports::PackXlsxParts(named, true);
   } else {
     file = input;
   }
