@@ -17,10 +17,63 @@ add_library(tavn_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(tavn_pch PUBLIC tavn_qt)
 target_include_directories(tavn_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
 target_precompile_headers(tavn_pch PRIVATE <pch.h>)
+# The .gch is compiled with no old .gch beside it (cmake/fresh-pch), so that its key in the
+# cache is the same in a build folder that had one as in a clean clone.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set_target_properties(tavn_pch PROPERTIES CXX_COMPILER_LAUNCHER
+    "${CMAKE_SOURCE_DIR}/cmake/fresh-pch;${CMAKE_CXX_COMPILER_LAUNCHER}")
+endif()
+
+# Qt Test without the two folders it defines for every target that links it
+# (QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR, absolute paths that only QFINDTESTDATA
+# reads, and no test of ours does): with them in its command, a test unit compiled in one clone
+# was never found in the cache by another. Tests link tavn_qttest in place of Qt6::Test.
+add_library(tavn_qttest INTERFACE)
+target_link_libraries(tavn_qttest INTERFACE $<LINK_ONLY:Qt6::Test> tavn_qt)
+target_include_directories(tavn_qttest SYSTEM INTERFACE
+  $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(tavn_qttest INTERFACE QT_TESTLIB_LIB)
+
+# The checksum of the .gch beside it, which ccache hashes in its place (pch_external_checksum,
+# set by the compiler launcher in CMakeLists.txt): hashing the whole .gch, some 190 MB, cost
+# every compilation, a hit included, seconds of CPU. The sum is of the .gch's bytes, so it
+# changes with them and is equal in every clone that took the .gch from the cache.
+set(TAVN_PCH_FILE ${CMAKE_BINARY_DIR}/CMakeFiles/tavn_pch.dir/cmake_pch.hxx.gch)
+add_custom_command(OUTPUT ${TAVN_PCH_FILE}.sum
+  COMMAND sh -c "sha256sum < '${TAVN_PCH_FILE}' > '${TAVN_PCH_FILE}.sum.new' && mv '${TAVN_PCH_FILE}.sum.new' '${TAVN_PCH_FILE}.sum'"
+  DEPENDS tavn_pch ${TAVN_PCH_FILE}
+  COMMENT "Checksum of the precompiled header"
+  VERBATIM)
+add_custom_target(tavn_pch_sum DEPENDS ${TAVN_PCH_FILE}.sum)
+
+# tavn_skip_pch_in_moc(target): the target's moc units are compiled without the precompiled
+# header. A test includes its moc output in its own unit, so the one AUTOMOC makes for the
+# target is (nearly) empty, and loading the header for it alone cost seconds per test.
+function(tavn_skip_pch_in_moc target)
+  get_target_property(dir ${target} BINARY_DIR)
+  set_source_files_properties(${dir}/${target}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# tavn_test_kit(name SOURCES ... LIBS ... INCLUDES ...): units many tests share (fixtures, the
+# shell's test helpers), compiled once into a static library. A test that names one of these
+# units among its SOURCES links the kit in its place (tavn_add_test).
+function(tavn_test_kit name)
+  cmake_parse_arguments(K "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  add_library(${name} STATIC ${K_SOURCES})
+  target_link_libraries(${name} PUBLIC tavn_testsupport ${K_LIBS})
+  target_include_directories(${name} PUBLIC ${K_INCLUDES})
+  tavn_use_pch(${name})
+  foreach(source IN LISTS K_SOURCES)
+    get_filename_component(path "${source}" ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY TAVN_TEST_KIT_MAP "${path}|${name}")
+  endforeach()
+endfunction()
 
 # tavn_use_pch(target): reuse the shared precompiled Qt headers.
 function(tavn_use_pch target)
   target_precompile_headers(${target} REUSE_FROM tavn_pch)
+  add_dependencies(${target} tavn_pch_sum)
 endfunction()
 
 # Adds every immediate sub-folder of the current folder that has a CMakeLists.txt.
@@ -36,12 +89,28 @@ function(tavn_add_subdirectories)
   endforeach()
 endfunction()
 
-# tavn_add_library(name SOURCES ... LIBS ...): a static library of one subsystem or topic.
+# tavn_shared_library(target): what every shared library of ours gets. It must name every
+# library whose code it calls (its LIBS): it is linked with no undefined symbol left, so that
+# a test linking only that library links and loads. It gets no <target>_EXPORTS definition:
+# every symbol is exported anyway, and without it a unit compiles as it would in a static
+# library or a program, so the compiler cache serves it from any build.
+function(tavn_shared_library target)
+  set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+  if(NOT TAVN_SANITIZE)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
+
+# tavn_add_library(name SOURCES ... LIBS ...): the shared library of one subsystem or topic.
+# Shared, so that its code and debug information are in the build once, not copied into the
+# program and into each of the tests that use it; the program and the tests load it from
+# the folder they are in (bin/ of the build).
 function(tavn_add_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
+  add_library(${name} SHARED ${A_SOURCES})
   target_link_libraries(${name} PUBLIC tavn_qt ${A_LIBS})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  tavn_shared_library(${name})
   tavn_use_pch(${name})
 endfunction()
 
@@ -71,8 +140,30 @@ set(TAVN_TEST_ENV
 #   A Qt Test executable (or GoogleTest with GTEST); DATABASE makes it wait for the cluster.
 function(tavn_add_test name)
   cmake_parse_arguments(T "DATABASE;GTEST" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE tavn_testsupport ${T_LIBS})
+  # A shared test unit named among the sources (tests/support: tavn_test_kit) is compiled once,
+  # in its kit, which the test links instead.
+  get_property(kit_map GLOBAL PROPERTY TAVN_TEST_KIT_MAP)
+  set(sources "")
+  set(kits "")
+  foreach(source IN LISTS T_SOURCES)
+    get_filename_component(path "${source}" ABSOLUTE)
+    set(kit "")
+    foreach(pair IN LISTS kit_map)
+      string(REPLACE "|" ";" pair "${pair}")
+      list(GET pair 0 kit_source)
+      if(kit_source STREQUAL path)
+        list(GET pair 1 kit)
+      endif()
+    endforeach()
+    if(kit)
+      list(APPEND kits ${kit})
+    else()
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${kits} tavn_testsupport ${T_LIBS})
+  tavn_skip_pch_in_moc(${name})
   if(T_GTEST)
     find_package(GTest REQUIRED)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
@@ -119,6 +210,8 @@ function(tavn_add_version_info target)
     string(APPEND entries "    \"${pair}\" \"\\0\"\n")
   endforeach()
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_info.cpp)
+  # A few strings: without the precompiled header, which would cost seconds to load.
+  set_source_files_properties(${out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   file(CONFIGURE OUTPUT ${out} CONTENT
 "// Made by tavn_add_version_info: the version information of ${target}.
 __attribute__((used, section(\".tavn_version\"))) extern const char tavnVersionInfo[] =

@@ -12,8 +12,12 @@
 
 #include <unistd.h>
 
+#include <map>
+#include <string>
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -118,16 +122,31 @@ void BM_TarGzip(benchmark::State& state) {
   state.counters["archive_MB"] = double(QFileInfo(work(QStringLiteral("marks.tar.gz"))).size()) / 1e6;
 }
 
+// Where a restore's time goes: the milliseconds up to each step the journal announces (the
+// counters "unpacked", "stopped", ... of the output, averages over the iterations) and from the
+// last one to the end ("done").
 void BM_Restore(benchmark::State& state) {
   if (!cluster().error.isEmpty()) return state.SkipWithError(qPrintable(cluster().error));
+  std::map<std::string, double> stepMs;
   for (auto _ : state) {
     QStringList messages;
     NoConnection connection;
     shell::TDbBackup restore(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
     restore.ArchiveFileName = work(QStringLiteral("marks.bkp"));
+    QElapsedTimer timer;
+    timer.start();
+    restore.OnStep = [&](const char* step) {
+      std::string name = step;
+      if (name.rfind("restore-", 0) == 0) name = name.substr(8);
+      stepMs[name] += timer.nsecsElapsed() / 1e6;
+      timer.restart();
+    };
     if (!restore.PrepareRestore() || !restore.RestoreDatabase())
       return state.SkipWithError(qPrintable(messages.join('\n')));
+    stepMs["done"] += timer.nsecsElapsed() / 1e6;
   }
+  for (const auto& [name, total] : stepMs)
+    state.counters[name] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
 }
 
 void BM_TarGunzip(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // A school's week in the schedule grid: 80 teacher rows × 84 lesson columns (six days of 14),
-// each cell a lesson string shown through a region handler, painted whole; the same rows in
+// each cell a lesson string shown through a region handler, painted whole; a full screen
+// (1600×1000) of a timetable of 100 rows × 60 lessons (six days of 10); the same rows in
 // day grids of three regions; the repaint after the active cell moves, in a window of a usual
 // size and with the whole week on screen, and that of the cells alike to it a moment later.
 // Beside each, the shared grid painting the same strings as plain text. A timed tool: it
@@ -34,28 +35,28 @@ constexpr int kRuns = 9;
 const char* kDayCodes[] = {"MON", "TUE", "WEN", "THU", "FRI", "SAT"};
 
 // Every third slot free, the others a lesson of a class in a cabinet.
-QString weekQuery() {
+QString weekQuery(int rows = kRows, int lessons = kLessons) {
   QStringList columns;
   for (int d = 0; d < kDays; ++d)
-    for (int k = 1; k <= kLessons; ++k)
+    for (int k = 1; k <= lessons; ++k)
       columns << QString("case when (n + %1) % 3 = 0 then ' ,1,,,,,E' || n || ',,0' else "
                          "'S' || n || '%1,1,SG' || ((n + %1) % 33) || ',C' || ((n * %1) % 40) "
                          "|| ',' || (1 + (n + %1) % 20) || ',,E' || n || ',,0' end as les%2%3")
-                     .arg(d * kLessons + k)
+                     .arg(d * lessons + k)
                      .arg(kDayCodes[d])
                      .arg(k);
   return "select 'E' || n as main_filter, (n % 30)::text as load, " + columns.join(", ") +
-         " from generate_series(1, " + QString::number(kRows) + ") n order by n";
+         " from generate_series(1, " + QString::number(rows) + ") n order by n";
 }
 
-QList<ora::GridColumn> gridColumns(int day) {
+QList<ora::GridColumn> gridColumns(int day, int lessons = kLessons) {
   // Titled as the windows title them: an untitled column would be titled by its field name,
   // and the grid keeps no column narrower than the longest word of its title.
   QList<ora::GridColumn> list{grids::TColumn("MAIN_FILTER").Title("Вчитель").Width(120),
                               grids::TColumn("LOAD").Title("Год").Width(30)};
   for (int d = 0; d < kDays; ++d)
     if (day < 0 || d == day)
-      for (int k = 1; k <= kLessons; ++k)
+      for (int k = 1; k <= lessons; ++k)
         list << grids::TColumn(QString("les%1%2").arg(kDayCodes[d]).arg(k))
                     .Title(QString::number(k))
                     .Width(day < 0 ? 40 : 90);
@@ -214,6 +215,31 @@ int main(int argc, char** argv) {
   app.processEvents();
   const double weekMs = paintWhole(week), plainWeekMs = paintWhole(plain);
 
+  // A full screen of a timetable of 100 rows × 60 lessons, as the weekly timetable shows it
+  // and paints it again at every change.
+  constexpr int kScreenRows = 100, kScreenLessons = 10;
+  ora::TOracleDataSet screenDs;
+  screenDs.Session = &session;
+  screenDs.SQL = {weekQuery(kScreenRows, kScreenLessons)};
+  screenDs.Open();
+  timetable::TDBSchGrid screen;
+  screen.SetDataSet(&screenDs);
+  screen.SetColumns(gridColumns(-1, kScreenLessons));
+  screen.SetFrozenCols(2);
+  showRegions(screen, parser);
+  grids::TDBGridComboEh plainScreen;
+  plainScreen.SetDataSet(&screenDs);
+  plainScreen.SetColumns(gridColumns(-1, kScreenLessons));
+  plainScreen.SetFrozenCols(2);
+  for (QWidget* w : {static_cast<QWidget*>(&screen), static_cast<QWidget*>(&plainScreen)}) {
+    w->resize(1600, 1000);
+    w->show();
+  }
+  app.processEvents();
+  const double screenMs = paintWhole(screen), plainScreenMs = paintWhole(plainScreen);
+  for (QWidget* w : {static_cast<QWidget*>(&screen), static_cast<QWidget*>(&plainScreen)})
+    w->hide();
+
   // A day grid: upper half and two lower quarters.
   timetable::TDBSchGrid day;
   day.SetDataSet(&ds);
@@ -256,6 +282,10 @@ int main(int argc, char** argv) {
   std::printf("week grid, %d × %d cells, painted whole:      %8.2f ms (shared grid, plain text %.2f ms;"
               " ratio %.2f)\n",
               kRows, kDays * kLessons, weekMs, plainWeekMs, weekMs / plainWeekMs);
+  std::printf("a 1600×1000 screen of %d × %d lessons:      %8.2f ms (shared grid, plain text %.2f ms;"
+              " ratio %.2f)\n",
+              kScreenRows, kDays * kScreenLessons, screenMs, plainScreenMs,
+              screenMs / plainScreenMs);
   std::printf("day grid, three regions, painted whole:   %8.2f ms (shared grid, plain text %.2f ms;"
               " ratio %.2f)\n",
               dayMs, plainDayMs, dayMs / plainDayMs);

@@ -136,8 +136,8 @@ create table tavn.dict_custom_vnz (
 create table tavn.dict_order_numerator (
   rowid                 bigint generated always as identity,
   order_numerator_id    varchar(12) not null,
-  order_numerator_name  varchar(100) not null,
-  order_numerator_mask  varchar(50),
+  order_numerator_name  varchar(50) not null,
+  order_numerator_mask  varchar(20),
   mask_counter_position integer,
   leading_nulls         smallint default 0 not null,
   counter_year_reset    smallint default 1 not null,

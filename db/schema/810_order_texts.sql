@@ -32,6 +32,3 @@ create table tavn.counter_reserved_number (
   constraint fk_counter_reserved_numerator foreign key (order_numerator_id)
     references tavn.dict_order_numerator (order_numerator_id) on delete cascade
 );
-
--- A mask holds up to 50 characters, and every "@" of it is a bit of mask_counter_position.
-alter table tavn.dict_order_numerator alter column mask_counter_position type bigint;

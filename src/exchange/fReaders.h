@@ -3,6 +3,9 @@
 // it the answer to the card cryptographer's questions.
 #pragma once
 
+#include <QListWidget>
+#include <QStackedWidget>
+
 #include <string>
 #include <vector>
 

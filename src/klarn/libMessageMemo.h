@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPlainTextEdit>
 #include <QString>
 
 #include "KlarnGlobal.h"

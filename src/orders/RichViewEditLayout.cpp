@@ -1,6 +1,15 @@
 #include "RichViewEditLayout.h"
 
+#include <vector>
+
+#include <QApplication>
 #include <QFontDialog>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMimeData>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -20,7 +29,13 @@ namespace {
 constexpr int kParaStyleProperty = QTextFormat::UserProperty + 0x50;
 constexpr int kTextStyleProperty = QTextFormat::UserProperty + 0x51;
 
-bool same(double a, double b) { return qAbs(a - b) < 0.001; }
+// Sizes, indents and spacing are compared to a thousandth.
+qint64 thousandths(double value) { return qRound64(value * 1000); }
+bool same(double a, double b) { return thousandths(a) == thousandths(b); }
+
+bool isKeywordFormat(const QTextCharFormat& format) {
+  return format.isAnchor() && !format.anchorHref().isEmpty();
+}
 
 Qt::Alignment horizontal(Qt::Alignment alignment) {
   const Qt::Alignment h = alignment & Qt::AlignHorizontal_Mask;
@@ -51,6 +66,64 @@ Qt::Alignment alignmentOfRequest(int request) {
       return Qt::AlignLeft;
   }
 }
+
+// The styles of a sheet looked up by their properties, so that taking the styles of a text
+// into the sheet costs the same for every run, however many styles the sheet holds. A style
+// missing from the sheet is added to it as a non-standard one, as TRVStyle adds them.
+class TStyleIndex {
+ public:
+  explicit TStyleIndex(TRVStyle& sheet) : sheet_(sheet) {
+    // The first of equal styles is the one found, as the sheet finds it.
+    for (int i = 0; i < sheet.TextStyles.size(); ++i) {
+      const QString k = key(sheet.TextStyles[i]);
+      if (i != sheet.KeywordStyleNo && !texts_.contains(k)) texts_.insert(k, i);
+    }
+    for (int i = 0; i < sheet.ParaStyles.size(); ++i) {
+      const QString k = key(sheet.ParaStyles[i]);
+      if (!paras_.contains(k)) paras_.insert(k, i);
+    }
+  }
+
+  int TextStyleFor(const TFontInfo& style) {
+    const QString k = key(style);
+    const auto found = texts_.constFind(k);
+    if (found != texts_.constEnd()) return *found;
+    // No style of the sheet is equal (the key holds what IsEqual compares).
+    sheet_.TextStyles << style;
+    sheet_.TextStyles.last().Standard = false;
+    const int no = int(sheet_.TextStyles.size()) - 1;
+    texts_.insert(k, no);
+    return no;
+  }
+
+  int ParaStyleFor(const TParaInfo& style) {
+    const QString k = key(style);
+    const auto found = paras_.constFind(k);
+    if (found != paras_.constEnd()) return *found;
+    sheet_.ParaStyles << style;
+    sheet_.ParaStyles.last().Standard = false;
+    const int no = int(sheet_.ParaStyles.size()) - 1;
+    paras_.insert(k, no);
+    return no;
+  }
+
+ private:
+  static QString number(double value) { return QString::number(thousandths(value)); }
+  static QString key(const TFontInfo& s) {
+    return s.FontName.toCaseFolded() + u'|' + number(s.Size) + u'|' +
+           QString::number(s.Color.rgb(), 16) + u'|' + QChar(u'0' + s.Bold) +
+           QChar(u'0' + s.Italic) + QChar(u'0' + s.Underline) + QChar(u'0' + s.StrikeOut);
+  }
+  static QString key(const TParaInfo& s) {
+    return QString::number(int(horizontal(s.Alignment))) + u'|' + number(s.LeftIndent) + u'|' +
+           number(s.RightIndent) + u'|' + number(s.FirstIndent) + u'|' +
+           number(s.SpaceBefore) + u'|' + number(s.SpaceAfter);
+  }
+
+  TRVStyle& sheet_;
+  QHash<QString, int> texts_;
+  QHash<QString, int> paras_;
+};
 
 } // namespace
 
@@ -100,9 +173,11 @@ TRVStyle::TRVStyle(QObject* owner) : QObject(owner) {
 }
 
 int TRVStyle::FindTextStyle(const TFontInfo& style, int first) const {
-  if (first >= 0 && first < TextStyles.size() && TextStyles[first].IsEqual(style)) return first;
+  if (first >= 0 && first < TextStyles.size() && first != KeywordStyleNo &&
+      TextStyles[first].IsEqual(style))
+    return first;
   for (int i = 0; i < TextStyles.size(); ++i)
-    if (TextStyles[i].IsEqual(style)) return i;
+    if (i != KeywordStyleNo && TextStyles[i].IsEqual(style)) return i;
   return -1;
 }
 
@@ -158,29 +233,72 @@ void TDBRichViewEdit::TakeStylesIntoSheet() {
   if (!style_) return;
   const bool wasLoading = loading_;
   loading_ = true;
-  QTextCursor cursor(document());
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+  TStyleIndex index(*style_);
+  const int keywordNo = style_->KeywordStyleNo;
+  // The document shares one format among the runs (paragraphs) that look alike: each format's
+  // style is found once. -1: the format names its style already.
+  QHash<int, int> paraStyleOfFormat;
+  QHash<int, int> textStyleOfFormat;
+  struct Mark {
+    int from, to, styleNo;
+  };
+  std::vector<Mark> marks;
+  QTextDocument* doc = document();
+  QTextCursor cursor(doc);
+  // Every change inside one edit block: the document is laid out once, when it ends, and the
+  // cursor asks for no layout meanwhile (outside an edit block each change laid the whole
+  // paragraph out again, so a paragraph of many runs took the square of their number).
+  cursor.beginEditBlock();
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
     QTextBlockFormat format = block.blockFormat();
-    const int no = style_->ParaStyleFor(paraFromFormat(format));
-    if (format.intProperty(kParaStyleProperty) != no || !format.hasProperty(kParaStyleProperty)) {
-      format.setProperty(kParaStyleProperty, no);
+    auto para = paraStyleOfFormat.constFind(block.blockFormatIndex());
+    if (para == paraStyleOfFormat.constEnd())
+      para = paraStyleOfFormat.insert(block.blockFormatIndex(),
+                                      index.ParaStyleFor(paraFromFormat(format)));
+    if (!format.hasProperty(kParaStyleProperty) ||
+        format.intProperty(kParaStyleProperty) != *para) {
+      format.setProperty(kParaStyleProperty, *para);
       cursor.setPosition(block.position());
       cursor.setBlockFormat(format);
     }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
-      const int textNo = style_->TextStyleFor(TFontInfo::FromFormat(fragment.charFormat()));
-      if (fragment.charFormat().hasProperty(kTextStyleProperty) &&
-          fragment.charFormat().intProperty(kTextStyleProperty) == textNo)
-        continue;
-      QTextCharFormat mark;
-      mark.setProperty(kTextStyleProperty, textNo);
-      cursor.setPosition(fragment.position());
-      cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-      cursor.mergeCharFormat(mark);
+      const int formatIndex = fragment.charFormatIndex();
+      auto text = textStyleOfFormat.constFind(formatIndex);
+      if (text == textStyleOfFormat.constEnd()) {
+        const QTextCharFormat charFormat = fragment.charFormat();
+        // A keyword item takes the keyword style, and its look.
+        const bool keyword = keywordNo >= 0 && isKeywordFormat(charFormat);
+        const int no = keyword ? keywordNo : index.TextStyleFor(TFontInfo::FromFormat(charFormat));
+        bool named = charFormat.hasProperty(kTextStyleProperty) &&
+                     charFormat.intProperty(kTextStyleProperty) == no;
+        if (keyword && named) {
+          QTextCharFormat look = charFormat;
+          style_->TextStyles[no].ApplyTo(look);
+          named = look == charFormat;
+        }
+        text = textStyleOfFormat.insert(formatIndex, named ? -1 : no);
+      }
+      if (*text < 0) continue;
+      const int from = fragment.position();
+      const int to = from + fragment.length();
+      // The marks are set after the walk: setting one changes the fragments walked.
+      if (!marks.empty() && marks.back().to == from && marks.back().styleNo == *text)
+        marks.back().to = to;
+      else
+        marks.push_back({from, to, *text});
     }
   }
+  for (const Mark& mark : marks) {
+    QTextCharFormat format;
+    if (mark.styleNo == keywordNo) style_->TextStyles[keywordNo].ApplyTo(format);
+    format.setProperty(kTextStyleProperty, mark.styleNo);
+    cursor.setPosition(mark.from);
+    cursor.setPosition(mark.to, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(format);
+  }
+  cursor.endEditBlock();
   loading_ = wasLoading;
 }
 
@@ -231,7 +349,7 @@ void TDBRichViewEdit::LoadField() {
   if (rtf.isEmpty()) {
     document()->clear();
   } else {
-    const richtext::RtfReadResult result = richtext::ReadRtf(rtf.toLatin1(), *document());
+    const richtext::RtfReadResult result = readIntoDocument(rtf.toLatin1());
     if (!result.ok) {
       // Not a text we can read: shown empty; the field keeps it unless the user types.
       document()->clear();
@@ -240,7 +358,6 @@ void TDBRichViewEdit::LoadField() {
       loading_ = true;
     }
   }
-  if (style_) TakeStylesIntoSheet();
   document()->setModified(false);
   document()->clearUndoRedoStacks();
   loading_ = false;
@@ -267,18 +384,44 @@ void TDBRichViewEdit::UpdateField() {
 
 QByteArray TDBRichViewEdit::GetRtf() const { return richtext::WriteRtf(*document()); }
 
+richtext::RtfReadResult TDBRichViewEdit::readIntoDocument(const QByteArray& rtf) {
+  QTextDocument* doc = document();
+  // Nothing of a text read is the user's to undo: building it records no steps.
+  const bool undo = doc->isUndoRedoEnabled();
+  doc->setUndoRedoEnabled(false);
+  richtext::RtfReadResult result;
+  if (!style_) {
+    result = richtext::ReadRtf(rtf, *doc);
+  } else {
+    // Every run and paragraph names its style as it is built: one pass, one layout.
+    TStyleIndex index(*style_);
+    const int keywordNo = style_->KeywordStyleNo;
+    richtext::RtfFormatHooks hooks;
+    hooks.charFormat = [&](QTextCharFormat& format) {
+      if (keywordNo >= 0 && isKeywordFormat(format)) {
+        // A keyword item takes the keyword style, and its look.
+        style_->TextStyles[keywordNo].ApplyTo(format);
+        format.setProperty(kTextStyleProperty, keywordNo);
+        return;
+      }
+      format.setProperty(kTextStyleProperty, index.TextStyleFor(TFontInfo::FromFormat(format)));
+    };
+    hooks.blockFormat = [&](QTextBlockFormat& format) {
+      format.setProperty(kParaStyleProperty, index.ParaStyleFor(paraFromFormat(format)));
+    };
+    result = richtext::ReadRtf(rtf, *doc, &hooks);
+  }
+  doc->setUndoRedoEnabled(undo);
+  return result;
+}
+
 bool TDBRichViewEdit::LoadRtf(const QByteArray& rtf) {
   loading_ = true;
-  const richtext::RtfReadResult result = richtext::ReadRtf(rtf, *document());
+  const richtext::RtfReadResult result = readIntoDocument(rtf);
   loading_ = false;
   if (!result.ok) {
     klarn::MessageDlg(result.error, klarn::mtError, {klarn::mbOK});
     return false;
-  }
-  if (style_) {
-    loading_ = true;
-    TakeStylesIntoSheet();
-    loading_ = false;
   }
   lastParaStyle_ = -1;
   caretMoved();
@@ -376,8 +519,12 @@ void TDBRichViewEdit::ApplyStyleConversion(int userData) {
     return result;
   };
   if (!selection.hasSelection()) {
-    // What the user types next takes the style.
-    const QTextCharFormat result = convert(selection.charFormat());
+    // What the user types next takes the style (never a keyword item's).
+    QTextCharFormat typed = selection.charFormat();
+    if (KeywordsProtected() && isKeywordFormat(typed)) typed = TextStyleFormat(PlainStyleNo);
+    QTextCharFormat result = convert(typed);
+    result.setAnchor(false);
+    result.setAnchorHref(QString());
     selection.mergeCharFormat(result);
     setTextCursor(selection);
     return;
@@ -397,6 +544,8 @@ void TDBRichViewEdit::ApplyStyleConversion(int userData) {
       if (!fragment.isValid()) continue;
       const int from = qMax(start, fragment.position());
       const int to = qMin(end, fragment.position() + fragment.length());
+      // A keyword item keeps its style.
+      if (KeywordsProtected() && isKeywordFormat(fragment.charFormat())) continue;
       if (from < to) runs << Run{from, to, fragment.charFormat()};
     }
   }
@@ -416,6 +565,241 @@ void TDBRichViewEdit::caretMoved() {
   if (styleNo == lastParaStyle_) return;
   lastParaStyle_ = styleNo;
   if (OnCurParaStyleChanged) OnCurParaStyleChanged(this);
+}
+
+// ---- keyword items -------------------------------------------------------------------------------
+
+QTextCharFormat TDBRichViewEdit::TextStyleFormat(int styleNo) {
+  EnsureStyle();
+  QTextCharFormat format;
+  if (!style_) return format;
+  if (styleNo < 0 || styleNo >= style_->TextStyles.size()) styleNo = 0;
+  style_->TextStyles[styleNo].ApplyTo(format);
+  format.setProperty(kTextStyleProperty, styleNo);
+  return format;
+}
+
+QTextCharFormat TDBRichViewEdit::KeywordFormat(const QString& tag) {
+  EnsureStyle();
+  QTextCharFormat format =
+      TextStyleFormat(style_ && style_->KeywordStyleNo >= 0 ? style_->KeywordStyleNo : 0);
+  format.setAnchor(true);
+  format.setAnchorHref(tag);
+  return format;
+}
+
+namespace {
+
+// The keyword items of one paragraph, in order.
+QList<TKeywordItem> itemsOf(const QTextBlock& block) {
+  QList<TKeywordItem> items;
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (!fragment.isValid()) continue;
+    const QTextCharFormat format = fragment.charFormat();
+    if (!isKeywordFormat(format)) continue;
+    const QString tag = format.anchorHref();
+    if (!items.isEmpty() && items.last().To == fragment.position() && items.last().Tag == tag)
+      items.last().To += fragment.length();
+    else
+      items << TKeywordItem{fragment.position(), fragment.position() + fragment.length(), tag};
+  }
+  return items;
+}
+
+} // namespace
+
+TKeywordItem TDBRichViewEdit::KeywordItemAt(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  if (!block.isValid() || position >= block.position() + block.length() - 1) return {};
+  for (const TKeywordItem& item : itemsOf(block))
+    if (position >= item.From && position < item.To) return item;
+  return {};
+}
+
+TKeywordItem TDBRichViewEdit::KeywordItemAtCaret() const {
+  const QTextCursor caret = textCursor();
+  const int position = caret.position();
+  if (position > caret.block().position()) {
+    const TKeywordItem before = KeywordItemAt(position - 1);
+    if (before.IsValid()) return before;
+  }
+  return KeywordItemAt(position);
+}
+
+QList<TKeywordItem> TDBRichViewEdit::KeywordItems() const {
+  QList<TKeywordItem> items;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+    items << itemsOf(block);
+  return items;
+}
+
+QList<TKeywordItem> TDBRichViewEdit::KeywordItemsIn(int from, int to) const {
+  QList<TKeywordItem> items;
+  for (QTextBlock block = document()->findBlock(from); block.isValid() && block.position() <= to;
+       block = block.next())
+    items << itemsOf(block);
+  return items;
+}
+
+bool TDBRichViewEdit::RangeHasKeyword(int from, int to) const {
+  if (to <= from) return false;
+  for (QTextBlock block = document()->findBlock(from);
+       block.isValid() && block.position() < to; block = block.next())
+    for (const TKeywordItem& item : itemsOf(block))
+      if (item.From < to && item.To > from) return true;
+  return false;
+}
+
+void TDBRichViewEdit::MarkChanged() { userChanged(); }
+
+void TDBRichViewEdit::refused() { QApplication::beep(); }
+
+bool TDBRichViewEdit::refuseInsertAt(const QTextCursor& cursor) {
+  if (cursor.hasSelection())
+    return RangeHasKeyword(cursor.selectionStart(), cursor.selectionEnd());
+  // Inside an item (between two of its characters), not beside it.
+  const int position = cursor.position();
+  const TKeywordItem item = KeywordItemAt(position);
+  return item.IsValid() && item.From < position;
+}
+
+void TDBRichViewEdit::plainAfterKeyword(QTextCursor& cursor) {
+  const int start = cursor.selectionStart();
+  const QTextBlock block = document()->findBlock(start);
+  const bool afterKeyword = start > block.position() && KeywordItemAt(start - 1).IsValid();
+  if (cursor.hasSelection()) {
+    // Setting a format would restyle the selection: it goes first.
+    if (!afterKeyword) return;
+    cursor.removeSelectedText();
+  }
+  if (afterKeyword || isKeywordFormat(cursor.charFormat()))
+    cursor.setCharFormat(TextStyleFormat(PlainStyleNo));
+}
+
+void TDBRichViewEdit::keyPressEvent(QKeyEvent* event) {
+  if (!guarding()) {
+    QTextEdit::keyPressEvent(event);
+    return;
+  }
+  QTextCursor cursor = textCursor();
+  // What the key would remove, as QTextEdit removes it.
+  QTextCursor removes = cursor;
+  bool removing = true;
+  if (event->matches(QKeySequence::Cut)) {
+  } else if (event->matches(QKeySequence::Delete)) {
+    if (!removes.hasSelection()) removes.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+  } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+    if (!removes.hasSelection()) removes.movePosition(QTextCursor::PreviousWord, QTextCursor::KeepAnchor);
+  } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+    if (!removes.hasSelection()) removes.movePosition(QTextCursor::NextWord, QTextCursor::KeepAnchor);
+  } else if (event->matches(QKeySequence::DeleteEndOfLine)) {
+    if (!removes.hasSelection()) removes.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  } else if (event->matches(QKeySequence::DeleteCompleteLine)) {
+    removes.movePosition(QTextCursor::StartOfLine);
+    removes.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+  } else if (event->key() == Qt::Key_Backspace &&
+             !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+    if (!removes.hasSelection())
+      removes.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+  } else {
+    removing = false;
+  }
+  if (removing) {
+    if (RangeHasKeyword(removes.selectionStart(), removes.selectionEnd())) {
+      refused();
+      event->accept();
+      return;
+    }
+    QTextEdit::keyPressEvent(event);
+    return;
+  }
+  const bool typing =
+      (!event->text().isEmpty() && event->text().at(0).isPrint() &&
+       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) ||
+      event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+      (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ControlModifier));
+  if (typing) {
+    if (refuseInsertAt(cursor)) {
+      refused();
+      event->accept();
+      return;
+    }
+    // Typed beside a keyword item, the text is no part of it.
+    plainAfterKeyword(cursor);
+    setTextCursor(cursor);
+  }
+  QTextEdit::keyPressEvent(event);
+}
+
+void TDBRichViewEdit::inputMethodEvent(QInputMethodEvent* event) {
+  if (guarding() && (!event->commitString().isEmpty() || !event->preeditString().isEmpty())) {
+    QTextCursor cursor = textCursor();
+    if (refuseInsertAt(cursor)) {
+      refused();
+      event->accept();
+      return;
+    }
+    plainAfterKeyword(cursor);
+    setTextCursor(cursor);
+  }
+  QTextEdit::inputMethodEvent(event);
+}
+
+void TDBRichViewEdit::mousePressEvent(QMouseEvent* event) {
+  // A selection holding a keyword item is never dragged away (a move would delete the item):
+  // pressing on it places the caret instead.
+  QTextCursor cursor = textCursor();
+  if (guarding() && event->button() == Qt::LeftButton && cursor.hasSelection() &&
+      RangeHasKeyword(cursor.selectionStart(), cursor.selectionEnd())) {
+    cursor.clearSelection();
+    setTextCursor(cursor);
+  }
+  QTextEdit::mousePressEvent(event);
+}
+
+void TDBRichViewEdit::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->source() != this && OnDragOver && OnDragOver(event)) return;
+  QTextEdit::dragEnterEvent(event);
+}
+
+void TDBRichViewEdit::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->source() != this && OnDragOver && OnDragOver(event)) return;
+  QTextEdit::dragMoveEvent(event);
+}
+
+void TDBRichViewEdit::dropEvent(QDropEvent* event) {
+  if (event->source() != this && OnDropFromOutside && OnDropFromOutside(event)) return;
+  if (guarding()) {
+    // Refused before anything happens: a move drops the dragged text first.
+    const QTextCursor at = cursorForPosition(event->position().toPoint());
+    const TKeywordItem item = KeywordItemAt(at.position());
+    const QTextCursor dragged = textCursor();
+    if ((item.IsValid() && item.From < at.position()) ||
+        (event->source() == this && dragged.hasSelection() &&
+         RangeHasKeyword(dragged.selectionStart(), dragged.selectionEnd()))) {
+      refused();
+      event->ignore();
+      return;
+    }
+  }
+  QTextEdit::dropEvent(event);
+}
+
+void TDBRichViewEdit::insertFromMimeData(const QMimeData* source) {
+  if (!guarding()) {
+    QTextEdit::insertFromMimeData(source);
+    return;
+  }
+  if (!source || !source->hasText()) return;
+  QTextCursor cursor = textCursor();
+  if (refuseInsertAt(cursor)) {
+    refused();
+    return;
+  }
+  plainAfterKeyword(cursor);
+  cursor.insertText(source->text());
+  setTextCursor(cursor);
 }
 
 // ---- TDBRichViewEditLayout ----------------------------------------------------------------------

@@ -11,6 +11,13 @@
 // OnStyleConversion). OnCurParaStyleChanged tells when the caret enters a paragraph of
 // another style.
 //
+// Keyword items (the places of a paragraph template that its values fill) are runs whose
+// format is an anchor with the item's tag as its href, written to RTF as links. A style sheet
+// that names a keyword style (KeywordStyleNo) gives them that style and protects them: typing
+// into one, deleting or cutting any part of it, pasting or dropping into it and changing its
+// font are refused with nothing changed; text typed next to one is never part of it. They are
+// changed only by the paragraph editors' keyword worker (cDocumentWorker.h).
+//
 // TDBRichViewEditLayout adds what the order windows need: its own style sheet when none was
 // assigned, the four alignments as numbered requests (0 left, 1 right, 2 justified,
 // 3 centred) with their events, and a font dialog whose font goes to the selection. A
@@ -20,17 +27,23 @@
 #include <functional>
 
 #include <QColor>
+#include <QFontDialog>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextFormat>
 
+class QDragMoveEvent;
+class QDropEvent;
 class QFontDialog;
+class QMimeData;
 class QTextBlock;
-class QTextCharFormat;
 
 #include "OracleDataSet.h"
+#include "uRtfReader.h"
 
 namespace orders {
 
@@ -73,6 +86,9 @@ class TRVStyle : public QObject {
 
   QList<TFontInfo> TextStyles;
   QList<TParaInfo> ParaStyles;
+  // The style of keyword items; -1 when the sheet has none (no item is then protected). An
+  // equal font of another run never takes this style.
+  int KeywordStyleNo = -1;
 
   // The number of an equal style, the one at `first` tried first; -1 when none is equal.
   int FindTextStyle(const TFontInfo& style, int first = 0) const;
@@ -80,6 +96,14 @@ class TRVStyle : public QObject {
   // The number of an equal style, or of a new non-standard one added for it.
   int TextStyleFor(const TFontInfo& style);
   int ParaStyleFor(const TParaInfo& style);
+};
+
+// A keyword item: the characters [From, To) of one paragraph carrying the tag.
+struct TKeywordItem {
+  int From = -1;
+  int To = -1;
+  QString Tag;
+  bool IsValid() const { return From >= 0 && To > From; }
 };
 
 class TDBRichViewEdit : public QTextEdit {
@@ -126,15 +150,59 @@ class TDBRichViewEdit : public QTextEdit {
   StyleConversionEvent OnStyleConversion;
   NotifyEvent OnCurParaStyleChanged;
 
+  // ---- keyword items ------------------------------------------------------------------------
+  // The format of a style of the sheet, its number included.
+  QTextCharFormat TextStyleFormat(int styleNo);
+  // A keyword item's format: the keyword style (or, without one, the normal style) with the tag.
+  QTextCharFormat KeywordFormat(const QString& tag);
+  bool KeywordsProtected() const { return style_ && style_->KeywordStyleNo >= 0; }
+  // The item holding the character at the position; invalid when none does.
+  TKeywordItem KeywordItemAt(int position) const;
+  // The item under the caret: the one of the character before it, else of the one after.
+  TKeywordItem KeywordItemAtCaret() const;
+  // Every keyword item of the text, tables included, in the order of the text; those of the
+  // paragraphs holding [from, to].
+  QList<TKeywordItem> KeywordItems() const;
+  QList<TKeywordItem> KeywordItemsIn(int from, int to) const;
+  // Whether any character of [from, to) belongs to a keyword item.
+  bool RangeHasKeyword(int from, int to) const;
+  // The style text typed beside a keyword item takes (the window's own normal style).
+  int PlainStyleNo = 0;
+  // The user's edits protect keyword items only while true (the filling editor's own writes
+  // switch it off for their duration).
+  bool ProtectKeywords = true;
+  // The text's change, as if the user made it: the record goes into edit and takes the text.
+  void MarkChanged();
+  // A drag from elsewhere (the template editor's instance tree): true when the handler took it;
+  // OnDragOver sets whether it may drop.
+  std::function<bool(QDragMoveEvent*)> OnDragOver;
+  std::function<bool(QDropEvent*)> OnDropFromOutside;
+
  protected:
   // Every paragraph and run of the text names its style of the sheet (added when needed).
   void TakeStylesIntoSheet();
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
   // A style sheet for the text when none was assigned; the base class has none of its own.
   virtual void EnsureStyle() {}
 
  private:
   int textStyleOf(const QTextCharFormat& format);
+  // Reads the RTF into the document, naming the sheet's styles as it builds.
+  richtext::RtfReadResult readIntoDocument(const QByteArray& rtf);
+  bool guarding() const { return KeywordsProtected() && ProtectKeywords && !isReadOnly(); }
+  // Refuses an edit of the user that would break a keyword item (true: refused).
+  bool refuseInsertAt(const QTextCursor& cursor);
+  // Text typed or pasted at the cursor takes the plain style when the character before it is
+  // a keyword item's.
+  void plainAfterKeyword(QTextCursor& cursor);
+  void refused();
   void applyParaStyle(QTextCursor& cursor, int styleNo);
   void caretMoved();
   void userChanged();

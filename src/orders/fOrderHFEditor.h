@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <QActionGroup>
+#include <QDateEdit>
 #include <QString>
 
 #include "fTemplateEditor.h"

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include <QSpinBox>
 #include <QString>
 
 #include "fTemplatePBOkTavn.h"

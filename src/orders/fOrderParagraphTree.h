@@ -5,6 +5,8 @@
 // the control.
 #pragma once
 
+#include <QSplitter>
+
 #include "fParentForOrder.h"
 
 class QSplitter;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include <QRadioButton>
 #include <QString>
 
 #include "fTemplateEditor.h"

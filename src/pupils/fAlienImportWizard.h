@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include <QPlainTextEdit>
 #include <QString>
 
 #include "fTemplateWizardLarge.h"

@@ -3,6 +3,7 @@
 // shared fields into their cards. The children list runs it when it opens in a school.
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QStringList>
 
 #include "fTemplateWizardSmall.h"

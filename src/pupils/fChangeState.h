@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QString>
 #include <QStringList>
 

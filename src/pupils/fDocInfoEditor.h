@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateEdit>
 #include <QString>
 
 #include "fTemplatePBOkTavn.h"

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QTreeWidgetItem>
 
 #include "fTemplateTreeGridDatasetTavn.h"
 

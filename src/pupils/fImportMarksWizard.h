@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QString>
 
 #include "fTemplateWizardSmall.h"

@@ -13,7 +13,10 @@
 
 #include <QColor>
 #include <QDate>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QStringList>
 
 #include "fTemplateEditor.h"

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QDate>
+#include <QPlainTextEdit>
 #include <QString>
 
 #include "fTemplateWizardSmall.h"

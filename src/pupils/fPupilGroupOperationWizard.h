@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
 

@@ -8,7 +8,12 @@
 
 #include <memory>
 
+#include <QButtonGroup>
 #include <QDate>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
 

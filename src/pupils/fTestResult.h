@@ -11,6 +11,7 @@
 #include <functional>
 
 #include <QString>
+#include <QTreeWidgetItem>
 
 #include "fTemplateTreeGridDatasetTavn.h"
 

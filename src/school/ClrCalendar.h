@@ -6,6 +6,7 @@
 #include <bitset>
 
 #include <QColor>
+#include <QPainter>
 
 #include "cCalendar.h"
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QPlainTextEdit>
 #include <QString>
 
 #include "fTemplateWizardSmall.h"

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <QPointer>
+#include <QStackedWidget>
 #include <QString>
 #include <QVariant>
 

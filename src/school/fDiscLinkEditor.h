@@ -5,6 +5,8 @@
 // other users only look. The server checks the same.
 #pragma once
 
+#include <QTreeWidgetItem>
+
 #include "fTemplateTreeGridDatasetTavn.h"
 
 class QAction;

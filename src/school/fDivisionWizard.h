@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include <QPlainTextEdit>
 #include <QString>
 
 #include "fTemplateWizard.h"

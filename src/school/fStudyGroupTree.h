@@ -9,7 +9,9 @@
 
 #include <memory>
 
+#include <QSplitter>
 #include <QString>
+#include <QTreeWidgetItem>
 
 #include "fTemplateTreeGridDatasetTavn.h"
 

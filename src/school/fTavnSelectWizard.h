@@ -3,6 +3,8 @@
 // the choice into the installation's settings and, for a school, the school's passport row.
 #pragma once
 
+#include <QPlainTextEdit>
+
 #include "fTemplateWizardLarge.h"
 
 class QCheckBox;

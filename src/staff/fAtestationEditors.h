@@ -6,6 +6,8 @@
 // pages with them.
 #pragma once
 
+#include <QGroupBox>
+
 #include "fTemplateEditor.h"
 
 class QAction;

@@ -5,6 +5,8 @@
 // (EmployeeTreeModalToDataSet). Dismissed employees (state 3) are listed except in the latter.
 #pragma once
 
+#include <QTreeWidgetItem>
+
 #include <functional>
 
 #include "fTemplateTreeGridDatasetTavn.h"

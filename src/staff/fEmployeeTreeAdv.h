@@ -6,6 +6,8 @@
 // in an installation that serves a school.
 #pragma once
 
+#include <QSplitter>
+
 #include "fEmployeeTree.h"
 
 class QSplitter;

@@ -3,6 +3,8 @@
 // field the user types is bound as a LIKE pattern; the node's condition keeps its own binds.
 #pragma once
 
+#include <QGroupBox>
+
 #include "TPGN.h"
 #include "isFilterNode.h"
 

@@ -1,18 +1,76 @@
 #include "DBSchGrid.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QVarLengthArray>
 
 #include "Fields.h"
 #include "OracleDataSet.h"
 #include "uGridErrors.h"
+#include "uKeptPictures.h"
 
 namespace timetable {
+
+namespace {
+
+// A cell's picture is what its regions show on its colours at its size: the same cell string
+// shows the same picture wherever it stands and whenever it is painted again. The picture is
+// kept, and a repaint (a timetable repaints its screen at every change) copies it in place of
+// laying out and drawing the regions' texts, edges and frames again.
+struct TSchRegionLook {
+  QString text;
+  qint64 picture = 0;
+  QRgb color = 0;
+  QRgb brush = 0;
+  int options = 0;
+  int alignment = 0;
+  int kind = 0;
+  bool operator==(const TSchRegionLook&) const = default;
+};
+
+struct TSchCellKey {
+  QList<TSchRegionLook> regions;
+  QFont font;
+  QSize size;
+  QRgb under = 0;
+  qint64 palette = 0;
+  int format = 0;
+  qreal ratio = 1;
+  int hints = 0;
+  bool selected = false;
+  bool fixed = false;
+  bool operator==(const TSchCellKey&) const = default;
+};
+
+size_t qHash(const TSchRegionLook& look, size_t seed = 0) {
+  return qHashMulti(seed, look.text, look.picture, look.color, look.brush, look.options,
+                    look.kind);
+}
+
+size_t qHash(const TSchCellKey& key, size_t seed = 0) {
+  return qHashMulti(seed, key.regions, key.font, key.size.width(), key.size.height(), key.under,
+                    key.selected, key.fixed);
+}
+
+// A region of the cell being drawn, as the window filled it, and the brush under it.
+struct TRegionPaint {
+  TDataRgnDraw data;
+  QColor brush;
+};
+
+// Costs in kilobytes: some 16 MB, a few full screens of lesson cells.
+QCache<TSchCellKey, QImage>& cellPictures() {
+  static QCache<TSchCellKey, QImage> pictures(16 * 1024);
+  return pictures;
+}
+
+} // namespace
 
 // ---- drag data ---------------------------------------------------------------------------------
 
@@ -264,28 +322,60 @@ void TDBSchGrid::DrawCellRegions(QPainter& canvas, const QRect& rect, const QStr
   if (!data) data = &regionData_;
   if (!regionsBuilt_) buildRegions();
   if (rect.width() <= 0 || rect.height() <= 0) return;
-  if (cellImage_.size() != rect.size())
-    cellImage_ = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
   const QColor brush =
       canvas.brush().style() == Qt::NoBrush ? palette().color(QPalette::Base) : canvas.brush().color();
-  cellImage_.fill(brush);
-  {
-    QPainter bitmap(&cellImage_);
+  // What each region shows, asked of the window region by region before anything is drawn.
+  QVarLengthArray<TRegionPaint, 4> looks;
+  bool keepable = brush.alpha() == 255;
+  for (const auto& region : regions_) {
+    data->Options = 0;
+    data->Picture = QImage();
+    data->Region = region->RegionKind();
+    if (OnRegionDisplayData) OnRegionDisplayData(data->Region, text, *data);
+    if (fixed) canvas.setBrush(FixedColor);
+    if (!(data->Options & rdOwnColor)) data->Color = canvas.brush().color();
+    // A figure the window draws itself is drawn each time.
+    if ((data->Options & rdPicture) && data->Picture.isNull() && data->UserObject)
+      keepable = false;
+    looks.append({*data, canvas.brush().color()});
+    data->Picture = QImage();
+  }
+  const auto draw = [&](QPainter& bitmap) {
     bitmap.setFont(canvas.font());
     const QRect area(0, 0, rect.width(), rect.height());
-    for (const auto& region : regions_) {
-      data->Options = 0;
-      data->Picture = QImage();
-      data->Region = region->RegionKind();
-      if (OnRegionDisplayData) OnRegionDisplayData(data->Region, text, *data);
-      if (fixed) canvas.setBrush(FixedColor);
-      if (!(data->Options & rdOwnColor)) data->Color = canvas.brush().color();
-      bitmap.setBrush(canvas.brush().color());
-      region->Paint(bitmap, area, *data, selected, fixed);
-      data->Picture = QImage();
+    for (qsizetype i = 0; i < looks.size(); ++i) {
+      bitmap.setBrush(looks[i].brush);
+      regions_[std::size_t(i)]->Paint(bitmap, area, looks[i].data, selected, fixed);
     }
+  };
+  const QImage* target = keepable ? util::RasterTarget(&canvas) : nullptr;
+  if (target) {
+    TSchCellKey key;
+    for (const TRegionPaint& look : looks)
+      key.regions.append({look.data.Text, look.data.Picture.cacheKey(), look.data.Color.rgba(),
+                          look.brush.rgba(), int(look.data.Options), int(look.data.Alignment),
+                          int(look.data.Region)});
+    key.font = canvas.font();
+    key.size = rect.size();
+    key.under = brush.rgba();
+    key.palette = QApplication::palette().cacheKey();
+    key.format = int(target->format());
+    key.ratio = canvas.device()->devicePixelRatio();
+    key.hints = int(canvas.renderHints());
+    key.selected = selected;
+    key.fixed = fixed;
+    util::DrawKeptPicture(cellPictures(), std::move(key), &canvas, rect.topLeft(), rect.size(),
+                          target->format(), brush, [&](QPainter* bitmap) { draw(*bitmap); });
+  } else {
+    if (cellImage_.size() != rect.size())
+      cellImage_ = QImage(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    cellImage_.fill(brush);
+    {
+      QPainter bitmap(&cellImage_);
+      draw(bitmap);
+    }
+    canvas.drawImage(rect.topLeft(), cellImage_);
   }
-  canvas.drawImage(rect.topLeft(), cellImage_);
 }
 
 bool TDBSchGrid::SetActiveCellData(const QString& value) {

@@ -28,6 +28,7 @@
 #include <optional>
 
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>

@@ -26,6 +26,7 @@
 
 #include <array>
 
+#include <QButtonGroup>
 #include <QColor>
 #include <QVariantList>
 #include <QWidget>

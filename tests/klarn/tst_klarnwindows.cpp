@@ -1,4 +1,6 @@
 // The error, memo and question windows, driven as a user drives them.
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "Klarn.h"

@@ -2,6 +2,7 @@
 // keyboard answers them, how wide the dialog grows, and the self-closing information message.
 #include <dlfcn.h>
 
+#include <QClipboard>
 #include <QtTest>
 
 #include "Klarn.h"

@@ -215,6 +215,38 @@ class TestOrderNumerator : public QObject {
     QCOMPARE(editorCount(**main_), 3);
   }
 
+  // A name holds 50 characters and a mask 20: typing stops at the limit, "Додати лічильник" adds
+  // no place to a full mask, and the server refuses a longer mask written past the window.
+  void nameAndMaskStopAtTheirLimits() {
+    openList();
+    list_->biNumeratorAdd()->trigger();
+    TfrmOrderNumeratorEditor* editor = lastEditor(**main_);
+    QVERIFY(editor);
+    typeText(editor->edName(), QString(60, QChar(u'Н')));
+    QCOMPARE(editor->edName()->text(), QString(50, QChar(u'Н')));
+    QCOMPARE(editor->odsNumerator()->FieldByName("ORDER_NUMERATOR_NAME")->AsString().size(), 50);
+    editor->edMask()->setFocus();
+    typeText(editor->edMask(), "№@/" + QString(22, QChar(u'м')));
+    QCOMPARE(editor->edMask()->text(), "№@/" + QString(17, QChar(u'м')));
+    QTest::mouseClick(editor->btnAddCounter(), Qt::LeftButton);
+    QCOMPARE(editor->edMask()->text().size(), 20);
+    QCOMPARE(editor->odsNumerator()->FieldByName("ORDER_NUMERATOR_MASK")->AsString().size(), 20);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveNumerator()->trigger();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    const QString id = editor->Numerator()->NumeratorId();
+    QCOMPARE(stored(id, "length(order_numerator_name), order_numerator_mask"),
+             "50|№@/" + QString(17, QChar(u'м')));
+
+    OtherWorkstation other(schoolUsers().admin);
+    const QString refused = other.exec(
+        "call pck_order_numerator.order_numerator_insert(null, 'TNUM00000009', 'Довга маска', "
+        "'123456789012345678901', 0, 0, 1, 3, 0, 1, null)");
+    QVERIFY2(refused.contains("(20)"), qPrintable(refused));
+    QCOMPARE(stored("TNUM00000009", "order_numerator_name"), QString());
+  }
+
   // A changed mask keeps no bit of the old one; "Видалити лічильник" takes every place out;
   // the same numerator opened again comes forward.
   void changedMaskKeepsOnlyItsOwnPlaces() {

@@ -208,6 +208,46 @@ class TestRichViewEditLayout : public QObject {
              Qt::AlignHCenter);
   }
 
+  // A paragraph of 2 000 differently formatted runs (40 formats in turn) loads whole: every run
+  // names the style of its own font, 40 styles were added for them, and the text read again
+  // adds none. (Taking the runs' styles once laid the paragraph out again for every run.)
+  void paragraphOfManyRunsLoads() {
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 Arial;}}"
+                     "{\\colortbl;\\red0\\green0\\blue0;\\red128\\green0\\blue0;}\\pard\\qj ";
+    QString expected;
+    for (int r = 0; r < 2000; ++r) {
+      const int f = r % 40;
+      rtf += "{\\f0\\fs" + QByteArray::number(20 + 2 * (f % 10)) + (f / 10 % 2 ? "\\b" : "") +
+             (f / 20 ? "\\cf2" : "\\cf1") + " w" + QByteArray::number(r) + " }";
+      expected += QString("w%1 ").arg(r);
+    }
+    rtf += "\\par}";
+    TDBRichViewEditLayout edit;
+    edit.resize(600, 400);
+    edit.show();
+    edit.Loaded();
+    const int standard = int(edit.Style()->TextStyles.size());
+    QVERIFY(edit.LoadRtf(rtf));
+    QCOMPARE(edit.document()->blockCount(), 1);
+    QCOMPARE(edit.toPlainText(), expected);
+    QCOMPARE(edit.Style()->TextStyles.size(), standard + 40);
+    const QTextBlock block = edit.document()->firstBlock();
+    int runs = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it, ++runs) {
+      QTextCursor inRun(edit.document());
+      inRun.setPosition(it.fragment().position() + 1);
+      edit.setTextCursor(inRun);
+      const TFontInfo font = TFontInfo::FromFormat(it.fragment().charFormat());
+      QVERIFY2(edit.Style()->TextStyles.value(edit.CurTextStyleNo()).IsEqual(font),
+               qPrintable(it.fragment().text()));
+    }
+    QCOMPARE(runs, 2000);
+    QCOMPARE(edit.Style()->TextStyles.value(edit.CurTextStyleNo()).FontName, QString("Arial"));
+    QVERIFY(edit.LoadRtf(rtf));
+    QCOMPARE(edit.Style()->TextStyles.size(), standard + 40);
+    QCOMPARE(edit.Style()->ParaStyles.size(), 2);
+  }
+
   // A text that is no RTF is refused with "Помилка імпорту" and the text stays as it was.
   void unreadableTextIsRefused() {
     TDBRichViewEditLayout edit;

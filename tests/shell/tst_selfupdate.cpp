@@ -112,7 +112,7 @@ class TestSelfUpdate : public QObject {
     env.insert("TAVN_PROBE_AUTO", autoUpdate ? "1" : "0");
     env.insert("TAVN_PROBE_REPLACE", clickReplace ? "1" : "0");
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    // The copy in its own folder finds the message library where it was built.
+    // The copy in its own folder finds the libraries where they were built.
     env.insert("LD_LIBRARY_PATH", QFileInfo(TAVN_PROBE_V1).absolutePath());
     process.setProcessEnvironment(env);
     process.start(program, {});

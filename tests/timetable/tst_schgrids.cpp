@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QPainter>
 #include <QScreen>
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include <QPainter>
 #include <QWidget>
 
 class QPainter;

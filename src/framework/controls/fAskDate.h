@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateEdit>
 #include <QString>
 
 #include "TPOK.h"

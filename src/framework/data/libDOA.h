@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QList>
 #include <QObject>
 #include <QString>

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 
 struct pg_conn;

@@ -21,6 +21,8 @@
 #include <QColor>
 #include <QDialog>
 #include <QList>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QRect>
 #include <QString>

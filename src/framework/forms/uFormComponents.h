@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPushButton>
+#include <QSplitter>
 #include <QString>
 
 #include "DialogResponder.h"

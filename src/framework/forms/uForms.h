@@ -3,9 +3,12 @@
 #include <functional>
 #include <memory>
 
+#include <QAbstractItemView>
 #include <QColor>
+#include <QListWidget>
 #include <QString>
 #include <QStringList>
+#include <QTreeView>
 
 #include "OracleDataSet.h"
 #include "cStrings.h"

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include <QList>
+#include <QMdiSubWindow>
 #include <QObject>
 #include <QString>
 

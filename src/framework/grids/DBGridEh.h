@@ -41,6 +41,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 #include <QStringList>

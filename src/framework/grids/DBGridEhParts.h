@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QList>
+#include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QWidget>

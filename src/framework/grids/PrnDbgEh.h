@@ -9,6 +9,7 @@
 #include <QMarginsF>
 #include <QObject>
 #include <QPointer>
+#include <QPrinter>
 #include <QString>
 
 class QPrinter;

@@ -31,6 +31,8 @@
 #include <memory>
 
 #include <QPointer>
+#include <QSplitter>
+#include <QTreeWidgetItem>
 
 #include "TPGN.h"
 #include "cFooterRefresh.h"

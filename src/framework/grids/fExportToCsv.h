@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QChar>
+#include <QGroupBox>
 #include <QPointer>
 #include <QString>
 #include <QStringList>

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPointer>
+#include <QProgressBar>
 #include <QString>
 
 class QLabel;

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <variant>
@@ -456,6 +457,18 @@ private:
         haveTarget = true;
       }
     }
+    return KeywordTarget(target);
+  }
+
+  // The tag a word processor's link stands for. LibreOffice writes a link to a bookmark as
+  // "#tag", and a plain target (read as a file next to the document) as the file's address:
+  // file:///folder/tag.
+  static QString KeywordTarget(const QString& target) {
+    if (target.startsWith(u'#')) return target.mid(1);
+    if (target.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+      const QString name = QUrl(target).fileName();
+      if (!name.isEmpty()) return name;
+    }
     return target;
   }
 
@@ -667,7 +680,7 @@ QString SafeText(const QString& text) {
 
 class Builder {
 public:
-  explicit Builder(const Model& model) : model_(model) {}
+  Builder(const Model& model, const RtfFormatHooks* hooks) : model_(model), hooks_(hooks) {}
 
   void Build(QTextCursor& cursor) {
     bool reuse = true;
@@ -684,6 +697,18 @@ public:
 
 private:
   QTextBlockFormat BlockFormat(const ParaProps& p) const {
+    QTextBlockFormat f = PlainBlockFormat(p);
+    if (hooks_ && hooks_->blockFormat) hooks_->blockFormat(f);
+    return f;
+  }
+
+  QTextCharFormat CharFormat(const CharProps& c, const QString& href) const {
+    QTextCharFormat f = PlainCharFormat(c, href);
+    if (hooks_ && hooks_->charFormat) hooks_->charFormat(f);
+    return f;
+  }
+
+  QTextBlockFormat PlainBlockFormat(const ParaProps& p) const {
     QTextBlockFormat f;
     f.setAlignment(p.align);
     if (p.left) f.setLeftMargin(p.left / kTwipsPerPixel);
@@ -694,7 +719,7 @@ private:
     return f;
   }
 
-  QTextCharFormat CharFormat(const CharProps& c, const QString& href) const {
+  QTextCharFormat PlainCharFormat(const CharProps& c, const QString& href) const {
     QTextCharFormat f;
     const auto font = model_.fonts.constFind(c.font >= 0 ? c.font : model_.defaultFont);
     if (font != model_.fonts.constEnd() && !font->name.isEmpty())
@@ -774,6 +799,7 @@ private:
   }
 
   const Model& model_;
+  const RtfFormatHooks* hooks_;
 };
 
 RtfReadResult Parse(const QByteArray& rtf, Model& model) {
@@ -799,24 +825,26 @@ RtfReadResult CheckRtf(const QByteArray& rtf) {
   return Parse(rtf, model);
 }
 
-RtfReadResult InsertRtf(const QByteArray& rtf, QTextCursor& cursor) {
+RtfReadResult InsertRtf(const QByteArray& rtf, QTextCursor& cursor,
+                        const RtfFormatHooks* hooks) {
   Model model;
   RtfReadResult result = Parse(rtf, model);
   if (!result.ok) return result;
   cursor.beginEditBlock();
-  Builder(model).Build(cursor);
+  Builder(model, hooks).Build(cursor);
   cursor.endEditBlock();
   return result;
 }
 
-RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& document) {
+RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& document,
+                      const RtfFormatHooks* hooks) {
   Model model;
   RtfReadResult result = Parse(rtf, model);
   if (!result.ok) return result;
   document.clear();
   QTextCursor cursor(&document);
   cursor.beginEditBlock();
-  Builder(model).Build(cursor);
+  Builder(model, hooks).Build(cursor);
   cursor.endEditBlock();
   return result;
 }

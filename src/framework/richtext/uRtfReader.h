@@ -7,10 +7,14 @@
 // below is refused as a whole and the document is left as it was.
 #pragma once
 
+#include <functional>
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
+class QTextBlockFormat;
+class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -36,11 +40,20 @@ struct RtfReadResult {
 // The message of a refused text.
 QString RtfImportErrorText();
 
+// What a reader of formats may add to each one as the text is built (the orders' rich-text
+// control names the style of its sheet in every run and paragraph in the same pass).
+struct RtfFormatHooks {
+  std::function<void(QTextCharFormat&)> charFormat;
+  std::function<void(QTextBlockFormat&)> blockFormat;
+};
+
 // Replaces the document's content with the RTF text; on refusal the document keeps its content.
-RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& document);
+RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& document,
+                      const RtfFormatHooks* hooks = nullptr);
 // Inserts the RTF text at the cursor (its first paragraph joins the cursor's paragraph); on
 // refusal nothing is inserted.
-RtfReadResult InsertRtf(const QByteArray& rtf, QTextCursor& cursor);
+RtfReadResult InsertRtf(const QByteArray& rtf, QTextCursor& cursor,
+                        const RtfFormatHooks* hooks = nullptr);
 // Reads the RTF text without building a document: whether it would be read, and its links.
 RtfReadResult CheckRtf(const QByteArray& rtf);
 

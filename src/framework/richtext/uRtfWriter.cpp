@@ -175,7 +175,10 @@ private:
           // quoted argument; the RTF then doubles the backslash.
           QString quoted = href;
           quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-          out += "{\\field{\\*\\fldinst HYPERLINK \"";
+          // A link to a bookmark of the document (\\l): word processors keep its target as
+          // it stands, where a plain target is taken for a file next to the document and
+          // comes back as a file:// address.
+          out += "{\\field{\\*\\fldinst HYPERLINK \\\\l \"";
           AppendEscaped(out, quoted);
           out += "\"}{\\fldrslt ";
         }

@@ -1,6 +1,13 @@
 #include "uArchiveEntries.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +18,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QThread>
 
 namespace util {
 
@@ -27,9 +35,11 @@ struct Entry {
 
 class ZipReader {
  public:
-  explicit ZipReader(const QString& fileName) : name_(fileName) {
+  // The stricter checks of the archive's consistency are made by the reader that lists it.
+  explicit ZipReader(const QString& fileName, bool checkConsistency = true) : name_(fileName) {
     int code = 0;
-    zip_ = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_ = zip_open(QFile::encodeName(fileName).constData(),
+                    ZIP_RDONLY | (checkConsistency ? ZIP_CHECKCONS : 0), &code);
     error_ = code;
   }
   ~ZipReader() {
@@ -178,6 +188,53 @@ bool readEntry(zip_t* zip, const Entry& entry, ArchiveCheck& check,
   return ok;
 }
 
+// Reads one file entry, unpacked below `root` when it is not empty (its missing parents made
+// first); false on a failure (told in check) or when `advanced` asks to stop.
+bool readFileEntry(zip_t* zip, const Entry& entry, const QByteArray& root, ArchiveCheck& check,
+                   const std::function<bool(qint64)>& advanced) {
+  if (root.isEmpty()) return readEntry(zip, entry, check, {}, advanced);
+  const QByteArray path = root + '/' + entry.Path.toUtf8();
+  // Parents named only by the paths of what they hold (another reader may make one first).
+  QByteArray parent = path;
+  QList<QByteArray> missing;
+  for (;;) {
+    parent = parent.left(parent.lastIndexOf('/'));
+    if (parent.size() <= root.size()) break;
+    struct stat st;
+    if (::lstat(parent.constData(), &st) == 0) break;
+    missing.prepend(parent);
+  }
+  for (const QByteArray& folder : std::as_const(missing)) ::mkdir(folder.constData(), 0700);
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0600);
+  if (fd < 0) {
+    check.Problems << QStringLiteral("Не вдалося записати файл \"%1\".").arg(entry.Path);
+    return false;
+  }
+  bool written = true;
+  const auto sink = [&](const char* data, qint64 size) {
+    while (size > 0) {
+      const ssize_t n = ::write(fd, data, size_t(size));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return written = false;
+      data += n;
+      size -= n;
+    }
+    return true;
+  };
+  const bool read = readEntry(zip, entry, check, sink, advanced);
+  if (::close(fd) != 0) written = false;
+  if (!written)
+    check.Problems << QStringLiteral("Не вдалося записати файл \"%1\".").arg(entry.Path);
+  return read && written;
+}
+
+// Every entry read through (and unpacked below `destination` when it is not empty). Each entry
+// of a zip archive is compressed on its own, so several readers, each with the archive open
+// for itself, inflate the files at once: inflating is most of what a restore or the check
+// after a backup spends. The progress is told, and may stop the run, on the calling thread.
+// A failure stops the run; of the failures seen, the one of the entry that comes first in the
+// archive is told, as reading the entries in their order would have told it.
 ArchiveCheck readAll(const QString& fileName, const QString& destination,
                      const ArchiveRules& rules, const ArchiveProgress& progress) {
   ZipReader reader(fileName);
@@ -191,27 +248,17 @@ ArchiveCheck readAll(const QString& fileName, const QString& destination,
   if (!check.Ok) return check;
   check.Ok = false;
   const QByteArray root = QFile::encodeName(destination);
-  qint64 done = 0;
-  int lastPercent = -1;
-  bool stopped = false;
-  const auto advanced = [&](qint64 n) {
-    done += n;
-    const int percent =
-        check.TotalBytes > 0 ? int(done * 100 / check.TotalBytes) : 100;
-    if (percent != lastPercent) {
-      lastPercent = percent;
-      if (progress && !progress(percent)) stopped = true;
-    }
-    return !stopped;
-  };
   if (progress && !progress(0)) return check;
-  for (const Entry& entry : std::as_const(entries)) {
-    if (destination.isEmpty()) {
-      if (!entry.Folder && !readEntry(reader.get(), entry, check, {}, advanced)) return check;
+  // The folders first, in the archive's order; then the files' data.
+  QList<qsizetype> files;
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    const Entry& entry = entries.at(i);
+    if (!entry.Folder) {
+      files << i;
       continue;
     }
+    if (root.isEmpty()) continue;
     const QByteArray path = root + '/' + entry.Path.toUtf8();
-    // Parents named only by the paths of what they hold.
     QByteArray parent = path;
     QList<QByteArray> missing;
     for (;;) {
@@ -222,38 +269,90 @@ ArchiveCheck readAll(const QString& fileName, const QString& destination,
       missing.prepend(parent);
     }
     for (const QByteArray& folder : std::as_const(missing)) ::mkdir(folder.constData(), 0700);
-    if (entry.Folder) {
-      if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
-        check.Problems << QStringLiteral("Не вдалося створити папку \"%1\".").arg(entry.Path);
-        return check;
-      }
-      continue;
-    }
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
-    if (fd < 0) {
-      check.Problems << QStringLiteral("Не вдалося записати файл \"%1\".").arg(entry.Path);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+      check.Problems << QStringLiteral("Не вдалося створити папку \"%1\".").arg(entry.Path);
       return check;
     }
-    bool written = true;
-    const auto sink = [&](const char* data, qint64 size) {
-      while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return written = false;
-        data += n;
-        size -= n;
-      }
-      return true;
-    };
-    const bool read = readEntry(reader.get(), entry, check, sink, advanced);
-    if (::close(fd) != 0) written = false;
-    if (!written)
-      check.Problems << QStringLiteral("Не вдалося записати файл \"%1\".").arg(entry.Path);
-    if (!read || !written) return check;
   }
-  if (progress && !stopped) progress(100);
-  check.Ok = !stopped;
+
+  std::atomic<qint64> done{0};
+  std::atomic<bool> stop{false};
+  std::atomic<qsizetype> next{0};
+  std::mutex mutex;
+  std::condition_variable finished;
+  int running = 0;
+  qsizetype firstFailed = files.size();
+  ArchiveCheck failure;
+  const auto fail = [&](qsizetype order, const ArchiveCheck& told) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (order < firstFailed) {
+      firstFailed = order;
+      failure = told;
+    }
+    stop = true;
+  };
+  const auto advanced = [&](qint64 n) {
+    done += n;
+    return !stop;
+  };
+  const auto work = [&] {
+    ZipReader own(fileName, false);
+    if (!own.get()) {
+      ArchiveCheck told;
+      told.Damaged << damagedText(fileName, own.error());
+      fail(-1, told);
+    } else {
+      for (;;) {
+        const qsizetype order = next++;
+        if (stop || order >= files.size()) break;
+        ArchiveCheck told;
+        if (!readFileEntry(own.get(), entries.at(files.at(order)), root, told, advanced)) {
+          // An entry left when the run stopped tells nothing; a failure always tells.
+          if (!told.BadChecksums.isEmpty() || !told.Damaged.isEmpty() || !told.Problems.isEmpty())
+            fail(order, told);
+          break;
+        }
+      }
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    --running;
+    finished.notify_all();
+  };
+  const int readers =
+      int(std::min<qsizetype>(files.size(), std::clamp(QThread::idealThreadCount(), 1, 4)));
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    running = readers;
+  }
+  for (int i = 0; i < readers; ++i) threads.emplace_back(work);
+  int lastPercent = 0;
+  bool stopped = false;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      if (finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return running == 0; }))
+        break;
+    }
+    const int percent = check.TotalBytes > 0 ? int(done * 100 / check.TotalBytes) : 100;
+    if (percent != lastPercent) {
+      lastPercent = percent;
+      if (progress && !progress(percent)) {
+        stopped = true;
+        stop = true;
+      }
+    }
+  }
+  for (std::thread& thread : threads) thread.join();
+  if (firstFailed < files.size()) {
+    check.BadChecksums << failure.BadChecksums;
+    check.Damaged << failure.Damaged;
+    check.Problems << failure.Problems;
+    return check;
+  }
+  if (stopped) return check;
+  if (progress && !progress(100)) return check;
+  check.Ok = true;
   return check;
 }
 

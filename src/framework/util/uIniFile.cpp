@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QSaveFile>
 
 #include <sys/stat.h>

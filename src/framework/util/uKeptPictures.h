@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include <QAbstractScrollArea>
 #include <QCache>
 #include <QColor>
 #include <QImage>

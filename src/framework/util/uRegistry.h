@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QVariant>

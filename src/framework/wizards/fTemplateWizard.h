@@ -12,6 +12,8 @@
 // success (CompleteWizard in FinishWizard).
 #pragma once
 
+#include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QString>
 #include <QStringList>
 

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include <QPointer>
+#include <QProgressBar>
 #include <QString>
 #include <QStringList>
 

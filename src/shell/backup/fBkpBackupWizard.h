@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include <QGroupBox>
+#include <QProgressBar>
 #include <QStringList>
 
 #include "fTemplateWizardSmall.h"

@@ -3,6 +3,8 @@
 // dictionary editor as the opener of the dictionary menu items. main() registers it once.
 #pragma once
 
+#include <QMenu>
+
 class QAction;
 class QMenu;
 class QObject;

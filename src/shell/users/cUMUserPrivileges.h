@@ -7,9 +7,12 @@
 
 #include <memory>
 
+#include <QListWidget>
 #include <QMultiHash>
 #include <QString>
 #include <QStringList>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
 #include <QVariantList>
 
 #include "OracleDataSet.h"

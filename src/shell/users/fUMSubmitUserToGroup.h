@@ -3,6 +3,8 @@
 // which change was refused and stays open), and a group moved there and back writes nothing.
 #pragma once
 
+#include <QListWidget>
+
 #include <memory>
 
 #include "TPOK.h"

@@ -2,6 +2,9 @@
 // for a user, the password, checks them with the server and makes the account.
 #pragma once
 
+#include <QPlainTextEdit>
+#include <QRadioButton>
+
 #include "cUMUserPrivileges.h"
 #include "fTemplateWizardSmall.h"
 

@@ -2,6 +2,9 @@
 // the tree of operations; the changes stay in the tree until "Зберегти".
 #pragma once
 
+#include <QMenu>
+#include <QTreeWidget>
+
 #include <memory>
 
 #include "TPOK.h"

@@ -3,6 +3,9 @@
 // the holder's short name and, in a school, the employee the user is.
 #pragma once
 
+#include <QGroupBox>
+#include <QPlainTextEdit>
+
 #include <memory>
 
 #include "cUMUserUserGroupInfo.h"

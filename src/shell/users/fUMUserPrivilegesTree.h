@@ -3,6 +3,8 @@
 // and opens their rights.
 #pragma once
 
+#include <QTreeWidgetItem>
+
 #include <memory>
 
 #include "TGDTree.h"

@@ -2,9 +2,17 @@
 // help and pop-up keys, system close, and the grid commander seam.
 #include <climits>
 
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "FakeMainForm.h"

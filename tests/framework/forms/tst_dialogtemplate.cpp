@@ -1,5 +1,6 @@
 // The dialog template: footer button kinds, captions, view-only mode, required columns and the
 // closing of open editors.
+#include <QTableWidget>
 #include <QtTest>
 
 #include "FakeMainForm.h"

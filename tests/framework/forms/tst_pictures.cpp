@@ -1,5 +1,6 @@
 // Pictures: reading the kinds a photo may come in, pictures of the resources, the version
 // information of our binaries, the about box and the shared image lists.
+#include <QDesktopServices>
 #include <QtTest>
 
 #include "Klarn.h"

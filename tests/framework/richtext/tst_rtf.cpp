@@ -156,6 +156,8 @@ private slots:
   void testRefusedTextLeavesTheDocument_data();
   void testRefusedTextLeavesTheDocument();
   void testInsertAtCursorJoinsTheParagraph();
+  void testKeywordLinksAsWordProcessorsWriteThem_data();
+  void testKeywordLinksAsWordProcessorsWriteThem();
   void testWrittenTableHasSingleBlackOnePixelBorders();
 };
 
@@ -438,6 +440,48 @@ void TestRtf::testInsertAtCursorJoinsTheParagraph() {
   QVERIFY2(result.ok, qPrintable(result.detail));
   QCOMPARE(d.toPlainText(), QString("start one key\ntwo end"));
   QCOMPARE(result.linkCounts.value("K"), 1);
+}
+
+void TestRtf::testKeywordLinksAsWordProcessorsWriteThem_data() {
+  QTest::addColumn<QByteArray>("instruction");
+  QTest::addColumn<QString>("tag");
+  QTest::newRow("ours, a link to a bookmark") << QByteArray("HYPERLINK \\\\l \"A1B2C3D4E5F6\"")
+                                              << "A1B2C3D4E5F6";
+  QTest::newRow("ours before, a plain target") << QByteArray("HYPERLINK \"A1B2C3D4E5F6\"")
+                                               << "A1B2C3D4E5F6";
+  QTest::newRow("LibreOffice, a bookmark") << QByteArray("HYPERLINK \"#A1B2C3D4E5F6\" ")
+                                           << "A1B2C3D4E5F6";
+  QTest::newRow("LibreOffice, a plain target made a file's address")
+      << QByteArray("HYPERLINK \"file:///home/olena/%D0%9D%D0%B0%D0%BA%D0%B0%D0%B7%D0%B8/A1B2C3D4E5F6\" ")
+      << "A1B2C3D4E5F6";
+  QTest::newRow("a file's address on Windows")
+      << QByteArray("HYPERLINK \"file:///C:/Documents%20and%20Settings/A1B2C3D4E5F6\"")
+      << "A1B2C3D4E5F6";
+}
+
+// A keyword item edited in a word processor comes back with its tag, whichever form of link
+// the word processor wrote it in; we write the one they keep (a link to a bookmark).
+void TestRtf::testKeywordLinksAsWordProcessorsWriteThem() {
+  QFETCH(QByteArray, instruction);
+  QFETCH(QString, tag);
+  QTextDocument d;
+  const RtfReadResult result = ReadRtf(
+      "{\\rtf1 a {\\field{\\*\\fldinst " + instruction + "}{\\fldrslt key}} b}", d);
+  QVERIFY2(result.ok, qPrintable(result.detail));
+  QStringList runs;
+  for (QTextBlock::iterator it = d.begin().begin(); !it.atEnd(); ++it) {
+    const QTextCharFormat f = it.fragment().charFormat();
+    runs << it.fragment().text() + (f.isAnchor() ? " -> " + f.anchorHref() : QString());
+  }
+  QCOMPARE(runs, QStringList({"a ", "key -> " + tag, " b"}));
+  QCOMPARE(result.linkCounts, (QHash<QString, int>{{tag, 1}}));
+
+  QTextDocument again;
+  const QByteArray written = WriteRtf(d);
+  QVERIFY2(written.contains("{\\field{\\*\\fldinst HYPERLINK \\\\l \"" + tag.toLatin1() + "\"}"),
+           written.constData());
+  QVERIFY(ReadRtf(written, again).ok);
+  QCOMPARE(Dump(again), Dump(d));
 }
 
 void TestRtf::testWrittenTableHasSingleBlackOnePixelBorders() {
