@@ -16,6 +16,7 @@
 #include "SchStringGrid.h"
 #include "cExceptions.h"
 #include "cPreference.h"
+#include "dmImagesShared.h"
 #include "dmMain.h"
 #include "fAddIndivLesWizard.h"
 #include "fAddLesSubstWizard.h"

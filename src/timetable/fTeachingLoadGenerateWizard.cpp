@@ -22,6 +22,7 @@
 #include "cCLOBParser.h"
 #include "cPictures.h"
 #include "cPreference.h"
+#include "cVarsShared.h"
 #include "dmMain.h"
 #include "fFormThread.h"
 #include "uForms.h"
