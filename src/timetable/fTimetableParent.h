@@ -499,7 +499,6 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   bool CloseQueryNo() override;
   bool IsShowConfirmSaveDlg() override;
   void RefreshItemsState() override;
-  void SetupGridCommander() override;
   void FormCreate() override;
   void FormActivate() override;
   void FormDeactivate() override;
