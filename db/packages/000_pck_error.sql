@@ -16,6 +16,7 @@ begin
   raise exception using errcode = 'U0' || lpad(v_number::text, 3, '0'), message = i_message;
 end;
 $$;
+grant execute on routine pck_error.raise_application_error to tavn_user;
 
 -- Raises an application error by the constant name the client expects, under the number that
 -- dict_app_error gives that name, so that one name keeps one number whoever raises it; a name
@@ -35,6 +36,7 @@ begin
   perform pck_error.raise_application_error(-coalesce(v_code, abs(i_fallback)), i_message);
 end;
 $$;
+grant execute on routine pck_error.raise_named to tavn_user;
 
 -- The Ukrainian message for a violated constraint: the described text for the name and key,
 -- else the text described for the name alone, else a sentence by the constraint's kind when
@@ -70,6 +72,7 @@ as $$
       where i.indisunique and upper(ic.relname) = w.name
       limit 1))
 $$;
+grant execute on routine pck_error.ukrainize_constraint to tavn_user;
 
 -- The client's constant name of an application error number (20nnn or -20nnn).
 create or replace function pck_error.get_constant_by_code(i_error_code integer)
@@ -79,6 +82,7 @@ stable
 as $$
   select e.constant_name from tavn.dict_app_error e where e.error_code = abs(i_error_code)
 $$;
+grant execute on routine pck_error.get_constant_by_code to tavn_user;
 
 -- Checks a window's list of expected errors ("AK_X,FK_Y:IU,cnstErrZ"): returns the items
 -- that name no existing constraint (a foreign key for items with :IU or :DU) and no known
@@ -105,3 +109,4 @@ as $$
            select from tavn.dict_app_error e
             where upper(e.constant_name) = upper(items.item))
 $$;
+grant execute on routine pck_error.check_errors_existance to tavn_user;

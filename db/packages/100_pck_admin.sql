@@ -27,6 +27,7 @@ begin
   end loop;
 end
 $$;
+grant execute on routine pck_admin.analyze_schema to tavn_user;
 
 comment on function pck_admin.analyze_schema(varchar) is
   'Optimizer statistics of every table of the schema';
@@ -72,6 +73,7 @@ begin
   update setting set setting_value = v_value where setting_id = upper(i_setting_id);
 end;
 $$;
+grant execute on routine pck_admin.change_global_preferences to tavn_user;
 
 -- The SQL trace of the caller's own session (the administrators' developer key): every
 -- statement of the session in the server's log (1), or back to the server's default (0).
@@ -91,6 +93,7 @@ begin
   return case when i_enabled = 1 then 1 else 0 end;
 end
 $$;
+grant execute on routine pck_admin.set_sql_trace to tavn_user;
 
 comment on function pck_admin.set_sql_trace(integer) is
   'Every statement of the session in the server log (1) or not (0); administrators only';
@@ -129,3 +132,4 @@ begin
    where lesson_session_id = 3;
 end;
 $$;
+grant execute on routine pck_admin.change_study_mode to tavn_user;

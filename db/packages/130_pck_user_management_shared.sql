@@ -24,6 +24,7 @@ as $$
              where g.user_usergroup_id = i_user_usergroup_id
                and o.operation_id = i_operation_id)), 2)
 $$;
+grant execute on routine pck_user_management_shared.get_access to tavn_user;
 
 -- Whether the user with this login may run the operation: 1 yes, 0 no, -1 when there is no
 -- such operation. A login without an account may do nothing.
@@ -46,6 +47,7 @@ as $$
                  and u.is_user = 1), 0)
          end
 $$;
+grant execute on routine pck_user_management_shared.is_allow_oper_for_user to tavn_user;
 
 -- Whether the user may use a component through one of its operations: 1 allowed, else 0.
 -- The right belongs to the operation; the component only names where it is asked.
@@ -60,6 +62,7 @@ as $$
                      i_operation_id, i_user_name) = 1
               then 1 else 0 end
 $$;
+grant execute on routine pck_user_management_shared.is_allow_user_oper_for_comp to tavn_user;
 
 -- Whether the login role of a program user can log on: a user who is switched off (or has no
 -- role) administers nothing and keeps no right alive.
@@ -75,6 +78,7 @@ as $$
        and not r.rolsuper and not r.rolcreaterole and not r.rolreplication and not r.rolbypassrls
        and pg_catalog.pg_has_role(r.oid, 'tavn_user', 'MEMBER'))
 $$;
+grant execute on routine pck_user_management_shared.is_login_active to tavn_user;
 
 -- The number of users who hold the administration right and can log on.
 create or replace function pck_user_management_shared.administrator_count()
@@ -167,6 +171,7 @@ begin
   return v_count;
 end;
 $$;
+grant execute on routine pck_user_management_shared.get_admin_count to tavn_user;
 
 -- Work reserved to administrators (changing rights, the installation's settings) asks this
 -- first: the caller must hold operation 1.
@@ -183,6 +188,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_user_management_shared.check_admin_right to tavn_user;
 
 -- Called after every change of rights or membership: the program must keep an administrator.
 create or replace function pck_user_management_shared.check_administrator_left()
@@ -212,6 +218,7 @@ as $$
     from um_valid_user_operation o
    where o.user_usergroup_id = i_user_usergroup_id and o.operation_id = i_operation_id
 $$;
+grant execute on routine pck_user_management_shared.operation_version to tavn_user;
 
 -- Locks the account's record of the operation and refuses the write when the record is not as
 -- the dialog read it: changed, deleted, or made by another administrator where there was none
@@ -252,6 +259,7 @@ begin
   perform pck_um_admin_shared.sync_admin_role();
 end;
 $$;
+grant execute on routine pck_user_management_shared.ins_um_valid_user_operation to tavn_user;
 
 create or replace procedure pck_user_management_shared.upd_um_valid_user_operation(
   i_user_usergroup_id varchar, i_operation_id integer, i_is_access integer,
@@ -272,6 +280,7 @@ begin
   perform pck_um_admin_shared.sync_admin_role();
 end;
 $$;
+grant execute on routine pck_user_management_shared.upd_um_valid_user_operation to tavn_user;
 
 create or replace procedure pck_user_management_shared.del_um_valid_user_operation(
   i_user_usergroup_id varchar, i_operation_id integer, i_row_version varchar)
@@ -290,6 +299,7 @@ begin
   perform pck_um_admin_shared.sync_admin_role();
 end;
 $$;
+grant execute on routine pck_user_management_shared.del_um_valid_user_operation to tavn_user;
 
 create or replace procedure pck_user_management_shared.ins_um_user_group(
   out o_doa__rowid bigint, i_user_usergroup_id varchar, i_user_par_group_id varchar)
@@ -313,6 +323,7 @@ begin
   perform pck_um_admin_shared.sync_admin_role();
 end;
 $$;
+grant execute on routine pck_user_management_shared.ins_um_user_group to tavn_user;
 
 create or replace procedure pck_user_management_shared.del_um_user_group(
   i_user_usergroup_id varchar, i_user_par_group_id varchar)
@@ -329,3 +340,4 @@ begin
   perform pck_um_admin_shared.sync_admin_role();
 end;
 $$;
+grant execute on routine pck_user_management_shared.del_um_user_group to tavn_user;

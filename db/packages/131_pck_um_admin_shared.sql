@@ -36,6 +36,7 @@ as $$
      and exists (select from um_valid_user u
                   where u.is_user = 1 and lower(u.login) = r.rolname)
 $$;
+grant execute on routine pck_um_admin_shared.program_role to tavn_user;
 
 -- Whether the user may log on (1) or is switched off (0); a group, or a login without a role,
 -- is 0.
@@ -49,6 +50,7 @@ as $$
                      from pg_catalog.pg_roles r
                     where r.rolname = pck_um_admin_shared.program_role(i_login)), 0)
 $$;
+grant execute on routine pck_um_admin_shared.is_user_active to tavn_user;
 
 -- Refuses a name that cannot be a new account (administrators only): blank, too long, not beginning with a Latin
 -- letter, holding anything but Latin or Ukrainian letters and digits, reserved by the server,
@@ -92,12 +94,14 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_um_admin_shared.check_user_login to tavn_user;
 
 -- A SCRAM verifier as the server stores it; anything else is refused. The server takes a text
 -- that only looks like one (keys of another length, a salt that is no Base64, no iterations)
 -- for a password in clear and stores its own verifier of that text: "SCRAM-SHA-256$1:x$y:z"
 -- would become a password everybody can read here. So every part is checked as the server
--- reads it: iterations a positive number, the salt Base64, both keys Base64 of 32 bytes.
+-- reads it: iterations a number of at least the server's own 4096, the salt Base64, both keys
+-- Base64 of 32 bytes.
 create or replace function pck_um_admin_shared.check_verifier(i_verifier varchar)
 returns void
 language plpgsql
@@ -110,7 +114,9 @@ declare
 begin
   v_parts := regexp_match(coalesce(i_verifier, ''),
     '^SCRAM-SHA-256\$([1-9][0-9]{0,8}):([A-Za-z0-9+/]+={0,2})\$([A-Za-z0-9+/]{43}=):([A-Za-z0-9+/]{43}=)$');
-  if v_parts is not null and length(v_parts[2]) % 4 = 0 then
+  -- No fewer iterations than the server itself makes (4096): a verifier of one iteration
+  -- would let whoever reads it try passwords thousands of times faster.
+  if v_parts is not null and length(v_parts[2]) % 4 = 0 and v_parts[1]::integer >= 4096 then
     begin
       v_valid := length(decode(v_parts[2], 'base64')) > 0
                  and length(decode(v_parts[3], 'base64')) = 32
@@ -126,11 +132,13 @@ begin
 end;
 $$;
 
--- Makes the membership of a group role follow the rights: every program user allowed one of
--- the operations is a member, no other is. A role that does not exist (its area not loaded)
--- is left alone.
-create or replace function pck_um_admin_shared.sync_operation_role(i_role name,
-                                                                   i_operations integer[])
+-- Makes the membership of one of the program's group roles (um_operation_role) follow the
+-- rights: every program user allowed one of its operations is a member, no other is. Any
+-- other role is refused: the routine runs as a role that may grant every role of the server
+-- but the superusers', so it never takes a role's name from anywhere else. Program users do
+-- not call it (sync_admin_role does, for every such role). A role that does not exist (its
+-- area not loaded) is left alone.
+create or replace function pck_um_admin_shared.sync_operation_role(i_role name)
 returns void
 language plpgsql
 security definer
@@ -138,14 +146,21 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 declare
   r record;
-  v_role oid := (select oid from pg_catalog.pg_roles where rolname = i_role);
+  v_operations integer[];
+  v_role oid;
 begin
+  select o.operation_ids into v_operations from um_operation_role o where o.role_name = i_role;
+  if not found then
+    perform pck_error.raise_application_error(-20194,
+      format('Роль "%s" не є групою прав програми.', i_role));
+  end if;
+  v_role := (select oid from pg_catalog.pg_roles where rolname = i_role);
   if v_role is null then
     return;
   end if;
   for r in
     select p.role_name,
-           exists (select from unnest(i_operations) op
+           exists (select from unnest(v_operations) op
                     where pck_user_management_shared.get_access(u.user_usergroup_id, op) = 1)
              as is_allowed,
            exists (select from pg_catalog.pg_auth_members m
@@ -165,9 +180,11 @@ begin
 end;
 $$;
 
--- Makes the membership of um_tavn_admin follow operation 1: every program user who holds it
--- is a member, no other is. Only the users of this database's accounts are touched (a server
--- may hold the roles of other databases).
+-- Makes the membership of every group role of the program follow the rights
+-- (um_operation_role: um_tavn_admin for operation 1, the roles of data a right guards). Only
+-- the users of this database's accounts are touched (a server may hold the roles of other
+-- databases). Called by every routine that changes rights, membership or accounts, and by
+-- tavn_admin.apply_login_rules; program users do not call it.
 create or replace function pck_um_admin_shared.sync_admin_role()
 returns void
 language plpgsql
@@ -175,30 +192,11 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 declare
-  r record;
+  v_role name;
 begin
-  for r in
-    select p.role_name,
-           pck_user_management_shared.get_access(u.user_usergroup_id, 1) = 1 as is_admin,
-           exists (select from pg_catalog.pg_auth_members m
-                    where m.roleid = (select oid from pg_catalog.pg_roles
-                                       where rolname = 'um_tavn_admin')
-                      and m.member = (select oid from pg_catalog.pg_roles
-                                       where rolname = p.role_name)) as is_member
-      from um_valid_user u
-      cross join lateral (select pck_um_admin_shared.program_role(u.login) as role_name) p
-     where u.is_user = 1 and p.role_name is not null
-  loop
-    if r.is_admin and not r.is_member then
-      execute format('grant um_tavn_admin to %I', r.role_name);
-    elsif r.is_member and not r.is_admin then
-      execute format('revoke um_tavn_admin from %I', r.role_name);
-    end if;
+  for v_role in select o.role_name from um_operation_role o order by o.role_name loop
+    perform pck_um_admin_shared.sync_operation_role(v_role);
   end loop;
-  -- The group roles of data guarded by a right follow the rights the same way: pupils'
-  -- personal data read (operation 2) and changed (operation 3), or administration.
-  perform pck_um_admin_shared.sync_operation_role('um_tavn_pupil', array[1, 2]);
-  perform pck_um_admin_shared.sync_operation_role('um_tavn_pupil_edit', array[1, 3]);
 end;
 $$;
 
@@ -248,6 +246,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_um_admin_shared.add_user to tavn_user;
 
 -- Changes the remark of an account and switches a user on or off. Nobody switches himself off,
 -- and the last administrator who can log on stays on. The account must be as the editor read
@@ -294,6 +293,7 @@ begin
   execute format('alter role %I nologin', v_role);
 end;
 $$;
+grant execute on routine pck_um_admin_shared.edit_user to tavn_user;
 
 -- Removes a user (with his login role) or a group, with their rights and memberships. Nobody
 -- removes himself, and the program keeps an administrator.
@@ -346,6 +346,7 @@ begin
   perform pck_um_admin_shared.sync_admin_role();
 end;
 $$;
+grant execute on routine pck_um_admin_shared.drop_user to tavn_user;
 
 -- Sets the password of a program user. The client sends the SCRAM verifier of the new
 -- password, never the password: anything else is refused, so no statement log of the server
@@ -368,6 +369,7 @@ begin
   execute format('alter role %I password %L', v_role, i_new_password);
 end;
 $$;
+grant execute on routine pck_um_admin_shared.change_user_password to tavn_user;
 
 comment on procedure pck_um_admin_shared.change_user_password(varchar, varchar) is
   'Sets the password of a program user from its SCRAM verifier (administrators only)';

@@ -29,6 +29,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_um_admin_tavn.edit_user to tavn_user;
 
 -- How many accounts of the employee hold the administration right (the staff list asks before
 -- a dismissal: only an administrator dismisses an administrator).
@@ -44,3 +45,4 @@ as $$
      and u.is_user = 1
      and pck_user_management_shared.get_access(u.user_usergroup_id, 1) = 1
 $$;
+grant execute on routine pck_um_admin_tavn.is_employee_admin to tavn_user;

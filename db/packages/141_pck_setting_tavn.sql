@@ -11,11 +11,13 @@ as $$
                   (select ds.school_name from dict_school ds
                     where ds.school_id = pck_setting.get_school_id()))
 $$;
+grant execute on routine pck_setting_tavn.get_school_name to tavn_user;
 
 -- The getters read the table every time: there is no cache to clear.
 create or replace procedure pck_setting_tavn.reset_setting_tavn_cash()
 language sql
 as $$ select null $$;
+grant execute on routine pck_setting_tavn.reset_setting_tavn_cash to tavn_user;
 
 -- The register's code of a school (text) as the passport's number, when it is one.
 create or replace function pck_setting_tavn.edrpou_of(i_code varchar) returns integer
@@ -23,6 +25,7 @@ language sql immutable
 as $$
   select case when btrim(i_code) ~ '^[0-9]{1,8}$' then btrim(i_code)::integer end
 $$;
+grant execute on routine pck_setting_tavn.edrpou_of to tavn_user;
 
 -- Writes the passport of a school: its settings row is made on the first save and replaced
 -- afterwards. Administrators only. A school that is not a school-kindergarten (kind 84) is
@@ -61,6 +64,12 @@ begin
   then
     perform pck_error.raise_application_error(-20450,
       'Школи немає в реєстрі шкіл.');
+  end if;
+  -- Only the passport of a school this installation serves: its own school, or one of its
+  -- district's or city's.
+  if not pck_znz.has_school_right(i_school_id) then
+    perform pck_error.raise_application_error(-20450,
+      'Паспорт цієї школи ведеться не в цій установі.');
   end if;
   -- The settings row as the window read it (null: it had none yet), so that a save never
   -- overwrites another user's (docs/concurrent-edits.md).
@@ -104,3 +113,4 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_setting_tavn.setting_tavn_upsert to tavn_user;

@@ -31,3 +31,4 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_setting.check_org_kind_setting to tavn_user;

@@ -19,3 +19,4 @@ begin
   on conflict (backend_pid, backend_start) do nothing;
 end
 $$;
+grant execute on routine pck_log_logons.log_logon to tavn_user;

@@ -10,6 +10,7 @@ create or replace function pck_action_journal.session_start() returns timestampt
 as $$
   select backend_start from pg_stat_activity where pid = pg_backend_pid()
 $$;
+grant execute on routine pck_action_journal.session_start to tavn_user;
 
 -- Program users read the journal rows of their own session and nothing else.
 drop policy if exists action_journal_own_session on tavn.action_journal;

@@ -37,6 +37,7 @@ begin
   on conflict do nothing;
 end;
 $$;
+grant execute on routine pck_checker.prop_schchecker_exclude_insert to tavn_user;
 
 -- Switches a check on again.
 create or replace procedure pck_checker.prop_schchecker_exclude_delete(
@@ -52,3 +53,4 @@ begin
      and check_message_type_id = icheck_message_type_id;
 end;
 $$;
+grant execute on routine pck_checker.prop_schchecker_exclude_delete to tavn_user;

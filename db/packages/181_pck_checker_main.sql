@@ -70,6 +70,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_checker.checker_ank_hist to tavn_user;
 
 -- The moves of classes from one study year to the next (study years and parallels are
 -- numbered by year): a class whose parallel goes on next year, but without a class of its
@@ -142,3 +143,4 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_checker.checker_paralel_grow to tavn_user;

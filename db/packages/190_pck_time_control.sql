@@ -25,6 +25,7 @@ begin
   return 1;
 end;
 $$;
+grant execute on routine pck_time_control.is_correct_date to tavn_user;
 
 -- The program's date becomes the server's date (also when that is earlier). Only an
 -- administrator may: the date decides whether anybody can work.
@@ -40,3 +41,4 @@ begin
   on conflict (program_date_id) do update set actual_date = excluded.actual_date;
 end;
 $$;
+grant execute on routine pck_time_control.recalc_actual_program_date to tavn_user;

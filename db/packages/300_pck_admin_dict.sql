@@ -137,6 +137,7 @@ begin
       $proc$ $body$,
       r.routine, 'i_' || r.key_column, r.key_type, r.table_name, r.key_column,
       'tavn.' || r.table_name);
+    execute format('grant execute on routine pck_admin_dict.%I to tavn_user', r.routine);
   end loop;
 end
 $$;
@@ -158,6 +159,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_place_type_update to tavn_user;
 
 -- Sources of pay: the administrator gives the key of a new row.
 create or replace procedure pck_admin_dict.dict_payment_type_insert(
@@ -172,6 +174,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_payment_type_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_payment_type_update(
   i_payment_type_id integer, i_payment_type_name varchar, i_old_payment_type_id integer,
@@ -189,6 +192,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_payment_type_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_payment_type_delete(i_payment_type_id integer,
                                                                    i_row_version varchar)
@@ -202,6 +206,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_payment_type_delete to tavn_user;
 
 -- ---- the school's own dictionaries -------------------------------------------------------------
 -- Insert, update and delete of each, on the rows of the installation's school only.
@@ -217,6 +222,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_building_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_building_update(i_building_id varchar, i_building_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -232,6 +238,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_building_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_building_delete(i_building_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -243,6 +250,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_building_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_floor_insert(out o_doa__rowid bigint, i_floor_id varchar, i_floor_name varchar, i_floor_number integer, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -255,6 +263,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_floor_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_floor_update(i_floor_id varchar, i_floor_name varchar, i_floor_number integer, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -271,6 +280,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_floor_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_floor_delete(i_floor_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -282,6 +292,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_floor_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_build_floor_insert(out o_doa__rowid bigint, i_building_floor_id varchar, i_building_id varchar, i_floor_id varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -294,6 +305,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_build_floor_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_build_floor_update(i_building_floor_id varchar, i_building_id varchar, i_floor_id varchar, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -309,6 +321,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_build_floor_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_build_floor_delete(i_building_floor_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -320,6 +333,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_build_floor_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_position_job_insert(out o_doa__rowid bigint, i_position_job_id varchar, i_position_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -332,6 +346,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_position_job_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_position_job_update(i_position_job_id varchar, i_position_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -347,6 +362,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_position_job_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_position_job_delete(i_position_job_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -358,6 +374,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_position_job_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_org_attestation_insert(out o_doa__rowid bigint, i_org_attestation_id varchar, i_org_attestation_name varchar, i_org_attestation_short_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -370,6 +387,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_org_attestation_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_org_attestation_update(i_org_attestation_id varchar, i_org_attestation_name varchar, i_org_attestation_short_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -386,6 +404,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_org_attestation_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_org_attestation_delete(i_org_attestation_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -397,6 +416,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_org_attestation_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_org_retraining_insert(out o_doa__rowid bigint, i_org_retraining_id varchar, i_org_retraining_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -409,6 +429,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_org_retraining_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_org_retraining_update(i_org_retraining_id varchar, i_org_retraining_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -424,6 +445,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_org_retraining_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_org_retraining_delete(i_org_retraining_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -435,6 +457,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_org_retraining_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_att_course_insert(out o_doa__rowid bigint, i_att_course_id varchar, i_att_course_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -447,6 +470,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_att_course_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_att_course_update(i_att_course_id varchar, i_att_course_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -462,6 +486,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_att_course_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_att_course_delete(i_att_course_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -473,6 +498,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_att_course_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_educ_commission_insert(i_educ_commission_id varchar, i_educ_commission_name varchar, i_educ_commission_date date, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -485,6 +511,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_educ_commission_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_educ_commission_update(i_educ_commission_id varchar, i_educ_commission_name varchar, i_educ_commission_date date, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -501,6 +528,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_educ_commission_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_educ_commission_delete(i_educ_commission_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -512,6 +540,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_educ_commission_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_custom_speciality_insert(out o_doa__rowid bigint, i_custom_speciality_id varchar, i_custom_speciality_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -524,6 +553,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_custom_speciality_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_custom_speciality_update(i_custom_speciality_id varchar, i_custom_speciality_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -539,6 +569,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_custom_speciality_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_custom_speciality_delete(i_custom_speciality_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -550,6 +581,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_custom_speciality_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_custom_vnz_insert(out o_doa__rowid bigint, i_custom_vnz_id varchar, i_custom_vnz_name varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -562,6 +594,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_custom_vnz_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_custom_vnz_update(i_custom_vnz_id varchar, i_custom_vnz_name varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -577,6 +610,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_custom_vnz_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_custom_vnz_delete(i_custom_vnz_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -588,6 +622,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_custom_vnz_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_order_type_insert(out o_doa__rowid bigint, i_order_type_id varchar, i_order_type_name varchar, i_order_numerator_id varchar, i_is_used integer, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -600,6 +635,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_order_type_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_order_type_update(i_order_type_id varchar, i_order_type_name varchar, i_order_numerator_id varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -616,6 +652,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_order_type_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_order_type_delete(i_order_type_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -627,6 +664,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_order_type_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_divide_type_insert(out o_doa__rowid bigint, i_divide_type_id varchar, i_divide_name varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -639,6 +677,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_divide_type_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_divide_type_update(i_divide_type_id varchar, i_divide_name varchar, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -653,6 +692,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_divide_type_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_divide_type_delete(i_divide_type_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -664,6 +704,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_divide_type_delete to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_street_insert(out o_doa__rowid bigint, i_dict_street_id varchar, i_dict_street_name varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -676,6 +717,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_street_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_street_update(i_dict_street_id varchar, i_dict_street_name varchar, i_row_version varchar, out o_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -690,6 +732,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_street_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_street_delete(i_dict_street_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -701,6 +744,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_street_delete to tavn_user;
 
 -- Cabinets: a new one goes to the end of the school's order, which the server returns.
 create or replace procedure pck_admin_dict.dict_cabinet_insert(
@@ -725,6 +769,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_cabinet_insert to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_cabinet_update(
   i_cabinet_id varchar, i_cabinet_name varchar, i_building_floor_id varchar, i_is_used integer,
@@ -748,6 +793,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_cabinet_update to tavn_user;
 
 create or replace procedure pck_admin_dict.dict_cabinet_delete(i_cabinet_id varchar, i_row_version varchar)
 language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
@@ -759,3 +805,4 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_cabinet_delete to tavn_user;

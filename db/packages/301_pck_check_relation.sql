@@ -26,6 +26,7 @@ begin
   return v_found;
 end;
 $$;
+grant execute on routine pck_check_relation.has_reference to tavn_user;
 
 create or replace function pck_check_relation.raise_if_referenced(
   i_table varchar, i_column varchar, i_value varchar, i_code integer, i_message varchar)
@@ -40,6 +41,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_check_relation.raise_if_referenced to tavn_user;
 
 -- i_is_detail 1 would list the naming records in the check journal; the editor asks with 0,
 -- and the first naming record found refuses the deletion.
@@ -63,6 +65,7 @@ begin
     -20206, 'Кабінет використовується в розкладі уроків. Видалення неможливе.');
 end;
 $$;
+grant execute on routine pck_check_relation.complex_check_cabinet to tavn_user;
 
 create or replace procedure pck_check_relation.complex_check_building(i_building_id varchar,
                                                                      i_is_detail integer)
@@ -75,6 +78,7 @@ begin
     'У будівлі є поверхи (довідник "Поверхи будівель"). Видалення неможливе.');
 end;
 $$;
+grant execute on routine pck_check_relation.complex_check_building to tavn_user;
 
 create or replace procedure pck_check_relation.complex_check_floor(i_floor_id varchar,
                                                                   i_is_detail integer)
@@ -86,3 +90,4 @@ begin
     -20208, 'Поверх є в будівлях (довідник "Поверхи будівель"). Видалення неможливе.');
 end;
 $$;
+grant execute on routine pck_check_relation.complex_check_floor to tavn_user;

@@ -9,6 +9,7 @@ returns varchar
 language sql
 immutable
 as $$ select 'tavn_data_event'::varchar $$;
+grant execute on routine pck_vkt_messager.channel_name to tavn_user;
 
 -- i_machine names the sending computer; the notice reaches every listener of the database,
 -- so it is not needed to find them.
@@ -27,3 +28,4 @@ begin
   perform pg_notify(pck_vkt_messager.channel_name(), i_message);
 end;
 $$;
+grant execute on routine pck_vkt_messager.broadcast_message to tavn_user;

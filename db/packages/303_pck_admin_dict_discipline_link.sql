@@ -28,6 +28,7 @@ begin
   perform pck_admin_dict.check_found(found);
 end;
 $$;
+grant execute on routine pck_admin_dict.dict_discipline_link_update to tavn_user;
 
 comment on procedure pck_admin_dict.dict_discipline_link_update(integer, integer, integer,
                                                                 varchar) is

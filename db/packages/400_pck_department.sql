@@ -161,6 +161,7 @@ begin
   perform pck_department.keep_class_group(i_department_id);
 end;
 $$;
+grant execute on routine pck_department.department_insert to tavn_user;
 
 -- A class whose lessons are in the timetable keeps its study year: the lessons belong to
 -- the year they were planned for.
@@ -207,6 +208,7 @@ begin
   perform pck_department.keep_class_group(i_department_id);
 end;
 $$;
+grant execute on routine pck_department.department_update to tavn_user;
 
 -- Deletes the class with what is its own (its profiles, its in-depth disciplines and the
 -- study group that stands for the whole class). Records of other areas that name the class
@@ -227,6 +229,7 @@ begin
   delete from department where department_id = i_department_id;
 end;
 $$;
+grant execute on routine pck_department.department_delete to tavn_user;
 
 create or replace procedure pck_department.advanced_discipline_insert(i_department_id varchar,
                                                                       i_discipline_id integer)
@@ -242,6 +245,7 @@ begin
   on conflict do nothing;
 end;
 $$;
+grant execute on routine pck_department.advanced_discipline_insert to tavn_user;
 
 create or replace procedure pck_department.advanced_discipline_delete(i_department_id varchar,
                                                                       i_discipline_id integer)
@@ -256,6 +260,7 @@ begin
    where department_id = i_department_id and discipline_id = i_discipline_id;
 end;
 $$;
+grant execute on routine pck_department.advanced_discipline_delete to tavn_user;
 
 create or replace procedure pck_department.department_profile_insert(
   i_department_id varchar, i_study_class_profile_id integer)
@@ -271,6 +276,7 @@ begin
   on conflict do nothing;
 end;
 $$;
+grant execute on routine pck_department.department_profile_insert to tavn_user;
 
 create or replace procedure pck_department.department_profile_delete(
   i_department_id varchar, i_study_class_profile_id integer)
@@ -285,6 +291,7 @@ begin
    where department_id = i_department_id and study_class_profile_id = i_study_class_profile_id;
 end;
 $$;
+grant execute on routine pck_department.department_profile_delete to tavn_user;
 
 -- Next year's classes from the chosen ones: each class goes to the next parallel of the next
 -- study year in the dictionary, with its letter, cabinet, language, type, shift, planned
@@ -393,6 +400,7 @@ begin
          then format('Не створено для класів: %s.', array_to_string(v_skipped, '; ')) end);
 end;
 $$;
+grant execute on routine pck_department.transfer_deps to tavn_user;
 
 -- Before a class is deleted: records of other areas that name it refuse the deletion with
 -- the one error the class list offers the check protocol for. The class's own records (its
@@ -509,6 +517,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_check_relation.check_department_full to tavn_user;
 
 -- The check of the class editor when a change of study year is refused: the class's lessons
 -- in the timetable.
@@ -532,6 +541,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_check_relation.check_department_in_les_scdl to tavn_user;
 
 -- How many pupils of the class learn each foreign language (the languages under the groups
 -- 66-68), counting pupils whose latest state is not 2. Until the pupils' tables exist there
@@ -567,3 +577,4 @@ begin
     using i_department_id;
 end;
 $$;
+grant execute on routine pck_department.get_foreign_lang_counts to tavn_user;

@@ -19,6 +19,22 @@ begin
 end;
 $$;
 
+-- A division a pupil or an employee is put into is one of the installation's school.
+create or replace function pck_division.check_own_division(i_division_id varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not exists (select from division d where d.division_id = i_division_id
+                    and d.school_id is not distinct from pck_setting.get_school_id()) then
+    perform pck_error.raise_application_error(-20491,
+      'ГПД, гурток, факультатив змінено або видалено іншим користувачем. Оновіть дані.');
+  end if;
+end;
+$$;
+
 -- The division of this school, locked for the change, or the error that another user
 -- changed or deleted it meanwhile.
 create or replace function pck_division.lock_division(i_division_id varchar)
@@ -81,6 +97,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_division.division_insert to tavn_user;
 
 create or replace procedure pck_division.division_update(
   i_division_id varchar, i_study_year_id integer, i_cabinet_id varchar,
@@ -112,6 +129,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_division.division_update to tavn_user;
 
 -- Deletes the division with its teachers' hours (emp_division goes with it). Records of other
 -- areas that name the division refuse the deletion through their foreign keys.
@@ -128,6 +146,7 @@ begin
   delete from division where division_id = i_division_id;
 end;
 $$;
+grant execute on routine pck_division.division_delete to tavn_user;
 
 -- Next year's divisions from the chosen ones (keys separated by commas): each goes to the
 -- next study year in the dictionary with its names, type, direction, profile, language,
@@ -194,3 +213,4 @@ begin
   end loop;
 end;
 $$;
+grant execute on routine pck_division.transfer_divs to tavn_user;

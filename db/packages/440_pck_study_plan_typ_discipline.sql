@@ -133,6 +133,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_study_plan_typ_discipline.spt_insert to tavn_user;
 
 create or replace procedure pck_study_plan_typ_discipline.spt_update(
   i_spt_id varchar, i_year_id integer, i_spt_name varchar, i_row_version varchar,
@@ -153,6 +154,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_study_plan_typ_discipline.spt_update to tavn_user;
 
 -- Deletes the typical plan with its rows. A centralised plan stays (cnstErrDelTP); one that
 -- study plans are built on is refused by FK_STD_PLAN_TYP_STD_PLAN.
@@ -175,6 +177,7 @@ begin
   delete from study_plan_typical where study_plan_typical_id = i_spt_id;
 end;
 $$;
+grant execute on routine pck_study_plan_typ_discipline.spt_delete_by_id to tavn_user;
 
 create or replace procedure pck_study_plan_typ_discipline.spt_delete(i_spt_id varchar)
 language plpgsql
@@ -185,6 +188,7 @@ begin
   call pck_study_plan_typ_discipline.spt_delete_by_id(i_spt_id);
 end;
 $$;
+grant execute on routine pck_study_plan_typ_discipline.spt_delete to tavn_user;
 
 -- The used flag (1 in use, 0 not).
 create or replace procedure pck_study_plan_typ_discipline.spt_set_is_used(i_spt_id varchar,
@@ -203,6 +207,7 @@ begin
   update study_plan_typical set is_used = i_is_used where study_plan_typical_id = i_spt_id;
 end;
 $$;
+grant execute on routine pck_study_plan_typ_discipline.spt_set_is_used to tavn_user;
 
 -- A copy of the typical plan with all its rows, for the school: the same study year, the name
 -- followed by "(копія)" (and a number when that name is taken), not centralised, in use.
@@ -245,6 +250,7 @@ begin
    where sptd.study_plan_typical_id = old_id;
 end;
 $$;
+grant execute on routine pck_study_plan_typ_discipline.spt_copy to tavn_user;
 
 -- ---- the discipline rows ----------------------------------------------------------------
 -- A row of the editor is one discipline with the bounds of parallels 1 to 12: element n of
@@ -329,6 +335,7 @@ begin
                                                     i_upper_bounds);
 end;
 $$;
+grant execute on routine pck_study_plan_typ_discipline.sptd_insert to tavn_user;
 
 -- Replaces the rows of the discipline the editor's row was read with (i_old_discipline_id)
 -- by the rows of the row's discipline now. The old discipline may have no rows (the
@@ -353,6 +360,7 @@ begin
                                                     i_upper_bounds);
 end;
 $$;
+grant execute on routine pck_study_plan_typ_discipline.sptd_update_also_by_old to tavn_user;
 
 create or replace procedure pck_study_plan_typ_discipline.sptd_delete(i_spt_id varchar,
                                                                       i_discipline_id integer,
@@ -370,3 +378,4 @@ begin
    where study_plan_typical_id = i_spt_id and discipline_id = i_discipline_id;
 end;
 $$;
+grant execute on routine pck_study_plan_typ_discipline.sptd_delete to tavn_user;

@@ -46,6 +46,7 @@ begin
                                    i_row_version);
 end;
 $$;
+grant execute on routine pck_study_plan.begin_save to tavn_user;
 
 -- The plan's new version after a write of it or of its disciplines.
 create or replace function pck_study_plan.touch(i_study_plan_id varchar)
@@ -100,6 +101,7 @@ begin
   returning rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_study_plan.study_plan_insert to tavn_user;
 
 -- The name and the study year change; the parallel of a saved plan does not (its hours were
 -- taken from the typical plan for it).
@@ -125,6 +127,7 @@ begin
    where study_plan_id = i_study_plan_id;
 end;
 $$;
+grant execute on routine pck_study_plan.study_plan_update to tavn_user;
 
 -- Why the plan may not be deleted (classes that study by it, pupils who did, marks given
 -- by its disciplines), or null when it may.
@@ -173,6 +176,7 @@ begin
   return null;
 end;
 $$;
+grant execute on routine pck_study_plan.is_can_study_plan_delete to tavn_user;
 
 create or replace procedure pck_study_plan.study_plan_delete(i_study_plan_id varchar)
 language plpgsql
@@ -192,6 +196,7 @@ begin
   delete from study_plan where study_plan_id = i_study_plan_id;
 end;
 $$;
+grant execute on routine pck_study_plan.study_plan_delete to tavn_user;
 
 -- A copy of the plan with all its hours in the same study year, named as the plan followed
 -- by "(копія)" (and a number when that name is taken in the year).
@@ -230,6 +235,7 @@ begin
    where spd.study_plan_id = i_study_plan_id;
 end;
 $$;
+grant execute on routine pck_study_plan.study_plan_copy to tavn_user;
 
 -- ---- the invariant hours ------------------------------------------------------------------
 
@@ -271,6 +277,7 @@ begin
   perform pck_study_plan.touch(i_study_plan_id);
 end;
 $$;
+grant execute on routine pck_study_plan.study_plan_displ_ins_inv to tavn_user;
 
 create or replace procedure pck_study_plan.study_plan_displ_upd_inv(
   i_study_plan_discipline_id varchar, i_hour_half_year1 numeric, i_hour_half_year2 numeric)
@@ -297,6 +304,7 @@ begin
   perform pck_study_plan.touch(v_plan_id);
 end;
 $$;
+grant execute on routine pck_study_plan.study_plan_displ_upd_inv to tavn_user;
 
 -- ---- the variative hours ------------------------------------------------------------------
 
@@ -330,6 +338,7 @@ begin
                 || 'неможливе.', v_name);
 end;
 $$;
+grant execute on routine pck_study_plan.is_can_study_plan_displ_delete to tavn_user;
 
 -- Takes the variative hours off the discipline's row; a row left without hours goes.
 create or replace function pck_study_plan.clear_variative(i_study_plan_id varchar,
@@ -408,6 +417,7 @@ begin
   perform pck_study_plan.touch(i_study_plan_id);
 end;
 $$;
+grant execute on routine pck_study_plan.study_plan_displ_upsert_var to tavn_user;
 
 create or replace procedure pck_study_plan.study_plan_displ_del_var(i_study_plan_id varchar,
                                                                     i_discipline_id integer)
@@ -422,6 +432,7 @@ begin
   perform pck_study_plan.touch(i_study_plan_id);
 end;
 $$;
+grant execute on routine pck_study_plan.study_plan_displ_del_var to tavn_user;
 
 -- ---- the bounds of the typical plan -------------------------------------------------------
 
@@ -456,6 +467,7 @@ as $$
           or spd.hour_half_year2 not between sptd.lower_bound and sptd.upper_bound)
   having count(*) > 0
 $$;
+grant execute on routine pck_study_plan.check_bounds to tavn_user;
 
 -- ---- what the study plan editor asks before a discipline changes or goes --------------------
 
@@ -483,6 +495,7 @@ begin
   return case when v_found then 1 else 0 end;
 end;
 $$;
+grant execute on routine pck_study_plan.has_marks to tavn_user;
 
 -- 1 when the discipline is in the timetable of a class that studies by the plan (one of its
 -- study groups), in any of its versions, else 0 (0 in a database without the timetable).
@@ -508,3 +521,4 @@ begin
   return case when v_found then 1 else 0 end;
 end;
 $$;
+grant execute on routine pck_study_plan.is_in_schedule to tavn_user;

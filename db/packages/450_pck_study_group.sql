@@ -109,6 +109,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_study_group.divide_insert to tavn_user;
 
 -- The type of a division is never changed: its groups were made by it.
 create or replace procedure pck_study_group.divide_update(i_divide_id varchar,
@@ -134,6 +135,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_study_group.divide_update to tavn_user;
 
 -- 1 when the division is deleted with its groups; 0 when a group of it is in use (teachers'
 -- hours, the timetable), and then nothing is deleted.
@@ -156,6 +158,7 @@ begin
   return 1;
 end;
 $$;
+grant execute on routine pck_study_group.divide_delete to tavn_user;
 
 create or replace procedure pck_study_group.study_group_insert(out o_doa__rowid bigint,
                                                                i_study_group_id varchar,
@@ -184,6 +187,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_study_group.study_group_insert to tavn_user;
 
 -- A group keeps its division and its class; its name and pupil count change.
 create or replace procedure pck_study_group.study_group_update(i_study_group_id varchar,
@@ -216,6 +220,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_study_group.study_group_update to tavn_user;
 
 create or replace procedure pck_study_group.study_group_delete(i_study_group_id varchar,
                                                                i_row_version varchar)
@@ -244,6 +249,7 @@ begin
   delete from study_group where study_group_id = i_study_group_id;
 end;
 $$;
+grant execute on routine pck_study_group.study_group_delete to tavn_user;
 
 -- The group of one of the school's classes, or the error that it is gone.
 create or replace function pck_study_group.check_group(i_study_group_id varchar)
@@ -277,6 +283,7 @@ begin
   on conflict do nothing;
 end;
 $$;
+grant execute on routine pck_study_group.link_group_disc to tavn_user;
 
 create or replace procedure pck_study_group.unlink_group_disc(i_study_group_id varchar,
                                                               i_discipline_id integer)
@@ -291,6 +298,7 @@ begin
    where study_group_id = i_study_group_id and discipline_id = i_discipline_id;
 end;
 $$;
+grant execute on routine pck_study_group.unlink_group_disc to tavn_user;
 
 -- A new division of the class by the wizards replaces the class's division of the same type
 -- and semester, unless a group of that one is in use.
@@ -440,6 +448,7 @@ begin
   o_error := 'NONE';
 end;
 $$;
+grant execute on routine pck_study_group.lang_divide to tavn_user;
 
 -- Divides the class into the boys and the girls who attend lessons (a group only for a sex
 -- the class has). o_error 'NONE' when divided, 'EMPTY' when nobody of the class attends.
@@ -483,6 +492,7 @@ begin
   o_error := 'NONE';
 end;
 $$;
+grant execute on routine pck_study_group.sex_divide to tavn_user;
 
 -- The class's planned number of pupils, which the groups of a division add up to. It lives
 -- with the classes, but is called only by the divisions' editor.
@@ -495,6 +505,7 @@ as $$
   select coalesce((select d.pupil_count from department d
                     where d.department_id = i_department_id), 0)
 $$;
+grant execute on routine pck_department.get_dep_plan_pupil_count to tavn_user;
 
 -- The disciplines of the study plan of the group's class, each with 1 when the group learns
 -- it (is_exists, and is_static_exists as stored) and 0 otherwise.
@@ -520,3 +531,4 @@ as $$
       on sgd.study_group_id = sg.study_group_id and sgd.discipline_id = dd.discipline_id
    where sg.study_group_id = i_study_group_id
 $$;
+grant execute on routine pck_study_group.get_group_disciplines to tavn_user;

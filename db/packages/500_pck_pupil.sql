@@ -17,6 +17,7 @@ as $$
              then 'Посаду вказано в анкетах родичів учнів. Видалення неможливе.'
          end::varchar
 $$;
+grant execute on routine pck_pupil.is_can_delete_position_job to tavn_user;
 
 -- The pupil's current state: that of the latest state record dated not after now (null when
 -- the pupil has none yet).
@@ -32,6 +33,7 @@ as $$
    order by hps.actual_from desc
    limit 1
 $$;
+grant execute on routine pck_pupil.get_pupil_state_id to tavn_user;
 
 -- Whether the caller may change pupils' records: "Редагування особових справ учнів" (3) or
 -- administration, as the membership of um_tavn_pupil_edit keeps them.
@@ -43,6 +45,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
   select pg_catalog.pg_has_role(session_user, 'um_tavn_pupil_edit', 'MEMBER')
 $$;
+grant execute on routine pck_pupil.can_edit_pupils to tavn_user;
 
 -- Every routine that writes a pupil's record asks this first.
 create or replace function pck_pupil.check_edit_right()
@@ -71,6 +74,7 @@ as $$
     from setting s
    where s.setting_id = 'SCHOOL_ID' and s.setting_value ~ '^-?[0-9]+$'
 $$;
+grant execute on routine pck_pupil.own_school_id to tavn_user;
 
 -- The read-only mark over values the caller has at hand: 1 when the caller may not edit
 -- pupils' records (i_can_edit), the pupil belongs to another school than the installation's
@@ -95,6 +99,7 @@ as $$
            else 0
          end
 $$;
+grant execute on routine pck_pupil.read_only_mark to tavn_user;
 
 -- 1 when the pupil's record is only to be looked at (read_only_mark for the pupil's school
 -- and current state); a pupil that does not exist gives 1.
@@ -110,6 +115,7 @@ as $$
                      from pupil p
                     where p.pupil_id = i_pupil_id), 1)
 $$;
+grant execute on routine pck_pupil.has_pupil_read_only_state to tavn_user;
 
 -- ---- the pupil card's writes ----------------------------------------------------------------
 -- Every write checks the right ("Редагування особових справ учнів" or administration) first;
@@ -207,6 +213,7 @@ begin
   returning p.rowid, p.xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_insert to tavn_user;
 
 create or replace procedure pck_pupil.pupil_update(
   i_pupil_id varchar, i_passport_number varchar, i_passport_series varchar,
@@ -260,6 +267,7 @@ begin
   returning p.xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_update to tavn_user;
 
 -- A save of an existing card that changes only its lists writes no record of the pupil, yet
 -- the lists are guarded by the pupil's version as the record is: the save locks the row with
@@ -279,6 +287,7 @@ begin
   o_row_version := pck_row_version.row_version('tavn.pupil', 'pupil_id', i_pupil_id);
 end;
 $$;
+grant execute on routine pck_pupil.pupil_touch to tavn_user;
 
 -- ---- relatives ---------------------------------------------------------------------------------
 
@@ -304,6 +313,7 @@ begin
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_parent_insert to tavn_user;
 
 -- The relatives are guarded by the pupil's version: the card locks the pupil's row first
 -- (pupil_update, or pupil_touch when only lists changed, runs before the details in the
@@ -332,6 +342,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_parent_update to tavn_user;
 
 create or replace procedure pck_pupil.pupil_parent_delete(i_pupil_parent_id varchar)
 language plpgsql
@@ -350,6 +361,7 @@ begin
   delete from pupil_parent where pupil_parent_id = i_pupil_parent_id;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_parent_delete to tavn_user;
 
 -- ---- clubs and groups: the card's grid sends each changed tick -------------------------------
 
@@ -361,6 +373,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_division.check_own_division(i_division_id);
   insert into pupil_division as x (pupil_id, division_id)
   values (i_pupil_id, i_division_id)
   on conflict (pupil_id, division_id) do nothing;
@@ -389,6 +402,7 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_pupil.check_edit_right();
   if i_is_division = 1 then
     call pck_pupil.pupil_division_insert(o_doa__rowid, i_division_id, i_pupil_id);
   elsif i_is_division = 0 then
@@ -398,6 +412,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_division_set to tavn_user;
 
 -- ---- states ------------------------------------------------------------------------------------
 
@@ -436,6 +451,7 @@ begin
   returning h.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_pupil.hist_pupil_state_insert to tavn_user;
 
 -- A stored state is history: it is never changed or removed from the card.
 create or replace procedure pck_pupil.hist_pupil_state_delete(i_pupil_id varchar,
@@ -449,6 +465,7 @@ begin
     'Збережений стан учня не можна змінити чи видалити.');
 end;
 $$;
+grant execute on routine pck_pupil.hist_pupil_state_delete to tavn_user;
 
 -- ---- employment after finishing -------------------------------------------------------------
 
@@ -460,7 +477,7 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
-  perform pck_pupil.check_edit_right();
+  perform pck_pupil.check_pupil_writable(i_pupil_id);
   perform pck_pupil.check_key(i_pupil_forw_emp_id);
   insert into pupil_forward_employment as x (pupil_forw_emp_id, pupil_id,
                                              forward_employment_id, actual_from, note)
@@ -468,6 +485,7 @@ begin
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_forw_employment_insert to tavn_user;
 
 create or replace procedure pck_pupil.pupil_forw_employment_update(
   inout o_doa__rowid bigint, i_pupil_forw_emp_id varchar, i_employment_id integer,
@@ -478,6 +496,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  -- The record's pupil (a record already gone is told below).
+  perform pck_pupil.check_pupil_writable(x.pupil_id)
+     from pupil_forward_employment x where x.pupil_forw_emp_id = i_pupil_forw_emp_id;
   update pupil_forward_employment x
      set forward_employment_id = i_employment_id, actual_from = i_actual_from,
          note = nullif(i_note, '')
@@ -488,6 +509,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_forw_employment_update to tavn_user;
 
 create or replace procedure pck_pupil.pupil_forw_employment_delete(i_pupil_forw_emp_id varchar)
 language plpgsql
@@ -496,9 +518,13 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  -- The record's pupil (a record already gone deletes nothing).
+  perform pck_pupil.check_pupil_writable(x.pupil_id)
+     from pupil_forward_employment x where x.pupil_forw_emp_id = i_pupil_forw_emp_id;
   delete from pupil_forward_employment where pupil_forw_emp_id = i_pupil_forw_emp_id;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_forw_employment_delete to tavn_user;
 
 -- ---- privileges ----------------------------------------------------------------------------------
 
@@ -518,6 +544,7 @@ begin
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_pupil.insert_pup_priv to tavn_user;
 
 create or replace procedure pck_pupil.update_pup_priv(
   i_pupil_id varchar, i_privilege_id integer, i_doc_series varchar, i_doc_number varchar,
@@ -537,6 +564,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_pupil.update_pup_priv to tavn_user;
 
 create or replace procedure pck_pupil.delete_pup_priv(i_pupil_id varchar,
                                                      i_privilege_id integer)
@@ -549,6 +577,7 @@ begin
   delete from pupil_privilege where pupil_id = i_pupil_id and privilege_id = i_privilege_id;
 end;
 $$;
+grant execute on routine pck_pupil.delete_pup_priv to tavn_user;
 
 -- ---- achievements ----------------------------------------------------------------------------
 
@@ -569,6 +598,7 @@ begin
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_competition_insert to tavn_user;
 
 create or replace procedure pck_pupil.pupil_competition_update(
   inout o_doa__rowid bigint, i_pupil_competition_id varchar, i_competition_id integer,
@@ -594,6 +624,7 @@ begin
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_competition_update to tavn_user;
 
 create or replace procedure pck_pupil.pupil_competition_delete(i_pupil_competition_id varchar)
 language plpgsql
@@ -613,6 +644,7 @@ begin
   delete from pupil_competition where pupil_competition_id = i_pupil_competition_id;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_competition_delete to tavn_user;
 
 -- ---- foreign languages ---------------------------------------------------------------------------
 
@@ -651,6 +683,7 @@ begin
           pck_pupil.discipline_link_id(i_over_discipline_id, i_sub_discipline_id));
 end;
 $$;
+grant execute on routine pck_pupil.pupil_discipline_link_insert to tavn_user;
 
 create or replace procedure pck_pupil.pupil_discipline_link_update(
   i_pupil_discipline_link_id varchar, i_over_discipline_id integer,
@@ -675,6 +708,7 @@ begin
    where pupil_discipline_link_id = i_pupil_discipline_link_id;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_discipline_link_update to tavn_user;
 
 create or replace procedure pck_pupil.pupil_discipline_link_delete(
   i_pupil_discipline_link_id varchar)
@@ -695,6 +729,7 @@ begin
   delete from pupil_discipline_link where pupil_discipline_link_id = i_pupil_discipline_link_id;
 end;
 $$;
+grant execute on routine pck_pupil.pupil_discipline_link_delete to tavn_user;
 
 -- ---- the whole card, before the commit -------------------------------------------------------
 
@@ -711,6 +746,7 @@ as $$
                               and coalesce(p.study_plan_id, d.study_plan_id) is not null)
               then 1 else 0 end
 $$;
+grant execute on routine pck_pupil.has_study_plan to tavn_user;
 
 -- The rules of the pupil's whole record that no single write can see (docs/pupils.md, "The
 -- state rules"); the card runs it after its writes, in the save's transaction.
@@ -768,3 +804,4 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_pupil.check_pupil_befor_commit to tavn_user;

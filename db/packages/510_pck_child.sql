@@ -25,6 +25,7 @@ begin
   on conflict (pupil_id) do nothing;
 end;
 $$;
+grant execute on routine pck_child.pupil_register_alien to tavn_user;
 
 -- Removes the pupil's registration: the link row goes when it holds no child card, else only
 -- its pupil (the card stays a child of the register). Only a pupil of this school's; the expel
@@ -45,6 +46,7 @@ begin
   update mc_child set pupil_id = null where pupil_id = i_pupil_id;
 end;
 $$;
+grant execute on routine pck_child.pupil_deregister_alien to tavn_user;
 
 -- Deletes a child card with its link and interviews.
 create or replace procedure pck_child.mc_alien_delete(i_mc_alien_id varchar)
@@ -54,10 +56,12 @@ create or replace procedure pck_child.mc_alien_delete(i_mc_alien_id varchar)
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_child.check_own_card(i_mc_alien_id);
   delete from mc_interview where mc_child_id = i_mc_alien_id;
   delete from mc_alien where mc_alien_id = i_mc_alien_id;
 end;
 $$;
+grant execute on routine pck_child.mc_alien_delete to tavn_user;
 
 -- ---- the cards and their interviews -------------------------------------------------------
 
@@ -74,12 +78,54 @@ as $$
                                          9, 1),
                                i_date_of_birth))::integer
 $$;
+grant execute on routine pck_child.mc_age to tavn_user;
 
 create or replace function pck_child.mc_year(i_date_of_birth date)
 returns integer
 language sql
 immutable
 as $$ select extract(year from i_date_of_birth)::integer $$;
+grant execute on routine pck_child.mc_year to tavn_user;
+
+-- A card that is changed, and the link row an interview is written under, belong to the
+-- installation's school: a card of another school's register (an education department keeps
+-- several, exchanged data brings others) is only to be looked at. A key that names nothing is
+-- left to the statement that follows (its version check or its foreign key).
+create or replace function pck_child.check_own_card(i_mc_alien_id varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if exists (select from mc_alien a where a.mc_alien_id = i_mc_alien_id
+                and a.school_id is distinct from pck_pupil.own_school_id()) then
+    perform pck_error.raise_application_error(-20511,
+      'Анкета дитини мікрорайону доступна лише для перегляду.');
+  end if;
+end;
+$$;
+
+-- The link row of an interview: a card's (the card's school) or a registered pupil's without a
+-- card (the pupil's school).
+create or replace function pck_child.check_own_child(i_mc_child_id varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if exists (select from mc_child c
+               left join mc_alien a on a.mc_alien_id = c.mc_alien_id
+               left join pupil p on p.pupil_id = c.pupil_id
+              where c.mc_child_id = i_mc_child_id
+                and coalesce(a.school_id, p.school_id) is distinct from pck_pupil.own_school_id())
+  then
+    perform pck_error.raise_application_error(-20511,
+      'Анкета дитини мікрорайону доступна лише для перегляду.');
+  end if;
+end;
+$$;
 
 -- A card of the installation's own school, with its link row under the card's own key.
 create or replace procedure pck_child.mc_alien_insert(
@@ -107,6 +153,7 @@ begin
   insert into mc_child (mc_child_id, mc_alien_id) values (i_mc_alien_id, i_mc_alien_id);
 end;
 $$;
+grant execute on routine pck_child.mc_alien_insert to tavn_user;
 
 create or replace procedure pck_child.mc_alien_update(
   i_mc_alien_id varchar, i_last_name varchar, i_first_name varchar, i_middle_name varchar,
@@ -120,6 +167,7 @@ create or replace procedure pck_child.mc_alien_update(
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_child.check_own_card(i_mc_alien_id);
   perform pck_row_version.lock_row('mc_alien', 'mc_alien_id', i_mc_alien_id::varchar,
                                    i_row_version);
   update mc_alien
@@ -135,6 +183,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_child.mc_alien_update to tavn_user;
 
 -- The interview's child must be a link row: a card's (keyed by the card) or a registered
 -- pupil's.
@@ -148,6 +197,7 @@ create or replace procedure pck_child.mc_interview_insert(
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_child.check_own_child(i_mc_child_id);
   insert into mc_interview (mc_interview_id, mc_child_id, study_year_id, study_school_id,
                             form_number, why_not_study_id, note)
   values (i_mc_interview_id, i_mc_child_id, i_study_year_id, i_study_school_id, i_form_number,
@@ -155,6 +205,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_child.mc_interview_insert to tavn_user;
 
 create or replace procedure pck_child.mc_interview_update(
   i_mc_interview_id varchar, i_mc_child_id varchar, i_study_year_id integer,
@@ -166,6 +217,8 @@ create or replace procedure pck_child.mc_interview_update(
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_child.check_own_child((select mi.mc_child_id from mc_interview mi
+                                      where mi.mc_interview_id = i_mc_interview_id));
   perform pck_row_version.lock_row('mc_interview', 'mc_interview_id', i_mc_interview_id::varchar,
                                    i_row_version);
   update mc_interview
@@ -176,6 +229,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_child.mc_interview_update to tavn_user;
 
 create or replace procedure pck_child.mc_interview_delete(i_mc_interview_id varchar,
                                                           i_row_version varchar)
@@ -185,11 +239,14 @@ create or replace procedure pck_child.mc_interview_delete(i_mc_interview_id varc
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_child.check_own_child((select mi.mc_child_id from mc_interview mi
+                                      where mi.mc_interview_id = i_mc_interview_id));
   perform pck_row_version.lock_row('mc_interview', 'mc_interview_id', i_mc_interview_id::varchar,
                                    i_row_version);
   delete from mc_interview where mc_interview_id = i_mc_interview_id;
 end;
 $$;
+grant execute on routine pck_child.mc_interview_delete to tavn_user;
 
 -- ---- pupils and cards ---------------------------------------------------------------------
 
@@ -224,6 +281,7 @@ declare
 begin
   perform pck_pupil.check_edit_right();
   perform pck_child.check_pupil(i_pupil_id);
+  perform pck_child.check_own_card(i_mc_alien_id);
   select * into v_card from mc_child where mc_alien_id = i_mc_alien_id for update;
   if not found then
     perform pck_error.raise_application_error(-20512,
@@ -252,6 +310,7 @@ begin
   update mc_child set pupil_id = i_pupil_id where mc_child_id = v_card.mc_child_id;
 end;
 $$;
+grant execute on routine pck_child.pupil_merge_alien to tavn_user;
 
 -- A child of the register became this pupil: the same link.
 create or replace procedure pck_child.alien_became_pupil(i_mc_alien_id varchar,
@@ -264,6 +323,7 @@ begin
   call pck_child.pupil_merge_alien(i_pupil_id, i_mc_alien_id);
 end;
 $$;
+grant execute on routine pck_child.alien_became_pupil to tavn_user;
 
 -- Copies what pupil and child share (names, sex, birth date, the address as the house text
 -- of a new card) from the pupil into the child card linked to him; a pupil without a card
@@ -317,6 +377,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_child.pupil_copy_alien to tavn_user;
 
 -- The same copy for many pupils at once; every id is checked, and one that fails refuses
 -- the whole call.
@@ -345,6 +406,7 @@ begin
   call pck_child.pupils_copy_alien(string_to_array(i_pupils_ids, ','));
 end;
 $$;
+grant execute on routine pck_child.pupils_copy_alien(varchar) to tavn_user;
 
 -- The child left the micro-district today. Only a card of this school's.
 create or replace procedure pck_child.pupil_left_microregion(i_mc_alien_id varchar)
@@ -363,6 +425,7 @@ begin
    where mc_alien_id = i_mc_alien_id and date_of_depart is null;
 end;
 $$;
+grant execute on routine pck_child.pupil_left_microregion to tavn_user;
 
 -- ---- the import ---------------------------------------------------------------------------
 
@@ -393,6 +456,7 @@ begin
           nullif(i_why_not_study_id, ''), nullif(i_note, ''));
 end;
 $$;
+grant execute on routine pck_child.import_insert to tavn_user;
 
 -- ---- neighbouring schools -----------------------------------------------------------------
 
@@ -410,6 +474,23 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_child.mc_near_school_insert to tavn_user;
+
+-- A row of another school's list of neighbouring schools is not changed here.
+create or replace function pck_child.check_own_near_school(i_mc_near_school_id integer)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if exists (select from mc_near_school n where n.mc_near_school_id = i_mc_near_school_id
+                and n.school_id is distinct from pck_setting.get_school_id()) then
+    perform pck_error.raise_application_error(-20516,
+      'Найближчу школу внесено до переліку іншої школи: тут її не змінюють.');
+  end if;
+end;
+$$;
 
 -- The row is found by the school it had when read: choosing another school changes its key.
 create or replace procedure pck_child.mc_near_school_update(i_old_mc_near_school_id integer,
@@ -423,6 +504,7 @@ create or replace procedure pck_child.mc_near_school_update(i_old_mc_near_school
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_child.check_own_near_school(coalesce(i_old_mc_near_school_id, i_mc_near_school_id));
   perform pck_row_version.lock_row('mc_near_school', 'mc_near_school_id',
                                    coalesce(i_old_mc_near_school_id, i_mc_near_school_id),
                                    i_row_version);
@@ -431,6 +513,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_child.mc_near_school_update to tavn_user;
 
 create or replace procedure pck_child.mc_near_school_delete(i_mc_near_school_id integer,
                                                             i_row_version varchar)
@@ -440,8 +523,10 @@ create or replace procedure pck_child.mc_near_school_delete(i_mc_near_school_id 
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_child.check_own_near_school(i_mc_near_school_id);
   perform pck_row_version.lock_row('mc_near_school', 'mc_near_school_id', i_mc_near_school_id,
                                    i_row_version);
   delete from mc_near_school where mc_near_school_id = i_mc_near_school_id;
 end;
 $$;
+grant execute on routine pck_child.mc_near_school_delete to tavn_user;

@@ -7,7 +7,7 @@
 -- the server can be trusted with it.
 create schema if not exists pck_admin_pupil;
 
--- Every write of the history: an administrator, a school's installation, a pupil that exists.
+-- Every write of the history: an administrator, a school's installation, a pupil of its school.
 create or replace function pck_admin_pupil.check_writer(i_pupil_id varchar)
 returns void
 language plpgsql
@@ -22,6 +22,11 @@ begin
   end if;
   if not exists (select from pupil p where p.pupil_id = i_pupil_id) then
     perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
+  end if;
+  if exists (select from pupil p where p.pupil_id = i_pupil_id
+                and p.school_id is distinct from pck_pupil.own_school_id()) then
+    perform pck_error.raise_application_error(-20511,
+      'Анкета учня доступна лише для перегляду.');
   end if;
 end;
 $$;
@@ -77,6 +82,7 @@ begin
   returning h.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_insert to tavn_user;
 
 -- Saves a version, also under a new date (i_actual_from_old is the date it was read with).
 create or replace procedure pck_admin_pupil.hist_pupil_update(
@@ -120,6 +126,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_update to tavn_user;
 
 
 -- Deletes one version as it was read (i_row_version, the row's xmin). The last version takes
@@ -154,6 +161,7 @@ begin
   delete from pupil p where p.pupil_id = i_pupil_id;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_delete to tavn_user;
 
 -- ---- states ------------------------------------------------------------------------------------
 --
@@ -233,6 +241,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_state_insert to tavn_user;
 
 -- A record keeps its moment of the day while its date stays.
 create or replace procedure pck_admin_pupil.hist_pupil_state_update(
@@ -263,6 +272,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_state_update to tavn_user;
 
 -- i_actual_from is the record's stored date and time as read; the record is found by its rowid
 -- where the window gives it.
@@ -296,3 +306,4 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_pupil.hist_pupil_state_delete to tavn_user;

@@ -161,6 +161,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_test_result.test_result_insert to tavn_user;
 
 -- A changed mark. i_old_test_rate_id is the mark the window read (its row version): when it
 -- is given and the stored mark is another, or the mark is gone, the save is refused as a
@@ -191,6 +192,7 @@ begin
      and tr.test_result_type_id = i_test_result_type_id;
 end;
 $$;
+grant execute on routine pck_test_result.test_result_update to tavn_user;
 
 -- A cleared mark. i_old_test_rate_id as in the update: a mark changed or removed by another
 -- user meanwhile is refused as stale.
@@ -217,3 +219,4 @@ begin
      and tr.test_result_type_id = i_test_result_type_id;
 end;
 $$;
+grant execute on routine pck_test_result.test_result_delete to tavn_user;

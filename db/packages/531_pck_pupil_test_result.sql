@@ -54,3 +54,4 @@ begin
    where h.test_rate_id <> excluded.test_rate_id;
 end;
 $$;
+grant execute on routine pck_pupil.save_hist_test_result to tavn_user;

@@ -304,3 +304,4 @@ begin
   o_error_list := null;
 end;
 $$;
+grant execute on routine pck_pupil_utils.pupil_transfer to tavn_user;

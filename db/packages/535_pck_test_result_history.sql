@@ -29,6 +29,7 @@ as $$
    where exists (select from hist_test_result htr where htr.pupil_id = v.pupil_id)
    order by v.pupil_id, dep.study_year_id, v.actual_from desc
 $$;
+grant execute on routine pck_test_result.pupil_year_class to tavn_user;
 
 -- Deletes one history mark (pupil, discipline, result type, study year). The history is thinned
 -- out by administrators only; a mark already gone is no error (another administrator deleted
@@ -42,6 +43,11 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  if exists (select from pupil p where p.pupil_id = i_pupil_id
+                and p.school_id is distinct from pck_pupil.own_school_id()) then
+    perform pck_error.raise_application_error(-20563,
+      'Учень навчається не в цій школі: його оцінки тут не змінюються.');
+  end if;
   delete from hist_test_result htr
    where htr.pupil_id = i_pupil_id
      and htr.discipline_id = i_discipline_id
@@ -49,6 +55,7 @@ begin
      and htr.study_year_id = i_study_year_id;
 end;
 $$;
+grant execute on routine pck_test_result.htr_delete_by_4arguments to tavn_user;
 
 -- Copies the pupil's history marks of a study year into his current report card: only the
 -- disciplines of his effective study plan (his own, else his class's) are taken. A mark the
@@ -79,13 +86,13 @@ declare
   v_lines text[];
   r record;
 begin
+  -- The report card's right, the pupil, his school and his state, before anything is read.
+  perform pck_test_result.check_pupil(i_pupil_id);
   if i_is_need_update is null or i_is_need_update not in (0, 1)
      or i_is_need_delete is null or i_is_need_delete not in (0, 1) then
     perform pck_error.raise_application_error(-20567,
       'Невідомі опції імпорту оцінок.');
   end if;
-  -- The report card's right, the pupil, his school and his state, before anything is read.
-  perform pck_test_result.check_pupil(i_pupil_id);
   select coalesce(p.study_plan_id, d.study_plan_id),
          concat_ws(' ', p.last_name, p.first_name, p.middle_name)
     into v_plan_id, v_pib
@@ -184,3 +191,4 @@ begin
   return array_to_string(v_lines, E'\n');
 end;
 $$;
+grant execute on routine pck_test_result.import_marks_to_test_res to tavn_user;

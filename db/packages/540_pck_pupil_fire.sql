@@ -67,3 +67,4 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_pupil.check_can_fire_pupil to tavn_user;

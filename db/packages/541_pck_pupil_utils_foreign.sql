@@ -18,6 +18,7 @@ as $$
                     order by h.actual_from desc
                     limit 1), false)
 $$;
+grant execute on routine pck_pupil_utils.foreign_studies to tavn_user;
 
 -- The pupil's languages against the number: o_up those under a lower number, o_down under a
 -- higher one, o_was those that are the language itself (under any number).
@@ -36,6 +37,7 @@ as $$
     from pupil_discipline_link l
    where l.pupil_id = i_pupil_id
 $$;
+grant execute on routine pck_pupil_utils.foreign_counts to tavn_user;
 
 -- Whether the change passes the pupil by. Giving a language: the pupil has it already (rule 3)
 -- or lacks a language under a lower number (rule 4: a gap). Taking one away: the pupil has a
@@ -54,6 +56,7 @@ as $$
     from pck_pupil_utils.foreign_counts(i_pupil_id, i_over_discipline_id,
                                         i_sub_discipline_id) c
 $$;
+grant execute on routine pck_pupil_utils.foreign_left_out to tavn_user;
 
 -- What the preview says of a pupil: whether rules 3 and 4 hold for a language given, rule 5
 -- for one taken away.
@@ -78,6 +81,7 @@ as $$
     from pck_pupil_utils.foreign_counts(i_pupil_id, i_over_discipline_id,
                                         i_sub_discipline_id) c
 $$;
+grant execute on routine pck_pupil_utils.foreign_rule_text to tavn_user;
 
 -- Gives the language i_sub_discipline_id under the number i_over_discipline_id (replacing
 -- another language of that number, rule 2) to each pupil of the list, or with i_only_delete = 1
@@ -150,3 +154,4 @@ begin
   o_changed_list := array_to_string(v_changed, ',');
 end;
 $$;
+grant execute on routine pck_pupil_utils.set_foreign to tavn_user;

@@ -95,6 +95,7 @@ begin
   call pck_pupil_utils.fill_empty_year_marks(i_pupil_list, 0);
 end;
 $$;
+grant execute on routine pck_pupil_utils.set_no_rate to tavn_user;
 
 -- "ВОУ" (not attested) into the empty disciplines of the pupils of the first two classes.
 create or replace procedure pck_pupil_utils.set_not_attestation_rate(i_pupil_list varchar[])
@@ -106,3 +107,4 @@ begin
   call pck_pupil_utils.fill_empty_year_marks(i_pupil_list, pck_test_result.vou_rate_id());
 end;
 $$;
+grant execute on routine pck_pupil_utils.set_not_attestation_rate to tavn_user;

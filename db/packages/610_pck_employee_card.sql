@@ -19,6 +19,7 @@ as $$
                 or pck_user_management_shared.is_allow_oper_for_user(1, session_user::varchar) = 1
               then 1 else 0 end
 $$;
+grant execute on routine pck_employee.can_read_personal to tavn_user;
 
 alter table tavn.emp_personal enable row level security;
 drop policy if exists emp_personal_reader on tavn.emp_personal;
@@ -48,6 +49,7 @@ as $$
            else 0
          end
 $$;
+grant execute on routine pck_employee.is_emp_editor_readonly to tavn_user;
 
 create or replace function pck_employee.check_edit_right(i_employee_id varchar)
 returns void
@@ -252,6 +254,7 @@ begin
                                  i_is_new_photo);
 end;
 $$;
+grant execute on routine pck_employee.employee_insert to tavn_user;
 
 -- Saves the card's row. The row version is the one the card read: a card read before another
 -- user's save is refused (the user keeps his edits and reads the card anew).
@@ -336,6 +339,7 @@ begin
                                  i_is_new_photo);
 end;
 $$;
+grant execute on routine pck_employee.employee_update to tavn_user;
 
 -- ---- education -------------------------------------------------------------------------------
 
@@ -366,6 +370,7 @@ begin
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_employee.emp_education_insert to tavn_user;
 
 create or replace procedure pck_employee.emp_education_update(
   i_emp_education_id varchar, i_educ_institution_id integer, i_faculty varchar,
@@ -393,6 +398,7 @@ begin
    where emp_education_id = i_emp_education_id and employee_id = i_employee_id;
 end;
 $$;
+grant execute on routine pck_employee.emp_education_update to tavn_user;
 
 create or replace procedure pck_employee.emp_education_delete(i_emp_education_id varchar)
 language plpgsql
@@ -405,6 +411,7 @@ begin
   delete from emp_education where emp_education_id = i_emp_education_id;
 end;
 $$;
+grant execute on routine pck_employee.emp_education_delete to tavn_user;
 
 -- ---- disciplines taught ----------------------------------------------------------------------
 
@@ -426,6 +433,7 @@ begin
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_employee.employee_discipline_insert to tavn_user;
 
 create or replace procedure pck_employee.employee_discipline_update(
   i_emp_discipline_id varchar, i_discipline_id integer, i_date_begin date,
@@ -450,6 +458,7 @@ begin
    where emp_discipline_id = i_emp_discipline_id and employee_id = i_employee_id;
 end;
 $$;
+grant execute on routine pck_employee.employee_discipline_update to tavn_user;
 
 -- A discipline with teaching load in some class stays until the load is taken away.
 create or replace procedure pck_employee.employee_discipline_delete(i_emp_discipline_id varchar)
@@ -470,6 +479,7 @@ begin
   delete from emp_discipline where emp_discipline_id = i_emp_discipline_id;
 end;
 $$;
+grant execute on routine pck_employee.employee_discipline_delete to tavn_user;
 
 -- ---- states ----------------------------------------------------------------------------------
 
@@ -497,6 +507,7 @@ begin
   returning h.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_employee.hist_emp_state_insert to tavn_user;
 
 -- ---- disciplines of the education ------------------------------------------------------------
 
@@ -515,6 +526,7 @@ begin
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_employee.emp_educ_discipline_insert to tavn_user;
 
 create or replace procedure pck_employee.emp_educ_discipline_update(
   i_employee_id varchar, i_discipline_id integer, i_emp_educ_discipline_id varchar)
@@ -528,6 +540,7 @@ begin
    where emp_educ_discipline_id = i_emp_educ_discipline_id and employee_id = i_employee_id;
 end;
 $$;
+grant execute on routine pck_employee.emp_educ_discipline_update to tavn_user;
 
 create or replace procedure pck_employee.emp_educ_discipline_delete(
   i_emp_educ_discipline_id varchar)
@@ -542,6 +555,7 @@ begin
   delete from emp_educ_discipline where emp_educ_discipline_id = i_emp_educ_discipline_id;
 end;
 $$;
+grant execute on routine pck_employee.emp_educ_discipline_delete to tavn_user;
 
 -- ---- divisions -------------------------------------------------------------------------------
 
@@ -566,12 +580,14 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_division.check_own_division(i_division_id);
   perform pck_employee.check_division_hours(i_hours);
   insert into emp_division as x (employee_id, division_id, hours)
   values (i_employee_id, i_division_id, i_hours)
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_employee.emp_division_insert to tavn_user;
 
 create or replace procedure pck_employee.emp_division_update(
   i_employee_id varchar, i_division_id varchar, i_division_old_id varchar, i_hours numeric)
@@ -581,11 +597,13 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_division.check_own_division(i_division_id);
   perform pck_employee.check_division_hours(i_hours);
   update emp_division set division_id = i_division_id, hours = i_hours
    where employee_id = i_employee_id and division_id = coalesce(i_division_old_id, i_division_id);
 end;
 $$;
+grant execute on routine pck_employee.emp_division_update to tavn_user;
 
 create or replace procedure pck_employee.emp_division_delete(i_employee_id varchar,
                                                              i_division_id varchar)
@@ -598,6 +616,7 @@ begin
   delete from emp_division where employee_id = i_employee_id and division_id = i_division_id;
 end;
 $$;
+grant execute on routine pck_employee.emp_division_delete to tavn_user;
 
 -- ---- awards ----------------------------------------------------------------------------------
 
@@ -618,6 +637,7 @@ begin
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_employee.emp_gov_award_insert to tavn_user;
 
 create or replace procedure pck_employee.emp_gov_award_update(
   i_emp_gov_award_id varchar, i_employee_id varchar, i_government_award_id integer,
@@ -634,6 +654,7 @@ begin
    where emp_gov_award_id = i_emp_gov_award_id and employee_id = i_employee_id;
 end;
 $$;
+grant execute on routine pck_employee.emp_gov_award_update to tavn_user;
 
 create or replace procedure pck_employee.emp_gov_award_delete(i_emp_gov_award_id varchar)
 language plpgsql
@@ -646,6 +667,7 @@ begin
   delete from emp_gov_award where emp_gov_award_id = i_emp_gov_award_id;
 end;
 $$;
+grant execute on routine pck_employee.emp_gov_award_delete to tavn_user;
 
 -- ---- privileges ------------------------------------------------------------------------------
 
@@ -665,6 +687,7 @@ begin
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_employee.insert_emp_privilege to tavn_user;
 
 create or replace procedure pck_employee.update_emp_privilege(
   i_employee_id varchar, i_privilege_id integer, i_doc_series varchar, i_doc_number varchar,
@@ -681,6 +704,7 @@ begin
    where employee_id = i_employee_id and privilege_id = i_privilege_id;
 end;
 $$;
+grant execute on routine pck_employee.update_emp_privilege to tavn_user;
 
 create or replace procedure pck_employee.delete_emp_privilege(i_employee_id varchar,
                                                               i_privilege_id integer)
@@ -693,6 +717,7 @@ begin
   delete from emp_privilege where employee_id = i_employee_id and privilege_id = i_privilege_id;
 end;
 $$;
+grant execute on routine pck_employee.delete_emp_privilege to tavn_user;
 
 -- ---- salary supplements ----------------------------------------------------------------------
 
@@ -729,6 +754,7 @@ begin
   returning x.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_employee.emp_adv_salary_insert to tavn_user;
 
 create or replace procedure pck_employee.emp_adv_salary_update(
   i_employee_id varchar, i_adv_salary_type_id integer, i_rate integer, i_note varchar)
@@ -743,6 +769,7 @@ begin
    where employee_id = i_employee_id and adv_salary_type_id = i_adv_salary_type_id;
 end;
 $$;
+grant execute on routine pck_employee.emp_adv_salary_update to tavn_user;
 
 -- Removes the employee's supplements.
 create or replace procedure pck_employee.emp_adv_salary_delete(i_employee_id varchar)
@@ -755,6 +782,7 @@ begin
   delete from emp_adv_salary where employee_id = i_employee_id;
 end;
 $$;
+grant execute on routine pck_employee.emp_adv_salary_delete to tavn_user;
 
 -- ---- length of service -----------------------------------------------------------------------
 
@@ -784,6 +812,7 @@ begin
                 extract(month from v_age)::integer, extract(day from v_age)::integer);
 end;
 $$;
+grant execute on routine pck_employee.count_record to tavn_user;
 
 -- ---- dismissal and restoration ---------------------------------------------------------------
 
@@ -883,6 +912,7 @@ begin
   delete from scdl_pref_employee where employee_id = i_employee_id;
 end;
 $$;
+grant execute on routine pck_employee.employee_fire to tavn_user;
 
 -- Takes a dismissed employee back on a date after the dismissal and not later than today,
 -- without a position.
@@ -912,3 +942,4 @@ begin
   values (tavn.get_unique_12(), i_employee_id, 1, i_date);
 end;
 $$;
+grant execute on routine pck_employee.emp_restore_from_fired to tavn_user;

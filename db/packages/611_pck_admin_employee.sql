@@ -74,6 +74,7 @@ begin
   returning h.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_employee_insert to tavn_user;
 
 create or replace procedure pck_admin_employee.hist_employee_update(
   i_employee_id varchar, i_last_name varchar, i_first_name varchar, i_middle_name varchar,
@@ -136,6 +137,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_employee_update to tavn_user;
 
 -- ---- the history window ------------------------------------------------------------------------
 --
@@ -201,6 +203,7 @@ begin
   delete from employee e where e.employee_id = i_employee_id;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_employee_delete to tavn_user;
 
 -- ---- states ------------------------------------------------------------------------------------
 
@@ -245,6 +248,7 @@ begin
   returning h.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_state_insert to tavn_user;
 
 -- A state keeps its moment of the day while its date stays.
 create or replace procedure pck_admin_employee.hist_emp_state_update(
@@ -267,6 +271,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_state_update to tavn_user;
 
 create or replace procedure pck_admin_employee.hist_emp_state_delete(
   i_employee_id varchar, i_actual_from date, i_row_id bigint default null)
@@ -286,6 +291,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_state_delete to tavn_user;
 
 -- ---- appointments ------------------------------------------------------------------------------
 
@@ -336,6 +342,7 @@ begin
   returning p.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_position_insert to tavn_user;
 
 create or replace procedure pck_admin_employee.hist_emp_position_update(
   i_emp_position_id varchar, i_employee_id varchar, i_position_id integer, i_quantity numeric,
@@ -358,6 +365,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_position_update to tavn_user;
 
 create or replace procedure pck_admin_employee.hist_emp_position_delete(
   i_emp_position_id varchar)
@@ -368,6 +376,7 @@ as $$
 declare
   v_employee_id varchar;
 begin
+  perform pck_user_management_shared.check_admin_right();
   select p.employee_id into v_employee_id from hist_emp_position p
    where p.emp_position_id = i_emp_position_id;
   if v_employee_id is null then
@@ -378,6 +387,7 @@ begin
   delete from hist_emp_position p where p.emp_position_id = i_emp_position_id;
 end;
 $$;
+grant execute on routine pck_admin_employee.hist_emp_position_delete to tavn_user;
 
 -- ---- the checks of a save ----------------------------------------------------------------------
 
@@ -392,6 +402,7 @@ as $$
    where h.employee_id = i_employee_id
    order by h.actual_from desc limit 1
 $$;
+grant execute on routine pck_admin_employee.get_last_employee_state_id to tavn_user;
 
 -- Neither the first state nor the last may be a dismissal: an employee begins working, and
 -- is dismissed through the dismissal wizard only.
@@ -415,6 +426,7 @@ begin
   return 1;
 end;
 $$;
+grant execute on routine pck_admin_employee.is_last_and_1st_st_nt_frd to tavn_user;
 
 create or replace function pck_admin_employee.is_atleast_one_state(i_employee_id varchar)
 returns integer
@@ -432,6 +444,7 @@ begin
   return 1;
 end;
 $$;
+grant execute on routine pck_admin_employee.is_atleast_one_state to tavn_user;
 
 -- Two states following each other may not be the same state.
 create or replace function pck_admin_employee.is_same_states_far(i_employee_id varchar)
@@ -452,3 +465,4 @@ begin
   return 1;
 end;
 $$;
+grant execute on routine pck_admin_employee.is_same_states_far to tavn_user;

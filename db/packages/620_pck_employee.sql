@@ -63,6 +63,7 @@ begin
   returning g.rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_employee.emp_disc_group_upsert to tavn_user;
 
 -- Removes the hours of a cell (nothing happens when it has none).
 create or replace procedure pck_employee.emp_disc_group_delete(i_employee_id varchar,
@@ -80,6 +81,7 @@ begin
      and g.study_group_id = i_study_group_id;
 end;
 $$;
+grant execute on routine pck_employee.emp_disc_group_delete to tavn_user;
 
 -- The version of a row of the hours table (the cells of one teacher and discipline in the
 -- school's classes and groups of the year), its cells locked for the change.
@@ -131,3 +133,4 @@ begin
     pck_employee.load_row_version(i_employee_id, i_discipline_id, i_study_year_id));
 end;
 $$;
+grant execute on routine pck_employee.check_load_row to tavn_user;

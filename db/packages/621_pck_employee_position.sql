@@ -76,6 +76,7 @@ begin
   returning hep.rowid, hep.xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_employee.emp_position_insert to tavn_user;
 
 -- The end of a save of the positions window: nobody holds one position twice at once, and no
 -- position has more rates assigned than the staffing table gives it.
@@ -123,6 +124,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_employee.is_valid_emp_position to tavn_user;
 
 -- How many employees of the installation's school hold the director's position (1) now.
 create or replace function pck_setting.check_unique_director()
@@ -139,3 +141,4 @@ as $$
      and hep.actual_from <= current_date
      and coalesce(e.school_id, pck_setting.get_school_id()) = pck_setting.get_school_id()
 $$;
+grant execute on routine pck_setting.check_unique_director to tavn_user;

@@ -62,6 +62,7 @@ begin
        into o_doa__rowid, o_list_staff_id, o_row_version;
 end;
 $$;
+grant execute on routine pck_list_staff.list_staff_insert to tavn_user;
 
 create or replace procedure pck_list_staff.list_staff_update(
   i_list_staff_id varchar,
@@ -87,6 +88,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_list_staff.list_staff_update to tavn_user;
 
 -- Gives back the key the table shows for a position without rates ("EMPTY").
 create or replace procedure pck_list_staff.list_staff_delete(
@@ -116,3 +118,4 @@ begin
   o_row_version := null;
 end;
 $$;
+grant execute on routine pck_list_staff.list_staff_delete to tavn_user;

@@ -71,6 +71,7 @@ begin
   returning ea.xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_emp_attestation.emp_attestation_insert to tavn_user;
 
 -- The record's employee before the change must be one the user may edit as well.
 create or replace function pck_emp_attestation.check_stored(i_table regclass, i_key_column text,
@@ -84,6 +85,11 @@ as $$
 declare
   v_employee varchar;
 begin
+  -- The right before anything is locked (check_edit_right refuses a user without it before it
+  -- looks at the employee); the employee's school once the record names him.
+  if pck_user_management_shared.is_allow_oper_for_user(7, session_user::varchar) <> 1 then
+    perform pck_employee.check_edit_right(null);
+  end if;
   perform pck_row_version.lock_row(i_table, i_key_column, i_key, i_row_version);
   execute format('select t.employee_id from %s t where t.%I = $1', i_table, i_key_column)
      into v_employee
@@ -118,6 +124,7 @@ begin
   returning ea.xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_emp_attestation.emp_attestation_update to tavn_user;
 
 create or replace procedure pck_emp_attestation.emp_attestation_delete(
   i_emp_attestation_id varchar, i_row_version varchar)
@@ -131,6 +138,7 @@ begin
   delete from emp_attestation ea where ea.emp_attestation_id = i_emp_attestation_id;
 end;
 $$;
+grant execute on routine pck_emp_attestation.emp_attestation_delete to tavn_user;
 
 create or replace procedure pck_emp_attestation.emp_retraining_insert(
   i_emp_retraining_id varchar, i_employee_id varchar, i_desired_qual_level_id integer,
@@ -152,6 +160,7 @@ begin
   returning er.xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_emp_attestation.emp_retraining_insert to tavn_user;
 
 create or replace procedure pck_emp_attestation.emp_retraining_update(
   i_emp_retraining_id varchar, i_employee_id varchar, i_org_retraining_id varchar,
@@ -175,6 +184,7 @@ begin
   returning er.xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_emp_attestation.emp_retraining_update to tavn_user;
 
 create or replace procedure pck_emp_attestation.emp_retraining_delete(
   i_emp_retraining_id varchar, i_row_version varchar)
@@ -188,6 +198,7 @@ begin
   delete from emp_retraining er where er.emp_retraining_id = i_emp_retraining_id;
 end;
 $$;
+grant execute on routine pck_emp_attestation.emp_retraining_delete to tavn_user;
 
 create or replace procedure pck_emp_attestation.emp_att_course_insert(
   i_employee_id varchar, i_course_date date, i_course_date_end date,
@@ -207,6 +218,7 @@ begin
   returning eac.xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_emp_attestation.emp_att_course_insert to tavn_user;
 
 create or replace procedure pck_emp_attestation.emp_att_course_update(
   i_employee_id varchar, i_course_date date, i_course_date_end date,
@@ -227,6 +239,7 @@ begin
   returning eac.xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_emp_attestation.emp_att_course_update to tavn_user;
 
 create or replace procedure pck_emp_attestation.emp_att_course_delete(
   i_emp_course_id varchar, i_row_version varchar)
@@ -240,3 +253,4 @@ begin
   delete from emp_att_course eac where eac.emp_course_id = i_emp_course_id;
 end;
 $$;
+grant execute on routine pck_emp_attestation.emp_att_course_delete to tavn_user;

@@ -6,3 +6,4 @@ language sql
 stable
 set search_path = tavn, oracle, public, pg_temp
 as $$ select pck_setting.get_value(i_setting_id) $$;
+grant execute on routine pck_setting.get_settings to tavn_user;

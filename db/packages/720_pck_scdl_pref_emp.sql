@@ -67,6 +67,7 @@ begin
     array_to_string(v_columns, ', '), array_to_string(v_keys, ', '));
 end;
 $$;
+grant execute on routine pck_scdl_pref_emp.get_emp_load_sqls to tavn_user;
 
 -- Stores a teacher's wish for a day, lesson number and week: 1 desirable, 2 undesirable,
 -- 3 impossible. The status is kept whether or not one was stored there before, so a time
@@ -94,6 +95,15 @@ begin
      and pck_user_management_shared.is_allow_oper_for_user(8, session_user::varchar) <> 1 then
     perform pck_error.raise_application_error(-20722,
       'Недостатньо прав для зміни побажань до розкладу.');
+  end if;
+  -- Wishes are kept in a school's installation, for its own employees.
+  if pck_setting.get_organization_kind() <> 2
+     or not exists (select from employee e
+                     where e.employee_id = i_employee_id
+                       and (e.school_id is null or e.school_id = pck_setting.get_school_id()))
+  then
+    perform pck_error.raise_application_error(-20602,
+      'Співробітника не знайдено серед співробітників школи. Оновіть дані.');
   end if;
   if i_week_schedule_id is null or i_week_schedule_id not in (1, 2)
      or i_desired_status_id is null or i_desired_status_id not between 1 and 3 then
@@ -142,3 +152,4 @@ begin
   do update set desired_status_id = excluded.desired_status_id;
 end;
 $$;
+grant execute on routine pck_scdl_pref_emp.scdl_pref_emp_update to tavn_user;

@@ -25,7 +25,7 @@ as $$
 begin
   if pck_setting.get_organization_kind() <> 2 then
     perform pck_error.raise_application_error(-20800,
-      'Заголовки, підвали та нумератори наказів ведуться лише в установці, що обслуговує школу.');
+      'Накази, шаблони їх параграфів, заголовки, підвали та нумератори ведуться лише в установці, що обслуговує школу.');
   end if;
 end;
 $$;
@@ -39,6 +39,24 @@ begin
   if i_key is null or i_key !~ '^[0-9A-Z]{12}$' then
     perform pck_error.raise_application_error(-20802,
       format('Некоректний ключ нового запису: "%s".', left(i_key, 40)));
+  end if;
+end;
+$$;
+
+-- A text of another school (one that came with its data) is never changed here: it is refused
+-- as the numerators refuse theirs.
+create or replace function pck_order.check_own_header_footer(i_header_footer_id varchar)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if exists (select from dict_order_header_footer h
+              where h.header_footer_id = i_header_footer_id
+                and h.school_id is distinct from pck_setting.get_school_id()) then
+    perform pck_error.raise_application_error(-20010,
+      'Заголовок/підвал наказу змінено або видалено іншим користувачем. Оновіть дані.');
   end if;
 end;
 $$;
@@ -65,6 +83,7 @@ begin
             i_data.header_footer_text, pck_setting.get_school_id())
     returning rowid, xmin::text into o_doa__rowid, o_row_version;
   else
+    perform pck_order.check_own_header_footer(i_data.header_footer_id);
     perform pck_row_version.lock_row('tavn.dict_order_header_footer', 'header_footer_id',
                                       i_data.header_footer_id, i_data.row_version,
       'Заголовок/підвал наказу змінено або видалено іншим користувачем. Оновіть дані.');
@@ -96,6 +115,7 @@ begin
   call pck_order.upsert_header_footer_orders(o_doa__rowid, v_data, o_row_version);
 end;
 $$;
+grant execute on routine pck_order.upsert_header_footer_orders(bigint, varchar, varchar, text, integer, timestamp, integer, varchar, varchar) to tavn_user;
 
 create or replace procedure pck_order.delete_header_footer_orders(i_header_footer_id varchar,
                                                                   i_row_version varchar)
@@ -105,9 +125,11 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_order.check_school();
+  perform pck_order.check_own_header_footer(i_header_footer_id);
   perform pck_row_version.lock_row('tavn.dict_order_header_footer', 'header_footer_id',
                                     i_header_footer_id, i_row_version,
     'Заголовок/підвал наказу змінено або видалено іншим користувачем. Оновіть дані.');
   delete from dict_order_header_footer where header_footer_id = i_header_footer_id;
 end;
 $$;
+grant execute on routine pck_order.delete_header_footer_orders to tavn_user;

@@ -78,6 +78,7 @@ begin
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_order_numerator.order_numerator_insert to tavn_user;
 
 create or replace procedure pck_order_numerator.order_numerator_update(
   i_order_numerator_id varchar, i_order_numerator_name varchar,
@@ -109,6 +110,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_order_numerator.order_numerator_update to tavn_user;
 
 -- No window deletes numerators; the routine is kept for the numerator's dataset. Order types
 -- that use the numerator refuse it through their foreign key.
@@ -126,6 +128,7 @@ begin
   delete from dict_order_numerator where order_numerator_id = i_order_numerator_id;
 end;
 $$;
+grant execute on routine pck_order_numerator.order_numerator_delete to tavn_user;
 
 create or replace procedure pck_order_numerator.counter_reserved_number_ins(
   out o_doa__rowid bigint, i_reserved_number_id varchar, i_reserved_number_val bigint,
@@ -144,6 +147,7 @@ begin
   returning rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_order_numerator.counter_reserved_number_ins to tavn_user;
 
 -- A changed value of a reserved number. One that another user deleted meanwhile is written
 -- anew under its key: the value the user sees is the one kept.
@@ -168,6 +172,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_order_numerator.counter_reserved_number_upd to tavn_user;
 
 create or replace procedure pck_order_numerator.counter_reserved_number_del(
   i_reserved_number_id varchar)
@@ -189,3 +194,4 @@ begin
   delete from counter_reserved_number where reserved_number_id = i_reserved_number_id;
 end;
 $$;
+grant execute on routine pck_order_numerator.counter_reserved_number_del to tavn_user;

@@ -24,6 +24,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_znz.megadiscipine_update to tavn_user;
 
 -- The special-needs profiles of a school (its passport). Administrators only.
 create or replace procedure pck_znz.znz_link_defect_school_ins(out o_doa__rowid bigint,
@@ -35,11 +36,13 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_znz.check_school_right(i_school_id);
   insert into znz_link_defect_school (defect_id, school_id)
   values (i_defect_id, i_school_id)
   returning rowid into o_doa__rowid;
 end;
 $$;
+grant execute on routine pck_znz.znz_link_defect_school_ins to tavn_user;
 
 create or replace procedure pck_znz.znz_link_defect_school_del(i_defect_id integer,
                                                                i_school_id integer)
@@ -49,10 +52,12 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_znz.check_school_right(i_school_id);
   delete from znz_link_defect_school l
    where l.defect_id = i_defect_id and l.school_id = i_school_id;
 end;
 $$;
+grant execute on routine pck_znz.znz_link_defect_school_del to tavn_user;
 
 -- ---- Report items and their cells ----
 -- The current report item of the session: set by set_item, read by the getters (and through
@@ -81,6 +86,20 @@ as $$
          end
 $$;
 
+create or replace function pck_znz.check_school_right(i_school_id integer)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_znz.has_school_right(i_school_id) then
+    perform pck_error.raise_application_error(-20922,
+      'Ви не маєте права працювати зі звітами цієї школи.');
+  end if;
+end;
+$$;
+
 create or replace procedure pck_znz.set_item(i_item_id varchar)
 language plpgsql
 security definer
@@ -103,30 +122,35 @@ begin
   perform set_config('tavn_znz.school_id', v_item.school_id::text, false);
 end;
 $$;
+grant execute on routine pck_znz.set_item to tavn_user;
 
 create or replace function pck_znz.znz_item_id()
 returns varchar
 language sql
 stable
 as $$ select nullif(current_setting('tavn_znz.item_id', true), '') $$;
+grant execute on routine pck_znz.znz_item_id to tavn_user;
 
 create or replace function pck_znz.znz_report_id()
 returns integer
 language sql
 stable
 as $$ select nullif(current_setting('tavn_znz.report_id', true), '')::integer $$;
+grant execute on routine pck_znz.znz_report_id to tavn_user;
 
 create or replace function pck_znz.znz_study_year_id()
 returns integer
 language sql
 stable
 as $$ select nullif(current_setting('tavn_znz.study_year_id', true), '')::integer $$;
+grant execute on routine pck_znz.znz_study_year_id to tavn_user;
 
 create or replace function pck_znz.znz_school_id()
 returns integer
 language sql
 stable
 as $$ select nullif(current_setting('tavn_znz.school_id', true), '')::integer $$;
+grant execute on routine pck_znz.znz_school_id to tavn_user;
 
 -- 1 when the parameter's SQL takes its index list as a bound text. The program binds it so in
 -- every case; the flag stays for what reads it.
@@ -139,6 +163,7 @@ as $$
   select coalesce((select zp.is_string_not_subst::integer
                      from znz_parameter zp where zp.parameter_id = i_parameter_id), 1)
 $$;
+grant execute on routine pck_znz.is_param_string_not_subst to tavn_user;
 
 -- Stores one cell of a report item by the names of its parameter and index, replacing what
 -- the cell held. Only an item in state 0 ("Неопрацьовано") of a school the caller may work
@@ -194,3 +219,4 @@ begin
   update znz_item set date_modified = localtimestamp(0) where item_id = i_item_id;
 end;
 $$;
+grant execute on routine pck_znz.znz_report_value_insert_by_nm to tavn_user;

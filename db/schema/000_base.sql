@@ -20,6 +20,16 @@ end
 $$;
 set search_path = tavn, oracle, public;
 
+-- The group role of every program user (db/README.md, "Roles and rights"). The package files
+-- grant it the routines the program calls, one by one.
+do $$
+begin
+  if not exists (select from pg_catalog.pg_roles where rolname = 'tavn_user') then
+    create role tavn_user nologin;
+  end if;
+end
+$$;
+
 -- Work on the server itself, for whoever installs and maintains it (never a program user:
 -- seed/990_grants.sql closes the schema).
 create schema if not exists tavn_admin;

@@ -54,6 +54,19 @@ create table tavn.um_valid_user (
 -- Logins compare without regard to case, as the server's unquoted role names do.
 create unique index ak_um_valid_user_login on tavn.um_valid_user (lower(login));
 
+-- The group roles that follow the rights: every program user who holds one of a role's
+-- operations is a member of it, no other is (pck_um_admin_shared.sync_operation_role). The
+-- users' administration grants and revokes these roles and no other; an area whose data a
+-- right guards adds its role here.
+create table tavn.um_operation_role (
+  role_name     name      not null,
+  operation_ids integer[] not null,
+  constraint pk_um_operation_role primary key (role_name)
+);
+-- The administrators (operation 1), for whatever asks the server's roles which sessions
+-- administer the program.
+insert into tavn.um_operation_role (role_name, operation_ids) values ('um_tavn_admin', '{1}');
+
 -- Membership of users in groups.
 create table tavn.um_user_group (
   rowid             bigint generated always as identity,

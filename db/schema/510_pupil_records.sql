@@ -17,6 +17,8 @@ begin
   end if;
 end
 $$;
+insert into tavn.um_operation_role (role_name, operation_ids)
+values ('um_tavn_pupil', '{1,2}'), ('um_tavn_pupil_edit', '{1,3}');
 
 alter table tavn.pupil
   add column anketa_code                   varchar(80),

@@ -86,7 +86,11 @@ create table tavn.dict_order_paragraph (
   school_id            integer,
   constraint pk_dict_order_paragraph primary key (order_paragraph_id),
   constraint ak_dict_order_paragraph_rowid unique (rowid),
+  constraint ak_dict_order_paragraph_name unique (school_id, order_paragraph_name),
   constraint fk_dorder_paragraph_type foreign key (paragraph_type_id)
     references tavn.dict_paragraph_type (paragraph_type_id),
+  constraint fk_dorder_paragraph_school foreign key (school_id)
+    references tavn.dict_school (school_id),
+  constraint ch_dict_order_paragraph_name check (btrim(order_paragraph_name) <> ''),
   constraint ch_dict_order_paragraph_is_used check (is_used in (0, 1))
 );

@@ -1,24 +1,30 @@
--- What every program user may do: read everything, call the packages, write nothing
--- directly. Runs after every other file, so it covers each object they created.
+-- What every program user may do: read the tables, call the routines the program calls,
+-- write nothing directly. Runs after every other file, so it covers each object they created.
+--
+-- EXECUTE is granted routine by routine, beside each routine in its package file, on what the
+-- program calls and nothing else (db/README.md); every other routine of the application,
+-- which PostgreSQL opens to PUBLIC when it is made, is closed here.
 do $$
 declare
   s text;
 begin
-  if not exists (select 1 from pg_roles where rolname = 'tavn_user') then
-    create role tavn_user nologin;
-  end if;
   for s in
     select nspname from pg_namespace where nspname = 'tavn' or nspname like 'pck\_%'
   loop
     execute format('grant usage on schema %I to tavn_user', s);
     execute format('grant select on all tables in schema %I to tavn_user', s);
-    execute format('grant execute on all functions in schema %I to tavn_user', s);
-    execute format('grant execute on all procedures in schema %I to tavn_user', s);
+    execute format('revoke execute on all functions in schema %I from public', s);
+    execute format('revoke execute on all procedures in schema %I from public', s);
     execute format('revoke insert, update, delete, truncate on all tables in schema %I '
                    'from public', s);
   end loop;
 end
 $$;
+
+-- The journal of logons (who logged on when, from which computer) is the administrators' to
+-- read: no window of other users needs it.
+revoke select on tavn.log_logons from tavn_user;
+grant select on tavn.log_logons to um_tavn_admin;
 
 -- What only the server's own maintenance may call (tavn_admin): no program user.
 revoke all on schema tavn_admin from public;

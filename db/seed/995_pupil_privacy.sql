@@ -13,7 +13,7 @@ grant select on tavn.mc_child, tavn.mc_alien to um_tavn_pupil;
 grant usage on schema tavn to um_tavn_pupil;
 
 -- Members that the rights already name (a database loaded into a server that has the users).
-select pck_um_admin_shared.sync_operation_role('um_tavn_pupil', array[1, 2]);
+select pck_um_admin_shared.sync_admin_role();
 
 -- The pupil card's own tables (schema/515_pupil_card.sql).
 revoke select on tavn.hist_pupil, tavn.pupil_parent, tavn.pupil_division,
@@ -22,3 +22,8 @@ revoke select on tavn.hist_pupil, tavn.pupil_parent, tavn.pupil_division,
 grant select on tavn.hist_pupil, tavn.pupil_parent, tavn.pupil_division,
                 tavn.pupil_forward_employment, tavn.pupil_privilege, tavn.pupil_competition
   to um_tavn_pupil;
+-- The card's states (with their free-text comments) and the disciplines a pupil chose
+-- (schema/505_pupil_groups.sql) are the card's as well. What other areas need of them they get
+-- from routines that answer only that (pck_department.get_foreign_lang_counts, ...).
+revoke select on tavn.hist_pupil_state, tavn.pupil_discipline_link from tavn_user;
+grant select on tavn.hist_pupil_state, tavn.pupil_discipline_link to um_tavn_pupil;

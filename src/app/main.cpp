@@ -21,6 +21,7 @@
 #include "uProgramParts.h"
 #include "uRuntimePackagesVersions.h"
 #include "uServerWork.h"
+#include "uUtils.h"
 #include "Klarn.h"
 
 namespace {
@@ -83,6 +84,9 @@ int runWindows(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // Nothing the program will hold (the password of a logon, pupils' records) may end in a core
+  // file or be read by a debugger of the same user.
+  util::ProtectProcessMemory();
   // What the program's parts register before anything runs: the expected library versions,
   // the console commands, the windows the main window's menus open.
   shell::RegisterRuntimePackagesVersions();

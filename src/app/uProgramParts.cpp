@@ -34,6 +34,7 @@ void RegisterProgramParts() {
   // Every window keeps its grids' layouts and sort orders per user from the first window on.
   grids::InstallGridCommanders();
   reports::RegisterReportMenu();
+  reports::RegisterReportParts();
   shell::RegisterDictionaryParts();
   school::RegisterSchoolParts();
   pupils::RegisterPupilParts();

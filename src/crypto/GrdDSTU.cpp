@@ -294,6 +294,7 @@ bool TCryptographerDSTU::Verify(std::string_view text, std::string_view publicKe
   requireKeyText(signature, "Підпис");
   const Bytes48 sig = readHex<Bytes48>(signature, HexToBytes48, "Підпис");
   requireKeyText(publicKey, "Відкритий ключ");
+
   const DstuCurve curve = ProgramDstuCurve();
   DstuPoint q;
   if (publicKey.size() == 48) {
@@ -303,6 +304,16 @@ bool TCryptographerDSTU::Verify(std::string_view text, std::string_view publicKe
     }
   } else {
     q = pointFromHalves(publicKey);
+  }
+  // One number, one text: anything else (lower case, another length, bit 191 set) would let
+  // one signature pass in several forms.
+  if (!IsCanonicalDstuHex(signature, 2)) {
+    throw ESecurityException("Підпис не є 96 шістнадцятковими цифрами верхнього регістру "
+                             "двох чисел кривої.");
+  }
+  if (!IsCanonicalDstuHex(publicKey, 1) && !IsCanonicalDstuHex(publicKey, 2)) {
+    throw ESecurityException("Відкритий ключ не є 48 чи 96 шістнадцятковими цифрами верхнього "
+                             "регістру чисел кривої.");
   }
   bool valid = false;
   const std::uint8_t code =

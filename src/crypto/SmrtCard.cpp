@@ -850,7 +850,7 @@ bool TSmartCard::Verify(std::string_view text, std::string_view publicKey,
   if (!HardwareCrypt()) return TCryptographerDSTU::Verify(text, publicKey, signature, version);
   GostHashValue h = hashOf(text, version);
   AtExit wipe{[&] { SecureWipe(h); }};
-  if (publicKey.size() != 96 || signature.size() != 96) return false;
+  if (!IsCanonicalDstuHex(publicKey, 2) || !IsCanonicalDstuHex(signature, 2)) return false;
   try {
     const Bytes48 sig = HexToBytes48(signature);
     DstuPoint q;

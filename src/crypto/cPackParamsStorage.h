@@ -38,6 +38,10 @@ class TPackParamsStorage {
   const std::string& BaseDbUserName() const { return baseDbUserName_; }
   const std::string& BaseDbPassword() const { return baseDbPassword_; }
   const std::string& BaseDbSessionName() const { return baseDbSessionName_; }
+  // The agent whose signatures the check of a received package accepted, and its public key
+  // (hex): the post-import procedure registers them with the first package of that agent.
+  const std::string& PackAgentID() const { return packAgentId_; }
+  const std::string& PackAgentPublicKey() const { return packAgentPublicKey_; }
 
   void SetPackID(const std::string& v) { packId_ = v; }
   void SetPackType(const std::string& v) { packType_ = v; }
@@ -49,13 +53,18 @@ class TPackParamsStorage {
   void SetStructureFile(const std::string& v) { structureFile_ = v; }
   void SetWorkDir(const std::string& v) { workDir_ = v; }
   void SetBaseDbSessionName(const std::string& v) { baseDbSessionName_ = v; }
+  void SetPackAgent(const std::string& id, const std::string& publicKey) {
+    packAgentId_ = id;
+    packAgentPublicKey_ = publicKey;
+  }
 
  private:
   TPackParamsStorage() = default;
 
   std::string packId_, packType_, keyValue_, packFileName_, packFileSize_, loaderText1_,
       loaderText2_, reserved_, agentId_, cardId_, structureFile_, loaderText4_, workDir_,
-      baseDbName_, baseDbUserName_, baseDbPassword_, baseDbSessionName_;
+      baseDbName_, baseDbUserName_, baseDbPassword_, baseDbSessionName_, packAgentId_,
+      packAgentPublicKey_;
 };
 
 } // namespace tavn::crypto

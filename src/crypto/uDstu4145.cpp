@@ -717,6 +717,16 @@ std::string BytesToHex(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
+bool IsCanonicalDstuHex(std::string_view text, std::size_t groups) {
+  if (text.size() != 48 * groups) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (!((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'F'))) return false;
+    if (i % 48 == 0 && ch > '7') return false;
+  }
+  return true;
+}
+
 std::uint8_t SynchroMiddleByte(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return 0;
   const std::size_t k = bytes.size() - 1;

@@ -131,6 +131,11 @@ Bytes24 HexToBytes24(std::string_view text);
 Bytes48 HexToBytes48(std::string_view text);
 // Upper-case hex, two digits per byte in order.
 std::string BytesToHex(std::span<const std::uint8_t> bytes);
+// The one text of numbers of the program's curve that signatures and keys travel as: groups
+// of 48 upper-case hex digits (24 bytes, a coordinate or r or s), each below 2^191 (its first
+// digit 0..7: the field has 191 bits, so a set bit 191 would be dropped and give one number
+// several texts). True for such a text of `groups` groups.
+bool IsCanonicalDstuHex(std::string_view text, std::size_t groups);
 
 // --- The synchro ------------------------------------------------------------------------------
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include "OracleQuery.h"
@@ -78,12 +80,13 @@ void TDOATable::ExecuteProcedure(TLoaderProcedure& proc) {
     args << ':' + p.Name;
   }
   ora::TOracleQuery query(session_);
-  query.SQL =
-      QStringList{QStringLiteral(" begin "),
-                  (proc.Result.IsFunction ? QStringLiteral(" :RESULT := ") : QString()) +
-                      proc.Name + '(' + args.join(QStringLiteral(", ")) + QStringLiteral(");"),
-                  QStringLiteral(" end; ")};
-  if (proc.Result.IsFunction) query.DeclareVariable(QStringLiteral("RESULT"), ora::VarType::String);
+  // A function is read as a row: its value, or, for one with OUT parameters, a column of each
+  // of them (and RESULT for the value), so that a function can answer keys besides its result.
+  const QString call = proc.Name + '(' + args.join(QStringLiteral(", ")) + ')';
+  query.SQL = proc.Result.IsFunction
+                  ? QStringList{QStringLiteral("select * from ") + call}
+                  : QStringList{QStringLiteral(" begin "), call + QStringLiteral(";"),
+                                QStringLiteral(" end; ")};
   for (const TProcParam& p : proc.Params) {
     switch (p.DataType) {
       case TFieldType::Float:
@@ -110,9 +113,52 @@ void TDOATable::ExecuteProcedure(TLoaderProcedure& proc) {
     }
   }
   query.Execute();
-  for (TProcParam& p : proc.Params) p.Value = query.GetVariable(p.Name);
-  if (proc.Result.IsFunction)
-    proc.Result.Value = query.GetVariable(QStringLiteral("RESULT")).toString();
+  if (!proc.Result.IsFunction) {
+    for (TProcParam& p : proc.Params) p.Value = query.GetVariable(p.Name);
+    return;
+  }
+  proc.Result.Value.clear();
+  if (query.Eof()) return;
+  const int result = query.FieldIndex(QStringLiteral("RESULT"));
+  for (TProcParam& p : proc.Params) {
+    const int column = query.FieldIndex(p.Name.toUpper());
+    if (column >= 0) p.Value = query.Field(column);
+  }
+  if (result >= 0)
+    proc.Result.Value = query.Field(result).toString();
+  else if (query.FieldCount() == 1)
+    proc.Result.Value = query.Field(0).toString();
+}
+
+void TDOATable::ExecuteProcedureRows(TProcedureRows& rows) {
+  rows.FailedRow = 0;
+  rows.SqlState.clear();
+  rows.Message.clear();
+  if (rows.Rows.isEmpty()) return;
+  if (!isPlainName(rows.Name, true))
+    throw ELoaderError(QStringLiteral("Недопустима назва процедури: %1").arg(rows.Name));
+  QJsonArray list;
+  for (const QStringList& row : std::as_const(rows.Rows)) {
+    QJsonArray values;
+    for (const QString& value : row) values.append(value.isNull() ? QJsonValue() : value);
+    list.append(values);
+  }
+  ora::TOracleQuery query(session_);
+  query.SQL = QStringList{QStringLiteral(
+      " begin pck_exchange.call_rows(:i_procedure, :i_rows, :o_failed_row, :o_sqlstate, "
+      ":o_message); end; ")};
+  query.DeclareVariable(QStringLiteral("i_procedure"), ora::VarType::String);
+  query.DeclareVariable(QStringLiteral("i_rows"), ora::VarType::String);
+  query.DeclareVariable(QStringLiteral("o_failed_row"), ora::VarType::Integer);
+  query.DeclareVariable(QStringLiteral("o_sqlstate"), ora::VarType::String);
+  query.DeclareVariable(QStringLiteral("o_message"), ora::VarType::String);
+  query.SetVariable(QStringLiteral("i_procedure"), rows.Name);
+  query.SetVariable(QStringLiteral("i_rows"),
+                    QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+  query.Execute();
+  rows.FailedRow = query.GetVariable(QStringLiteral("o_failed_row")).toInt();
+  rows.SqlState = query.GetVariable(QStringLiteral("o_sqlstate")).toString();
+  rows.Message = query.GetVariable(QStringLiteral("o_message")).toString();
 }
 
 void TDOATable::EndTransaction(bool commit) {
@@ -124,6 +170,13 @@ void TDOATable::EndTransaction(bool commit) {
 
 bool TDOATable::InTransaction() {
   return session_->InTransaction();
+}
+
+// ---- TTableTempl ---------------------------------------------------------------------------
+
+void TTableTempl::ExecuteProcedureRows(TProcedureRows& rows) {
+  throw ELoaderError(
+      QStringLiteral("Процедура %1 викликається лише в базі даних.").arg(rows.Name));
 }
 
 // ---- TBDETable ----------------------------------------------------------------------------
@@ -309,6 +362,16 @@ void TInterfacedTable::ExecuteProcedure(TLoaderProcedure& proc) {
     RaiseLoaderError(QStringLiteral("TInterfacedTable.ExecuteProcedure"),
                      QStringLiteral("Процедура : '") + proc.Name + QStringLiteral("'. ") +
                          QStringLiteral("\r\n") + messageOf(e));
+  }
+}
+
+void TInterfacedTable::ExecuteProcedureRows(TProcedureRows& rows) {
+  try {
+    access_->ExecuteProcedureRows(rows);
+  } catch (const std::exception& e) {
+    RaiseLoaderError(QStringLiteral("TInterfacedTable.ExecuteProcedure"),
+                     QStringLiteral("Процедура : '") + rows.Name + QStringLiteral("'. ") +
+                         QStringLiteral("\r\n") + ExceptionText(e));
   }
 }
 

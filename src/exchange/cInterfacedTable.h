@@ -46,6 +46,16 @@ struct TLoaderProcedure {
   TFunctionResult Result;
 };
 
+// The rows of one insert procedure's calls, each the texts of its parameters in order (a null
+// QString for null). What came back: the number of the first row that failed (from 1; 0 when
+// every row was written) and the database's error of it.
+struct TProcedureRows {
+  QString Name;
+  QList<QStringList> Rows;
+  int FailedRow = 0;
+  QString SqlState, Message;
+};
+
 // (ReRaise arrives false): true passes the database's error on unwrapped.
 using TProcErrorEvent = std::function<void(bool& reRaise)>;
 
@@ -63,6 +73,9 @@ class TTableTempl {
   virtual void DeleteTable(const QString& tableName) = 0;
   virtual void ClearTmpDirectory() = 0;
   virtual void ExecuteProcedure(TLoaderProcedure& proc) = 0;
+  // Many calls of one procedure at once; the rows after a failed one are not called. Only the
+  // database side has it.
+  virtual void ExecuteProcedureRows(TProcedureRows& rows);
   virtual void EndTransaction(bool commit) = 0;
   virtual void CloseConnection(const QString& sessionName) = 0;
   virtual bool InTransaction() = 0;
@@ -84,6 +97,7 @@ class TDOATable : public TTableTempl {
   void DeleteTable(const QString&) override {}
   void ClearTmpDirectory() override {}
   void ExecuteProcedure(TLoaderProcedure& proc) override;
+  void ExecuteProcedureRows(TProcedureRows& rows) override;
   void EndTransaction(bool commit) override;
   void CloseConnection(const QString&) override {}
   bool InTransaction() override;
@@ -152,6 +166,7 @@ class IInterfacedTable {
   virtual std::unique_ptr<TLoaderDataSet> CreateDataSet(const QString& tableName,
                                                         const QString& select) = 0;
   virtual void ExecuteProcedure(TLoaderProcedure& proc) = 0;
+  virtual void ExecuteProcedureRows(TProcedureRows& rows) = 0;
   virtual void CreateTable(const QString& tableName, TLoaderDataSet& dataSet) = 0;
   virtual bool TableExists(const QString& tableName) = 0;
   virtual void DeleteTable(const QString& tableName) = 0;
@@ -177,6 +192,7 @@ class TInterfacedTable : public TInterfacedBase, public virtual IInterfacedTable
   std::unique_ptr<TLoaderDataSet> CreateDataSet(const QString& tableName,
                                                 const QString& select) override;
   void ExecuteProcedure(TLoaderProcedure& proc) override;
+  void ExecuteProcedureRows(TProcedureRows& rows) override;
   void CreateTable(const QString& tableName, TLoaderDataSet& dataSet) override;
   bool TableExists(const QString& tableName) override;
   void DeleteTable(const QString& tableName) override;

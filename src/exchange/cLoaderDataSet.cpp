@@ -20,6 +20,91 @@ QString TLoaderDataSet::ValueText(int field) const {
   return LoaderValueText(Value(field), Fields().at(size_t(field)).DataType);
 }
 
+void TLoaderDataSet::Edit() {
+  throw ELoaderError(QStringLiteral("Рядки цієї вибірки змінювати не можна."));
+}
+
+void TLoaderDataSet::DeleteAll() {
+  throw ELoaderError(QStringLiteral("Рядки цієї вибірки видаляти не можна."));
+}
+
+// ---- rows in memory -----------------------------------------------------------------------
+
+TMemoryLoaderDataSet::TMemoryLoaderDataSet(std::vector<TLoaderField> fields,
+                                           std::vector<QVariantList> rows)
+    : fields_(std::move(fields)), rows_(std::move(rows)) {}
+
+void TMemoryLoaderDataSet::Open() {
+  active_ = true;
+  row_ = 0;
+  pending_ = Pending::None;
+}
+
+void TMemoryLoaderDataSet::Next() {
+  if (row_ < rows_.size()) ++row_;
+}
+
+QVariant TMemoryLoaderDataSet::Value(int field) const {
+  if (pending_ != Pending::None) return values_.value(field);
+  if (row_ >= rows_.size()) return {};
+  return rows_[row_].value(field);
+}
+
+void TMemoryLoaderDataSet::Append() {
+  values_ = QVariantList(qsizetype(fields_.size()));
+  pending_ = Pending::Appending;
+}
+
+void TMemoryLoaderDataSet::Edit() {
+  if (row_ >= rows_.size()) throw ELoaderError(QStringLiteral("Поточного рядка немає."));
+  values_ = rows_[row_];
+  values_.resize(qsizetype(fields_.size()));
+  pending_ = Pending::Editing;
+}
+
+void TMemoryLoaderDataSet::SetValue(int field, const QVariant& value) {
+  if (pending_ == Pending::None) Append();
+  if (field < 0 || field >= values_.size())
+    throw ELoaderError(QStringLiteral("Поля %1 у вибірці немає.").arg(field));
+  values_[field] = value;
+}
+
+void TMemoryLoaderDataSet::Post() {
+  switch (pending_) {
+    case Pending::None: return;
+    case Pending::Appending:
+      PostAppended(values_);
+      rows_.push_back(values_);
+      row_ = rows_.size() - 1;
+      break;
+    case Pending::Editing: rows_[row_] = values_; break;
+  }
+  pending_ = Pending::None;
+  values_.clear();
+}
+
+void TMemoryLoaderDataSet::Cancel() {
+  pending_ = Pending::None;
+  values_.clear();
+}
+
+void TMemoryLoaderDataSet::DeleteAll() {
+  rows_.clear();
+  row_ = 0;
+}
+
+bool TMemoryLoaderDataSet::Locate(int field, const QString& text) {
+  if (field < 0 || field >= int(fields_.size())) return false;
+  const TFieldType type = fields_[std::size_t(field)].DataType;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (LoaderValueText(rows_[i].value(field), type) == text) {
+      row_ = i;
+      return true;
+    }
+  }
+  return false;
+}
+
 // ---- temporary tables ---------------------------------------------------------------------
 
 QString SqliteDeclaredType(TFieldType type) {
@@ -288,6 +373,35 @@ QVariant TSqliteDataSet::Value(int field) const {
   }
 }
 
+int TSqliteDataSet::RecordCount() {
+  const QString sql = IsTable() ? QStringLiteral("select count(*) from %1").arg(SqliteQuoted(file_->Table()))
+                                : QStringLiteral("select count(*) from (%1)").arg(select_);
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt* count = nullptr;
+  if (sqlite3_prepare_v2(file_->Db(), text.constData(), int(text.size()), &count, nullptr) !=
+      SQLITE_OK) {
+    const QString error = sqliteError(file_->Db());
+    sqlite3_finalize(count);
+    throw ELoaderError(error);
+  }
+  const int rc = sqlite3_step(count);
+  const int rows = rc == SQLITE_ROW ? sqlite3_column_int(count, 0) : 0;
+  sqlite3_finalize(count);
+  if (rc != SQLITE_ROW) refuseFile(file_->Table(), file_->Path(), sqliteError(file_->Db()));
+  return rows;
+}
+
+void TSqliteDataSet::DeleteAll() {
+  if (!IsTable())
+    throw ELoaderError(
+        QStringLiteral("Вибірка з тимчасової таблиці %1 лише для читання.").arg(file_->Table()));
+  const bool wasOpen = Active();
+  if (wasOpen) Close();
+  file_->BeginWrite();
+  file_->Exec(QStringLiteral("delete from %1").arg(SqliteQuoted(file_->Table())).toUtf8().constData());
+  if (wasOpen) Open();
+}
+
 void TSqliteDataSet::Append() {
   if (!IsTable())
     throw ELoaderError(
@@ -307,20 +421,21 @@ void TSqliteDataSet::SetValue(int field, const QVariant& value) {
 
 void TSqliteDataSet::Post() {
   if (!appending_) return;
-  QStringList names, marks;
-  for (const TLoaderField& f : fields_) {
-    names << SqliteQuoted(f.Name);
-    marks << QStringLiteral("?");
-  }
-  const QByteArray sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                             .arg(SqliteQuoted(file_->Table()), names.join(','), marks.join(','))
-                             .toUtf8();
   sqlite3* db = file_->Db();
   file_->BeginWrite();
-  if (!insert_ &&
-      sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &insert_, nullptr) != SQLITE_OK) {
-    insert_ = nullptr;
-    throw ELoaderError(sqliteError(db));
+  if (!insert_) {
+    QStringList names, marks;
+    for (const TLoaderField& f : fields_) {
+      names << SqliteQuoted(f.Name);
+      marks << QStringLiteral("?");
+    }
+    const QByteArray sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                               .arg(SqliteQuoted(file_->Table()), names.join(','), marks.join(','))
+                               .toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &insert_, nullptr) != SQLITE_OK) {
+      insert_ = nullptr;
+      throw ELoaderError(sqliteError(db));
+    }
   }
   sqlite3_stmt* insert = insert_;
   sqlite3_reset(insert);

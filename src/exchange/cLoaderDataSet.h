@@ -39,8 +39,55 @@ class TLoaderDataSet {
   virtual void Append() = 0;
   virtual void SetValue(int field, const QVariant& value) = 0;
   virtual void Post() = 0;
+  // The rows of the open dataset.
+  virtual int RecordCount() = 0;
+  // The current row changed: set its values, then Post. Datasets that cannot refuse.
+  virtual void Edit();
+  // Drops a row being appended or edited.
+  virtual void Cancel() {}
+  // Deletes every row; datasets that cannot refuse.
+  virtual void DeleteAll();
   // The value's text form (LoaderValueText) by the field's type.
   QString ValueText(int field) const;
+};
+
+// Rows held in memory: read forward, appended to, edited, located.
+class TMemoryLoaderDataSet : public TLoaderDataSet {
+ public:
+  TMemoryLoaderDataSet() = default;
+  TMemoryLoaderDataSet(std::vector<TLoaderField> fields, std::vector<QVariantList> rows);
+  void Open() override;
+  void Close() override { active_ = false; }
+  bool Active() const override { return active_; }
+  const std::vector<TLoaderField>& Fields() const override { return fields_; }
+  bool Eof() const override { return row_ >= rows_.size(); }
+  void Next() override;
+  void First() override { row_ = 0; }
+  QVariant Value(int field) const override;
+  void Append() override;
+  void Edit() override;
+  void SetValue(int field, const QVariant& value) override;
+  void Post() override;
+  void Cancel() override;
+  int RecordCount() override { return int(rows_.size()); }
+  void DeleteAll() override;
+  // Moves to the first row whose field has that text (ValueText); false, staying where it
+  // was, when there is none.
+  bool Locate(int field, const QString& text);
+
+ protected:
+  // A new row is about to be kept (the base side writes it through its table's procedure).
+  virtual void PostAppended(const QVariantList& /*values*/) {}
+
+  std::vector<TLoaderField> fields_;
+  std::vector<QVariantList> rows_;
+  std::size_t row_ = 0;
+  bool active_ = false;
+
+ private:
+  enum class Pending { None, Appending, Editing };
+  Pending pending_ = Pending::None;
+  QVariantList values_;
 };
 
 // An open SQLite file of one temporary table.
@@ -90,6 +137,9 @@ class TSqliteDataSet : public TLoaderDataSet {
   void Append() override;
   void SetValue(int field, const QVariant& value) override;
   void Post() override;
+  void Cancel() override { appending_ = false; }
+  int RecordCount() override;
+  void DeleteAll() override;
   bool IsTable() const { return select_.isEmpty(); }
 
  private:

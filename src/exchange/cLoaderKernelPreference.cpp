@@ -64,8 +64,9 @@ TLoaderKernelPreference* TLoaderKernelPreference::Instance() {
 void TLoaderKernelPreference::Load() {
   const QString section = QStringLiteral("LOADER_KERNEL");
   QVariant value;
-  LoadIniValue(IniFileName, section, QStringLiteral("SMART_CARD_PIN"), value, {}, ivString);
-  PinForCard = value.toString();
+  // SMART_CARD_PIN is not read: a PIN kept in a settings file would be a secret in the
+  // clear. The card asks for it.
+  PinForCard.clear();
   LoadIniValue(IniFileName, section, QStringLiteral("PACK_EXTENSIONS"), value, {}, ivString);
   PackExtensions = value.toString();
 }

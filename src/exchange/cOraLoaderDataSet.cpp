@@ -1,6 +1,7 @@
 #include "cOraLoaderDataSet.h"
 
 #include "OracleDataSet.h"
+#include "uLoaderTypes.h"
 
 namespace tavn::exchange {
 
@@ -22,48 +23,43 @@ TFieldType fromLayer(ora::FieldType type) {
 } // namespace
 
 TOraLoaderDataSet::TOraLoaderDataSet(ora::TOracleSession* session, const QString& select)
-    : ds_(std::make_unique<ora::TOracleDataSet>()) {
-  ds_->Session = session;
-  ds_->SQL = QStringList{select};
-  ds_->CachedUpdates = false;
-  ds_->CommitOnPost = false; // rows stay in the run's transaction until it ends
-  ds_->ReadOnly = false;
-}
+    : session_(session), select_(select) {}
 
 TOraLoaderDataSet::~TOraLoaderDataSet() = default;
 
 void TOraLoaderDataSet::Open() {
-  ds_->Open();
-  fields_.clear();
-  for (const ora::TField* f : ds_->Fields())
-    fields_.push_back({f->FieldName, fromLayer(f->DataType)});
+  if (!read_) {
+    ora::TOracleDataSet ds;
+    ds.Session = session_;
+    ds.SQL = QStringList{select_};
+    ds.ReadOnly = true;
+    ds.Open();
+    fields_.clear();
+    const QList<ora::TField*> fields = ds.Fields();
+    for (const ora::TField* f : fields) fields_.push_back({f->FieldName, fromLayer(f->DataType)});
+    rows_.clear();
+    for (; !ds.Eof(); ds.Next()) {
+      QVariantList row;
+      row.reserve(fields.size());
+      for (const ora::TField* f : fields) row.append(f->Value());
+      rows_.push_back(std::move(row));
+    }
+    ds.Close();
+    read_ = true;
+  }
+  TMemoryLoaderDataSet::Open();
 }
-void TOraLoaderDataSet::Close() {
-  ds_->Close();
+
+void TOraLoaderDataSet::DeleteAll() {
+  if (!rows_.empty())
+    throw ELoaderError(QStringLiteral("Рядки бази даних завантажувач не видаляє: вибірка <%1> "
+                                      "містить %2 рядків.")
+                           .arg(select_.trimmed())
+                           .arg(rows_.size()));
 }
-bool TOraLoaderDataSet::Active() const {
-  return ds_->Active();
-}
-bool TOraLoaderDataSet::Eof() const {
-  return ds_->Eof();
-}
-void TOraLoaderDataSet::Next() {
-  ds_->Next();
-}
-void TOraLoaderDataSet::First() {
-  ds_->First();
-}
-QVariant TOraLoaderDataSet::Value(int field) const {
-  return ds_->Fields().at(field)->Value();
-}
-void TOraLoaderDataSet::Append() {
-  ds_->Append();
-}
-void TOraLoaderDataSet::SetValue(int field, const QVariant& value) {
-  ds_->Fields().at(field)->SetValue(value);
-}
-void TOraLoaderDataSet::Post() {
-  ds_->Post();
+
+void TOraLoaderDataSet::PostAppended(const QVariantList& values) {
+  if (WriteAppended) WriteAppended(fields_, values);
 }
 
 } // namespace tavn::exchange

@@ -12,6 +12,11 @@ void RaiseLoaderError(const QString& method, const QString& detail) {
   throw ELoaderError(LoaderMethodErrorText(method, detail));
 }
 
+QString ExceptionText(const std::exception& error) {
+  if (const auto* own = dynamic_cast<const ora::Exception*>(&error)) return own->message();
+  return QString::fromUtf8(error.what());
+}
+
 TInterfacedBase::TInterfacedBase(std::shared_ptr<IShowInfo> showInfo)
     : showInfo_(std::move(showInfo)) {
   if (!showInfo_)

@@ -17,11 +17,13 @@
 
 namespace tavn::crypto {
 class TPackParamsStorage;
-}
+class TSmartCard;
+} // namespace tavn::crypto
 
 namespace tavn::exchange {
 
 using tavn::crypto::TPackParamsStorage;
+using tavn::crypto::TSmartCard;
 
 // Every error of the loader: the kernel ends a run on it and writes its text in the error line.
 class ELoaderError : public ora::Exception {
@@ -32,6 +34,8 @@ class ELoaderError : public ora::Exception {
 // "Помилка у методі: '<method>'! \r\n<detail>": the loader's errors name where they arose.
 QString LoaderMethodErrorText(const QString& method, const QString& detail);
 [[noreturn]] void RaiseLoaderError(const QString& method, const QString& detail);
+// The text of any error a stage may meet: ours, the data-access layer's, the cryptography's.
+QString ExceptionText(const std::exception& error);
 
 // ---- host interfaces --------------------------------------------------------------------
 
@@ -55,8 +59,6 @@ class IShowInfo {
   virtual void InfoProgress(const QString& caption, int stagePercent, int totalPercent,
                             bool& cancel) = 0;
 };
-
-class TSmartCard; // the package's smart card (no exchange window asks for one)
 
 // How the host answers the kernel.
 class ILoaderClient {

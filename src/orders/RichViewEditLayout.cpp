@@ -363,6 +363,7 @@ void TDBRichViewEdit::LoadField() {
   loading_ = false;
   lastParaStyle_ = -1;
   caretMoved();
+  if (OnTextLoaded) OnTextLoaded(this);
 }
 
 void TDBRichViewEdit::UpdateField() {
@@ -425,6 +426,7 @@ bool TDBRichViewEdit::LoadRtf(const QByteArray& rtf) {
   }
   lastParaStyle_ = -1;
   caretMoved();
+  if (OnTextLoaded) OnTextLoaded(this);
   userChanged();
   return true;
 }

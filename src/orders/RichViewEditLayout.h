@@ -149,6 +149,8 @@ class TDBRichViewEdit : public QTextEdit {
   StyleConversionEvent OnParaStyleConversion;
   StyleConversionEvent OnStyleConversion;
   NotifyEvent OnCurParaStyleChanged;
+  // A text was read into the control (the field's, or an imported one).
+  NotifyEvent OnTextLoaded;
 
   // ---- keyword items ------------------------------------------------------------------------
   // The format of a style of the sheet, its number included.

@@ -4,6 +4,7 @@
 
 #include "fOrderHFTree.h"
 #include "fOrderNumeratorTree.h"
+#include "fTemplParagraphTree.h"
 #include "uOpeners.h"
 
 namespace orders {
@@ -13,6 +14,8 @@ void RegisterOrderParts() {
                         [](QAction* item) { OrderHeaderFooterTreeExecute(item); });
   shell::RegisterOpener("OrderNumeratorTreeExecute",
                         [](QAction* item) { OrderNumeratorTreeExecute(item); });
+  shell::RegisterOpener("TemplParagraphTreeExecute",
+                        [](QAction* item) { TemplParagraphTreeExecute(item); });
 }
 
 } // namespace orders

@@ -3,7 +3,7 @@
 
 namespace orders {
 
-// "Заголовок/Підвал наказу" and "Нумератор" of the module menu.
+// "Заголовок/Підвал наказу", "Шаблони параграфів" and "Нумератор" of the module menu.
 void RegisterOrderParts();
 
 } // namespace orders

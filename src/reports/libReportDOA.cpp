@@ -5,9 +5,21 @@
 #include <QMenu>
 #include <QPixmap>
 
+#include "Fields.h"
+#include "Klarn.h"
+#include "OraErrors.h"
+#include "OracleDataSet.h"
 #include "OracleQuery.h"
+#include "OracleScript.h"
 #include "OracleSession.h"
 #include "cPreference.h"
+#include "cReportLayout.h"
+#include "dmMain.h"
+#include "dmUtils.h"
+#include "fReportPrompt.h"
+#include "libDOA.h"
+#include "uForms.h"
+#include "uReportFunctions.h"
 #include "uOpeners.h"
 #include "uOracleDOA.h"
 #include "uRealizeMainFormInterfaces.h"
@@ -183,6 +195,175 @@ void HideReportMenuItems(forms::TTBSubmenuItem* target, const QString& menuId) {
 void RegisterReportMenu() {
   static TReportMenuBuilder builder;
   shell::SetReportMenuBuilder(&builder);
+}
+
+// ---- TReporterDOA ------------------------------------------------------------------------------
+
+ora::TOracleDataSet* TReporterDOA::CreateQueryVariablesDataSet() {
+  return CreateOraDataSet(session_, QStringLiteral(
+      "select distinct rv.*, coalesce(rqv.caption, rv.var_title) as caption, rqv.variable_order "
+      "from rm_variables rv, rm_query_variables rqv where rqv.report_id = :report_id and "
+      "rv.is_visible = 1 and rqv.variable_id = rv.variable_id order by rqv.variable_order nulls last"),
+                          {{QStringLiteral("report_id"), ReportId()}}, DataModule());
+}
+
+ora::TOracleDataSet* TReporterDOA::CreatePromptDataSet(const QString& sql, bool active) {
+  ora::TOracleDataSet* ds = CreateOraDataSet(session_, sql, {}, Prompt());
+  BindReportVariables(ds, false);
+  if (active) ds->Open();
+  return ds;
+}
+
+void TReporterDOA::BindReportVariables(ora::TOracleDataSet* dataSet, bool useOwner) {
+  ora::Pairs applied;
+  BindDataSetVariables(dataSet, BindPairs(), useOwner, owner_, applied);
+  SetDataSetVariables(dataSet, applied);
+}
+
+bool TReporterDOA::HasNoMaster(ora::TOracleDataSet* dataSet) {
+  return !dataSet->property("masterDataSet").value<QObject*>();
+}
+
+int TReporterDOA::RunScript(int kind) {
+  const QString text = layoutRow_->FieldByName(kind == 0 ? QStringLiteral("POST_SCRIPT")
+                                                         : QStringLiteral("PRE_SCRIPT"))->AsString();
+  if (text.trimmed().isEmpty()) return 0;
+  int result = 0;
+  // Each command runs as a statement of the user's session, its "&NAME" (the variable's own
+  // letter case) and ":NAME" bound from the answers and the owner's properties.
+  for (const QString& command : ora::TOracleScript::SplitStatements(text)) {
+    ora::TOracleQuery query(session_, DataModule());
+    query.SQL = QStringList{AmpersandsToBinds(command, false)};
+    try {
+      SetQueryVariables(&query, BindPairs(), owner_);
+      query.Execute();
+    } catch (const ora::EOracleError& e) {
+      klarn::MessageDlg(e.message(), klarn::mtError, {klarn::mbOK});
+      // A failed command is never taken for success, whatever number its error carries.
+      result = e.ErrorCode() != 0 ? e.ErrorCode() : -1;
+    }
+  }
+  return result;
+}
+
+void TReporterDOA::LogReportRun(double durationDays) {
+  try {
+    const bool inTransaction = session_->InTransaction();
+    OraQueryExecute(QStringLiteral("begin pck_report_log.report_log(i_report_id => :report_id , "
+                                   "i_duration => :duration); end;"),
+                    {QStringLiteral("report_id"), QStringLiteral("duration")}, session_,
+                    {ReportId(), durationDays});
+    // The row is kept at once unless the run belongs to work still open on the session.
+    if (!inTransaction) session_->Commit();
+  } catch (const ora::Exception&) {
+    // A run that could not be logged is still a run.
+  }
+}
+
+ora::TOracleDataSet* TReporterDOA::CreateDataSet(const QString& sql, const ora::Pairs& pairs, QObject* owner) {
+  return CreateOraDataSet(session_, sql, pairs, owner);
+}
+
+QString TReporterDOA::GetSQLText(ora::TOracleDataSet* dataSet) { return dataSet->SQL.join(u'\n'); }
+
+void TReporterDOA::SetSQLText(ora::TOracleDataSet* dataSet, const QString& text) {
+  dataSet->Close();
+  dataSet->SQL = text.split(u'\n');
+}
+
+void TReporterDOA::LinkToMaster(ora::TOracleDataSet* dataSet, const QString& masterName) {
+  if (!dataSet || masterName.isEmpty()) return;
+  // The detail reads its records for the master's current record, its variables named after
+  // the master's fields taking their values (when the report prints them).
+  auto* master = DataModule()->findChild<ora::TOracleDataSet*>(QStringLiteral("ods") + masterName,
+                                                                  Qt::FindDirectChildrenOnly);
+  if (master) dataSet->setProperty("masterDataSet", QVariant::fromValue(static_cast<QObject*>(master)));
+}
+
+void TReporterDOA::LoadReportDefinition() {
+  layoutRow_ = CreateOraDataSetEx(session_, QStringLiteral(
+      "select rd.dfm_id, rd.title, rd.report_type, rd.short_title, rd.excel_template, rd.is_log, "
+      "rd.dfm, rd.post_script, rd.pre_script, rd.rowid, rd.xmin::text row_version, rr.menu_order, "
+      "rr.menu_caption from rm_dfm rd, rm_report rr where rd.dfm_id = rr.dfm_id and "
+      "rr.report_id = :report_id"),
+                                  {{QStringLiteral("report_id"), ReportId()}}, DataModule());
+  layoutRow_->setObjectName(QStringLiteral("odsLayout"));
+  layoutRow_->ReadOnly = false;
+  layoutRow_->CachedUpdates = true;
+  layoutRow_->SQLUpdate = QStringLiteral(
+      "begin pck_report.form_dfm_update(i_dfm_id => :dfm_id, i_dfm => :dfm, "
+      "i_row_version => :old_row_version, o_row_version => :row_version); end;");
+  layoutRow_->AllowOperations = ora::TOracleDataSetEx::OpUpdate;
+  layoutRow_->Open();
+  if (layoutRow_->IsEmpty())
+    throw ora::Exception(QStringLiteral("Звіту %1 немає серед звітів бази даних.").arg(ReportId()));
+  layoutId_ = layoutRow_->FieldByName(QStringLiteral("DFM_ID"))->AsString();
+  const int type = layoutRow_->FieldByName(QStringLiteral("REPORT_TYPE"))->AsInteger();
+  kind_ = type == 1 ? rkGrid : type == 2 ? rkExcel : rkLayout;
+}
+
+bool TReporterDOA::HasVariablesRelationTable() {
+  return OraQueryGetValue(QStringLiteral("select case when to_regclass('tavn.rm_variables_relation') "
+                                         "is null then 0 else 1 end as result from dual"),
+                          {QStringLiteral("RESULT")}, dmMain ? dmMain->ossnMain : session_)
+             .toInt() != 0;
+}
+
+int TReporterDOA::VariablesRelation(const QString& id1, const QString& id2) {
+  // Asked as a read: a call block would open a transaction on the main session that nothing
+  // ends, and the server ends a session idle in a transaction.
+  return OraQueryGetValue(QStringLiteral("select pck_report.variables_relation(i_var_id_1 => :var_id_1, "
+                                         "i_var_id_2 => :var_id_2) as result from dual"),
+                          {QStringLiteral("RESULT")}, dmMain ? dmMain->ossnMain : session_,
+                          {id1, id2}, {QStringLiteral("var_id_1"), QStringLiteral("var_id_2")})
+      .toInt();
+}
+
+bool TReporterDOA::SessionInTransaction() const { return session_ && session_->InTransaction(); }
+
+void TReporterDOA::EndRunTransaction(bool commit) {
+  if (!session_ || !session_->InTransaction()) return;
+  if (commit) session_->Commit();
+  else session_->Rollback();
+}
+
+QHash<QString, QString> TReporterDOA::VariableTitles() {
+  QHash<QString, QString> titles;
+  ora::TOracleQuery* q = dmUtils->odsVarNameAndId;
+  q->Execute();
+  for (; !q->Eof(); q->Next())
+    titles.insert(q->Field(QStringLiteral("VARIABLE_ID")).toString(), q->Field(QStringLiteral("VAR_TITLE")).toString());
+  q->Close();
+  return titles;
+}
+
+bool TReporterDOA::SaveLayout() {
+  if (!layout_) return false;
+  layoutRow_->Edit();
+  layoutRow_->FieldByName(QStringLiteral("DFM"))->SetValue(QString::fromUtf8(layout_->ToXml()));
+  layoutRow_->Post();
+  return ApplyUpdatesWithMessage({layoutRow_});
+}
+
+void ReportExecute(QObject* owner, const QString& reportId, ora::TOracleSession* session) {
+  if (ShowOpenedForm(reportId)) return;
+  auto* reporter = new TReporterDOA;
+  reporter->SetSession(session);
+  try {
+    reporter->LoadReport(owner, reportId);
+  } catch (...) {
+    delete reporter;
+    throw;
+  }
+  reporter->Start();
+}
+
+void RegisterReportParts() {
+  RegisterReportFunctions();
+  shell::RegisterOpener(QString::fromLatin1(shell::kReportExecuteOpener), [](QAction* item) {
+    if (!item || !dmMain) return;
+    ReportExecute(shell::ItemTag(item), shell::ItemHint(item), dmMain->ossnMain);
+  });
 }
 
 } // namespace reports

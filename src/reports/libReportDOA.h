@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "libReportBase.h"
+
 class QAction;
 class QObject;
 
@@ -43,5 +45,47 @@ int AddBlobIcon(forms::TImageList* images, const QVariant& field);
 
 // Installs the builder of the main window's reports submenu (at start-up).
 void RegisterReportMenu();
+
+// A report run over the database session: the definition's rows, the data sets, scripts and
+// the log on the session, with the user's own rights.
+class TReporterDOA : public TReporterBase {
+  Q_OBJECT
+
+ public:
+  TReporterDOA() = default;
+  void SetSession(ora::TOracleSession* session) { session_ = session; }
+  ora::TOracleSession* Session() const { return session_; }
+  bool SaveLayout() override;
+
+ protected:
+  ora::TOracleDataSet* CreateQueryVariablesDataSet() override;
+  ora::TOracleDataSet* CreatePromptDataSet(const QString& sql, bool active) override;
+  void BindReportVariables(ora::TOracleDataSet* dataSet, bool useOwner) override;
+  bool HasNoMaster(ora::TOracleDataSet* dataSet) override;
+  int RunScript(int kind) override;
+  void LogReportRun(double durationDays) override;
+  ora::TOracleDataSet* CreateDataSet(const QString& sql, const ora::Pairs& pairs, QObject* owner) override;
+  QString GetSQLText(ora::TOracleDataSet* dataSet) override;
+  void SetSQLText(ora::TOracleDataSet* dataSet, const QString& text) override;
+  void LinkToMaster(ora::TOracleDataSet* dataSet, const QString& masterName) override;
+  void LoadReportDefinition() override;
+  bool HasVariablesRelationTable() override;
+  int VariablesRelation(const QString& id1, const QString& id2) override;
+  QHash<QString, QString> VariableTitles() override;
+  bool SessionInTransaction() const override;
+  void EndRunTransaction(bool commit) override;
+
+ private:
+  ora::TOracleSession* session_ = nullptr;
+};
+
+// Runs a report entry for a window: an open window of the report (its preview or grid) comes
+// to the front; otherwise a reporter loads the report and starts it, and frees itself when
+// the run is over.
+void ReportExecute(QObject* owner, const QString& reportId, ora::TOracleSession* session);
+
+// Registers the report manager with the program: the runner of the reports submenu's items
+// ("ReportExecute") and the report engine's functions.
+void RegisterReportParts();
 
 } // namespace reports

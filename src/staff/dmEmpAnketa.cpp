@@ -14,11 +14,12 @@ namespace {
 
 const char kEducationSQL[] =
     "select ee.rowid, ee.emp_education_id, ee.educ_institution_id, ds.school_name, ee.faculty, "
-    "ee.speciality_id, ee.date_begin, ee.date_end, ee.diploma_seria, ee.diploma_number, "
+    "ee.speciality_id, ee.date_begin, ee.date_end, eed.diploma_seria, eed.diploma_number, "
     "ee.is_pedagogic, ee.is_student, ee.is_external_student, ee.employee_id, "
     "ee.education_type_id, ee.emp_education_order, ee.custom_speciality_id, ee.custom_vnz_id, "
     "dcs.custom_speciality_name, dcv.custom_vnz_name, det.education_type_name "
     "from emp_education ee "
+    "left join emp_education_diploma eed on eed.emp_education_id = ee.emp_education_id "
     "left join dict_school ds on ds.school_id = ee.educ_institution_id "
     "left join dict_custom_speciality dcs on dcs.custom_speciality_id = ee.custom_speciality_id "
     "left join dict_custom_vnz dcv on dcv.custom_vnz_id = ee.custom_vnz_id "
@@ -142,10 +143,11 @@ const char kDivisionDelete[] =
 
 const char kAwardSQL[] =
     "select ega.rowid, ega.emp_gov_award_id, ega.employee_id, ega.government_award_id, "
-    "ega.certificate_number, ega.award_date, dga.government_award_name "
-    "from emp_gov_award ega, dict_government_award dga "
-    "where ega.employee_id = :employee_id "
-    "and dga.government_award_id = ega.government_award_id :order_by";
+    "egc.certificate_number, ega.award_date, dga.government_award_name "
+    "from emp_gov_award ega "
+    "join dict_government_award dga on dga.government_award_id = ega.government_award_id "
+    "left join emp_gov_award_certificate egc on egc.emp_gov_award_id = ega.emp_gov_award_id "
+    "where ega.employee_id = :employee_id :order_by";
 
 const char kAwardInsert[] =
     "begin pck_employee.emp_gov_award_insert(o_doa__rowid => :o_doa__rowid, "
@@ -174,8 +176,10 @@ const char kPrivilegesSQL[] =
     "and ep.emp_group_privilege_id = :emp_group_privilege_id order by ep.emp_privilege_id";
 
 const char kEmpPrivilegesSQL[] =
-    "select ep.rowid, ep.employee_id, ep.privilege_id, ep.doc_series, ep.doc_number, "
-    "ep.doc_date, ep.doc_name from emp_privilege ep "
+    "select ep.rowid, ep.employee_id, ep.privilege_id, epd.doc_series, epd.doc_number, "
+    "epd.doc_date, epd.doc_name from emp_privilege ep "
+    "left join emp_privilege_document epd "
+    "on epd.employee_id = ep.employee_id and epd.privilege_id = ep.privilege_id "
     "where ep.employee_id = :employee_id order by ep.privilege_id";
 
 const char kEmpPrivilegeInsert[] =

@@ -46,12 +46,13 @@ const char kAnketaSQL[] =
     "he.degree_date, he.methodical_union_id, he.department_id, he.note, he.country_id, "
     "he.employee_type_id, he.e_mail, he.place_type_id, he.is_met_union_leader, "
     "he.is_library_worker, he.custom1, he.custom2, he.custom3, he.postal_code, e.sex_id, "
-    "e.date_of_birth, e.general_record_begin, e.pedagogic_record_begin, "
+    "pv.date_of_birth, e.general_record_begin, e.pedagogic_record_begin, "
     "he.last_name || ' ' || coalesce(he.first_name, '') || ' ' || coalesce(he.middle_name, '') "
     "as pib, nvl2(he.department_id, d.department_name || ' (' || (select dsy.study_year_name "
     "from dict_study_year dsy where dsy.study_year_id = d.study_year_id) || ')', '') "
     "department_name "
     "from hist_employee he join employee e on e.employee_id = he.employee_id "
+    "left join employee_personal pv on pv.employee_id = he.employee_id "
     "left join department d on d.department_id = he.department_id "
     "where he.employee_id = :employee_id and e.employee_id = :employee_id :order_by";
 

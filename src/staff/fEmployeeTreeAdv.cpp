@@ -31,11 +31,12 @@ const char kAdvListSQL[] =
     "em.middle_name as emp_name, em.department_id, hes.employee_state_id, "
     "ep.passport_serial || ep.passport_number as passport, dql.qualification_level_name, "
     "nvl2(ep.photo, 1, 0) as photo, em.clock_number, em.school_id, ep.phone, "
-    "ep.identification_code, em.date_of_birth as DATE_OF_BIRTH, em.payment_type_id, "
+    "ep.identification_code, pv.date_of_birth as DATE_OF_BIRTH, em.payment_type_id, "
     "em.decree_number, em.employee_type_id, des.employee_state_name, det.employee_type_name, "
     "ds.district_id, ep.address "
     "from employee em "
     "left join emp_personal ep on ep.employee_id = em.employee_id "
+    "left join employee_personal pv on pv.employee_id = em.employee_id "
     "left join dict_qualification_level dql "
     "on dql.qualification_level_id = em.qualification_level_id "
     "join hist_emp_state hes on hes.employee_id = em.employee_id "
@@ -104,6 +105,7 @@ const char kShowCaption[] = "Показати побажання до розкл
 
 TfrmEmployeeTreeAdv::TfrmEmployeeTreeAdv(QWidget* parent) : TfrmEmployeeTree(parent) {
   setObjectName("frmEmployeeTreeAdv");
+  FormKey = "WW1S3F0518TE";
   ftFilterTree()->SetSQL({kAdvTreeSQL});
   ora::TOracleDataSetEx* list = odsList();
   list->SQL = {kAdvListSQL, ":filter_str", ":order_by"};

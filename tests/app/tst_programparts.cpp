@@ -33,9 +33,10 @@ class TestProgramParts : public QObject {
     QVERIFY(shell::FindConsoleCommand({"tavn", "-backup"}));
     // "Адміністрування доступу": the users' window.
     QVERIFY(shell::OpenerRegistered("UMUserPrivilegesTreeExecute"));
-    // "Заголовок/Підвал наказу" and "Нумератор": the orders' lists.
+    // "Заголовок/Підвал наказу", "Нумератор" and "Шаблони параграфів": the orders' lists.
     QVERIFY(shell::OpenerRegistered("OrderHeaderFooterTreeExecute"));
     QVERIFY(shell::OpenerRegistered("OrderNumeratorTreeExecute"));
+    QVERIFY(shell::OpenerRegistered("TemplParagraphTreeExecute"));
   }
 
   // The help that goes beside the program: every page the map of windows names is there, the

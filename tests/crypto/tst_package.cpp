@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -1015,6 +1016,37 @@ TEST_F(Signatures, badKeyTextsAndCodesAreRefused) {
       {"s = 0", publicKey, std::string(48, '0') + sig.substr(48),
        "Помилка перевірки підпису. '" + std::string(GetDstuErrorText(crSignatureS)) + "'"},
   };
+  // Every number has one text: lower case, another length or bit 191 set (which the field
+  // would drop, so that the same signature passed in another form) are refused.
+  const auto withTopBit = [](std::string text, std::size_t at) {
+    text[at] = "89ABCDEF89ABCDEF"[std::size_t(text[at] >= 'A' ? text[at] - 'A' + 10 : text[at] - '0')];
+    return text;
+  };
+  const auto lower = [](std::string text) {
+    for (char& ch : text) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+  };
+  const std::string badSignature =
+      "Підпис не є 96 шістнадцятковими цифрами верхнього регістру двох чисел кривої.";
+  const std::string badKey =
+      "Відкритий ключ не є 48 чи 96 шістнадцятковими цифрами верхнього регістру чисел кривої.";
+  const std::vector<Case> canonical = {
+      {"signature in lower case", publicKey, lower(sig), badSignature},
+      {"signature of 94 digits", publicKey, sig.substr(2), badSignature},
+      {"signature of 98 digits", publicKey, sig + "00", badSignature},
+      {"bit 191 of s", publicKey, withTopBit(sig, 0), badSignature},
+      {"bit 191 of r", publicKey, withTopBit(sig, 48), badSignature},
+      {"key in lower case", lower(publicKey), sig, badKey},
+      {"bit 191 of x", withTopBit(publicKey, 0), sig, badKey},
+      {"bit 191 of y", withTopBit(publicKey, 48), sig, badKey},
+      {"bit 191 of a compressed x", withTopBit(compressedKey, 0), sig, badKey},
+      {"key of 50 digits", publicKey.substr(0, 50), sig, badKey},
+  };
+  for (const Case& k : canonical) {
+    EXPECT_EQ(messageOf<ESecurityException>([&] { c.Verify("x", k.publicKey, k.signature, 0x0402); }),
+              k.message)
+        << k.name;
+  }
   for (const Case& k : cases) {
     EXPECT_EQ(messageOf<ESecurityException>([&] { c.Verify("x", k.publicKey, k.signature, 0x0402); }),
               k.message)

@@ -56,9 +56,9 @@ class TestTestDatabase : public QObject {
              QString("tavn, oracle, public"));
   }
 
-  // A program user reads every table and calls the packages, but writes no table directly:
-  // every write must go through a package routine. The tables of data a right guards (minors'
-  // personal data) are read through the group role of that right instead.
+  // A program user reads every table and calls the routines the program calls, but writes no
+  // table directly: every write must go through a package routine. The tables of data a right
+  // guards (minors' personal data) are read through the group role of that right instead.
   void programUsersWriteOnlyThroughPackages() {
     TAVN_REQUIRE_DATABASE();
     auto& db = TestDatabase::instance();
@@ -77,12 +77,19 @@ class TestTestDatabase : public QObject {
         "  or (c.relkind <> 'v' and has_table_privilege('%1', c.oid, 'INSERT,UPDATE,DELETE')))")
         .arg(user));
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
-    const QString noExec = db.value(QString(
-        "select string_agg(p.oid::regprocedure::text, ', ') from pg_proc p "
-        "join pg_namespace n on n.oid = p.pronamespace "
-        "where n.nspname like 'pck\\_%' and not has_function_privilege('%1', p.oid, 'EXECUTE')")
-        .arg(user));
-    QVERIFY2(noExec.isEmpty(), qPrintable(noExec));
+    // Of the packages he calls what the program calls, granted routine by routine; the
+    // helpers the routines use among themselves stay closed (tst_serverrights holds the rest).
+    QCOMPARE(db.value(QString("select has_function_privilege('%1', "
+                              "'pck_child.mc_alien_delete'::regproc, 'EXECUTE')")
+                          .arg(user)),
+             QString("t"));
+    for (const char* helper : {"pck_um_admin_shared.sync_admin_role()",
+                               "pck_row_version.changed_message()",
+                               "pck_user_management_shared.check_administrator_left()"})
+      QCOMPARE(db.value(QString("select has_function_privilege('%1', '%2'::regprocedure, "
+                                "'EXECUTE')")
+                            .arg(user, helper)),
+               QString("f"));
   }
 
   // Objects through which a program user could run something with another role's rights:

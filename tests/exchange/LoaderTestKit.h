@@ -23,37 +23,11 @@ struct RecordingShowInfo : IShowInfo {
   QList<int> totals;
 };
 
-// Rows in memory, read forward.
-class MemoryDataSet : public TLoaderDataSet {
+// Rows in memory.
+class MemoryDataSet : public TMemoryLoaderDataSet {
  public:
-  MemoryDataSet(std::vector<TLoaderField> fields, QList<QVariantList> rows)
-      : fields_(std::move(fields)), rows_(std::move(rows)) {}
-  void Open() override {
-    active_ = true;
-    row_ = 0;
-  }
-  void Close() override { active_ = false; }
-  bool Active() const override { return active_; }
-  const std::vector<TLoaderField>& Fields() const override { return fields_; }
-  bool Eof() const override { return row_ >= rows_.size(); }
-  void Next() override { ++row_; }
-  void First() override { row_ = 0; }
-  QVariant Value(int field) const override { return rows_.value(row_).value(field); }
-  void Append() override {
-    rows_.append(QVariantList());
-    row_ = rows_.size() - 1;
-  }
-  void SetValue(int field, const QVariant& value) override {
-    while (rows_[row_].size() <= field) rows_[row_].append(QVariant());
-    rows_[row_][field] = value;
-  }
-  void Post() override {}
-
- private:
-  std::vector<TLoaderField> fields_;
-  QList<QVariantList> rows_;
-  bool active_ = false;
-  int row_ = 0;
+  MemoryDataSet(std::vector<TLoaderField> fields, const QList<QVariantList>& rows)
+      : TMemoryLoaderDataSet(std::move(fields), {rows.begin(), rows.end()}) {}
 };
 
 inline QString errorOf(const std::function<void()>& call) {

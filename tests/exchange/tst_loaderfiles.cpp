@@ -200,17 +200,22 @@ class TestLoaderFiles : public QObject {
     QCOMPARE(errorOf([&] { LoadIniValue("x.ini", "S", "K", value, {}, 5); }),
              "Cann't load data type in libIniFile.LoadIniValue");
   }
+  // The preferences stay with the file they were made for; a PIN in the file is never read
+  // (the card asks for it).
   void preferencesStayWithTheirFile() {
     const QString first =
         write("first.ini", "[LOADER_KERNEL]\nSMART_CARD_PIN=1111\nPACK_EXTENSIONS=SDPA\n");
-    const QString second = write("second.ini", "[LOADER_KERNEL]\nSMART_CARD_PIN=2222\n");
-    QCOMPARE(TLoaderKernelPreference::CreateInstance(first).PinForCard, "1111");
-    write("first.ini", "[LOADER_KERNEL]\nSMART_CARD_PIN=3333\n");
+    const QString second = write("second.ini", "[LOADER_KERNEL]\nPACK_EXTENSIONS=RDP\n");
+    auto& preference = TLoaderKernelPreference::CreateInstance(first);
+    QCOMPARE(preference.PackExtensions, "SDPA");
+    QCOMPARE(preference.PinForCard, QString());
+    write("first.ini", "[LOADER_KERNEL]\nSMART_CARD_PIN=3333\nPACK_EXTENSIONS=ZIP\n");
     auto& again = TLoaderKernelPreference::CreateInstance(second);
     QCOMPARE(again.IniFileName, first);
-    QCOMPARE(again.PinForCard, "3333");
+    QCOMPARE(again.PackExtensions, "ZIP");
+    QCOMPARE(again.PinForCard, QString());
     TLoaderKernelPreference::FreeInstance();
-    QCOMPARE(TLoaderKernelPreference::CreateInstance({}).PinForCard, QString());
+    QCOMPARE(TLoaderKernelPreference::CreateInstance({}).PackExtensions, QString());
     TLoaderKernelPreference::FreeInstance();
   }
 

@@ -730,12 +730,13 @@ class TestDepartmentEditor : public QObject {
              QStringList{"5|TPLN00000004"});
     QCOMPARE(editor->dbcbParallel()->currentText(), QString("6"));
     QVERIFY(editor->biSaveDepartment()->isEnabled());
-    // Nor a plan of another study year.
-    QCOMPARE(oraCode([] {
-               dmMain->ossnMain->ExecSQL("select pck_department.check_study_plan("
-                                         "'TPLN00000006', 2026, 5)");
-             }),
-             20410);
+    // Nor a plan of another study year: the server's own check, which every write of a class
+    // runs.
+    const QString refusal =
+        db.exec("select pck_department.check_study_plan('TPLN00000006', 2026, 5)");
+    QVERIFY2(refusal.contains("2025/2026") &&
+                 refusal.contains("Класу можна призначити лише план"),
+             qPrintable(refusal));
     dmMain->ossnMain->Rollback();
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -68,7 +69,13 @@
 #include "fOrderHFTree.h"
 #include "fOrderNumeratorEditor.h"
 #include "fOrderNumeratorTree.h"
+#include "fOrderParamForTableEditor.h"
+#include "fOrderParagraphEditor.h"
 #include "fOrderParamTextEditor.h"
+#include "fOrderPrnPreview.h"
+#include "fParagraphAttributeEditor.h"
+#include "fTemplParagraphOrderEditor.h"
+#include "fTemplParagraphTree.h"
 #include "fPositionEditTree.h"
 #include "fPreferenceTavn.h"
 #include "fPupilAnketa.h"
@@ -458,7 +465,10 @@ class TestWindowSizes : public QObject {
         {"майстер індивідуальних уроків", true}, {"налаштування розкладу", true},
         {"налаштування навантаження", true}, {"протокол перевірки розкладу", true},
         {"протокол перевірки навантаження", true}, {"очистка побажань класів", true},
-        {"видалення розкладу", true}, {"очистка навантаження", true}};
+        {"видалення розкладу", true}, {"очистка навантаження", true},
+        {"шаблони параграфів", true}, {"шаблон параграфа", true},
+        {"параметри таблиці", true}, {"перелік шаблонів параграфів", true},
+        {"попередній перегляд наказу", true}, {"редагування реквізиту", true}};
     for (const auto& [name, help] : windows)
       QTest::newRow(name) << QString::fromUtf8(name) << help;
   }
@@ -733,6 +743,44 @@ class TestWindowSizes : public QObject {
          [&] {
            return prepared<timetable::TfrmTeachingLoadDeleteWizard>(
                window, &page, [](timetable::TfrmTeachingLoadDeleteWizard&) {});
+         }},
+        {"шаблони параграфів",
+         [&] { return child(window, [] { orders::TemplParagraphTreeExecute(nullptr); }, &page); }},
+        {"шаблон параграфа",
+         [&] {
+           return child(window,
+                        [] {
+                          orders::TemplParagraphOrderEditorExecute("DEMOTPL00003", false,
+                                                                   QIcon(), false);
+                        },
+                        &page);
+         }},
+        {"параметри таблиці",
+         [&] {
+           return modal(window, &page, [] {
+             int columns = 1, rows = 1;
+             orders::OrderParamForTableModalExecute(columns, rows);
+           });
+         }},
+        {"перелік шаблонів параграфів",
+         [&] {
+           return modal(window, &page,
+                        [] { orders::OrderParagraphEditorModalExecute("DEMOORDER001", 1, nullptr); });
+         }},
+        {"попередній перегляд наказу",
+         [&] {
+           return modal(window, &page, [] {
+             QTextEdit view;
+             view.setPlainText(QString::fromUtf8("Наказ про зарахування учнів"));
+             orders::OrderPrnPreviewExecute(&view, QString::fromUtf8("Наказ"));
+           });
+         }},
+        {"редагування реквізиту",
+         [&] {
+           return modal(window, &page, [] {
+             QString value = QString::fromUtf8("Петренко Іван Олегович");
+             orders::CallParagraphAttributeEditor(value, 6);
+           });
          }},
     };
     const auto it = windows.find(window);

@@ -9,7 +9,8 @@
 #     its users' sessions limited; a folder left by an unfinished make is made again, one that
 #     holds anything else is refused and kept;
 #   - the journal of a backup or restore that died is followed under its lock, and one that
-#     names a folder outside the server's is refused;
+#     names a folder outside the server's, or a backup's folder that is not an unfinished
+#     archive's, or that another user wrote, is refused;
 #   - db/ loads from a source tree whose path holds spaces.
 #   tst_pgcluster.sh <source folder>
 set -euo pipefail
@@ -115,6 +116,32 @@ if pg_finish_server_work "$cluster" 2>/dev/null; then
   fail "a journal naming a folder outside the server's was followed"
 fi
 [ -d "$kept" ] && [ -f "$cluster/data/PG_VERSION" ] || fail "a refused journal changed folders"
+# A backup's journal removes only the private folder of an unfinished archive, never another
+# folder it names: not one of somebody's own files, not one merely named like it.
+printf 'operation=backup\nwork=%s\n' "$kept" >"$cluster/data.journal"
+if pg_finish_server_work "$cluster" 2>/dev/null; then
+  fail "a backup's journal naming a foreign folder was followed"
+fi
+[ -f "$kept/data.before-restore-1/PG_VERSION" ] || fail "a backup's journal removed a foreign folder"
+mkdir "$work/.letters-AbC123"
+echo "keep me" >"$work/.letters-AbC123/letter.txt"
+printf 'operation=backup\nwork=%s\n' "$work/.letters-AbC123" >"$cluster/data.journal"
+if pg_finish_server_work "$cluster" 2>/dev/null; then
+  fail "a backup's journal naming a folder that holds other files was followed"
+fi
+[ -f "$work/.letters-AbC123/letter.txt" ] || fail "a folder holding other files was removed"
+# A journal somebody else wrote (the server's account) is not followed.
+if [ "$(id -u)" -eq 0 ]; then
+  mkdir "$work/.new.bkp-XyZ789"
+  printf 'operation=backup\nwork=%s\n' "$work/.new.bkp-XyZ789" >"$cluster/data.journal"
+  chown nobody "$cluster/data.journal"
+  if pg_finish_server_work "$cluster" 2>/dev/null; then
+    fail "a journal of another user was followed"
+  fi
+  [ -d "$work/.new.bkp-XyZ789" ] || fail "a journal of another user removed a folder"
+  rm -rf "$work/.new.bkp-XyZ789"
+fi
+rm -f "$cluster/data.journal"
 printf 'operation=restore\nstate=unpacking\nstaging=data.restore-x\n' >"$cluster/data.journal"
 mkdir "$cluster/data.restore-x"
 # The holder is the process that keeps the lock itself (a sleep that took over the shell).

@@ -1,11 +1,14 @@
 // Backup and restore of the local database server on a real throw-away cluster: the round
 // trip, archives crafted to escape the cluster, carry damage or carry a server configuration,
-// a restored server that does not start, runs killed at every step and finished by the next
-// start of the program or of scripts/run, the console command without a display.
+// an archive of another installation or changed after the backup (restored only when the
+// administrator trusts it), a restored server that does not start, runs killed at every step
+// and finished by the next start of the program or of scripts/run, the console command
+// without a display.
 #include <csignal>
 #include <cstring>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <QDialogButtonBox>
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -110,16 +114,21 @@ class TestBackupRestore : public QObject {
   void craftedArchivesAreRefusedAndTheLiveClusterAnswers_data();
   void craftedArchivesAreRefusedAndTheLiveClusterAnswers();
   void restoredServerThatDoesNotStartRollsBack();
+  void archiveOfAnotherInstallationIsRestoredOnlyWhenTrusted();
+  void archiveChangedAfterItsBackupIsRestoredOnlyWhenTrusted();
   void configurationNeverComesFromTheArchive_data();
   void configurationNeverComesFromTheArchive();
   void killedRunIsFinishedOrRolledBackAtTheNextStart_data();
   void killedRunIsFinishedOrRolledBackAtTheNextStart();
   void secondRunWhileOneHoldsTheLockIsRefused();
+  void journalThatNamesAForeignFolderIsNotFollowed_data();
+  void journalThatNamesAForeignFolderIsNotFollowed();
   void consoleBackupWithoutDisplayMakesAnArchiveThatRestores();
   void preparationRefusesWhatCannotBeDone();
   void wizardsOpenOnlyWithAServerAndWithoutAConnection();
   void backupWizardRunsToItsResult();
   void restoreWizardAsksForTheKeptPassword();
+  void restoreWizardAsksToTrustAnArchiveMadeElsewhere();
 
  private:
   QString scalar(const QString& sql);
@@ -127,7 +136,8 @@ class TestBackupRestore : public QObject {
   // What the cluster's folder and its siblings hold besides the cluster itself.
   QStringList siblings() const;
   bool backup(const QString& archive, QStringList* messages = nullptr);
-  bool restore(const QString& archive, QStringList* messages = nullptr, int answerMs = 60000);
+  bool restore(const QString& archive, QStringList* messages = nullptr, int answerMs = 60000,
+               bool trust = false);
 
   // Runs this binary as a victim that does the backup or restore and is killed at `step`.
   bool runKilledAt(const QString& mode, const QString& archive, const QString& step);
@@ -165,6 +175,7 @@ QStringList TestBackupRestore::siblings() const {
   const QFileInfo data(cluster_.dataFolder());
   QStringList names = data.dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
   names.removeAll(data.fileName());
+  names.removeAll(data.fileName() + QStringLiteral(".backup-key"));
   names.removeAll(QStringLiteral("server.log"));
   names.removeIf([](const QString& name) { return name.startsWith(QStringLiteral(".s.PGSQL")); });
   return names;
@@ -179,13 +190,15 @@ bool TestBackupRestore::backup(const QString& archive, QStringList* messages) {
   return engine.PrepareBackUpDatabase(QStringLiteral("перша\r\nкопія")) && engine.BackUpDatabase();
 }
 
-bool TestBackupRestore::restore(const QString& archive, QStringList* messages, int answerMs) {
+bool TestBackupRestore::restore(const QString& archive, QStringList* messages, int answerMs,
+                                bool trust) {
   QStringList own;
   FakeConnection connection;
   shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, messages ? messages : &own,
                           &connection);
   engine.ArchiveFileName = archive;
   engine.AnswerTimeoutMs = answerMs;
+  engine.TrustForeignArchive = trust;
   return engine.PrepareRestore() && engine.RestoreDatabase();
 }
 
@@ -253,6 +266,13 @@ void TestBackupRestore::roundTripRestoresTheClusterAsItWas() {
   QVERIFY2(text.startsWith(QStringLiteral("[BackUpInfo]\nDate=")), qPrintable(text));
   QVERIFY2(text.contains(QStringLiteral("\nComment=перша копія\n")), qPrintable(text));
   QVERIFY(text.contains(QStringLiteral("\nGarbage=False\n")));
+  // Sealed with the installation's key, which stays beside the cluster, its owner's alone.
+  QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\nInstallation=[0-9a-f]{16}\n"))),
+           qPrintable(text));
+  QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\nSeal=[0-9a-f]{64}\n"))),
+           qPrintable(text));
+  QCOMPARE(::stat(QFile::encodeName(cluster_.dataFolder() + ".backup-key").constData(), &st), 0);
+  QCOMPARE(st.st_mode & 0777, mode_t(0600));
 
   const QString before = scalar(QStringLiteral("select string_agg(id || name, ',' order by id) "
                                                "from pupils"));
@@ -380,12 +400,80 @@ void TestBackupRestore::restoredServerThatDoesNotStartRollsBack() {
   QVERIFY(exec(QStringLiteral("delete from pupils where id > 100; "
                               "insert into pupils values (600, 'до відновлення')")));
   QStringList messages;
-  QVERIFY(!restore(noStart_, &messages, 5000));
+  QVERIFY(!restore(noStart_, &messages, 5000, true));
   QVERIFY2(messages.join('\n').contains(QStringLiteral("Повернено базу, що була до відновлення")),
            qPrintable(messages.join('\n')));
   QCOMPARE(scalar(QStringLiteral("select name from pupils where id = 600")),
            QStringLiteral("до відновлення"));
   QCOMPARE(siblings(), QStringList());
+}
+
+// An archive of another installation carries what its maker wanted the server to run: here a
+// superuser with a password its maker knows and a routine of the superuser's that runs with its
+// owner's rights. Its seal is not this installation's: refused, and the live server keeps its
+// data and roles; restored only when the administrator says he trusts it.
+void TestBackupRestore::archiveOfAnotherInstallationIsRestoredOnlyWhenTrusted() {
+  PrivateCluster other;
+  const QString error = other.start({QStringLiteral("local all all trust")});
+  QVERIFY2(error.isEmpty(), qPrintable(error));
+  QCOMPARE(other.exec(QStringLiteral(
+               "create role intruder superuser login password 'known-to-its-maker'; "
+               "create function public.every_logon() returns void language sql security definer "
+               "as 'select 1'; "
+               "create table pupils(id int primary key, name text); "
+               "insert into pupils values (1, 'чужий')")),
+           QString());
+  const QString foreign = work_.filePath(QStringLiteral("foreign.bkp"));
+  setServerFolder(other.dataFolder());
+  QStringList made;
+  const bool backedUp = backup(foreign, &made);
+  setServerFolder(cluster_.dataFolder());
+  QVERIFY2(backedUp, qPrintable(made.join('\n')));
+
+  QVERIFY(exec(QStringLiteral("delete from pupils where id > 100; "
+                              "insert into pupils values (700, 'свій')")));
+  QStringList messages;
+  QVERIFY(!restore(foreign, &messages));
+  QVERIFY2(messages.join('\n').contains(QStringLiteral("не в цій установці")),
+           qPrintable(messages.join('\n')));
+  QCOMPARE(scalar(QStringLiteral("select name from pupils where id = 700")),
+           QStringLiteral("свій"));
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pg_roles where rolname = 'intruder'")),
+           QStringLiteral("0"));
+  QCOMPARE(siblings(), QStringList());
+
+  // Trusted: the administrator's word, with the warning that the archive is code.
+  messages.clear();
+  QVERIFY2(restore(foreign, &messages, 60000, true), qPrintable(messages.join('\n')));
+  QCOMPARE(scalar(QStringLiteral("select name from pupils where id = 1")), QStringLiteral("чужий"));
+  // The installation's own archive brings its data back.
+  messages.clear();
+  QVERIFY2(restore(good_, &messages), qPrintable(messages.join('\n')));
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pupils")), QStringLiteral("100"));
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pg_roles where rolname = 'intruder'")),
+           QStringLiteral("0"));
+}
+
+// An archive of this installation whose data were changed after the backup (a file of the
+// data added, one replaced): its seal no longer holds.
+void TestBackupRestore::archiveChangedAfterItsBackupIsRestoredOnlyWhenTrusted() {
+  QVERIFY(exec(QStringLiteral("delete from pupils where id > 100; "
+                              "insert into pupils values (800, 'свій')")));
+  const QString changed = craft(good_, work_.filePath(QStringLiteral("changed.bkp")),
+                                [](zip_t* zip) {
+                                  addText(zip, "pg_logical/added", "x", S_IFREG | 0600);
+                                });
+  QVERIFY(!changed.isEmpty());
+  QStringList messages;
+  QVERIFY(!restore(changed, &messages));
+  QVERIFY2(messages.join('\n').contains(QStringLiteral("змінено після того, як її зроблено")),
+           qPrintable(messages.join('\n')));
+  QCOMPARE(scalar(QStringLiteral("select name from pupils where id = 800")),
+           QStringLiteral("свій"));
+  QCOMPARE(siblings(), QStringList());
+  messages.clear();
+  QVERIFY2(restore(changed, &messages, 60000, true), qPrintable(messages.join('\n')));
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pupils")), QStringLiteral("100"));
 }
 
 void TestBackupRestore::configurationNeverComesFromTheArchive_data() {
@@ -566,6 +654,52 @@ void TestBackupRestore::killedRunIsFinishedOrRolledBackAtTheNextStart() {
   // Nothing of an unfinished archive stays beside it.
   QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
            QStringList());
+}
+
+// Following a journal removes folders: a backup's journal removes only the private folder of an
+// unfinished archive, and a journal that another user wrote (the server's account may write
+// beside the cluster) is not followed at all. The folder stays, the journal too, the user is
+// told.
+void TestBackupRestore::journalThatNamesAForeignFolderIsNotFollowed_data() {
+  QTest::addColumn<QString>("folder");  // made below the test's work folder
+  QTest::addColumn<QString>("file");    // what it holds
+  QTest::addColumn<bool>("foreignJournal");
+  QTest::newRow("somebody's folder") << "letters" << "letter.txt" << false;
+  QTest::newRow("named like a work folder, holding other files")
+      << ".letters-AbC123" << "letter.txt" << false;
+  QTest::newRow("a work folder, the journal another user's") << ".new.bkp-XyZ789" << "new.bkp"
+                                                             << true;
+}
+
+void TestBackupRestore::journalThatNamesAForeignFolderIsNotFollowed() {
+  QFETCH(QString, folder);
+  QFETCH(QString, file);
+  QFETCH(bool, foreignJournal);
+  if (foreignJournal && ::geteuid() != 0) QSKIP("only root gives a file to another user");
+  const QString path = work_.filePath(folder);
+  QVERIFY(QDir().mkpath(path));
+  QFile kept(path + '/' + file);
+  QVERIFY(kept.open(QIODevice::WriteOnly));
+  kept.write("keep");
+  kept.close();
+  QFile journalFile(journal());
+  QVERIFY(journalFile.open(QIODevice::WriteOnly));
+  journalFile.write("operation=backup\nwork=" + QFile::encodeName(path) + "\n");
+  journalFile.close();
+  if (foreignJournal) QCOMPARE(::chown(QFile::encodeName(journal()).constData(), 65534, 65534), 0);
+  shell::TServerWorkJournal work(cluster_.dataFolder());
+  QVERIFY(work.Lock());
+  const shell::TServerWorkOutcome outcome = shell::FinishServerWork(work);
+  QVERIFY(outcome.Found);
+  QVERIFY(!outcome.Finished);
+  QVERIFY2(outcome.Message.contains(QStringLiteral("Зверніться до служби підтримки")),
+           qPrintable(outcome.Message));
+  QVERIFY(QFileInfo::exists(path + '/' + file));
+  QVERIFY(QFileInfo::exists(journal()));
+  QFile::remove(journal());
+  QDir(path).removeRecursively();
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pupils where id <= 100")),
+           QStringLiteral("100"));
 }
 
 void TestBackupRestore::secondRunWhileOneHoldsTheLockIsRefused() {
@@ -787,6 +921,53 @@ void TestBackupRestore::restoreWizardAsksForTheKeptPassword() {
   }
 }
 
+// The wizard says on its first page that an archive is restored with whatever it carries; for
+// an archive this installation did not make it asks, on its last page, for the administrator's
+// word that he trusts it, and restores nothing without it.
+void TestBackupRestore::restoreWizardAsksToTrustAnArchiveMadeElsewhere() {
+  // An archive that names another installation's key.
+  const util::ArchiveInfoText info =
+      util::ReadArchiveInfoText(good_, QStringLiteral("backup.inf"), 65536);
+  QVERIFY(info.Found);
+  QByteArray text = info.Text;
+  const qsizetype at = text.indexOf("Installation=");
+  QVERIFY(at > 0);
+  text[at + 13] = text[at + 13] == '0' ? '1' : '0';
+  const QString changed = craft(good_, work_.filePath(QStringLiteral("elsewhere.bkp")),
+                                [&text](zip_t* zip) { addText(zip, "backup.inf", text); });
+  QVERIFY(!changed.isEmpty());
+  FakeConnection connection;
+  for (const QString& archive : {good_, changed}) {
+    const bool elsewhere = archive == changed;
+    std::unique_ptr<shell::TfrmBkpRestoreWizard> wizard(
+        forms::CreateForm<shell::TfrmBkpRestoreWizard>(work_.path(), &connection));
+    wizard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
+    bool warned = false;
+    for (QLabel* label : wizard->tsStart()->findChildren<QLabel*>())
+      warned = warned || label->text().contains(QStringLiteral("почнуть діяти на сервері"));
+    QVERIFY(warned);
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsFile());
+    wizard->Backup()->ArchiveFileName = archive;
+    wizard->Parts().edFile->setText(archive);
+    wizard->RefreshButtons();
+    wizard->btnNext()->click();
+    QCOMPARE(wizard->ActivePage(), wizard->tsFinish());
+    QCOMPARE(wizard->cbTrust()->isVisible(), elsewhere);
+    QCOMPARE(wizard->btnNext()->isEnabled(), !elsewhere);
+    if (!elsewhere) continue;
+    QTest::mouseClick(wizard->cbTrust(), Qt::LeftButton,  {},
+                      QPoint(8, wizard->cbTrust()->height() / 2));
+    QVERIFY(wizard->cbTrust()->isChecked());
+    QVERIFY(wizard->btnNext()->isEnabled());
+    QTest::mouseClick(wizard->cbTrust(), Qt::LeftButton, {},
+                      QPoint(8, wizard->cbTrust()->height() / 2));
+    QVERIFY(!wizard->btnNext()->isEnabled());
+  }
+  QCOMPARE(scalar(QStringLiteral("select count(*) from pupils")), QStringLiteral("100"));
+}
+
 // The victim of the fault injection: a backup or restore in a process of its own, killed
 // when it reaches the step TST_KILL_AT (it must never get to its end).
 int runVictim(int argc, char** argv) {
@@ -797,6 +978,8 @@ int runVictim(int argc, char** argv) {
   shell::TDbBackup engine(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
   engine.ArchiveFileName = qEnvironmentVariable("TST_KILL_ARCHIVE");
   engine.AnswerTimeoutMs = 5000;
+  // The archive whose server does not start was changed after its backup.
+  engine.TrustForeignArchive = true;
   engine.OnStep = [&at](const char* step) {
     if (at == step) ::raise(SIGKILL);
   };

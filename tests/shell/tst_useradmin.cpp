@@ -358,6 +358,11 @@ class TestUserAdmin : public QObject {
         << "SCRAM-SHA-256$4096:c2FsdA==$" + QString(43, 'A') + ":" + QString(43, 'A') << false;
     QTest::newRow("salt not Base64") << "SCRAM-SHA-256$4096:abc$" + key + ":" + key << false;
     QTest::newRow("no iterations") << "SCRAM-SHA-256$0:c2FsdA==$" + key + ":" + key << false;
+    // Fewer iterations than the server's own make a stolen verifier cheap to try passwords on.
+    QString weak = ora::ScramPasswordVerifier("Новий 6");
+    QVERIFY(weak.startsWith("SCRAM-SHA-256$4096:"));
+    QTest::newRow("one iteration") << QString(weak).replace("$4096:", "$1:") << false;
+    QTest::newRow("4095 iterations") << QString(weak).replace("$4096:", "$4095:") << false;
     QTest::newRow("another method") << "md5" + QString(32, 'a') << false;
     QTest::newRow("clear text") << "Новий 6" << false;
   }

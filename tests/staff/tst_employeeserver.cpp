@@ -59,8 +59,11 @@ class TestEmployeeServer : public QObject {
 
   void init() { setUp(kStaffFixture); }
 
-  // Names are everybody's; passports, tax numbers, addresses, phones and photos only the
-  // staff right's (operation 6) or the administration's.
+  // Names are everybody's; passports, tax numbers, addresses, phones and photos, the birth
+  // date, the children under 18 and the notes, the diplomas' numbers, the awards' certificates
+  // and the privileges' documents only the staff right's (operation 6), the editing right's
+  // (7) or the administration's. The windows read the latter through views that show them
+  // empty to anybody else; the columns themselves are refused to him.
   void personalDataNeedsTheRight_data() {
     QTest::addColumn<bool>("admin");
     QTest::addColumn<QString>("grant");
@@ -74,9 +77,23 @@ class TestEmployeeServer : public QObject {
     QFETCH(bool, admin);
     QFETCH(QString, grant);
     QFETCH(QString, passport);
+    setUp("update tavn.employee set note = 'Ветеран' where employee_id = 'TSEMP0000002'; "
+          "insert into tavn.emp_education (emp_education_id, employee_id, date_begin, "
+          "  diploma_seria, diploma_number, education_type_id, emp_education_order) "
+          "select 'TSEDU0000021', 'TSEMP0000002', date '2003-09-01', 'МВ', '123456', "
+          "  min(education_type_id), 1 from tavn.dict_education_type; "
+          "insert into tavn.emp_gov_award (emp_gov_award_id, employee_id, government_award_id, "
+          "  award_date, certificate_number) "
+          "select 'TSAWD0000021', 'TSEMP0000002', min(government_award_id), date '2015-05-05', "
+          "  'А-77' from tavn.dict_government_award; "
+          "insert into tavn.emp_privilege (employee_id, privilege_id, doc_series, doc_number) "
+          "select 'TSEMP0000002', min(emp_privilege_id), 'УБД', 'УБД-42' "
+          "  from tavn.dict_emp_privilege");
     if (!grant.isEmpty())
       setUp("insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
             "is_access) values ('STAFFTEACHER', " + grant + ", 1)");
+    // The group roles follow the rights, as the users' administration keeps them.
+    setUp("select pck_um_admin_shared.sync_admin_role()");
     logOnMain(admin ? staffUsers().admin : staffUsers().teacher, kStaffPassword);
     QCOMPARE(value("select e.last_name from employee e where e.employee_id = 'TSEMP0000002'"),
              QString("Бойко"));
@@ -84,6 +101,29 @@ class TestEmployeeServer : public QObject {
                    "from employee e left join emp_personal p on p.employee_id = e.employee_id "
                    "where e.employee_id = 'TSEMP0000002'"),
              passport);
+    const bool allowed = !passport.isEmpty();
+    QCOMPARE(value("select coalesce(max(to_char(pv.date_of_birth, 'dd.mm.yyyy')), '') || '|' || "
+                   "coalesce(max(pv.note), '') || '|' || "
+                   "coalesce(max(eed.diploma_number), '') || '|' || "
+                   "coalesce(max(egc.certificate_number), '') || '|' || "
+                   "coalesce(max(epd.doc_number), '') "
+                   "from employee e "
+                   "left join employee_personal pv on pv.employee_id = e.employee_id "
+                   "left join emp_education ee on ee.employee_id = e.employee_id "
+                   "left join emp_education_diploma eed "
+                   "on eed.emp_education_id = ee.emp_education_id "
+                   "left join emp_gov_award ega on ega.employee_id = e.employee_id "
+                   "left join emp_gov_award_certificate egc "
+                   "on egc.emp_gov_award_id = ega.emp_gov_award_id "
+                   "left join emp_privilege_document epd on epd.employee_id = e.employee_id "
+                   "where e.employee_id = 'TSEMP0000002'"),
+             allowed ? QString("02.03.1985|Ветеран|123456|А-77|УБД-42") : QString("||||"));
+    for (const char* column : {"e.date_of_birth from employee e",
+                               "e.child_before_18 from employee e", "e.note from employee e",
+                               "ee.diploma_number from emp_education ee",
+                               "ega.certificate_number from emp_gov_award ega",
+                               "ep.doc_number from emp_privilege ep"})
+      QCOMPARE(call(QString("select ") + column), allowed ? 0 : 1031);
   }
 
   // Writes need the editing right (7); without it the card is read-only for the server too.

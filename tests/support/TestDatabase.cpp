@@ -40,11 +40,16 @@ QString resultError(PGconn* conn, PGresult* res) {
 }  // namespace
 
 TestDatabase& TestDatabase::instance() {
-  static TestDatabase db;
+  static TestDatabase db({});
   return db;
 }
 
-TestDatabase::TestDatabase() {
+TestDatabase& TestDatabase::second() {
+  static TestDatabase db(QStringLiteral("_b"));
+  return db;
+}
+
+TestDatabase::TestDatabase(const QString& suffix) {
   host_ = qEnvironmentVariable("TAVN_TEST_PGHOST");
   port_ = qEnvironmentVariableIntValue("TAVN_TEST_PGPORT");
   if (host_.isEmpty() || port_ == 0) {
@@ -54,7 +59,7 @@ TestDatabase::TestDatabase() {
   QString base = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   if (base.isEmpty()) base = "test";
   base = base.toLower().replace(QRegularExpression("[^a-z0-9_]"), "_");
-  const QString dbName = QString("t_%1_%2").arg(base.left(40)).arg(getpid());
+  const QString dbName = QString("t_%1_%2%3").arg(base.left(40)).arg(getpid()).arg(suffix);
 
   PGconn* admin = PQconnectdb(
       QString("host=%1 port=%2 user=postgres dbname=postgres").arg(host_).arg(port_).toUtf8());

@@ -9,10 +9,13 @@ namespace tavn::test {
 
 // The database of this test binary: on first use it is copied from the template that the
 // test cluster loaded with db/, and it is dropped when the binary ends. Tests of one binary
-// share it; binaries never see each other's data.
+// share it; binaries never see each other's data. A test of two installations (an exchange
+// between a school and its department) takes a second one, made and dropped the same way;
+// the cluster's roles serve both.
 class TestDatabase {
  public:
   static TestDatabase& instance();
+  static TestDatabase& second();
 
   bool available() const { return !name_.isEmpty(); }
   QString errorText() const { return error_; }
@@ -37,7 +40,7 @@ class TestDatabase {
                      const QStringList& groups = {});
 
  private:
-  TestDatabase();
+  explicit TestDatabase(const QString& suffix);
   ~TestDatabase();
   PGconn* connection() const;
 

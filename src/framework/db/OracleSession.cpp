@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -35,6 +36,53 @@ bool pollSocket(int fd, bool forWrite, int timeoutMs) {
   } while (rc < 0 && errno == EINTR);
   return rc > 0;
 }
+
+// Overwrites a buffer that held a password, and every copy that shares it: the logon's
+// parameters hold the very bytes of the array (implicit sharing), so both are wiped at once.
+void wipeShared(QByteArray& bytes) {
+  if (!bytes.isEmpty()) explicit_bzero(const_cast<char*>(bytes.constData()), size_t(bytes.size()));
+  bytes.clear();
+}
+
+// The password of the session: never kept in clear after it was given, only sealed (XOR with a
+// random key of its own) for the logons that need it again: the session's second connections,
+// which connect anew whenever the server ended them (the channel of change notices), and a
+// logon after a password change. The clear text lives only in the buffer of one logon's
+// parameters, wiped as soon as the connection is made.
+class SealedSecret {
+ public:
+  SealedSecret() = default;
+  SealedSecret(const SealedSecret&) = delete;
+  SealedSecret& operator=(const SealedSecret&) = delete;
+  ~SealedSecret() { clear(); }
+
+  void seal(const QString& text) {
+    clear();
+    QByteArray clearText = text.toUtf8();
+    key_.resize(clearText.size());
+    sealed_.resize(clearText.size());
+    QRandomGenerator* random = QRandomGenerator::system();
+    for (qsizetype i = 0; i < clearText.size(); ++i) {
+      key_[i] = char(random->bounded(256));
+      sealed_[i] = char(clearText[i] ^ key_[i]);
+    }
+    wipeShared(clearText);
+  }
+  // The clear text, for one logon's parameters (wiped with them).
+  QByteArray open() const {
+    QByteArray clearText(sealed_.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < sealed_.size(); ++i) clearText[i] = char(sealed_[i] ^ key_[i]);
+    return clearText;
+  }
+  bool isEmpty() const { return sealed_.isEmpty(); }
+  void clear() {
+    wipeShared(key_);
+    wipeShared(sealed_);
+  }
+
+ private:
+  QByteArray key_, sealed_;
+};
 
 bool failed(const PGresult* r) {
   const ExecStatusType s = PQresultStatus(r);
@@ -91,7 +139,10 @@ bool isIdentifierPath(const QString& name) {
 struct TOracleSession::Private {
   TOracleSession* q;
   PGconn* conn = nullptr;
-  QString password;
+  SealedSecret password;
+  // The clear password of the logon being made, shared with its parameters; wiped once the
+  // connection is made or refused (LogonSecretScope).
+  QByteArray logonSecret;
   bool everLoggedOn = false;
   bool dead = false;            // lost: calls raise ORA-03114 until LogOn or LogOff
   bool passwordExpired = false; // held for ChangePassword only
@@ -959,18 +1010,28 @@ TOracleSession::TOracleSession(QObject* parent)
 
 TOracleSession::~TOracleSession() { d->closeConnection(); }
 
-void TOracleSession::setLogonPassword(const QString& password) { d->password = password; }
+void TOracleSession::setLogonPassword(const QString& password) { d->password.seal(password); }
 
-void TOracleSession::clearLogonPassword() {
-  d->password.fill(QChar(0));
-  d->password.clear();
-}
+void TOracleSession::clearLogonPassword() { d->password.clear(); }
+
+namespace {
+
+// Wipes the clear password of one logon when the logon is over, however it ended.
+struct LogonSecretScope {
+  QByteArray& secret;
+  ~LogonSecretScope() { wipeShared(secret); }
+};
+
+} // namespace
 
 // The parameters keep pointers into themselves: filled in place, never copied.
 void TOracleSession::addLogonParams(ConnectParams& params,
                                     const QByteArray& applicationName) const {
   if (!LogonUsername.isEmpty()) params.add("user", LogonUsername.toUtf8());
-  if (!d->password.isEmpty()) params.add("password", d->password.toUtf8());
+  if (!d->password.isEmpty()) {
+    d->logonSecret = d->password.open();
+    params.add("password", d->logonSecret);
+  }
   params.add("client_encoding", "UTF8");
   params.add("application_name", applicationName);
   params.guardPassword();
@@ -979,6 +1040,7 @@ void TOracleSession::addLogonParams(ConnectParams& params,
 pg_conn* TOracleSession::ConnectAnother(const QByteArray& applicationName) {
   if (d->busy) throw ClientError(code::OperationInProgress);
   ConnectParams params(LogonDatabase);
+  LogonSecretScope secret{d->logonSecret};
   addLogonParams(params, applicationName);
   Private::CallScope scope(*d);
   pg_conn* conn = ConnectAsync(params, QDeadlineTimer(ConnectTimeoutMs),
@@ -997,8 +1059,9 @@ void TOracleSession::LogOn() {
   d->dead = false;
 
   ConnectParams params(LogonDatabase);
-  addLogonParams(params, "tavn");
   {
+    LogonSecretScope secret{d->logonSecret};
+    addLogonParams(params, "tavn");
     Private::CallScope scope(*d);
     d->conn = ConnectAsync(params, QDeadlineTimer(ConnectTimeoutMs),
                            [this](int fd, bool forWrite, QDeadlineTimer deadline) {
@@ -1015,7 +1078,16 @@ void TOracleSession::LogOn() {
     // A cursor is otherwise planned for a tenth of its rows: for a join of many tables the
     // planner then searched far longer than the read took, and whoever opens one here (the
     // server routines' loops) reads every row anyway.
-    d->runPlain({"SET cursor_tuple_fraction = 1"});
+    //
+    // What the program relies on in every session (the bound wait for a lock, the end of a
+    // transaction left idle, the schema path) are the database's settings; one that a user
+    // stored on his own role (alter role ... set) outranks them, so they are set anew here.
+    d->runPlain({"SET cursor_tuple_fraction = 1",
+                 "select pg_catalog.set_config(p.name, substr(c, strpos(c, '=') + 1), false) "
+                 "from pg_catalog.pg_db_role_setting s, unnest(s.setconfig) c "
+                 "join pg_catalog.pg_settings p on p.name = split_part(c, '=', 1) "
+                 "where s.setrole = 0 and p.context = 'user' and s.setdatabase = "
+                 "(select oid from pg_catalog.pg_database where datname = current_database())"});
     if (OnCheckPasswordExpired && OnCheckPasswordExpired(this)) {
       d->passwordExpired = true;
       throw ClientError(code::PasswordExpired);
@@ -1206,8 +1278,10 @@ void TOracleSession::ChangePassword(const QString& newPassword) {
   d->ensureUsable(true);
   if (d->inTransaction && !d->passwordExpired) Commit();
   const QByteArray user = LogonUsername.toUtf8();
-  char* verifier = PQencryptPasswordConn(d->conn, newPassword.toUtf8().constData(),
-                                         user.constData(), "scram-sha-256");
+  QByteArray clearText = newPassword.toUtf8();
+  char* verifier =
+      PQencryptPasswordConn(d->conn, clearText.constData(), user.constData(), "scram-sha-256");
+  wipeShared(clearText);
   if (!verifier) throw ClientError(code::Unmapped, QString::fromUtf8(PQerrorMessage(d->conn)));
   char* literal = PQescapeLiteral(d->conn, verifier, strlen(verifier));
   PQfreemem(verifier);

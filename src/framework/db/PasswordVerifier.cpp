@@ -1,5 +1,6 @@
 #include "PasswordVerifier.h"
 
+#include <cstring>
 #include <memory>
 
 #include <libpq-fe.h>
@@ -21,6 +22,12 @@ QString ScramPasswordVerifier(const QString& password) {
   const QString text = QString::fromUtf8(verifier);
   PQfreemem(verifier);
   return text;
+}
+
+void ForgetPassword(QString& password) {
+  if (!password.isEmpty() && password.isDetached())
+    explicit_bzero(password.data(), size_t(password.size()) * sizeof(QChar));
+  password.clear();
 }
 
 } // namespace ora

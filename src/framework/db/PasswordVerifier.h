@@ -10,4 +10,8 @@ namespace ora {
 // Raises an EOracleError when libpq cannot make it (out of memory).
 QString ScramPasswordVerifier(const QString& password);
 
+// Overwrites a password the caller holds before it is let go (a copy it shares is left to its
+// holder, who wipes it the same way); the text is left empty.
+void ForgetPassword(QString& password);
+
 } // namespace ora

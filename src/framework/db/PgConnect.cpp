@@ -1,6 +1,7 @@
 #include "PgConnect.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -440,7 +441,12 @@ PGconn* ConnectAsync(const ConnectParams& params, QDeadlineTimer deadline,
       }
       state = PQconnectPoll(conn);
     }
-    if (!timedOut && state == PGRES_POLLING_OK) return conn;
+    if (!timedOut && state == PGRES_POLLING_OK) {
+      // libpq keeps the password for a later PQreset, which the program never calls: its copy
+      // is overwritten in place (PQpass hands out libpq's own buffer).
+      if (char* kept = PQpass(conn); kept && *kept) explicit_bzero(kept, strlen(kept));
+      return conn;
+    }
   }
   const QString refusal =
       timedOut ? QString() : params.certificateRefusal(QString::fromUtf8(PQerrorMessage(conn)));

@@ -306,10 +306,14 @@ bool TfrmTemplGN::dbgMainKeyDown(TDBGridComboEh* grid, QKeyEvent* key) {
   }
   if (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) &&
       (code == Qt::Key_C || code == kKeyEs)) {
-    if (active) ExportGridToCsv(dbgMain_);
+    if (active) ExportToCsv();
     return true;
   }
   return false;
+}
+
+void TfrmTemplGN::ExportToCsv() {
+  if (IsMainDataSetActive()) ExportGridToCsv(dbgMain_);
 }
 
 void TfrmTemplGN::dbgMainSortMarkingChanged(TDBGridComboEh* grid) {

@@ -60,6 +60,9 @@ class TfrmTemplGN : public TfrmTemplateEditor {
   virtual void SetSelectMode(bool multiSelect);
   // Reopens the main dataset on the same row, then AfterRefresh.
   virtual void RefreshData();
+  // The main grid's rows to a text file of separated values (the dialog "Експорт до
+  // текстового файлу"); nothing while the grid shows no open dataset.
+  void ExportToCsv();
   bool SelectMode() const { return selectMode_; }
 
   // ---- unsaved changes ---------------------------------------------------------------------

@@ -3,6 +3,9 @@
 #include <array>
 #include <cmath>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include <QFile>
 #include <QLocale>
 
@@ -288,6 +291,12 @@ void AnalyzeSchemaTables(ora::TOracleSession* session, const QString& owner) {
   query.DeclareVariable("owner", ora::VarType::String);
   query.SetVariable("owner", owner);
   query.Execute();
+}
+
+void ProtectProcessMemory() {
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+  const rlimit none{0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
 }
 
 }  // namespace util

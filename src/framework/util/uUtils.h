@@ -92,4 +92,11 @@ QString GetOraErrorText(const QString& message);
 // ("TAVN" is the application schema). Errors pass to the caller.
 void AnalyzeSchemaTables(ora::TOracleSession* session, const QString& owner);
 
+// ---- the process -----------------------------------------------------------------------------
+// What the program holds in memory (the school's data, the session's password) stays out of
+// core files and away from other processes of the same user: the process is made not dumpable
+// (no core file, no debugger attaching without root) and its core files are limited to
+// nothing. The program calls it first thing.
+void ProtectProcessMemory();
+
 }  // namespace util

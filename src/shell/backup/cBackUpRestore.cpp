@@ -1,5 +1,6 @@
 #include "cBackUpRestore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <zip.h>
 
 #include <QAbstractButton>
+#include <QCryptographicHash>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -19,7 +21,9 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageAuthenticationCode>
 #include <QProgressBar>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QStorageInfo>
 #include <QThread>
@@ -98,18 +102,155 @@ void giveToOwnerOf(const QString& folder, const QString& like) {
   while (all.hasNext()) give(all.next());
 }
 
+// ---- the seal of a backup ---------------------------------------------------------------------
+// What tells an archive this installation made from any other. A restore puts back
+// everything the archive's data hold, the server's roles, passwords and routines among them:
+// restoring an archive is running whatever it carries on the server. So every backup is sealed
+// with a key of the installation, which never leaves the computer (a file beside the cluster,
+// "<cluster>.backup-key", its owner's alone), and a restore takes an archive whose seal it
+// cannot confirm only when the administrator says explicitly that he trusts it. The seal is an
+// HMAC-SHA-256, under the key, of the names and the SHA-256 of the contents of every entry of
+// the cluster's data proper (the only part a restore takes), in name order: the backup
+// computes it over the stopped cluster before packing it, the restore over what it unpacked,
+// before anything of the live server is touched.
+
+struct TBackupKey {
+  QByteArray Key;   // empty when there is none (or it cannot be used)
+  QString Problem;  // why it cannot be used, for the user; empty when it is fine or absent
+};
+
+constexpr qsizetype kKeySize = 32;
+
+QString keyFile(const QString& cluster) {
+  QString folder = cluster;
+  while (folder.size() > 1 && folder.endsWith('/')) folder.chop(1);
+  return folder + QStringLiteral(".backup-key");
+}
+
+// The key as the file holds it; empty when the file is not a regular file of ours (never
+// followed through a link) or does not hold a key.
+QByteArray readKey(const QByteArray& path, bool* foreign) {
+  *foreign = false;
+  const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    *foreign = errno != ENOENT;
+    return {};
+  }
+  struct stat st;
+  QByteArray key;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      (st.st_mode & 077) == 0) {
+    key.resize(kKeySize + 1);
+    const ssize_t n = ::read(fd, key.data(), size_t(key.size()));
+    key.resize(n == kKeySize ? kKeySize : 0);
+  }
+  ::close(fd);
+  *foreign = key.isEmpty();
+  return key;
+}
+
 // What of a cluster's folder is the data proper: the only entries a restore takes from an
 // archive. The server's configuration (postgresql.conf, postgresql.auto.conf, pg_hba.conf, an
 // included file, the certificate), recovery and signal files and anything else stay the
 // installation's own: an archive could carry an archive_command, a "trust" line or a recovery
 // that runs a command.
-const QStringList kDataProper = {
-    QStringLiteral("PG_VERSION"),   QStringLiteral("base"),         QStringLiteral("global"),
-    QStringLiteral("pg_commit_ts"), QStringLiteral("pg_dynshmem"),  QStringLiteral("pg_logical"),
-    QStringLiteral("pg_multixact"), QStringLiteral("pg_notify"),    QStringLiteral("pg_replslot"),
-    QStringLiteral("pg_serial"),    QStringLiteral("pg_snapshots"), QStringLiteral("pg_stat"),
-    QStringLiteral("pg_stat_tmp"),  QStringLiteral("pg_subtrans"),  QStringLiteral("pg_tblspc"),
-    QStringLiteral("pg_twophase"),  QStringLiteral("pg_wal"),       QStringLiteral("pg_xact")};
+const QStringList& clusterDataProper() {
+  static const QStringList names = {
+      QStringLiteral("PG_VERSION"),   QStringLiteral("base"),         QStringLiteral("global"),
+      QStringLiteral("pg_commit_ts"), QStringLiteral("pg_dynshmem"),  QStringLiteral("pg_logical"),
+      QStringLiteral("pg_multixact"), QStringLiteral("pg_notify"),    QStringLiteral("pg_replslot"),
+      QStringLiteral("pg_serial"),    QStringLiteral("pg_snapshots"), QStringLiteral("pg_stat"),
+      QStringLiteral("pg_stat_tmp"),  QStringLiteral("pg_subtrans"),  QStringLiteral("pg_tblspc"),
+      QStringLiteral("pg_twophase"),  QStringLiteral("pg_wal"),       QStringLiteral("pg_xact")};
+  return names;
+}
+
+// The installation's key beside the cluster. With `create`, a missing one is made (32 random
+// bytes, mode 0600). A file that is not a regular file of the user who runs the program (the
+// server's account may write the folder) is never read: with `create` it is replaced, without
+// it the key counts as absent.
+TBackupKey installationBackupKey(const QString& cluster, bool create) {
+  TBackupKey result;
+  const QByteArray path = QFile::encodeName(keyFile(cluster));
+  bool foreign = false;
+  result.Key = readKey(path, &foreign);
+  if (!result.Key.isEmpty() || !create) return result;
+  // Not there, or not ours: a key of our own takes its place. Whoever could put a key there
+  // (the server's account) must not know the one the archives are sealed with.
+  if (foreign && ::unlink(path.constData()) != 0 && errno != ENOENT) {
+    result.Problem = QStringLiteral("Ключ резервних копій %1 належить іншому користувачу, і його "
+                                    "не вдалося замінити.")
+                         .arg(QFile::decodeName(path));
+    return result;
+  }
+  QByteArray key(kKeySize, Qt::Uninitialized);
+  QRandomGenerator* random = QRandomGenerator::system();
+  for (char& byte : key) byte = char(random->bounded(256));
+  const int fd =
+      ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool written = fd >= 0 && ::write(fd, key.constData(), size_t(key.size())) == kKeySize;
+  if (fd >= 0) written = ::fsync(fd) == 0 && ::close(fd) == 0 && written;
+  if (!written) {
+    if (fd >= 0) ::unlink(path.constData());
+    result.Problem = QStringLiteral("Ключ резервних копій %1 не вдалося записати.")
+                         .arg(QFile::decodeName(path));
+    return result;
+  }
+  result.Key = key;
+  return result;
+}
+
+// A short name of the key that an archive records, so that the restore's wizard can tell at
+// once whether an archive says it was made here (hex, 16 characters).
+QString backupKeyId(const QByteArray& key) {
+  if (key.isEmpty()) return {};
+  return QString::fromLatin1(
+      QCryptographicHash::hash("tavn backup key\n" + key, QCryptographicHash::Sha256)
+          .toHex()
+          .left(16));
+}
+
+// The seal (hex) of the data proper of the cluster in `folder`; empty when a file of it cannot
+// be read or there is no key.
+QString clusterSeal(const QString& folder, const QByteArray& key) {
+  if (key.isEmpty()) return {};
+  const QDir root(folder);
+  QStringList paths;
+  for (const QString& name : clusterDataProper()) {
+    const QString top = root.filePath(name);
+    const QFileInfo info(top);
+    if (!info.exists() && !info.isSymLink()) continue;
+    paths << top;
+    if (!info.isDir() || info.isSymLink()) continue;
+    QDirIterator below(top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (below.hasNext()) paths << below.next();
+  }
+  std::sort(paths.begin(), paths.end());
+  QMessageAuthenticationCode seal(QCryptographicHash::Sha256, key);
+  seal.addData("tavn backup seal 1\n");
+  for (const QString& path : std::as_const(paths)) {
+    const QFileInfo info(path);
+    seal.addData(root.relativeFilePath(path).toUtf8());
+    seal.addData("\n");
+    if (info.isSymLink() || !(info.isFile() || info.isDir())) {
+      // A link or a special file: neither the backup nor the restore takes one.
+      seal.addData("?\n");
+      continue;
+    }
+    if (info.isDir()) {
+      seal.addData("/\n");
+      continue;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash content(QCryptographicHash::Sha256);
+    if (!content.addData(&file)) return {};
+    seal.addData(content.result().toHex());
+    seal.addData("\n");
+  }
+  return QString::fromLatin1(seal.result().toHex());
+}
 
 // Entries of the live cluster that are neither data nor configuration: the running server's
 // own files, recovery and signal files, logs.
@@ -142,7 +283,7 @@ bool copyConfiguration(const QString& live, const QString& staging, QString* fai
   const QStringList names =
       QDir(live).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& name : names) {
-    if (kDataProper.contains(name) || isRunOrRecoveryFile(name)) continue;
+    if (clusterDataProper().contains(name) || isRunOrRecoveryFile(name)) continue;
     if (!copyTree(live + '/' + name, staging + '/' + name)) {
       *failed = name;
       return false;
@@ -389,6 +530,11 @@ QByteArray TDbBackup::ArchiveInformation() const {
   line("Localhost", computerName_);
   line("Version", version_);
   line("Garbage", garbage_ ? QStringLiteral("True") : QStringLiteral("False"));
+  // What the restore checks the archive's data against (uBackupSeal.h).
+  if (!seal_.isEmpty()) {
+    line("Installation", installation_);
+    line("Seal", seal_);
+  }
   return text.toUtf8();
 }
 
@@ -583,6 +729,22 @@ bool TDbBackup::BackUpDatabase() {
     return false;
   }
 
+  // The seal of what goes into the archive, under the installation's key: the restore takes
+  // only an archive it can confirm, unless the administrator trusts it (uBackupSeal.h).
+  const TBackupKey key = installationBackupKey(serverPath_, true);
+  installation_ = backupKeyId(key.Key);
+  seal_ = clusterSeal(serverPath_, key.Key);
+  if (seal_.isEmpty()) {
+    ShowMessage(key.Problem.isEmpty()
+                    ? QStringLiteral("Операцію перервано. Файли бази даних не вдалося прочитати.")
+                    : QStringLiteral("Операцію перервано. ") + key.Problem,
+                kError);
+    restartServer();
+    closeJournal();
+    endProgress();
+    return false;
+  }
+
   // The archive is written in a folder of our own beside the chosen name and takes the name
   // only when it is whole and checked.
   const QFileInfo target(ArchiveFileName);
@@ -703,6 +865,8 @@ bool TDbBackup::readArchiveInfo() {
   date_ = values.value(QStringLiteral("date"));
   computerName_ = values.value(QStringLiteral("localhost"));
   version_ = values.value(QStringLiteral("version"));
+  installation_ = values.value(QStringLiteral("installation")).trimmed();
+  seal_ = values.value(QStringLiteral("seal")).trimmed();
   return true;
 }
 
@@ -720,6 +884,9 @@ bool TDbBackup::PrepareRestore() {
     return false;
   }
   if (!readArchiveInfo()) return false;
+  // Whether the archive says it was made here; the restore confirms it against the data.
+  const QString here = backupKeyId(installationBackupKey(serverPath_, false).Key);
+  ofThisInstallation_ = !here.isEmpty() && installation_ == here && !seal_.isEmpty();
   // The room needed is what the archive's own entries unpack to, all of it beside the live
   // cluster until the swap.
   archiveBytes_ = listing.TotalBytes;
@@ -738,7 +905,7 @@ bool TDbBackup::PrepareRestore() {
 bool TDbBackup::restoreInto(const QString& staging) {
   util::ArchiveRules rules;
   rules.SkipRootFiles = {QString::fromLatin1(kInfoName)};
-  rules.OnlyRootEntries = kDataProper;
+  rules.OnlyRootEntries = clusterDataProper();
   rules.RequiredFiles = {QStringLiteral("PG_VERSION"), QStringLiteral("global/pg_control")};
   util::ArchiveCheck check = util::ExtractArchive(ArchiveFileName, staging, rules, [this](int percent) {
     setProgress(percent);
@@ -765,6 +932,24 @@ bool TDbBackup::restoreInto(const QString& staging) {
                                "версії %1, а встановлено сервер версії %2.")
                     .arg(archived.isEmpty() ? QStringLiteral("?") : archived,
                          live.isEmpty() ? QStringLiteral("?") : live),
+                kError);
+    error_ = true;
+    return false;
+  }
+  // What the archive's data hold runs on the server once it is restored (its roles, their
+  // passwords, its routines): only an archive whose seal this installation confirms, or one
+  // the administrator said he trusts, goes on.
+  const TBackupKey key = installationBackupKey(serverPath_, false);
+  const QString seal = clusterSeal(staging, key.Key);
+  const bool confirmed =
+      !seal.isEmpty() && !seal_.isEmpty() &&
+      QCryptographicHash::hash(seal.toLatin1(), QCryptographicHash::Sha256) ==
+          QCryptographicHash::hash(seal_.toLatin1(), QCryptographicHash::Sha256);
+  if (!confirmed && !TrustForeignArchive) {
+    ShowMessage(QStringLiteral("Операцію перервано. Цю резервну копію зроблено не в цій установці "
+                               "або змінено після того, як її зроблено. Відновлення запускає на "
+                               "сервері все, що записано в копії, тож відновлюйте її, лише якщо "
+                               "довіряєте її походженню: позначте це в майстрі відновлення."),
                 kError);
     error_ = true;
     return false;

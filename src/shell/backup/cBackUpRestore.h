@@ -7,7 +7,8 @@
 // only when every entry lies inside the cluster (no absolute path, "..", link, device or
 // duplicate) and the archive holds a cluster of the installed server's version; it unpacks it
 // beside the live cluster, stops the server, swaps the two folders and starts the restored
-// one. The old folder is removed only after the restored server answers; otherwise the old
+// one. Every backup is sealed with the installation's key, and a restore goes on only with an
+// archive whose seal it confirms, or one the administrator trusts (uBackupSeal.h). The old folder is removed only after the restored server answers; otherwise the old
 // folder comes back and answers again. Nothing inside a live cluster is ever deleted.
 //
 // The preparation steps (no server, no room, a wrong file) are shown as dialogs (on the
@@ -62,6 +63,10 @@ class TDbBackup {
   std::function<void(int percent)> OnProgress;
   // How long a restored server may take to answer after it started.
   int AnswerTimeoutMs = 60000;
+  // A restore takes an archive whose seal this installation cannot confirm (made elsewhere,
+  // or changed since) only when this is set: the administrator trusts it, knowing that what
+  // its data hold runs on the server.
+  bool TrustForeignArchive = false;
   // Called at each step of a run after its journal tells of it ("backup-stopped",
   // "restore-unpacked", "restore-moved-aside", …): where a fault can be injected.
   std::function<void(const char* step)> OnStep;
@@ -82,6 +87,9 @@ class TDbBackup {
   QString ProgramVersion() const { return version_; }
   QString Comment() const { return comment_; }
   bool Garbage() const { return garbage_; }
+  // After PrepareRestore: the archive says it was made by this installation (the restore
+  // confirms it against its data).
+  bool ArchiveOfThisInstallation() const { return ofThisInstallation_; }
 
   // The information file of a backup prepared now, as it goes into the archive.
   QByteArray ArchiveInformation() const;
@@ -151,6 +159,10 @@ class TDbBackup {
   QString computerName_;
   QString version_;
   bool garbage_ = false;
+  // The key's name and the seal, of a backup made now or read from the archive.
+  QString installation_;
+  QString seal_;
+  bool ofThisInstallation_ = false;
   // What the restore found in the archive's entries.
   qint64 archiveBytes_ = 0;
   std::unique_ptr<TServerWorkJournal> journal_;

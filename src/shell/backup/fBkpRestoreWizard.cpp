@@ -1,5 +1,6 @@
 #include "fBkpRestoreWizard.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +30,11 @@ TfrmBkpRestoreWizard::TfrmBkpRestoreWizard(const QString& initialDir,
                            "Увага! При відновленні бази з резервної копії буде знищено усю "
                            "інформацію, наявну зараз в базі. Якщо ви не впевнені, спочатку "
                            "зробіть ще одну резервну копію бази - станом на даний момент."));
+  bkp::Text(tsStart(), QStringLiteral(
+                           "Резервна копія відновлюється з усім, що в ній записано, зокрема з "
+                           "користувачами, паролями та програмами сервера бази даних: вони "
+                           "почнуть діяти на сервері. Відновлюйте копії, зроблені в цій "
+                           "установці, або ті, чиєму походженню довіряєте."));
   bkp::Text(tsStart(), QStringLiteral("Сумарна інформація, яку вибирає майстер:\r   - пароль "
                                       "(якщо відновлення захищене паролем);\r   - файл."));
 
@@ -50,6 +56,19 @@ TfrmBkpRestoreWizard::TfrmBkpRestoreWizard(const QString& initialDir,
   connect(parts_.btnFile, &QToolButton::clicked, this, [this] { btnFileClick(); });
 
   bkp::BuildFinishPage(tsFinish(), QStringLiteral("Відновлення з резервної копії"), true, parts_);
+  // An archive this installation did not make (or one changed since) is restored only when
+  // the administrator says he trusts it.
+  lblForeign_ = bkp::Text(tsFinish(), QStringLiteral(
+                                          "Увага! Цю резервну копію зроблено не в цій установці "
+                                          "або змінено після того, як її зроблено. Усе, що в ній "
+                                          "записано, почне діяти на сервері бази даних, як "
+                                          "програма. Відновлюйте її, лише якщо знаєте, хто і де "
+                                          "її зробив."));
+  lblForeign_->setObjectName(QStringLiteral("lblForeign"));
+  cbTrust_ = new QCheckBox(QStringLiteral("Я довіряю цій резервній копії"), tsFinish());
+  cbTrust_->setObjectName(QStringLiteral("cbTrust"));
+  tsFinish()->layout()->addWidget(cbTrust_);
+  connect(cbTrust_, &QCheckBox::toggled, this, [this] { RefreshButtons(); });
   bkp::BuildResultPage(tsResult(), parts_);
 
   backup_ = std::make_unique<TDbBackup>(parts_.pbProgressBarTotal, parts_.pbProgressBarDetail,
@@ -90,6 +109,10 @@ int TfrmBkpRestoreWizard::GetNextPage(int index) {
   if (ActivePage() == tsFile_) {
     backup_->SetInitialDir(initialDir_);
     if (!backup_->PrepareRestore()) return index;
+    const bool foreign = !backup_->ArchiveOfThisInstallation();
+    lblForeign_->setVisible(foreign);
+    cbTrust_->setVisible(foreign);
+    cbTrust_->setChecked(false);
     parts_.memFinish->setPlainText(
         QString(QStringLiteral("Інформація з резервної копії \r\n") + backup_->ArchiveFileName +
          QStringLiteral(":\r\n\r\n") + bkp::Summary(*backup_))
@@ -107,6 +130,8 @@ void TfrmBkpRestoreWizard::RefreshButtons() {
   TfrmTemplateWizardLarge::RefreshButtons();
   if (ActivePage() == tsPassword_ && dbePassword_->text().isEmpty()) dbePassword_->setFocus();
   if (ActivePage() == tsFile_) btnNext()->setEnabled(!parts_.edFile->text().isEmpty());
+  if (ActivePage() == tsFinish() && cbTrust_->isVisible() && !cbTrust_->isChecked())
+    btnNext()->setEnabled(false);
   if (ActivePage() == tsResult()) {
     btnPrevious()->setEnabled(false);
     btnNext()->setEnabled(true);
@@ -123,6 +148,7 @@ void TfrmBkpRestoreWizard::FinishWizard() {
   btnPrevious()->setEnabled(false);
   parts_.memResult->clear();
   messages_.clear();
+  backup_->TrustForeignArchive = !backup_->ArchiveOfThisInstallation() && cbTrust_->isChecked();
   const bool done = backup_->RestoreDatabase();
   bkp::ShowResult(parts_, messages_, done,
                   QStringLiteral("Відновлення бази з резервної копії завершене успішно"),

@@ -1,4 +1,6 @@
-// The restore wizard: the restore password when one is set, the archive, its summary, the run.
+// The restore wizard: the restore password when one is set, the archive, its summary (and,
+// for an archive this installation did not make, the administrator's word that he trusts it),
+// the run.
 #pragma once
 
 #include <memory>
@@ -7,6 +9,9 @@
 
 #include "fBkpBackupWizard.h"
 #include "fTemplateWizardLarge.h"
+
+class QCheckBox;
+class QLabel;
 
 namespace shell {
 
@@ -23,6 +28,7 @@ class TfrmBkpRestoreWizard : public wizards::TfrmTemplateWizardLarge {
   QWidget* tsPassword() const { return tsPassword_; }
   QWidget* tsFile() const { return tsFile_; }
   QLineEdit* dbePassword() const { return dbePassword_; }
+  QCheckBox* cbTrust() const { return cbTrust_; }
 
   void FormCreate() override;
   int GetNextPage(int index) override;
@@ -45,6 +51,8 @@ class TfrmBkpRestoreWizard : public wizards::TfrmTemplateWizardLarge {
   QWidget* tsPassword_;
   QWidget* tsFile_;
   QLineEdit* dbePassword_;
+  QLabel* lblForeign_;
+  QCheckBox* cbTrust_;
   std::unique_ptr<TDbBackup> backup_;
 };
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "uFileUtils.h"
 #include "uLocalServer.h"
@@ -46,6 +47,38 @@ bool removeFolder(const QString& path) {
   if (path.isEmpty() || !present(path)) return true;
   if (!isRealFolder(path)) return false;
   return QDir(path).removeRecursively();
+}
+
+// Whether the file (never a link) belongs to the one who runs this program: a journal written
+// by anybody else (the server's account, another user who may write the folder) is not
+// followed, since following it removes folders.
+bool ownedByUs(const QString& path) {
+  struct stat st;
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+         st.st_uid == ::geteuid();
+}
+
+// The private folder of an unfinished archive as the backup makes it: "<folder>/.<name>-XXXXXX"
+// beside the chosen archive "<folder>/<name>", ours, holding nothing but that archive's files
+// (the archive and the temporary file it is written through). Anything else the journal names
+// is not removed.
+bool isUnfinishedArchiveFolder(const QString& path) {
+  static const QRegularExpression made(QStringLiteral("^\\.(.+)-[A-Za-z0-9]{6}$"));
+  const QFileInfo info(path);
+  const auto name = made.match(info.fileName());
+  if (!info.isAbsolute() || !name.hasMatch()) return false;
+  struct stat st;
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != ::geteuid())
+    return false;
+  const QString archive = name.captured(1);
+  const QFileInfoList entries = QDir(path).entryInfoList(
+      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& entry : entries)
+    if (entry.isSymLink() || !entry.isFile() ||
+        (entry.fileName() != archive && !entry.fileName().startsWith(archive + '.')))
+      return false;
+  return true;
 }
 
 bool serverRunning(const QString& cluster) {
@@ -150,6 +183,10 @@ TServerWorkOutcome FinishServerWork(TServerWorkJournal& journal) {
   if (values.isEmpty() && !present(journal.FileName())) return outcome;
   outcome.Found = true;
   const QString cluster = journal.Cluster();
+  if (!ownedByUs(journal.FileName()))
+    return {true, false,
+            kFailed.arg(QStringLiteral("журнал %1 записав не цей користувач.")
+                            .arg(journal.FileName()))};
   const QString base = QFileInfo(cluster).fileName();
   // Folders of a restore are siblings of the cluster named after it; anything else in the
   // journal is not a name this program wrote.
@@ -170,7 +207,8 @@ TServerWorkOutcome FinishServerWork(TServerWorkJournal& journal) {
   const QString operation = values.value(QStringLiteral("operation"));
   if (operation == QLatin1StringView("backup")) {
     const QString work = values.value(QStringLiteral("work"));
-    if (!work.isEmpty() && (!QFileInfo(work).isAbsolute() || !removeFolder(work)))
+    if (!work.isEmpty() && present(work) &&
+        (!isUnfinishedArchiveFolder(work) || !removeFolder(work)))
       return fail(QStringLiteral("папку незавершеної копії %1 не вдалося видалити.").arg(work));
     if (!startServer(cluster))
       return fail(QStringLiteral("сервер бази даних не запускається."));

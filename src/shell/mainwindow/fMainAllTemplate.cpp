@@ -14,6 +14,7 @@
 #include "Klarn.h"
 #include "OraErrors.h"
 #include "OracleSession.h"
+#include "PasswordVerifier.h"
 #include "PgConnect.h"
 #include "cExceptions.h"
 #include "cPreference.h"
@@ -409,6 +410,7 @@ void TfrmMainAllTemplate::aUserLogOnExecute() {
   // Program users are login roles of the server, whose names are kept in lower case.
   session->LogonUsername = userName.toLower();
   session->setLogonPassword(password);
+  ora::ForgetPassword(password);
   session->LogonDatabase = ResolveConnectString(database, GetDefaultServiceName());
   // Over the network the server's certificate comes from the CA of the connection settings,
   // else it must be the one of the first logon there.
@@ -476,6 +478,7 @@ bool TfrmMainAllTemplate::ChangeExpiredPassword(const QString& userName,
     return false;
   try {
     session->setLogonPassword(newPassword);
+    ora::ForgetPassword(newPassword);
     session->LogOn();
     completeLogon(userName, database, remember, true);
     return true;

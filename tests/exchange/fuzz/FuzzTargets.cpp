@@ -72,6 +72,7 @@ class SqliteTmpTable : public ITmpTable {
     return nullptr;
   }
   void ExecuteProcedure(TLoaderProcedure&) override {}
+  void ExecuteProcedureRows(TProcedureRows&) override {}
   void CreateTable(const QString&, TLoaderDataSet&) override {}
   bool TableExists(const QString&) override { return false; }
   void DeleteTable(const QString&) override {}

@@ -1,4 +1,4 @@
-// Without libFuzzer: writes the seeds of the three targets (--seeds DIR, one folder per target)
+// Without libFuzzer: writes the seeds of the targets (--seeds DIR, one folder per target)
 // or runs every target over its seeds and over mutations of them, as a quick check in the
 // test suite.
 #include <cstdio>
@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const std::vector<Target> targets = {{"structuredoc", FuzzStructureDoc, StructureSeeds},
                                        {"packzip", FuzzPackZip, PackZipSeeds},
-                                       {"tmptable", FuzzTmpTable, TmpTableSeeds}};
+                                       {"tmptable", FuzzTmpTable, TmpTableSeeds},
+                                       {"packheader", FuzzPackHeader, PackHeaderSeeds},
+                                       {"receive", FuzzReceive, ReceiveSeeds}};
   if (argc == 3 && std::strcmp(argv[1], "--seeds") == 0) {
     for (const Target& t : targets) {
       const QString folder = QString::fromLocal8Bit(argv[2]) + '/' + t.name;

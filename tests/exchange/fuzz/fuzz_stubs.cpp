@@ -2,6 +2,7 @@
 // (an element index is never empty there), so one would be a fault.
 #include <cstdlib>
 
+#include "cLoaderKernelPreference.h"
 #include "libDialogs.h"
 
 namespace klarn {
@@ -9,3 +10,10 @@ int MessageDlg(const QString&, TMsgDlgType, TMsgDlgButtons, int, const QString&)
   std::abort();
 }
 } // namespace klarn
+
+// The package cryptography asks for the kernel's preferences only when it opens a card.
+namespace tavn::exchange {
+TLoaderKernelPreference* TLoaderKernelPreference::Instance() {
+  return nullptr;
+}
+} // namespace tavn::exchange

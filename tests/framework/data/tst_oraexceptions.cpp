@@ -64,10 +64,13 @@ class TestOraExceptions : public QObject {
     auto& db = TestDatabase::instance();
     const QString user = db.createUser("translate", kPassword, {"tavn_user"});
     // The report package's writers come with the reports; here the user writes the tables
-    // directly to provoke their constraints.
+    // directly to provoke their constraints, and raises the refusal of a stale row version
+    // with the check the write routines use.
     QCOMPARE(db.exec(QStringLiteral(
                          "grant insert, delete on tavn.rm_variables, tavn.rm_variables_relation "
                          "to %1;"
+                         "grant execute on function pck_row_version.check_version, "
+                         "pck_row_version.changed_message to %1;"
                          "insert into tavn.rm_variables (variable_id, var_title, var_field) "
                          "values ('DATE_FROM000', 'Дата з', 'DATE_FROM'), "
                          "('DATE_TO00000', 'Дата по', 'DATE_TO');"

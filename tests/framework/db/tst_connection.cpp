@@ -14,6 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <libpq-fe.h>
+
 #include "OracleQuery.h"
 #include "OracleSession.h"
 #include "OraErrors.h"
@@ -546,6 +548,50 @@ class TestConnection : public QObject {
     database.replace("%port", QString::number(TestDatabase::instance().port()))
         .replace("%free", QString::number(tavn::test::freePort()));
     QCOMPARE(TOracleSession::Ping(database, 2), result);
+  }
+
+  // Settings a user stored on his own role (alter role ... set, which outranks the database's)
+  // hold in none of the program's sessions: without the bound wait for a lock and the end of
+  // an idle transaction, his session could keep rows locked for ever.
+  void settingsStoredOnTheRoleGiveWayToTheDatabases() {
+    auto& db = TestDatabase::instance();
+    const QString user = db.createUser("stored_settings", "Налаштування 2", {"tavn_user"});
+    QCOMPARE(db.exec(QString("alter role %1 set lock_timeout = 0; "
+                             "alter role %1 set idle_in_transaction_session_timeout = 0; "
+                             "alter role %1 set search_path = public")
+                         .arg(user)),
+             QString());
+    auto s = newSession(user, "Налаштування 2");
+    s->LogOn();
+    const QString database = db.name();
+    const auto databases = [&](const QString& name) {
+      return db.value(QString("select substr(c, strpos(c, '=') + 1) from pg_db_role_setting s, "
+                              "unnest(s.setconfig) c where s.setrole = 0 and s.setdatabase = "
+                              "(select oid from pg_database where datname = '%1') "
+                              "and c like '%2=%'")
+                          .arg(database, name));
+    };
+    for (const char* name : {"lock_timeout", "idle_in_transaction_session_timeout"}) {
+      QVERIFY2(!databases(name).isEmpty(), name);
+      QCOMPARE(queryValue(*s, QString("select current_setting('%1') from dual").arg(name))
+                   .toString(),
+               databases(name));
+    }
+    QCOMPARE(queryValue(*s, "select current_setting('search_path') from dual").toString(),
+             databases("search_path"));
+  }
+
+  // Once a connection is made libpq keeps no copy of the password (the session holds it only
+  // sealed, for its second connections), and a second connection still logs on.
+  void noCopyOfThePasswordOutlivesTheLogon() {
+    auto s = logOn();
+    pg_conn* other = s->ConnectAnother("tavn test");
+    QVERIFY(PQstatus(other) == CONNECTION_OK);
+    QCOMPARE(QByteArray(PQpass(other)), QByteArray());
+    PQfinish(other);
+    s->LogOff();
+    s->LogOn();
+    QVERIFY(s->Connected());
   }
 
   void changePassword() {

@@ -5,6 +5,9 @@
 #include <QSettings>
 #include <QTest>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include "TestMain.h"
 #include "OraErrors.h"
 #include "uRegistry.h"
@@ -28,6 +31,8 @@ class TestUUtils : public QObject {
 
   void testDateChecks_data();
   void testDateChecks();
+
+  void testProcessMemoryIsProtected();
   void testTwoDigitAndMissingYears();
   void testDateTimeTexts_data();
   void testDateTimeTexts();
@@ -198,6 +203,17 @@ void TestUUtils::testDateChecks_data() {
   QTest::newRow("signed day") << "+1.09.2024" << QDate();
   QTest::newRow("empty") << "" << QDate();
   QTest::newRow("time alone") << "12:30" << QDate();
+}
+
+// What the program holds in memory (a logon's password) never reaches a core file, nor a
+// debugger of the same user.
+void TestUUtils::testProcessMemoryIsProtected() {
+  ProtectProcessMemory();
+  QCOMPARE(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0), 0);
+  rlimit core{};
+  QCOMPARE(::getrlimit(RLIMIT_CORE, &core), 0);
+  QCOMPARE(core.rlim_cur, rlim_t(0));
+  QCOMPARE(core.rlim_max, rlim_t(0));
 }
 
 void TestUUtils::testDateChecks() {

@@ -1,0 +1,330 @@
+-- The routines the structures of exchange packages name (the package key, the agents' keys,
+-- the work before an export and after an import) and those of the installation's signing key,
+-- of the signatures and of the import's context. Every one is for administrators only: an
+-- export or an import is their work, and the keys are the installation's secrets.
+create schema if not exists pck_exchange;
+
+-- Administrators only.
+create or replace function pck_exchange.check_right()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_user_management_shared.check_admin_right();
+end;
+$$;
+
+-- The installation's own agent id: its organisation's short identifier.
+create or replace function pck_exchange.own_agent_id()
+returns varchar
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$ select nullif(btrim(pck_setting.get_short_org_identifier()), '') $$;
+
+-- GET_CRYPT_KEY: the package key of the installation, whatever the card, type or key value.
+create or replace function pck_exchange.get_crypt_key(i_card_id varchar, i_pack_type_id varchar,
+                                                      i_key_value varchar)
+returns varchar
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_exchange.check_right();
+  return (select s.setting_value from ds_secret_setting s
+           where s.setting_id = 'PACK_CRYPT_KEY');
+end;
+$$;
+
+-- GET_AGENT_KEYS: the installation's own key pair for its own agent id, the registered public
+-- key (no secret) for an agent it accepted packages from. Result '1' when found, else '0' and
+-- no key.
+create or replace function pck_exchange.get_agent_keys(i_agent_id varchar,
+                                                       inout o_public_key varchar,
+                                                       inout o_secret_key varchar,
+                                                       out result varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_exchange.check_right();
+  o_public_key := null;
+  o_secret_key := null;
+  result := '0';
+  if nullif(btrim(i_agent_id), '') is null then
+    return;
+  end if;
+  if i_agent_id = pck_exchange.own_agent_id() then
+    select k.public_key, k.secret_key into o_public_key, o_secret_key
+      from ds_own_key k where k.own_key_id = 1;
+  else
+    select a.public_key into o_public_key from ds_agent a where a.agent_id = i_agent_id;
+  end if;
+  if o_public_key is not null then
+    result := '1';
+  end if;
+end;
+$$;
+
+-- The installation's signing key pair, made by the program on its first export. A pair once
+-- stored is never replaced: the agents that accepted its packages hold its public key.
+create or replace procedure pck_exchange.set_own_keys(i_public_key varchar, i_secret_key varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_exchange.check_right();
+  if i_public_key !~ '^[0-9A-F]{96}$' or i_secret_key !~ '^[0-9A-F]{48}$' then
+    perform pck_error.raise_application_error(-20960, 'Ключ підпису має неправильний вигляд.');
+  end if;
+  if exists (select from ds_own_key) then
+    perform pck_error.raise_application_error(-20961,
+      'Ключ підпису установи вже створено; його не замінюють.');
+  end if;
+  insert into ds_own_key (own_key_id, public_key, secret_key)
+  values (1, i_public_key, i_secret_key);
+end;
+$$;
+
+-- Whether the installation has its signing key (without reading it).
+create or replace function pck_exchange.has_own_keys()
+returns integer
+language plpgsql
+security definer
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_exchange.check_right();
+  return case when exists (select from ds_own_key) then 1 else 0 end;
+end;
+$$;
+
+-- PRE_EXPORT_DATA: an export signs as the installation's own agent and no other.
+create or replace procedure pck_exchange.pre_export_data(i_key_value varchar, i_agent_id varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_exchange.check_right();
+  if pck_exchange.own_agent_id() is null then
+    perform pck_error.raise_application_error(-20962,
+      'Не задано короткий ідентифікатор організації (налаштування "Передача даних").');
+  end if;
+  if i_agent_id is distinct from pck_exchange.own_agent_id() then
+    perform pck_error.raise_application_error(-20963, format(
+      'Агент пакету "%s" не є цією установою (%s).', i_agent_id, pck_exchange.own_agent_id()));
+  end if;
+end;
+$$;
+
+-- A signature made (export) or received (import).
+create or replace procedure pck_exchange.signature_insert(i_signature_id varchar,
+                                                          i_agent_id varchar,
+                                                          i_signature_value varchar,
+                                                          i_signature_version varchar,
+                                                          i_signature_date timestamp)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_exchange.check_right();
+  insert into ds_signature (signature_id, agent_id, signature_value, signature_version,
+                            signature_date)
+  values (i_signature_id, i_agent_id, i_signature_value, i_signature_version, i_signature_date);
+end;
+$$;
+
+-- The pack-info row of a package being imported: it names the package and its school, which
+-- every row of school data of the package must belong to. One per import.
+create or replace procedure pck_exchange.pack_info_insert(i_pack_id varchar, i_school_id integer,
+                                                          i_pack_created timestamp)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_exchange.check_right();
+  if i_school_id is null then
+    perform pck_error.raise_application_error(-20964, 'Пакет не називає школу.');
+  end if;
+  if exists (select from ds_import_context c
+              where c.backend_pid = pg_backend_pid() and c.xact_id = pg_current_xact_id()) then
+    perform pck_error.raise_application_error(-20965,
+      'У пакеті більш ніж один запис з інформацією про пакет.');
+  end if;
+  insert into ds_import_context (backend_pid, xact_id, pack_id, school_id, pack_created)
+  values (pg_backend_pid(), pg_current_xact_id(), i_pack_id, i_school_id, i_pack_created);
+end;
+$$;
+
+-- The school of the package being imported in this transaction; an error outside an import.
+create or replace function pck_exchange.import_school_id()
+returns integer
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_school integer;
+begin
+  select c.school_id into v_school from ds_import_context c
+   where c.backend_pid = pg_backend_pid() and c.xact_id = pg_current_xact_id();
+  if not found then
+    perform pck_error.raise_application_error(-20966,
+      'Дані школи приймаються лише з пакету, що містить інформацію про пакет.');
+  end if;
+  return v_school;
+end;
+$$;
+
+-- Every row of school data an import writes asks this: it belongs to the package's school.
+create or replace function pck_exchange.check_import_school(i_school_id integer)
+returns void
+language plpgsql
+security definer
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_exchange.check_right();
+  if i_school_id is distinct from pck_exchange.import_school_id() then
+    perform pck_error.raise_application_error(-20967, format(
+      'Рядок пакету належить іншій школі (%s), ніж пакет (%s).',
+      i_school_id, pck_exchange.import_school_id()));
+  end if;
+end;
+$$;
+
+-- POST_IMPORT_DATA: the package recorded; the agent that signed it registered with its key
+-- and school when this is its first accepted package, else its key and school checked. A
+-- structure without signature rules names no agent.
+create or replace procedure pck_exchange.post_import_data(i_pack_id varchar,
+                                                          i_pack_file_name varchar,
+                                                          i_pack_file_size varchar,
+                                                          i_agent_id varchar default null,
+                                                          i_agent_public_key varchar
+                                                            default null)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_context ds_import_context%rowtype;
+  v_agent ds_agent%rowtype;
+begin
+  perform pck_exchange.check_right();
+  select * into v_context from ds_import_context c
+   where c.backend_pid = pg_backend_pid() and c.xact_id = pg_current_xact_id();
+  if nullif(btrim(i_agent_id), '') is not null then
+    if i_agent_id = pck_exchange.own_agent_id() then
+      perform pck_error.raise_application_error(-20968,
+        'Пакет підписано цією ж установою: свій пакет не приймають.');
+    end if;
+    select * into v_agent from ds_agent a where a.agent_id = i_agent_id for update;
+    if found then
+      if v_agent.public_key is distinct from i_agent_public_key then
+        perform pck_error.raise_application_error(-20969, format(
+          'Відкритий ключ агента з ID = ''%s'' не пройшов перевірку.', i_agent_id));
+      end if;
+      if v_context.school_id is not null and v_agent.school_id is distinct from v_context.school_id
+      then
+        perform pck_error.raise_application_error(-20970, format(
+          'Пакет агента %s містить дані іншої школи (%s), ніж його (%s).',
+          i_agent_id, v_context.school_id, v_agent.school_id));
+      end if;
+    else
+      if i_agent_public_key !~ '^[0-9A-F]{48}([0-9A-F]{48})?$' then
+        perform pck_error.raise_application_error(-20969, format(
+          'Відкритий ключ агента з ID = ''%s'' не пройшов перевірку.', i_agent_id));
+      end if;
+      insert into ds_agent (agent_id, public_key, school_id)
+      values (i_agent_id, i_agent_public_key, v_context.school_id);
+    end if;
+  end if;
+  insert into ds_package (pack_id, school_id, agent_id, package_num, package_version,
+                          package_date, pack_file_name, pack_file_size)
+  values (i_pack_id, v_context.school_id, nullif(btrim(i_agent_id), ''),
+          1 + (select count(*) from ds_package p
+                where p.school_id is not distinct from v_context.school_id),
+          1, v_context.pack_created, i_pack_file_name,
+          case when i_pack_file_size ~ '^[0-9]{1,18}$' then i_pack_file_size::bigint end);
+  delete from ds_import_context c
+   where c.backend_pid = pg_backend_pid() and c.xact_id = pg_current_xact_id();
+end;
+$$;
+
+-- A table's insert procedure called for many rows of an import at once (one round trip for a
+-- batch instead of one a row). Runs with the caller's rights: it calls what he may call. The
+-- procedure is the one of that name (a procedure whose parameters are all IN); each row is a
+-- JSON array of the parameters' texts (null for null), bound as one array and cast to the
+-- parameters' types, so no value ever becomes SQL text. Rows are called in order, each in a
+-- subtransaction of its own: the first row that fails stops the batch, its number (from 1) and
+-- error come back, and the rows before it stay written.
+create or replace procedure pck_exchange.call_rows(i_procedure varchar, i_rows jsonb,
+                                                   inout o_failed_row integer,
+                                                   inout o_sqlstate varchar,
+                                                   inout o_message varchar)
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_oid oid;
+  v_sql text;
+  v_count integer;
+  v_row jsonb;
+  v_values text[];
+  v_number integer := 0;
+begin
+  o_failed_row := null;
+  o_sqlstate := null;
+  o_message := null;
+  if i_procedure ~ '^[A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z_][A-Za-z0-9_]*)?$' then
+    v_oid := to_regproc(i_procedure);
+  end if;
+  if v_oid is null then
+    perform pck_error.raise_application_error(-20975,
+      format('Процедури %s немає.', left(i_procedure, 100)));
+  end if;
+  select format('call %I.%I(%s)', n.nspname, p.proname,
+                (select string_agg(format('$1[%s]::%s', a.k, format_type(a.t, null)), ', '
+                                   order by a.k)
+                   from unnest(p.proargtypes::oid[]) with ordinality as a(t, k))),
+         p.pronargs
+    into v_sql, v_count
+    from pg_proc p
+    join pg_namespace n on n.oid = p.pronamespace
+   where p.oid = v_oid
+     and p.prokind = 'p'
+     and (p.proargmodes is null or p.proargmodes <@ array['i']::"char"[]);
+  if v_sql is null then
+    perform pck_error.raise_application_error(-20975,
+      format('%s не є процедурою вставки рядка.', left(i_procedure, 100)));
+  end if;
+  for v_row in select r.value from jsonb_array_elements(i_rows) r loop
+    v_number := v_number + 1;
+    begin
+      v_values := array(select e.value from jsonb_array_elements_text(v_row) e);
+      if coalesce(array_length(v_values, 1), 0) <> v_count then
+        perform pck_error.raise_application_error(-20976, format(
+          'Рядок має %s значень, а процедура %s - %s параметрів.',
+          coalesce(array_length(v_values, 1), 0), i_procedure, v_count));
+      end if;
+      execute v_sql using v_values;
+    exception when others then
+      o_failed_row := v_number;
+      o_sqlstate := sqlstate;
+      o_message := sqlerrm;
+      return;
+    end;
+  end loop;
+end;
+$$;
+grant execute on routine pck_exchange.call_rows to tavn_user;

@@ -1,0 +1,6 @@
+// libFuzzer's entry for one target (FuzzTargets.h).
+#include "FuzzTargets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return tavn::exchange::fuzz::FuzzPackHeader(data, size);
+}
