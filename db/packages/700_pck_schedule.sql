@@ -32,6 +32,7 @@ as $$
   select extract(year from i_date)::integer
          - case when extract(month from i_date) < 7 then 1 else 0 end
 $$;
+grant execute on routine pck_schedule.study_year_of to tavn_user;
 
 -- The whole-class study group of the class a group belongs to (the group itself for a
 -- whole-class group); null for a group that is not there or belongs to no class.
@@ -48,6 +49,7 @@ as $$
    order by c.study_group_id
    limit 1
 $$;
+grant execute on routine pck_schedule.get_dep_group_by_group_id to tavn_user;
 
 -- The class (department_id) a study group belongs to; null when none.
 create or replace function pck_schedule.Get_Department_By_Group_id(i_study_group_id varchar)
@@ -58,6 +60,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
   select sg.department_id from study_group sg where sg.study_group_id = i_study_group_id
 $$;
+grant execute on routine pck_schedule.get_department_by_group_id to tavn_user;
 
 -- The study plan of the class of a study group; null when the group, its class or the plan is
 -- not there.
@@ -72,6 +75,7 @@ as $$
     join department d on d.department_id = sg.department_id
    where sg.study_group_id = i_study_group_id
 $$;
+grant execute on routine pck_schedule.get_study_plan_by_group_id to tavn_user;
 
 -- The study plan of a class, named by its department_id or by the id of one of its study
 -- groups (the lessons know their group); null when neither is there.
@@ -85,6 +89,7 @@ as $$
     (select d.study_plan_id from department d where d.department_id = i_department_id),
     pck_schedule.Get_Study_Plan_By_Group_ID(i_department_id))
 $$;
+grant execute on routine pck_schedule.get_study_plan_by_dep_id to tavn_user;
 
 -- The wish stored for a time: 1 desirable (also where nothing is stored, or nothing is
 -- named), 2 undesirable, 3 impossible.
@@ -142,6 +147,7 @@ as $$
     row(i_id_essence, i_id_lesson_number, i_id_day, i_id_week, i_mode_work,
         i_is_group_id)::pck_schedule.TSchParamPref)
 $$;
+grant execute on routine pck_schedule.get_not_want_work(varchar, integer, integer, integer, integer, integer) to tavn_user;
 
 -- ---- the loads of the timetable rows -------------------------------------------------------
 --
@@ -164,6 +170,7 @@ as $$
      and s.week_schedule_id = i_week_schedule_id
      and s.schedules_catalog_id = i_schedules_catalog_id
 $$;
+grant execute on routine pck_schedule.get_sched_teacher_load to tavn_user;
 
 -- i_department_id is the whole-class study group that the class rows are keyed by.
 create or replace function pck_schedule.get_sched_dep_load(
@@ -181,6 +188,7 @@ as $$
      and s.week_schedule_id = i_week_schedule_id
      and s.schedules_catalog_id = i_schedules_catalog_id
 $$;
+grant execute on routine pck_schedule.get_sched_dep_load to tavn_user;
 
 create or replace function pck_schedule.get_les_teacher_load(
   i_employee_id varchar, i_day_date date)
@@ -209,6 +217,7 @@ as $$
               else c.planned || '/' || (c.planned - c.given_away + c.taken) end
     from counts c
 $$;
+grant execute on routine pck_schedule.get_les_teacher_load to tavn_user;
 
 create or replace function pck_schedule.get_les_dep_load(
   i_department_id varchar, i_day_date date)
@@ -225,6 +234,7 @@ as $$
      and l.lesson_date >= tavn.week_start(i_day_date)
      and l.lesson_date < tavn.week_start(i_day_date) + 7
 $$;
+grant execute on routine pck_schedule.get_les_dep_load to tavn_user;
 
 -- ---- several lessons of a class in one slot --------------------------------------------------
 
@@ -261,6 +271,7 @@ as $$
      and s.day_id = i_day_id
      and s.lesson_number_id = i_lesson_number_id
 $$;
+grant execute on routine pck_schedule.get_info_groups_sch to tavn_user;
 
 -- The same for the dated lessons of the day i_day_id (1 Monday …) of the week of i_day_date:
 -- each lesson's cell string (S,W,SG,C,DC,E,SA,EM).
@@ -291,6 +302,7 @@ as $$
      and l.lesson_date = tavn.week_start(i_day_date) + (i_day_id - 1)
      and l.lesson_number_id = i_lesson_number_id
 $$;
+grant execute on routine pck_schedule.get_info_for_groups to tavn_user;
 
 -- ---- the pupils of individual lessons ---------------------------------------------------------
 --
@@ -329,6 +341,7 @@ begin
     order by 4, 2;
 end;
 $$;
+grant execute on routine pck_schedule.individual_lesson_classes to tavn_user;
 
 -- The pupils of a class in the version's study year (i_department_id null: those without a
 -- class), except the ones left out; PIB is the surname and the initials.
@@ -357,3 +370,4 @@ begin
      order by 2;
 end;
 $$;
+grant execute on routine pck_schedule.individual_lesson_pupils to tavn_user;

@@ -55,6 +55,7 @@ begin
                      case when i_mode = 1 then '1' else '0' end, true);
 end;
 $$;
+grant execute on routine pck_edit_schedule.set_not_check_schedule_local to tavn_user;
 
 create or replace function pck_edit_schedule.not_check_schedule_local()
 returns boolean
@@ -104,6 +105,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_edit_schedule.add_individual_lesson to tavn_user;
 
 create or replace procedure pck_edit_schedule.update_individual_lesson(
   i_individual_lesson_id varchar,
@@ -134,6 +136,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_edit_schedule.update_individual_lesson to tavn_user;
 
 create or replace procedure pck_edit_schedule.delete_individual_lesson(
   i_individual_lesson_id varchar,
@@ -157,6 +160,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_edit_schedule.delete_individual_lesson to tavn_user;
 
 -- ---- bulk deletion -----------------------------------------------------------------------------
 
@@ -175,3 +179,4 @@ begin
   delete from schedule where schedules_catalog_id = i_catalog_schedule_id;
 end;
 $$;
+grant execute on routine pck_edit_schedule.all_schedule_delete to tavn_user;

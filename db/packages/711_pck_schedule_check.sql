@@ -309,6 +309,7 @@ begin
   return case when v_gross then 0 else 1 end;
 end;
 $$;
+grant execute on routine pck_schedule.schedulecheck to tavn_user;
 
 -- Checks the dated lessons of the week of a date; 1 when there is no gross error, else 0.
 -- Needs "Розклад занять".
@@ -326,6 +327,7 @@ begin
   return case when pck_schedule.write_check_findings(2, null, i_date, 1) = 0 then 1 else 0 end;
 end;
 $$;
+grant execute on routine pck_schedule.lessoncheck to tavn_user;
 
 -- Deletes the dated lessons (with their substitutions and individual lessons) from i_start to
 -- i_finish, both days included. Needs administration.
@@ -342,3 +344,4 @@ begin
   delete from lesson where lesson_date between i_start and i_finish;
 end;
 $$;
+grant execute on routine pck_schedule.delete_teaching_load to tavn_user;

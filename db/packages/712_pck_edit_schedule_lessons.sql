@@ -146,6 +146,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_edit_schedule.schedule_insert to tavn_user;
 
 create or replace procedure pck_edit_schedule.schedule_update(
   i_schedule_id varchar,
@@ -180,6 +181,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_edit_schedule.schedule_update to tavn_user;
 
 create or replace procedure pck_edit_schedule.schedule_delete(
   i_schedule_id varchar,
@@ -196,6 +198,7 @@ begin
   delete from schedule where schedule_id = i_schedule_id;
 end;
 $$;
+grant execute on routine pck_edit_schedule.schedule_delete to tavn_user;
 
 -- What the commit will find of a version's week: 1 when no lesson collides with another, else
 -- 0 (the check of the window's save; the commit checks again whatever this says).
@@ -214,3 +217,4 @@ as $$
               and pck_schedule.schedule_collision(s.schedule_id) is not null)
          then 0 else 1 end
 $$;
+grant execute on routine pck_schedule.checkpostschedule to tavn_user;

@@ -21,6 +21,7 @@ begin
   returning schedules_catalog_id, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_schedule.schedules_catalog_insert to tavn_user;
 
 -- The name of a version; its study year stays (the lessons are the year's classes').
 create or replace procedure pck_schedule.schedules_catalog_edit(
@@ -48,6 +49,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_schedule.schedules_catalog_edit to tavn_user;
 
 -- A version without lessons (those of a version are deleted first, with the deletion wizard).
 create or replace procedure pck_schedule.schedules_catalog_delete(
@@ -68,6 +70,7 @@ begin
   delete from schedules_catalog where schedules_catalog_id = i_schedules_catalog_id;
 end;
 $$;
+grant execute on routine pck_schedule.schedules_catalog_delete to tavn_user;
 
 -- Copies the lessons of a version into another, a group of a lesson becoming new_group's
 -- (a lesson without a counterpart of its group is left out); the individual lessons go with
@@ -137,6 +140,7 @@ begin
   return v_id;
 end;
 $$;
+grant execute on routine pck_schedule.currentduplicateschedule to tavn_user;
 
 -- A copy of a version for the next study year under the same name: each lesson of a class
 -- (or of one of its groups) goes to next year's class of the same parallel and letter (its
@@ -181,6 +185,7 @@ begin
   return v_id;
 end;
 $$;
+grant execute on routine pck_schedule.createduplicateschedule to tavn_user;
 
 -- Whether the settings the timetable windows need are there: 1, or -1 with what is missing in
 -- o_message.
@@ -223,3 +228,4 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_schedule.checkparamforschedule to tavn_user;

@@ -57,6 +57,7 @@ begin
   returning lesson_id, xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
+grant execute on routine pck_edit_schedule.lesson_insert to tavn_user;
 
 create or replace procedure pck_edit_schedule.lesson_update(
   i_lesson_id varchar,
@@ -87,6 +88,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_edit_schedule.lesson_update to tavn_user;
 
 create or replace procedure pck_edit_schedule.lesson_delete(
   i_lesson_id varchar,
@@ -103,6 +105,7 @@ begin
   delete from lesson where lesson_id = i_lesson_id;
 end;
 $$;
+grant execute on routine pck_edit_schedule.lesson_delete to tavn_user;
 
 -- A lesson's substitution: the new teacher, discipline and cabinet (null: the lesson's own).
 create or replace procedure pck_edit_schedule.add_substitution(
@@ -126,6 +129,7 @@ begin
   update lesson set subst_action_id = 1 where lesson_id = i_lesson_id;
 end;
 $$;
+grant execute on routine pck_edit_schedule.add_substitution to tavn_user;
 
 create or replace procedure pck_edit_schedule.update_substitution(
   i_lesson_id varchar,
@@ -150,6 +154,7 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_edit_schedule.update_substitution to tavn_user;
 
 create or replace procedure pck_edit_schedule.delete_substitution(
   i_lesson_id varchar,
@@ -169,6 +174,7 @@ begin
    where lesson_id = i_lesson_id and subst_action_id = 1;
 end;
 $$;
+grant execute on routine pck_edit_schedule.delete_substitution to tavn_user;
 
 -- The first collision among the dated lessons of the week of i_date, as the user reads it
 -- (null when there is none): a teacher, a cabinet, a class or a group twice at a lesson, a
@@ -243,3 +249,4 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
   select case when pck_schedule.lesson_week_collision(i_date) is null then 1 else 0 end
 $$;
+grant execute on routine pck_schedule.checkpostteachingload to tavn_user;

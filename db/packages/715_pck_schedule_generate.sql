@@ -145,3 +145,4 @@ begin
   drop table generate_made;
 end;
 $$;
+grant execute on routine pck_schedule.generate_lessons_for_dif to tavn_user;

@@ -14,3 +14,4 @@ begin
   delete from scdl_preference_department where department_id = any (i_dep_list);
 end;
 $$;
+grant execute on routine pck_scdl_pref_dep.scdl_pref_dpts_del to tavn_user;
