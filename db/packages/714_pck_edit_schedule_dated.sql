@@ -44,9 +44,10 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 declare
-  v_date date := pck_edit_schedule.lesson_date_of(i_base_date, i_day_id);
+  v_date date;
 begin
   perform pck_edit_schedule.check_right();
+  v_date := pck_edit_schedule.lesson_date_of(i_base_date, i_day_id);
   perform pck_edit_schedule.lock_lesson_week(v_date);
   insert into lesson (lesson_id, lesson_date, lesson_number_id, employee_id, study_group_id,
                       cabinet_id, discipline_id, subst_action_id)
@@ -75,9 +76,10 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 declare
-  v_date date := pck_edit_schedule.lesson_date_of(i_base_date, i_day_id);
+  v_date date;
 begin
   perform pck_edit_schedule.check_right();
+  v_date := pck_edit_schedule.lesson_date_of(i_base_date, i_day_id);
   perform pck_edit_schedule.lock_lesson_week(v_date);
   perform pck_row_version.lock_row('lesson', 'lesson_id', i_lesson_id, i_row_version);
   update lesson
