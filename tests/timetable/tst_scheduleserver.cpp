@@ -161,7 +161,13 @@ class TestScheduleServer : public QObject {
   void answers() {
     QFETCH(QString, call);
     QFETCH(QString, expected);
-    QCOMPARE(value(call), expected);
+    // The record form is for the server's own routines: program users may not call it, so the
+    // superuser asks it.
+    const QString got =
+        call.contains("TSchParamPref")
+            ? TestDatabase::instance().value("select (" + call + ")::text")
+            : value(call);
+    QCOMPARE(got, expected);
   }
 
   // What a program user may not do, typed as plain SQL in a session of his own: without
