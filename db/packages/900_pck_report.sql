@@ -34,3 +34,4 @@ begin
   returning xmin::text into o_row_version;
 end;
 $$;
+grant execute on routine pck_report.form_dfm_update to tavn_user;

@@ -20,3 +20,4 @@ begin
   values (i_report_id, session_user, greatest(coalesce(i_duration, 0), 0));
 end;
 $$;
+grant execute on routine pck_report_log.report_log to tavn_user;

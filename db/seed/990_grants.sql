@@ -26,6 +26,10 @@ $$;
 revoke select on tavn.log_logons from tavn_user;
 grant select on tavn.log_logons to um_tavn_admin;
 
+-- The log of report runs names who ran which report when: the administrators' to read.
+revoke select on tavn.rm_report_log from tavn_user;
+grant select on tavn.rm_report_log to um_tavn_admin;
+
 -- What only the server's own maintenance may call (tavn_admin): no program user.
 revoke all on schema tavn_admin from public;
 revoke execute on all functions in schema tavn_admin from public;
