@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   const std::vector<Row> rows = makeRows();
   QTemporaryDir dir;
   std::vector<double> engine, document;
-  int enginePages = 0, documentPages = 0;
+  int enginePages = 0, documentPages = 0;  // the document's count is not that of its print
   for (int run = 0; run < kRuns; ++run) {
     engine.push_back(engineRun(rows, dir.filePath(QStringLiteral("engine.pdf")), &enginePages));
     document.push_back(documentRun(rows, dir.filePath(QStringLiteral("document.pdf")), &documentPages));
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
   const double e = median(engine), d = median(document);
   std::printf("%d rows grouped by class to PDF, median of %d runs\n", kRows, kRuns);
   std::printf("  report engine:  %8.0f ms (%d pages)\n", e, enginePages);
-  std::printf("  QTextDocument:  %8.0f ms (%d pages)\n", d, documentPages);
+  std::printf("  QTextDocument:  %8.0f ms\n", d);
   std::printf("  ratio: %.2f (goal at most 1.50)\n", e / d);
   return 0;
 }

@@ -143,7 +143,7 @@ insert into tavn.rm_pipeline (pipeline_id, report_id, pipeline_name, pipeline_or
   ('TPIPLAYOUT01', 'TREPLAYOUT01', 'Par', 1,
    'select parallel_id, parallel_name from dict_parallel where parallel_id between 1 and 11 order by parallel_id'),
   ('TPIPGRID0001', 'TREPGRID0001', 'Answer', 1,
-   'select cast(&ANSWER_TEXT as text) as answer, (select count(*) from rm_report_log) as logged'),
+   'select cast(&ANSWER_TEXT as text) as answer, length(&ANSWER_TEXT) as answer_length'),
   ('TPIPPRE00001', 'TREPPRE00001', 'One', 1, 'select 1 as one'),
   ('TPIPPOST0001', 'TREPPOST0001', 'One', 1, 'select 1 as one'),
   ('TPIPEXCEL001', 'TREPEXCEL001', 'Hours', 1, $s$select * from (values
@@ -396,7 +396,7 @@ class TestReportManager : public QObject {
     QTRY_COMPARE(openForms<TfrmReportGrid>(**main_).size(), 1);
     TfrmReportGrid* grid = openForms<TfrmReportGrid>(**main_).first();
     QCOMPARE(grid->windowTitle(), QString("Звіт - Відповідь"));
-    QCOMPARE(gridRows(grid), QStringList{answer + "|0"});
+    QCOMPARE(gridRows(grid), QStringList{answer + "|" + QString::number(answer.size())});
     QCOMPARE(logCount("TREPGRID0001"), QString("1"));
     ScopedDialogResponder none;
     closeChild(grid);

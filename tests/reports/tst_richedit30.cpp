@@ -15,12 +15,14 @@
 
 #include "Fields.h"
 #include "OracleDataSet.h"
+#include "ScopedDialogResponder.h"
 #include "SessionFixture.h"
 #include "ShellTestSupport.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "cDBRichEdit30.h"
 #include "cRichEdit30.h"
+#include "uReportPrinter.h"
 
 using namespace reports;
 
@@ -200,6 +202,19 @@ class TestRichEdit30 : public QObject {
     QApplication::clipboard()->setMimeData(text);
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit.toPlainText(), QString("просто"));
+  }
+
+  // With no printer installed printing says so and prints nothing.
+  void printWithoutPrinter() {
+    SetPrinterList([] { return QStringList{}; });
+    TCustomRichEdit30 edit;
+    edit.setPlainText("Довідка");
+    tavn::test::ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QVERIFY(!edit.Print("Довідка до комірки"));
+    SetPrinterList(nullptr);
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.startsWith("Не підключено принтер"), qPrintable(dialogs.last().text));
   }
 
   // Without a dataset the program writes the text and the user cannot change it while ReadOnly.

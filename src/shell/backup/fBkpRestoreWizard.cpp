@@ -130,8 +130,10 @@ void TfrmBkpRestoreWizard::RefreshButtons() {
   TfrmTemplateWizardLarge::RefreshButtons();
   if (ActivePage() == tsPassword_ && dbePassword_->text().isEmpty()) dbePassword_->setFocus();
   if (ActivePage() == tsFile_) btnNext()->setEnabled(!parts_.edFile->text().isEmpty());
-  if (ActivePage() == tsFinish() && cbTrust_->isVisible() && !cbTrust_->isChecked())
-    btnNext()->setEnabled(false);
+  // An archive made elsewhere runs only after the administrator's word: "Виконати" follows
+  // the box both ways.
+  if (ActivePage() == tsFinish())
+    btnNext()->setEnabled(!cbTrust_->isVisible() || cbTrust_->isChecked());
   if (ActivePage() == tsResult()) {
     btnPrevious()->setEnabled(false);
     btnNext()->setEnabled(true);

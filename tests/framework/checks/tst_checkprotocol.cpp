@@ -59,6 +59,15 @@ begin
 end
 $$;
 
+-- A check that finds nothing: it only clears its earlier findings.
+create or replace procedure pck_test_check.nothing()
+  language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  call pck_action_journal.clear_action(5);
+end
+$$;
+
 create or replace procedure pck_test_check.spaced()
   language plpgsql security definer set search_path = tavn, oracle, public, pg_temp
 as $$
@@ -298,7 +307,7 @@ class TestCheckProtocol : public QObject {
     auto session = tavn::test::logOn();
     QStringList opened;
     std::unique_ptr<TfrmBaseCheckProtocol> window(ShowCheckProtocol(
-        std::make_unique<Recorder>(&opened), "begin pck_action_journal.clear_action(5); end;",
+        std::make_unique<Recorder>(&opened), "begin pck_test_check.nothing(); end;",
         "", nullptr, session.get()));
     QVERIFY(window);
     QVERIFY(window->IsProtocolOpen());
