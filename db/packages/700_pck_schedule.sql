@@ -128,6 +128,8 @@ begin
   return coalesce(v_status, 1);
 end;
 $$;
+-- The windows' form below calls it with the caller's rights.
+grant execute on routine pck_schedule.get_not_want_work(pck_schedule.TSchParamPref) to tavn_user;
 
 -- The same with the fields given one by one: what the windows call (a statement of theirs
 -- passes values, not a record).

@@ -288,13 +288,15 @@ $$;
 -- Checks a version of the weekly timetable for a half-year (1 or 2; another value: the
 -- first); i_week_schedule_id is kept for the callers (-1: both weeks, which is what is
 -- checked). 1 when there is no gross error, else 0; with i_always_err 1 (the lesson
--- generation's question) the other way round: 1 when there is one. Needs "Розклад занять".
+-- generation's question) the other way round: 1 when there is one. Needs "Розклад занять";
+-- runs with its owner's rights, since it writes the check journal.
 create or replace function pck_schedule.ScheduleCheck(i_schedules_catalog_id varchar,
                                                       i_halfyear integer,
                                                       i_week_schedule_id integer default -1,
                                                       i_always_err integer default 0)
 returns integer
 language plpgsql
+security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 declare
@@ -312,10 +314,11 @@ $$;
 grant execute on routine pck_schedule.schedulecheck to tavn_user;
 
 -- Checks the dated lessons of the week of a date; 1 when there is no gross error, else 0.
--- Needs "Розклад занять".
+-- Needs "Розклад занять"; runs with its owner's rights, since it writes the check journal.
 create or replace function pck_schedule.lessoncheck(i_date date)
 returns integer
 language plpgsql
+security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin

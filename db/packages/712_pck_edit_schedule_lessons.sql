@@ -79,10 +79,12 @@ begin
 end;
 $$;
 
--- The check at the commit of every lesson written in the transaction.
+-- The check at the commit of every lesson written in the transaction. It runs with its
+-- owner's rights: the commit is the program user's, and its helpers are nobody's to call.
 create or replace function pck_schedule.schedule_check_at_commit()
 returns trigger
 language plpgsql
+security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin

@@ -21,6 +21,7 @@ returns date
 language sql
 immutable
 as $$ select cast(date_trunc('week', i_date) as date) $$;
+grant execute on routine tavn.week_start to tavn_user;
 
 -- Versions of the weekly timetable of a study year.
 create table tavn.schedules_catalog (
