@@ -124,7 +124,7 @@ QString groupsOfTeacher(bool dated) {
              " and spd.week_schedule_id = :week_schedule_id"
              " order by sg.is_department desc, emp_study_group desc, spd.desired_status_id,"
              " sg.study_group_name")
-      .arg(QString::fromLatin1(kWishName).arg("spd.desired_status_id"), studyYear(dated));
+      .arg(QString::fromUtf8(kWishName).arg("spd.desired_status_id"), studyYear(dated));
 }
 
 // Working teachers with their wish for the lesson's time. The dated lessons take the state on
@@ -150,13 +150,13 @@ QString teachersOfGroup(bool dated) {
              "  and hes.actual_from = %5"
              " where hes.employee_state_id <> 3"
              " order by %6")
-      .arg(QString::fromLatin1(kPib),
+      .arg(QString::fromUtf8(kPib),
            dated ? QStringLiteral("case when exists (select 1 from emp_educ_discipline ee"
                                   "   where ee.employee_id = e.employee_id"
                                   "     and ee.discipline_id = :discipline_id)"
                                   "  then 1 else 0 end")
                  : QStringLiteral("0"),
-           QString::fromLatin1(kWishName).arg("vspe.desired_status_id"),
+           QString::fromUtf8(kWishName).arg("vspe.desired_status_id"),
            dated ? QStringLiteral("case hes.employee_state_id when 1 then 1 else 0 end")
                  : QStringLiteral("0"),
            state,

@@ -406,9 +406,12 @@ void TfrmAddLessonWizard::LoadWishColors() {
   if (!preference) return;
   const char* const names[] = {"CL_SCDL_PREFER_DESIRABLE", "CL_SCDL_PREFER_UNDESIRABLE",
                                "CL_SCDL_PREFER_IMPOSSIBLE"};
-  for (int i = 0; i < 3; ++i)
-    wishColors_.insert(QString::number(i + 1),
-                       util::ColorToQColor(preference->GetIntParamByNam(names[i])));
+  // A colour not set (or settings not read yet) leaves that wish's rows as they are.
+  for (int i = 0; i < 3; ++i) try {
+      wishColors_.insert(QString::number(i + 1),
+                         util::ColorToQColor(preference->GetIntParamByNam(names[i])));
+    } catch (const prefs::EIncompatibeType&) {
+    }
 }
 
 void TfrmAddLessonWizard::paintWish(grids::TDBGridComboEh* grid) {

@@ -36,7 +36,7 @@ const char kState[] =
     "(select h.employee_state_id from hist_emp_state h where h.employee_id = %1"
     " and h.actual_from <= localtimestamp order by h.actual_from desc limit 1)";
 
-QString stateOf(const QString& employee) { return QString::fromLatin1(kState).arg(employee); }
+QString stateOf(const QString& employee) { return QString::fromUtf8(kState).arg(employee); }
 
 // A lesson's cell string in the window's order S,W,SG,C,DC,SD,E,SA,EM.
 QString cellOf(const QString& wish, const QString& group, const QString& teacher) {
@@ -263,7 +263,7 @@ QString TSchGroupController::GetDayQuery(int day, int week) {
            cellOf("0", "s.study_group_id", "s.employee_id"))
       .arg(day)
       .arg(week)
-      .arg(QString::fromLatin1(kVersionYear));
+      .arg(QString::fromUtf8(kVersionYear));
 }
 
 void TSchGroupController::ShowWeekRegion(TSubRegionCell, const QString& cell,
@@ -368,7 +368,7 @@ QString TSchGroupController::GetRowSourceText() {
              "                 join study_group sgi on sgi.study_group_id = sh.study_group_id"
              "                where sgi.department_id = sg.department_id"
              "                  and sh.schedules_catalog_id = :version_schedule_id)) all_main, ")
-      .arg(QString::fromLatin1(kVersionYear));
+      .arg(QString::fromUtf8(kVersionYear));
 }
 
 void TSchGroupController::SetupRowFilters() {

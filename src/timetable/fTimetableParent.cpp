@@ -942,6 +942,8 @@ void TfrmTimetableParent::bindSchoolVariable(ora::TOracleDataSet* dataSet) {
 }
 
 void TfrmTimetableParent::PrepareWeekQuery() {
+  // The week query has a block of lessons for each working day of the settings.
+  if (generator_) generator_->DayCount = workDays_;
   buildingFloors_->BeforeOpen = [this](ora::TOracleDataSet* ds) { bindSchoolVariable(ds); };
   buildingFloors_->Load();
   if (buildingFloors_->MastersExist()) {

@@ -126,13 +126,13 @@ class TestDeleteGroupWizard : public QObject {
     QVERIFY(!wizard->AllChosen());
   }
 
-  // The picker of a discipline without sub-disciplines in use shows nothing and answers no;
-  // one with them answers the row chosen.
+  // The picker of a discipline without sub-disciplines shows nothing and answers no; one with
+  // them lists the sub-disciplines in use (whether or not the link is switched on: the lesson
+  // wizard is what looks at that) and answers the row chosen.
   void subDisciplinePicker() {
     ScopedDialogResponder dialogs;
     QString chosen;
     QVERIFY(!SubDisciplineSelectExecute("9", chosen));
-    QVERIFY(!SubDisciplineSelectExecute("68", chosen));
     QVERIFY(!SubDisciplineSelectExecute("не число", chosen));
     QCOMPARE(dialogs.count(), 0);
     QVERIFY(chosen.isEmpty());

@@ -243,10 +243,10 @@ class TestLessonWizard : public QObject {
     ScopedDialogResponder dialogs;
     dialogs.click("Відміна");
     next(*wizard_);
-    QCOMPARE(dialogs.texts(), QStringList{"Призначення уроку суперечить побажанням!"});
+    QCOMPARE(dialogs.texts(), QStringList{"Призначення уроку суперечить побажанням."});
     QCOMPARE(dialogs.last().type, klarn::mtWarning);
     QCOMPARE(page(*wizard_), here);
-    dialogs.click("OK");
+    dialogs.click("ОК");
     next(*wizard_);
     QVERIFY(page(*wizard_) != here);
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));

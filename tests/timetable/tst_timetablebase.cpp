@@ -317,6 +317,10 @@ class TestTimetableBase : public QObject {
     QTRY_VERIFY(!cell->LastCell().isEmpty());
     TfrmTestTimetable* second = open();
     QMdiArea* area = (*main_)->findChild<QMdiArea*>();
+    // The user comes back to the main window from the cell window and picks the other child.
+    (*main_)->activateWindow();
+    QTRY_VERIFY((*main_)->isActiveWindow());
+    QVERIFY(cell->isVisible());
     area->setActiveSubWindow(second->MdiSubWindow());
     QTRY_VERIFY(!cell->isVisible());
     area->setActiveSubWindow(first->MdiSubWindow());

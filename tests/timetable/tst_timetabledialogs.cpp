@@ -395,7 +395,7 @@ class TestTimetableDialogs : public QObject {
                            "за ПОТОЧНИЙ навчальний рік?"));
           QCOMPARE(wizard.cbStudyYear->currentText(), QString("2026/2027"));
           QVERIFY(pickFromList(wizard.cbParallel, "Усі"));
-          dialogs.click("OK");
+          dialogs.click("ОК");
           next(wizard);
           QCOMPARE(page(wizard), QString("tsDepartments"));
           QVERIFY(dialogs.last().text.startsWith("Не вибрано жодного навчального класу"));
@@ -420,7 +420,7 @@ class TestTimetableDialogs : public QObject {
     runWizard<TfrmDepartmentScdlPrefDeleteWizard>(
         dialogs, [&] { (*main_)->biDeleteScdl->trigger(); },
         [&](TfrmDepartmentScdlPrefDeleteWizard& wizard) {
-          dialogs.click("OK");
+          dialogs.click("ОК");
           next(wizard);
           QVERIFY(dialogs.last().text.startsWith("Увага! Єдиний навчальний рік"));
           QCOMPARE(wizard.cbStudyYear->currentText(), QString("2025/2026"));
@@ -435,11 +435,11 @@ class TestTimetableDialogs : public QObject {
     runWizard<TfrmDepartmentScdlPrefDeleteWizard>(
         dialogs, [&] { (*main_)->biDeleteScdl->trigger(); },
         [&](TfrmDepartmentScdlPrefDeleteWizard& wizard) {
-          dialogs.click("OK");
+          dialogs.click("ОК");
           next(wizard);
           tick(wizard.dbgDepartment, "6-А");
           next(wizard);
-          dialogs.click("OK");
+          dialogs.click("ОК");
           next(wizard);
           QVERIFY(!wizard.IsFinished);
         });
