@@ -17,7 +17,6 @@
 #include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
 #include "uStaffParts.h"
-#include "uTimetableParts.h"
 #include "uUserAdminParts.h"
 
 namespace {
@@ -39,7 +38,6 @@ void RegisterProgramParts() {
   school::RegisterSchoolParts();
   pupils::RegisterPupilParts();
   staff::RegisterStaffParts();
-  timetable::RegisterTimetableParts();
   orders::RegisterOrderParts();
   shell::RegisterUserAdminParts();
   shell::RegisterOpener(QStringLiteral("PreferenceTavnExecute"),

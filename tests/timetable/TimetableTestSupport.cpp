@@ -13,7 +13,6 @@
 #include "uDictionaryParts.h"
 #include "uSchoolParts.h"
 #include "uStaffParts.h"
-#include "uTimetableParts.h"
 #include "uWeeklyLessonWrites.h"
 #include "uToolbar.h"
 #include "fAddIndivLesWizard.h"
@@ -44,7 +43,6 @@ void prepareTimetableTests() {
   shell::RegisterDictionaryParts();
   school::RegisterSchoolParts();
   staff::RegisterStaffParts();
-  timetable::RegisterTimetableParts();
   makeDataModules();
   timetableUsers();
 }
