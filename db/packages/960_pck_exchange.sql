@@ -38,6 +38,7 @@ begin
            where s.setting_id = 'PACK_CRYPT_KEY');
 end;
 $$;
+grant execute on routine pck_exchange.get_crypt_key to tavn_user;
 
 -- GET_AGENT_KEYS: the installation's own key pair for its own agent id, the registered public
 -- key (no secret) for an agent it accepted packages from. Result '1' when found, else '0' and
@@ -69,6 +70,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_exchange.get_agent_keys to tavn_user;
 
 -- The installation's signing key pair, made by the program on its first export. A pair once
 -- stored is never replaced: the agents that accepted its packages hold its public key.
@@ -90,6 +92,7 @@ begin
   values (1, i_public_key, i_secret_key);
 end;
 $$;
+grant execute on routine pck_exchange.set_own_keys to tavn_user;
 
 -- Whether the installation has its signing key (without reading it).
 create or replace function pck_exchange.has_own_keys()
@@ -104,6 +107,7 @@ begin
   return case when exists (select from ds_own_key) then 1 else 0 end;
 end;
 $$;
+grant execute on routine pck_exchange.has_own_keys to tavn_user;
 
 -- PRE_EXPORT_DATA: an export signs as the installation's own agent and no other.
 create or replace procedure pck_exchange.pre_export_data(i_key_value varchar, i_agent_id varchar)
@@ -123,6 +127,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_exchange.pre_export_data to tavn_user;
 
 -- A signature made (export) or received (import).
 create or replace procedure pck_exchange.signature_insert(i_signature_id varchar,
@@ -141,6 +146,7 @@ begin
   values (i_signature_id, i_agent_id, i_signature_value, i_signature_version, i_signature_date);
 end;
 $$;
+grant execute on routine pck_exchange.signature_insert to tavn_user;
 
 -- The pack-info row of a package being imported: it names the package and its school, which
 -- every row of school data of the package must belong to. One per import.
@@ -164,6 +170,7 @@ begin
   values (pg_backend_pid(), pg_current_xact_id(), i_pack_id, i_school_id, i_pack_created);
 end;
 $$;
+grant execute on routine pck_exchange.pack_info_insert to tavn_user;
 
 -- The school of the package being imported in this transaction; an error outside an import.
 create or replace function pck_exchange.import_school_id()
@@ -202,6 +209,7 @@ begin
   end if;
 end;
 $$;
+grant execute on routine pck_exchange.check_import_school to tavn_user;
 
 -- POST_IMPORT_DATA: the package recorded; the agent that signed it registered with its key
 -- and school when this is its first accepted package, else its key and school checked. A
@@ -260,6 +268,7 @@ begin
    where c.backend_pid = pg_backend_pid() and c.xact_id = pg_current_xact_id();
 end;
 $$;
+grant execute on routine pck_exchange.post_import_data to tavn_user;
 
 -- A table's insert procedure called for many rows of an import at once (one round trip for a
 -- batch instead of one a row). Runs with the caller's rights: it calls what he may call. The

@@ -23,3 +23,5 @@ end
 $$;
 
 comment on function tavn.get_unique_12() is 'A new 12-character record key';
+-- The order windows take their new keys from it, many at once.
+grant execute on function tavn.get_unique_12() to tavn_user;

@@ -376,6 +376,9 @@ void TfrmTavnSelectWizard::FinishWizard() {
                                     odsDictSchool_->FieldByName("SCHOOL_NAME")->AsString());
     }
     preference->SetStrParamByName("ORGANIZATION_KIND", QString::number(kind_));
+    // The server keeps a school's passport only for the school the installation serves: the
+    // registration is sent first, in the same transaction as the passport.
+    preference->SaveSettings(false);
     if (kind_ == 2) {
       oqDictSetting_->DeleteVariables();
       for (const char* name : kSettingFields) {
@@ -389,7 +392,6 @@ void TfrmTavnSelectWizard::FinishWizard() {
       oqDictSetting_->DeclareVariable("new_version", ora::VarType::String);
       oqDictSetting_->Execute();
     }
-    preference->SaveSettings(false);
     dmMain->ossnMain->Commit();
     preference->WriteLocalSettings();
   } catch (...) {

@@ -25,7 +25,9 @@ ProgramUsers makeProgramUsers(const QString& name, const QString& password) {
   db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) values "
                   "('%1', '%2', 1), ('%3', '%4', 1); "
                   "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
-                  "is_access) values ('%1', 1, 1)")
+                  "is_access) values ('%1', 1, 1); "
+                  // The rights' group roles, as the administration window keeps them.
+                  "select pck_um_admin_shared.sync_admin_role()")
               .arg(key("ADMIN"), users.admin, key("TEACHER"), users.teacher));
   return users;
 }

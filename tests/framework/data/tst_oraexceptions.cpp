@@ -291,6 +291,8 @@ class TestOraExceptions : public QObject {
     QFETCH(int, code);
     QFETCH(QString, message);
     // Inside a transaction: the translation runs while it is still open, and keeps it.
+    const int before =
+        TestDatabase::instance().value("select count(*) from tavn.rm_variables").toInt();
     dmMain->ossnMain->ExecSQL(
         "insert into rm_variables (variable_id, var_title, var_field) "
         "values ('KEPT00000000', 'Т', 'T')");
@@ -300,9 +302,12 @@ class TestOraExceptions : public QObject {
     GetDatabaseErrorText(e, text);
     QCOMPARE(text, message);
     QVERIFY(dmMain->ossnMain->InTransaction());
-    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.rm_variables"), "2");
+    // Another session sees the row only once the transaction that was kept is committed.
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.rm_variables"),
+             QString::number(before));
     dmMain->ossnMain->Commit();
-    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.rm_variables"), "3");
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.rm_variables"),
+             QString::number(before + 1));
     TestDatabase::instance().exec(
         "delete from tavn.rm_variables where variable_id = 'KEPT00000000'");
   }
