@@ -296,6 +296,7 @@ TfrmSubDisciplineSelect::TfrmSubDisciplineSelect(QWidget* parent) : TfrmTemplGNT
   setObjectName("frmSubDisciplineSelect");
   setWindowTitle("Вибір дисципліни");
   resize(360, 320);
+  setMinimumSize(300, 220);
   odsSubDiscipline = new ora::TOracleDataSet(this);
   odsSubDiscipline->setObjectName("odsSubDiscipline");
   odsSubDiscipline->ReadOnly = true;

@@ -24,6 +24,8 @@ TfrmSchCheckProtocol::TfrmSchCheckProtocol(QWidget* parent)
       "- показувати грубі помилки, з якими розклад не може бути прийнятий до роботи");
   lblWarnLegend()->setText("- показувати помилки, з якими розклад може  бути прийнятий до роботи");
   lblHintLegend()->setText("- показувати попереждення про можливі помилки");
+  // The legend of gross errors is the longest line of the window.
+  setMinimumWidth(620);
   UseWaitWindow = true;
 }
 
