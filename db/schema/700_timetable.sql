@@ -21,6 +21,7 @@ returns date
 language sql
 immutable
 as $$ select cast(date_trunc('week', i_date) as date) $$;
+grant execute on routine tavn.week_start to tavn_user;
 
 -- Versions of the weekly timetable of a study year.
 create table tavn.schedules_catalog (
@@ -84,8 +85,9 @@ create table tavn.sch_individual_lesson (
   pupil_id                 varchar(12) not null,
   constraint pk_sch_individual_lesson primary key (sch_individual_lesson_id),
   constraint ak_sch_individual_lesson_rowid unique (rowid),
+  -- Checked at the commit: a lesson moved takes its pupil's row to its new key within the save.
   constraint fk_schedule_sch_ind_lesson foreign key (lesson_id)
-    references tavn.schedule (schedule_id) on delete cascade,
+    references tavn.schedule (schedule_id) on delete cascade deferrable initially deferred,
   constraint fk_pupil_sch_ind_lesson foreign key (pupil_id) references tavn.pupil (pupil_id)
 );
 
@@ -147,7 +149,7 @@ create table tavn.individual_lesson (
   constraint pk_individual_lesson primary key (individual_lesson_id),
   constraint ak_individual_lesson_rowid unique (rowid),
   constraint fk_lesson_ind_lesson foreign key (lesson_id)
-    references tavn.lesson (lesson_id) on delete cascade,
+    references tavn.lesson (lesson_id) on delete cascade deferrable initially deferred,
   constraint fk_pupil_ind_lesson foreign key (pupil_id) references tavn.pupil (pupil_id)
 );
 create index ix_individual_lesson_pupil on tavn.individual_lesson (pupil_id);

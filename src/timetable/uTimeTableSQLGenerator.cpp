@@ -17,18 +17,25 @@ namespace {
 
 const QStringList kDayCodes = {"MON", "TUE", "WEN", "THU", "FRI", "SAT"};
 
-// Runs a scan of a data set and puts back what the scan changed, also when it fails.
+// Runs a scan of a data set and puts back what the scan changed, also when it fails. With
+// unfilter the scan sees every row: the local filter is switched off meanwhile.
 class ScanGuard {
  public:
-  ScanGuard(ora::TOracleDataSet* dataSet, bool keepPosition)
-      : dataSet_(dataSet), keep_(keepPosition), afterScroll_(dataSet->AfterScroll) {
+  ScanGuard(ora::TOracleDataSet* dataSet, bool keepPosition, bool unfilter = false)
+      : dataSet_(dataSet), keep_(keepPosition), filtered_(dataSet->Filtered()),
+        afterScroll_(dataSet->AfterScroll) {
     dataSet_->AfterScroll = nullptr;
     if (keep_) {
       dataSet_->DisableControls();
       if (!dataSet_->IsEmpty()) bookmark_ = dataSet_->GetBookmark();
     }
+    if (unfilter && filtered_) {
+      dataSet_->SetFiltered(false);
+      unfiltered_ = true;
+    }
   }
   ~ScanGuard() {
+    if (unfiltered_) dataSet_->SetFiltered(filtered_);
     if (keep_) {
       if (bookmark_ && dataSet_->BookmarkValid(*bookmark_)) dataSet_->GotoBookmark(*bookmark_);
       dataSet_->EnableControls();
@@ -39,6 +46,8 @@ class ScanGuard {
  private:
   ora::TOracleDataSet* dataSet_;
   bool keep_;
+  bool filtered_;
+  bool unfiltered_ = false;
   ora::TOracleDataSet::Handler afterScroll_;
   std::optional<ora::TOracleDataSet::Bookmark> bookmark_;
 };
@@ -177,8 +186,9 @@ bool TFilterLessSch::IsValueFree(const QString& code, ora::TField* field, bool k
   if (code.isEmpty() || !field || !field->DataSet() || !dataSet_ || !dataSet_->Active() ||
       !parser_ || field->FieldName.isEmpty())
     throw EUkrException(QStringLiteral("Некоректні дані для видалення суперечливих даних!"));
+  // A row the window's filter hides (another parallel) is busy all the same.
+  ScanGuard guard(dataSet_, keepPosition, true);
   bool free = !dataSet_->IsEmpty();
-  ScanGuard guard(dataSet_, keepPosition);
   for (dataSet_->First(); !dataSet_->Eof(); dataSet_->Next()) {
     parser_->SetCell(field->AsString());
     if (parser_->GetPart(code) == value) {
@@ -197,9 +207,11 @@ bool TFilterLessSch::RemoveContradictions(const QString& code, ora::TField* keyF
     throw EUkrException(
         QStringLiteral("Некоректні вхідні параметри для видалення суперечливих даних!"));
   ora::TOracleDataSet* candidates = keyField->DataSet();
-  ScanGuard weekGuard(dataSet_, true);
+  // Every row of the week counts, and every candidate is found, shown or filtered out; both
+  // come back to their row and filter afterwards.
+  ScanGuard weekGuard(dataSet_, true, true);
   auto take = [&](const QVariant& key) {
-    ScanGuard listGuard(candidates, true);
+    ScanGuard listGuard(candidates, true, true);
     if (!candidates->Locate(keyField->FieldName, {key})) return;
     if (markField) {
       candidates->Edit();

@@ -72,13 +72,14 @@ class TFilterLessSch {
   // Binds the lesson column, its data set and the parser. Raises on a missing parser or a
   // field that cannot be scanned.
   void Prepare(ora::TField* field, TParserSQLResult* parser);
-  // No row of the week data set holds the value in that part of the bound column (an empty
-  // data set: False). keepPosition comes back to the row it was on.
+  // No row of the week data set, shown or filtered out, holds the value in that part of the
+  // bound column (an empty data set: False). keepPosition comes back to the row it was on.
   bool IsValueFree(const QString& code, ora::TField* field, bool keepPosition,
                    const QString& value);
   // Takes out of a candidate list every row keyed by a value found in that part of the bound
   // column (for SG: every group of the class of such a group): with a mark field the row is
-  // marked 1, else deleted. Values in ignored are left alone.
+  // marked 1, else deleted. Values in ignored are left alone. Both data sets are scanned whole,
+  // their local filters off, and come back to their row and filter.
   bool RemoveContradictions(const QString& code, ora::TField* keyField, ora::TField* markField,
                             const QStringList& ignored);
 

@@ -28,6 +28,8 @@
 #include "cVarsShared.h"
 #include "dmAlienPupil.h"
 #include "dmMain.h"
+#include "fAddIndivLesWizard.h"
+#include "fAddLessonWizard.h"
 #include "fAlienAnketa.h"
 #include "fAlienDictNearSchool.h"
 #include "fAlienImportWizard.h"
@@ -43,6 +45,7 @@
 #include "fChangeUserPassword.h"
 #include "fConnParameters.h"
 #include "fConnect.h"
+#include "fDeleteGroupWizard.h"
 #include "fDepTransferWizard.h"
 #include "fDepartmentEditor.h"
 #include "fDepartmentTree.h"
@@ -89,6 +92,9 @@
 #include "fPupilTree.h"
 #include "fRegistrySchoolTree.h"
 #include "fRestoreEmployeeWizard.h"
+#include "fSchCheckProtocol.h"
+#include "fSchLoadPropWizard.h"
+#include "fScheduleCell.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
 #include "fSearchEmployee.h"
@@ -99,6 +105,7 @@
 #include "fStudyPlanTyp.h"
 #include "fTavnSelectWizard.h"
 #include "fTeachDiscClassLoadEditor.h"
+#include "fTimetableDeleteWizards.h"
 #include "fTip.h"
 #include "fUMUserGroupCreateWizard.h"
 #include "fUMUserPrivilegesTree.h"
@@ -108,6 +115,7 @@
 #include "uOrderParts.h"
 #include "uPupilParts.h"
 #include "uRealizeMainFormInterfaces.h"
+#include "uParserSQLResult.h"
 #include "uRegistry.h"
 #include "uSchoolParts.h"
 #include "fSzCorrelation.h"
@@ -478,7 +486,14 @@ class TestWindowSizes : public QObject {
         {"звільнення співробітника", true}, {"відновлення співробітника", true},
         {"заголовки і підвали наказів", true}, {"заголовок наказу", true},
         {"параметри сторінки наказу", true}, {"нумератори наказів", true},
-        {"нумератор наказів", true}, {"шаблони параграфів", true},
+        {"нумератор наказів", true}, {"майстер уроків вчителя", true},
+        {"майстер уроків класу", true}, {"майстер видалення груп", true},
+        {"вибір піддисципліни", true}, {"вибір уроку", true},
+        {"майстер індивідуальних уроків", true}, {"налаштування розкладу", true},
+        {"налаштування навантаження", true}, {"протокол перевірки розкладу", true},
+        {"протокол перевірки навантаження", true}, {"очистка побажань класів", true},
+        {"видалення розкладу", true}, {"очистка навантаження", true},
+        {"шаблони параграфів", true},
         {"шаблон параграфа", true}, {"параметри таблиці", true},
         {"перелік шаблонів параграфів", true}, {"попередній перегляд наказу", true},
         {"редагування реквізиту", true}, {"накази", true}, {"наказ", true},
@@ -499,6 +514,18 @@ class TestWindowSizes : public QObject {
         "is not null");
     const QString employee = "DEMOEMPL0011";
     QString page;
+    // The timetable's wizards read the lesson through the window's parser.
+    timetable::TParserSQLResult parser("S,W,SG,C,DC,SD,E,SA,EM");
+    parser.SetDictionaryCollection(forms::GetDictVarCollection());
+    const auto lessonWizard = [&](timetable::TfrmAddLessonWizard& wizard, const QString& row) {
+      wizard.SetSubDisciplines(true);
+      wizard.SetCatalogID("DEMOSCHCAT01");
+      wizard.SetParser(&parser);
+      wizard.SetResult(",1,,,,,,,0");
+      wizard.SetDay(1);
+      wizard.SetLessonNumber(7);
+      wizard.SetMainID(row);
+    };
     const std::map<QString, std::function<QStringList()>> windows{
         {"учні", [&] { return child(window, [] { pupils::PupilTreeExecute(nullptr); }, &page); }},
         {"вибір учня",
@@ -653,6 +680,100 @@ class TestWindowSizes : public QObject {
            return child(window,
                         [] { orders::OrderNumeratorEditorExecute("DEMONUMER001", nullptr); },
                         &page);
+         }},
+        {"майстер уроків вчителя",
+         [&] {
+           return prepared<timetable::TfrmAddLesTeacherWizard>(
+               window, &page, [&](timetable::TfrmAddLessonWizard& wizard) {
+                 lessonWizard(wizard, "DEMOEMPL0001");
+               });
+         }},
+        {"майстер уроків класу",
+         [&] {
+           return prepared<timetable::TfrmAddLesGroupWizard>(
+               window, &page, [&](timetable::TfrmAddLessonWizard& wizard) {
+                 lessonWizard(wizard, "DEMOSGW05010");
+               });
+         }},
+        {"майстер видалення груп",
+         [&] {
+           return prepared<timetable::TfrmDeleteGroupWizard>(
+               window, &page, [&](timetable::TfrmDeleteGroupWizard& wizard) {
+                 wizard.SetBaseField("E");
+                 wizard.SetParser(&parser);
+                 wizard.SetCell(",1,DEMOSGE05011,,4,,DEMOEMPL0004,,0");
+                 wizard.SetRowDay(1);
+                 wizard.SetRowLessonNumber(1);
+                 wizard.SetRowMainID("DEMOEMPL0004");
+               });
+         }},
+        {"вибір піддисципліни",
+         [&] {
+           return prepared<timetable::TfrmSubDisciplineSelect>(
+               window, &page,
+               [](timetable::TfrmSubDisciplineSelect& picker) { picker.Open("66"); });
+         }},
+        {"вибір уроку",
+         [&] {
+           return prepared<timetable::TfrmGetCell>(window, &page, [](timetable::TfrmGetCell& cell) {
+             cell.SetDay(2);
+             cell.SetLesson(3);
+             cell.lblBase->setText("Співробітник");
+             cell.dbeBase->setText("Бондар Іван Миколайович");
+           });
+         }},
+        {"майстер індивідуальних уроків",
+         [&] {
+           return prepared<timetable::TfrmAddIndivLesWizard>(
+               window, &page, [](timetable::TfrmAddIndivLesWizard& wizard) {
+                 timetable::PupilLessonSetCatalogID(&wizard, "DEMOSCHCAT01");
+                 wizard.SetTeacherText("Шевченко Петро Іванович");
+               });
+         }},
+        {"налаштування розкладу",
+         [&] {
+           return prepared<timetable::TfrmSchPropViewWizard>(
+               window, &page, [](timetable::TfrmSchPropViewWizard& wizard) {
+                 wizard.Prop().ScheduleId = "DEMOSCHCAT01";
+                 wizard.odsCatalog->Open();
+               });
+         }},
+        {"налаштування навантаження",
+         [&] {
+           return prepared<timetable::TfrmTeachingLoadViewWizard>(
+               window, &page, [](timetable::TfrmTeachingLoadViewWizard&) {});
+         }},
+        {"протокол перевірки розкладу",
+         [&] {
+           return prepared<timetable::TfrmSchCheckProtocol>(
+               window, &page, [](timetable::TfrmSchCheckProtocol& protocol) {
+                 protocol.SetScheduleId("DEMOSCHCAT01");
+                 protocol.SetHalfYear(1);
+               });
+         }},
+        {"протокол перевірки навантаження",
+         [&] {
+           return prepared<timetable::TfrmLesCheckProtocol>(
+               window, &page, [](timetable::TfrmLesCheckProtocol& protocol) {
+                 protocol.SetCheckDate(QDate::currentDate());
+               });
+         }},
+        {"очистка побажань класів",
+         [&] {
+           return prepared<timetable::TfrmDepartmentScdlPrefDeleteWizard>(
+               window, &page, [](timetable::TfrmDepartmentScdlPrefDeleteWizard&) {});
+         }},
+        {"видалення розкладу",
+         [&] {
+           return prepared<timetable::TfrmSchDeleteWizard>(
+               window, &page, [](timetable::TfrmSchDeleteWizard& wizard) {
+                 wizard.SetParamSchedule("DEMOSCHCAT01", "2026", "Основний розклад");
+               });
+         }},
+        {"очистка навантаження",
+         [&] {
+           return prepared<timetable::TfrmTeachingLoadDeleteWizard>(
+               window, &page, [](timetable::TfrmTeachingLoadDeleteWizard&) {});
          }},
         {"шаблони параграфів",
          [&] { return child(window, [] { orders::TemplParagraphTreeExecute(nullptr); }, &page); }},

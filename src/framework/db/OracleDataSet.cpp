@@ -255,6 +255,14 @@ void TOracleDataSet::Open() {
   ++d->generation;
   try {
     bindFields();
+    all_.clear();
+    if (filterOn()) {
+      all_ = order_;
+      QVector<qint64> shown;
+      for (const qint64 id : std::as_const(all_))
+        if (passes(id)) shown << id;
+      order_ = shown;
+    }
   } catch (...) {
     resetRecords();
     throw;
@@ -346,6 +354,7 @@ void TOracleDataSet::resetRecords() {
   d->lookups.clear();
   d->editId = kNoRecord;
   order_.clear();
+  all_.clear();
   log_.clear();
   current_ = 0;
   eof_ = bof_ = true;
@@ -381,12 +390,25 @@ void TOracleDataSet::RowsArrived(const ResultSet& rows) {
   const int first = int(order_.size());
   const int n = rows.rowCount();
   if (n == 0) return;
-  if (loud()) emit RecordsAboutToBeInserted(first, first + n - 1);
   d->chunks << rows;
   d->offsets << d->fetched;
-  order_.reserve(first + n);
-  for (int i = 0; i < n; ++i) order_ << d->fetched + i;
+  QVector<qint64> arrived;
+  arrived.reserve(n);
+  for (int i = 0; i < n; ++i) arrived << d->fetched + i;
   d->fetched += n;
+  if (filterOn()) {
+    all_ += arrived;
+    QVector<qint64> shown;
+    for (const qint64 id : std::as_const(arrived))
+      if (passes(id)) shown << id;
+    arrived = shown;
+    if (arrived.isEmpty()) {
+      ++changeCount_;
+      return;
+    }
+  }
+  if (loud()) emit RecordsAboutToBeInserted(first, first + int(arrived.size()) - 1);
+  order_ += arrived;
   if (order_.size() > first && state_ != dsInactive) eof_ = false;
   ++changeCount_;
   if (loud()) emit RowsFetched(first, int(order_.size()) - 1);
@@ -817,6 +839,11 @@ void TOracleDataSet::insertRecord(bool atEnd) {
   // Taken after BeforeInsert: its handler may move the current record.
   const int at = atEnd ? int(order_.size()) : (order_.isEmpty() ? 0 : current_);
   const qint64 id = d->nextInsertId--;
+  if (filterOn()) {
+    // In the whole list the new record stands before the one it is shown before.
+    const qsizetype before = at < order_.size() ? all_.indexOf(order_[at]) : -1;
+    all_.insert(before >= 0 ? before : all_.size(), id);
+  }
   if (loud()) emit RecordsAboutToBeInserted(at, at);
   order_.insert(at, id);
   current_ = at;
@@ -897,6 +924,7 @@ void TOracleDataSet::Post() {
   emit StateChanged(this);
   if (loud()) emit RecordChanged(current_);
   if (changed) DataEdited();
+  if (filterOn()) hideIfFilteredOut(id);
 }
 
 void TOracleDataSet::CheckRequired() {
@@ -916,6 +944,7 @@ void TOracleDataSet::Cancel() {
   editModified_ = false;
   if (inserting) {
     const int at = current_;
+    if (filterOn() && at < order_.size()) all_.removeOne(order_[at]);
     if (loud()) emit RecordAboutToBeRemoved(at);
     order_.removeAt(at);
     current_ = qBound(0, at, qMax(0, int(order_.size()) - 1));
@@ -961,7 +990,8 @@ void TOracleDataSet::Delete() {
       log_.removeOne(id);
     } else {
       b.deleted = true;
-      b.position = at;
+      // Where it goes back to when the change is undone: its place in the whole list.
+      b.position = filterOn() ? int(all_.indexOf(id)) : at;
       d->buffers.insert(id, b);
       logChange(id);
     }
@@ -975,6 +1005,7 @@ void TOracleDataSet::Delete() {
   }
   if (loud()) emit RecordAboutToBeRemoved(at);
   order_.removeAt(at);
+  all_.removeOne(id);
   current_ = qBound(0, at, qMax(0, int(order_.size()) - 1));
   eof_ = order_.isEmpty() || at >= order_.size();
   touched();
@@ -1027,6 +1058,9 @@ void TOracleDataSet::CancelUpdates() {
 void TOracleDataSet::restoreLog() {
   if (log_.isEmpty()) return;
   const qint64 currentId = order_.isEmpty() ? kNoRecord : order_[current_];
+  // The records come back into the whole list; the filter then chooses again.
+  const bool filtering = filterOn();
+  if (filtering) order_ = all_;
   for (int i = int(log_.size()) - 1; i >= 0; --i) {
     const qint64 id = log_[i];
     Buffer& b = d->buffers[id];
@@ -1046,11 +1080,103 @@ void TOracleDataSet::restoreLog() {
     }
   }
   log_.clear();
+  if (filtering) {
+    all_ = order_;
+    QVector<qint64> shown;
+    for (const qint64 id : std::as_const(all_))
+      if (passes(id)) shown << id;
+    order_ = shown;
+  }
   const int at = indexOfId(currentId);
   current_ = at >= 0 ? at : qBound(0, current_, qMax(0, int(order_.size()) - 1));
   eof_ = order_.isEmpty();
   touched();
   signalReset();
+}
+
+// ---- local filter ------------------------------------------------------------------------
+
+QVariant TOracleDataSet::RecordView::Value(const QString& fieldName) const {
+  const TField* field = dataSet_->FieldByName(fieldName);
+  const bool editing = (dataSet_->state_ == dsEdit || dataSet_->state_ == dsInsert) &&
+                       dataSet_->d->editId == id_;
+  return dataSet_->valueOf(id_, field->Index(), editing);
+}
+
+QString TOracleDataSet::RecordView::Text(const QString& fieldName) const {
+  const QVariant value = Value(fieldName);
+  return value.isNull() ? QString() : value.toString();
+}
+
+bool TOracleDataSet::passes(qint64 id) const {
+  return !filterOn() || filter_(RecordView(this, id));
+}
+
+void TOracleDataSet::SetFilter(RecordFilter filter) {
+  if (Active()) checkBrowse();
+  const bool was = filterOn();
+  std::swap(filter_, filter);
+  try {
+    applyFilter(was);
+  } catch (...) {
+    std::swap(filter_, filter);
+    throw;
+  }
+}
+
+void TOracleDataSet::SetFiltered(bool on) {
+  if (on == filtered_) return;
+  if (Active()) checkBrowse();
+  const bool was = filterOn();
+  filtered_ = on;
+  try {
+    applyFilter(was);
+  } catch (...) {
+    filtered_ = !on;
+    throw;
+  }
+}
+
+void TOracleDataSet::Refilter() {
+  if (Active()) checkBrowse();
+  applyFilter(filterOn());
+}
+
+void TOracleDataSet::applyFilter(bool was) {
+  if (!Active()) {
+    all_.clear();
+    return;
+  }
+  const qint64 currentId = order_.isEmpty() ? kNoRecord : order_[current_];
+  const QVector<qint64> whole = was ? all_ : order_;
+  QVector<qint64> shown;
+  if (filterOn()) {
+    // Asked before anything changes: a predicate that fails leaves the records as they were.
+    for (const qint64 id : whole)
+      if (passes(id)) shown << id;
+    all_ = whole;
+  } else {
+    shown = whole;
+    all_.clear();
+  }
+  order_ = shown;
+  const int at = indexOfId(currentId);
+  current_ = at >= 0 ? at : 0;
+  bof_ = at < 0;
+  eof_ = order_.isEmpty();
+  touched();
+  signalReset();
+}
+
+void TOracleDataSet::hideIfFilteredOut(qint64 id) {
+  const int at = indexOfId(id);
+  if (at < 0 || passes(id)) return;
+  if (loud()) emit RecordAboutToBeRemoved(at);
+  order_.removeAt(at);
+  current_ = qBound(0, at, qMax(0, int(order_.size()) - 1));
+  eof_ = order_.isEmpty() || at >= order_.size();
+  touched();
+  if (loud()) emit RecordRemoved(at);
 }
 
 void TOracleDataSet::ApplyCachedUpdates() {

@@ -117,6 +117,36 @@ class TOracleDataSet : public QObject,
   QVariant Lookup(const QString& keyFields, const QVariantList& values,
                   const QString& resultField);
 
+  // ---- local filter ----------------------------------------------------------------------
+  // A record as the filter's predicate sees it (the values being edited for the record in
+  // edit).
+  class RecordView {
+   public:
+    QVariant Value(const QString& fieldName) const;
+    // The value as text; '' for null.
+    QString Text(const QString& fieldName) const;
+
+   private:
+    friend class TOracleDataSet;
+    RecordView(const TOracleDataSet* dataSet, qint64 id) : dataSet_(dataSet), id_(id) {}
+    const TOracleDataSet* dataSet_;
+    qint64 id_;
+  };
+  using RecordFilter = std::function<bool(const RecordView&)>;
+  // The local filter: a predicate over a record's values, never SQL. While Filtered is on
+  // (and a predicate is set), only the records it lets through are there: navigation,
+  // RecordCount, RecNo, Locate, Lookup, bookmarks and the views see no other. Rows that come
+  // later are asked as they come, an inserted record once it is posted (a posted record that
+  // no longer passes goes out of sight, its change kept); a deleted one goes from both. A
+  // change of the predicate or of the switch filters again at once (a record in edit is
+  // posted first) and keeps the current record when it still passes, else goes to the first.
+  void SetFilter(RecordFilter filter);
+  bool HasFilter() const { return bool(filter_); }
+  bool Filtered() const { return filtered_; }
+  void SetFiltered(bool on);
+  // Asks the predicate again about every record (what it compares with has changed).
+  void Refilter();
+
   // ---- editing ---------------------------------------------------------------------------
   void Edit();
   void Insert(); // a new record before the current one
@@ -287,6 +317,13 @@ class TOracleDataSet : public QObject,
   void writeAtOnce(qint64 id, QChar action, const std::optional<Buffer>& before);
   void logChange(qint64 id);
   void restoreLog();
+  // The filter is in force: switched on with a predicate.
+  bool filterOn() const { return filtered_ && bool(filter_); }
+  bool passes(qint64 id) const;
+  // Shows the records that pass from the whole list (was: whether order_ held only those).
+  void applyFilter(bool was);
+  // Takes a posted record out of sight when it no longer passes.
+  void hideIfFilteredOut(qint64 id);
 
   std::unique_ptr<Private> d;
   State state_ = dsInactive;
@@ -300,6 +337,11 @@ class TOracleDataSet : public QObject,
   bool currentPending_ = false;
   quint64 changeCount_ = 0;
   QVector<qint64> log_; // ids of records with a cached change, in order of first change
+  // The local filter; while it is in force order_ holds the records that pass and all_ every
+  // record in the same order.
+  RecordFilter filter_;
+  bool filtered_ = false;
+  QVector<qint64> all_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TOracleDataSet::LocateOptions)

@@ -458,10 +458,24 @@ void TGridFooter::paintEvent(QPaintEvent*) {
   const QPen line(palette().color(QPalette::Mid));
   painter.setPen(line);
   painter.drawLine(0, 0, width(), 0);
-  for (int column : grid_->VisibleColumns()) {
-    const QRect cell(left + grid_->columnViewportPosition(column), 0, grid_->columnWidth(column),
-                     rowHeight);
+  // The cells of the frozen columns stay under them, as their titles stay over them: painted
+  // last, where the columns stand unscrolled, over what scrolled beneath.
+  QList<int> columns;
+  for (int column : grid_->VisibleColumns())
+    if (!grid_->IsFrozenColumn(column)) columns << column;
+  const int scrolled = int(columns.size());
+  for (int column : grid_->VisibleColumns())
+    if (grid_->IsFrozenColumn(column)) columns << column;
+  for (int i = 0; i < columns.size(); ++i) {
+    const int column = columns[i];
+    const bool frozen = i >= scrolled;
+    const int x = frozen ? grid_->horizontalHeader()->sectionPosition(column)
+                         : grid_->columnViewportPosition(column);
+    const QRect cell(left + x, 0, grid_->columnWidth(column), rowHeight);
     if (cell.right() < left || cell.left() > width()) continue;
+    if (frozen && grid_->horizontalHeader()->offset() > 0)
+      painter.fillRect(QRect(cell.left(), 1, cell.width(), rows * rowHeight),
+                       grid_->FooterColor());
     const TField* field = grid_->ColumnField(column);
     for (int r = 0; r < rows; ++r) {
       const QRect box = cell.translated(0, r * rowHeight);
@@ -517,8 +531,12 @@ void TGridFilterRow::Place() {
     const bool shown = column < grid_->ColumnCount() && !header->isSectionHidden(column);
     edit->setVisible(shown);
     if (!shown) continue;
-    edit->setGeometry(header->sectionViewportPosition(column), 1, header->sectionSize(column) - 1,
-                      height - 2);
+    // A frozen column's box stays under its title; the others scroll beneath it.
+    const bool frozen = grid_->IsFrozenColumn(column);
+    edit->setGeometry(frozen ? header->sectionPosition(column)
+                             : header->sectionViewportPosition(column),
+                      1, header->sectionSize(column) - 1, height - 2);
+    if (frozen) edit->raise();
     if (!edit->hasFocus() && edit->text() != grid_->FilterText(column))
       edit->setText(grid_->FilterText(column));
   }

@@ -97,9 +97,9 @@ class TfrmTemplateWizard : public forms::TfrmTemplatePBOk {
   void MarkRequiredColumns() override {}
   void FormCreate() override;
 
-  void btnNextClick();
-  void btnPreviousClick();
-  void bbtnCancelClick();
+  virtual void btnNextClick();
+  virtual void btnPreviousClick();
+  virtual void bbtnCancelClick();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -352,6 +352,128 @@ class TestDataSet : public QObject {
     QCOMPARE(pupils->RecNo(), recNo != 0 ? recNo : 4); // not found: no move
   }
 
+  // ---- the local filter -----------------------------------------------------------------------
+
+  // What the records shown are, each step of the filter's life: switched on, changed while on,
+  // switched off; a hidden record is not located, counted or reached by its bookmark.
+  void localFilter_data() {
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("current");
+    const QStringList all{"Бондар", "Коваль", "Мельник", "Ткач"};
+    QTest::newRow("predicate set, switch off") << "set" << all << "Мельник";
+    QTest::newRow("switched on") << "on" << QStringList{"Бондар", "Коваль", "Мельник"}
+                                 << "Мельник";
+    QTest::newRow("changed while on, current hidden")
+        << "changed" << QStringList{"Ткач"} << "Ткач";
+    QTest::newRow("switched off again") << "off" << all << "Мельник";
+    QTest::newRow("no predicate, switched on") << "none" << all << "Мельник";
+  }
+  void localFilter() {
+    QFETCH(QString, step);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, current);
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    pupils->Open();
+    QVERIFY(pupils->Locate("SURNAME", {"Мельник"}));
+    const auto melnyk = pupils->GetBookmark();
+    pupils->Last();
+    const auto tkach = pupils->GetBookmark();
+    QVERIFY(pupils->GotoBookmark(melnyk));
+    const auto ofClass = [](int id) {
+      return [id](const TOracleDataSet::RecordView& r) {
+        return r.Text("CLASS_ID") == QString::number(id);
+      };
+    };
+    QSignalSpy resets(pupils.get(), &TOracleDataSet::DataSetReset);
+    if (step == "none") {
+      pupils->SetFiltered(true);
+    } else {
+      pupils->SetFilter(ofClass(1));
+      if (step != "set") pupils->SetFiltered(true);
+      if (step == "changed") pupils->SetFilter(ofClass(2));
+      if (step == "off") pupils->SetFiltered(false);
+    }
+    QVERIFY(resets.count() >= (step == "set" ? 0 : 1));
+    QCOMPARE(pupils->FieldByName("SURNAME")->AsString(), current);
+    QCOMPARE(pupils->RecordCount(), int(shown.size()));
+    QStringList names;
+    for (pupils->First(); !pupils->Eof(); pupils->Next())
+      names << pupils->FieldByName("SURNAME")->AsString();
+    QCOMPARE(names, shown);
+    // Locate, Lookup and bookmarks see the shown records only.
+    const bool tkachShown = shown.contains("Ткач");
+    pupils->First();
+    QCOMPARE(pupils->Locate("SURNAME", {"Ткач"}), tkachShown);
+    QCOMPARE(pupils->FieldByName("SURNAME")->AsString(), tkachShown ? "Ткач" : shown.first());
+    QCOMPARE(pupils->Lookup("PUPIL_ID", {20}, "SURNAME").toString(),
+             tkachShown ? "Ткач" : QString());
+    QCOMPARE(pupils->BookmarkValid(tkach), tkachShown);
+    QCOMPARE(pupils->BookmarkValid(melnyk), shown.contains("Мельник"));
+  }
+
+  // Under the filter, a record changed so that it no longer passes goes out of sight with its
+  // change kept; one inserted is shown while it is edited and judged when posted; a deleted
+  // one is gone also once the filter is off; cancelled changes come back and are judged again;
+  // rows read later are judged as they come.
+  void filteredRecordsFollowTheirChanges() {
+    auto s = logOn();
+    auto pupils = pupilSet(s.get());
+    pupils->Open();
+    pupils->SetFilter(
+        [](const TOracleDataSet::RecordView& r) { return r.Text("CLASS_ID") == "1"; });
+    pupils->SetFiltered(true);
+    QVERIFY(pupils->Locate("SURNAME", {"Коваль"}));
+    pupils->FieldByName("CLASS_ID")->SetValue(2);
+    pupils->Post();
+    QCOMPARE(pupils->RecordCount(), 2);
+    QCOMPARE(pupils->FieldByName("SURNAME")->AsString(), QString("Мельник"));
+    pupils->Append();
+    pupils->FieldByName("PUPIL_ID")->SetValue(40);
+    pupils->FieldByName("SURNAME")->SetValue("Нова");
+    QCOMPARE(pupils->RecordCount(), 3);
+    pupils->FieldByName("CLASS_ID")->SetValue(1);
+    pupils->Post();
+    QCOMPARE(pupils->RecordCount(), 3);
+    pupils->Append();
+    pupils->FieldByName("PUPIL_ID")->SetValue(41);
+    pupils->FieldByName("CLASS_ID")->SetValue(2);
+    pupils->FieldByName("SURNAME")->SetValue("Інша");
+    pupils->Post();
+    QCOMPARE(pupils->RecordCount(), 3);
+    QVERIFY(pupils->Locate("SURNAME", {"Бондар"}));
+    pupils->Delete();
+    pupils->SetFiltered(false);
+    QStringList names;
+    for (pupils->First(); !pupils->Eof(); pupils->Next())
+      names << pupils->FieldByName("SURNAME")->AsString();
+    QCOMPARE(names, (QStringList{"Коваль", "Мельник", "Ткач", "Нова", "Інша"}));
+    pupils->SetFiltered(true);
+    pupils->CancelUpdates();
+    names.clear();
+    for (pupils->First(); !pupils->Eof(); pupils->Next())
+      names << pupils->FieldByName("SURNAME")->AsString();
+    QCOMPARE(names, (QStringList{"Бондар", "Коваль", "Мельник"}));
+    // A predicate that throws leaves the records as they were.
+    pupils->SetFiltered(false);
+    pupils->SetFilter(
+        [](const TOracleDataSet::RecordView& r) { return r.Text("NO_SUCH") == "1"; });
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, pupils->SetFiltered(true));
+    QVERIFY(!pupils->Filtered());
+    QCOMPARE(pupils->RecordCount(), 4);
+
+    TOracleDataSet pieces;
+    readInPieces(pieces, s.get(), 2,
+                 "select g as n, g % 3 as r from generate_series(1, 3000) g order by g");
+    pieces.SetFilter([](const TOracleDataSet::RecordView& r) { return r.Text("R") == "0"; });
+    pieces.SetFiltered(true);
+    pieces.Open();
+    pieces.Last();
+    QCOMPARE(pieces.RecordCount(), 1000);
+    QCOMPARE(pieces.FieldByName("N")->AsInteger(), 3000);
+  }
+
   // ---- editing -------------------------------------------------------------------------------
 
   void oldValuesStayThoseReadUntilTheChangeIsSaved() {

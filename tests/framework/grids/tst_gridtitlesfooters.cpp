@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QApplication>
 #include <QImage>
 #include <QTextDocument>
 #include <QtTest>
@@ -196,6 +197,30 @@ class TestGridTitlesFooters : public QObject {
     // Back to the window's text colour.
     g.grid.SetFooterTextColor(kClass, 1, QColor());
     QVERIFY(!painted(footer->grab().toImage(), classCell, QColor(Qt::blue)));
+  }
+
+  // A frozen column keeps its footer cells and its filter box under it while the other
+  // columns scroll, as it keeps its title over it.
+  void frozenColumnsKeepTheirFooterAndFilterRows() {
+    GroupedGrid g;
+    g.grid.SetFrozenCols(1);
+    g.grid.SetFilterVisible(true);
+    g.grid.SetFooterColor(Qt::white);
+    g.grid.SetFooterTextColor(kSurname, 0, Qt::blue);
+    g.grid.resize(300, 340);
+    QApplication::processEvents();
+    auto* footer = g.grid.findChild<QWidget*>("qt_footer");
+    auto* filter = g.grid.findChild<QLineEdit*>("edFilter0");
+    QVERIFY(footer && filter);
+    const int x0 = g.grid.viewport()->geometry().left() - footer->geometry().left();
+    const QRect frozenCell(x0 + 1, 1, 118, g.grid.RowHeight() - 2);
+    QVERIFY(painted(footer->grab().toImage(), frozenCell, QColor(Qt::blue)));
+    g.grid.horizontalScrollBar()->setValue(g.grid.horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    QVERIFY(g.grid.horizontalHeader()->offset() > 0);
+    QVERIFY(painted(footer->grab().toImage(), frozenCell, QColor(Qt::blue)));
+    QCOMPARE(filter->geometry().left(), g.grid.horizontalHeader()->sectionPosition(kSurname));
+    QVERIFY(filter->isVisible());
   }
 
   void theWindowSeesAnEnteredValueBeforeItIsStored() {

@@ -1,0 +1,92 @@
+-- The demonstration school's weekly timetable "Основний розклад", laid out from the teachers'
+-- hours for every class of the current year. The classes 5-Б, 6-Б and 7-Б learn in the second
+-- shift (its lessons), the others in the first, Monday to Friday. A half hour of a week's load
+-- is a lesson in the first week only (3.5 hours: four lessons, then three). Nobody is given
+-- two lessons at once, a class (or any of its groups) has at most one lesson at a time, and no
+-- teacher is given a time he cannot come (700 and 720 stored the wishes).
+-- Each lesson of each week in the first free time of its class's shift, a discipline's lessons
+-- spread over the days (another of the same discipline on one day only where no other day is
+-- free); a teacher's lessons of the first shift before those of the second, whose times the
+-- first shift's last lessons share. Some teachers of the demonstration school hold more hours
+-- than a week has times for their classes (a timetable still being made): the hours that find
+-- no free time are left out of the week.
+do $$
+declare
+  v_lesson record;
+  v_week integer;
+  v_day integer;
+  v_turn integer;
+  v_number integer;
+  v_pass integer;
+  v_placed boolean;
+  v_n integer := 0;
+begin
+  if not exists (select from tavn.schedules_catalog where schedules_catalog_id = 'DEMOSCHCAT01')
+     or exists (select from tavn.schedule where schedules_catalog_id = 'DEMOSCHCAT01') then
+    return;
+  end if;
+  create temporary table demo_busy (who varchar(12), week integer, day integer,
+                                    lesson integer, discipline integer) on commit drop;
+  for v_week in 1 .. 2 loop
+    for v_lesson in
+      with lessons as (
+        select g.employee_id, g.discipline_id, g.study_group_id, sg.department_id,
+               coalesce(ls.first_lesson, 1) as first_lesson,
+               coalesce(ls.first_lesson, 1) + coalesce(ls.lesson_quantity, 8) - 1 as last_lesson,
+               case when v_week = 1 then ceil(g.teaching_load) else floor(g.teaching_load) end
+                 as n,
+               sum(g.teaching_load) over (partition by g.employee_id) as teacher_load
+          from tavn.emp_disc_group g
+          join tavn.study_group sg on sg.study_group_id = g.study_group_id
+          join tavn.department d on d.department_id = sg.department_id
+          join tavn.schedules_catalog c on c.schedules_catalog_id = 'DEMOSCHCAT01'
+                                       and c.study_year_id = d.study_year_id
+          left join tavn.dict_lesson_session ls on ls.lesson_session_id = d.lesson_session_id
+         where d.department_id like 'DEMODEPC%'
+      )
+      select l.*, k
+        from lessons l, generate_series(1, l.n::integer) k
+       order by l.teacher_load desc, l.employee_id, l.first_lesson, k, l.department_id,
+                l.discipline_id
+    loop
+      v_placed := false;
+      for v_pass in 1 .. 2 loop
+        for v_number in v_lesson.first_lesson .. v_lesson.last_lesson loop
+          for v_turn in 1 .. 5 loop
+            -- The days of a discipline's lessons turn from one lesson to the next.
+            v_day := 1 + (v_turn + v_lesson.k + v_lesson.discipline_id) % 5;
+            if exists (select from demo_busy b
+                        where b.week = v_week and b.day = v_day and b.lesson = v_number
+                          and b.who in (v_lesson.employee_id, v_lesson.department_id))
+               or exists (select from tavn.scdl_pref_employee p
+                           where p.employee_id = v_lesson.employee_id and p.day_id = v_day
+                             and p.lesson_number_id = v_number
+                             and p.week_schedule_id = v_week and p.desired_status_id = 3)
+               or (v_pass = 1 and exists (select from demo_busy b
+                                           where b.week = v_week and b.day = v_day
+                                             and b.who = v_lesson.department_id
+                                             and b.discipline = v_lesson.discipline_id)) then
+              continue;
+            end if;
+            v_n := v_n + 1;
+            insert into tavn.schedule (schedule_id, schedules_catalog_id, employee_id,
+                                       study_group_id, discipline_id, day_id, lesson_number_id,
+                                       week_schedule_id)
+            values ('DEMOSCH' || v_week || lpad(v_n::text, 4, '0'), 'DEMOSCHCAT01',
+                    v_lesson.employee_id, v_lesson.study_group_id, v_lesson.discipline_id,
+                    v_day, v_number, v_week);
+            insert into demo_busy values
+              (v_lesson.employee_id, v_week, v_day, v_number, v_lesson.discipline_id),
+              (v_lesson.department_id, v_week, v_day, v_number, v_lesson.discipline_id);
+            v_placed := true;
+            exit;
+          end loop;
+          exit when v_placed;
+        end loop;
+        exit when v_placed;
+      end loop;
+    end loop;
+  end loop;
+end
+$$;
+

@@ -1,0 +1,421 @@
+// The weekly timetable window over a real server, opened as the catalogue opens it and driven
+// as a user drives it: teacher and class rows (a dismissed teacher's lessons shown, not
+// editable; a class's groups at one time in one cell), the load footer with its over-plan
+// warning and a lesson moved between classes moving the fact, each busy message, the deletes
+// with and without the warning, a group's lesson deleted through the wizard, a lesson dragged
+// (an insert and a delete at the save), the change bits after a save; and two workstations: a
+// lesson changed or deleted by the other refuses the save and keeps the edits, a lesson that
+// clashes with one the other committed is refused, and a save that waits for the other's is
+// checked against it.
+#include <thread>
+
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include "DBSchGrid.h"
+#include "Fields.h"
+#include "OracleDataSet.h"
+#include "OracleSession.h"
+#include "SchStringGrid.h"
+#include "ScopedDialogResponder.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "TimetableTestSupport.h"
+#include "cPreference.h"
+#include "dmMain.h"
+#include "fDeleteGroupWizard.h"
+#include "fMainTavn.h"
+#include "fSchCatalogEditor.h"
+#include "fSchedule.h"
+#include "uRealizeMainFormInterfaces.h"
+#include "uToolbar.h"
+
+using namespace tavn::test;
+using namespace timetable;
+
+namespace {
+
+QString value(const QString& sql) { return TestDatabase::instance().value(sql); }
+
+const char kChanged[] = "Запис змінено іншим користувачем";
+
+} // namespace
+
+class TestSchedule : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> main_;
+  TfrmSchedule* window_ = nullptr;
+
+  // The version as the catalogue opens it without the wizard: the week read at the first show.
+  void open(bool teachers = true) {
+    QVERIFY(logOnTimetable(**main_, timetableUsers().editor));
+    TfrmSchCatalogEditor* editor =
+        CreateSchCatalogEditor(nullptr, "Основний", "TTSCHCAT0001", nullptr, false, "2025");
+    QVERIFY(editor);
+    window_ = ScheduleLoadExecute(editor);
+    QVERIFY(window_);
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QTRY_VERIFY(window_->odsAllWeek->Active());
+    if (!teachers) {
+      window_->ClickChoice(window_->biDepartment);
+      window_->biChoose->trigger();
+      QTRY_VERIFY(window_->odsAllWeek->Active());
+    }
+  }
+  TDBSchGrid* day(int index) {
+    window_->pcTimetable->setCurrentIndex(index);
+    TDBSchGrid* grid = window_->dbgDays[index - 1];
+    grid->setFocus();
+    return grid;
+  }
+  QRect cellRect(TDBSchGrid* grid, const QString& row, const QString& field) {
+    ora::TOracleDataSet* ds = window_->odsAllWeek;
+    if (!ds->Locate("MAIN_FILTER", {row})) return {};
+    const int record = ds->RecNo() - 1;
+    for (int column = 0; column < grid->ColumnCount(); ++column)
+      if (grid->Column(column).fieldName.compare(field, Qt::CaseInsensitive) == 0) {
+        const QModelIndex index = grid->model()->index(record, column);
+        grid->scrollTo(index);
+        return grid->visualRect(index);
+      }
+    return {};
+  }
+  void click(TDBSchGrid* grid, const QString& row, const QString& field) {
+    const QRect rect = cellRect(grid, row, field);
+    QVERIFY2(rect.isValid(), qPrintable(field));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
+    QTRY_COMPARE(window_->ActiveFieldName().toUpper(), field.toUpper());
+  }
+  void drag(TDBSchGrid* grid, const QString& row, const QString& from, const QString& to) {
+    const QPoint source = cellRect(grid, row, from).center();
+    QCursor::setPos(grid->viewport()->mapToGlobal(source));
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, source);
+    QTRY_VERIFY(grid->IsDragging());
+    const QPoint target = cellRect(grid, row, to).center();
+    QCursor::setPos(grid->viewport()->mapToGlobal(target));
+    QMouseEvent move(QEvent::MouseMove, target, grid->viewport()->mapToGlobal(target),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, target);
+  }
+  // Double-clicks the item of a footer list whose record holds the value.
+  void choose(QWidget* page, TSchStringGrid* list, ora::TOracleDataSet* ds, const QString& field,
+              const QVariant& wanted) {
+    window_->pcFooter->setCurrentWidget(page);
+    QApplication::processEvents();
+    QString id;
+    for (int i = 0; i < ds->RecordCount() && id.isEmpty(); ++i)
+      if (ds->RecordValue(i, ds->FieldByName(field)->Index()).toString() == wanted.toString())
+        id = ds->RecordValue(i, ds->FieldByName("ROWNUM")->Index()).toString();
+    QVERIFY2(!id.isEmpty(), qPrintable(wanted.toString()));
+    for (int row = 0; row < list->rowCount(); ++row)
+      for (int column = 0; column < list->columnCount(); ++column)
+        if (const TWrapperOneCell* item = list->CellAt(row, column); item && item->Id == id) {
+          const QRect rect = list->visualItemRect(list->item(row, column));
+          list->scrollToItem(list->item(row, column));
+          QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                             list->visualItemRect(list->item(row, column)).center());
+          Q_UNUSED(rect);
+          return;
+        }
+    QFAIL(qPrintable("not shown: " + wanted.toString()));
+  }
+  QString cell(const QString& row, const QString& field) {
+    if (!window_->odsAllWeek->Locate("MAIN_FILTER", {row})) return QStringLiteral("<no row>");
+    return window_->odsAllWeek->FieldByName(field)->AsString();
+  }
+  QString part(const QString& text, const QString& code) {
+    window_->Parser()->SetCell(text);
+    return window_->Parser()->GetPart(code);
+  }
+  double fact(const QString& group, int discipline) {
+    ora::TOracleDataSet* press = window_->odsPress;
+    const QVariant sm = press->Lookup("EMPLOYEE_ID;STUDY_GROUP_ID;DISCIPLINE_ID",
+                                      {"TTEMP0000001", group, discipline}, "SM");
+    return sm.isNull() ? -1 : sm.toDouble();
+  }
+  void setWarning(int on) {
+    forms::MainFormInterface<forms::IMainFormServices>()->GetPreference()->SetIntParamByName(
+        "SHOW_SCHEDULE_WARNING", on);
+  }
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
+    prepareTimetableTests();
+  }
+  void init() {
+    main_ = newMainWindow(kTimetableFixture);
+    (*main_)->resize(1280, 860);
+    (*main_)->show();
+    setUp("update tavn.department set study_plan_id = 'TTPLAN000005'"
+          " where department_id = 'TTDEP0000006'");
+  }
+  void cleanup() {
+    if (window_) {
+      window_->odsAllWeek->SetModified(false);
+      window_->ConfirmSave = false;
+    }
+    if (main_) (*main_)->findChild<QMdiArea*>()->closeAllSubWindows();
+    QApplication::processEvents();
+    window_ = nullptr;
+    main_.reset();
+  }
+
+  // Teachers at work and, with their lessons of the version, a dismissed one (not editable);
+  // classes, a class's two groups at one time in one cell.
+  void rowsOfTeachersAndClasses() {
+    setUp("insert into tavn.schedule (schedule_id, schedules_catalog_id, employee_id,"
+          " study_group_id, discipline_id, day_id, lesson_number_id, week_schedule_id) values"
+          " ('TTSCH0000031', 'TTSCHCAT0001', 'TTEMP0000005', 'TTSG00000060', 9, 2, 5, 1)");
+    open();
+    QCOMPARE(window_->windowTitle().contains("[ Основний ]"), true);
+    QVERIFY(cell("TTEMP0000001", "lesMON1").startsWith("TTSCH0000011,1,TTSG00000050,"));
+    QCOMPARE(window_->odsAllWeek->FieldByName("LOAD")->AsString(), QString("2"));
+    const QString dismissed = cell("TTEMP0000005", "lesTUE5");
+    QCOMPARE(part(dismissed, "S"), QString("TTSCH0000031"));
+    QVERIFY(!window_->IsCellActual(false, dismissed));
+    QVERIFY(part(cell("TTEMP0000005", "lesTUE4"), "W").isEmpty() ||
+            part(cell("TTEMP0000005", "lesTUE4"), "W") == "0");
+
+    window_->ClickChoice(window_->biDepartment);
+    window_->biChoose->trigger();
+    QTRY_VERIFY(window_->odsAllWeek->Active());
+    const QString both = cell("TTSG00000050", "lesMON3");
+    QCOMPARE(TParserSQLResult::SplitLessons(both).size(), 2);
+    QCOMPARE(window_->GetCellColorKey(both), QString("7"));
+    QCOMPARE(part(cell("TTSG00000060", "lesTUE3"), "W"), QString("3"));
+    QVERIFY(window_->dbcbParallel->isEnabled());
+    QVERIFY(pickFromList(window_->dbcbParallel, "6"));
+    QCOMPARE(window_->odsAllWeek->RecordCount(), 1);
+    QCOMPARE(window_->odsAllWeek->FieldByName("MAIN_FILTER")->AsString(), QString("TTSG00000060"));
+  }
+
+  // The load footer: the fact of a class's discipline follows the lessons given to it and
+  // taken from it; above the plan the user is warned.
+  void loadFooterFollowsTheLessons() {
+    setUp("update tavn.study_plan_discipline set hour_half_year1 = 1"
+          " where study_plan_discipline_id = 'TTSPD0000059'");
+    open();
+    TDBSchGrid* tuesday = day(2);
+    click(tuesday, "TTEMP0000001", "lesTUE4");
+    QCOMPARE(fact("TTSG00000050", 9), 1.0);
+    QCOMPARE(fact("TTSG00000060", 9), 0.0);
+    ScopedDialogResponder dialogs;
+    dialogs.click("OK");
+    choose(window_->tsTeachingLoad, window_->ssgLoad, window_->odsPress, "STUDY_GROUP_ID",
+           "TTSG00000050");
+    QCOMPARE(dialogs.last().text, QString("Навантаження на клас більше за планове навантаження!"));
+    QCOMPARE(part(cell("TTEMP0000001", "lesTUE4"), "SG"), QString("TTSG00000050"));
+    QCOMPARE(part(cell("TTEMP0000001", "lesTUE4"), "DC"), QString("9"));
+    QCOMPARE(fact("TTSG00000050", 9), 2.0);
+    // The lesson given to 6-А instead: 5-А loses it.
+    click(tuesday, "TTEMP0000001", "lesTUE4");
+    choose(window_->tsClass, window_->ssgClass, window_->odsClass, "STUDY_GROUP_ID",
+           "TTSG00000060");
+    QCOMPARE(part(cell("TTEMP0000001", "lesTUE4"), "SG"), QString("TTSG00000060"));
+    QCOMPARE(fact("TTSG00000050", 9), 1.0);
+    QCOMPARE(fact("TTSG00000060", 9), 1.0);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // A teacher, a class or a cabinet taken at the time is not given.
+  void busyMessages() {
+    open(false);
+    TDBSchGrid* monday = day(1);
+    ScopedDialogResponder dialogs;
+    click(monday, "TTSG00000060", "lesMON1");
+    dialogs.click("OK");
+    choose(window_->tsTeacher, window_->ssgTeacher, window_->odsTeacher, "EMPLOYEE_ID",
+           "TTEMP0000001");
+    QCOMPARE(dialogs.last().text,
+             QString("Вчитель Бондар Іван Миколайович вже проводить урок в іншому класі."));
+    click(monday, "TTSG00000060", "lesMON2");
+    dialogs.click("OK");
+    choose(window_->tsCabinet, window_->ssgCabinet, window_->odsCabinet, "CABINET_ID",
+           "TTCAB0000101");
+    QCOMPARE(part(cell("TTSG00000060", "lesMON2"), "C"), QString("TTCAB0000101"));
+    click(monday, "TTSG00000060", "lesMON1");
+    choose(window_->tsCabinet, window_->ssgCabinet, window_->odsCabinet, "CABINET_ID",
+           "TTCAB0000101");
+    QCOMPARE(dialogs.last().text, QString("Кабінет 101 вже зайнятий для проведення уроку."));
+
+    window_->ClickChoice(window_->biTeacher);
+    dialogs.click("Ні");
+    window_->biChoose->trigger();
+    QTRY_VERIFY(window_->odsAllWeek->Active());
+    TDBSchGrid* teachers = day(1);
+    click(teachers, "TTEMP0000003", "lesMON1");
+    dialogs.click("OK");
+    choose(window_->tsClass, window_->ssgClass, window_->odsClass, "STUDY_GROUP_ID",
+           "TTSG00000050");
+    QCOMPARE(dialogs.last().text, QString("У класу 5-А вже є розклад для даного уроку."));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The deletes: with the warning each asks first, without it none does; a group's lesson is
+  // deleted through the group-deletion wizard.
+  void deletes_data() {
+    QTest::addColumn<int>("warning");
+    QTest::newRow("with the warning") << 1;
+    QTest::newRow("without") << 0;
+  }
+  void deletes() {
+    QFETCH(int, warning);
+    setWarning(warning);
+    open();
+    TDBSchGrid* monday = day(1);
+    ScopedDialogResponder dialogs;
+    const auto answer = [&] {
+      if (warning) dialogs.click("Так");
+    };
+    click(monday, "TTEMP0000001", "lesMON1");
+    answer();
+    window_->biDelCabinet->trigger();
+    QVERIFY(part(cell("TTEMP0000001", "lesMON1"), "C").isEmpty());
+    answer();
+    window_->biDelDisc->trigger();
+    QVERIFY(part(cell("TTEMP0000001", "lesMON1"), "DC").isEmpty());
+    answer();
+    window_->biBaseFld->trigger();
+    QVERIFY(part(cell("TTEMP0000001", "lesMON1"), "SG").isEmpty());
+    click(monday, "TTEMP0000002", "lesMON2");
+    answer();
+    window_->bisDelete->trigger();
+    QVERIFY(window_->IsCellFree(cell("TTEMP0000002", "lesMON2")));
+    QCOMPARE(dialogs.count(), warning ? 4 : 0);
+
+    click(monday, "TTEMP0000001", "lesMON3");
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+      auto* wizard = qobject_cast<TfrmDeleteGroupWizard*>(QApplication::activeModalWidget());
+      shown = wizard != nullptr;
+      if (wizard) wizard->reject();
+    });
+    dialogs.leaveOpen();
+    window_->bisDelete->trigger();
+    QVERIFY(shown);
+
+    // Both lessons emptied of every part are deleted by the save.
+    window_->biSave->trigger();
+    QCOMPARE(value("select string_agg(schedule_id, ' ' order by schedule_id) from tavn.schedule"),
+             QString("TTSCH0000013 TTSCH0000014 TTSCH0000025"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // A lesson dragged to another time: the save deletes it there and inserts it here under a
+  // new key; the saved cells carry no change bits.
+  void draggedLesson() {
+    open();
+    TDBSchGrid* monday = day(1);
+    drag(monday, "TTEMP0000002", "lesMON2", "lesMON5");
+    QVERIFY(window_->IsCellFree(cell("TTEMP0000002", "lesMON2")));
+    QCOMPARE(part(cell("TTEMP0000002", "lesMON5"), "SG"), QString("TTSG00000060"));
+    window_->biSave->trigger();
+    QCOMPARE(value("select count(*) from tavn.schedule where schedule_id = 'TTSCH0000012'"),
+             QString("0"));
+    const QString moved = part(cell("TTEMP0000002", "lesMON5"), "S");
+    QCOMPARE(value("select concat_ws('|', employee_id, study_group_id, day_id, lesson_number_id)"
+                   " from tavn.schedule where schedule_id = '" + moved + "'"),
+             QString("TTEMP0000002|TTSG00000060|1|5"));
+    QCOMPARE(part(cell("TTEMP0000002", "lesMON5"), "EM"), QString("0"));
+    QCOMPARE(part(cell("TTEMP0000002", "lesMON2"), "EM"), QString("0"));
+    QVERIFY(!window_->odsAllWeek->Modified());
+    QVERIFY(!window_->biSave->isEnabled());
+  }
+
+  // Another workstation changed, or deleted, a lesson this window changes: nothing is saved,
+  // the window keeps its edits and offers the save again; read anew, it saves.
+  void otherUsersLesson_data() {
+    QTest::addColumn<QString>("other");
+    QTest::newRow("changed") << "update tavn.schedule set cabinet_id = 'TTCAB0000102'"
+                                " where schedule_id = 'TTSCH0000011'";
+    QTest::newRow("deleted") << "delete from tavn.schedule where schedule_id = 'TTSCH0000011'";
+  }
+  void otherUsersLesson() {
+    QFETCH(QString, other);
+    open();
+    TDBSchGrid* monday = day(1);
+    click(monday, "TTEMP0000001", "lesMON1");
+    setWarning(0);
+    ScopedDialogResponder dialogs;
+    window_->biDelCabinet->trigger();
+    click(monday, "TTEMP0000002", "lesMON2");
+    window_->biDelCabinet->trigger();
+    setUp(other);
+    dialogs.click("OK");
+    window_->biSave->trigger();
+    QVERIFY2(dialogs.last().text.contains(kChanged), qPrintable(dialogs.last().text));
+    QVERIFY(window_->odsAllWeek->Modified());
+    QVERIFY(window_->biSave->isEnabled());
+    QVERIFY(part(cell("TTEMP0000001", "lesMON1"), "C").isEmpty());
+    QCOMPARE(value("select cabinet_id from tavn.schedule where schedule_id = 'TTSCH0000012'"),
+             QString("TTCAB0000201"));
+    // A second try with the versions as read is refused again.
+    dialogs.click("OK");
+    window_->biSave->trigger();
+    QVERIFY(dialogs.last().text.contains(kChanged));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // A lesson that clashes with one another workstation committed since the week was read is
+  // refused at the save; the window keeps it.
+  void clashWithACommittedLesson() {
+    open();
+    TDBSchGrid* tuesday = day(2);
+    click(tuesday, "TTEMP0000002", "lesTUE6");
+    ScopedDialogResponder dialogs;
+    choose(window_->tsClass, window_->ssgClass, window_->odsClass, "STUDY_GROUP_ID",
+           "TTSG00000060");
+    SecondSession other(timetableUsers().editor, kTimetablePassword);
+    QCOMPARE(other.exec("call pck_edit_schedule.schedule_insert('TTSCH0000098', 6, null, 4,"
+                        " null, 1, 'TTEMP0000002', 2, 'TTSG00000050', 'TTSCHCAT0001')"),
+             QString());
+    dialogs.click("OK");
+    window_->biSave->trigger();
+    QVERIFY2(dialogs.last().text.startsWith("Розклад не збережено"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(value("select count(*) from tavn.schedule where employee_id = 'TTEMP0000002'"
+                   " and day_id = 2 and lesson_number_id = 6"),
+             QString("1"));
+    QVERIFY(window_->odsAllWeek->Modified());
+  }
+
+  // Two saves of one version at once: the window's waits for the other's to end and is then
+  // checked against what it committed.
+  void secondSaveWaitsForTheFirst() {
+    open();
+    TDBSchGrid* tuesday = day(2);
+    click(tuesday, "TTEMP0000002", "lesTUE6");
+    ScopedDialogResponder dialogs;
+    choose(window_->tsClass, window_->ssgClass, window_->odsClass, "STUDY_GROUP_ID",
+           "TTSG00000060");
+    SecondSession other(timetableUsers().editor, kTimetablePassword);
+    QCOMPARE(other.exec("begin; call pck_edit_schedule.schedule_insert('TTSCH0000098', 6, null,"
+                        " 4, null, 1, 'TTEMP0000002', 2, 'TTSG00000050', 'TTSCHCAT0001')"),
+             QString());
+    std::thread commit([&other] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      other.exec("commit");
+    });
+    dialogs.click("OK");
+    QElapsedTimer waited;
+    waited.start();
+    window_->biSave->trigger();
+    commit.join();
+    QVERIFY(waited.elapsed() >= 500);
+    QVERIFY2(dialogs.last().text.startsWith("Розклад не збережено"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(value("select count(*) from tavn.schedule where employee_id = 'TTEMP0000002'"
+                   " and day_id = 2 and lesson_number_id = 6"),
+             QString("1"));
+  }
+};
+
+TAVN_TEST_MAIN(TestSchedule)
+#include "tst_schedule.moc"
