@@ -992,8 +992,13 @@ void TfrmStudyPlanEditor::RefreshItemsState() {
                              lists_->FreeList().Count() > 0);
   biDelDiscpl_->setEnabled(freeEnabled && editable && freeGridActive() &&
                            odsFreeSubj_->Active() && !odsFreeSubj_->IsEmpty());
-  // A value typed into the plan or a row counts before it is posted.
-  biSaveData_->setEnabled(editable && (HasUnsavedChanges(odsStudyPlan_) ||
+  // A value typed into the plan or a row counts before it is posted. A new plan's own values
+  // are set by the window (its key, its typical plan): it has something to save once its
+  // parallel has filled its subjects.
+  const bool planChanged = odsStudyPlan_->state() == ora::TOracleDataSet::dsInsert
+                               ? odsStudyPlan_->IsModified()
+                               : HasUnsavedChanges(odsStudyPlan_);
+  biSaveData_->setEnabled(editable && (planChanged ||
                                        HasUnsavedChanges(odsNeedSubj_) ||
                                        HasUnsavedChanges(odsFreeSubj_)));
 }
