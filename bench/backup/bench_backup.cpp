@@ -6,14 +6,20 @@
 //    cluster, the server stopped, the folders swapped, the server started and answering, the
 //    old folder removed.
 //  - BM_TarGunzip: "tar -xzf" of the tar archive into an empty folder.
+//  - BM_RestoreBesideTar: the two in turn, a restore then "tar -xzf", pair by pair, so that a
+//    change in a shared machine's load falls on both alike; its counters are the medians of
+//    each and the least, median and greatest ratio of the pairs (the archives are made first
+//    when the backup's benchmarks have not run).
 // The cluster (about a million rows of pupils' marks) is made in a temporary folder at start
 // with the PostgreSQL 15 programs; as root it runs as the postgres user.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -164,10 +170,70 @@ void BM_TarGunzip(benchmark::State& state) {
   }
 }
 
+// The two archives of the cluster, made when the backup's benchmarks have not made them.
+QString makeArchives() {
+  if (!QFileInfo::exists(work(QStringLiteral("marks.bkp")))) {
+    QStringList messages;
+    NoConnection connection;
+    shell::TDbBackup backup(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
+    backup.ArchiveFileName = work(QStringLiteral("marks.bkp"));
+    if (!backup.PrepareBackUpDatabase(QString()) || !backup.BackUpDatabase())
+      return messages.join('\n');
+  }
+  if (!QFileInfo::exists(work(QStringLiteral("marks.tar.gz")))) {
+    util::StopServiceByName(cluster().data());
+    return run(QStringLiteral("tar"), {QStringLiteral("-czf"), work(QStringLiteral("marks.tar.gz")),
+                                       QStringLiteral("-C"), cluster().data(),
+                                       QStringLiteral(".")});
+  }
+  return {};
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_RestoreBesideTar(benchmark::State& state) {
+  if (!cluster().error.isEmpty()) return state.SkipWithError(qPrintable(cluster().error));
+  if (const QString error = makeArchives(); !error.isEmpty())
+    return state.SkipWithError(qPrintable(error));
+  std::vector<double> restores, tars, ratios;
+  for (auto _ : state) {
+    QStringList messages;
+    NoConnection connection;
+    shell::TDbBackup restore(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
+    restore.ArchiveFileName = work(QStringLiteral("marks.bkp"));
+    QElapsedTimer timer;
+    timer.start();
+    if (!restore.PrepareRestore() || !restore.RestoreDatabase())
+      return state.SkipWithError(qPrintable(messages.join('\n')));
+    const double restoreMs = timer.nsecsElapsed() / 1e6;
+    QDir(work(QStringLiteral("untar"))).removeRecursively();
+    QDir().mkpath(work(QStringLiteral("untar")));
+    timer.restart();
+    const QString error = run(QStringLiteral("tar"), {QStringLiteral("-xzf"),
+                                                      work(QStringLiteral("marks.tar.gz")),
+                                                      QStringLiteral("-C"),
+                                                      work(QStringLiteral("untar"))});
+    if (!error.isEmpty()) return state.SkipWithError(qPrintable(error));
+    const double tarMs = timer.nsecsElapsed() / 1e6;
+    restores.push_back(restoreMs);
+    tars.push_back(tarMs);
+    ratios.push_back(restoreMs / tarMs);
+  }
+  state.counters["restore_ms"] = median(restores);
+  state.counters["tar_ms"] = median(tars);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_median"] = median(ratios);
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+}
+
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TarGzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_TarGunzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RestoreBesideTar)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(7);
 
 } // namespace
 

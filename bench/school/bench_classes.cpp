@@ -3,7 +3,7 @@
 // each beside libpq alone running the same statement. A timed tool: it prints the medians of
 // seven runs (fourteen for a year; for a new window nine openings after the session's fifth
 // reading of the list, and apart the openings before), each run of the window followed by one
-// of libpq, and their ratios. The window is drawn for real, on the headless platform; the 500 ms pause of the list
+// of libpq, and their ratios: of the medians, and the median of the pairs' ratios. The window is drawn for real, on the headless platform; the 500 ms pause of the list
 // window is left out (the measure starts when it ends).
 //
 // It needs a database loaded with db/ that it may add classes to (they are removed at the
@@ -73,6 +73,14 @@ double median(std::vector<double> v) {
 }
 
 double ms(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
+
+// The median of the ratios of the pairs (a run of the window, then libpq's).
+double pairRatio(const std::vector<double>& window, const std::vector<double>& libpq) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < window.size() && i < libpq.size(); ++i)
+    ratios.push_back(window[i] / libpq[i]);
+  return ratios.empty() ? 0 : median(ratios);
+}
 
 // The list's statement run by libpq with the values the window binds: the year filter of the
 // settings ($1) and, for a study year's node, the year ($2).
@@ -266,15 +274,23 @@ int main(int argc, char** argv) {
   std::printf("class list of 2 000 classes over 10 study years:\n");
   std::printf("  libpq, every class (%d rows):                %8.2f ms\n", rawAll,
               median(rawAllMs));
-  std::printf("  window, opened on the tree, %d rows painted: %8.2f ms (ratio %.2f)\n", openRows,
-              median(openMs), median(openMs) / median(rawAllMs));
-  std::printf("    the same, openings 2-5 of the session:       %8.2f ms (ratio %.2f)\n",
-              median(firstOpenMs), median(firstOpenMs) / median(firstRawMs));
-  std::printf("  window, the whole list chosen, %d painted:   %8.2f ms (ratio %.2f)\n",
-              wholeRows, median(wholeMs), median(wholeMs) / median(rawWholeMs));
+  std::printf("  window, opened on the tree, %d rows painted: %8.2f ms (ratio %.2f; of the pairs "
+              "%.2f)\n",
+              openRows, median(openMs), median(openMs) / median(rawAllMs),
+              pairRatio(openMs, rawAllMs));
+  std::printf("    the same, openings 2-5 of the session:       %8.2f ms (ratio %.2f; of the pairs "
+              "%.2f)\n",
+              median(firstOpenMs), median(firstOpenMs) / median(firstRawMs),
+              pairRatio(firstOpenMs, firstRawMs));
+  std::printf("  window, the whole list chosen, %d painted:   %8.2f ms (ratio %.2f; of the pairs "
+              "%.2f)\n",
+              wholeRows, median(wholeMs), median(wholeMs) / median(rawWholeMs),
+              pairRatio(wholeMs, rawWholeMs));
   std::printf("  libpq, one study year (%d rows):              %8.2f ms\n", rawYear,
               median(rawYearMs));
-  std::printf("  window, a year chosen, %d rows painted:       %8.2f ms (ratio %.2f)\n",
-              yearRows, median(yearMs), median(yearMs) / median(rawYearMs));
+  std::printf("  window, a year chosen, %d rows painted:       %8.2f ms (ratio %.2f; of the pairs "
+              "%.2f)\n",
+              yearRows, median(yearMs), median(yearMs) / median(rawYearMs),
+              pairRatio(yearMs, rawYearMs));
   return openRows >= 2000 && wholeRows >= 2000 && yearRows == 200 && rawYear == 200 ? 0 : 1;
 }

@@ -3,8 +3,9 @@
 // (1600×1000) of a timetable of 100 rows × 60 lessons (six days of 10); the same rows in
 // day grids of three regions; the repaint after the active cell moves, in a window of a usual
 // size and with the whole week on screen, and that of the cells alike to it a moment later.
-// Beside each, the shared grid painting the same strings as plain text. A timed tool: it
-// prints the medians of several runs on the headless platform.
+// Beside each, the shared grid painting the same strings as plain text, the two painted in
+// turn. A timed tool: it prints the medians of several runs on the headless platform (for
+// the paints beside the shared grid, the median of the pairs' ratios).
 //
 // It needs a database to read the rows from: TAVN_BENCH_DATABASE is a connection string, e.g.
 // after `scripts/testdb start /tmp/bench 55432`:
@@ -72,14 +73,30 @@ double ms(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
 
 template <typename Grid>
 double paintWhole(Grid& grid) {
-  std::vector<double> runs;
+  QElapsedTimer timer;
+  timer.start();
+  grid.viewport()->repaint();
+  return ms(timer);
+}
+
+// The schedule grid and the shared grid painted whole in turn, A B A B ..., so that a change in
+// a shared machine's load falls on both alike: the medians of each and of the pairs' ratios.
+struct PaintFigures {
+  double ms;
+  double plainMs;
+  double ratio;
+};
+
+PaintFigures paintPairs(timetable::TDBSchGrid& grid, grids::TDBGridComboEh& plain) {
+  std::vector<double> runs, plainRuns, ratios;
   for (int i = 0; i <= kRuns; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    grid.viewport()->repaint();
-    if (i > 0) runs.push_back(ms(timer));
+    const double a = paintWhole(grid), b = paintWhole(plain);
+    if (i == 0) continue; // the first pair makes the pictures kept
+    runs.push_back(a);
+    plainRuns.push_back(b);
+    ratios.push_back(a / b);
   }
-  return median(runs);
+  return {median(runs), median(plainRuns), median(ratios)};
 }
 
 // What the viewport paints, and how long its paint events take.
@@ -213,7 +230,7 @@ int main(int argc, char** argv) {
     w->show();
   }
   app.processEvents();
-  const double weekMs = paintWhole(week), plainWeekMs = paintWhole(plain);
+  const PaintFigures weekPaint = paintPairs(week, plain);
 
   // A full screen of a timetable of 100 rows × 60 lessons, as the weekly timetable shows it
   // and paints it again at every change.
@@ -236,7 +253,7 @@ int main(int argc, char** argv) {
     w->show();
   }
   app.processEvents();
-  const double screenMs = paintWhole(screen), plainScreenMs = paintWhole(plainScreen);
+  const PaintFigures screenPaint = paintPairs(screen, plainScreen);
   for (QWidget* w : {static_cast<QWidget*>(&screen), static_cast<QWidget*>(&plainScreen)})
     w->hide();
 
@@ -258,7 +275,7 @@ int main(int argc, char** argv) {
     w->show();
   }
   app.processEvents();
-  const double dayMs = paintWhole(day), plainDayMs = paintWhole(plainDay);
+  const PaintFigures dayPaint = paintPairs(day, plainDay);
 
   // The active cell moving in a window of a usual size, and in the whole week. The grids
   // share the data set and each follows its record: only the one clicked stays on screen.
@@ -281,14 +298,14 @@ int main(int argc, char** argv) {
 
   std::printf("week grid, %d × %d cells, painted whole:      %8.2f ms (shared grid, plain text %.2f ms;"
               " ratio %.2f)\n",
-              kRows, kDays * kLessons, weekMs, plainWeekMs, weekMs / plainWeekMs);
+              kRows, kDays * kLessons, weekPaint.ms, weekPaint.plainMs, weekPaint.ratio);
   std::printf("a 1600×1000 screen of %d × %d lessons:      %8.2f ms (shared grid, plain text %.2f ms;"
               " ratio %.2f)\n",
-              kScreenRows, kDays * kScreenLessons, screenMs, plainScreenMs,
-              screenMs / plainScreenMs);
+              kScreenRows, kDays * kScreenLessons, screenPaint.ms, screenPaint.plainMs,
+              screenPaint.ratio);
   std::printf("day grid, three regions, painted whole:   %8.2f ms (shared grid, plain text %.2f ms;"
               " ratio %.2f)\n",
-              dayMs, plainDayMs, dayMs / plainDayMs);
+              dayPaint.ms, dayPaint.plainMs, dayPaint.ratio);
   for (const auto& [name, f] : {std::pair{"1280×800 window:      ", click},
                                  std::pair{"whole week on screen: ", clickWhole}})
     std::printf("active cell moved, %s %8.2f ms; the alike cells %.2f ms later, in slices of at "

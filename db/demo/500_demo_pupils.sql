@@ -93,10 +93,12 @@ select v.pupil_id, v.actual_from, v.state, v.note
 on conflict do nothing;
 
 -- Documents, addresses and contacts of every demonstration pupil: a birth certificate for
--- all, an identity card and a tax number from the age of 14, a pupil's ticket from the fifth
--- class on.
+-- all, a passport (a series of two Cyrillic capitals and six digits, as the card asks of a
+-- Ukrainian passport) and a tax number from the age of 14, a pupil's ticket (two Latin
+-- capitals and six digits) from the fifth class on. The card code and the ticket's number
+-- are the pupil's own: the group of the key (L, N, X) as a digit before its number.
 update tavn.pupil p
-   set anketa_code = 'А-' || right(p.pupil_id, 5),
+   set anketa_code = 'А-' || d.own_number,
        address_of_location = concat(
          (array['вул. Шкільна', 'вул. Садова', 'вул. Квіткова', 'пров. Тихий',
                 'вул. Лісова', 'просп. Перемоги'])[1 + right(p.pupil_id, 3)::integer % 6],
@@ -111,9 +113,12 @@ update tavn.pupil p
                                        '0'),
        birth_certificate_date = p.date_of_birth + 14,
        birth_certificate_organ = 'Голосіївський районний у м. Києві відділ ДРАЦС',
+       passport_series = case when age(current_date, p.date_of_birth) >= interval '14 years'
+                              then (array['МЕ', 'КВ', 'СН', 'ТТ'])[
+                                     1 + right(p.pupil_id, 2)::integer % 4] end,
        passport_number = case when age(current_date, p.date_of_birth) >= interval '14 years'
-                              then lpad((right(p.pupil_id, 5)::integer * 104729 % 1000000000)
-                                          ::text, 9, '0') end,
+                              then lpad((right(p.pupil_id, 5)::integer * 104729 % 1000000)
+                                          ::text, 6, '0') end,
        passport_date = case when age(current_date, p.date_of_birth) >= interval '14 years'
                             then (p.date_of_birth + interval '14 years 1 month')::date end,
        passport_organ = case when age(current_date, p.date_of_birth) >= interval '14 years'
@@ -124,9 +129,11 @@ update tavn.pupil p
                                             10, '0') end,
        e_mail = case when age(current_date, p.date_of_birth) >= interval '12 years'
                      then 'pupil' || lower(right(p.pupil_id, 5)) || '@school.example.ua' end,
-       pupil_ticket_series = case when d.parallel_id >= 5 then 'УК' end,
-       pupil_ticket_number = case when d.parallel_id >= 5 then right(p.pupil_id, 6) end
-  from (select p1.pupil_id, d1.parallel_id
+       pupil_ticket_series = case when d.parallel_id >= 5 then 'AK' end,
+       pupil_ticket_number = case when d.parallel_id >= 5 then d.own_number end
+  from (select p1.pupil_id, d1.parallel_id,
+               case substr(p1.pupil_id, 7, 1) when 'L' then '1' when 'N' then '2' else '3' end
+                 || right(p1.pupil_id, 5) as own_number
           from tavn.pupil p1 left join tavn.department d1 on d1.department_id = p1.department_id
          where p1.pupil_id like 'DEMOPP%') d
  where d.pupil_id = p.pupil_id and p.anketa_code is null;

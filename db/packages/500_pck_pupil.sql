@@ -163,6 +163,64 @@ as $$
   select case coalesce(i_is_new_photo, 0) when 1 then i_photo when 2 then null else i_old end
 $$;
 
+-- ---- the card's dated versions ------------------------------------------------------------------
+-- Every save of the card, and every wizard that moves pupils (the year transfer, the expel, the
+-- foreign languages), keeps the card as it then stands as its version of the day (hist_pupil):
+-- one version a day, a later write of the same day replacing it. The history window shows the
+-- versions, and the mark history finds a pupil's class in a past study year in his newest
+-- version of that year. Called by the package's own routines only, as their owner.
+create or replace procedure pck_pupil.keep_version(i_pupil_id varchar,
+                                                   i_actual_from date default current_date)
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  insert into hist_pupil as h (
+    pupil_id, actual_from, last_name, first_name, middle_name, department_id, school_id,
+    anketa_code, address_of_location, passport_number, passport_series, passport_date,
+    passport_organ, postal_code, country_id, place_type_id, pupil_ticket_series,
+    pupil_ticket_number, phone, e_mail, note, custom1, custom2, custom3, study_plan_id)
+  select p.pupil_id, i_actual_from, p.last_name, p.first_name, p.middle_name, p.department_id,
+         p.school_id, p.anketa_code, p.address_of_location, p.passport_number,
+         p.passport_series, p.passport_date, p.passport_organ, p.postal_code, p.country_id,
+         p.place_type_id, p.pupil_ticket_series, p.pupil_ticket_number, p.phone, p.e_mail,
+         p.note, p.custom1, p.custom2, p.custom3, p.study_plan_id
+    from pupil p
+   where p.pupil_id = i_pupil_id
+  on conflict on constraint pk_hist_pupil do update
+     set last_name = excluded.last_name, first_name = excluded.first_name,
+         middle_name = excluded.middle_name, department_id = excluded.department_id,
+         school_id = excluded.school_id, anketa_code = excluded.anketa_code,
+         address_of_location = excluded.address_of_location,
+         passport_number = excluded.passport_number, passport_series = excluded.passport_series,
+         passport_date = excluded.passport_date, passport_organ = excluded.passport_organ,
+         postal_code = excluded.postal_code, country_id = excluded.country_id,
+         place_type_id = excluded.place_type_id,
+         pupil_ticket_series = excluded.pupil_ticket_series,
+         pupil_ticket_number = excluded.pupil_ticket_number, phone = excluded.phone,
+         e_mail = excluded.e_mail, note = excluded.note, custom1 = excluded.custom1,
+         custom2 = excluded.custom2, custom3 = excluded.custom3,
+         study_plan_id = excluded.study_plan_id;
+end;
+$$;
+
+-- Before a wizard moves a pupil to another class, the class he leaves must stay in his history:
+-- when no version before today holds it (a pupil whose card was never saved since versions were
+-- kept, or was saved only today), the card as it stands is kept as the version of yesterday, so
+-- that today's version, which the move writes, does not take the old class's place.
+create or replace procedure pck_pupil.keep_class_version(i_pupil_id varchar)
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not exists (select from hist_pupil h join pupil p on p.pupil_id = h.pupil_id
+                  where h.pupil_id = i_pupil_id and h.actual_from < current_date
+                    and h.department_id is not distinct from p.department_id) then
+    call pck_pupil.keep_version(i_pupil_id, current_date - 1);
+  end if;
+end;
+$$;
+
 create or replace procedure pck_pupil.pupil_insert(
   out o_doa__rowid bigint, i_pupil_id varchar, i_passport_number varchar,
   i_passport_series varchar, i_passport_organ varchar, i_passport_date date,
@@ -211,6 +269,7 @@ begin
     nullif(i_school_finish_number_1st_grd, ''), nullif(i_educ_commission_id_1st_grdt, ''),
     nullif(i_school_finish_number_2nd_grd, ''), nullif(i_educ_commission_id_2nd_grdt, ''))
   returning p.rowid, p.xmin::text into o_doa__rowid, o_row_version;
+  call pck_pupil.keep_version(i_pupil_id);
 end;
 $$;
 grant execute on routine pck_pupil.pupil_insert to tavn_user;
@@ -265,6 +324,7 @@ begin
          educ_commission_id_2nd_grdt = nullif(i_educ_commission_id_2nd_grdt, '')
    where p.pupil_id = i_pupil_id
   returning p.xmin::text into o_row_version;
+  call pck_pupil.keep_version(i_pupil_id);
 end;
 $$;
 grant execute on routine pck_pupil.pupil_update to tavn_user;
@@ -449,6 +509,8 @@ begin
   insert into hist_pupil_state as h (pupil_id, actual_from, pupil_state_id, note)
   values (i_pupil_id, i_actual_from, i_pupil_state_id, nullif(i_note, ''))
   returning h.rowid into o_doa__rowid;
+  -- A change of state (the card's, or the expel wizard's leaving) keeps the card of the day.
+  call pck_pupil.keep_version(i_pupil_id);
 end;
 $$;
 grant execute on routine pck_pupil.hist_pupil_state_insert to tavn_user;

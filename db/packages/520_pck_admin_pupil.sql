@@ -57,7 +57,7 @@ create or replace procedure pck_admin_pupil.hist_pupil_insert(
   i_study_plan_id varchar, i_e_mail varchar, i_educ_commission_id_1st_grdt varchar,
   i_school_finish_number_1st_grd varchar, i_educ_commission_id_2nd_grdt varchar,
   i_school_finish_number_2nd_grd varchar, i_custom1 varchar, i_custom2 varchar,
-  i_custom3 varchar)
+  i_custom3 varchar, out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -79,12 +79,14 @@ begin
     nullif(i_pupil_ticket_series, ''), nullif(i_pupil_ticket_number, ''), nullif(i_phone, ''),
     nullif(i_e_mail, ''), nullif(i_note, ''), nullif(i_custom1, ''), nullif(i_custom2, ''),
     nullif(i_custom3, ''), nullif(i_study_plan_id, ''))
-  returning h.rowid into o_doa__rowid;
+  returning h.rowid, h.xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 grant execute on routine pck_admin_pupil.hist_pupil_insert to tavn_user;
 
--- Saves a version, also under a new date (i_actual_from_old is the date it was read with).
+-- Saves a version, also under a new date (i_actual_from_old is the date it was read with), as
+-- it was read (i_row_version, the row's xmin): another administrator's save of the same version
+-- meanwhile refuses it, and the card keeps what was typed.
 create or replace procedure pck_admin_pupil.hist_pupil_update(
   i_pupil_id varchar, i_actual_from date, i_actual_from_old date, i_passport_number varchar,
   i_passport_series varchar, i_passport_organ varchar, i_passport_date date,
@@ -97,13 +99,18 @@ create or replace procedure pck_admin_pupil.hist_pupil_update(
   i_study_plan_id varchar, i_e_mail varchar, i_educ_commission_id_1st_grdt varchar,
   i_school_finish_number_1st_grd varchar, i_educ_commission_id_2nd_grdt varchar,
   i_school_finish_number_2nd_grd varchar, i_custom1 varchar, i_custom2 varchar,
-  i_custom3 varchar)
+  i_custom3 varchar, i_row_version varchar, out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
+declare
+  v_rowid bigint;
 begin
   perform pck_admin_pupil.check_writer(i_pupil_id);
+  select h.rowid into v_rowid from hist_pupil h
+   where h.pupil_id = i_pupil_id and h.actual_from = coalesce(i_actual_from_old, i_actual_from);
+  perform pck_row_version.lock_row('hist_pupil', 'rowid', v_rowid, i_row_version);
   perform pck_admin_pupil.check_version_date(i_actual_from);
   update hist_pupil
      set actual_from = i_actual_from, last_name = i_last_name, first_name = i_first_name,
@@ -119,11 +126,8 @@ begin
          e_mail = nullif(i_e_mail, ''), note = nullif(i_note, ''),
          custom1 = nullif(i_custom1, ''), custom2 = nullif(i_custom2, ''),
          custom3 = nullif(i_custom3, ''), study_plan_id = nullif(i_study_plan_id, '')
-   where pupil_id = i_pupil_id and actual_from = coalesce(i_actual_from_old, i_actual_from);
-  if not found then
-    perform pck_error.raise_application_error(-20617,
-      'Цю версію анкети видалено чи змінено іншим користувачем. Оновіть історію.');
-  end if;
+   where rowid = v_rowid
+  returning xmin::text into o_row_version;
 end;
 $$;
 grant execute on routine pck_admin_pupil.hist_pupil_update to tavn_user;

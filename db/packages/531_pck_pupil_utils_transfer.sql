@@ -297,9 +297,12 @@ begin
         on conflict do nothing;
       end if;
     end if;
+    -- The class he leaves stays in his history, the card after the move is today's version.
     if i_transfer_type <> 3 then
+      call pck_pupil.keep_class_version(v_id);
       update pupil set department_id = v_dest.department_id where pupil_id = v_id;
     end if;
+    call pck_pupil.keep_version(v_id);
   end loop;
   o_error_list := null;
 end;

@@ -88,7 +88,8 @@ grant execute on routine pck_pupil_utils.foreign_rule_text to tavn_user;
 -- takes the number's language away. Needs "Редагування особових справ учнів"; every pupil must
 -- be one of this school, or nothing is written. Each pupil's row is locked and judged as it is
 -- now: one who no longer studies, or whom rules 3-5 leave out, is passed by. A changed pupil's
--- row gets a new version, so a card of his opened before is refused when it saves. Returns the
+-- row gets a new version, so a card of his opened before is refused when it saves, and his card
+-- is kept as its version of today (pck_pupil.keep_version). Returns the
 -- ids of the pupils changed, joined by ",". Commits nothing.
 create or replace procedure pck_pupil_utils.set_foreign(i_pupil_list varchar[],
                                                         i_over_discipline_id integer,
@@ -149,6 +150,7 @@ begin
       end if;
     end if;
     perform pck_row_version.touch_row('tavn.pupil', 'pupil_id', v_pupil_id);
+    call pck_pupil.keep_version(v_pupil_id);
     v_changed := v_changed || v_pupil_id;
   end loop;
   o_changed_list := array_to_string(v_changed, ',');

@@ -210,7 +210,7 @@ create or replace procedure pck_employee.employee_insert(
   i_note varchar, i_country_id integer, i_employee_type_id integer, i_e_mail varchar,
   i_place_type_id integer, i_is_met_union_leader integer, i_is_library_worker integer,
   i_custom1 varchar, i_custom2 varchar, i_custom3 varchar, i_postal_code varchar,
-  inout i_row_version integer default null)
+  out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -247,7 +247,7 @@ begin
     coalesce(i_place_type_id, 0), coalesce(i_is_met_union_leader, 0),
     coalesce(i_is_library_worker, 0), nullif(i_custom1, ''), nullif(i_custom2, ''),
     nullif(i_custom3, ''))
-  returning e.rowid, e.row_version into o_doa__rowid, i_row_version;
+  returning e.rowid, e.xmin::text into o_doa__rowid, o_row_version;
   call pck_employee.put_personal(i_employee_id, i_address, i_phone, i_identification_code,
                                  i_passport_serial, i_passport_number, i_passport_organization,
                                  i_passport_date, i_e_mail, i_postal_code, i_photo,
@@ -256,8 +256,9 @@ end;
 $$;
 grant execute on routine pck_employee.employee_insert to tavn_user;
 
--- Saves the card's row. The row version is the one the card read: a card read before another
--- user's save is refused (the user keeps his edits and reads the card anew).
+-- Saves the card's row as it was read (i_row_version, the row's xmin: docs/concurrent-edits.md):
+-- a card read before another user's save is refused, and the user keeps his edits. The card's
+-- lists are guarded by the same version (employee_touch below).
 create or replace procedure pck_employee.employee_update(
   i_employee_id varchar, i_last_name varchar, i_first_name varchar, i_middle_name varchar,
   i_sex_id integer, i_date_of_birth date, i_address varchar, i_phone varchar,
@@ -275,30 +276,17 @@ create or replace procedure pck_employee.employee_update(
   i_note varchar, i_country_id integer, i_employee_type_id integer, i_e_mail varchar,
   i_place_type_id integer, i_is_met_union_leader integer, i_is_library_worker integer,
   i_custom1 varchar, i_custom2 varchar, i_custom3 varchar, i_postal_code varchar,
-  inout i_row_version integer default null)
+  i_row_version varchar, out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
-declare
-  v_version integer;
 begin
   perform pck_employee.check_edit_right(i_employee_id);
+  perform pck_row_version.lock_row('tavn.employee', 'employee_id', i_employee_id, i_row_version);
   perform pck_employee.check_card_dates(i_date_of_birth, i_passport_date, i_qualification_date,
                                         i_academic_status_date, i_degree_date);
   perform pck_employee.check_card_rules(i_is_young_specialist, i_pension_id);
-  select e.row_version into v_version from employee e
-   where e.employee_id = i_employee_id
-   for update nowait;
-  if not found then
-    perform pck_error.raise_application_error(-20602,
-      'Співробітника не знайдено серед співробітників школи. Оновіть дані.');
-  end if;
-  if i_row_version is not null and v_version <> i_row_version then
-    perform pck_error.raise_application_error(-20605,
-      'Анкету співробітника змінив інший користувач, поки вона була відкрита. Закрийте анкету '
-      'без збереження й відкрийте її знову.');
-  end if;
   update employee
      set last_name = i_last_name, first_name = nullif(i_first_name, ''),
          middle_name = nullif(i_middle_name, ''), sex_id = i_sex_id,
@@ -330,9 +318,9 @@ begin
          is_met_union_leader = coalesce(i_is_met_union_leader, 0),
          is_library_worker = coalesce(i_is_library_worker, 0),
          custom1 = nullif(i_custom1, ''), custom2 = nullif(i_custom2, ''),
-         custom3 = nullif(i_custom3, ''), row_version = row_version + 1
+         custom3 = nullif(i_custom3, '')
    where employee_id = i_employee_id
-  returning row_version into i_row_version;
+  returning xmin::text into o_row_version;
   call pck_employee.put_personal(i_employee_id, i_address, i_phone, i_identification_code,
                                  i_passport_serial, i_passport_number, i_passport_organization,
                                  i_passport_date, i_e_mail, i_postal_code, i_photo,
@@ -340,6 +328,44 @@ begin
 end;
 $$;
 grant execute on routine pck_employee.employee_update to tavn_user;
+
+-- The card's lists (education, disciplines, states, divisions, awards, privileges,
+-- supplements) are guarded by the employee's version, as the pupil card's are by the pupil's:
+-- a save of the card writes the employee's row first (employee_update), or, when only lists
+-- changed, touches it here with the version the card read, in the same transaction, before
+-- any list is written. Another card of the same employee that read the older version is then
+-- refused, whichever of its lists it changed. The card keeps o_row_version for its next save.
+create or replace procedure pck_employee.employee_touch(i_employee_id varchar,
+                                                        i_row_version varchar,
+                                                        out o_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_employee.check_edit_right(i_employee_id);
+  perform pck_row_version.lock_row('tavn.employee', 'employee_id', i_employee_id, i_row_version);
+  perform pck_row_version.touch_row('tavn.employee', 'employee_id', i_employee_id);
+  o_row_version := pck_row_version.row_version('tavn.employee', 'employee_id', i_employee_id);
+end;
+$$;
+grant execute on routine pck_employee.employee_touch to tavn_user;
+
+-- A list row the card changes must still be there: a row another card deleted meanwhile is
+-- refused as a changed record (the employee's version refuses such a save first; this holds
+-- even so).
+create or replace function pck_employee.check_found(i_found boolean)
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not i_found then
+    perform pck_error.raise_application_error(-20010, pck_row_version.changed_message());
+  end if;
+end;
+$$;
 
 -- ---- education -------------------------------------------------------------------------------
 
@@ -396,6 +422,7 @@ begin
          custom_vnz_id = nullif(i_custom_vnz_id, ''),
          custom_speciality_id = nullif(i_custom_speciality_id, '')
    where emp_education_id = i_emp_education_id and employee_id = i_employee_id;
+  perform pck_employee.check_found(found);
 end;
 $$;
 grant execute on routine pck_employee.emp_education_update to tavn_user;
@@ -456,6 +483,7 @@ begin
      set discipline_id = i_discipline_id, date_begin = i_date_begin,
          qualification_level_id = coalesce(i_qualification_level_id, 0)
    where emp_discipline_id = i_emp_discipline_id and employee_id = i_employee_id;
+  perform pck_employee.check_found(found);
 end;
 $$;
 grant execute on routine pck_employee.employee_discipline_update to tavn_user;
@@ -538,6 +566,7 @@ begin
   perform pck_employee.check_detail(i_employee_id);
   update emp_educ_discipline set discipline_id = i_discipline_id
    where emp_educ_discipline_id = i_emp_educ_discipline_id and employee_id = i_employee_id;
+  perform pck_employee.check_found(found);
 end;
 $$;
 grant execute on routine pck_employee.emp_educ_discipline_update to tavn_user;
@@ -601,6 +630,7 @@ begin
   perform pck_employee.check_division_hours(i_hours);
   update emp_division set division_id = i_division_id, hours = i_hours
    where employee_id = i_employee_id and division_id = coalesce(i_division_old_id, i_division_id);
+  perform pck_employee.check_found(found);
 end;
 $$;
 grant execute on routine pck_employee.emp_division_update to tavn_user;
@@ -652,6 +682,7 @@ begin
      set government_award_id = i_government_award_id, award_date = i_award_date,
          certificate_number = nullif(i_certificate_number, '')
    where emp_gov_award_id = i_emp_gov_award_id and employee_id = i_employee_id;
+  perform pck_employee.check_found(found);
 end;
 $$;
 grant execute on routine pck_employee.emp_gov_award_update to tavn_user;
@@ -702,6 +733,7 @@ begin
      set doc_series = nullif(i_doc_series, ''), doc_number = nullif(i_doc_number, ''),
          doc_date = i_doc_date, doc_name = nullif(i_doc_name, '')
    where employee_id = i_employee_id and privilege_id = i_privilege_id;
+  perform pck_employee.check_found(found);
 end;
 $$;
 grant execute on routine pck_employee.update_emp_privilege to tavn_user;
@@ -767,6 +799,7 @@ begin
   perform pck_employee.check_adv_salary(i_adv_salary_type_id, i_rate);
   update emp_adv_salary set rate = i_rate, note = nullif(i_note, '')
    where employee_id = i_employee_id and adv_salary_type_id = i_adv_salary_type_id;
+  perform pck_employee.check_found(found);
 end;
 $$;
 grant execute on routine pck_employee.emp_adv_salary_update to tavn_user;
@@ -850,18 +883,41 @@ begin
 end;
 $$;
 
--- The moment of the employee's latest state up to today.
+-- The moment of the employee's latest state. A state carries its time of day (the card enters
+-- one at the moment it is saved), so a state entered today lies after today's midnight: it is
+-- counted all the same, and a dismissal or a restoration compares days, never moments.
 create or replace function pck_employee.last_state_moment(i_employee_id varchar)
 returns timestamp
 language sql
 stable
 set search_path = tavn, oracle, public, pg_temp
 as $$
-  select max(h.actual_from) from hist_emp_state h
-   where h.employee_id = i_employee_id and h.actual_from <= current_date
+  select max(h.actual_from) from hist_emp_state h where h.employee_id = i_employee_id
 $$;
 
--- Dismisses an employee on a date after his last state and not later than today: the card is
+-- A dismissal or a restoration falls on a day after the day of the employee's latest state and
+-- not after today; i_what names it in the refusal, i_code is its number.
+create or replace function pck_employee.check_state_change_date(i_date date, i_last timestamp,
+                                                                i_what varchar,
+                                                                i_code integer)
+returns void
+language plpgsql
+stable
+as $$
+begin
+  if i_date is null or i_date > current_date
+     or (i_last is not null and i_date <= i_last::date) then
+    perform pck_error.raise_application_error(-i_code,
+      format('Дата %s має бути пізнішою за дату останнього стану співробітника (%s) і не '
+             'пізнішою за сьогоднішню (%s).', i_what,
+             coalesce(to_char(i_last, 'DD.MM.YYYY'), 'немає'),
+             to_char(current_date, 'DD.MM.YYYY')));
+  end if;
+end;
+$$;
+
+-- Dismisses an employee on a day after the day of his last state and not later than today
+-- (check_state_change_date): the card is
 -- kept as its version of that date, the state "dismissed" begins, the positions end, and the
 -- class and division management, the disciplines he may teach, his supplements and his
 -- timetable wishes go. Nobody dismisses himself, and only an administrator dismisses an
@@ -876,6 +932,8 @@ declare
   v_last timestamp;
 begin
   perform pck_employee.check_detail(i_employee_id);
+  -- Two dismissals of one employee at once are taken one after the other.
+  perform from employee e where e.employee_id = i_employee_id for update;
   if exists (select from um_valid_user u
               where u.employee_id = i_employee_id
                 and lower(u.login) = lower(session_user::varchar)) then
@@ -894,18 +952,14 @@ begin
     perform pck_error.raise_application_error(-20612, 'Співробітника вже звільнено.');
   end if;
   v_last := pck_employee.last_state_moment(i_employee_id);
-  if i_date is null or i_date > current_date or (v_last is not null and i_date <= v_last) then
-    perform pck_error.raise_application_error(-20613,
-      'Дата звільнення має належати діапазону від дати останнього стану до сьогоднішньої дати.');
-  end if;
+  perform pck_employee.check_state_change_date(i_date, v_last, 'звільнення', 20613);
   call pck_employee.keep_version(i_employee_id, i_date);
   insert into hist_emp_state (hist_emp_state_id, employee_id, employee_state_id, actual_from,
                               note)
   values (tavn.get_unique_12(), i_employee_id, 3, i_date, nullif(i_note, ''));
   update hist_emp_position set actual_to = i_date
    where employee_id = i_employee_id and actual_to is null;
-  update employee set department_id = null, row_version = row_version + 1
-   where employee_id = i_employee_id;
+  update employee set department_id = null where employee_id = i_employee_id;
   delete from emp_division where employee_id = i_employee_id;
   delete from emp_discipline where employee_id = i_employee_id;
   delete from emp_adv_salary where employee_id = i_employee_id;
@@ -914,8 +968,8 @@ end;
 $$;
 grant execute on routine pck_employee.employee_fire to tavn_user;
 
--- Takes a dismissed employee back on a date after the dismissal and not later than today,
--- without a position.
+-- Takes a dismissed employee back on a day after the day of the dismissal and not later than
+-- today, without a position.
 create or replace procedure pck_employee.emp_restore_from_fired(i_employee_id varchar,
                                                                 i_date date)
 language plpgsql
@@ -926,6 +980,7 @@ declare
   v_last timestamp;
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform from employee e where e.employee_id = i_employee_id for update;
   v_last := pck_employee.last_state_moment(i_employee_id);
   if not exists (select from hist_emp_state h
                   where h.employee_id = i_employee_id and h.actual_from = v_last
@@ -933,10 +988,7 @@ begin
     perform pck_error.raise_application_error(-20614,
       'Відновити можна лише звільненого співробітника.');
   end if;
-  if i_date is null or i_date > current_date or i_date <= v_last then
-    perform pck_error.raise_application_error(-20614,
-      'Дата прийняття має належати діапазону від дати звільнення до сьогоднішньої дати.');
-  end if;
+  perform pck_employee.check_state_change_date(i_date, v_last, 'відновлення', 20614);
   call pck_employee.keep_version(i_employee_id, i_date);
   insert into hist_emp_state (hist_emp_state_id, employee_id, employee_state_id, actual_from)
   values (tavn.get_unique_12(), i_employee_id, 1, i_date);

@@ -37,7 +37,8 @@ create or replace procedure pck_admin_employee.hist_employee_insert(
   i_methodical_union_id integer, i_department_id varchar, i_note varchar, i_actual_from date,
   i_country_id integer, i_employee_type_id integer, i_e_mail varchar,
   i_place_type_id integer, i_is_met_union_leader integer, i_is_library_worker integer,
-  i_custom1 varchar, i_custom2 varchar, i_custom3 varchar, i_postal_code varchar)
+  i_custom1 varchar, i_custom2 varchar, i_custom3 varchar, i_postal_code varchar,
+  out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -71,7 +72,7 @@ begin
     i_country_id, i_employee_type_id, nullif(i_e_mail, ''), i_place_type_id,
     i_is_met_union_leader, i_is_library_worker, nullif(i_custom1, ''), nullif(i_custom2, ''),
     nullif(i_custom3, ''), nullif(i_postal_code, ''))
-  returning h.rowid into o_doa__rowid;
+  returning h.rowid, h.xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 grant execute on routine pck_admin_employee.hist_employee_insert to tavn_user;
@@ -92,13 +93,20 @@ create or replace procedure pck_admin_employee.hist_employee_update(
   i_methodical_union_id integer, i_department_id varchar, i_note varchar, i_actual_from date,
   i_actual_from_old date, i_country_id integer, i_employee_type_id integer, i_e_mail varchar,
   i_place_type_id integer, i_is_met_union_leader integer, i_is_library_worker integer,
-  i_custom1 varchar, i_custom2 varchar, i_custom3 varchar, i_postal_code varchar)
+  i_custom1 varchar, i_custom2 varchar, i_custom3 varchar, i_postal_code varchar,
+  i_row_version varchar, out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
+declare
+  v_rowid bigint;
 begin
   perform pck_admin_employee.check_version(i_employee_id, i_actual_from);
+  select h.rowid into v_rowid from hist_employee h
+   where h.employee_id = i_employee_id
+     and h.actual_from = coalesce(i_actual_from_old, i_actual_from);
+  perform pck_row_version.lock_row('hist_employee', 'rowid', v_rowid, i_row_version);
   perform pck_employee.check_card_rules(i_is_young_specialist, i_pension_id);
   update hist_employee
      set actual_from = i_actual_from, last_name = i_last_name,
@@ -130,11 +138,8 @@ begin
          is_met_union_leader = i_is_met_union_leader, is_library_worker = i_is_library_worker,
          custom1 = nullif(i_custom1, ''), custom2 = nullif(i_custom2, ''),
          custom3 = nullif(i_custom3, ''), postal_code = nullif(i_postal_code, '')
-   where employee_id = i_employee_id and actual_from = coalesce(i_actual_from_old, i_actual_from);
-  if not found then
-    perform pck_error.raise_application_error(-20617,
-      'Запису історії анкети не знайдено: його змінив чи видалив інший користувач.');
-  end if;
+   where rowid = v_rowid
+  returning xmin::text into o_row_version;
 end;
 $$;
 grant execute on routine pck_admin_employee.hist_employee_update to tavn_user;
@@ -174,22 +179,24 @@ begin
 end;
 $$;
 
--- Deletes one version of the card. The deletion of the last version removes the employee with
--- his whole card; his teaching load, lessons and substitutions refuse it by their foreign keys.
+-- Deletes one version of the card as it was read (i_row_version). The deletion of the last
+-- version removes the employee with his whole card; his teaching load, lessons and
+-- substitutions refuse it by their foreign keys.
 create or replace procedure pck_admin_employee.hist_employee_delete(i_employee_id varchar,
-                                                                    i_actual_from_old date)
+                                                                    i_actual_from_old date,
+                                                                    i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
+declare
+  v_rowid bigint;
 begin
   perform pck_admin_employee.check_writer(i_employee_id);
-  delete from hist_employee h
+  select h.rowid into v_rowid from hist_employee h
    where h.employee_id = i_employee_id and h.actual_from = i_actual_from_old;
-  if not found then
-    perform pck_error.raise_application_error(-20617,
-      'Запису історії анкети не знайдено: його змінив чи видалив інший користувач.');
-  end if;
+  perform pck_row_version.lock_row('hist_employee', 'rowid', v_rowid, i_row_version);
+  delete from hist_employee h where h.rowid = v_rowid;
   if exists (select from hist_employee h where h.employee_id = i_employee_id) then
     return;
   end if;
@@ -204,6 +211,30 @@ begin
 end;
 $$;
 grant execute on routine pck_admin_employee.hist_employee_delete to tavn_user;
+
+-- Locks a record of the history window's lists (found by its rowid) as it was read: one that
+-- another user changed or deleted since, or one of another employee, is refused (ORA-20010).
+-- i_table is one of the window's own tables, never the caller's text.
+create or replace function pck_admin_employee.lock_record(i_table regclass, i_row_id bigint,
+                                                          i_employee_id varchar,
+                                                          i_row_version varchar)
+returns void
+language plpgsql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_employee_id varchar;
+begin
+  perform pck_row_version.lock_row(i_table, 'rowid', i_row_id, i_row_version);
+  execute format('select t.employee_id from %s t where t.rowid = $1', i_table)
+     into v_employee_id
+    using i_row_id;
+  if v_employee_id is distinct from i_employee_id then
+    perform pck_error.raise_application_error(-20010, pck_row_version.changed_message());
+  end if;
+end;
+$$;
 
 -- ---- states ------------------------------------------------------------------------------------
 
@@ -234,7 +265,7 @@ $$;
 
 create or replace procedure pck_admin_employee.hist_emp_state_insert(
   out o_doa__rowid bigint, i_employee_id varchar, i_actual_from date,
-  i_employee_state_id integer, i_note varchar)
+  i_employee_state_id integer, i_note varchar, out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -245,50 +276,46 @@ begin
                                    actual_from, note)
   values (tavn.get_unique_12(), i_employee_id, i_employee_state_id, i_actual_from,
           nullif(i_note, ''))
-  returning h.rowid into o_doa__rowid;
+  returning h.rowid, h.xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 grant execute on routine pck_admin_employee.hist_emp_state_insert to tavn_user;
 
--- A state keeps its moment of the day while its date stays.
+-- A state keeps its moment of the day while its date stays. The record is written only as it
+-- was read (i_row_version), found by its rowid.
 create or replace procedure pck_admin_employee.hist_emp_state_update(
   i_employee_id varchar, i_actual_from date, i_employee_state_id integer, i_note varchar,
-  i_row_id bigint)
-language plpgsql
-security definer
-set search_path = tavn, oracle, public, pg_temp
-as $$
-begin
-  perform pck_admin_employee.check_state(i_employee_id, i_actual_from, i_row_id);
-  update hist_emp_state h
-     set actual_from = case when h.actual_from::date = i_actual_from then h.actual_from
-                            else i_actual_from::timestamp end,
-         employee_state_id = i_employee_state_id, note = nullif(i_note, '')
-   where h.rowid = i_row_id and h.employee_id = i_employee_id;
-  if not found then
-    perform pck_error.raise_application_error(-20617,
-      'Запису історії станів не знайдено: його змінив чи видалив інший користувач.');
-  end if;
-end;
-$$;
-grant execute on routine pck_admin_employee.hist_emp_state_update to tavn_user;
-
-create or replace procedure pck_admin_employee.hist_emp_state_delete(
-  i_employee_id varchar, i_actual_from date, i_row_id bigint default null)
+  i_row_id bigint, i_row_version varchar, out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_employee.check_writer(i_employee_id);
-  delete from hist_emp_state h
-   where h.employee_id = i_employee_id
-     and (case when i_row_id is not null then h.rowid = i_row_id
-               else h.actual_from::date = i_actual_from end);
-  if not found then
-    perform pck_error.raise_application_error(-20617,
-      'Запису історії станів не знайдено: його змінив чи видалив інший користувач.');
-  end if;
+  perform pck_admin_employee.lock_record('hist_emp_state', i_row_id, i_employee_id,
+                                         i_row_version);
+  perform pck_admin_employee.check_state(i_employee_id, i_actual_from, i_row_id);
+  update hist_emp_state h
+     set actual_from = case when h.actual_from::date = i_actual_from then h.actual_from
+                            else i_actual_from::timestamp end,
+         employee_state_id = i_employee_state_id, note = nullif(i_note, '')
+   where h.rowid = i_row_id
+  returning h.xmin::text into o_row_version;
+end;
+$$;
+grant execute on routine pck_admin_employee.hist_emp_state_update to tavn_user;
+
+create or replace procedure pck_admin_employee.hist_emp_state_delete(
+  i_employee_id varchar, i_row_id bigint, i_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_admin_employee.check_writer(i_employee_id);
+  perform pck_admin_employee.lock_record('hist_emp_state', i_row_id, i_employee_id,
+                                         i_row_version);
+  delete from hist_emp_state h where h.rowid = i_row_id;
 end;
 $$;
 grant execute on routine pck_admin_employee.hist_emp_state_delete to tavn_user;
@@ -326,7 +353,8 @@ $$;
 
 create or replace procedure pck_admin_employee.hist_emp_position_insert(
   out o_doa__rowid bigint, i_emp_position_id varchar, i_employee_id varchar,
-  i_position_id integer, i_quantity numeric, i_actual_from date, i_actual_to date)
+  i_position_id integer, i_quantity numeric, i_actual_from date, i_actual_to date,
+  out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -339,36 +367,37 @@ begin
                                       actual_from, actual_to)
   values (i_emp_position_id, i_employee_id, i_position_id, i_quantity, i_actual_from,
           i_actual_to)
-  returning p.rowid into o_doa__rowid;
+  returning p.rowid, p.xmin::text into o_doa__rowid, o_row_version;
 end;
 $$;
 grant execute on routine pck_admin_employee.hist_emp_position_insert to tavn_user;
 
 create or replace procedure pck_admin_employee.hist_emp_position_update(
   i_emp_position_id varchar, i_employee_id varchar, i_position_id integer, i_quantity numeric,
-  i_actual_from date, i_actual_to date, i_row_id bigint)
+  i_actual_from date, i_actual_to date, i_row_id bigint, i_row_version varchar,
+  out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_admin_employee.check_writer(i_employee_id);
+  perform pck_admin_employee.lock_record('hist_emp_position', i_row_id, i_employee_id,
+                                         i_row_version);
   perform pck_admin_employee.check_position(i_employee_id, i_position_id, i_quantity,
                                             i_actual_from, i_actual_to);
   update hist_emp_position p
      set position_id = i_position_id, quantity = i_quantity, actual_from = i_actual_from,
          actual_to = i_actual_to
-   where p.rowid = i_row_id and p.employee_id = i_employee_id
-     and p.emp_position_id = i_emp_position_id;
-  if not found then
-    perform pck_error.raise_application_error(-20617,
-      'Запису історії посад не знайдено: його змінив чи видалив інший користувач.');
-  end if;
+   where p.rowid = i_row_id and p.emp_position_id = i_emp_position_id
+  returning p.xmin::text into o_row_version;
+  perform pck_employee.check_found(found);
 end;
 $$;
 grant execute on routine pck_admin_employee.hist_emp_position_update to tavn_user;
 
 create or replace procedure pck_admin_employee.hist_emp_position_delete(
-  i_emp_position_id varchar)
+  i_emp_position_id varchar, i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -380,10 +409,11 @@ begin
   select p.employee_id into v_employee_id from hist_emp_position p
    where p.emp_position_id = i_emp_position_id;
   if v_employee_id is null then
-    perform pck_error.raise_application_error(-20617,
-      'Запису історії посад не знайдено: його змінив чи видалив інший користувач.');
+    perform pck_error.raise_application_error(-20010, pck_row_version.changed_message());
   end if;
   perform pck_admin_employee.check_writer(v_employee_id);
+  perform pck_row_version.lock_row('hist_emp_position', 'emp_position_id', i_emp_position_id,
+                                   i_row_version);
   delete from hist_emp_position p where p.emp_position_id = i_emp_position_id;
 end;
 $$;

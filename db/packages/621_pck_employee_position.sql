@@ -20,6 +20,27 @@ as $$
      and coalesce(e.school_id, pck_setting.get_school_id()) = pck_setting.get_school_id()
 $$;
 
+-- Two saves of the positions window at once must not both pass the checks at their end (the
+-- rates the staffing table gives, one director) on what each wrote alone. Every write of an
+-- assignment therefore first locks the school's staffing rows (list_staff), all of them and in
+-- the order of their positions, so that two saves never wait for each other in a circle: the
+-- second save waits (bounded by lock_timeout) until the first has committed or rolled back,
+-- and its checks then count the first one's assignments. The staffing table's editor locks its
+-- row as well before it changes a rate, so neither passes its check on the other's old rate.
+create or replace function pck_employee.lock_staffing()
+returns void
+language plpgsql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform from list_staff ls
+    where ls.school_id = pck_setting.get_school_id()
+    order by ls.position_id
+      for update;
+end;
+$$;
+
 -- Writes an assignment: a key not yet stored makes a new row, a stored one is changed (its
 -- version must still be the one the window read); an end date takes the employee off the
 -- position. Neither date may lie after today.
@@ -54,6 +75,7 @@ begin
     perform pck_error.raise_application_error(-20643,
       'Дата прийняття на посаду чи звільнення з посади не може бути більшою за поточну.');
   end if;
+  perform pck_employee.lock_staffing();
   select hep.employee_id into v_old_employee
     from hist_emp_position hep where hep.emp_position_id = i_emp_position_id;
   if not found then

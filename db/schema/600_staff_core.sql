@@ -47,8 +47,6 @@ create table tavn.employee (
   custom2                varchar(20),
   custom3                varchar(20),
   note                   varchar(4000),
-  -- Grows with every save of the card: a save made from an older reading is refused.
-  row_version            integer      default 0 not null,
   constraint pk_employee primary key (employee_id),
   constraint ak_employee_rowid unique (rowid),
   -- A class has one class teacher.

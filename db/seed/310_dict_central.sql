@@ -6,9 +6,11 @@
 insert into tavn.dict_sex (sex_id, sex_name) values (1, 'чоловіча'), (0, 'жіноча')
 on conflict do nothing;
 
--- Study years from 2015/2016 to 2035/2036: the key is the year the study year begins in.
+-- Study years from 1990/1991 to 2035/2036: the key is the year the study year begins in. The
+-- records a school keeps (its staff's attestations, retrainings and courses, its pupils'
+-- histories) reach back to the early nineties, and a record is listed under its study year.
 insert into tavn.dict_study_year (study_year_id, study_year_name)
-select y, y || '/' || (y + 1) from generate_series(2015, 2035) y
+select y, y || '/' || (y + 1) from generate_series(1990, 2035) y
 on conflict do nothing;
 
 -- Schools teach eleven years; parallel 12 is kept for the schools that still have it and is

@@ -40,6 +40,9 @@ begin
   end loop;
 end
 $$;
+-- The version of the employee's row is no personal data: every user who may open the card
+-- reads it with the card, whose save sends it back (docs/concurrent-edits.md).
+grant select (xmin) on tavn.employee to tavn_user;
 
 -- What the staff's windows read of these columns for every user: the values, for a holder of
 -- the right; no row, so that the card and the lists show the fields empty, for anybody else.

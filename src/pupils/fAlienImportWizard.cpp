@@ -1,15 +1,25 @@
 #include "fAlienImportWizard.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "DBGridEh.h"
 #include "OraErrors.h"
@@ -237,7 +247,44 @@ bool TfrmAlienImportWizard::badRecord(const QString& text, const QString& second
   return true;
 }
 
-void TfrmAlienImportWizard::importLines(const TAlienImportFile& file, int studyYear) {
+QProgressDialog* TfrmAlienImportWizard::progressDialog(const QString& label) {
+  auto* dialog = new QProgressDialog(label, "Відмінити", 0, 1000, this);
+  dialog->setObjectName("dlgImportProgress");
+  dialog->setWindowTitle(windowTitle());
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->setAutoReset(false);
+  dialog->setAutoClose(false);
+  // A small file is done before the user would see the bar.
+  dialog->setMinimumDuration(400);
+  dialog->setValue(0);
+  return dialog;
+}
+
+bool TfrmAlienImportWizard::readFile(const QString& path, TAlienImportText& file,
+                                     QString& error) {
+  // Read and decoded on a thread of its own, the window painted and "Відмінити" taken the while.
+  std::atomic<bool> cancel{false};
+  std::atomic<int> done{0};
+  bool read = false;
+  std::unique_ptr<QProgressDialog> dialog(progressDialog("Читання файлу..."));
+  QFutureWatcher<void> watcher;
+  QEventLoop loop;
+  connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+  connect(dialog.get(), &QProgressDialog::canceled, &loop, [&cancel] { cancel = true; });
+  QTimer tick;
+  connect(&tick, &QTimer::timeout, dialog.get(), [&] { dialog->setValue(done.load()); });
+  tick.start(50);
+  watcher.setFuture(QtConcurrent::run([&] {
+    read = ReadAlienImportText(path, file, error, &cancel, [&done](int value) { done = value; });
+  }));
+  if (!watcher.isFinished()) loop.exec(QEventLoop::AllEvents);
+  watcher.waitForFinished();
+  tick.stop();
+  cancelled_ = cancel.load();
+  return read && !cancelled_;
+}
+
+void TfrmAlienImportWizard::importLines(const TAlienImportText& file, int studyYear) {
   ora::TOracleSession* session = dmMain->ossnMain;
   TAlienImportDictionaries dicts;
   {
@@ -269,10 +316,27 @@ void TfrmAlienImportWizard::importLines(const TAlienImportFile& file, int studyY
   insert.DeclareVariable("i_date_of_birth", ora::VarType::Date);
   insert.SetVariable("i_study_year_id", studyYear);
 
-  for (const TAlienImportLine& line : file.lines) {
-    if (!goOn_) break;
+  // The lines go to the server one by one on the window's thread (its one session); the bar
+  // follows them and "Відмінити" ends the run with nothing imported.
+  std::unique_ptr<QProgressDialog> dialog(progressDialog("Імпорт записів..."));
+  const qsizetype size = std::max<qsizetype>(file.text.size(), 1);
+  QElapsedTimer shown;
+  shown.start();
+  TAlienImportLines lines(file.text);
+  for (TAlienImportLine line; goOn_ && lines.Next(line);) {
     ++processed_;
-    lblProcessed_->setText("Опрацьовано записів про дітей: " + QString::number(processed_));
+    if (shown.elapsed() >= 50) {
+      // The bar, the counter and the cancel button, about twenty times a second.
+      shown.restart();
+      lblProcessed_->setText("Опрацьовано записів про дітей: " + QString::number(processed_));
+      dialog->setValue(int(lines.Position() * 1000 / size));
+      QCoreApplication::processEvents();
+      if (dialog->wasCanceled()) {
+        cancelled_ = true;
+        goOn_ = false;
+        break;
+      }
+    }
     QVariantMap params;
     QString displayName, reason;
     if (!BuildAlienImportParams(line, dicts, params, displayName, reason)) {
@@ -293,8 +357,8 @@ void TfrmAlienImportWizard::importLines(const TAlienImportFile& file, int studyY
                                  .arg(displayName, QString::fromUtf8(e.what())));
       badRecord(displayName, message);
     }
-    if (processed_ % 200 == 0) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
+  lblProcessed_->setText("Опрацьовано записів про дітей: " + QString::number(processed_));
 }
 
 void TfrmAlienImportWizard::FinishWizard() {
@@ -303,34 +367,37 @@ void TfrmAlienImportWizard::FinishWizard() {
   imported_ = 0;
   badCount_ = 0;
   goOn_ = true;
+  cancelled_ = false;
   memErrors_->clear();
   memErrors_->setVisible(false);
   lblResult_->clear();
   const QString path = edtFileName_->text().trimmed();
-  TAlienImportFile file;
+  TAlienImportText file;
   QString error;
-  if (!ReadAlienImportFile(path, file, error)) {
+  if (!readFile(path, file, error)) {
+    if (cancelled_) {
+      lblResult_->setText("Імпорт було перервано. Жоден запис не імпортовано.");
+      return;
+    }
     klarn::ShowError("Помилка", error);
     lblResult_->setText("Імпорт не виконано: " + error);
     return;
   }
-  int readWell = 0;
-  for (const TAlienImportLine& line : file.lines)
-    if (line.error.isEmpty()) ++readWell;
-  lblRead_->setText("Коректно прочитано " + QString::number(readWell) + " записів з усього " +
-                    QString::number(file.lines.size()) + " знайдених у файлі записів. (" +
-                    file.encoding + ")");
+  lblRead_->setText("Коректно прочитано " + QString::number(file.wellSplit) +
+                    " записів з усього " + QString::number(file.records) +
+                    " знайдених у файлі записів. (" + file.encoding + ")");
   const int studyYear = odsYear_->FieldByName("STUDY_YEAR_ID")->AsInteger();
   ora::TOracleSession* session = dmMain->ossnMain;
   try {
     importLines(file, studyYear);
   } catch (...) {
+    if (session->InTransaction()) session->Rollback();
     lblResult_->setText("Імпорт не виконано: жоден запис не імпортовано.");
     memErrors_->setVisible(false);
     throw;
   }
   if (!goOn_) {
-    session->Rollback();
+    if (session->InTransaction()) session->Rollback();
     imported_ = 0;
     lblResult_->setText("Імпорт було перервано. Жоден запис не імпортовано.");
     memErrors_->setVisible(false);

@@ -17,6 +17,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressDialog;
 class QToolButton;
 
 namespace ora {
@@ -28,6 +29,8 @@ class TDBGridComboEh;
 } // namespace grids
 
 namespace pupils {
+
+struct TAlienImportText;
 
 class TfrmAlienImportWizard : public wizards::TfrmTemplateWizardLarge {
   Q_OBJECT
@@ -50,6 +53,8 @@ class TfrmAlienImportWizard : public wizards::TfrmTemplateWizardLarge {
   ora::TOracleDataSetEx* odsYear() const { return odsYear_.get(); }
   int Imported() const { return imported_; }
   int Processed() const { return processed_; }
+  // Whether the user's "Відмінити" ended the last run.
+  bool Cancelled() const { return cancelled_; }
 
   int GetNextPage(int index) override;
   void RefreshButtons() override;
@@ -59,7 +64,12 @@ class TfrmAlienImportWizard : public wizards::TfrmTemplateWizardLarge {
   // Writes the bad record into the memo; the first one asks whether to go on. False when the
   // user said "Ні".
   bool badRecord(const QString& text, const QString& second);
-  void importLines(const struct TAlienImportFile& file, int studyYear);
+  // A bar with "Відмінити" over the wizard for one stage of the run.
+  QProgressDialog* progressDialog(const QString& label);
+  // Reads and decodes the file off the window's thread; false when it failed (error) or the
+  // user cancelled it.
+  bool readFile(const QString& path, TAlienImportText& file, QString& error);
+  void importLines(const TAlienImportText& file, int studyYear);
 
   QWidget* tsStreets_;
   QWidget* tsSchools_;
@@ -81,6 +91,7 @@ class TfrmAlienImportWizard : public wizards::TfrmTemplateWizardLarge {
   int imported_ = 0;
   int badCount_ = 0;
   bool goOn_ = true;
+  bool cancelled_ = false;
 };
 
 // Shows the wizard modally; the caller reads its list again afterwards.

@@ -43,6 +43,7 @@
 #include "uForms.h"
 #include "uNames.h"
 #include "uOracleDOA.h"
+#include "uPupilReadRefusal.h"
 #include "uRecordKey.h"
 #include "uTavnUtils.h"
 #include "fPupilAnketaControls.h"
@@ -93,7 +94,7 @@ QString userSelect() {
 
 QString versionSelect() {
   return QString("select %1, null::bytea photo, p.actual_from, "
-                 "p.actual_from actual_from_old "
+                 "p.actual_from actual_from_old, p.xmin::text row_version "
                  "from hist_pupil p join pupil ppl on ppl.pupil_id = p.pupil_id "
                  "left join department d on d.department_id = p.department_id "
                  "left join study_plan p_sp on p_sp.study_plan_id = p.study_plan_id "
@@ -192,7 +193,7 @@ void TPupilAdminInterface::PrepareDataSets() {
       "i_educ_commission_id_2nd_grdt => :educ_commission_id_2nd_grdt, "
       "i_school_finish_number_2nd_grd => :school_finish_number_2nd_grdt, "
       "i_custom1 => :custom1, i_custom2 => :custom2, i_custom3 => :custom3"
-      "); end;"),
+      ", o_row_version => :row_version); end;"),
       QString(
       "begin pck_admin_pupil.hist_pupil_update(i_pupil_id => :pupil_id, i_actual_from => :actual_from, i_actual_from_old => :actual_from_old, "
       "i_passport_number => :passport_number, i_passport_series => :passport_series, "
@@ -213,9 +214,10 @@ void TPupilAdminInterface::PrepareDataSets() {
       "i_educ_commission_id_2nd_grdt => :educ_commission_id_2nd_grdt, "
       "i_school_finish_number_2nd_grd => :school_finish_number_2nd_grdt, "
       "i_custom1 => :custom1, i_custom2 => :custom2, i_custom3 => :custom3"
-      "); end;"),
+      ", i_row_version => :old_row_version, o_row_version => :row_version); end;"),
       QString("begin pck_admin_pupil.hist_pupil_delete(i_pupil_id => :pupil_id, "
-              "i_actual_from_old => :actual_from_old); end;"));
+              "i_actual_from_old => :old_actual_from_old, "
+              "i_row_version => :old_row_version); end;"));
   card_->anketa_->DeclareVariable("pupil_id", ora::VarType::String);
   card_->anketa_->DeclareVariable("actual_from", ora::VarType::Date);
 }
@@ -623,6 +625,12 @@ bool sessionOpen() {
 }
 
 void openFailed(const std::exception& e) {
+  // A user without "Облік учнів" who reaches a card (a check protocol's record, a return) is
+  // told what the pupil list tells him, not given an error of the program.
+  if (IsPupilReadRefusal(e)) {
+    ShowPupilReadRefusal();
+    return;
+  }
   klarn::ShowError("Помилка", "Помилка при спробі відкрити анкету учня.",
                    QString::fromUtf8(e.what()));
 }

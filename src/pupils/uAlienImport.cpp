@@ -1,5 +1,7 @@
 #include "uAlienImport.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -12,56 +14,70 @@ namespace pupils {
 
 namespace {
 
-bool isValidUtf8(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = decoder.decode(bytes);
-  return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
-}
-
 // Column sizes of the card and the interview the values go into.
 constexpr int kNameLength = 50;
 constexpr int kNoteLength = 500;
 
+// The file is read in pieces of this size, so that a cancel is seen between two of them.
+constexpr qint64 kReadPiece = 1024 * 1024;
+
+bool isBlank(QStringView line) {
+  for (QChar c : line)
+    if (!c.isSpace()) return false;
+  return true;
+}
+
+// Where the line that begins at pos ends, and where the next one begins (past its CR LF, LF
+// or CR).
+qsizetype lineEnd(const QString& text, qsizetype pos, qsizetype& next) {
+  const qsizetype size = text.size();
+  const QChar* data = text.constData();
+  qsizetype end = pos;
+  while (end < size && data[end] != QChar('\r') && data[end] != QChar('\n')) ++end;
+  next = end + 1;
+  if (end < size && data[end] == QChar('\r') && end + 1 < size && data[end + 1] == QChar('\n'))
+    next = end + 2;
+  return end;
+}
+
 } // namespace
 
-void ParseAlienImportBytes(const QByteArray& raw, TAlienImportFile& file) {
-  file.lines.clear();
-  QByteArray bytes = raw;
-  QString text;
+void DecodeAlienImportBytes(QByteArray bytes, TAlienImportText& file) {
+  // The end-of-file character of old editors, and whatever follows it, is no data: neither
+  // read as records nor counted when the encoding is decided.
+  if (const qsizetype eof = bytes.indexOf('\x1A'); eof >= 0) bytes.truncate(eof);
+  file.text.clear();
   if (bytes.startsWith("\xEF\xBB\xBF")) {
     file.encoding = QStringLiteral("UTF-8");
-    text = QString::fromUtf8(bytes.mid(3));
-  } else if (isValidUtf8(bytes)) {
-    file.encoding = QStringLiteral("UTF-8");
-    text = QString::fromUtf8(bytes);
+    file.text = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
   } else {
-    file.encoding = QStringLiteral("Windows-1251");
-    text = util::FromCp1251(bytes);
-  }
-  // The end-of-file character of old editors, and what follows it, is no data.
-  if (const qsizetype eof = text.indexOf(QChar(0x1A)); eof >= 0) text.truncate(eof);
-  static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\r|\n"));
-  const QStringList lines = text.split(kLineEnd);
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString& lineText = lines[i];
-    if (lineText.trimmed().isEmpty()) continue;
-    TAlienImportLine line;
-    line.number = int(i + 1);
-    QStringList fields = lineText.split(QChar('\t'));
-    if (fields.size() > kAlienImportFields) {
-      line.error = QString("у рядку %1 полів, а має бути не більше %2")
-                       .arg(fields.size())
-                       .arg(kAlienImportFields);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError() && !text.contains(QChar::ReplacementCharacter)) {
+      file.encoding = QStringLiteral("UTF-8");
+      file.text = std::move(text);
+    } else {
+      file.encoding = QStringLiteral("Windows-1251");
+      file.text = util::FromCp1251(bytes);
     }
-    while (fields.size() < kAlienImportFields) fields << QString();
-    fields = fields.mid(0, kAlienImportFields);
-    for (QString& field : fields) field = field.trimmed().left(kAlienImportValueLength);
-    line.fields = fields;
-    file.lines << line;
+  }
+  file.records = 0;
+  file.wellSplit = 0;
+  const qsizetype size = file.text.size();
+  for (qsizetype pos = 0, next = 0; pos < size; pos = next) {
+    const qsizetype end = lineEnd(file.text, pos, next);
+    const QStringView line = QStringView(file.text).mid(pos, end - pos);
+    if (isBlank(line)) continue;
+    ++file.records;
+    if (line.count(QChar('\t')) < kAlienImportFields) ++file.wellSplit;
   }
 }
 
-bool ReadAlienImportFile(const QString& path, TAlienImportFile& file, QString& error) {
+bool ReadAlienImportText(const QString& path, TAlienImportText& file, QString& error,
+                         const std::atomic<bool>* cancel,
+                         const std::function<void(int)>& progress) {
+  error.clear();
+  auto cancelled = [cancel] { return cancel && cancel->load(); };
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
     error = "Файлу за адресою " + path + " не виявлено.";
@@ -77,13 +93,76 @@ bool ReadAlienImportFile(const QString& path, TAlienImportFile& file, QString& e
     error = "Файлу за адресою " + path + " не виявлено.\n" + input.errorString();
     return false;
   }
-  const QByteArray bytes = input.read(kAlienImportMaxBytes + 1);
-  if (input.error() != QFileDevice::NoError) {
-    error = "Неправильний формат файлу або файл пошкоджено. \r\nПроведення імпорту неможливе.\n" +
-            input.errorString();
-    return false;
+  const qint64 size = std::max<qint64>(info.size(), 1);
+  QByteArray bytes;
+  bytes.reserve(info.size());
+  while (true) {
+    if (cancelled()) return false;
+    const QByteArray piece = input.read(kReadPiece);
+    if (input.error() != QFileDevice::NoError) {
+      error = "Неправильний формат файлу або файл пошкоджено. \r\nПроведення імпорту "
+              "неможливе.\n" + input.errorString();
+      return false;
+    }
+    if (piece.isEmpty()) break;
+    bytes += piece;
+    // A file that grew since its size was asked is refused as one too large.
+    if (bytes.size() > kAlienImportMaxBytes) {
+      error = "Файл завеликий: імпортуються файли не більші за 20 МБ.";
+      return false;
+    }
+    if (progress) progress(int(std::min<qint64>(bytes.size(), size) * 600 / size));
   }
-  ParseAlienImportBytes(bytes, file);
+  if (cancelled()) return false;
+  DecodeAlienImportBytes(std::move(bytes), file);
+  if (progress) progress(1000);
+  return !cancelled();
+}
+
+bool TAlienImportLines::Next(TAlienImportLine& line) {
+  const qsizetype size = text_.size();
+  while (pos_ < size) {
+    qsizetype next = 0;
+    const qsizetype end = lineEnd(text_, pos_, next);
+    const QStringView view = QStringView(text_).mid(pos_, end - pos_);
+    pos_ = std::min(next, size);
+    ++number_;
+    if (isBlank(view)) continue;
+    line.number = number_;
+    line.error.clear();
+    line.fields.clear();
+    const QList<QStringView> fields = view.split(QChar('\t'));
+    if (fields.size() > kAlienImportFields) {
+      line.error = QString("у рядку %1 полів, а має бути не більше %2")
+                       .arg(fields.size())
+                       .arg(kAlienImportFields);
+    }
+    line.fields.reserve(kAlienImportFields);
+    for (qsizetype i = 0; i < kAlienImportFields; ++i)
+      line.fields << (i < fields.size()
+                          ? fields[i].trimmed().left(kAlienImportValueLength).toString()
+                          : QString());
+    return true;
+  }
+  return false;
+}
+
+void ParseAlienImportBytes(const QByteArray& bytes, TAlienImportFile& file) {
+  TAlienImportText text;
+  DecodeAlienImportBytes(bytes, text);
+  file.encoding = text.encoding;
+  file.lines.clear();
+  TAlienImportLines lines(text.text);
+  for (TAlienImportLine line; lines.Next(line);) file.lines << line;
+}
+
+bool ReadAlienImportFile(const QString& path, TAlienImportFile& file, QString& error) {
+  TAlienImportText text;
+  if (!ReadAlienImportText(path, text, error)) return false;
+  file.encoding = text.encoding;
+  file.lines.clear();
+  TAlienImportLines lines(text.text);
+  for (TAlienImportLine line; lines.Next(line);) file.lines << line;
   return true;
 }
 
@@ -112,7 +191,12 @@ bool BuildAlienImportParams(const TAlienImportLine& line, const TAlienImportDict
       tooLong(8, kNameLength, "Ім'я 1 з батьків") ||
       tooLong(9, kNameLength, "По батькові 1 з батьків"))
     return false;
-  const QDate birth = QDate::fromString(f.value(6), QStringLiteral("dd.MM.yyyy"));
+  // Day and month with one digit or two ("1.9.2019" as "01.09.2019"), the year with four.
+  static const QRegularExpression kDate(QStringLiteral("^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})$"));
+  const QRegularExpressionMatch date = kDate.match(f.value(6));
+  const QDate birth = date.hasMatch() ? QDate(date.captured(3).toInt(), date.captured(2).toInt(),
+                                              date.captured(1).toInt())
+                                      : QDate();
   if (!birth.isValid()) {
     badReason = "П.І.Б.: \"" + displayName + "\"; Поле \"Дата\" некоректне";
     return false;

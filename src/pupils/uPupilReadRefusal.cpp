@@ -17,6 +17,13 @@ const char kNoRightMessage[] =
 
 } // namespace
 
+bool IsPupilReadRefusal(const std::exception& e) {
+  const auto* server = dynamic_cast<const ora::EOracleError*>(&e);
+  return server && server->ErrorCode() == kInsufficientPrivilege;
+}
+
+void ShowPupilReadRefusal() { klarn::MessageDlg(kNoRightMessage, klarn::mtError, {klarn::mbOK}); }
+
 bool TPupilReadRefusal::Read(ora::TOracleDataSet* dataSet, const std::function<void()>& read) {
   try {
     read();
@@ -27,7 +34,7 @@ bool TPupilReadRefusal::Read(ora::TOracleDataSet* dataSet, const std::function<v
     dataSet->Close();
     if (!shown_) {
       shown_ = true;
-      klarn::MessageDlg(kNoRightMessage, klarn::mtError, {klarn::mbOK});
+      ShowPupilReadRefusal();
     }
   }
   return !refused_;

@@ -3,6 +3,7 @@
 // list's message once, keeps its rows closed and goes on working.
 #pragma once
 
+#include <exception>
 #include <functional>
 
 namespace ora {
@@ -10,6 +11,11 @@ class TOracleDataSet;
 } // namespace ora
 
 namespace pupils {
+
+// Whether e is the server's refusal of a read of minors' personal data (no "Облік учнів").
+bool IsPupilReadRefusal(const std::exception& e);
+// The pupil list's message for such a refusal.
+void ShowPupilReadRefusal();
 
 class TPupilReadRefusal {
  public:

@@ -35,7 +35,7 @@ const char kLiveSQL[] =
     "|| ')', '') department_name, e.country_id, dc.country_name, e.employee_type_id, p.e_mail, "
     "e.place_type_id, e.is_met_union_leader, e.is_library_worker, e.custom1, e.custom2, "
     "e.custom3, p.postal_code, p.photo, 0 is_new_photo, pv.note, trunc(sysdate()) actual_from, "
-    "e.row_version "
+    "e.xmin::text row_version "
     "from employee e "
     "left join emp_personal p on p.employee_id = e.employee_id "
     "left join employee_personal pv on pv.employee_id = e.employee_id "
@@ -74,7 +74,7 @@ const char kHistorySQL[] =
     "|| ')', '') department_name, he.country_id, dc.country_name, he.employee_type_id, "
     "he.e_mail, he.place_type_id, he.is_met_union_leader, he.is_library_worker, he.custom1, "
     "he.custom2, he.custom3, he.postal_code, he.note, he.actual_from, "
-    "he.actual_from as actual_from_old "
+    "he.actual_from as actual_from_old, he.xmin::text row_version "
     "from hist_employee he "
     "join (select e0.employee_id, e0.sex_id, pv0.date_of_birth, e0.general_record_begin, "
     "e0.pedagogic_record_begin, p0.identification_code identification_code_live "
@@ -120,7 +120,7 @@ const char kLiveInsert[] =
     "i_e_mail => :e_mail, i_place_type_id => :place_type_id, "
     "i_is_met_union_leader => :is_met_union_leader, i_is_library_worker => :is_library_worker, "
     "i_custom1 => :custom1, i_custom2 => :custom2, i_custom3 => :custom3, "
-    "i_postal_code => :postal_code, i_row_version => :row_version); end;";
+    "i_postal_code => :postal_code, o_row_version => :row_version); end;";
 
 const char kLiveUpdate[] =
     "begin pck_employee.employee_update("
@@ -151,7 +151,8 @@ const char kLiveUpdate[] =
     "i_e_mail => :e_mail, i_place_type_id => :place_type_id, "
     "i_is_met_union_leader => :is_met_union_leader, i_is_library_worker => :is_library_worker, "
     "i_custom1 => :custom1, i_custom2 => :custom2, i_custom3 => :custom3, "
-    "i_postal_code => :postal_code, i_row_version => :row_version); end;";
+    "i_postal_code => :postal_code, i_row_version => :old_row_version, "
+    "o_row_version => :row_version); end;";
 
 const char kHistoryInsert[] =
     "begin pck_admin_employee.hist_employee_insert(o_doa__rowid => :o_doa__rowid, "
@@ -182,7 +183,7 @@ const char kHistoryInsert[] =
     "i_e_mail => :e_mail, i_place_type_id => :place_type_id, "
     "i_is_met_union_leader => :is_met_union_leader, i_is_library_worker => :is_library_worker, "
     "i_custom1 => :custom1, i_custom2 => :custom2, i_custom3 => :custom3, "
-    "i_postal_code => :postal_code); end;";
+    "i_postal_code => :postal_code, o_row_version => :row_version); end;";
 
 const char kHistoryUpdate[] =
     "begin pck_admin_employee.hist_employee_update("
@@ -214,7 +215,8 @@ const char kHistoryUpdate[] =
     "i_e_mail => :e_mail, i_place_type_id => :place_type_id, "
     "i_is_met_union_leader => :is_met_union_leader, i_is_library_worker => :is_library_worker, "
     "i_custom1 => :custom1, i_custom2 => :custom2, i_custom3 => :custom3, "
-    "i_postal_code => :postal_code); end;";
+    "i_postal_code => :postal_code, i_row_version => :old_row_version, "
+    "o_row_version => :row_version); end;";
 
 struct Required {
   const char* field;
@@ -333,11 +335,10 @@ void TEmpAnketa::addFields() {
   }
   AddStringField("NOTE", 4000);
   AddField("ACTUAL_FROM", F::Date, 0);
-  if (history_) {
-    AddField("ACTUAL_FROM_OLD", F::Date, 0);
-  } else {
-    AddIntegerField("ROW_VERSION");
-  }
+  if (history_) AddField("ACTUAL_FROM_OLD", F::Date, 0);
+  // The row's version as read (docs/concurrent-edits.md); a save sends it as :OLD_ROW_VERSION,
+  // which a refused save leaves as it was.
+  AddStringField("ROW_VERSION", 20);
 
   QList<prefs::TStoredField*> fields;
   QStringList labels;

@@ -50,7 +50,7 @@ const char kAnketaSQL[] =
     "he.last_name || ' ' || coalesce(he.first_name, '') || ' ' || coalesce(he.middle_name, '') "
     "as pib, nvl2(he.department_id, d.department_name || ' (' || (select dsy.study_year_name "
     "from dict_study_year dsy where dsy.study_year_id = d.study_year_id) || ')', '') "
-    "department_name "
+    "department_name, he.xmin::text row_version "
     "from hist_employee he join employee e on e.employee_id = he.employee_id "
     "left join employee_personal pv on pv.employee_id = he.employee_id "
     "left join department d on d.department_id = he.department_id "
@@ -58,13 +58,13 @@ const char kAnketaSQL[] =
 
 const char kAnketaDelete[] =
     "begin pck_admin_employee.hist_employee_delete(i_employee_id => :employee_id, "
-    "i_actual_from_old => :old_actual_from_old); end;";
+    "i_actual_from_old => :old_actual_from_old, i_row_version => :old_row_version); end;";
 
 const char kStateSQL[] =
     "select l1.rowid as row_id, (select min(l2.actual_from)::date from hist_emp_state l2 "
     "where l2.actual_from > l1.actual_from and l2.employee_id = l1.employee_id) actual_to, "
     "l1.actual_from::date actual_from1, l1.employee_state_id, l1.note, l1.employee_id, "
-    "l1.actual_from actual_from_old, des.employee_state_name "
+    "l1.actual_from actual_from_old, des.employee_state_name, l1.xmin::text row_version "
     "from hist_emp_state l1, dict_employee_state des "
     "where l1.employee_id = :employee_id and des.employee_state_id = l1.employee_state_id "
     ":order_by";
@@ -72,21 +72,23 @@ const char kStateSQL[] =
 const char kStateInsert[] =
     "begin pck_admin_employee.hist_emp_state_insert(o_doa__rowid => :o_doa__rowid, "
     "i_employee_id => :employee_id, i_actual_from => :actual_from1, "
-    "i_employee_state_id => :employee_state_id, i_note => :note); end;";
+    "i_employee_state_id => :employee_state_id, i_note => :note, "
+    "o_row_version => :row_version); end;";
 
 const char kStateUpdate[] =
     "begin pck_admin_employee.hist_emp_state_update(i_employee_id => :employee_id, "
     "i_actual_from => :actual_from1, i_employee_state_id => :employee_state_id, "
-    "i_note => :note, i_row_id => :row_id); end;";
+    "i_note => :note, i_row_id => :row_id, i_row_version => :old_row_version, "
+    "o_row_version => :row_version); end;";
 
 const char kStateDelete[] =
     "begin pck_admin_employee.hist_emp_state_delete(i_employee_id => :employee_id, "
-    "i_actual_from => :old_actual_from1, i_row_id => :row_id); end;";
+    "i_row_id => :row_id, i_row_version => :old_row_version); end;";
 
 const char kPositionSQL[] =
     "select ep.rowid as row_id, ep.emp_position_id, ep.employee_id, ep.position_id, "
     "ep.quantity, ep.actual_from actual_from, ep.actual_from actual_from_old, ep.actual_to, "
-    "dp.position_name, dp.position_short_name "
+    "dp.position_name, dp.position_short_name, ep.xmin::text row_version "
     "from hist_emp_position ep, dict_position dp "
     "where ep.position_id = dp.position_id and ep.position_id >= 0 "
     "and ep.employee_id = :employee_id :order_by";
@@ -95,16 +97,17 @@ const char kPositionInsert[] =
     "begin pck_admin_employee.hist_emp_position_insert(o_doa__rowid => :o_doa__rowid, "
     "i_emp_position_id => :emp_position_id, i_employee_id => :employee_id, "
     "i_position_id => :position_id, i_quantity => :quantity, i_actual_from => :actual_from, "
-    "i_actual_to => :actual_to); end;";
+    "i_actual_to => :actual_to, o_row_version => :row_version); end;";
 
 const char kPositionUpdate[] =
     "begin pck_admin_employee.hist_emp_position_update(i_emp_position_id => :emp_position_id, "
     "i_employee_id => :employee_id, i_position_id => :position_id, i_quantity => :quantity, "
-    "i_actual_from => :actual_from, i_actual_to => :actual_to, i_row_id => :row_id); end;";
+    "i_actual_from => :actual_from, i_actual_to => :actual_to, i_row_id => :row_id, "
+    "i_row_version => :old_row_version, o_row_version => :row_version); end;";
 
 const char kPositionDelete[] =
     "begin pck_admin_employee.hist_emp_position_delete("
-    "i_emp_position_id => :old_emp_position_id); end;";
+    "i_emp_position_id => :old_emp_position_id, i_row_version => :old_row_version); end;";
 
 const char kLastStateSQL[] =
     "select pck_admin_employee.get_last_employee_state_id(:employee_id) as res from dual";
@@ -692,7 +695,8 @@ bool TfrmEmpAnketaAdmin::save() {
     // 8: rolled back; the edits stay in the grids.
     if (session->InTransaction()) session->Rollback();
     RefreshItemsState();
-    if (!ShowSuspectedError(e, SuspectedErrors())) throw;
+    // A record another user changed or holds in his save: the edits stay.
+    if (!ShowSuspectedError(e, SuspectedErrors()) && !HandleCommonExceptions(this, e)) throw;
     return false;
   }
   biSaveHistory->setEnabled(false);

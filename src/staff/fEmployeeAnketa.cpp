@@ -683,7 +683,7 @@ TfrmEmployeeAnketa* EmployeeAnketaHistAddExecute(ora::TOracleDataSet* caller, QA
   TEmpAnketa* anketa = form->Anketa();
   const QStringList skip{"ACTUAL_FROM",     "PIB",          "METHODICAL_UNION_NAME",
                          "DEGREE_NAME",     "QUALIFICATION_LEVEL_NAME", "ACADEMIC_STATUS_NAME",
-                         "COUNTRY_NAME",    "WORK_BEGIN"};
+                         "COUNTRY_NAME",    "WORK_BEGIN",   "ROW_VERSION"};
   for (ora::TField* source : caller->Fields()) {
     if (skip.contains(source->FieldName, Qt::CaseInsensitive)) continue;
     if (ora::TField* target = anketa->FindField(source->FieldName);

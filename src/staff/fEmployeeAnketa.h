@@ -404,6 +404,8 @@ class TfrmEmployeeAnketa : public grids::TfrmTemplateEditorTavn {
   // The live save's steps (fEmployeeAnketaSave.cpp).
   bool saveLive();
   bool saveHistory();
+  // employee_touch with the version read: the save of lists alone guards them (the new version).
+  QVariant touchEmployee();
   bool checkEducationChoice();
   bool checkDiplomas();
   void numberEducations();

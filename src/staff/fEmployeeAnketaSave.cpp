@@ -14,6 +14,7 @@
 #include "Klarn.h"
 #include "OraErrors.h"
 #include "OracleDataSet.h"
+#include "OracleQuery.h"
 #include "OracleSession.h"
 #include "cEMailLabel.h"
 #include "cEmpAnketa.h"
@@ -278,8 +279,16 @@ bool TfrmEmployeeAnketa::saveLive() {
       {dm->odsEmpPrivileges, dbgEmpPrivileges}};
   for (const auto& [ds, grid] : lists)
     if (!PostIfEditing(ds, grid)) return false;
-  // 9-10: one transaction, one commit; a refusal keeps every edit on the card.
+  // 9-10: one transaction, one commit; a refusal keeps every edit on the card. The lists are
+  // guarded by the employee's version, which only a write of the record checks: a save of
+  // lists alone checks and renews it first, in the same transaction.
+  bool listsOnly = false;
+  if (!anketa_->UpdatesPending())
+    for (ora::TOracleDataSetEx* ds : dm->DetailLists())
+      if (ds->UpdatesPending()) listsOnly = true;
+  QVariant touchedVersion;
   try {
+    if (listsOnly) touchedVersion = touchEmployee();
     ApplyDataSetUpdates({anketa_, dm->odsEmpEducation, dm->odsDisciplineEmp,
                          dm->odsEmployeeState, dm->odsEmpEducDiscipline, dm->odsEmpDivision,
                          dm->odsEmpAward, dm->odsAdvSalary, dm->odsEmpPrivileges},
@@ -288,13 +297,37 @@ bool TfrmEmployeeAnketa::saveLive() {
     throw;
   } catch (const std::exception& e) {
     if (anketa_->Session && anketa_->Session->InTransaction()) anketa_->Session->Rollback();
+    // A card another user saved meanwhile, or holds in his save: the user keeps his edits.
+    if (HandleCommonExceptions(this, e)) return false;
     if (!ShowConstraintError(e)) throw;
     return false;
+  }
+  if (listsOnly) {
+    // The record was not written, yet its next save must send the version the lists' save
+    // gave it; kept as read, not as a change.
+    anketa_->Edit();
+    anketa_->ora::TOracleDataSet::FieldByName("ROW_VERSION")->SetValue(touchedVersion);
+    anketa_->CommitUpdates();
+    anketa_->SetModified(false);
   }
   // 11: the new states get their end dates and count as read.
   ReopenDataSet(dm->odsEmployeeState);
   SelectEducationTab(std::max(0, tcEducation->currentIndex()));
   return true;
+}
+
+QVariant TfrmEmployeeAnketa::touchEmployee() {
+  ora::TOracleQuery query(anketa_->Session);
+  query.SQL << "begin pck_employee.employee_touch(i_employee_id => :employee_id, "
+               "i_row_version => :old_row_version, o_row_version => :row_version); end;";
+  query.DeclareVariable("employee_id", ora::VarType::String);
+  query.DeclareVariable("old_row_version", ora::VarType::String);
+  query.DeclareVariable("row_version", ora::VarType::String);
+  query.SetVariable("employee_id", anketa_->FieldByName("EMPLOYEE_ID")->AsString());
+  query.SetVariable("old_row_version",
+                    anketa_->ora::TOracleDataSet::FieldByName("ROW_VERSION")->OldValue());
+  query.Execute();
+  return query.GetVariable("row_version");
 }
 
 bool TfrmEmployeeAnketa::saveHistory() {
@@ -307,6 +340,7 @@ bool TfrmEmployeeAnketa::saveHistory() {
     throw;
   } catch (const std::exception& e) {
     if (anketa_->Session && anketa_->Session->InTransaction()) anketa_->Session->Rollback();
+    if (HandleCommonExceptions(this, e)) return false;
     if (!ShowConstraintError(e)) throw;
     return false;
   }

@@ -21,11 +21,14 @@ namespace staff {
 
 namespace {
 
+// The bound is the day of the latest state up to the end of today: a state carries its time of
+// day, so one entered on the card today lies after today's midnight and bounds the dismissal
+// all the same (the server holds the same rule).
 const char kFireStartSQL[] =
     "select trunc(sysdate()) as today, (select e.last_name || ' ' || e.first_name || ' ' || "
     "e.middle_name from employee e where e.employee_id = :employee_id) as PIB, "
     "(select  max(hes.actual_from) from hist_emp_state hes where hes.employee_id = "
-    ":employee_id and hes.actual_from <= trunc(sysdate())) as last_state_date from dual ";
+    ":employee_id and hes.actual_from < trunc(sysdate()) + 1) as last_state_date from dual ";
 
 const char kFireSQL[] =
     "begin pck_employee.employee_fire(i_employee_id => :employee_id, i_date => :date, "

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QVarLengthArray>
 
@@ -35,7 +36,7 @@ struct TSchRegionLook {
 };
 
 struct TSchCellKey {
-  QList<TSchRegionLook> regions;
+  QVarLengthArray<TSchRegionLook, 4> regions;
   QFont font;
   QSize size;
   QRgb under = 0;
@@ -53,8 +54,10 @@ size_t qHash(const TSchRegionLook& look, size_t seed = 0) {
                     look.kind);
 }
 
+// The font is compared, not hashed: a grid paints its cells in one font, and hashing a font
+// costs more than all the rest of the key.
 size_t qHash(const TSchCellKey& key, size_t seed = 0) {
-  return qHashMulti(seed, key.regions, key.font, key.size.width(), key.size.height(), key.under,
+  return qHashMulti(seed, key.regions, key.size.width(), key.size.height(), key.under,
                     key.selected, key.fixed);
 }
 
@@ -245,10 +248,9 @@ void TDBSchGrid::PaintDataCell(QPainter& canvas, const QRect& rect, const QModel
   params.selected = selected;
   params.font = font();
   if (OnGetCellParams) OnGetCellParams(this, params);
-  QColor background = fixed ? FixedColor
-                      : params.background.isValid()
-                          ? params.background
-                          : palette().color(QPalette::Base);
+  QColor background = fixed                       ? FixedColor
+                      : params.background.isValid() ? params.background
+                                                    : baseColor();
   memoField_.clear();
   if (field) {
     memoField_ = field->FieldName;
@@ -256,8 +258,16 @@ void TDBSchGrid::PaintDataCell(QPainter& canvas, const QRect& rect, const QModel
     const QColor keyed = fixed ? QColor() : KeyColor(text);
     if (keyed.isValid()) background = memoColor_ = keyed;
   }
-  canvas.save();
-  canvas.setFont(params.font);
+  // Painting a cell through the window's regions, or in its colour only, changes no more of
+  // the painter than its brush and font, which are put back; a region drawn straight onto the
+  // painter, the window's own drawing and a drag's picture may change anything, and the
+  // painter's whole state is kept for them.
+  const bool wholeState =
+      dragging_ || OnDrawColumnCell || (!ShowOnlyColor && !OnRegionDisplayData);
+  const QBrush brushBefore = canvas.brush();
+  const QFont fontBefore = canvas.font();
+  if (wholeState) canvas.save();
+  if (fontBefore != params.font) canvas.setFont(params.font);
   canvas.setBrush(background);
 
   regionData_.DataCol = column;
@@ -306,7 +316,12 @@ void TDBSchGrid::PaintDataCell(QPainter& canvas, const QRect& rect, const QModel
   }
   if (dragging_) paintDragImage(canvas);
   if (OnDrawColumnCell) OnDrawColumnCell(canvas, rect, column, fixed);
-  canvas.restore();
+  if (wholeState) {
+    canvas.restore();
+  } else {
+    canvas.setBrush(brushBefore);
+    if (canvas.font() != fontBefore) canvas.setFont(fontBefore);
+  }
   if (notice) noticeTimer_->start();
 }
 
@@ -323,7 +338,7 @@ void TDBSchGrid::DrawCellRegions(QPainter& canvas, const QRect& rect, const QStr
   if (!regionsBuilt_) buildRegions();
   if (rect.width() <= 0 || rect.height() <= 0) return;
   const QColor brush =
-      canvas.brush().style() == Qt::NoBrush ? palette().color(QPalette::Base) : canvas.brush().color();
+      canvas.brush().style() == Qt::NoBrush ? baseColor() : canvas.brush().color();
   // What each region shows, asked of the window region by region before anything is drawn.
   QVarLengthArray<TRegionPaint, 4> looks;
   bool keepable = brush.alpha() == 255;
@@ -376,6 +391,18 @@ void TDBSchGrid::DrawCellRegions(QPainter& canvas, const QRect& rect, const QStr
     }
     canvas.drawImage(rect.topLeft(), cellImage_);
   }
+}
+
+void TDBSchGrid::paintEvent(QPaintEvent* event) {
+  // The colour under the cells, asked of the palette once for the whole paint.
+  base_ = palette().color(QPalette::Base);
+  painting_ = true;
+  const auto done = qScopeGuard([this] { painting_ = false; });
+  grids::TDBGridComboEh::paintEvent(event);
+}
+
+QColor TDBSchGrid::baseColor() const {
+  return painting_ ? base_ : palette().color(QPalette::Base);
 }
 
 bool TDBSchGrid::SetActiveCellData(const QString& value) {

@@ -146,6 +146,7 @@ class TDBSchGrid : public grids::TDBGridComboEh, public IOutDrawCell, public IOu
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   friend class TDragData;
@@ -159,6 +160,8 @@ class TDBSchGrid : public grids::TDBGridComboEh, public IOutDrawCell, public IOu
   void dragTimerFired();
   void paintDragImage(QPainter& canvas);
   QString cellText(const QModelIndex& index) const;
+  // The palette's base colour (kept while the grid paints).
+  QColor baseColor() const;
 
   QStringList colorKeys_;
   std::unique_ptr<TColorList> colorPicks_;
@@ -187,6 +190,8 @@ class TDBSchGrid : public grids::TDBGridComboEh, public IOutDrawCell, public IOu
   TDragData dragData_;
   QImage cellImage_;
   QImage dragImage_;
+  QColor base_;
+  bool painting_ = false;
 };
 
 // The grid's cell painter: every data cell goes to TDBSchGrid::PaintDataCell; no cell is edited

@@ -60,12 +60,33 @@ void TParserSQLResult::SetPartCodes(const QString& codes) {
   }
 }
 
-void TParserSQLResult::SetCell(const QString& cell) { parts_ = SplitCell(cell); }
+void TParserSQLResult::SetCell(const QString& cell) {
+  // The parts as SplitCell cuts them.
+  cell_ = cell;
+  parts_.clear();
+  const QChar* text = cell_.constData();
+  const qsizetype size = cell_.size();
+  qsizetype start = 0;
+  while (true) {
+    qsizetype end = start;
+    while (end < size && text[end] != QLatin1Char(',')) ++end;
+    qsizetype from = start;
+    while (from < end && text[from].isSpace()) ++from;
+    parts_.append({from, end - from});
+    if (end == size) return;
+    start = end + 1;
+  }
+}
+
+QString TParserSQLResult::part(qsizetype index) const {
+  const TPartSpan& span = parts_.at(index);
+  return QString(cell_.constData() + span.from, span.size);
+}
 
 QString TParserSQLResult::GetPart(const QString& code) const {
   const int index = codes_.indexOf(code);
   if (index < 0 || index >= parts_.size()) return {};
-  return parts_.at(index);
+  return part(index);
 }
 
 QString TParserSQLResult::SetPart(const QString& code, const QString& cell, int firstIndex,
@@ -217,7 +238,7 @@ QString TParserSQLResult::GetPartText(const QString& code) {
   const int index = codes_.indexOf(code.left(2));
   if (index < 0 || index >= parts_.size()) return {};
   QString result;
-  FormatCellForDisplay(GetDictionaryName(code), parts_.at(index), result, -1);
+  FormatCellForDisplay(GetDictionaryName(code), part(index), result, -1);
   return result;
 }
 

@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 class TStrings;
 
@@ -113,7 +114,16 @@ class TParserSQLResult : public TAnalystOperation {
   static QStringList SplitLessons(const QString& cell);
 
  protected:
-  QStringList parts_;
+  // The cell set last, and where each of its parts stands in it (white space that opens a part
+  // left out): the grids ask for a part of every cell they paint, several times, and a cell is
+  // not cut into strings of its own for that.
+  struct TPartSpan {
+    qsizetype from = 0;
+    qsizetype size = 0;
+  };
+  QString cell_;
+  QVarLengthArray<TPartSpan, 12> parts_;
+  QString part(qsizetype index) const;
   QStringList analysis_;
   std::map<QString, const TStrings*> cache_;
   dict::TDictVarCollection* collection_ = nullptr;

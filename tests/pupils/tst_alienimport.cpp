@@ -7,10 +7,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -30,6 +33,7 @@
 #include "fAlienTree.h"
 #include "fMainTavn.h"
 #include "uAlienImport.h"
+#include "uCp1251.h"
 #include "uToolbar.h"
 
 using namespace pupils;
@@ -245,6 +249,100 @@ class TestAlienImport : public QObject {
                       params["i_form_number"].toString(), params["i_why_not_study_id"].toString(),
                       params["i_note"].toString(), params["i_sex_id"].toString()),
              expected);
+  }
+
+  // The birth date: day and month with one digit or two, the year with four.
+  void birthDates_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("one digit each") << "1.9.2019" << QDate(2019, 9, 1);
+    QTest::newRow("two digits each") << "01.09.2019" << QDate(2019, 9, 1);
+    QTest::newRow("mixed") << "21.3.2018" << QDate(2018, 3, 21);
+    QTest::newRow("two-digit year") << "1.9.19" << QDate();
+    QTest::newRow("no such day") << "29.2.2019" << QDate();
+    QTest::newRow("other separator") << "1/9/2019" << QDate();
+  }
+  void birthDates() {
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    TAlienImportFile file;
+    ParseAlienImportBytes(("вул. Шкільна\t5\tБойко\tПетро\t\tч\t" + text).toUtf8(), file);
+    QCOMPARE(file.lines.size(), 1);
+    QVariantMap params;
+    QString name, reason;
+    const bool good = BuildAlienImportParams(file.lines[0], {}, params, name, reason);
+    QCOMPARE(good, date.isValid());
+    if (good)
+      QCOMPARE(params["i_date_of_birth"].toDate(), date);
+    else
+      QCOMPARE(reason, QString("П.І.Б.: \"Бойко Петро\"; Поле \"Дата\" некоректне"));
+  }
+
+  // The encoding is decided over the bytes before the end mark (0x1A): what an old editor left
+  // after it, bytes that are no UTF-8, does not turn a UTF-8 file's names into Windows-1251
+  // ones; nor is it read as a record.
+  void strayBytesAfterTheEndMark() {
+    const QByteArray text = QString("вул. Шкільна\t3\tКовальчук\tҐанна\tІванівна\tж\t"
+                                    "1.9.2015\r\n").toUtf8();
+    for (const QByteArray& tail : {QByteArray("\x1A\xC0\xE0\xFF\xFE"), QByteArray("\x1A")}) {
+      TAlienImportFile file;
+      ParseAlienImportBytes(text + tail, file);
+      QCOMPARE(file.encoding, QString("UTF-8"));
+      QCOMPARE(file.lines.size(), 1);
+      QCOMPARE(file.lines[0].fields.value(3), QString("Ґанна"));
+    }
+    // A Windows-1251 file with the mark is read as one still.
+    TAlienImportFile file;
+    ParseAlienImportBytes(util::ToCp1251(QString::fromUtf8(text)) + "\x1A\xD0\x9F", file);
+    QCOMPARE(file.encoding, QString("Windows-1251"));
+    QCOMPARE(file.lines[0].fields.value(2), QString("Ковальчук"));
+  }
+
+  // A file of the size limit with ten million short lines is read on a thread of its own and
+  // its lines taken one by one: the window keeps being painted, the bar moves, and
+  // "Відмінити" ends the run with nothing imported.
+  void largeFileWithProgressAndCancel() {
+    logOn(**main_, pupilUsers().clerk);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.txt");
+    {
+      QFile out(path);
+      QVERIFY(out.open(QIODevice::WriteOnly));
+      const QByteArray block = QByteArray("x\n").repeated(1000000);
+      for (int i = 0; i < 10; ++i) QCOMPARE(out.write(block), qint64(block.size()));
+    }
+    QVERIFY(QFileInfo(path).size() <= kAlienImportMaxBytes);
+    const QString before = registerState();
+    // The event loop's turns while the run goes on, and the bar's highest value.
+    int ticks = 0;
+    int highest = 0;
+    bool cancelled = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      ++ticks;
+      QProgressDialog* bar = nullptr;
+      for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<QProgressDialog*>(top);
+            found && found->objectName() == "dlgImportProgress" && found->isVisible() &&
+            found->labelText().startsWith("Імпорт"))
+          bar = found;
+      if (!bar || cancelled) return;
+      highest = std::max(highest, bar->value());
+      if (bar->value() > 0) {
+        cancelled = true;
+        QPushButton* button = bar->findChild<QPushButton*>();
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+      }
+    });
+    watch.start(20);
+    const TRun run = runImport(path, {"Так"});
+    watch.stop();
+    QVERIFY(cancelled);
+    QVERIFY(highest > 0);
+    QVERIFY2(ticks > 5, qPrintable(QString::number(ticks)));
+    QCOMPARE(run.result, QString("Імпорт було перервано. Жоден запис не імпортовано."));
+    QCOMPARE(registerState(), before);
   }
 
   // "Так": the three good children are imported with their interviews of the chosen year; the

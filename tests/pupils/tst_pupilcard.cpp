@@ -456,6 +456,19 @@ class TestPupilCard : public QObject {
              QString("Б-0110"));
   }
 
+  // A user without "Облік учнів" who reaches a card (a check protocol opens it by its key, as
+  // a return does) is told what the pupil list tells him; no card and no error of the program.
+  void cardWithoutTheRightSaysWhy() {
+    logOn(**main_, pupilUsers().teacher);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QVERIFY(!PupilAnketaExecute("TCRD00000001", nullptr));
+    QCOMPARE(dialogs.texts(),
+             QStringList{"Особові дані учнів можуть переглядати лише користувачі з правом "
+                         "\"Облік учнів\". Зверніться до адміністратора програми."});
+    QVERIFY(cards(**main_).isEmpty());
+  }
+
   // A version on a date that has one already: the server's PK_HIST_PUPIL, the date active.
   // Versions are the administrator's (the card's history).
   void versionDateTaken() {
@@ -483,6 +496,73 @@ class TestPupilCard : public QObject {
     QCOMPARE(db("select count(*) from tavn.hist_pupil where pupil_id = 'TCRD00000001' and "
                 "actual_from = '2025-10-05'"),
              QString("1"));
+  }
+
+  // Two administrators edit one dated version: the one who saves later, having read the
+  // version before the other's save, is refused with the common message and keeps what he
+  // typed; read anew, his change saves, and saves again. (A refusal for another reason and
+  // the corrected save after it: versionDateTaken.)
+  void versionSavedMeanwhileIsNotOverwritten() {
+    logOn(**main_, pupilUsers().admin);
+    const auto address = [] {
+      return db("select address_of_location from tavn.hist_pupil where pupil_id = "
+                "'TCRD00000001' and actual_from = '2025-10-01'");
+    };
+    const auto otherSave = [](const QString& read, const QString& newAddress) {
+      OtherWorkstation other(pupilUsers().admin);
+      return other.exec(
+          QString("call pck_admin_pupil.hist_pupil_update(i_pupil_id => 'TCRD00000001', "
+                  "i_actual_from => date '2025-10-01', i_actual_from_old => date '2025-10-01', "
+                  "i_passport_number => null, i_passport_series => null, "
+                  "i_passport_organ => null, i_passport_date => null, "
+                  "i_birth_certificate_series => null, i_birth_certificate_number => null, "
+                  "i_birth_certificate_organ => null, i_birth_certificate_date => null, "
+                  "i_date_of_birth => null, i_sex_id => 1, i_address_of_location => '%2', "
+                  "i_last_name => 'Петренко', i_first_name => 'Іван', "
+                  "i_middle_name => 'Петрович', i_department_id => 'TCDEP0000009', "
+                  "i_country_id => 380, i_anketa_code => 'П-0310', "
+                  "i_pupil_ticket_series => null, i_pupil_ticket_number => null, "
+                  "i_postal_code => null, i_phone => null, i_note => null, "
+                  "i_place_type_id => 1, i_identification_code => null, "
+                  "i_study_plan_id => null, i_e_mail => null, "
+                  "i_educ_commission_id_1st_grdt => null, "
+                  "i_school_finish_number_1st_grd => null, "
+                  "i_educ_commission_id_2nd_grdt => null, "
+                  "i_school_finish_number_2nd_grd => null, i_custom1 => null, "
+                  "i_custom2 => null, i_custom3 => null, i_row_version => '%1', "
+                  "o_row_version => null)")
+              .arg(read, newAddress));
+    };
+    TfrmPupilAnketa* card =
+        PupilAnketaHistExecute("TCRD00000001", QDate(2025, 10, 1), nullptr, nullptr, false);
+    QVERIFY(card);
+    activate(card);
+    retype(card->dbeAddress, "вул. Нова, 1");
+    QCOMPARE(otherSave(db("select xmin::text from tavn.hist_pupil where pupil_id = "
+                          "'TCRD00000001' and actual_from = '2025-10-01'"),
+                       "вул. Інша, 2"),
+             QString());
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QVERIFY(!card->isSaveChanges());
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(address(), QString("вул. Інша, 2"));
+    QCOMPARE(card->dbeAddress->text(), QString("вул. Нова, 1"));
+    QVERIFY(card->biSavePupil->isEnabled());
+    // A stale version is refused from plain SQL too, whoever calls.
+    QVERIFY(otherSave("0", "вул. Третя, 3").contains("Запис змінено"));
+
+    card->ConfirmSave = false;
+    card->close();
+    QApplication::processEvents();
+    card = PupilAnketaHistExecute("TCRD00000001", QDate(2025, 10, 1), nullptr, nullptr, false);
+    QVERIFY(card);
+    activate(card);
+    for (const QString text : {"вул. Нова, 1", "вул. Нова, 5"}) {
+      retype(card->dbeAddress, text);
+      QVERIFY2(card->isSaveChanges(), qPrintable(dialogs.texts().join('\n')));
+      QCOMPARE(address(), text);
+    }
   }
 
   // External study as the latest state takes the pupil out of his class; the server wants a

@@ -714,7 +714,7 @@ class TestPupilHistory : public QObject {
         << "call pck_admin_pupil.hist_pupil_insert(null, 'THPUP0000001', current_date, null, "
            "null, null, null, null, null, null, null, null, null, null, 'Петренко', 'Іван', "
            "null, null, 380, 'П-0310', null, null, null, null, null, 1, null, null, null, null, "
-           "null, null, null, null, null, null)";
+           "null, null, null, null, null, null, null)";
   }
   void writesNeedTheAdministration() {
     QFETCH(QString, call);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include "TreeFixture.h"
 #include "dmMain.h"
 #include "fMainTavn.h"
+#include "fPupilAnketa.h"
 #include "fPupilTransferWizard.h"
 #include "fPupilTree.h"
 #include "isTree.h"
@@ -633,6 +635,54 @@ class TestPupilTransfer : public QObject {
                         "and pupil_id like 'TPPL%1%'")
                     .arg(parallel, 2, 10, QChar('0'))),
              QString::number(parallel == 5 ? 2 : 1));
+  }
+
+  // Every save of the card keeps it as its version of the day, the later save of a day in the
+  // earlier one's place; the transfer keeps the class the pupil leaves (yesterday's version,
+  // since today's takes the new class), so that the mark history finds last year's marks
+  // under the class he had then, not under "Без класу".
+  void cardSavedTwiceThenTransferredKeepsItsClasses() {
+    setUp("insert into tavn.test_result (pupil_id, study_plan_discipline_id, "
+          "test_result_type_id, test_rate_id) values ('TPPL05000001', 'TTSPD0005001', 3, 10);"
+          "update tavn.pupil set anketa_code = 'Д-0312', date_of_birth = '2014-03-12', "
+          "country_id = 380, place_type_id = 1 where pupil_id = 'TPPL05000001'");
+    logOn(**main_, pupilUsers().clerk);
+    const auto versions = [] {
+      return db("select string_agg(to_char(actual_from, 'YYYY-MM-DD') || '/' || "
+                "coalesce(department_id, '-') || '/' || coalesce(phone, '-'), ' ' "
+                "order by actual_from) from tavn.hist_pupil where pupil_id = 'TPPL05000001'");
+    };
+    const QString today = today_.toString(Qt::ISODate);
+    for (const QString phone : {"+380441112233", "+380445556677"}) {
+      TfrmPupilAnketa* card = PupilAnketaExecute("TPPL05000001", nullptr);
+      QVERIFY(card);
+      card->window()->activateWindow();
+      card->dbePhone->setFocus();
+      card->dbePhone->selectAll();
+      QTest::keyClicks(card->dbePhone, phone);
+      QTest::keyClick(card->dbePhone, Qt::Key_Tab);
+      ScopedDialogResponder dialogs;
+      QVERIFY2(card->isSaveChanges(), qPrintable(dialogs.texts().join('\n')));
+      QCOMPARE(versions(), today + "/TDEP2505A0/" + phone);
+      card->close();
+    }
+    ScopedDialogResponder dialogs;
+    QString result;
+    QVERIFY(onClass(classId(5), dialogs, [&](TfrmPupilTransferWizard& wizard) {
+      for (int i = 0; i < 6; ++i) next(wizard);
+      result = wizard.memResult()->toPlainText();
+      next(wizard);
+    }));
+    QCOMPARE(result, QString("Вибрані учні успішно переведені"));
+    QCOMPARE(versions(), today_.addDays(-1).toString(Qt::ISODate) +
+                             "/TDEP2505A0/+380445556677 " + today + "/TDEP2606A000/+380445556677");
+    // The other pupil of the class had no version: his old class is kept all the same.
+    QCOMPARE(db("select string_agg(department_id, ' ' order by actual_from) from tavn.hist_pupil "
+                "where pupil_id = 'TPPL05000002'"),
+             QString("TDEP2505A0 TDEP2606A000"));
+    QCOMPARE(db("select department_id from pck_test_result.pupil_year_class() "
+                "where pupil_id = 'TPPL05000001' and study_year_id = 2025"),
+             QString("TDEP2505A0"));
   }
 
   // A pupil the server cannot move (he holds the other certificate already) stops the whole

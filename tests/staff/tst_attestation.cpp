@@ -134,6 +134,17 @@ class TestAttestation : public QObject {
     QCOMPARE(row(id), expected);
   }
 
+  // A school's records reach back to the nineties: an attestation of 1998 is listed under
+  // its study year.
+  void oldRecordsListedUnderTheirYear() {
+    setUp("insert into tavn.emp_attestation (emp_attestation_id, employee_id, "
+          "org_attestation_id, attestation_type_id, attestation_date, academic_status_id, "
+          "school_id) values ('TSATT0000098', 'TSEMP0000001', 'TSORGAT00001', 2, "
+          "date '1998-03-10', 1, 51)");
+    open();
+    QCOMPARE(row("TSATT0000098"), QString("Запланована 1997/1998"));
+  }
+
   // The last record of the list deleted: the tree is built anew and the list is empty; a
   // record another user changed meanwhile is not deleted and shows again.
   void deletingRecords() {

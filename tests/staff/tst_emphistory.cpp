@@ -148,29 +148,29 @@ class TestEmpHistory : public QObject {
     QTest::newRow("two states a day")
         << ""
         << "call pck_admin_employee.hist_emp_state_insert(null, 'TSEMP0000002', "
-           "date '2020-09-01', 2, null)"
+           "date '2020-09-01', 2, null, null)"
         << "На одну дату не може бути зареєстровано два стани співробітника.";
     QTest::newRow("future state") << ""
                                   << "call pck_admin_employee.hist_emp_state_insert(null, "
-                                     "'TSEMP0000002', current_date + 1, 2, null)"
+                                     "'TSEMP0000002', current_date + 1, 2, null, null)"
                                   << "Дата прийняття на посаду не може бути більшою за поточну.";
     QTest::newRow("future end") << ""
                                 << "call pck_admin_employee.hist_emp_position_insert(null, "
                                    "'TSPOS0000001', 'TSEMP0000002', 5, 1, date '2020-09-01', "
-                                   "current_date + 1)"
+                                   "current_date + 1, null)"
                                 << "Дата звільнення з посади не може бути більшою за поточну.";
     QTest::newRow("end before start")
         << ""
         << "call pck_admin_employee.hist_emp_position_insert(null, 'TSPOS0000001', "
-           "'TSEMP0000002', 5, 1, date '2020-09-01', date '2020-08-01')"
+           "'TSEMP0000002', 5, 1, date '2020-09-01', date '2020-08-01', null)"
         << "Дата звільнення з посади не може бути ранішою за дату призначення.";
     QTest::newRow("salaries") << ""
                               << "call pck_admin_employee.hist_emp_position_insert(null, "
-                                 "'TSPOS0000001', 'TSEMP0000002', 5, 0, date '2020-09-01', null)"
+                                 "'TSPOS0000001', 'TSEMP0000002', 5, 0, date '2020-09-01', null, null)"
                               << "Кількість окладів має бути більшою за нуль і меншою за 100.";
     QTest::newRow("no date") << ""
                              << "call pck_admin_employee.hist_emp_position_insert(null, "
-                                "'TSPOS0000001', 'TSEMP0000002', 5, 1, null, null)"
+                                "'TSPOS0000001', 'TSEMP0000002', 5, 1, null, null, null)"
                              << "Дата \"Актуально Від\" повинна бути заповнена.";
     QTest::newRow("teaching load")
         << "insert into tavn.hist_employee (employee_id, actual_from, last_name) values "
@@ -179,7 +179,8 @@ class TestEmpHistory : public QObject {
            "('TSSGR0000001', 'TSDEP0000001', '5-А', 1) on conflict do nothing; "
            "insert into tavn.emp_disc_group values (default, 'TSEDG0000001', 'TSEMP0000002', 9, "
            "'TSSGR0000001', 2)"
-        << "call pck_admin_employee.hist_employee_delete('TSEMP0000002', date '2020-09-01')"
+        << "call pck_admin_employee.hist_employee_delete('TSEMP0000002', date '2020-09-01', "
+           "'%VERSION%')"
         << "Співробітник має навантаження: спочатку зніміть з нього години.";
   }
   void expectedErrorsShowTheServersText() {
@@ -187,6 +188,9 @@ class TestEmpHistory : public QObject {
     QFETCH(QString, call);
     QFETCH(QString, shown);
     if (!setup.isEmpty()) setUp(setup);
+    // A deletion sends the version the window read.
+    call.replace("%VERSION%", db("select xmin::text from tavn.hist_employee where employee_id = "
+                                 "'TSEMP0000002' and actual_from = '2020-09-01'"));
     logOnMain(staffUsers().admin, kStaffPassword);
     QCOMPARE(serverError(call), shown);
   }
@@ -195,7 +199,7 @@ class TestEmpHistory : public QObject {
   void writesNeedTheAdministration() {
     logOnMain(staffUsers().teacher, kStaffPassword);
     QVERIFY(serverError("call pck_admin_employee.hist_emp_state_insert(null, 'TSEMP0000002', "
-                        "date '2021-01-10', 2, null)")
+                        "date '2021-01-10', 2, null, null)")
                 .contains("20111"));
     logOnMain(staffUsers().admin, kStaffPassword);
     QCOMPARE(serverError("select pck_admin_employee.is_same_states_far('TSEMP0000004') + "
@@ -339,6 +343,113 @@ class TestEmpHistory : public QObject {
     QCOMPARE(db("select actual_from from tavn.hist_emp_position where emp_position_id = "
                 "'TSPOS0000001'"),
              QString("2020-10-01"));
+  }
+
+  // Another administrator saved the same appointment since the window read it: this save is
+  // refused with the common message, nothing of it is written and the correction stays in the
+  // grid; read anew, the same correction saves.
+  void appointmentSavedMeanwhileIsNotOverwritten() {
+    setUp("insert into tavn.hist_emp_position (emp_position_id, employee_id, position_id, "
+          "quantity, actual_from) values ('TSPOS0000001', 'TSEMP0000002', 5, 1, "
+          "date '2020-09-01')");
+    TfrmEmpAnketaAdmin* history = openHistory("TSEMP0000002");
+    QVERIFY(history);
+    history->pcEmpAdmin->setCurrentWidget(history->tsPosition);
+    QVERIFY(activate(history->dbgEmpPosition));
+    enterDate(history->dbgEmpPosition, 0, "ACTUAL_FROM", QDate(2020, 10, 1));
+    setUp("update tavn.hist_emp_position set quantity = 0.5 where emp_position_id = "
+          "'TSPOS0000001'");
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.click("OK");
+      QVERIFY(!history->isSaveChanges());
+      QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    }
+    QCOMPARE(db("select actual_from || ' ' || quantity from tavn.hist_emp_position "
+                "where emp_position_id = 'TSPOS0000001'"),
+             QString("2020-09-01 0.50"));
+    QCOMPARE(history->odsPosition->FieldByName("ACTUAL_FROM")->AsDate(), QDate(2020, 10, 1));
+    QVERIFY(history->biSaveHistory->isEnabled());
+
+    history->ConfirmSave = false;
+    history->close();
+    QApplication::processEvents();
+    history = openHistory("TSEMP0000002");
+    QVERIFY(history);
+    history->pcEmpAdmin->setCurrentWidget(history->tsPosition);
+    QVERIFY(activate(history->dbgEmpPosition));
+    enterDate(history->dbgEmpPosition, 0, "ACTUAL_FROM", QDate(2020, 10, 1));
+    ScopedDialogResponder dialogs;
+    QVERIFY2(history->isSaveChanges(), qPrintable(dialogs.texts().join(" | ")));
+    QCOMPARE(db("select actual_from || ' ' || quantity from tavn.hist_emp_position "
+                "where emp_position_id = 'TSPOS0000001'"),
+             QString("2020-10-01 0.50"));
+  }
+
+  // The history's writes from plain SQL: a version other than the one read (another user's
+  // save came first), or a record of another employee under this one's key, is refused and
+  // changes nothing; the version read is taken. %ROWID:<state>% and %VERSION:<table>:<key>%
+  // stand for the values the window would have read.
+  void historyWritesTakeTheVersionRead_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("unchanged");
+    const QString state = "select count(*) || ' ' || min(employee_state_id) from "
+                          "tavn.hist_emp_state where employee_id = 'TSEMP0000004'";
+    QTest::newRow("state changed")
+        << "call pck_admin_employee.hist_emp_state_update('TSEMP0000004', date '2019-09-01', 2, "
+           "null, %ROWID:TSHES0000041%, '%STALE%', null)"
+        << state;
+    QTest::newRow("state of another employee")
+        << "call pck_admin_employee.hist_emp_state_update('TSEMP0000004', date '2019-09-01', 2, "
+           "null, %ROWID:TSHES0000021%, '%VERSION:TSHES0000021%', null)"
+        << "select count(*) || ' ' || min(employee_state_id) from tavn.hist_emp_state where "
+           "employee_id = 'TSEMP0000002'";
+    QTest::newRow("state deleted")
+        << "call pck_admin_employee.hist_emp_state_delete('TSEMP0000004', %ROWID:TSHES0000041%, "
+           "'%STALE%')"
+        << state;
+    QTest::newRow("appointment deleted")
+        << "call pck_admin_employee.hist_emp_position_delete('TSPOS0000001', '%STALE%')"
+        << "select count(*) from tavn.hist_emp_position where employee_id = 'TSEMP0000004'";
+    QTest::newRow("version deleted")
+        << "call pck_admin_employee.hist_employee_delete('TSEMP0000004', date '2019-09-01', "
+           "'%STALE%')"
+        << "select count(*) from tavn.hist_employee where employee_id = 'TSEMP0000004'";
+  }
+  void historyWritesTakeTheVersionRead() {
+    QFETCH(QString, call);
+    QFETCH(QString, unchanged);
+    setUp(kVersions);
+    setUp("insert into tavn.hist_emp_position (emp_position_id, employee_id, position_id, "
+          "quantity, actual_from, actual_to) values ('TSPOS0000001', 'TSEMP0000004', 5, 1, "
+          "date '2019-09-01', date '2023-06-30')");
+    for (const char* id : {"TSHES0000041", "TSHES0000021"}) {
+      const QString key = QString::fromLatin1(id);
+      call.replace("%ROWID:" + key + "%",
+                   db("select rowid from tavn.hist_emp_state where hist_emp_state_id = '" + key +
+                      "'"));
+      call.replace("%VERSION:" + key + "%",
+                   db("select xmin::text from tavn.hist_emp_state where hist_emp_state_id = '" +
+                      key + "'"));
+    }
+    const QString before = db(unchanged);
+    logOnMain(staffUsers().admin, kStaffPassword);
+    const QString refused = serverError(QString(call).replace("%STALE%", "0"));
+    QVERIFY2(refused.contains("Запис змінено"), qPrintable(refused));
+    QCOMPARE(db(unchanged), before);
+    // The same write with the version as it is now goes through (rolled back).
+    if (call.contains("%STALE%")) {
+      const QString now =
+          call.contains("hist_emp_state")
+              ? db("select xmin::text from tavn.hist_emp_state where hist_emp_state_id = "
+                   "'TSHES0000041'")
+          : call.contains("hist_emp_position")
+              ? db("select xmin::text from tavn.hist_emp_position where emp_position_id = "
+                   "'TSPOS0000001'")
+              : db("select xmin::text from tavn.hist_employee where employee_id = "
+                   "'TSEMP0000004' and actual_from = date '2019-09-01'");
+      QCOMPARE(serverError(QString(call).replace("%STALE%", now)), QString());
+    }
   }
 
   // Closing with an unsaved correction asks: "Ні" drops it, "Так" writes it before the

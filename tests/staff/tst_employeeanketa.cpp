@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <libpq-fe.h>
+
 #include "DBGridEh.h"
 #include "Fields.h"
 #include "OracleDataSet.h"
@@ -73,6 +75,46 @@ void choose(QComboBox* combo, const QString& text) {
   view->scrollTo(item);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(item).center());
   QTRY_VERIFY(!view->isVisible());
+}
+
+// Another workstation's save: the statements run in a session of their own as the staff's
+// administrator, one transaction; the server's error text, empty when they ran.
+QString otherWorkstation(const QString& sql) {
+  TestDatabase& database = TestDatabase::instance();
+  PGconn* conn =
+      PQconnectdb(database.userConninfo(staffUsers().admin, kStaffPassword).toUtf8());
+  QString error;
+  if (PQstatus(conn) != CONNECTION_OK) {
+    error = QString::fromUtf8(PQerrorMessage(conn));
+  } else {
+    PGresult* result = PQexec(conn, ("begin; " + sql + "; commit").toUtf8());
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+      error = QString::fromUtf8(PQresultErrorMessage(result));
+    PQclear(result);
+  }
+  PQfinish(conn);
+  return error;
+}
+
+QString cardVersion() {
+  return db("select xmin::text from tavn.employee where employee_id = 'TSEMP0000002'");
+}
+
+// Types a rate into the supplement's cell, as the user does.
+void typeRate(TfrmEmployeeAnketa* card, const QString& rate) {
+  card->pcEmpAnketa->setCurrentWidget(card->tsAdvSalary);
+  grids::TDBGridComboEh* grid = card->dbgAdvSalary;
+  QVERIFY(activate(grid));
+  const QRect cell = grid->visualRect(grid->model()->index(0, grid->FindColumn("RATE")));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::keyClick(grid, Qt::Key_F2);
+  QWidget* editor = QApplication::focusWidget();
+  QVERIFY(editor && editor != grid);
+  if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->selectAll();
+  QTest::keyClicks(editor, rate);
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
 }
 
 } // namespace
@@ -429,6 +471,118 @@ class TestEmployeeAnketa : public QObject {
     QCOMPARE(dialogs.last().text, message);
     QVERIFY(activate(card));
     if (!control.isEmpty()) QTRY_VERIFY(card->findChild<QWidget*>(control)->hasFocus());
+  }
+
+  // The card's lists are guarded by the employee's version, as its row is: another user's
+  // save of the card since this one read it (here of its supplement) refuses a save of lists
+  // alone with the common message, and the typed rate stays; a supplement row another user
+  // deleted is not "updated" either. Read anew, the card saves its lists twice in a row: the
+  // second save sends the version the first one left.
+  void listsSavedMeanwhileAreNotOverwritten() {
+    const auto rate = [] {
+      return db("select coalesce(max(rate)::text, '-') from tavn.emp_adv_salary "
+                "where employee_id = 'TSEMP0000002'");
+    };
+    const QString deleteSupplement =
+        "call pck_employee.employee_touch('TSEMP0000002', '%1', null); "
+        "call pck_employee.emp_adv_salary_delete('TSEMP0000002')";
+    const QString changeSupplement =
+        "call pck_employee.employee_touch('TSEMP0000002', '%1', null); "
+        "call pck_employee.emp_adv_salary_update('TSEMP0000002', 2, %2, null)";
+    for (const bool deleted : {false, true}) {
+      setUp(kStaffFixture);
+      TfrmEmployeeAnketa* card = openCard(staffUsers().admin, "TSEMP0000002");
+      QVERIFY(card);
+      typeRate(card, "16");
+      QCOMPARE(otherWorkstation(deleted ? deleteSupplement.arg(cardVersion())
+                                        : changeSupplement.arg(cardVersion()).arg(12)),
+               QString());
+      ScopedDialogResponder dialogs;
+      dialogs.click("OK");
+      QVERIFY(!card->isSaveChanges());
+      QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+      QCOMPARE(rate(), QString(deleted ? "-" : "12"));
+      QCOMPARE(card->Module()->odsAdvSalary->FieldByName("RATE")->AsInteger(), 16);
+      QVERIFY(card->Module()->odsAdvSalary->UpdatesPending());
+      QVERIFY(card->biSaveAnketa->isEnabled());
+      card->ConfirmSave = false;
+      card->close();
+    }
+    setUp(kStaffFixture);
+    TfrmEmployeeAnketa* card = openCard(staffUsers().admin, "TSEMP0000002");
+    QVERIFY(card);
+    for (const QString value : {"16", "18"}) {
+      typeRate(card, value);
+      ScopedDialogResponder dialogs;
+      QVERIFY2(card->isSaveChanges(), qPrintable(dialogs.texts().join(" | ")));
+      QCOMPARE(rate(), value);
+    }
+    // A card that read the version before these saves is refused in its turn.
+    QVERIFY(otherWorkstation(changeSupplement.arg("0").arg(12)).contains("Запис змінено"));
+  }
+
+  // Another workstation saved the card since this one read it: the changed name is refused
+  // with the common message and stays typed, nothing is written; so is a plain SQL call with
+  // the old version. The card read anew saves the same change.
+  void cardSavedMeanwhileIsNotOverwritten() {
+    TfrmEmployeeAnketa* card = openCard(staffUsers().admin, "TSEMP0000002");
+    QVERIFY(card);
+    const QString read = cardVersion();
+    retype(card->dbcbFirstName->lineEdit(), "Павло");
+    QCOMPARE(otherWorkstation(
+                 QString("call pck_employee.employee_touch('TSEMP0000002', '%1', null)").arg(read)),
+             QString());
+    QVERIFY(cardVersion() != read);
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.click("OK");
+      QVERIFY(!card->isSaveChanges());
+      QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    }
+    QCOMPARE(db("select first_name from tavn.employee where employee_id = 'TSEMP0000002'"),
+             QString("Петро"));
+    QCOMPARE(card->dbcbFirstName->currentText(), QString("Павло"));
+    QVERIFY(card->biSaveAnketa->isEnabled());
+    QVERIFY(otherWorkstation(QString("call pck_employee.employee_touch('TSEMP0000002', '%1', "
+                                     "null)")
+                                 .arg(read))
+                .contains("Запис змінено"));
+    card->ConfirmSave = false;
+    card->close();
+    QApplication::processEvents();
+    card = openCard(staffUsers().admin, "TSEMP0000002");
+    QVERIFY(card);
+    retype(card->dbcbFirstName->lineEdit(), "Павло");
+    ScopedDialogResponder dialogs;
+    QVERIFY2(card->isSaveChanges(), qPrintable(dialogs.texts().join(" | ")));
+    QCOMPARE(db("select first_name from tavn.employee where employee_id = 'TSEMP0000002'"),
+             QString("Павло"));
+  }
+
+  // A save the server refuses after the card's row was written (its supplement's rate, out of
+  // a range the dictionary narrowed meanwhile) rolls the row back as well; the card still holds
+  // the version it read, so once the reason is gone the same card saves.
+  void correctedCardSavesAfterARefusal() {
+    TfrmEmployeeAnketa* card = openCard(staffUsers().admin, "TSEMP0000002");
+    QVERIFY(card);
+    retype(card->dbcbFirstName->lineEdit(), "Павло");
+    typeRate(card, "16");
+    setUp("update tavn.dict_adv_salary_type set max_rate = 10 where adv_salary_type_id = 2");
+    ScopedDialogResponder dialogs;
+    dialogs.click("OK");
+    QVERIFY(!card->isSaveChanges());
+    QCOMPARE(dialogs.last().text, QString("Ставка надбавки має бути в допустимому діапазоні її типу."));
+    QCOMPARE(db("select e.first_name || ' ' || s.rate from tavn.employee e join "
+                "tavn.emp_adv_salary s on s.employee_id = e.employee_id "
+                "where e.employee_id = 'TSEMP0000002'"),
+             QString("Петро 15"));
+    setUp("update tavn.dict_adv_salary_type set max_rate = 20 where adv_salary_type_id = 2");
+    dialogs.click("OK");
+    QVERIFY2(card->isSaveChanges(), qPrintable(dialogs.texts().join(" | ")));
+    QCOMPARE(db("select e.first_name || ' ' || s.rate from tavn.employee e join "
+                "tavn.emp_adv_salary s on s.employee_id = e.employee_id "
+                "where e.employee_id = 'TSEMP0000002'"),
+             QString("Павло 16"));
   }
 
   // A save the server refuses commits nothing and keeps every edit on the card.

@@ -203,6 +203,63 @@ class TestEmployeeServer : public QObject {
              QString("1"));
   }
 
+  // A state entered on the card today carries its moment of the day, after today's midnight:
+  // neither a dismissal nor a restoration may fall on that day, and the refusal (in the
+  // user's words, naming the day of the state) removes nothing of the employee.
+  void noDismissalOnTheDayOfAState() {
+    setUp("insert into tavn.hist_emp_state (hist_emp_state_id, employee_id, employee_state_id, "
+          "actual_from) values ('TSHES0000022', 'TSEMP0000002', 2, current_date + time '10:30');"
+          "update tavn.hist_emp_state set actual_from = current_date + time '09:15' "
+          "where hist_emp_state_id = 'TSHES0000042'");
+    logOnMain(staffUsers().admin, kStaffPassword);
+    const QString today = db("select to_char(current_date, 'DD.MM.YYYY')");
+    const auto refusal = [](const QString& sql) {
+      ora::TOracleQuery query(dmMain->ossnMain);
+      query.SQL = QStringList{sql};
+      query.DeclareVariable("today", ora::VarType::Date);
+      query.SetVariable("today", GetServerDate(dmMain->ossnMain));
+      QString text;
+      try {
+        query.Execute();
+      } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+      }
+      dmMain->ossnMain->Rollback();
+      return text;
+    };
+    const QString fire = refusal("begin pck_employee.employee_fire(i_employee_id => "
+                                 "'TSEMP0000002', i_date => :today, i_note => ''); end;");
+    QVERIFY2(fire.contains("ORA-20613") &&
+                 fire.contains(QString("Дата звільнення має бути пізнішою за дату останнього "
+                                       "стану співробітника (%1)").arg(today)),
+             qPrintable(fire));
+    QCOMPARE(row("select concat_ws('|', (select count(*) from tavn.emp_division where employee_id "
+                 "= 'TSEMP0000002'), (select count(*) from tavn.emp_discipline where employee_id "
+                 "= 'TSEMP0000002'), (select count(*) from tavn.emp_adv_salary where employee_id "
+                 "= 'TSEMP0000002'), (select employee_state_id from tavn.hist_emp_state where "
+                 "employee_id = 'TSEMP0000002' order by actual_from desc limit 1))"),
+             QString("1|1|1|2"));
+    const QString restore = refusal("begin pck_employee.emp_restore_from_fired(i_employee_id => "
+                                    "'TSEMP0000004', i_date => :today); end;");
+    QVERIFY2(restore.contains("ORA-20614") && restore.contains("Дата відновлення"),
+             qPrintable(restore));
+    QCOMPARE(db("select count(*) from tavn.hist_emp_state where employee_id = 'TSEMP0000004'"),
+             QString("2"));
+  }
+
+  // A row of the card's lists that another user deleted is not "updated" with success.
+  void aListRowGoneIsRefused() {
+    logOnMain(staffUsers().admin, kStaffPassword);
+    for (const QString& sql :
+         {QString("begin pck_employee.emp_gov_award_update(i_emp_gov_award_id => 'TSAWDGONE001', "
+                  "i_employee_id => 'TSEMP0000002', i_government_award_id => 1, "
+                  "i_award_date => :today, i_certificate_number => '1'); end;"),
+          QString("begin pck_employee.emp_division_update(i_employee_id => 'TSEMP0000002', "
+                  "i_division_id => 'TSDIV0000001', i_division_old_id => 'TSDIVGONE001', "
+                  "i_hours => 2); end;")})
+      QCOMPARE(call(sql), 20010);
+  }
+
   // The length of service until today less a break, as the card shows it.
   void lengthOfService_data() {
     QTest::addColumn<QString>("begin");

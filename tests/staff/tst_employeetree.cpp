@@ -13,6 +13,7 @@
 #include "DataSetModel.h"
 #include "Fields.h"
 #include "OracleDataSet.h"
+#include "OracleQuery.h"
 #include "OracleSession.h"
 #include "StaffTestSupport.h"
 #include "TestDatabase.h"
@@ -315,6 +316,47 @@ class TestEmployeeTree : public QObject {
     QCOMPARE(db("select employee_state_id || ' ' || note from tavn.hist_emp_state where "
                 "employee_id = 'TSEMP0000003' order by actual_from desc limit 1"),
              QString("3 Переведення"));
+  }
+
+  // A state entered on the card today bounds the dismissal all the same: the wizard shows
+  // today as the date of the last state and refuses today itself; the server, called as the
+  // wizard calls it, refuses it too, and the employee keeps his state and his lists.
+  void fireWizardRefusesTheDayOfACardState() {
+    setUp("insert into tavn.hist_emp_state (hist_emp_state_id, employee_id, employee_state_id, "
+          "actual_from) values ('TSHES0000032', 'TSEMP0000003', 2, "
+          "current_date + time '10:30')");
+    openList(staffUsers().admin);
+    goTo("Василенко Олена Сергіївна");
+    ScopedDialogResponder dialogs;
+    QString bound;
+    bool stayed = false;
+    QVERIFY(whileShown<TfrmEmployeeFireWizard>(
+        dialogs,
+        [&](TfrmEmployeeFireWizard& wizard) {
+          bound = wizard.stBound()->text();
+          next(wizard);
+          typeDate(wizard.dteDate(), today());
+          next(wizard);
+          stayed = wizard.ActivePage() == wizard.tsDate();
+          QTest::mouseClick(wizard.bbtnCancel(), Qt::LeftButton);
+        },
+        [&] { list_->biRunFireWizard->trigger(); }, {"OK", "Так"}));
+    QCOMPARE(bound, today());
+    QVERIFY(stayed);
+    QCOMPARE(dialogs.texts().filter("Дата звільнення має належати").size(), 1);
+    ora::TOracleQuery fire(dmMain->ossnMain);
+    fire.SQL = QStringList{"begin pck_employee.employee_fire(i_employee_id => :employee_id, "
+                           "i_date => :date, i_note => :note); end;"};
+    fire.DeclareVariable("employee_id", ora::VarType::String);
+    fire.DeclareVariable("date", ora::VarType::Date);
+    fire.DeclareVariable("note", ora::VarType::String);
+    fire.SetVariable("employee_id", "TSEMP0000003");
+    fire.SetVariable("date", QDate::fromString(today(), "dd.MM.yyyy"));
+    QCOMPARE(oraCode([&] { fire.Execute(); }), 20613);
+    dmMain->ossnMain->Rollback();
+    QCOMPARE(db("select employee_state_id from tavn.hist_emp_state where employee_id = "
+                "'TSEMP0000003' order by actual_from desc limit 1"),
+             QString("2"));
   }
 
   // A dismissal the server refuses (a version of the card from that day exists) says why in

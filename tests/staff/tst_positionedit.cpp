@@ -8,6 +8,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <memory>
+
+#include <libpq-fe.h>
+
 #include "DBGridEh.h"
 #include "Fields.h"
 #include "OracleDataSet.h"
@@ -174,6 +178,60 @@ class TestPositionEdit : public QObject {
     goTo("Василенко", "Бібліотекар", "QUANTITY");
     form_->odsList()->SetCurrentIndex(form_->odsList()->CurrentIndex());
     QTRY_COMPARE(freeLabel(), QString("0"));
+  }
+
+  // Two saves at once: the other workstation's save holds the school's staffing rows while it
+  // assigns a teacher's rate, so this window's save waits for it (here a bound of 300 ms runs
+  // out: the common message, the changes kept); once the other save is committed, this one
+  // counts its rate and is refused by the staffing table instead of assigning more rates than
+  // it gives. With the other assignment ended again, the same changes save.
+  void interleavedSavesSeeEachOther() {
+    open();
+    goTo("Бойко", "Вчитель", "QUANTITY");
+    enterIntoCell(form_->dbgMain(), "2");
+    QCOMPARE(form_->odsList()->FieldByName("QUANTITY")->AsFloat(), 2.0);
+    dmMain->ossnMain->ExecSQL("select set_config('lock_timeout', '300ms', false) from dual");
+    // Closed whatever the test's end, so that its locks never outlive it.
+    std::unique_ptr<PGconn, decltype(&PQfinish)> connection(
+        PQconnectdb(TestDatabase::instance()
+                        .userConninfo(staffUsers().admin, kStaffPassword)
+                        .toUtf8()),
+        &PQfinish);
+    PGconn* other = connection.get();
+    QCOMPARE(PQstatus(other), CONNECTION_OK);
+    const auto otherExec = [other](const QString& sql) {
+      PGresult* result = PQexec(other, sql.toUtf8());
+      const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK ||
+                      PQresultStatus(result) == PGRES_TUPLES_OK;
+      const QString error = QString::fromUtf8(PQresultErrorMessage(result));
+      PQclear(result);
+      return ok ? QString() : error;
+    };
+    QCOMPARE(otherExec("begin; call pck_employee.emp_position_insert(null, 'TSPOS0000051', "
+                       "'TSEMP0000005', 5, 1, current_date, null, null, null)"),
+             QString());
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QVERIFY(!form_->isSaveChanges());
+    QCOMPARE(dialogs.last().text, QString("Ці дані зараз змінює інший користувач, і вони "
+                                          "заблоковані.\nСпробуйте ще раз трохи пізніше."));
+    QVERIFY(form_->odsList()->UpdatesPending());
+    QCOMPARE(otherExec("commit"), QString());
+    dialogs.answer(klarn::mrOk);
+    QVERIFY(!form_->isSaveChanges());
+    QVERIFY2(dialogs.last().text.contains("штатний розклад дає їй лише 3.00"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(db("select quantity from tavn.hist_emp_position "
+                "where emp_position_id = 'TSPOS0000021'"),
+             QString("1.00"));
+    QCOMPARE(form_->odsList()->FieldByName("QUANTITY")->AsFloat(), 2.0);
+    QVERIFY(form_->biSave->isEnabled());
+    connection.reset();
+    setUp("delete from tavn.hist_emp_position where emp_position_id = 'TSPOS0000051'");
+    QVERIFY2(form_->isSaveChanges(), qPrintable(dialogs.texts().join(" | ")));
+    QCOMPARE(db("select quantity from tavn.hist_emp_position "
+                "where emp_position_id = 'TSPOS0000021'"),
+             QString("2.00"));
   }
 
   // No director, then two: the save is refused and rolled back, and the changes stay.

@@ -183,6 +183,40 @@ class TestCellParser : public QObject {
     QCOMPARE(TParserSQLResult::SplitLessons(a), QStringList{a});
   }
 
+  // A part read from the current cell is the part SplitCell cuts (white space before it left
+  // out, empty parts kept, codes past the cell's end empty), whatever cell was read before.
+  void partsAreReadAsTheCellIsCut_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("a whole lesson")
+        << "TSCH00000001,1,TSG000000001,TCAB00000001,9,,TEMP00000001,,0";
+    QTest::newRow("white space before parts") << "  TSCH1, 1,\tTSG2 ,,9 ;1,,  ,x,  0";
+    QTest::newRow("a comma at the end") << "TSCH1,1,";
+    QTest::newRow("fewer parts than codes") << "TSCH1,2";
+    QTest::newRow("one part") << "  TSCH1";
+    QTest::newRow("empty") << "";
+    QTest::newRow("commas only") << ",,,,,,,,,,,";
+    QTest::newRow("more parts than codes") << "1,2,3,4,5,6,7,8,9,10,11";
+    QTest::newRow("a part of white space") << "TSCH1,   ,SG";
+  }
+  void partsAreReadAsTheCellIsCut() {
+    QFETCH(QString, cell);
+    TParserSQLResult parser(kWeekly);
+    const QStringList codes = kWeekly.split(',');
+    for (const QString& before : {QString(), QString("A,B,C,D,E,F,G,H,I,J,K,L,M,N"), cell}) {
+      parser.SetCell(before);
+      parser.SetCell(cell);
+      const QStringList parts = TParserSQLResult::SplitCell(cell);
+      for (int i = 0; i < codes.size(); ++i)
+        QCOMPARE(parser.GetPart(codes.at(i)), i < parts.size() ? parts.at(i) : QString());
+    }
+    QCOMPARE(parser.GetPart("XX"), QString());
+    const QStringList parts = TParserSQLResult::SplitCell(cell);
+    bool empty = true;
+    for (int i = 1; i < codes.size() - 1 && i < parts.size(); ++i)
+      empty = empty && parts.at(i).isEmpty();
+    QCOMPARE(parser.IsEmptyExcept(cell, {"S", "EM"}), empty);
+  }
+
   // A one-lesson cell the code list cannot read is refused; the parser's current cell stays.
   void badCellsAreRefused_data() {
     QTest::addColumn<QString>("codes");

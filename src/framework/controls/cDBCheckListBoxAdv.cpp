@@ -11,6 +11,9 @@ namespace controls {
 namespace {
 
 constexpr int kHeaderRole = Qt::UserRole + 1;
+// The tick an item was last known to hold: a change of its flags or text (the window made
+// read-only or editable again) is no tick of the user's.
+constexpr int kTickRole = Qt::UserRole + 2;
 
 // Items of a group stand 5 pixels in from their header.
 class IndentDelegate : public QStyledItemDelegate {
@@ -87,6 +90,7 @@ void TDBCheckListBoxAdv::LoadItems() {
       auto* item = new QListWidgetItem(detail_->FieldByName(DetailNameField)->AsString());
       item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
       item->setCheckState(locateSource(data.id) ? Qt::Checked : Qt::Unchecked);
+      item->setData(kTickRole, int(item->checkState()));
       addItem(item);
       items_ << data;
     }
@@ -127,11 +131,16 @@ bool TDBCheckListBoxAdv::locateSource(int id) const {
 void TDBCheckListBoxAdv::setChecked(int index, bool checked) {
   settingTicks_ = true;
   item(index)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+  item(index)->setData(kTickRole, int(item(index)->checkState()));
   settingTicks_ = false;
 }
 
 void TDBCheckListBoxAdv::itemTicked(QListWidgetItem* changed) {
   if (settingTicks_ || !loaded_) return;
+  if (changed->data(kTickRole).toInt() == int(changed->checkState())) return;
+  settingTicks_ = true;
+  changed->setData(kTickRole, int(changed->checkState()));
+  settingTicks_ = false;
   const int index = row(changed);
   if (!IsHeader(index)) ClickCheck(index);
 }

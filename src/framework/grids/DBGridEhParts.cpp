@@ -165,21 +165,43 @@ int TGridTitleHeader::TitleDepth() const {
 
 int TGridTitleHeader::BandHeight() const { return QFontMetrics(font()).lineSpacing() + 4; }
 
+namespace {
+
+// The heights of wrapped titles, by the room they wrap in and their text, for each font they
+// were measured in; shared by every grid: a header is asked its height at every change of its
+// rows, measuring wrapped text is slow, and a window opened again shows the same titles at the
+// same widths.
+struct TMeasuredTitles {
+  QFont font;
+  QHash<QString, int> heights;
+};
+
+QHash<QString, int>& measuredTitles(const QFont& font) {
+  static QList<TMeasuredTitles> fonts;
+  for (TMeasuredTitles& measured : fonts)
+    if (measured.font == font) {
+      if (measured.heights.size() > 4000) measured.heights.clear();
+      return measured.heights;
+    }
+  if (fonts.size() >= 8) fonts.removeFirst();
+  fonts.append({font, {}});
+  return fonts.last().heights;
+}
+
+} // namespace
+
 int TGridTitleHeader::leafHeight(int logical, const QString& text) const {
   const QFontMetrics metrics(font());
   if (model() && model()->headerData(logical, orientation(), ora::VerticalTitleRole).toBool())
     return qMin(200, metrics.horizontalAdvance(text) + 10);
   // A title wraps over as many lines as its column's width needs.
   const int room = qMax(1, sectionSize(logical) - 6);
-  if (font() != measuredFont_ || leafHeights_.size() > 1000) {
-    leafHeights_.clear();
-    measuredFont_ = font();
-  }
+  QHash<QString, int>& heights = measuredTitles(font());
   const QString key = QString::number(room) + QLatin1Char('|') + text;
-  const auto known = leafHeights_.constFind(key);
-  if (known != leafHeights_.cend()) return *known;
+  const auto known = heights.constFind(key);
+  if (known != heights.cend()) return *known;
   const int lines = metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text).height();
-  return leafHeights_[key] = qMax(metrics.lineSpacing(), lines) + 6;
+  return heights[key] = qMax(metrics.lineSpacing(), lines) + 6;
 }
 
 // The height is the titles' own; the view asks for no more. (The header's own hint measures

@@ -73,10 +73,6 @@ class TGridTitleHeader : public TGridHeader {
   void drawSortMarker(QPainter* painter, const QRect& title, int logical,
                       ora::SortMarker marker) const;
   Qt::KeyboardModifiers clickModifiers_;
-  // Wrapped titles measured in the font they were measured in: the header is asked its
-  // height at every change of the rows, and measuring wrapped text is slow.
-  mutable QHash<QString, int> leafHeights_;
-  mutable QFont measuredFont_;
 };
 
 // The narrow column at the left: the current record ("▶"), a record being edited ("I") or
