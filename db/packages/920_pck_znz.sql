@@ -85,6 +85,8 @@ as $$
            else false
          end
 $$;
+-- The item lists show only the items of the schools the installation serves.
+grant execute on routine pck_znz.has_school_right to tavn_user;
 
 create or replace function pck_znz.check_school_right(i_school_id integer)
 returns void
@@ -216,7 +218,214 @@ begin
   on conflict on constraint ak_znz_report_value_cell
   do update set value = excluded.value
   returning rowid into o_doa__rowid;
-  update znz_item set date_modified = localtimestamp(0) where item_id = i_item_id;
+  update znz_item set date_modified = localtimestamp(3) where item_id = i_item_id;
 end;
 $$;
 grant execute on routine pck_znz.znz_report_value_insert_by_nm to tavn_user;
+
+-- ---- The items themselves ----
+
+-- Whether the installation is an education department's (district, city or region): only a
+-- department accepts or refuses a school's return, and only its edits are logged.
+create or replace function pck_znz.is_department()
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select coalesce((select s.setting_value from setting s
+                    where s.setting_id = 'ORGANIZATION_KIND'), '') in ('0', '1')
+$$;
+
+-- A new item of a school's return for a study year, in state 0 ("Неопрацьовано"). The key is
+-- the client's (a record key); one item per school, year and template (AK_ZNZITEM_S_Y_R).
+create or replace procedure pck_znz.znz_item_insert(i_item_id varchar, i_report_id integer,
+                                                    i_study_year_id integer,
+                                                    i_school_id integer,
+                                                    out o_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not coalesce(pck_znz.has_school_right(i_school_id), false) then
+    perform pck_error.raise_application_error(-20922,
+      'Ви не маєте права працювати зі звітами цієї школи.');
+  end if;
+  if i_item_id is null or length(i_item_id) <> 12 then
+    perform pck_error.raise_application_error(-20924, 'Ключ нового звіту неправильний.');
+  end if;
+  insert into znz_item (item_id, report_id, study_year_id, school_id, item_state_id)
+  values (i_item_id, i_report_id, i_study_year_id, i_school_id, 0)
+  returning xmin::text into o_row_version;
+end;
+$$;
+grant execute on routine pck_znz.znz_item_insert to tavn_user;
+
+-- The starting dates of a new item: made now, not checked yet. Called right after the insert,
+-- in its transaction.
+create or replace procedure pck_znz.SetItemParameters(i_item_id varchar, i_report_id integer,
+                                                      i_school_id integer,
+                                                      out o_doa__rowid bigint)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not coalesce(pck_znz.has_school_right(i_school_id), false) then
+    perform pck_error.raise_application_error(-20922,
+      'Ви не маєте права працювати зі звітами цієї школи.');
+  end if;
+  update znz_item zi
+     set date_modified = localtimestamp(3), date_checked = null
+   where zi.item_id = i_item_id and zi.report_id = i_report_id and zi.school_id = i_school_id
+  returning zi.rowid into o_doa__rowid;
+  if o_doa__rowid is null then
+    perform pck_error.raise_application_error(-20924, 'Звіту з таким ідентифікатором немає.');
+  end if;
+end;
+$$;
+grant execute on routine pck_znz.SetItemParameters to tavn_user;
+
+-- Locks an item the caller may work with at the version he read; refuses another school's
+-- item, an item gone or changed since.
+create or replace function pck_znz.lock_item(i_item_id varchar, i_row_version varchar)
+returns znz_item
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_item znz_item%rowtype;
+begin
+  select * into v_item from znz_item zi where zi.item_id = i_item_id;
+  if found and not pck_znz.has_school_right(v_item.school_id) then
+    perform pck_error.raise_application_error(-20922,
+      'Ви не маєте права працювати зі звітами цієї школи.');
+  end if;
+  perform pck_row_version.lock_row('znz_item', 'item_id', i_item_id, i_row_version,
+    'Звіт змінено або видалено іншим користувачем. Оновіть дані.');
+  select * into v_item from znz_item zi where zi.item_id = i_item_id;
+  return v_item;
+end;
+$$;
+
+-- Deletes an item with everything that hangs on it (values, language rows, rule results and
+-- the log of its changes go by their foreign keys).
+create or replace procedure pck_znz.znz_item_delete(i_item_id varchar, i_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_znz.lock_item(i_item_id, i_row_version);
+  delete from znz_item zi where zi.item_id = i_item_id;
+end;
+$$;
+grant execute on routine pck_znz.znz_item_delete to tavn_user;
+
+-- Moves an item to state 0 "Неопрацьовано", 1 "Прийнято" or 2 "Відхилено". Only an education
+-- department does so, for the schools it serves; a school is refused before anything is read.
+create or replace procedure pck_znz.znz_change_item_state(i_item_state_id integer,
+                                                          i_item_id varchar,
+                                                          i_row_version varchar,
+                                                          out o_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_znz.is_department() then
+    perform pck_error.raise_application_error(-20925,
+      'Змінювати статус звіту може лише відділ освіти.');
+  end if;
+  if i_item_state_id is null
+     or not exists (select from dict_znz_item_state s where s.item_state_id = i_item_state_id) then
+    perform pck_error.raise_application_error(-20925, 'Такого статусу звіту немає.');
+  end if;
+  perform pck_znz.lock_item(i_item_id, i_row_version);
+  update znz_item zi set item_state_id = i_item_state_id
+   where zi.item_id = i_item_id
+  returning xmin::text into o_row_version;
+end;
+$$;
+grant execute on routine pck_znz.znz_change_item_state to tavn_user;
+
+-- ---- The logs of a department's edits ----
+
+create or replace function pck_znz.log_report_value()
+returns trigger
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_flag_shared.is_log_enabled() or not pck_znz.is_department() then
+    return null;
+  end if;
+  if tg_op = 'DELETE' then
+    insert into log_znz_report_value (item_id, parameter_id, index_id, value, operation)
+    select old.item_id, old.parameter_id, old.index_id, null, 'D'
+     where exists (select from znz_item zi where zi.item_id = old.item_id);
+  elsif tg_op = 'UPDATE' and new.value is not distinct from old.value then
+    null;
+  else
+    insert into log_znz_report_value (item_id, parameter_id, index_id, value, operation)
+    values (new.item_id, new.parameter_id, new.index_id, new.value, left(tg_op, 1));
+  end if;
+  return null;
+end;
+$$;
+
+create trigger trg_log_znz_report_value
+  after insert or update or delete on tavn.znz_report_value
+  for each row execute function pck_znz.log_report_value();
+
+create or replace function pck_znz.log_setting_tavn()
+returns trigger
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_flag_shared.is_log_enabled() or not pck_znz.is_department() then
+    return null;
+  end if;
+  if tg_op = 'INSERT' then
+    insert into log_dict_setting_tavn (school_id, old_row, operation)
+    values (new.school_id, null, 'I');
+  elsif tg_op = 'UPDATE' then
+    insert into log_dict_setting_tavn (school_id, old_row, operation)
+    values (new.school_id, to_jsonb(old) - 'school_icon', 'U');
+  else
+    insert into log_dict_setting_tavn (school_id, old_row, operation)
+    values (old.school_id, to_jsonb(old) - 'school_icon', 'D');
+  end if;
+  return null;
+end;
+$$;
+
+create trigger trg_log_dict_setting_tavn
+  after insert or update or delete on tavn.dict_setting_tavn
+  for each row execute function pck_znz.log_setting_tavn();
+
+create or replace function pck_znz.log_defect_school()
+returns trigger
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_flag_shared.is_log_enabled() or not pck_znz.is_department() then
+    return null;
+  end if;
+  if tg_op = 'INSERT' then
+    insert into log_znz_link_defect_school (school_id, defect_id, operation)
+    values (new.school_id, new.defect_id, 'I');
+  else
+    insert into log_znz_link_defect_school (school_id, defect_id, operation)
+    values (old.school_id, old.defect_id, 'D');
+  end if;
+  return null;
+end;
+$$;
+
+create trigger trg_log_znz_link_defect_school
+  after insert or delete on tavn.znz_link_defect_school
+  for each row execute function pck_znz.log_defect_school();

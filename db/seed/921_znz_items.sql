@@ -26,3 +26,21 @@ on conflict do nothing;
 insert into tavn.znz_index (index_id, index_name, alias, index_group_id)
 select 100 + p, p::text, p || '-й клас', 1 from generate_series(1, 12) p
 on conflict do nothing;
+
+insert into tavn.dict_app_error (error_code, constant_name)
+values (20925, 'ERR_ZNZ_STATE_NOT_CHANGED'), (20926, 'ERR_ZNZ_RULE_WRITTEN_WRONG'),
+       (20927, 'ERR_ZNZ_RULE_NOT_COMPUTED')
+on conflict do nothing;
+
+insert into tavn.dict_constraint_message (constraint_name, constraint_key, message)
+values ('FK_ZNZ_ITEM_YEAR', 'IU', 'Такого навчального року немає.'),
+       ('FK_ZNZ_ITEM_REPORT', 'IU', 'Такого шаблону звіту немає.'),
+       ('FK_ZNZ_ITEM_SCHOOL', 'IU', 'Такої школи немає.')
+on conflict do nothing;
+
+-- The filter trees of the report item lists: the study years in a school (770), the
+-- districts, their schools and the years in an education department (771).
+insert into tavn.treenode_bond (tree_type_id, node_from, node_to)
+values (770, 0, 410),
+       (771, 0, 412), (771, 412, 413), (771, 413, 410)
+on conflict do nothing;

@@ -14,6 +14,7 @@
 #include "uOpeners.h"
 #include "uOrderParts.h"
 #include "uPupilParts.h"
+#include "uReturnsParts.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
 #include "uStaffParts.h"
@@ -34,6 +35,7 @@ void RegisterProgramParts() {
   grids::InstallGridCommanders();
   reports::RegisterReportMenu();
   reports::RegisterReportParts();
+  reports::RegisterReturnParts();
   shell::RegisterDictionaryParts();
   school::RegisterSchoolParts();
   pupils::RegisterPupilParts();

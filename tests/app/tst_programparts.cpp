@@ -37,6 +37,9 @@ class TestProgramParts : public QObject {
     QVERIFY(shell::OpenerRegistered("OrderHeaderFooterTreeExecute"));
     QVERIFY(shell::OpenerRegistered("OrderNumeratorTreeExecute"));
     QVERIFY(shell::OpenerRegistered("TemplParagraphTreeExecute"));
+    // "ЗНЗ-1" and "83-РВК": the catalogues of the statistical returns' items.
+    QVERIFY(shell::OpenerRegistered("SzItemTreeZnz1Execute"));
+    QVERIFY(shell::OpenerRegistered("SzItemTreeRVKExecute"));
   }
 
   // The help that goes beside the program: every page the map of windows names is there, the

@@ -108,6 +108,8 @@
 #include "uParserSQLResult.h"
 #include "uRegistry.h"
 #include "uSchoolParts.h"
+#include "fSzCorrelation.h"
+#include "fSzItemTree.h"
 #include "uStaffParts.h"
 #include "uTavnUtils.h"
 #include "uUserAdminParts.h"
@@ -317,7 +319,8 @@ class TestWindowSizes : public QObject {
           "навчальний клас", "новий навчальний клас", "перехід класів", "навчальні групи",
           "поділ класу", "поділ за статтю", "поділ за мовою", "ГПД і гуртки", "ГПД", "майстер ГПД",
           "паспорт школи", "паспорти закладів", "навчальні плани", "навчальний план",
-          "типовий план", "години", "календар", "зв'язок дисциплін", "реєстрація установки"})
+          "типовий план", "години", "календар", "зв'язок дисциплін", "реєстрація установки",
+          "звіти ЗНЗ-1", "звіти 83-РВК", "протокол перевірки звіту"})
       QTest::newRow(name) << QString::fromUtf8(name);
   }
   void windowsShowTheirTexts() {
@@ -397,6 +400,19 @@ class TestWindowSizes : public QObject {
         {"майстер ГПД", [&] { return dialog<TfrmDivisionWizard>(window, &page); }},
         {"паспорт школи",
          [&] { return child(window, [] { SchoolPassportEditorExecute(1, nullptr); }, &page); }},
+        {"звіти ЗНЗ-1",
+         [&] { return child(window, [] { reports::SzItemTreeZnz1Execute(nullptr, 1); }, &page); }},
+        {"звіти 83-РВК",
+         [&] { return child(window, [] { reports::SzItemTreeRVKExecute(nullptr, 3); }, &page); }},
+        {"протокол перевірки звіту",
+         [&] {
+           return child(window,
+                        [] {
+                          reports::SzCorrelationExecute("DEMOZNZITEM1", "Звіт за рік (ЗНЗ-1)",
+                                                        nullptr);
+                        },
+                        &page);
+         }},
         {"паспорти закладів",
          [&] { return child(window, [] { SchoolPassportTreeExecute(nullptr); }, &page); }},
         {"навчальні плани",

@@ -1,0 +1,17 @@
+#include "uReturnsParts.h"
+
+#include <QAction>
+
+#include "fSzItemTree.h"
+#include "uOpeners.h"
+
+namespace reports {
+
+void RegisterReturnParts() {
+  shell::RegisterOpener("SzItemTreeZnz1Execute",
+                        [](QAction* item) { SzItemTreeZnz1Execute(item, 1); });
+  shell::RegisterOpener("SzItemTreeRVKExecute",
+                        [](QAction* item) { SzItemTreeRVKExecute(item, 3); });
+}
+
+} // namespace reports

@@ -1,0 +1,514 @@
+// The catalogues of the statistical returns' items, driven from the main menu as a user does:
+// the years a new item may take, the short and the long delete question, a delete refused when
+// another workstation changed the item, the check over a selection (a failing item keeps what
+// was checked before it), the protocol with its filter kept per user, and the states that only
+// a department changes (refused by the server for a school, also from psql; a department's
+// edits logged unless logging is off for the transaction).
+#include <QtTest>
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "DBGridEh.h"
+#include "Fields.h"
+#include "OracleDataSet.h"
+#include "SchoolTestSupport.h"
+#include "ShellTestSupport.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "fMainTavn.h"
+#include "fSzCorrelation.h"
+#include "fSzItemEditor.h"
+#include "fSzItemTree.h"
+#include "isTree.h"
+#include "uReturnsParts.h"
+#include "uSzItem.h"
+#include "dmMain.h"
+#include "uOracleDOA.h"
+#include "uToolbar.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+using namespace reports;
+using namespace tavn::test;
+
+namespace {
+
+// Ліцей № 7 of district 8005 with its ЗНЗ-1 of 2025 (values, checked) and of 2024 (values,
+// not checked); school 8 of the same district has one of 2025. Three years are in use.
+const char kFixture[] = R"(
+delete from tavn.znz_rule_result;
+delete from tavn.znz_link_rule_help;
+delete from tavn.dict_znz_rule;
+delete from tavn.znz_link_parameter_help;
+delete from tavn.dict_znz_help;
+delete from tavn.log_znz_report_value;
+delete from tavn.log_dict_setting_tavn;
+delete from tavn.log_znz_link_defect_school;
+delete from tavn.znz_item;
+delete from tavn.znz_parameter where parameter_id like 'TPAR%';
+insert into tavn.dict_school (school_id, school_name, school_number, district_id)
+values (7, 'Ліцей № 7', '7', 8005), (8, 'Гімназія № 8', '8', 8005)
+on conflict (school_id) do update set district_id = excluded.district_id;
+update tavn.setting set setting_value = '2' where setting_id = 'ORGANIZATION_KIND';
+update tavn.setting set setting_value = '7' where setting_id = 'SCHOOL_ID';
+update tavn.setting set setting_value = '8005' where setting_id = 'DISTRICT_ID';
+update tavn.setting set setting_value = '2025' where setting_id = 'STUDY_YEAR';
+update tavn.dict_study_year set is_used = case when study_year_id in (2024, 2025, 2026)
+                                              then 1 else 0 end;
+insert into tavn.znz_parameter (parameter_id, parameter_name, report_id, sql, is_text,
+                                index_group_id, comments)
+values ('TPAR00000001', 'tparam_pupils', 0, null, 0, 1, 'Учні за паралелями'),
+       ('TPAR00000002', 'tparam_individual', 0, null, 0, 1, 'Учні на індивідуальній формі');
+insert into tavn.znz_item (item_id, report_id, study_year_id, school_id, item_state_id,
+                           date_modified)
+values ('TITEM0000001', 0, 2025, 7, 0, localtimestamp - interval '1 day'),
+       ('TITEM0000002', 0, 2024, 7, 0, localtimestamp - interval '1 day'),
+       ('TITEM0000008', 0, 2025, 8, 0, localtimestamp - interval '1 day');
+insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
+values ('TVAL00000001', 'TITEM0000001', 'TPAR00000001', 101, '30'),
+       ('TVAL00000002', 'TITEM0000001', 'TPAR00000002', 101, '2'),
+       ('TVAL00000003', 'TITEM0000002', 'TPAR00000001', 101, '28'),
+       ('TVAL00000008', 'TITEM0000008', 'TPAR00000001', 101, '25');
+insert into tavn.dict_znz_help (help_id, report_id, instruction_type_id, help_name, help_text,
+                                sort_order)
+values (901, 0, 1, 'Контингент', 'Учні на індивідуальній формі входять до своєї паралелі.', 7),
+       (902, 0, 2, 'Паралель', 'Усі класи одного року навчання.', null);
+insert into tavn.dict_znz_rule (rule_id, report_id, rule_text, rule_view, is_strict)
+values (901, 0, '{tparam_individual:1} <= {tparam_pupils:1}',
+        'На індивідуальній формі <= учні 1-х класів', 1),
+       (902, 0, '{tparam_pupils:1} <= 25', 'Учнів 1-х класів не більше 25', 0);
+insert into tavn.znz_link_rule_help (rule_id, help_id) values (901, 901), (901, 902), (902, 901);
+)";
+
+// The same school's data seen by the district department.
+const char kDepartment[] = R"(
+update tavn.setting set setting_value = '1' where setting_id = 'ORGANIZATION_KIND';
+update tavn.setting set setting_value = '-1' where setting_id = 'SCHOOL_ID';
+)";
+
+QStringList listed(TfrmSzItemTree& form, const QString& field = "ITEM_NAME") {
+  return listedRows(form, field);
+}
+
+QString db(const QString& sql) { return TestDatabase::instance().value(sql); }
+
+// The user comes back to the list after a dialog (a dialog closed on the headless platform
+// leaves no window active), and the list reads what it was asked to read meanwhile.
+void comeBack(TfrmSzItemTree& form) {
+  QWidget* main = form.window();
+  main->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(main));
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(form.parentWidget()))
+    if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+  form.ftFilterTree()->setFocus();
+  QTRY_VERIFY(!form.tmrRefresh()->isActive() && form.odsList()->Active());
+}
+
+bool locate(TfrmSzItemTree& form, const QString& itemId) {
+  return form.odsList()->Locate("ITEM_ID", {itemId});
+}
+
+// Chooses the rows of the items as a user does: a click on the first, Ctrl+click on the rest.
+void chooseRows(TfrmSzItemTree& form, const QStringList& itemIds) {
+  grids::TDBGridComboEh* grid = form.dbgMain();
+  QList<int> rows;
+  for (const QString& id : itemIds) {
+    QVERIFY(locate(form, id));
+    rows << form.odsList()->RecNo() - 1;
+  }
+  for (int i = 0; i < rows.size(); ++i) {
+    const QRect rect = grid->visualRect(grid->model()->index(rows[i], 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton,
+                      i == 0 ? Qt::NoModifier : Qt::ControlModifier, rect.center());
+  }
+}
+
+} // namespace
+
+class TestSzItemTree : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> main_;
+
+  template <class Form>
+  Form* openFromMenu(const char* item) {
+    if (!clickMenuItem(**main_, item)) return nullptr;
+    Form* form = openChild<Form>(**main_);
+    // An empty catalogue has no year in its tree, and so no rows to wait for.
+    if (form && form->ftFilterTree()->topLevelItemCount() > 0) listed(*form);
+    return form;
+  }
+
+  TfrmSzItemTreeZnz1* openZnz1(const QString& user = schoolUsers().admin) {
+    if (!logOnAs(**main_, user)) return nullptr;
+    return openFromMenu<TfrmSzItemTreeZnz1>("biSzItemZnz1");
+  }
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    prepareSchoolTests();
+    RegisterReturnParts();
+  }
+
+  void init() { main_ = newMainWindow(kFixture); }
+
+  void cleanup() { main_.reset(); }
+
+  // The menu items open the two catalogues; a school sees its own items only, without the
+  // department's columns and state commands, and sections not yet built are not offered.
+  void theMenuOpensTheCataloguesOfTheSchool() {
+    TfrmSzItemTreeZnz1* znz = openZnz1(schoolUsers().teacher);
+    QVERIFY(znz);
+    QVERIFY(znz->windowTitle().endsWith("Каталог звітів ЗНЗ-1"));
+    QCOMPARE(znz->ftFilterTree()->TreeID(), 770);
+    QCOMPARE(listed(*znz), (QStringList{"Звіт за 2025/2026 (ЗНЗ-1)", "Звіт за 2024/2025 (ЗНЗ-1)"}));
+    QCOMPARE(listed(*znz, "CHECK_RESULT"), (QStringList{"не перевірялось", "не перевірялось"}));
+    QVERIFY(!znz->biState()->isVisible());
+    QVERIFY(!znz->biSections()->isVisible());
+    QVERIFY(znz->biCheck()->isEnabled());
+    QVERIFY(!znz->biProtocol()->isEnabled());
+    QVERIFY(!znz->dbgMain()->ColumnVisible(znz->dbgMain()->FindColumn("SCHOOL_NAME")));
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QTest::mouseDClick(znz->dbgMain()->viewport(), Qt::LeftButton, {},
+                         znz->dbgMain()->visualRect(znz->dbgMain()->model()->index(0, 0)).center());
+      QCOMPARE(dialogs.count(), 1);
+      QVERIFY(dialogs.last().text.startsWith("Для відкриття певного розділу звіту"));
+    }
+
+    auto* rvk = openFromMenu<TfrmSzItemTreeRVK>("biSzItemRvk");
+    QVERIFY(rvk);
+    QVERIFY(rvk->windowTitle().endsWith("Каталог звітів 83-РВК"));
+    QCOMPARE(rvk->ftFilterTree()->topLevelItemCount(), 0);
+    QVERIFY(!rvk->odsList()->Active() || rvk->odsList()->IsEmpty());
+    QVERIFY(rvk->biAdd()->isEnabled());
+    QVERIFY(!rvk->biDelete()->isEnabled());
+    QVERIFY(!rvk->biCheck()->isEnabled());
+    QVERIFY(!rvk->biRvk()->isVisible());
+  }
+
+  // "Додати" offers the years in use without an item of the template; the new item is
+  // written with its starting dates. With no year left the dialog says so and cannot save.
+  void aNewItemTakesAYearStillFree() {
+    TfrmSzItemTreeZnz1* list = openZnz1();
+    QVERIFY(list);
+    {
+      ScopedDialogResponder dialogs;
+      bool saved = false;
+      QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<TfrmSzItemEditor*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        QStringList years;
+        for (int i = 0; i < editor->cbYear()->count(); ++i) years << editor->cbYear()->itemText(i);
+        if (years != QStringList{"2026/2027"} ||
+            editor->edName()->text() != "Звіт за 2026/2027 (ЗНЗ-1)" ||
+            !editor->bbtnSave()->isEnabled()) {
+          qWarning() << "offered" << years << editor->edName()->text();
+          QTest::mouseClick(editor->bbtnCancel(), Qt::LeftButton);
+          return;
+        }
+        saved = true;
+        QTest::mouseClick(editor->bbtnSave(), Qt::LeftButton);
+      });
+      dialogs.leaveOpen();  // the dialog itself: the timer drives it
+      list->biAdd()->trigger();
+      QVERIFY(saved);
+      QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    }
+    QCOMPARE(db("select count(*) from tavn.znz_item where school_id = 7 and study_year_id = 2026 "
+                "and item_state_id = 0 and date_modified is not null and date_checked is null"),
+             QString("1"));
+    comeBack(*list);
+    QCOMPARE(listed(*list).size(), 3);
+
+    ScopedDialogResponder dialogs;
+    bool refused = false;
+    dialogs.answer(klarn::mrOk);
+    dialogs.then([&](const klarn::ShownDialog&) {
+      QTimer::singleShot(0, [&] {
+        auto* editor = qobject_cast<TfrmSzItemEditor*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        refused = !editor->bbtnSave()->isEnabled() && editor->cbYear()->count() == 0;
+        QTest::mouseClick(editor->bbtnCancel(), Qt::LeftButton);
+      });
+      return klarn::DialogReply{};
+    });
+    list->biAdd()->trigger();
+    QVERIFY2(dialogs.texts().contains("На всі можливі роки вже існують звіти."),
+             qPrintable(dialogs.texts().join('|') + dialogs.problems().join('|')));
+    QVERIFY(refused);
+    QCOMPARE(db("select count(*) from tavn.znz_item where school_id = 7"), QString("3"));
+  }
+
+  // The report item a window works on: made current in the session, its year in captions
+  // (once, however often applied), made current again only when another item took its place.
+  void theItemIsCurrentInTheSession() {
+    QVERIFY(logOnAs(**main_, schoolUsers().teacher));
+    ora::TOracleSession* session = dmMain->ossnMain;
+    auto current = [&] {
+      return OraQueryGetValue("select pck_znz.znz_item_id() as I", {"I"}, session).toString();
+    };
+    TItem first("TITEM0000001");
+    QCOMPARE(first.StudyYearId(), QString("2025"));
+    const QString caption = TItem::YearCaption(first, "ЗНЗ-1. Розділ 1. Контингенти учнів за класами");
+    QCOMPARE(caption, QString("ЗНЗ-1. Розділ 1. Контингенти учнів за класами (на 2025 рік)"));
+    QCOMPARE(TItem::YearCaption(first, caption), caption);
+    TItem second("TITEM0000002");
+    QCOMPARE(current(), QString("TITEM0000002"));
+    first.MakeCurrent(true);
+    QCOMPARE(current(), QString("TITEM0000001"));
+    QCOMPARE(TItem::SchoolOfItem("TITEM0000002"), 7);
+    // Another school's item is not the school's to work with.
+    QVERIFY(oraCode([] { TItem other("TITEM0000008"); }) == 20922);
+    QCOMPARE(current(), QString("TITEM0000001"));
+  }
+
+  // Another workstation made the item of that year while the dialog was open: the save is
+  // refused in the server's words, and the dialog stays open with the user's choice.
+  void aYearTakenMeanwhileIsRefused() {
+    TfrmSzItemTreeZnz1* list = openZnz1();
+    QVERIFY(list);
+    ScopedDialogResponder dialogs;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+      auto* editor = qobject_cast<TfrmSzItemEditor*>(QApplication::activeModalWidget());
+      if (!editor) return;
+      setUp("insert into tavn.znz_item (item_id, report_id, study_year_id, school_id) "
+            "values ('TITEM0000026', 0, 2026, 7)");
+      dialogs.answer(klarn::mrOk);
+      QTest::mouseClick(editor->bbtnSave(), Qt::LeftButton);
+      stayedOpen = editor->isVisible() && editor->cbYear()->currentText() == "2026/2027";
+      QTest::mouseClick(editor->bbtnCancel(), Qt::LeftButton);
+    });
+    dialogs.leaveOpen();
+    list->biAdd()->trigger();
+    QVERIFY(stayedOpen);
+    QVERIFY2(dialogs.texts().contains("Звіт цього шаблону для школи на цей навчальний рік уже є."),
+             qPrintable(dialogs.texts().join('|')));
+    QCOMPARE(db("select count(*) from tavn.znz_item where school_id = 7 and study_year_id = 2026"),
+             QString("1"));
+  }
+
+  // An item with nothing on it gets the short question; one with values and results the long
+  // one, naming only what it has. "Ні" keeps the item, "Так" deletes it with what hangs on it.
+  void deletingAsksByWhatTheItemHolds() {
+    setUp("call pck_interpretator.check_znz_rule('TITEM0000001');"
+          "delete from tavn.znz_report_value where item_id = 'TITEM0000002'");
+    TfrmSzItemTreeZnz1* list = openZnz1();
+    QVERIFY(list);
+    QVERIFY(locate(*list, "TITEM0000002"));
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.click("Ні");
+      list->biDelete()->trigger();
+      QCOMPARE(dialogs.texts(), QStringList{"Впевнені, що хочете видалити?"});
+    }
+    QCOMPARE(db("select count(*) from tavn.znz_item where item_id = 'TITEM0000002'"), QString("1"));
+    QVERIFY(locate(*list, "TITEM0000001"));
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.click("Так");
+      list->biDelete()->trigger();
+      QCOMPARE(dialogs.texts(),
+               QStringList{"При видаленні каскадно видаляться також усі дані, пов'язані зі "
+                           "звітом, зокрема:\n  - дані статистичних таблиць\n  - результати "
+                           "перевірки правильності звіту у вибраному році\n\nВідміна буде "
+                           "неможлива. Продовжити?"});
+    }
+    QCOMPARE(db("select count(*) from tavn.znz_item where item_id = 'TITEM0000001'"), QString("0"));
+    QCOMPARE(db("select (select count(*) from tavn.znz_report_value where item_id = 'TITEM0000001')"
+                " + (select count(*) from tavn.znz_rule_result where item_id = 'TITEM0000001')"),
+             QString("0"));
+    QCOMPARE(listed(*list), QStringList{"Звіт за 2024/2025 (ЗНЗ-1)"});
+  }
+
+  // Another workstation changed the item after the list read it: the delete is refused with
+  // the server's words and the item stays, in the list and on the server.
+  void aDeleteAfterAnotherUsersChangeIsRefused() {
+    TfrmSzItemTreeZnz1* list = openZnz1();
+    QVERIFY(list);
+    SecondSession other(schoolUsers().teacher, kSchoolPassword);
+    QCOMPARE(other.exec("call pck_znz.setitemparameters('TITEM0000002', 0, 7, null)"), QString());
+    QVERIFY(locate(*list, "TITEM0000002"));
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так").answer(klarn::mrOk);
+    list->biDelete()->trigger();
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY2(dialogs.last().text.contains("Звіт змінено або видалено іншим користувачем"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(db("select count(*) from tavn.znz_item where item_id = 'TITEM0000002'"), QString("1"));
+    QVERIFY(locate(*list, "TITEM0000002"));
+  }
+
+  // The check runs over the chosen rows and ends "Перевірку закінчено"; a rule that cannot be
+  // computed for the second item stops the run with the server's words, and the first item's
+  // results stay.
+  void theCheckRunsOverTheChosenItems() {
+    TfrmSzItemTreeZnz1* list = openZnz1();
+    QVERIFY(list);
+    chooseRows(*list, {"TITEM0000001", "TITEM0000002"});
+    QCOMPARE(list->dbgMain()->SelectedRowCount(), 2);
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.click("Так").answer(klarn::mrOk);
+      list->biCheck()->trigger();
+      QCOMPARE(dialogs.texts(), (QStringList{"Ви дійсно бажаєте здійснити перевірку?",
+                                             "Перевірку закінчено."}));
+    }
+    QCOMPARE(db("select string_agg(item_id || ':' || rule_id || '=' || check_result || ' ' || "
+                "values_str, ', ' order by item_id, rule_id) from tavn.znz_rule_result"),
+             QString("TITEM0000001:901=1 2 <= 30, TITEM0000001:902=0 30 <= 25, "
+                     "TITEM0000002:901=1 0 <= 28, TITEM0000002:902=0 28 <= 25"));
+    comeBack(*list);
+    QVERIFY(locate(*list, "TITEM0000001"));
+    QCOMPARE(list->odsList()->FieldByName("CHECK_RESULT")->AsString(), QString("з зауваженнями"));
+    QVERIFY(list->biProtocol()->isEnabled());
+
+    setUp("delete from tavn.znz_rule_result;"
+          "update tavn.znz_report_value set value = 'двадцять' where item_id = 'TITEM0000002'");
+    list->RefreshTree(list->ftFilterTree());
+    comeBack(*list);
+    chooseRows(*list, {"TITEM0000001", "TITEM0000002"});
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так").answer(klarn::mrOk);
+    list->biCheck()->trigger();
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY2(dialogs.last().text.contains("не число: «двадцять»"), qPrintable(dialogs.last().text));
+    QCOMPARE(db("select string_agg(distinct item_id, ',') from tavn.znz_rule_result"),
+             QString("TITEM0000001"));
+  }
+
+  // The protocol shows the rules that are not correct, a rule once per paragraph, "п.7
+  // Інструкції" for a numbered one; the user's choice to see the correct ones is kept. A
+  // protocol older than the values asks to check again first.
+  void theProtocolShowsTheRulesOfTheItem() {
+    setUp("call pck_interpretator.check_znz_rule('TITEM0000001');"
+          "insert into tavn.dict_znz_rule (rule_id, report_id, rule_text, rule_view) "
+          "values (903, 0, '{tparam_pupils:2} >= 0', 'Учні 2-х класів')");
+    TfrmSzItemTreeZnz1* list = openZnz1();
+    QVERIFY(list);
+    QVERIFY(locate(*list, "TITEM0000001"));
+    {
+      ScopedDialogResponder dialogs;
+      list->biProtocol()->trigger();
+      QVERIFY2(dialogs.count() == 0, qPrintable(dialogs.texts().join('|')));
+    }
+    auto* protocol = openChild<TfrmSzCorrelation>(**main_);
+    QVERIFY(protocol);
+    QVERIFY(protocol->windowTitle().endsWith(
+        "Протокол перевірки коректності звіту \"Звіт за 2025/2026 (ЗНЗ-1)\""));
+    auto rows = [&] {
+      QStringList shown;
+      ora::TOracleDataSet* ds = protocol->odsMain();
+      for (ds->First(); !ds->Eof(); ds->Next())
+        shown << ds->FieldByName("RULE_ID")->AsString() + " " +
+                     ds->FieldByName("CHECK_RESULT")->AsString() + " " +
+                     ds->FieldByName("HELP_NAME")->AsString();
+      ds->First();
+      return shown;
+    };
+    QCOMPARE(rows(), (QStringList{"902 з зауваженнями п.7 Інструкції", "903 не перевірялося "}));
+    QCOMPARE(protocol->biHideCorrect()->text(), QString("Показати коректні перевірки"));
+    protocol->biHideCorrect()->trigger();
+    QCOMPARE(protocol->biHideCorrect()->text(), QString("Сховати коректні перевірки"));
+    QCOMPARE(rows(), (QStringList{"901 коректно п.7 Інструкції", "901 коректно Паралель",
+                                  "902 з зауваженнями п.7 Інструкції", "903 не перевірялося "}));
+    protocol->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    list->biProtocol()->trigger();
+    protocol = openChild<TfrmSzCorrelation>(**main_);
+    QVERIFY(protocol);
+    QCOMPARE(rows().size(), 4);
+    protocol->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    setUp("update tavn.znz_item set date_modified = localtimestamp + interval '1 minute' "
+          "where item_id = 'TITEM0000001'");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk).answer(klarn::mrOk);
+    list->biProtocol()->trigger();
+    QCOMPARE(dialogs.count(), 2);
+    QVERIFY(dialogs.texts().first().startsWith("Увага! Після останньої перевірки коректності"));
+    QCOMPARE(dialogs.texts().last(), QString("Перевірку закінчено."));
+    QVERIFY(openChild<TfrmSzCorrelation>(**main_));
+  }
+
+  // Only a department changes an item's state: the server refuses a school, also from psql.
+  // A department's change is accepted; an accepted item takes no values; a department's edit
+  // of a value is logged, an import (logging off for its transaction) is not, and logging is
+  // on again in the next transaction.
+  void onlyADepartmentChangesTheState() {
+    const QString version =
+        db("select xmin::text from tavn.znz_item where item_id = 'TITEM0000001'");
+    {
+      SecondSession school(schoolUsers().admin, kSchoolPassword);
+      const QString refused = school.exec(
+          QString("call pck_znz.znz_change_item_state(1, 'TITEM0000001', '%1', null)").arg(version));
+      QVERIFY2(refused.contains("Змінювати статус звіту може лише відділ освіти"),
+               qPrintable(refused));
+    }
+    setUp(kDepartment);
+    TfrmSzItemTreeZnz1* list = openZnz1();
+    QVERIFY(list);
+    QCOMPARE(listed(*list, "SCHOOL_NAME"),
+             (QStringList{"7: Ліцей № 7", "8: Гімназія № 8", "7: Ліцей № 7"}));
+    QVERIFY(list->biState()->isVisible());
+    QVERIFY(locate(*list, "TITEM0000001"));
+    QVERIFY(!list->biStateNew()->isEnabled());
+    list->biStateAccepted()->trigger();
+    QCOMPARE(db("select item_state_id from tavn.znz_item where item_id = 'TITEM0000001'"),
+             QString("1"));
+    comeBack(*list);
+    QVERIFY(locate(*list, "TITEM0000001"));
+    QCOMPARE(list->odsList()->FieldByName("ITEM_STATE_NAME")->AsString(), QString("Прийнято"));
+    QVERIFY(!list->biStateAccepted()->isEnabled());
+
+    SecondSession department(schoolUsers().admin, kSchoolPassword);
+    QVERIFY(department
+                .exec("call pck_znz.znz_report_value_insert_by_nm(null, 'TVAL00000009', "
+                      "'tparam_pupils', '2', '5', 'TITEM0000001')")
+                .contains("Звіт уже опрацьовано"));
+    QCOMPARE(department.exec("call pck_znz.znz_report_value_insert_by_nm(null, 'TVAL00000009', "
+                             "'tparam_pupils', '2', '31', 'TITEM0000008')"),
+             QString());
+    QCOMPARE(department.exec("begin; call pck_flag_shared.set_disable_log(true); "
+                             "call pck_znz.znz_report_value_insert_by_nm(null, 'TVAL00000010', "
+                             "'tparam_pupils', '3', '27', 'TITEM0000008'); commit; "
+                             "call pck_znz.znz_report_value_insert_by_nm(null, 'TVAL00000011', "
+                             "'tparam_pupils', '4', '26', 'TITEM0000008')"),
+             QString());
+    QCOMPARE(db("select string_agg(i.index_name || '=' || l.value || ' ' || l.operation, ', ' "
+                "order by l.rowid) from tavn.log_znz_report_value l "
+                "join tavn.znz_index i on i.index_id = l.index_id"),
+             QString("2=31 I, 4=26 I"));
+    list->RefreshTree(list->ftFilterTree());
+    comeBack(*list);
+    QVERIFY(locate(*list, "TITEM0000008"));
+    QCOMPARE(list->odsList()->FieldByName("IS_RAJVO_EDITED")->AsString(), QString("1"));
+  }
+
+  // A second workstation moved the item meanwhile: the state change is refused and the state
+  // stays as the other user left it.
+  void aStateChangeOnAStaleItemIsRefused() {
+    setUp(kDepartment);
+    TfrmSzItemTreeZnz1* list = openZnz1();
+    QVERIFY(list);
+    setUp("update tavn.znz_item set item_state_id = 2 where item_id = 'TITEM0000008'");
+    QVERIFY(locate(*list, "TITEM0000008"));
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    list->biStateAccepted()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY(dialogs.last().text.contains("Звіт змінено або видалено іншим користувачем"));
+    QCOMPARE(db("select item_state_id from tavn.znz_item where item_id = 'TITEM0000008'"),
+             QString("2"));
+  }
+};
+
+TAVN_TEST_MAIN(TestSzItemTree)
+#include "tst_szitemtree.moc"
