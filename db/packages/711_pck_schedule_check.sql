@@ -66,6 +66,8 @@ as $$
                                      ::integer, 1) > 1
                  then ', ' || i_week || '-й тиждень' else '' end
 $$;
+-- The check before a save (CheckPostSchedule) names the slot with the caller's rights.
+grant execute on routine pck_schedule.slot_text to tavn_user;
 
 -- Writes every finding of the lessons of a version or of a week into the journal of the
 -- action; the number of findings of level 1.

@@ -63,6 +63,9 @@ as $$
    order by f.n
    limit 1
 $$;
+-- CheckPostSchedule, which the weekly timetable calls before a save, asks it with the
+-- caller's rights.
+grant execute on routine pck_schedule.schedule_collision to tavn_user;
 
 create or replace function pck_schedule.raise_schedule_collision(i_schedule_id varchar)
 returns void

@@ -144,7 +144,7 @@ class TestIndividualLessons : public QObject {
       if (!wizard) return;
       ran = true;
       steps(*wizard);
-      if (wizard->isVisible()) wizard->reject();
+      if (wizard->isVisible()) static_cast<QDialog*>(wizard)->reject();
     });
     dialogs.leaveOpen();
     window_->IndividualLessonAction->trigger();

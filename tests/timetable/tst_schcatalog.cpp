@@ -26,6 +26,7 @@
 #include "fSchLoadPropWizard.h"
 #include "fSchedule.h"
 #include "fTimetableDeleteWizards.h"
+#include "isTree.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uToolbar.h"
 
@@ -82,7 +83,7 @@ class TestSchCatalog : public QObject {
       if (!editor) return;
       ran = true;
       steps(*editor);
-      if (editor->isVisible()) editor->reject();
+      if (editor->isVisible()) static_cast<QDialog*>(editor)->reject();
     });
     dialogs.leaveOpen();
     item->trigger();
@@ -189,7 +190,7 @@ class TestSchCatalog : public QObject {
     QTimer::singleShot(0, [&] {
       auto* wizard = qobject_cast<TfrmSchPropViewWizard*>(QApplication::activeModalWidget());
       wizardShown = wizard && wizard->Prop().ScheduleId == "TTSCHCAT0001";
-      if (wizard) wizard->reject();
+      if (wizard) static_cast<QDialog*>(wizard)->reject();
     });
     dialogs.leaveOpen();
     QVERIFY(catalogue_->odsList()->Locate("SCHEDULES_CATALOG_ID", {"TTSCHCAT0001"}));

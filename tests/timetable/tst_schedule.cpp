@@ -295,7 +295,7 @@ class TestSchedule : public QObject {
     QTimer::singleShot(0, [&] {
       auto* wizard = qobject_cast<TfrmDeleteGroupWizard*>(QApplication::activeModalWidget());
       shown = wizard != nullptr;
-      if (wizard) wizard->reject();
+      if (wizard) static_cast<QDialog*>(wizard)->reject();
     });
     dialogs.leaveOpen();
     window_->bisDelete->trigger();

@@ -19,6 +19,7 @@
 #include "DBGridEh.h"
 #include "Fields.h"
 #include "OracleDataSet.h"
+#include "OracleQuery.h"
 #include "OracleSession.h"
 #include "ScopedDialogResponder.h"
 #include "TPOK.h"
@@ -126,7 +127,7 @@ class TestTimetableDialogs : public QObject {
       if (!wizard) return;
       ran = true;
       steps(*wizard);
-      if (wizard->isVisible()) wizard->reject();
+      if (wizard->isVisible()) static_cast<QDialog*>(wizard)->reject();
     });
     dialogs.leaveOpen();
     open();
