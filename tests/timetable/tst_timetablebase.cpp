@@ -315,12 +315,17 @@ class TestTimetableBase : public QObject {
     QVERIFY(cell && cell->isVisible());
     QCOMPARE(first->biShowCell->text(), QString("Сховати комірку"));
     QTRY_VERIFY(!cell->LastCell().isEmpty());
-    TfrmTestTimetable* second = open();
-    QMdiArea* area = (*main_)->findChild<QMdiArea*>();
-    // The user comes back to the main window from the cell window and picks the other child.
+    // The user comes back to the main window from the cell window and opens another child,
+    // which comes in front as the active one.
     (*main_)->activateWindow();
     QTRY_VERIFY((*main_)->isActiveWindow());
     QVERIFY(cell->isVisible());
+    TfrmTestTimetable* second = open();
+    QMdiArea* area = (*main_)->findChild<QMdiArea*>();
+    QTRY_COMPARE(area->activeSubWindow(), second->MdiSubWindow());
+    QTRY_VERIFY(!cell->isVisible());
+    area->setActiveSubWindow(first->MdiSubWindow());
+    QTRY_VERIFY(cell->isVisible());
     area->setActiveSubWindow(second->MdiSubWindow());
     QTRY_VERIFY(!cell->isVisible());
     area->setActiveSubWindow(first->MdiSubWindow());
