@@ -362,15 +362,15 @@ void TReportRenderer::fillCrossTabs(TReportBand* band) {
   for (CrossTabState& c : crossTabs_) {
     if (c.detailBand != band) continue;
     for (const auto& [id, index] : std::as_const(c.columns)) band->objects[std::size_t(index)].text = QStringLiteral("-");
-    if (c.spec->valuePipeline.isEmpty()) continue;
-    TReportPipeline* values = data_.Get(c.spec->valuePipeline);
+    if (c.crossTab->valuePipeline.isEmpty()) continue;
+    TReportPipeline* values = data_.Get(c.crossTab->valuePipeline);
     values->OpenForMaster();
     for (bool more = values->First(); more; more = values->Next()) {
-      const QString id = values->Value(c.spec->valueIdField).toString();
+      const QString id = values->Value(c.crossTab->valueIdField).toString();
       const auto it = std::lower_bound(c.columns.cbegin(), c.columns.cend(), id,
                                        [](const auto& column, const QString& key) { return column.first < key; });
       if (it != c.columns.cend() && it->first == id)
-        band->objects[std::size_t(it->second)].text = formatValue(values->Value(c.spec->valueField), {});
+        band->objects[std::size_t(it->second)].text = formatValue(values->Value(c.crossTab->valueField), {});
     }
   }
 }
@@ -404,10 +404,10 @@ void TReportRenderer::prepareCrossTabs() {
       FindReportFunction(QStringLiteral("CreateTitleForCrossTab")));
   if (!layout_.crossTabs.empty() && !create)
     fail(QStringLiteral("Функцію звітів CreateTitleForCrossTab не зареєстровано."));
-  for (const TReportCrossTab& spec : layout_.crossTabs) {
-    CrossTabState state{&spec, layout_.band(spec.detailBand), {}};
-    create->Execute(data_.Get(spec.titlePipeline), layout_.band(spec.titleBand), state.detailBand, spec.idField,
-                    spec.nameField, spec.top, spec.left, spec.width, spec.titleHeight, &state.columns);
+  for (const TReportCrossTab& crossTab : layout_.crossTabs) {
+    CrossTabState state{&crossTab, layout_.band(crossTab.detailBand), {}};
+    create->Execute(data_.Get(crossTab.titlePipeline), layout_.band(crossTab.titleBand), state.detailBand, crossTab.idField,
+                    crossTab.nameField, crossTab.top, crossTab.left, crossTab.width, crossTab.titleHeight, &state.columns);
     crossTabs_.push_back(std::move(state));
   }
 }

@@ -109,7 +109,7 @@ class TReportRenderer {
  private:
   // A cross table's columns, made when the report begins.
   struct CrossTabState {
-    const TReportCrossTab* spec;
+    const TReportCrossTab* crossTab;
     TReportBand* detailBand;
     TCrossTabColumns columns;  // sorted by id
   };
