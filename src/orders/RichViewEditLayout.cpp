@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -124,6 +125,25 @@ class TStyleIndex {
   QHash<QString, int> texts_;
   QHash<QString, int> paras_;
 };
+
+// What names the sheet's style in every run and paragraph as a text is built: a keyword item
+// takes the keyword style and its look, any other run the style of its font.
+richtext::RtfFormatHooks StyleHooks(TRVStyle& sheet, TStyleIndex& index) {
+  richtext::RtfFormatHooks hooks;
+  hooks.charFormat = [&sheet, &index](QTextCharFormat& format) {
+    const int keywordNo = sheet.KeywordStyleNo;
+    if (keywordNo >= 0 && isKeywordFormat(format)) {
+      sheet.TextStyles[keywordNo].ApplyTo(format);
+      format.setProperty(kTextStyleProperty, keywordNo);
+      return;
+    }
+    format.setProperty(kTextStyleProperty, index.TextStyleFor(TFontInfo::FromFormat(format)));
+  };
+  hooks.blockFormat = [&index](QTextBlockFormat& format) {
+    format.setProperty(kParaStyleProperty, index.ParaStyleFor(paraFromFormat(format)));
+  };
+  return hooks;
+}
 
 } // namespace
 
@@ -396,20 +416,7 @@ richtext::RtfReadResult TDBRichViewEdit::readIntoDocument(const QByteArray& rtf)
   } else {
     // Every run and paragraph names its style as it is built: one pass, one layout.
     TStyleIndex index(*style_);
-    const int keywordNo = style_->KeywordStyleNo;
-    richtext::RtfFormatHooks hooks;
-    hooks.charFormat = [&](QTextCharFormat& format) {
-      if (keywordNo >= 0 && isKeywordFormat(format)) {
-        // A keyword item takes the keyword style, and its look.
-        style_->TextStyles[keywordNo].ApplyTo(format);
-        format.setProperty(kTextStyleProperty, keywordNo);
-        return;
-      }
-      format.setProperty(kTextStyleProperty, index.TextStyleFor(TFontInfo::FromFormat(format)));
-    };
-    hooks.blockFormat = [&](QTextBlockFormat& format) {
-      format.setProperty(kParaStyleProperty, index.ParaStyleFor(paraFromFormat(format)));
-    };
+    const richtext::RtfFormatHooks hooks = StyleHooks(*style_, index);
     result = richtext::ReadRtf(rtf, *doc, &hooks);
   }
   doc->setUndoRedoEnabled(undo);
@@ -429,6 +436,42 @@ bool TDBRichViewEdit::LoadRtf(const QByteArray& rtf) {
   if (OnTextLoaded) OnTextLoaded(this);
   userChanged();
   return true;
+}
+
+void TDBRichViewEdit::ReplaceText(const TextBuilder& build) {
+  EnsureStyle();
+  QTextDocument* doc = document();
+  // A text taller than the view brings the vertical scroll bar, and the view narrowed by it
+  // lays its text out again, twice: the bar is kept while the text is built, so that what is
+  // in view is laid out once, for its final width. As needed again afterwards, the bar goes
+  // only from a text that fits in the view, whose new layout costs little.
+  const bool barAsNeeded = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+  if (barAsNeeded) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  const bool undo = doc->isUndoRedoEnabled();
+  const bool wasLoading = loading_;
+  const auto restore = qScopeGuard([&] {
+    doc->setUndoRedoEnabled(undo);
+    loading_ = wasLoading;
+    if (barAsNeeded) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  });
+  doc->setUndoRedoEnabled(false);
+  loading_ = true;
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
+  // Emptied inside the edit: the layout takes what is built for a new text and lays out only
+  // the screens in view (the rest while the program is idle), where a change of the whole text
+  // would be laid out at once.
+  doc->clear();
+  if (style_) {
+    TStyleIndex index(*style_);
+    build(cursor, StyleHooks(*style_, index));
+    TakeStylesIntoSheet();
+  } else {
+    build(cursor, richtext::RtfFormatHooks());
+  }
+  cursor.endEditBlock();
+  lastParaStyle_ = -1;
+  caretMoved();
 }
 
 void TDBRichViewEdit::userChanged() {
