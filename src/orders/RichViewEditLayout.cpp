@@ -127,23 +127,62 @@ class TStyleIndex {
 };
 
 // What names the sheet's style in every run and paragraph as a text is built: a keyword item
-// takes the keyword style and its look, any other run the style of its font.
-richtext::RtfFormatHooks StyleHooks(TRVStyle& sheet, TStyleIndex& index) {
-  richtext::RtfFormatHooks hooks;
-  hooks.charFormat = [&sheet, &index](QTextCharFormat& format) {
-    const int keywordNo = sheet.KeywordStyleNo;
-    if (keywordNo >= 0 && isKeywordFormat(format)) {
-      sheet.TextStyles[keywordNo].ApplyTo(format);
-      format.setProperty(kTextStyleProperty, keywordNo);
+// takes the keyword style and its look, any other run the style of its font. A text repeats a
+// few formats over and over: the style of each of the last formats met is kept, so that most
+// formats are named without being looked up.
+class TStyleNamer {
+ public:
+  explicit TStyleNamer(TRVStyle& sheet) : sheet_(sheet), index_(sheet) {
+    if (sheet.KeywordStyleNo >= 0) {
+      sheet.TextStyles[sheet.KeywordStyleNo].ApplyTo(keywordLook_);
+      keywordLook_.setProperty(kTextStyleProperty, sheet.KeywordStyleNo);
+    }
+  }
+
+  richtext::RtfFormatHooks Hooks() {
+    richtext::RtfFormatHooks hooks;
+    hooks.charFormat = [this](QTextCharFormat& format) { Name(format); };
+    hooks.blockFormat = [this](QTextBlockFormat& format) { Name(format); };
+    return hooks;
+  }
+
+  void Name(QTextCharFormat& format) {
+    if (sheet_.KeywordStyleNo >= 0 && isKeywordFormat(format)) {
+      format.merge(keywordLook_);
       return;
     }
-    format.setProperty(kTextStyleProperty, index.TextStyleFor(TFontInfo::FromFormat(format)));
-  };
-  hooks.blockFormat = [&index](QTextBlockFormat& format) {
-    format.setProperty(kParaStyleProperty, index.ParaStyleFor(paraFromFormat(format)));
-  };
-  return hooks;
-}
+    format.setProperty(kTextStyleProperty, recent(texts_, format, [this](const auto& f) {
+                         return index_.TextStyleFor(TFontInfo::FromFormat(f));
+                       }));
+  }
+
+  void Name(QTextBlockFormat& format) {
+    format.setProperty(kParaStyleProperty, recent(paras_, format, [this](const auto& f) {
+                         return index_.ParaStyleFor(paraFromFormat(f));
+                       }));
+  }
+
+ private:
+  template <class Format, class Lookup>
+  static int recent(QList<QPair<Format, int>>& kept, const Format& format, Lookup lookup) {
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+      if (kept[i].first != format) continue;
+      if (i > 0) kept.move(i, 0);
+      return kept.first().second;
+    }
+    const int styleNo = lookup(format);
+    if (kept.size() == kKept) kept.removeLast();
+    kept.prepend({format, styleNo});
+    return styleNo;
+  }
+
+  static constexpr qsizetype kKept = 4;
+  TRVStyle& sheet_;
+  TStyleIndex index_;
+  QTextCharFormat keywordLook_;
+  QList<QPair<QTextCharFormat, int>> texts_;
+  QList<QPair<QTextBlockFormat, int>> paras_;
+};
 
 } // namespace
 
@@ -415,8 +454,8 @@ richtext::RtfReadResult TDBRichViewEdit::readIntoDocument(const QByteArray& rtf)
     result = richtext::ReadRtf(rtf, *doc);
   } else {
     // Every run and paragraph names its style as it is built: one pass, one layout.
-    TStyleIndex index(*style_);
-    const richtext::RtfFormatHooks hooks = StyleHooks(*style_, index);
+    TStyleNamer namer(*style_);
+    const richtext::RtfFormatHooks hooks = namer.Hooks();
     result = richtext::ReadRtf(rtf, *doc, &hooks);
   }
   doc->setUndoRedoEnabled(undo);
@@ -463,8 +502,8 @@ void TDBRichViewEdit::ReplaceText(const TextBuilder& build) {
   // would be laid out at once.
   doc->clear();
   if (style_) {
-    TStyleIndex index(*style_);
-    build(cursor, StyleHooks(*style_, index));
+    TStyleNamer namer(*style_);
+    build(cursor, namer.Hooks());
     TakeStylesIntoSheet();
   } else {
     build(cursor, richtext::RtfFormatHooks());

@@ -147,19 +147,27 @@ void SubstitutePlaceholders(QTextCursor& cursor, const QList<QPair<QString, QStr
     const QString* value;
     QTextCharFormat format;
   };
+  // Where a placeholder may start in the text, from `at` on (its size when nowhere).
+  const auto nextStart = [&firstChars](QStringView text, qsizetype at) {
+    qsizetype next = text.size();
+    for (const QChar c : std::as_const(firstChars)) {
+      const qsizetype i = text.indexOf(c, at);
+      if (i >= 0 && i < next) next = i;
+    }
+    return next;
+  };
   // One pass over the text as it was read: a value put in is never searched again.
   QList<Found> found;
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-    const QString blockText = block.text();
+    const int blockEnd = block.position() + block.length() - 1;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       const QString text = fragment.text();
-      for (qsizetype at = 0; at < text.size(); ++at) {
-        if (!firstChars.contains(text.at(at))) continue;
+      for (qsizetype at = nextStart(text, 0); at < text.size(); at = nextStart(text, at + 1)) {
         for (const auto& [token, value] : ordered) {
           if (QStringView(text).mid(at, token.size()) != token) continue;
-          const int after = fragment.position() + int(at + token.size()) - block.position();
-          if (after < blockText.size() && isTokenChar(blockText.at(after))) continue;
+          const int after = fragment.position() + int(at + token.size());
+          if (after < blockEnd && isTokenChar(doc->characterAt(after))) continue;
           found << Found{fragment.position() + int(at), int(token.size()), &value,
                          fragment.charFormat()};
           at += token.size() - 1;
