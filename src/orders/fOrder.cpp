@@ -382,7 +382,9 @@ void TfrmOrder::buildControls() {
     editor->setObjectName(editorName);
     editor->SetDataSource(order);
     editor->SetDataField(fieldName);
-    editor->OnTextLoaded = [this](TDBRichViewEdit* loaded) { ApplyDocMargins(*loaded, margins_); };
+    editor->OnTextLoaded = [this](TDBRichViewEdit* loaded) {
+      ApplyDocMargins(*loaded, margins_);
+    };
     editor->OnLeftText = [this](TDBRichViewEdit*) { biLeft_->setChecked(true); };
     editor->OnCenterText = [this](TDBRichViewEdit*) { biCenter_->setChecked(true); };
     editor->OnRightText = [this](TDBRichViewEdit*) { biRight_->setChecked(true); };
