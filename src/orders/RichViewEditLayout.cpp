@@ -496,19 +496,21 @@ void TDBRichViewEdit::ReplaceText(const TextBuilder& build) {
   doc->setUndoRedoEnabled(false);
   loading_ = true;
   QTextCursor cursor(doc);
-  cursor.beginEditBlock();
-  // Emptied inside the edit: the layout takes what is built for a new text and lays out only
-  // the screens in view (the rest while the program is idle), where a change of the whole text
-  // would be laid out at once.
-  doc->clear();
-  if (style_) {
-    TStyleNamer namer(*style_);
-    build(cursor, namer.Hooks());
-    TakeStylesIntoSheet();
-  } else {
-    build(cursor, richtext::RtfFormatHooks());
+  {
+    cursor.beginEditBlock();
+    const auto end = qScopeGuard([&] { cursor.endEditBlock(); });
+    // Emptied inside the edit: the layout takes what is built for a new text and lays out
+    // only the screens in view (the rest while the program is idle), where a change of the
+    // whole text would be laid out at once.
+    doc->clear();
+    if (style_) {
+      TStyleNamer namer(*style_);
+      build(cursor, namer.Hooks());
+      TakeStylesIntoSheet();
+    } else {
+      build(cursor, richtext::RtfFormatHooks());
+    }
   }
-  cursor.endEditBlock();
   lastParaStyle_ = -1;
   caretMoved();
 }
