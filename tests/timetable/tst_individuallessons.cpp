@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "DBGridEh.h"
+#include "Klarn.h"
 #include "DBSchGrid.h"
 #include "Fields.h"
 #include "OracleDataSet.h"
@@ -146,11 +147,13 @@ class TestIndividualLessons : public QObject {
       if (!wizard) return;
       ran = true;
       steps(*wizard);
-      // Still open: the user cancels it and confirms.
+      // Still open: the user cancels it and confirms; a wizard that a failed step left
+      // waiting for something else is closed all the same, so that the run goes on.
       if (wizard->isVisible()) {
         dialogs.click("Так");
         static_cast<QDialog*>(wizard)->reject();
       }
+      if (wizard->isVisible()) static_cast<QDialog*>(wizard)->done(klarn::mrCancel);
     });
     dialogs.leaveOpen();
     window_->IndividualLessonAction->trigger();
