@@ -489,7 +489,7 @@ class TestSzTempl : public QObject {
     TfrmSzTest* form = open();
     QVERIFY(form);
     clickCell(form->main, "B3");
-    clickItem(form, form->biHelp());
+    QTest::keyClick(form->main, Qt::Key_F1);  // the cell help, not the help page
     THelp* help = form->Help();
     QVERIFY(help->Window());
     QVERIFY(help->Window()->pnlFooter()->isVisible());
