@@ -35,6 +35,11 @@ using namespace timetable;
 
 namespace {
 
+// The text of the last message shown; a missing message fails the comparison, not the run.
+QString lastText(const tavn::test::ScopedDialogResponder& dialogs) {
+  return dialogs.count() ? dialogs.last().text : QStringLiteral("<no message>");
+}
+
 QString value(const QString& sql) { return TestDatabase::instance().value(sql); }
 
 // The next year's classes of the same parallel and letter as 5-А and 6-А, 5-А divided as now.
@@ -154,7 +159,7 @@ class TestSchCatalog : public QObject {
       dialogs.click("OK");
       QTest::mouseClick(editor.bbtnSave(), Qt::LeftButton);
       QVERIFY(editor.isVisible());
-      QCOMPARE(dialogs.last().text,
+      QCOMPARE(lastText(dialogs),
                QString("Розклад з такою назвою в цьому навчальному році вже існує."));
       editor.edName->selectAll();
       QTest::keyClicks(editor.edName, "Весняний");
@@ -217,12 +222,12 @@ class TestSchCatalog : public QObject {
     QVERIFY(catalogue_->odsList()->Locate("SCHEDULES_CATALOG_ID", {"TTSCHCAT0001"}));
     dialogs.click("Так").click("OK");
     catalogue_->biCopyNextYear->trigger();
-    QCOMPARE(dialogs.last().text, QString("Помилка копіювання розкладу!"));
+    QCOMPARE(lastText(dialogs), QString("Помилка копіювання розкладу!"));
     setUp(kNextYear);
     QVERIFY(catalogue_->odsList()->Locate("SCHEDULES_CATALOG_ID", {"TTSCHCAT0001"}));
     dialogs.click("Так").click("OK");
     catalogue_->biCopyNextYear->trigger();
-    QCOMPARE(dialogs.last().text, QString("Копіювання розкладу пройшло успішно"));
+    QCOMPARE(lastText(dialogs), QString("Копіювання розкладу пройшло успішно"));
     QCOMPARE(value("select string_agg(s.study_group_id || ':' || s.day_id || '/'"
                    " || s.lesson_number_id, ' ' order by s.study_group_id, s.lesson_number_id)"
                    " from tavn.schedule s join tavn.schedules_catalog c"
@@ -239,7 +244,7 @@ class TestSchCatalog : public QObject {
     ScopedDialogResponder dialogs;
     dialogs.click("OK");
     catalogue_->biDelete->trigger();
-    QVERIFY(dialogs.last().text.startsWith("Видалення неможливе!"));
+    QVERIFY(lastText(dialogs).startsWith("Видалення неможливе!"));
     QCOMPARE(value("select count(*) from tavn.schedule"), QString("5"));
 
     (*main_)->findChild<QMdiArea*>()->closeAllSubWindows();

@@ -38,6 +38,11 @@ using namespace timetable;
 
 namespace {
 
+// The text of the last message shown; a missing message fails the comparison, not the run.
+QString lastText(const tavn::test::ScopedDialogResponder& dialogs) {
+  return dialogs.count() ? dialogs.last().text : QStringLiteral("<no message>");
+}
+
 QString value(const QString& sql) { return TestDatabase::instance().value(sql); }
 
 const char kChanged[] = "Запис змінено іншим користувачем";
@@ -70,6 +75,8 @@ class TestSchedule : public QObject {
     window_->pcTimetable->setCurrentIndex(index);
     TDBSchGrid* grid = window_->dbgDays[index - 1];
     grid->setFocus();
+    // The page lays itself out once shown: the cells are where the user sees them after that.
+    QApplication::processEvents();
     return grid;
   }
   QRect cellRect(TDBSchGrid* grid, const QString& row, const QString& field) {
@@ -210,7 +217,7 @@ class TestSchedule : public QObject {
     dialogs.click("OK");
     choose(window_->tsTeachingLoad, window_->ssgLoad, window_->odsPress, "STUDY_GROUP_ID",
            "TTSG00000050");
-    QCOMPARE(dialogs.last().text, QString("Навантаження на клас більше за планове навантаження!"));
+    QCOMPARE(lastText(dialogs), QString("Навантаження на клас більше за планове навантаження!"));
     QCOMPARE(part(cell("TTEMP0000001", "lesTUE4"), "SG"), QString("TTSG00000050"));
     QCOMPARE(part(cell("TTEMP0000001", "lesTUE4"), "DC"), QString("9"));
     QCOMPARE(fact("TTSG00000050", 9), 2.0);
@@ -233,7 +240,7 @@ class TestSchedule : public QObject {
     dialogs.click("OK");
     choose(window_->tsTeacher, window_->ssgTeacher, window_->odsTeacher, "EMPLOYEE_ID",
            "TTEMP0000001");
-    QCOMPARE(dialogs.last().text,
+    QCOMPARE(lastText(dialogs),
              QString("Вчитель Бондар Іван Миколайович вже проводить урок в іншому класі."));
     click(monday, "TTSG00000060", "lesMON2");
     dialogs.click("OK");
@@ -243,7 +250,7 @@ class TestSchedule : public QObject {
     click(monday, "TTSG00000060", "lesMON1");
     choose(window_->tsCabinet, window_->ssgCabinet, window_->odsCabinet, "CABINET_ID",
            "TTCAB0000101");
-    QCOMPARE(dialogs.last().text, QString("Кабінет 101 вже зайнятий для проведення уроку."));
+    QCOMPARE(lastText(dialogs), QString("Кабінет 101 вже зайнятий для проведення уроку."));
 
     window_->ClickChoice(window_->biTeacher);
     dialogs.click("Ні");
@@ -254,7 +261,7 @@ class TestSchedule : public QObject {
     dialogs.click("OK");
     choose(window_->tsClass, window_->ssgClass, window_->odsClass, "STUDY_GROUP_ID",
            "TTSG00000050");
-    QCOMPARE(dialogs.last().text, QString("У класу 5-А вже є розклад для даного уроку."));
+    QCOMPARE(lastText(dialogs), QString("У класу 5-А вже є розклад для даного уроку."));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
@@ -325,7 +332,7 @@ class TestSchedule : public QObject {
              QString("TTEMP0000002|TTSG00000060|1|5"));
     QCOMPARE(part(cell("TTEMP0000002", "lesMON5"), "EM"), QString("0"));
     QCOMPARE(part(cell("TTEMP0000002", "lesMON2"), "EM"), QString("0"));
-    QVERIFY(!window_->odsAllWeek->Modified());
+    QVERIFY(!window_->odsAllWeek->IsModified());
     QVERIFY(!window_->biSave->isEnabled());
   }
 
@@ -350,8 +357,8 @@ class TestSchedule : public QObject {
     setUp(other);
     dialogs.click("OK");
     window_->biSave->trigger();
-    QVERIFY2(dialogs.last().text.contains(kChanged), qPrintable(dialogs.last().text));
-    QVERIFY(window_->odsAllWeek->Modified());
+    QVERIFY2(lastText(dialogs).contains(kChanged), qPrintable(lastText(dialogs)));
+    QVERIFY(window_->odsAllWeek->IsModified());
     QVERIFY(window_->biSave->isEnabled());
     QVERIFY(part(cell("TTEMP0000001", "lesMON1"), "C").isEmpty());
     QCOMPARE(value("select cabinet_id from tavn.schedule where schedule_id = 'TTSCH0000012'"),
@@ -359,7 +366,7 @@ class TestSchedule : public QObject {
     // A second try with the versions as read is refused again.
     dialogs.click("OK");
     window_->biSave->trigger();
-    QVERIFY(dialogs.last().text.contains(kChanged));
+    QVERIFY(lastText(dialogs).contains(kChanged));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
@@ -378,12 +385,12 @@ class TestSchedule : public QObject {
              QString());
     dialogs.click("OK");
     window_->biSave->trigger();
-    QVERIFY2(dialogs.last().text.startsWith("Розклад не збережено"),
-             qPrintable(dialogs.last().text));
+    QVERIFY2(lastText(dialogs).startsWith("Розклад не збережено"),
+             qPrintable(lastText(dialogs)));
     QCOMPARE(value("select count(*) from tavn.schedule where employee_id = 'TTEMP0000002'"
                    " and day_id = 2 and lesson_number_id = 6"),
              QString("1"));
-    QVERIFY(window_->odsAllWeek->Modified());
+    QVERIFY(window_->odsAllWeek->IsModified());
   }
 
   // Two saves of one version at once: the window's waits for the other's to end and is then
@@ -409,8 +416,8 @@ class TestSchedule : public QObject {
     window_->biSave->trigger();
     commit.join();
     QVERIFY(waited.elapsed() >= 500);
-    QVERIFY2(dialogs.last().text.startsWith("Розклад не збережено"),
-             qPrintable(dialogs.last().text));
+    QVERIFY2(lastText(dialogs).startsWith("Розклад не збережено"),
+             qPrintable(lastText(dialogs)));
     QCOMPARE(value("select count(*) from tavn.schedule where employee_id = 'TTEMP0000002'"
                    " and day_id = 2 and lesson_number_id = 6"),
              QString("1"));
