@@ -521,7 +521,7 @@ class TestSzTempl : public QObject {
   }
 
   // Another section window on another item made that item current; coming back makes this
-  // one current again.
+  // one current again. A window's help window hides while another window is active.
   void switchingWindowsMakesTheItemCurrentAgain() {
     TfrmSzTest* form = open();
     QVERIFY(form);
@@ -534,8 +534,17 @@ class TestSzTempl : public QObject {
     QMdiArea* area = form->MdiSubWindow()->mdiArea();
     area->setActiveSubWindow(form->MdiSubWindow());
     QTRY_COMPARE(current(), kItem);
+    // The first window's help goes and comes back with its window.
+    clickCell(form->main, "E6");
+    QTest::keyClick(form->main, Qt::Key_F1);
+    QVERIFY(form->Help()->Window());
+    QTRY_VERIFY(form->Help()->Window()->isVisible());
     area->setActiveSubWindow(other->MdiSubWindow());
     QTRY_COMPARE(current(), kAccepted);
+    QTRY_VERIFY(!form->Help()->Window()->isVisible());
+    area->setActiveSubWindow(form->MdiSubWindow());
+    QTRY_VERIFY(form->Help()->Window()->isVisible());
+    QTRY_COMPARE(current(), kItem);
   }
 
   // The drill-down of a cell lists what it counts, with the index bound, and opens the

@@ -12,6 +12,7 @@
 #include "Fields.h"
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
+#include "OracleSession.h"
 #include "cExceptions.h"
 #include "cPreference.h"
 #include "dmImagesShared.h"
@@ -266,10 +267,11 @@ void TfrmSzDetalization::HelpWindowClosed() {
 void TfrmSzDetalization::FormActivate() {
   grids::TfrmTemplGNTavn::FormActivate();
   if (help_) {
+    // Not shown here (a message box would take the activation and bring it back); the help
+    // makes the item current again before it reads.
     try {
-      help_->MakeItemCurrent();
-    } catch (const std::exception& e) {
-      if (!HandleCommonExceptions(this, e)) grids::ShowException(this, e);
+      if (!dmMain->ossnMain->Busy()) help_->MakeItemCurrent();
+    } catch (const std::exception&) {
     }
     help_->OwnerActivated(QApplication::activeWindow());
   }

@@ -345,6 +345,8 @@ TF1Book* TfrmSzTempl::activeBook() const {
 
 void TfrmSzTempl::run(const std::function<void()>& action) {
   try {
+    // The parameters' queries read the session's current item.
+    if (item_) item_->MakeCurrent(true);
     action();
   } catch (const std::exception& e) {
     showError(e);
@@ -591,8 +593,16 @@ bool TfrmSzTempl::CloseQueryYes() {
 
 void TfrmSzTempl::FormActivate() {
   forms::TfrmAnyForm::FormActivate();
-  // Another window may have made another item current meanwhile.
-  if (item_) run([this] { item_->MakeCurrent(true); });
+  // Another window may have made another item current meanwhile. A failure is not shown here
+  // (a message box would take the activation and bring it back, again and again): every
+  // action makes the item current first and reports it. A call still running on the session
+  // (a long load under its wait window) is left alone.
+  if (item_ && oqSaver_->Session && !oqSaver_->Session->Busy()) {
+    try {
+      item_->MakeCurrent(true);
+    } catch (const std::exception&) {
+    }
+  }
   if (help_) help_->OwnerActivated(QApplication::activeWindow());
 }
 

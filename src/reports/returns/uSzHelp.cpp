@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "OraErrors.h"
 #include "OracleQuery.h"
 #include "cExceptions.h"
 #include "fSzHelp.h"
@@ -55,6 +56,8 @@ THelp::~THelp() {
 QStringList THelp::HelpLines(const QString& key) {
   TAVN_DEVELOPER_CHECK(!key.isEmpty(), "Розробнику, ключ допомоги порожній (fSzHelp)");
   if (auto found = cache_.constFind(key); found != cache_.constEnd()) return *found;
+  // The help reads the texts of the current item's template.
+  MakeItemCurrent();
   query_->SetVariable("A_CELL_ID", key);
   query_->Execute();
   QStringList lines;
@@ -71,7 +74,18 @@ void THelp::refresh() {
   if (key.isEmpty()) {
     window_->SetCellLines(QString(), nullptr);
   } else {
-    const QStringList lines = HelpLines(key);
+    QStringList lines;
+    try {
+      lines = HelpLines(key);
+    } catch (const std::exception& e) {
+      // Told in the help window itself: it follows the selection, a message box would not.
+      const auto* oracle = dynamic_cast<const ora::Exception*>(&e);
+      lines = {"Допомогу прочитати не вдалося:",
+               oracle ? oracle->message() : QString::fromUtf8(e.what())};
+      window_->SetCellLines(key, &lines);
+      lastKey_.clear();
+      return;
+    }
     window_->SetCellLines(key, &lines);
   }
   lastKey_ = key;
