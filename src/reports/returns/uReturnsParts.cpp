@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "fSzItemTree.h"
+#include "fSzLangTree.h"
 #include "uOpeners.h"
 
 namespace reports {
@@ -12,6 +13,7 @@ void RegisterReturnParts() {
                         [](QAction* item) { SzItemTreeZnz1Execute(item, 1); });
   shell::RegisterOpener("SzItemTreeRVKExecute",
                         [](QAction* item) { SzItemTreeRVKExecute(item, 3); });
+  shell::RegisterOpener("SzLangTreeExecute", [](QAction* item) { SzLangTreeExecute(item); });
 }
 
 } // namespace reports
