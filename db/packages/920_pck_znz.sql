@@ -323,6 +323,43 @@ end;
 $$;
 grant execute on routine pck_znz.znz_item_delete to tavn_user;
 
+-- The start of a section window's save: locks the item at the version the window read (another
+-- user's save or check since refuses it) and refuses an item no longer in state 0. The cells
+-- follow in the same transaction (znz_report_value_insert_by_nm); the window reads the item's
+-- new version before it commits.
+create or replace procedure pck_znz.znz_item_begin_save(i_item_id varchar, i_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_item znz_item%rowtype;
+begin
+  v_item := pck_znz.lock_item(i_item_id, i_row_version);
+  if v_item.item_state_id <> 0 then
+    perform pck_error.raise_application_error(-20921,
+      'Звіт уже опрацьовано (прийнято або відхилено): змінювати його значення не можна.');
+  end if;
+end;
+$$;
+grant execute on routine pck_znz.znz_item_begin_save to tavn_user;
+
+-- Whether the caller may see what a cell of this entity kind counts: pupils (0) need the
+-- pupils' right, employees (4) the staff's; the rest is the school's structure.
+create or replace function pck_znz.can_detalize(i_entity_id integer)
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select case i_entity_id
+           when 0 then pg_catalog.pg_has_role(session_user, 'um_tavn_pupil', 'MEMBER')
+           when 4 then pg_catalog.pg_has_role(session_user, 'um_tavn_staff', 'MEMBER')
+           else true
+         end
+$$;
+grant execute on routine pck_znz.can_detalize to tavn_user;
+
 -- Moves an item to state 0 "Неопрацьовано", 1 "Прийнято" or 2 "Відхилено". Only an education
 -- department does so, for the schools it serves; a school is refused before anything is read.
 create or replace procedure pck_znz.znz_change_item_state(i_item_state_id integer,
