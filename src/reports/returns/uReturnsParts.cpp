@@ -4,6 +4,8 @@
 
 #include "fSzItemTree.h"
 #include "fSzLangTree.h"
+#include "fSzZnzVisibleParamProperties.h"
+#include "fZnzSelector.h"
 #include "uOpeners.h"
 
 namespace reports {
@@ -14,6 +16,9 @@ void RegisterReturnParts() {
   shell::RegisterOpener("SzItemTreeRVKExecute",
                         [](QAction* item) { SzItemTreeRVKExecute(item, 3); });
   shell::RegisterOpener("SzLangTreeExecute", [](QAction* item) { SzLangTreeExecute(item); });
+  shell::RegisterOpener("ZnzSelectorExecute", [](QAction* item) { ZnzSelectorExecute(0, item); });
+  shell::RegisterOpener("SzZnzVisibleParamPropertiesExecute",
+                        [](QAction* item) { SzZnzVisibleParamPropertiesExecute(item); });
 }
 
 } // namespace reports
