@@ -489,7 +489,7 @@ class TestSzTempl : public QObject {
     TfrmSzTest* form = open();
     QVERIFY(form);
     clickCell(form->main, "B3");
-    clickItem(form, form->biHelp());
+    QTest::keyClick(form->main, Qt::Key_F1);  // the cell help, not the help page
     THelp* help = form->Help();
     QVERIFY(help->Window());
     QVERIFY(help->Window()->pnlFooter()->isVisible());
@@ -593,6 +593,45 @@ class TestSzTempl : public QObject {
     for (QWidget* child : (*main_)->MdiChildren())
       if (child->objectName() == "frmDepartmentEditor") editor = child;
     QVERIFY(editor);
+  }
+
+  // "Редагувати" opens the editor of what the cell counts, by the parameter's entity kind.
+  void theDrillDownOpensTheEditorOfItsKind_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("row");      // entity_value, entity_instance_id
+    QTest::addColumn<QString>("column");   // the value column's caption
+    QTest::addColumn<QString>("window");   // what the opened window's title holds
+    QTest::newRow("class") << 1 << "'2-А', 'TDEP00000003'" << "Назва класу" << "2-А";
+    QTest::newRow("room") << 3 << "'Кабінет фізики', '1'" << "Назва кабінету" << "Кабінети";
+    QTest::newRow("building") << 5 << "'Головний корпус', '1'" << "Назва будівлі" << "Будівлі";
+    QTest::newRow("school") << 7 << "'Ліцей № 7', '7'" << "Загальні параметри" << "Паспорт школи";
+  }
+  void theDrillDownOpensTheEditorOfItsKind() {
+    QFETCH(int, kind);
+    QFETCH(QString, row);
+    QFETCH(QString, column);
+    QFETCH(QString, window);
+    const QStringList values = row.split(", ");
+    const QString sql = QString("select %1 as entity_value, %2 as entity_instance_id")
+                            .arg(values.value(0), values.value(1));
+    setUp(QString("update tavn.znz_parameter set entity_id = %1, sql = $q$%2$q$ "
+                  "where parameter_id = 'TPAR00000003'")
+              .arg(kind)
+              .arg(sql));
+    TfrmSzTest* form = open();
+    QVERIFY(form);
+    dblClickCell(form->main, "E4");
+    auto* drill = openChild<TfrmSzDetalization>(**main_);
+    QVERIFY(drill);
+    QCOMPARE(drill->EntityKind(), kind);
+    QCOMPARE(drill->dbgMain()->Column(drill->dbgMain()->FindColumn("ENTITY_VALUE")).title, column);
+    const QList<QWidget*> before = (*main_)->MdiChildren();
+    drill->biEdit()->trigger();
+    QWidget* opened = nullptr;
+    for (QWidget* child : (*main_)->MdiChildren())
+      if (!before.contains(child)) opened = child;
+    QVERIFY(opened);
+    QVERIFY2(opened->windowTitle().contains(window), qPrintable(opened->windowTitle()));
   }
 
   void theDrillDownOfPupilsNeedsThePupilsRight() {

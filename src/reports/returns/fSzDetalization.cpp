@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,9 +113,7 @@ TfrmSzDetalization::TfrmSzDetalization(QWidget* parent) : grids::TfrmTemplGNTavn
   biHelp_ = new forms::TTBItem("biHelp", "Допомога", -1, bicContainer_);
   bicContainer_->Add(biEdit_);
   bicContainer_->Add(biHelp_);
-  biHelp_->setShortcut(QKeySequence(Qt::Key_F1));
-  biHelp_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(biHelp_);
+  biHelp_->setToolTip("Допомога (F1)");
   tbtContainer_ = new forms::TTBToolbar("tbtContainer", this);
   tbtContainer_->SetImages(forms::dmImagesShared().ilMain);
   tbtContainer_->ShowItems(bicContainer_);
@@ -249,6 +248,15 @@ void TfrmSzDetalization::EditEntity() {
     }
     default: throw ora::Exception("Невідомий код сутності деталізуючих СКЛів");
   }
+}
+
+bool TfrmSzDetalization::FormKeyDown(QKeyEvent* event) {
+  // F1 is the cell help here; Ctrl+F1 the help's contents.
+  if (event->key() == Qt::Key_F1 && !(event->modifiers() & Qt::ControlModifier) && help_) {
+    help_->Show();
+    return true;
+  }
+  return grids::TfrmTemplGNTavn::FormKeyDown(event);
 }
 
 void TfrmSzDetalization::HelpWindowClosed() {

@@ -53,6 +53,7 @@ class TfrmSzDetalization : public grids::TfrmTemplGNTavn, public IHelpMessagePip
   bool isSaveChanges() override { return true; }
   void FormActivate() override;
   void FormDeactivate() override;
+  bool FormKeyDown(QKeyEvent* event) override;
 
  private:
   ora::TOracleDataSet* odsMain_;

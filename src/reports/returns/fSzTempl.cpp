@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -166,10 +167,8 @@ void TfrmSzTempl::buildToolbar() {
   biExportInExcel_ = item("biExportInExcel", "Експорт в Excel", -1);
   bicContainer_->AddSeparator();
   biHelp_ = item("biHelp", "Допомога", -1);
-  // F1 is the cell help in a section window.
-  biHelp_->setShortcut(QKeySequence(Qt::Key_F1));
-  biHelp_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  addAction(biHelp_);
+  // F1 is the cell help in a section window (FormKeyDown); Ctrl+F1 the help's contents.
+  biHelp_->setToolTip("Допомога (F1)");
   biDataSave_->setShortcut(QKeySequence("Ctrl+S"));
   biDataSave_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(biDataSave_);
@@ -483,6 +482,15 @@ void TfrmSzTempl::DrillDown(QObject* component, int row, int col) {
   QString parameter, index;
   if (!engine_->FindCell(book->objectName(), row, col, parameter, index)) return;
   DetalizationExecute(itemId_, parameter, index, windowTitle(), col, row);
+}
+
+bool TfrmSzTempl::FormKeyDown(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && !(event->modifiers() & Qt::ControlModifier) &&
+      biHelp_->isEnabled()) {
+    run([this] { ShowHelp(); });
+    return true;
+  }
+  return forms::TfrmAnyForm::FormKeyDown(event);
 }
 
 void TfrmSzTempl::ShowHelp() {

@@ -141,6 +141,8 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   void FormCreate() override;
   void FormActivate() override;
   void FormDeactivate() override;
+  // F1: the cell help while it is offered.
+  bool FormKeyDown(QKeyEvent* event) override;
 
  protected:
   // The command generator of slcCommand (made on first use).
