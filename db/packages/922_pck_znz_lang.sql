@@ -259,3 +259,67 @@ begin
 end;
 $$;
 grant execute on routine pck_znz.get_rajono_query_sql to tavn_user;
+
+-- The help of a selection's column: which cells of the form the parameter (by its name, in
+-- any letter case) sums, one line each, as the column's help window shows them. Nothing for a
+-- parameter without cells.
+create or replace function pck_znz.znz_column_help(i_parameter_name varchar)
+returns setof text
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_parameter_id varchar;
+  v_chapter text;
+  v record;
+  r record;
+  v_holes integer;
+  v_n integer := 0;
+  v_col text;
+begin
+  select zp.parameter_id into v_parameter_id from znz_parameter zp
+   where upper(zp.parameter_name) = upper(i_parameter_name)
+   order by zp.parameter_id limit 1;
+  if v_parameter_id is null then
+    return;
+  end if;
+  select trim(to_char(min(c.chapter_number), 'RN')) into v_chapter
+    from znz_link_parameter_chapter lc join dict_znz_chapter c on c.chapter_id = lc.chapter_id
+   where lc.parameter_id = v_parameter_id;
+  select min(li.col) as min_col, max(li.col) as max_col, min(li.line) as min_line,
+         max(li.line) as max_line, count(*) as cells
+    into v
+    from znz_link_parameter_index li where li.parameter_id = v_parameter_id;
+  if v.cells = 0 then
+    return;
+  end if;
+  v_holes := (v.max_col - v.min_col + 1) * (v.max_line - v.min_line + 1) - v.cells;
+  v_col := case when v.min_col = -1 then '' else ', графа ' || v.min_col end;
+  if v_holes <> 0 then
+    return next 'Комірка містить суму таких чисел:';
+    for r in select li.col, li.line from znz_link_parameter_index li
+              where li.parameter_id = v_parameter_id order by li.col, li.line loop
+      v_n := v_n + 1;
+      return next v_n || '. розділ ' || v_chapter
+                  || case when r.col = -1 then '' else ', графа ' || r.col end
+                  || ', рядок ' || r.line || '.';
+    end loop;
+  elsif v.cells = 1 then
+    return next 'Кожне число поточної колонки відповідає такій комірці звіту: розділ '
+                || v_chapter || v_col || ', рядок ' || v.min_line || '.';
+  elsif v.min_line = v.max_line then
+    return next 'Кожне число поточної колонки містить суму таких комірок звіту: розділ '
+                || v_chapter || ', рядок ' || v.min_line || ', графи ' || v.min_col || '-'
+                || v.max_col || '.';
+  elsif v.min_col = v.max_col then
+    return next 'Кожне число поточної колонки містить суму таких комірок звіту: розділ '
+                || v_chapter || v_col || ', рядки ' || v.min_line || '-' || v.max_line || '.';
+  else
+    return next 'Кожне число поточної колонки містить суму всіх комірок звіту в такому '
+                || 'діапазоні: розділ ' || v_chapter || ', рядки ' || v.min_line || '-'
+                || v.max_line || ', графи ' || v.min_col || '-' || v.max_col || '.';
+  end if;
+end;
+$$;
+grant execute on routine pck_znz.znz_column_help to tavn_user;

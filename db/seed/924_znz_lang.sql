@@ -58,8 +58,10 @@ values ('AK_ZNZ_LANG_ENTRY', 'Цей рядок уже є в розділі.'),
        ('AK_ZNZ_LANG_ORDER', 'Рядок з таким номером уже є в розділі.')
 on conflict do nothing;
 
--- The language list: study years, then the parts. The visibility settings: the chapters of
--- ЗНЗ-1 that the selections sum (neither the general parameters nor the codes of languages).
+-- The language list: study years, then the parts (760; in an education department 761:
+-- districts, schools, years, parts). The visibility settings: the chapters of ЗНЗ-1 that the
+-- selections sum, neither the general parameters nor the codes of languages (2200; 2201 the
+-- same, in a department).
 insert into tavn.treenode_type (node_type_id, node_text, node_field_id, node_field,
                                 node_table, node_optimize_method, is_node_field_id_string,
                                 is_hierarchic, parent_field)
@@ -71,5 +73,7 @@ values (760, 'Розділи мовності і профільності', 'PAR
 on conflict do nothing;
 
 insert into tavn.treenode_bond (tree_type_id, node_from, node_to)
-values (760, 0, 410), (760, 410, 760), (2200, 0, 2200)
+values (760, 0, 410), (760, 410, 760),
+       (761, 0, 412), (761, 412, 413), (761, 413, 410), (761, 410, 760),
+       (2200, 0, 2200), (2201, 0, 2200)
 on conflict do nothing;

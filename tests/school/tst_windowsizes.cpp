@@ -120,6 +120,10 @@
 #include "uSchoolParts.h"
 #include "fSzCorrelation.h"
 #include "fSzItemTree.h"
+#include "fSzLangEditor.h"
+#include "fSzLangTree.h"
+#include "fSzZnzVisibleParamProperties.h"
+#include "fZnzSelector.h"
 #include "uStaffParts.h"
 #include "uTavnUtils.h"
 #include "uUserAdminParts.h"
@@ -330,7 +334,8 @@ class TestWindowSizes : public QObject {
           "поділ класу", "поділ за статтю", "поділ за мовою", "ГПД і гуртки", "ГПД", "майстер ГПД",
           "паспорт школи", "паспорти закладів", "навчальні плани", "навчальний план",
           "типовий план", "години", "календар", "зв'язок дисциплін", "реєстрація установки",
-          "звіти ЗНЗ-1", "звіти 83-РВК", "протокол перевірки звіту"})
+          "звіти ЗНЗ-1", "звіти 83-РВК", "протокол перевірки звіту", "мовність і профільність",
+          "рядки мовності", "вибірки по ЗНЗ-1", "видимість параметрів вибірок"})
       QTest::newRow(name) << QString::fromUtf8(name);
   }
   void windowsShowTheirTexts() {
@@ -421,6 +426,24 @@ class TestWindowSizes : public QObject {
                           reports::SzCorrelationExecute("DEMOZNZITEM1", "Звіт за рік (ЗНЗ-1)",
                                                         nullptr);
                         },
+                        &page);
+         }},
+        {"мовність і профільність",
+         [&] { return child(window, [] { reports::SzLangTreeExecute(nullptr); }, &page); }},
+        {"рядки мовності",
+         [&] {
+           return child(window,
+                        [] {
+                          reports::SzLangEditorExecute("DEMOZNZITEM1", 3, "Іноземна мова",
+                                                       nullptr);
+                        },
+                        &page);
+         }},
+        {"вибірки по ЗНЗ-1",
+         [&] { return child(window, [] { reports::ZnzSelectorExecute(0, nullptr); }, &page); }},
+        {"видимість параметрів вибірок",
+         [&] {
+           return child(window, [] { reports::SzZnzVisibleParamPropertiesExecute(nullptr); },
                         &page);
          }},
         {"паспорти закладів",

@@ -3,6 +3,9 @@
 #include <QAction>
 
 #include "fSzItemTree.h"
+#include "fSzLangTree.h"
+#include "fSzZnzVisibleParamProperties.h"
+#include "fZnzSelector.h"
 #include "uOpeners.h"
 
 namespace reports {
@@ -12,6 +15,10 @@ void RegisterReturnParts() {
                         [](QAction* item) { SzItemTreeZnz1Execute(item, 1); });
   shell::RegisterOpener("SzItemTreeRVKExecute",
                         [](QAction* item) { SzItemTreeRVKExecute(item, 3); });
+  shell::RegisterOpener("SzLangTreeExecute", [](QAction* item) { SzLangTreeExecute(item); });
+  shell::RegisterOpener("ZnzSelectorExecute", [](QAction* item) { ZnzSelectorExecute(0, item); });
+  shell::RegisterOpener("SzZnzVisibleParamPropertiesExecute",
+                        [](QAction* item) { SzZnzVisibleParamPropertiesExecute(item); });
 }
 
 } // namespace reports

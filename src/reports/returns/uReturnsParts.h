@@ -1,5 +1,6 @@
 // The statistical returns' part of the program: the main menu's "ЗНЗ-1" and "83-РВК" open the
-// catalogues of report items. main() registers it once.
+// catalogues of report items, the dictionaries' "Мовність і профільність" the languages and
+// profiles of the items. main() registers it once.
 #pragma once
 
 namespace reports {
