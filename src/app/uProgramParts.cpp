@@ -19,6 +19,7 @@
 #include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
 #include "uStaffParts.h"
+#include "uTimetableInputParts.h"
 #include "uUserAdminParts.h"
 
 namespace {
@@ -41,6 +42,7 @@ void RegisterProgramParts() {
   school::RegisterSchoolParts();
   pupils::RegisterPupilParts();
   staff::RegisterStaffParts();
+  timetable::RegisterTimetableInputParts();
   orders::RegisterOrderParts();
   exchange::RegisterExchangeParts();
   shell::RegisterUserAdminParts();
