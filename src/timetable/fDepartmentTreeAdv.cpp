@@ -124,11 +124,17 @@ TfrmDepartmentTreeAdv::TfrmDepartmentTreeAdv(QWidget* parent) : TfrmDepartmentTr
   list->BeforeScroll = [this](ora::TOracleDataSet*) {
     if (PreferencesShown()) AskSavePreferences();
   };
+  // Another node of the tree lists other classes: what was painted for this one is asked
+  // about before the list is read for it.
+  list->BeforeClose = [this](ora::TOracleDataSet*) {
+    if (!refreshing_ && PreferencesShown()) AskSavePreferences();
+  };
   connect(list, &ora::TOracleDataSet::DataSetReset, this, [this] { rowArrived(false); });
 }
 
 TfrmDepartmentTreeAdv::~TfrmDepartmentTreeAdv() {
   odsList()->BeforeScroll = nullptr;
+  odsList()->BeforeClose = nullptr;
   disconnect(odsList(), nullptr, this, nullptr);
 }
 
@@ -239,10 +245,16 @@ void TfrmDepartmentTreeAdv::FormResize() {
   if (pnlPreference) pnlPreference->LayoutGrids();
 }
 
-void TfrmDepartmentTreeAdv::ftFilterTreeChange(QTreeWidgetItem* node) {
-  // Another node lists other classes: what was painted for this one is asked about first.
-  if (PreferencesShown()) AskSavePreferences();
-  TfrmDepartmentTree::ftFilterTreeChange(node);
+void TfrmDepartmentTreeAdv::RefreshTree(tree::TisTree* tree) {
+  // "Поновити дані" reads the list anew on its class: what was painted stays.
+  refreshing_ = true;
+  try {
+    TfrmDepartmentTree::RefreshTree(tree);
+  } catch (...) {
+    refreshing_ = false;
+    throw;
+  }
+  refreshing_ = false;
 }
 
 void TfrmDepartmentTreeAdv::odsListAfterScroll() {

@@ -44,7 +44,7 @@ class TfrmDepartmentTreeAdv : public school::TfrmDepartmentTree {
   void FormResize();
 
   void RefreshItemsState() override;
-  void ftFilterTreeChange(QTreeWidgetItem* node) override;
+  void RefreshTree(tree::TisTree* tree) override;
   void odsListAfterScroll() override;
   void odsListAfterOpen() override;
   void FormCreate() override;
@@ -63,6 +63,7 @@ class TfrmDepartmentTreeAdv : public school::TfrmDepartmentTree {
   bool offered_ = true;
   bool shown_ = true;
   bool created_ = false;
+  bool refreshing_ = false;
   QString loadedKey_;
 };
 
