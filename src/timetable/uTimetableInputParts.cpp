@@ -2,7 +2,9 @@
 
 #include <QAction>
 
+#include "fCabinetDiscipline.h"
 #include "fDepartmentTreeAdv.h"
+#include "fGroupTeacherDisc.h"
 #include "uOpeners.h"
 
 namespace timetable {
@@ -12,6 +14,12 @@ void RegisterTimetableInputParts() {
   // of the plain class list the school's parts register (these are registered after them).
   shell::RegisterOpener("DepartmentTreeAdvExecute",
                         [](QAction* item) { DepartmentTreeAdvExecute(item); });
+  // "Кабінети-дисципліни": the cabinets each discipline may be taught in.
+  shell::RegisterOpener("CabinetDisciplineExecute",
+                        [](QAction* item) { CabinetDisciplineExecute(item); });
+  // "Навчальні групи-вчителі-дисципліни": who teaches which discipline to which group.
+  shell::RegisterOpener("GroupTeacherDiscExecute",
+                        [](QAction* item) { GroupTeacherDiscExecute(item); });
 }
 
 } // namespace timetable

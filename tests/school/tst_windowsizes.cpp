@@ -49,6 +49,7 @@
 #include "fDepTransferWizard.h"
 #include "fDepartmentEditor.h"
 #include "fDepartmentTree.h"
+#include "fDepartmentTreeAdv.h"
 #include "fDictionary.h"
 #include "fDiscLinkEditor.h"
 #include "fDivideEditor.h"
@@ -758,6 +759,8 @@ class TestWindowSizes : public QObject {
                  protocol.SetCheckDate(QDate::currentDate());
                });
          }},
+        {"навчальні класи з побажаннями",
+         [&] { return child(window, [] { timetable::DepartmentTreeAdvExecute(nullptr); }, &page); }},
         {"очистка побажань класів",
          [&] {
            return prepared<timetable::TfrmDepartmentScdlPrefDeleteWizard>(
