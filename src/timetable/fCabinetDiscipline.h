@@ -11,6 +11,11 @@
 class QAction;
 class QTabBar;
 
+namespace ora {
+class TOracleDataSet;
+class TOracleQuery;
+} // namespace ora
+
 namespace tree {
 struct TTreeBookMark;
 } // namespace tree

@@ -290,14 +290,14 @@ void TfrmGroupTeacherDisc::setupMode() {
   grid->Column(grid->FindColumn("DEPARTMENT_NAME")).visible = groups;
   grid->Column(grid->FindColumn("STUDY_YEAR_NAME")).visible = groups;
   grid->ColumnsChanged();
-  if (created_) SetGridSettingsName(text.settings);
+  if (created_ && GridCommander()) SetGridSettingsName(text.settings);
 }
 
 void TfrmGroupTeacherDisc::SetMode(TMode mode) {
   if (mode == mode_) return;
   // What was ticked on this tab is saved unasked; a save that fails keeps the tab and its
   // ticks for another try.
-  if (odsList()->Active() && odsList()->IsModified()) {
+  if (pending()) {
     bool saved = false;
     grids::RunShowingErrors(this, [&] { saved = isSaveChanges(); });
     if (!saved) {
@@ -332,6 +332,11 @@ void TfrmGroupTeacherDisc::ActivateTree(const tree::TTreeBookMark* bookmark) {
     tree->setCurrentItem(tree->topLevelItem(0));
 }
 
+bool TfrmGroupTeacherDisc::pending() const {
+  const ora::TOracleDataSetEx* list = odsList();
+  return list->Active() && (list->IsModified() || list->UpdatesPending() || list->Modified());
+}
+
 bool TfrmGroupTeacherDisc::listNode() const {
   QTreeWidgetItem* node = ftFilterTree()->Selected();
   return node && tree::TisTree::Level(node) >= kListLevel;
@@ -356,7 +361,7 @@ void TfrmGroupTeacherDisc::OpenList() {
 
 void TfrmGroupTeacherDisc::askToSave() {
   ora::TOracleDataSetEx* list = odsList();
-  if (!list->Active() || !(list->IsModified() || list->UpdatesPending())) return;
+  if (!pending()) return;
   if (klarn::MessageDlg("Зберегти зміни?", klarn::mtConfirmation,
                         {klarn::mbYes, klarn::mbNo}) == klarn::mrYes) {
     grids::RunShowingErrors(this, [this] { isSaveChanges(); });
@@ -419,9 +424,7 @@ bool TfrmGroupTeacherDisc::isSaveChanges() {
 void TfrmGroupTeacherDisc::RefreshItemsState() {
   shell::TfrmTemplateTreeGridDatasetTavn::RefreshItemsState();
   if (!biSave) return;
-  const ora::TOracleDataSetEx* list = odsList();
-  biSave->setEnabled(!ViewOnly() && list->Active() &&
-                     (list->IsModified() || list->UpdatesPending() || list->Modified()));
+  biSave->setEnabled(!ViewOnly() && pending());
 }
 
 void TfrmGroupTeacherDisc::FormClose() {

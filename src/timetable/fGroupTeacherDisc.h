@@ -13,6 +13,11 @@
 class QAction;
 class QTabBar;
 
+namespace ora {
+class TOracleDataSet;
+class TOracleQuery;
+} // namespace ora
+
 namespace tree {
 struct TTreeBookMark;
 } // namespace tree
@@ -54,6 +59,8 @@ class TfrmGroupTeacherDisc : public shell::TfrmTemplateTreeGridDatasetTavn {
  private:
   // The selected node lists rows: it lies three levels down or deeper (a value under a value).
   bool listNode() const;
+  // The list holds ticks not yet saved (also one being made).
+  bool pending() const;
   // The node yields the key the tab's rows are edited under.
   bool editableNode() const;
   void askToSave();

@@ -118,7 +118,10 @@ class TestGroupTeacherDisc : public QObject {
     QCOMPARE(form->tcMode->tabText(form->tcMode->currentIndex()), QString("Вчителі"));
     QCOMPARE(form->windowTitle().startsWith("Навчальні групи - Вчителі - Дисципліни"), true);
     tree::TisTree& tree = *form->ftFilterTree();
-    QCOMPARE(captions(tree, walk(tree, {"Навчальні групи"})),
+    QTreeWidgetItem* groups = walk(tree, {"Навчальні групи"});
+    QVERIFY(groups);
+    tree.expandItem(groups);
+    QCOMPARE(captions(tree, groups),
              (QStringList{"5-А (2025/2026)", "5-А 5-А гр.1 (2025/2026)",
                           "5-А 5-А гр.2 (2025/2026)"}));
     select(*form, {"Навчальні групи", "5-А (2025/2026)"});
@@ -129,7 +132,10 @@ class TestGroupTeacherDisc : public QObject {
                                        "Лисенко Павло Ігорович=0",
                                        "Ткаченко Марія Олексіївна=0",
                                        "Шевчук Олег Петрович=0"}));
-    QCOMPARE(captions(tree, walk(tree, {"Навчальні групи", "5-А (2025/2026)", "Дисципліни"})),
+    QTreeWidgetItem* disciplines = walk(tree, {"Навчальні групи", "5-А (2025/2026)", "Дисципліни"});
+    QVERIFY(disciplines);
+    tree.expandItem(disciplines);
+    QCOMPARE(captions(tree, disciplines),
              (QStringList{"Англійська мова", "Математика", "Українська мова"}));
   }
 
@@ -214,8 +220,10 @@ class TestGroupTeacherDisc : public QObject {
     QVERIFY(form->biNoShowFiredEmp->isChecked());
     form->tcMode->setCurrentIndex(1);
     tree::TisTree& tree = *form->ftFilterTree();
-    const QStringList teachers =
-        captions(tree, walk(tree, {"Навчальні групи", "5-А (2025/2026)", "Вчителі"}));
+    QTreeWidgetItem* level = walk(tree, {"Навчальні групи", "5-А (2025/2026)", "Вчителі"});
+    QVERIFY(level);
+    tree.expandItem(level);
+    const QStringList teachers = captions(tree, level);
     QVERIFY2(!teachers.isEmpty() && !teachers.join(' ').contains("Лисенко"),
              qPrintable(teachers.join(", ")));
   }
