@@ -83,25 +83,25 @@ ora::TOracleQuery* linkQuery(const char* sql, QObject* owner) {
 
 void TController::SetAll(int value) {
   if (!dataSet_->Active() || dataSet_->IsEmpty()) return;
-  const ora::TOracleDataSet::Bookmark bookmark = dataSet_->GetBookmark();
+  const int current = dataSet_->RecNo();
   dataSet_->DisableControls();
   try {
-    // From the last row up: a row that goes out of a filter's sight leaves those above.
-    for (dataSet_->Last(); !dataSet_->Bof();) {
+    // From the last row up: a row that goes out of a filter's sight as it changes moves none
+    // of those above it.
+    for (int row = dataSet_->RecordCount(); row >= 1; --row) {
+      dataSet_->SetRecNo(row);
       ora::TField* check = dataSet_->FieldByName(checkField_);
-      if (!check->IsNull() && check->AsInteger() != value) {
-        dataSet_->Edit();
-        check->SetValue(value);
-        dataSet_->Post();
-      }
-      if (dataSet_->RecNo() <= 1) break;
-      dataSet_->Prior();
+      if (check->IsNull() || check->AsInteger() == value) continue;
+      dataSet_->Edit();
+      check->SetValue(value);
+      dataSet_->Post();
     }
   } catch (...) {
     dataSet_->EnableControls();
     throw;
   }
-  dataSet_->GotoBookmark(bookmark);
+  const int rows = dataSet_->RecordCount();
+  if (rows > 0) dataSet_->SetRecNo(qMin(current, rows));
   dataSet_->EnableControls();
 }
 
