@@ -49,7 +49,9 @@
 #include "fDepTransferWizard.h"
 #include "fDepartmentEditor.h"
 #include "fDepartmentTree.h"
+#include "fCabinetDiscipline.h"
 #include "fDepartmentTreeAdv.h"
+#include "fGroupTeacherDisc.h"
 #include "fDictionary.h"
 #include "fDiscLinkEditor.h"
 #include "fDivideEditor.h"
@@ -761,6 +763,10 @@ class TestWindowSizes : public QObject {
          }},
         {"навчальні класи з побажаннями",
          [&] { return child(window, [] { timetable::DepartmentTreeAdvExecute(nullptr); }, &page); }},
+        {"кабінети-дисципліни",
+         [&] { return child(window, [] { timetable::CabinetDisciplineExecute(nullptr); }, &page); }},
+        {"групи-вчителі-дисципліни",
+         [&] { return child(window, [] { timetable::GroupTeacherDiscExecute(nullptr); }, &page); }},
         {"очистка побажань класів",
          [&] {
            return prepared<timetable::TfrmDepartmentScdlPrefDeleteWizard>(
