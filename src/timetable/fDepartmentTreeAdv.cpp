@@ -122,7 +122,7 @@ TfrmDepartmentTreeAdv::TfrmDepartmentTreeAdv(QWidget* parent) : TfrmDepartmentTr
   ora::TOracleDataSetEx* list = odsList();
   // Before the list leaves a class its preferences are asked about.
   list->BeforeScroll = [this](ora::TOracleDataSet*) {
-    if (PreferencesShown()) AskSavePreferences();
+    if (!refreshing_ && PreferencesShown()) AskSavePreferences();
   };
   // Another node of the tree lists other classes: what was painted for this one is asked
   // about before the list is read for it.
@@ -247,14 +247,19 @@ void TfrmDepartmentTreeAdv::FormResize() {
 
 void TfrmDepartmentTreeAdv::RefreshTree(tree::TisTree* tree) {
   // "Поновити дані" reads the list anew on its class: what was painted stays.
+  ora::TOracleDataSetEx* list = odsList();
+  const QString key =
+      list->Active() && !list->IsEmpty() ? list->FieldByName("DEPARTMENT_ID")->AsString() : "";
   refreshing_ = true;
   try {
     TfrmDepartmentTree::RefreshTree(tree);
+    if (!key.isEmpty() && list->Active()) list->Locate("DEPARTMENT_ID", {key});
   } catch (...) {
     refreshing_ = false;
     throw;
   }
   refreshing_ = false;
+  rowArrived(false);
 }
 
 void TfrmDepartmentTreeAdv::odsListAfterScroll() {
@@ -275,7 +280,8 @@ bool TfrmDepartmentTreeAdv::mayEdit() const {
 }
 
 void TfrmDepartmentTreeAdv::rowArrived(bool reload) {
-  if (!created_ || !offered_) return;
+  // While the list is read anew on its class the class it ends on is awaited.
+  if (!created_ || !offered_ || refreshing_) return;
   ora::TOracleDataSetEx* list = odsList();
   const bool empty = !list->Active() || list->IsEmpty();
   const QString id = empty ? QString() : list->FieldByName("DEPARTMENT_ID")->AsString();

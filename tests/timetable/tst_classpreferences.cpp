@@ -359,6 +359,23 @@ class TestClassPreferences : public QObject {
              QString("1/2/3=1"));
   }
 
+  // "Поновити дані" reads the list anew on its class without a question, and what was painted
+  // stays to be saved.
+  void refreshKeepsWhatWasPainted() {
+    open();
+    goTo("7-Б");
+    QTest::mouseClick(panel_->sbtnImpossible, Qt::LeftButton);
+    clickCell(panel_->dbgFirst, 1, 1);
+    ScopedDialogResponder dialogs;
+    window_->biRefreshTree()->trigger();
+    QCOMPARE(dialogs.count(), 0);
+    QCOMPARE(window_->odsList()->FieldByName("DEPARTMENT_NAME")->AsString(), QString("7-Б"));
+    QVERIFY(panel_->IsModified());
+    QCOMPARE(status(panel_->odsFirst, 2, "VT"), 3);
+    window_->biSavePreferences->trigger();
+    QCOMPARE(stored("TTDEP0000007", "desired_status_id = 3"), QString("1/2/2=3"));
+  }
+
   // A user without administration sees the preferences greyed and has no save item.
   void greyedForANonAdministrator() {
     open(timetableUsers().editor);

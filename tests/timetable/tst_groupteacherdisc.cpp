@@ -167,6 +167,33 @@ class TestGroupTeacherDisc : public QObject {
                               "TTSG00000052:TTEMP0000003:4"));
   }
 
+  // A save the server refuses (the teacher is no longer one meanwhile) is rolled back whole:
+  // nothing is written, the ticks stay for another try, which then goes through.
+  void refusedSaveKeepsTheTicks() {
+    TfrmGroupTeacherDisc* form = open();
+    QVERIFY(form);
+    select(*form, kMaths);
+    QTRY_VERIFY(form->odsList()->Active());
+    toggle(*form, "Ткаченко Марія Олексіївна");
+    toggle(*form, "Коваль Ірина Василівна");
+    setUp("update tavn.employee set employee_type_id = 2 where employee_id = 'TTEMP0000004'");
+    const QString before = links();
+    ScopedDialogResponder dialogs;
+    dialogs.click("OK");
+    form->biSave->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.contains("не знайдено"), qPrintable(dialogs.last().text));
+    QCOMPARE(links(), before);
+    QVERIFY(form->biSave->isEnabled());
+    QCOMPARE(rows(*form).value(1), QString("Коваль Ірина Василівна=1"));
+    QCOMPARE(rows(*form).value(3), QString("Ткаченко Марія Олексіївна=1"));
+    setUp("update tavn.employee set employee_type_id = 3 where employee_id = 'TTEMP0000004'");
+    form->biSave->trigger();
+    QCOMPARE(links(), QString("TTSG00000050:TTEMP0000001:9 TTSG00000050:TTEMP0000002:9 "
+                              "TTSG00000050:TTEMP0000004:9 TTSG00000051:TTEMP0000003:4 "
+                              "TTSG00000052:TTEMP0000003:4"));
+  }
+
   // Leaving the node with unsaved ticks asks; "Так" saves them.
   void leavingTheNodeAsks() {
     TfrmGroupTeacherDisc* form = open();
