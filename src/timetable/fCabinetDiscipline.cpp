@@ -60,16 +60,16 @@ const char kPairs[] =
     "where c.school_id = :tavn_id and c.cabinet_id <> '0' and dd.discipline_id > 0 "
     "and (dd.is_used = 1 or cd.cabinet_id is not null)";
 
-const char kLinkSQL[] =
+const char kCabinetLinkSQL[] =
     "begin pck_schedule.link_cabinet_discipline(i_cabinet_id => :cabinet_id, "
     "i_discipline_id => :discipline_id); end;";
-const char kUnlinkSQL[] =
+const char kCabinetUnlinkSQL[] =
     "begin pck_schedule.unlink_cabinet_discipline(i_cabinet_id => :cabinet_id, "
     "i_discipline_id => :discipline_id); end;";
 
-constexpr int kImageSave = 187;
+constexpr int kCabinetImageSave = 187;
 
-ora::TOracleQuery* linkQuery(const char* sql, QObject* owner) {
+ora::TOracleQuery* cabinetLinkQuery(const char* sql, QObject* owner) {
   auto* query = new ora::TOracleQuery(dmMain ? dmMain->ossnMain : nullptr, owner);
   query->SQL = QStringList{QString::fromLatin1(sql)};
   query->DeclareVariable("cabinet_id", ora::VarType::String);
@@ -153,8 +153,8 @@ TfrmCabinetDiscipline::TfrmCabinetDiscipline(QWidget* parent)
   cabinets_ = new TCabinetController(list, "ISEXISTS");
   disciplines_ = new TDisciplineController(list, "ISEXISTS");
 
-  oqLink_ = linkQuery(kLinkSQL, this);
-  oqUnlink_ = linkQuery(kUnlinkSQL, this);
+  oqLink_ = cabinetLinkQuery(kCabinetLinkSQL, this);
+  oqUnlink_ = cabinetLinkQuery(kCabinetUnlinkSQL, this);
 
   auto item = [this](const char* name, const char* caption, int image) {
     auto* created = new forms::TTBItem(QString::fromLatin1(name), QString::fromUtf8(caption),
@@ -164,7 +164,7 @@ TfrmCabinetDiscipline::TfrmCabinetDiscipline(QWidget* parent)
     addAction(created);
     return created;
   };
-  biSave = item("biSave", "Зберегти дані", kImageSave);
+  biSave = item("biSave", "Зберегти дані", kCabinetImageSave);
   biSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   biSave->setEnabled(false);
   bicContainer()->AddSeparator();

@@ -60,7 +60,7 @@ const char kLessonRangeSQL[] =
     "select first_lesson, lesson_quantity from dict_lesson_session "
     "where lesson_session_id = :lesson_session_id";
 
-constexpr int kImageSave = 3;
+constexpr int kPrefImageSave = 3;
 constexpr int kImagePreferences = 29;
 constexpr int kDefaultPanelHeight = 300;
 constexpr int kPanelMinimum = 200;
@@ -101,7 +101,7 @@ TfrmDepartmentTreeAdv::TfrmDepartmentTreeAdv(QWidget* parent) : TfrmDepartmentTr
   connect(splHorizontal, &QSplitter::splitterMoved, this, [this] { FormResize(); });
 
   biSavePreferences = new forms::TTBItem("biSavePreferences", "Зберегти побажання до розкладу",
-                                         kImageSave, bicContainer());
+                                         kPrefImageSave, bicContainer());
   biSavePreferences->setShortcut(QKeySequence("Ctrl+S"));
   biSavePreferences->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   biSavePreferences->setEnabled(false);

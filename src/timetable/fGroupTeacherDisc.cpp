@@ -129,17 +129,17 @@ QString listSQL(const TModeText& text) {
       .arg(text.name, groupDisciplines(text.anyPlanned), QString::fromLatin1(kTeachers));
 }
 
-const char kLinkSQL[] =
+const char kGroupLinkSQL[] =
     "begin pck_schedule.link_study_group_emp_disc(i_study_group_id => :study_group_id, "
     "i_employee_id => :employee_id, i_discipline_id => :discipline_id); end;";
-const char kUnlinkSQL[] =
+const char kGroupUnlinkSQL[] =
     "begin pck_schedule.unlink_study_group_emp_disc(i_study_group_id => :study_group_id, "
     "i_employee_id => :employee_id, i_discipline_id => :discipline_id); end;";
 
-constexpr int kImageSave = 187;
+constexpr int kGroupImageSave = 187;
 constexpr int kListLevel = 3;
 
-ora::TOracleQuery* linkQuery(const char* sql, QObject* owner) {
+ora::TOracleQuery* groupLinkQuery(const char* sql, QObject* owner) {
   auto* query = new ora::TOracleQuery(dmMain ? dmMain->ossnMain : nullptr, owner);
   query->SQL = QStringList{QString::fromLatin1(sql)};
   query->DeclareVariable("study_group_id", ora::VarType::String);
@@ -197,8 +197,8 @@ TfrmGroupTeacherDisc::TfrmGroupTeacherDisc(QWidget* parent)
        grids::TColumn("DEPARTMENT_NAME").Title("Навчальний клас").Width(120).ReadOnly(),
        grids::TColumn("STUDY_YEAR_NAME").Title("Навчальний рік").Width(90).ReadOnly()});
 
-  oqLink_ = linkQuery(kLinkSQL, this);
-  oqUnlink_ = linkQuery(kUnlinkSQL, this);
+  oqLink_ = groupLinkQuery(kGroupLinkSQL, this);
+  oqUnlink_ = groupLinkQuery(kGroupUnlinkSQL, this);
 
   auto item = [this](const char* name, const char* caption, int image) {
     auto* created = new forms::TTBItem(QString::fromLatin1(name), QString::fromUtf8(caption),
@@ -208,7 +208,7 @@ TfrmGroupTeacherDisc::TfrmGroupTeacherDisc(QWidget* parent)
     addAction(created);
     return created;
   };
-  biSave = item("biSave", "Зберегти зміни", kImageSave);
+  biSave = item("biSave", "Зберегти зміни", kGroupImageSave);
   biSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
   biSave->setEnabled(false);
   bicContainer()->AddSeparator();
