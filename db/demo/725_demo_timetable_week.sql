@@ -3,7 +3,7 @@
 -- shift (its lessons), the others in the first, Monday to Friday. A half hour of a week's load
 -- is a lesson in the first week only (3.5 hours: four lessons, then three). Nobody is given
 -- two lessons at once, a class (or any of its groups) has at most one lesson at a time, and no
--- teacher is given a time he cannot come (700 and 720 stored the wishes).
+-- teacher or class is given a time it cannot have (700, 720 and 721 stored the wishes).
 -- Each lesson of each week in the first free time of its class's shift, a discipline's lessons
 -- spread over the days (another of the same discipline on one day only where no other day is
 -- free); a teacher's lessons of the first shift before those of the second, whose times the
@@ -60,6 +60,10 @@ begin
                           and b.who in (v_lesson.employee_id, v_lesson.department_id))
                or exists (select from tavn.scdl_pref_employee p
                            where p.employee_id = v_lesson.employee_id and p.day_id = v_day
+                             and p.lesson_number_id = v_number
+                             and p.week_schedule_id = v_week and p.desired_status_id = 3)
+               or exists (select from tavn.scdl_preference_department p
+                           where p.department_id = v_lesson.department_id and p.day_id = v_day
                              and p.lesson_number_id = v_number
                              and p.week_schedule_id = v_week and p.desired_status_id = 3)
                or (v_pass = 1 and exists (select from demo_busy b

@@ -20,6 +20,7 @@
 #include "uSchoolParts.h"
 #include "uStaffParts.h"
 #include "uTimetableParts.h"
+#include "uTimetableInputParts.h"
 #include "uUserAdminParts.h"
 
 namespace {
@@ -43,6 +44,7 @@ void RegisterProgramParts() {
   pupils::RegisterPupilParts();
   staff::RegisterStaffParts();
   timetable::RegisterTimetableParts();
+  timetable::RegisterTimetableInputParts();
   orders::RegisterOrderParts();
   exchange::RegisterExchangeParts();
   shell::RegisterUserAdminParts();

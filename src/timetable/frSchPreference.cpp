@@ -218,14 +218,16 @@ void TfrSchPreference::Setup(const TSchPrefSettings& settings) {
   SetupStatusColors(dbgFirst);
   SetupStatusColors(dbgSecond);
   const bool two = settings_.TwoWeeks;
-  for (QWidget* part : QList<QWidget*>{dbgSecond, lblFirstWeek, lblSecondWeek, chbSyncronize,
-                                       sbtnToSecond, sbtnToFirst})
+  const bool tools = two && settings_.WeekTools;
+  for (QWidget* part : QList<QWidget*>{dbgSecond, lblFirstWeek, lblSecondWeek})
     part->setVisible(two);
+  for (QWidget* part : QList<QWidget*>{chbSyncronize, sbtnToSecond, sbtnToFirst})
+    part->setVisible(tools);
   pnlTop->setFixedHeight(two ? kTopHeight : kTopHeight - kTopOneWeekLess);
   // The title and the check box beside it stay whole however narrow the panel is made.
-  pnlTop->setMinimumWidth(two ? lblTitle->x() + lblTitle->sizeHint().width() + 12 +
-                                    chbSyncronize->sizeHint().width() + 4
-                              : 0);
+  pnlTop->setMinimumWidth(tools ? lblTitle->x() + lblTitle->sizeHint().width() + 12 +
+                                      chbSyncronize->sizeHint().width() + 4
+                                : 0);
   const int rows = settings_.LastLesson - settings_.FirstLesson + 2;
   setMinimumHeight(dbgFirst->RowHeight() * rows + pnlTop->height() + 18);
   LayoutGrids();
@@ -483,12 +485,20 @@ void TfrSchPreference::EnablePreferenceGrids(bool enable) {
   if (settings_.TwoWeeks) grids << dbgSecond;
   for (TDBSchGrid* grid : grids) {
     grid->setEnabled(enable);
-    grid->setVisible(enable);
+    grid->setVisible(enable || !settings_.HideDisabledGrids);
     QPalette colours = grid->palette();
     colours.setColor(QPalette::Base, palette().color(enable ? QPalette::Base : QPalette::Button));
     grid->setPalette(colours);
   }
-  pnlTool->setVisible(enable);
+  if (settings_.HideDisabledGrids) {
+    pnlTool->setVisible(enable);
+  } else {
+    for (QToolButton* button : {sbtnDesired, sbtnunDesired, sbtnImpossible})
+      button->setEnabled(enable);
+    const bool tools = settings_.TwoWeeks && settings_.WeekTools && enable;
+    for (QWidget* part : QList<QWidget*>{chbSyncronize, sbtnToSecond, sbtnToFirst})
+      part->setVisible(tools);
+  }
   chbSyncronize->setEnabled(enable);
   LayoutGrids();
 }

@@ -60,6 +60,11 @@ struct TSchPrefStatements {
 struct TSchPrefSettings {
   int JobMode = 6;         // working days a week: 5 hides Saturday
   bool TwoWeeks = false;   // the school's timetable has two weeks
+  // The synchronisation check box and the copy buttons go with the second week; a window
+  // that shows the second week in a school of other than two weeks turns them off.
+  bool WeekTools = true;
+  // Grids that may not be edited are hidden; off: they stay, greyed.
+  bool HideDisabledGrids = true;
   int FirstLesson = 1;
   int LastLesson = 8;
   // The colours of the statuses desirable, undesirable, impossible.

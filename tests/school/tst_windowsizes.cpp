@@ -49,6 +49,9 @@
 #include "fDepTransferWizard.h"
 #include "fDepartmentEditor.h"
 #include "fDepartmentTree.h"
+#include "fCabinetDiscipline.h"
+#include "fDepartmentTreeAdv.h"
+#include "fGroupTeacherDisc.h"
 #include "fDictionary.h"
 #include "fDiscLinkEditor.h"
 #include "fDivideEditor.h"
@@ -781,6 +784,12 @@ class TestWindowSizes : public QObject {
                  protocol.SetCheckDate(QDate::currentDate());
                });
          }},
+        {"навчальні класи з побажаннями",
+         [&] { return child(window, [] { timetable::DepartmentTreeAdvExecute(nullptr); }, &page); }},
+        {"кабінети-дисципліни",
+         [&] { return child(window, [] { timetable::CabinetDisciplineExecute(nullptr); }, &page); }},
+        {"групи-вчителі-дисципліни",
+         [&] { return child(window, [] { timetable::GroupTeacherDiscExecute(nullptr); }, &page); }},
         {"очистка побажань класів",
          [&] {
            return prepared<timetable::TfrmDepartmentScdlPrefDeleteWizard>(
