@@ -27,6 +27,7 @@
 #include "uExchangeParts.h"
 #include "uFileUtils.h"
 #include "uOpeners.h"
+#include "uOracleDOA.h"
 #include "uToolbar.h"
 
 using namespace exchange;
@@ -43,6 +44,7 @@ delete from tavn.hist_pupil_state where pupil_id like 'TIMP%';
 delete from tavn.pupil where pupil_id like 'TIMP%';
 delete from tavn.employee where employee_id like 'TIMP%';
 delete from tavn.department where department_id like 'TIMP%';
+delete from tavn.dict_setting_tavn where school_id in (800501, 800502, 899901);
 update tavn.setting set setting_value = '1' where setting_id = 'ORGANIZATION_KIND';
 update tavn.setting set setting_value = '801001' where setting_id = 'SCHOOL_ID';
 insert into tavn.dict_school (school_id, school_name, school_short_name, school_number,
@@ -81,6 +83,7 @@ insert into tavn.ds_signature (signature_id, agent_id, signature_value, signatur
 values ('TIMPSIGN0001', 'AG800502', repeat('1', 96), '1'),
        ('TIMPSIGN0002', 'AG800501', repeat('2', 96), '1'),
        ('TIMPSIGN0003', 'AG899901', repeat('3', 96), '1');
+insert into tavn.dict_setting_tavn (school_id) values (800502), (800501), (899901);
 )";
 
 const char kGymnasium[] = "Гімназія № 143";
@@ -101,13 +104,26 @@ QStringList held() {
       "(select count(*) from tavn.ds_package k where k.school_id = s.school_id) || ' ' || "
       "(select count(*) from tavn.ds_agent a where a.school_id = s.school_id) || ' ' || "
       "(select count(*) from tavn.ds_signature g join tavn.ds_agent a using (agent_id) "
-      "  where a.school_id = s.school_id) "
+      "  where a.school_id = s.school_id) || ' ' || "
+      "(select count(*) from tavn.dict_setting_tavn t where t.school_id = s.school_id) "
       "from tavn.dict_school s where s.school_id in (800501, 800502, 899901, 801001) "
       "order by s.school_id");
 }
 
-const QStringList kAllHeld = {"800501: 2 2 1 1 1 1 1", "800502: 2 2 1 1 1 1 1",
-                              "801001: 2 2 1 1 0 0 0", "899901: 2 2 1 1 2 1 1"};
+const QStringList kAllHeld = {"800501: 2 2 1 1 1 1 1 1", "800502: 2 2 1 1 1 1 1 1",
+                              "801001: 2 2 1 1 0 0 0 0", "899901: 2 2 1 1 2 1 1 1"};
+
+// The rows of the department's change log of the schools' passports.
+QString passportLogRows() {
+  return TestDatabase::instance().value("select count(*) from tavn.log_dict_setting_tavn");
+}
+
+// Whether the program's session writes the change logs now.
+bool programSessionLogs() {
+  return OraQueryGetValue("select coalesce(current_setting('tavn.disable_log', true), '') v",
+                          {"V"}, dmMain->ossnMain)
+             .toString() != "1";
+}
 
 QStringList listedNames(TfrmDataImportEditor& form) {
   QStringList names;
@@ -310,13 +326,17 @@ class TestDataImportEditor : public QObject {
                QStringList{"Видалити всі дані по вибраних навчальних закладах?"});
     }
     QCOMPARE(held(), kAllHeld);
+    const QString logged = passportLogRows();
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
     form->biDelete()->trigger();
     QCOMPARE(dialogs.texts(), (QStringList{"Видалити всі дані по вибраних навчальних закладах?",
                                            "Дані були успішно видалені."}));
-    QCOMPARE(held(), (QStringList{"800501: 2 2 1 1 1 1 1", "800502: 0 0 0 0 0 0 0",
-                                  "801001: 2 2 1 1 0 0 0", "899901: 0 0 0 0 0 0 0"}));
+    QCOMPARE(held(), (QStringList{"800501: 2 2 1 1 1 1 1 1", "800502: 0 0 0 0 0 0 0 0",
+                                  "801001: 2 2 1 1 0 0 0 0", "899901: 0 0 0 0 0 0 0 0"}));
+    // The removed passports are no department's edit: the log is as it was, and on again.
+    QCOMPARE(passportLogRows(), logged);
+    QVERIFY(programSessionLogs());
     QCOMPARE(listedNames(*form), QStringList{kSpecialised});
     QCOMPARE(form->MarkedCount(), 0);
     QVERIFY(!dmMain->ossnMain->InTransaction());
@@ -346,6 +366,7 @@ class TestDataImportEditor : public QObject {
     QVERIFY2(!dialogs.dialogs()[1].details.isEmpty(), "the server's message is not shown");
     QCOMPARE(dialogs.dialogs()[2].text, QString("Дані не були видалені."));
     QCOMPARE(held(), kAllHeld);
+    QVERIFY(programSessionLogs());
     // The list is read anew; "Видалити усі" still ticked marks it again.
     QCOMPARE(listedNames(*form), (QStringList{kGymnasium, kSpecialised, kBoarding}));
     QVERIFY(!dmMain->ossnMain->InTransaction());

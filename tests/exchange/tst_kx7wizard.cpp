@@ -2,7 +2,8 @@
 // folder, the type chosen from its list, the classes of parallel 9 of the study year the day
 // falls in, the pupils marked; the file's bytes and the photo as stored; and the wizard's
 // refusals (a digit in a name, nothing marked, dates the wrong way round, a folder made on Yes
-// or not made).
+// or not made); and the demonstration school's ninth and eleventh classes exported as they
+// stand.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -107,6 +109,12 @@ void markRows(grids::TDBGridComboEh* grid, ora::TOracleDataSet* ds, const QStrin
   }
 }
 
+// A value as the file holds it: Windows-1251, without its line's end.
+QByteArray inFile(const QString& value) {
+  QList<int> refused;
+  return KX7Encode({value}, &refused).chopped(2);
+}
+
 QStringList rowsOf(ora::TOracleDataSet* ds, const QString& field) {
   QStringList rows;
   util::ForEachRecord(ds, [&] { rows << ds->FieldByName(field)->AsString(); });
@@ -121,6 +129,7 @@ class TestKX7Wizard : public QObject {
   std::unique_ptr<MainWindow> main_;
   std::unique_ptr<TfrmKX7ExportWizard> wizard_;
   QTemporaryDir dir_;
+  bool demoLoaded_ = false;
 
   // The wizard as its item opens it, with the folder remembered from last time.
   TfrmKX7ExportWizard* open(const QString& folder) {
@@ -391,6 +400,106 @@ class TestKX7Wizard : public QObject {
       toClasses(0);
       QCOMPARE(rowsOf(wizard_->dbgClass()->DataSet(), "DEPARTMENT_NAME"), classes);
     }
+  }
+
+  // The demonstration school as its administrator finds it: every pupil of the 9-А and the
+  // 11-А passes the wizard's checks, and each line carries the pupil's document, the mark of
+  // the certificate (privilege 8: 2, 9: 1, none: 0) and the photo, byte for byte.
+  void demonstrationSchool_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("department");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("marks");  // field 11 of the lines, sorted
+    QTest::newRow("9-А, basic") << 0 << "DEMODEPC0901" << "AM_"
+                                << QStringList{"0", "0", "2", "2", "2", "2"};
+    QTest::newRow("11-А, complete") << 1 << "DEMODEPC1101" << "AF_"
+                                    << QStringList{"1", "2", "2", "2", "2", "2"};
+  }
+  void demonstrationSchool() {
+    QFETCH(int, type);
+    QFETCH(QString, department);
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, marks);
+    if (!demoLoaded_) {
+      const QDir demo(TAVN_DEMO_DIR);
+      for (const QString& file : demo.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+        QFile sql(demo.filePath(file));
+        QVERIFY(sql.open(QIODevice::ReadOnly));
+        setUp(QString::fromUtf8(sql.readAll()));
+      }
+      demoLoaded_ = true;
+    }
+    // The fixture of every case made the test school the installation's: the demonstration
+    // school is again.
+    setUp("update tavn.setting set setting_value = '1' where setting_id = 'SCHOOL_ID'");
+    TestDatabase& db = TestDatabase::instance();
+    const int year = db.value("select (extract(year from current_date) - case when "
+                              "extract(month from current_date) < 9 then 1 else 0 end)::integer")
+                         .toInt();
+    // The pupils of the class, each as "full name|series|number|mark|photo in hex".
+    const QStringList pupils = db.rows(
+        "select concat_ws(' ', p.last_name, p.first_name, p.middle_name) || '|' || "
+        "coalesce(p.passport_series, p.birth_certificate_series) || '|' || "
+        "coalesce(p.passport_number, p.birth_certificate_number) || '|' || "
+        "coalesce((select case max(pp.privilege_id) when 8 then '2' when 9 then '1' end "
+        "  from tavn.pupil_privilege pp where pp.pupil_id = p.pupil_id "
+        "   and pp.privilege_id in (8, 9)), '0') || '|' || coalesce(encode(p.photo, 'hex'), '') "
+        "from tavn.pupil p where p.department_id = '" + department + "'");
+    QCOMPARE(pupils.size(), 6);
+
+    const QString folder = dir_.filePath("demo" + prefix);
+    QVERIFY(QDir().mkpath(folder));
+    logOn(**main_, schoolUsers().admin);
+    wizard_.reset(forms::CreateForm<TfrmKX7ExportWizard>());
+    wizard_->WriteRegString("KX7_file_dir", folder);
+    wizard_->SetClock([year] { return QDate(year + 1, 5, 20); });
+    wizard_->RestoreValues();
+    wizard_->show();
+    toClasses(type);
+    const QString name = type == 0 ? "9-А" : "11-А";
+    QVERIFY(rowsOf(wizard_->dbgClass()->DataSet(), "DEPARTMENT_NAME").contains(name));
+    markRows(wizard_->dbgClass(), wizard_->dbgClass()->DataSet(), "DEPARTMENT_NAME", {name});
+    next();
+    QCOMPARE(wizard_->ActivePage(), wizard_->tsPupil());
+    tick(wizard_->chbAllPupils());
+    next();
+    QCOMPARE(wizard_->lblFinish()->text(), QString("Вибрані дані для експорту"));
+    next();
+    QCOMPARE(wizard_->ActivePage(), wizard_->tsResult());
+
+    QFile file(folder + "/" + prefix + "Export_File.txt");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    QVERIFY(lines.takeLast().isEmpty());
+    QCOMPARE(lines.size(), pupils.size());
+    QMap<QByteArray, QStringList> byName;
+    for (const QString& pupil : pupils)
+      byName.insert(inFile(pupil.section('|', 0, 0)), pupil.split('|'));
+    int photos = 0;
+    QStringList written;
+    for (const QByteArray& line : std::as_const(lines)) {
+      const QList<QByteArray> fields = line.chopped(1).split('|');
+      QCOMPARE(fields.size(), 26);
+      QCOMPARE(fields[25], QByteArray("Graduated"));
+      QByteArray fullName = fields[0] + ' ' + fields[1];
+      if (!fields[2].isEmpty()) fullName += ' ' + fields[2];
+      QVERIFY2(byName.contains(fullName), line.constData());
+      const QStringList expected = byName.take(fullName);
+      QCOMPARE(fields[6], inFile(expected[1]));
+      QCOMPARE(fields[7], inFile(expected[2]));
+      QCOMPARE(QString::fromLatin1(fields[10]), expected[3]);
+      written << QString::fromLatin1(fields[10]);
+      QCOMPARE(fields[21], inFile(name));
+      QCOMPARE(fields[13].isEmpty(), expected[4].isEmpty());
+      if (expected[4].isEmpty()) continue;
+      ++photos;
+      QFile photo(folder + "/" + QString::fromLatin1(fields[13]).replace('\\', '/'));
+      QVERIFY2(photo.open(QIODevice::ReadOnly), qPrintable(photo.fileName()));
+      QCOMPARE(photo.readAll(), QByteArray::fromHex(expected[4].toLatin1()));
+    }
+    QCOMPARE(photos, 2);
+    written.sort();
+    QCOMPARE(written, marks);
   }
 };
 
