@@ -101,6 +101,88 @@ function(tavn_shared_library target)
   endif()
 endfunction()
 
+# tavn_unity(target): the target's own .cpp units are compiled a few at a time, each batch as
+# one unit that includes them (a unity build). A unit's fixed cost (loading the precompiled
+# header, parsing the headers it shares with its neighbours, their inline and template code,
+# their debug information) is then paid once per batch instead of once per unit: a batch of
+# eight window units compiles in about a fifth of the CPU time of the eight (docs/building.md).
+# The batch includes each unit by its path in the checkout ("src/..."), found through the
+# checkout's folder on the include path, so it reads the same in every clone and the compiler
+# cache serves it to the next one. cmake/unity-batches sorts the units into batches so that no
+# two units that keep a name of the same spelling to themselves (an anonymous namespace, a
+# `static`, a class or macro of the unit) share a batch; it runs again at build time when a
+# unit changes. A unit that must not share a batch at all is left out with the source
+# property SKIP_UNITY_BUILD_INCLUSION.
+option(TAVN_UNITY "Compile the libraries' units in batches (unity build)" ON)
+set(TAVN_UNITY_BATCH 8 CACHE STRING "Units of a library compiled together in one batch")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+function(tavn_unity target)
+  if(NOT TAVN_UNITY)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  get_target_property(binary_dir ${target} BINARY_DIR)
+  set(units "")
+  set(paths "")
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+    file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${path}")
+    if(relative MATCHES "^\\.\\./" OR NOT EXISTS "${path}")
+      continue()
+    endif()
+    get_source_file_property(skip "${path}" TARGET_DIRECTORY ${target} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(generated "${path}" TARGET_DIRECTORY ${target} GENERATED)
+    if(skip OR generated)
+      continue()
+    endif()
+    list(APPEND units "${relative}")
+    list(APPEND paths "${path}")
+  endforeach()
+  list(LENGTH units count)
+  if(count LESS 2)
+    return()
+  endif()
+  set(script ${CMAKE_SOURCE_DIR}/cmake/unity-batches)
+  set(out ${binary_dir}/${target}_unity)
+  set(args --root ${CMAKE_SOURCE_DIR} --out ${out} --target ${target} --size ${TAVN_UNITY_BATCH})
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${script} ${args} ${units}
+    OUTPUT_VARIABLE batch_count OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "The unity batches of ${target} could not be made")
+  endif()
+  set(batches "")
+  math(EXPR last "${batch_count} - 1")
+  foreach(index RANGE ${last})
+    list(APPEND batches ${out}/batch_${index}.cpp)
+  endforeach()
+  # A unit that changed may now keep a name another unit of its batch keeps: sort again
+  # (a batch file is rewritten only when its list changes).
+  # (A target of its own: a command of the library itself would wait for the library's moc
+  # step, which waits for the library's generated sources.)
+  add_custom_command(OUTPUT ${out}/batches.stamp
+    BYPRODUCTS ${batches}
+    COMMAND ${Python3_EXECUTABLE} ${script} ${args} --count ${batch_count} ${units}
+    COMMAND ${CMAKE_COMMAND} -E touch ${out}/batches.stamp
+    DEPENDS ${script} ${paths}
+    COMMENT "Unity batches of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_unity DEPENDS ${out}/batches.stamp)
+  add_dependencies(${target} ${target}_unity)
+  set_source_files_properties(${paths} TARGET_DIRECTORY ${target}
+    PROPERTIES HEADER_FILE_ONLY ON)
+  # A class of a unit that holds a type of the unit's anonymous namespace is no fault in a
+  # batch (the warning is meant for headers).
+  set_source_files_properties(${batches} TARGET_DIRECTORY ${target}
+    PROPERTIES SKIP_AUTOGEN ON COMPILE_OPTIONS -Wno-subobject-linkage)
+  target_sources(${target} PRIVATE ${batches})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()
+
 # tavn_add_library(name SOURCES ... LIBS ...): the shared library of one subsystem or topic.
 # Shared, so that its code and debug information are in the build once, not copied into the
 # program and into each of the tests that use it; the program and the tests load it from
@@ -112,6 +194,7 @@ function(tavn_add_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   tavn_shared_library(${name})
   tavn_use_pch(${name})
+  tavn_unity(${name})
 endfunction()
 
 # The throw-away PostgreSQL cluster of the tests: started once by a CTest fixture, stopped
