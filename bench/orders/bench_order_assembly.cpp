@@ -1,15 +1,19 @@
-// How long the order editor takes to assemble an order's text: the header, 300 paragraphs and
-// the footer put together, 14 placeholders (the order's four fields and 10 text parameters)
-// replaced, and the styles taken into the view's sheet; beside reading the same RTF pieces into
-// one document (the goal: at most 1.5 times). Each paragraph is a filled template of a pupil's
-// admission with a table of three cells every tenth paragraph. A timed tool: the median of
-// seven runs of each, interleaved, and the ratio.
+// How long the order editor takes to show an order's text: the header, 300 paragraphs and the
+// footer put together, 14 placeholders (the order's four fields and 10 text parameters)
+// replaced, the runs named in the view's style sheet and the margins set, in the shown editor
+// as the order window does it (AssembleOrderInto); beside reading the same RTF pieces into one
+// document (the goal: at most 1.5 times). The view lays out at once only what it shows; the
+// last line gives the time until the whole text is laid out as well (what the view goes on
+// doing while the program is idle, or at once when asked for the text's height). Each
+// paragraph is a filled template of a pupil's admission with a table of three cells every
+// tenth paragraph. A timed tool: the median of eleven runs of each, interleaved, and the ratios.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextCursor>
@@ -23,7 +27,7 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 constexpr int kParagraphs = 300;
 
 QString Rtf(const std::function<void(QTextCursor&)>& fill) {
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
   for (int p = 1; p <= 7; ++p)
     values.append({QString::fromUtf8("%ПАРАМЕТР%1").arg(p), QString::fromUtf8("значення %1").arg(p)});
 
-  std::vector<double> reader, assembly;
+  std::vector<double> reader, assembly, whole;
   const auto time = [](std::vector<double>& into, const std::function<void()>& f) {
     QElapsedTimer t;
     t.start();
@@ -116,6 +120,8 @@ int main(int argc, char** argv) {
   };
   qsizetype bytes = header.size() + footer.size();
   for (const QString& p : paragraphs) bytes += p.size();
+  const orders::TDocMargins margins;
+  std::unique_ptr<orders::TRVStyle> sheet(orders::CreateOrderStyleSheet(nullptr));
   QString check;
   for (int run = 0; run < kRuns; ++run) {
     time(reader, [&] {
@@ -132,26 +138,28 @@ int main(int argc, char** argv) {
       richtext::InsertRtf(footer.toLatin1(), c);
       c.endEditBlock();
     });
+    // The editor as the order window makes it: its sheet, read-only, no undo; shown.
     orders::TDBRichViewEditLayout view;
+    view.SetStyle(sheet.get());
+    view.setReadOnly(true);
+    view.document()->setUndoRedoEnabled(false);
     view.resize(900, 700);
     view.show();
-    std::unique_ptr<orders::TRVStyle> sheet(orders::CreateOrderStyleSheet(nullptr));
-    time(assembly, [&] {
-      view.document()->clear();
-      QTextCursor c(view.document());
-      c.beginEditBlock();
-      orders::AssembleOrderDocument(c, header, paragraphs, footer, values);
-      view.SetStyle(sheet.get());
-      c.endEditBlock();
+    time(whole, [&] {
+      time(assembly, [&] {
+        orders::AssembleOrderInto(view, margins, header, paragraphs, footer, values);
+      });
+      (void)view.document()->documentLayout()->documentSize();
     });
     check = view.toPlainText();
   }
   std::printf("order: %lld characters of RTF in %d paragraphs, %lld placeholders replaced\n",
               static_cast<long long>(bytes), kParagraphs,
               static_cast<long long>(check.count(QString::fromUtf8("значення 3"))));
-  const double rd = MedianMs(reader), as = MedianMs(assembly);
-  std::printf("%-34s %10s %8s\n", "", "ms", "ratio");
-  std::printf("%-34s %10.1f %8s\n", "RTF pieces read into one document", rd, "1.00");
-  std::printf("%-34s %10.1f %8.2f\n", "the order assembled", as, as / rd);
+  const double rd = MedianMs(reader), as = MedianMs(assembly), wh = MedianMs(whole);
+  std::printf("%-38s %10s %8s\n", "", "ms", "ratio");
+  std::printf("%-38s %10.1f %8s\n", "RTF pieces read into one document", rd, "1.00");
+  std::printf("%-38s %10.1f %8.2f\n", "the order assembled, shown", as, as / rd);
+  std::printf("%-38s %10.1f %8.2f\n", "the same, the whole text laid out", wh, wh / rd);
   return check.contains(QString::fromUtf8("%НОМЕР")) ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -123,6 +124,64 @@ class TStyleIndex {
   TRVStyle& sheet_;
   QHash<QString, int> texts_;
   QHash<QString, int> paras_;
+};
+
+// What names the sheet's style in every run and paragraph as a text is built: a keyword item
+// takes the keyword style and its look, any other run the style of its font. A text repeats a
+// few formats over and over: the style of each of the last formats met is kept, so that most
+// formats are named without being looked up.
+class TStyleNamer {
+ public:
+  explicit TStyleNamer(TRVStyle& sheet) : sheet_(sheet), index_(sheet) {
+    if (sheet.KeywordStyleNo >= 0) {
+      sheet.TextStyles[sheet.KeywordStyleNo].ApplyTo(keywordLook_);
+      keywordLook_.setProperty(kTextStyleProperty, sheet.KeywordStyleNo);
+    }
+  }
+
+  richtext::RtfFormatHooks Hooks() {
+    richtext::RtfFormatHooks hooks;
+    hooks.charFormat = [this](QTextCharFormat& format) { Name(format); };
+    hooks.blockFormat = [this](QTextBlockFormat& format) { Name(format); };
+    return hooks;
+  }
+
+  void Name(QTextCharFormat& format) {
+    if (sheet_.KeywordStyleNo >= 0 && isKeywordFormat(format)) {
+      format.merge(keywordLook_);
+      return;
+    }
+    format.setProperty(kTextStyleProperty, recent(texts_, format, [this](const auto& f) {
+                         return index_.TextStyleFor(TFontInfo::FromFormat(f));
+                       }));
+  }
+
+  void Name(QTextBlockFormat& format) {
+    format.setProperty(kParaStyleProperty, recent(paras_, format, [this](const auto& f) {
+                         return index_.ParaStyleFor(paraFromFormat(f));
+                       }));
+  }
+
+ private:
+  template <class Format, class Lookup>
+  static int recent(QList<QPair<Format, int>>& kept, const Format& format, Lookup lookup) {
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+      if (kept[i].first != format) continue;
+      if (i > 0) kept.move(i, 0);
+      return kept.first().second;
+    }
+    const int styleNo = lookup(format);
+    if (kept.size() == kKept) kept.removeLast();
+    kept.prepend({format, styleNo});
+    return styleNo;
+  }
+
+  static constexpr qsizetype kKept = 4;
+  TRVStyle& sheet_;
+  TStyleIndex index_;
+  QTextCharFormat keywordLook_;
+  QList<QPair<QTextCharFormat, int>> texts_;
+  QList<QPair<QTextBlockFormat, int>> paras_;
 };
 
 } // namespace
@@ -395,21 +454,8 @@ richtext::RtfReadResult TDBRichViewEdit::readIntoDocument(const QByteArray& rtf)
     result = richtext::ReadRtf(rtf, *doc);
   } else {
     // Every run and paragraph names its style as it is built: one pass, one layout.
-    TStyleIndex index(*style_);
-    const int keywordNo = style_->KeywordStyleNo;
-    richtext::RtfFormatHooks hooks;
-    hooks.charFormat = [&](QTextCharFormat& format) {
-      if (keywordNo >= 0 && isKeywordFormat(format)) {
-        // A keyword item takes the keyword style, and its look.
-        style_->TextStyles[keywordNo].ApplyTo(format);
-        format.setProperty(kTextStyleProperty, keywordNo);
-        return;
-      }
-      format.setProperty(kTextStyleProperty, index.TextStyleFor(TFontInfo::FromFormat(format)));
-    };
-    hooks.blockFormat = [&](QTextBlockFormat& format) {
-      format.setProperty(kParaStyleProperty, index.ParaStyleFor(paraFromFormat(format)));
-    };
+    TStyleNamer namer(*style_);
+    const richtext::RtfFormatHooks hooks = namer.Hooks();
     result = richtext::ReadRtf(rtf, *doc, &hooks);
   }
   doc->setUndoRedoEnabled(undo);
@@ -429,6 +475,44 @@ bool TDBRichViewEdit::LoadRtf(const QByteArray& rtf) {
   if (OnTextLoaded) OnTextLoaded(this);
   userChanged();
   return true;
+}
+
+void TDBRichViewEdit::ReplaceText(const TextBuilder& build) {
+  EnsureStyle();
+  QTextDocument* doc = document();
+  // A text taller than the view brings the vertical scroll bar, and the view narrowed by it
+  // lays its text out again, twice: the bar is kept while the text is built, so that what is
+  // in view is laid out once, for its final width. As needed again afterwards, the bar goes
+  // only from a text that fits in the view, whose new layout costs little.
+  const bool barAsNeeded = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+  if (barAsNeeded) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  const bool undo = doc->isUndoRedoEnabled();
+  const bool wasLoading = loading_;
+  const auto restore = qScopeGuard([&] {
+    doc->setUndoRedoEnabled(undo);
+    loading_ = wasLoading;
+    if (barAsNeeded) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  });
+  doc->setUndoRedoEnabled(false);
+  loading_ = true;
+  QTextCursor cursor(doc);
+  {
+    cursor.beginEditBlock();
+    const auto end = qScopeGuard([&] { cursor.endEditBlock(); });
+    // Emptied inside the edit: the layout takes what is built for a new text and lays out
+    // only the screens in view (the rest while the program is idle), where a change of the
+    // whole text would be laid out at once.
+    doc->clear();
+    if (style_) {
+      TStyleNamer namer(*style_);
+      build(cursor, namer.Hooks());
+      TakeStylesIntoSheet();
+    } else {
+      build(cursor, richtext::RtfFormatHooks());
+    }
+  }
+  lastParaStyle_ = -1;
+  caretMoved();
 }
 
 void TDBRichViewEdit::userChanged() {

@@ -41,6 +41,7 @@ class QDropEvent;
 class QFontDialog;
 class QMimeData;
 class QTextBlock;
+class QTextCursor;
 
 #include "OracleDataSet.h"
 #include "uRtfReader.h"
@@ -134,6 +135,14 @@ class TDBRichViewEdit : public QTextEdit {
   // no RTF we can read: "Помилка імпорту" is shown).
   QByteArray GetRtf() const;
   bool LoadRtf(const QByteArray& rtf);
+  // Replaces the text with the one `build` writes at the cursor into the emptied document (not
+  // the user's change; nothing to undo). `hooks` name the sheet's styles in every run and
+  // paragraph that `build` reads from RTF (richtext::InsertRtf) or formats with them; whatever
+  // it leaves unnamed is named afterwards. One edit, taken by the view for a new text: only the
+  // screens it shows are laid out now, the rest while the program is idle, and for the width
+  // the view will have (the vertical scroll bar stays while the text is built).
+  using TextBuilder = std::function<void(QTextCursor&, const richtext::RtfFormatHooks& hooks)>;
+  void ReplaceText(const TextBuilder& build);
 
   // ---- styles -------------------------------------------------------------------------------
   // The style of the caret's paragraph, and of the text typed at the caret.

@@ -56,15 +56,41 @@ const char kAccessSQL[] =
     "begin pck_order.order_access_against_status(i_order_id => :order_id); end;";
 
 // The order's parts stand apart by an empty line; the footer on the line after the last.
-void lineBreak(QTextCursor& cursor) {
+void lineBreak(QTextCursor& cursor, const richtext::RtfFormatHooks* hooks) {
   QTextBlockFormat plain;
+  if (hooks && hooks->blockFormat) hooks->blockFormat(plain);
   cursor.insertBlock(plain, QTextCharFormat());
 }
 
-void insertText(QTextCursor& cursor, const QString& rtf) {
+void insertText(QTextCursor& cursor, const QString& rtf, const richtext::RtfFormatHooks* hooks) {
   if (rtf.trimmed().isEmpty()) return;
   // A text that is no RTF adds nothing: its own editor says so when it is opened.
-  richtext::InsertRtf(rtf.toLatin1(), cursor);
+  richtext::InsertRtf(rtf.toLatin1(), cursor, hooks);
+}
+
+// The frame's margins of the text; a frame format set anew lays the whole text out again, so
+// margins already there are left.
+void applyFrameMargins(QTextDocument* doc, const TDocMargins& margins) {
+  QTextFrame* root = doc->rootFrame();
+  QTextFrameFormat format = root->frameFormat();
+  if (format.leftMargin() == margins.L && format.rightMargin() == margins.R &&
+      format.topMargin() == margins.T && format.bottomMargin() == margins.B)
+    return;
+  format.setLeftMargin(margins.L);
+  format.setRightMargin(margins.R);
+  format.setTopMargin(margins.T);
+  format.setBottomMargin(margins.B);
+  root->setFrameFormat(format);
+}
+
+void applyLineWidth(TDBRichViewEdit& edit, const TDocMargins& margins) {
+  if (margins.M > 0) {
+    if (edit.lineWrapColumnOrWidth() != margins.M) edit.setLineWrapColumnOrWidth(margins.M);
+    if (edit.lineWrapMode() != QTextEdit::FixedPixelWidth)
+      edit.setLineWrapMode(QTextEdit::FixedPixelWidth);
+  } else if (edit.lineWrapMode() != QTextEdit::WidgetWidth) {
+    edit.setLineWrapMode(QTextEdit::WidgetWidth);
+  }
 }
 
 bool isTokenChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
@@ -121,19 +147,27 @@ void SubstitutePlaceholders(QTextCursor& cursor, const QList<QPair<QString, QStr
     const QString* value;
     QTextCharFormat format;
   };
+  // Where a placeholder may start in the text, from `at` on (its size when nowhere).
+  const auto nextStart = [&firstChars](QStringView text, qsizetype at) {
+    qsizetype next = text.size();
+    for (const QChar c : std::as_const(firstChars)) {
+      const qsizetype i = text.indexOf(c, at);
+      if (i >= 0 && i < next) next = i;
+    }
+    return next;
+  };
   // One pass over the text as it was read: a value put in is never searched again.
   QList<Found> found;
   for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-    const QString blockText = block.text();
+    const int blockEnd = block.position() + block.length() - 1;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       const QString text = fragment.text();
-      for (qsizetype at = 0; at < text.size(); ++at) {
-        if (!firstChars.contains(text.at(at))) continue;
+      for (qsizetype at = nextStart(text, 0); at < text.size(); at = nextStart(text, at + 1)) {
         for (const auto& [token, value] : ordered) {
           if (QStringView(text).mid(at, token.size()) != token) continue;
-          const int after = fragment.position() + int(at + token.size()) - block.position();
-          if (after < blockText.size() && isTokenChar(blockText.at(after))) continue;
+          const int after = fragment.position() + int(at + token.size());
+          if (after < blockEnd && isTokenChar(doc->characterAt(after))) continue;
           found << Found{fragment.position() + int(at), int(token.size()), &value,
                          fragment.charFormat()};
           at += token.size() - 1;
@@ -348,7 +382,9 @@ void TfrmOrder::buildControls() {
     editor->setObjectName(editorName);
     editor->SetDataSource(order);
     editor->SetDataField(fieldName);
-    editor->OnTextLoaded = [this](TDBRichViewEdit* loaded) { applyMargins(loaded, margins_); };
+    editor->OnTextLoaded = [this](TDBRichViewEdit* loaded) {
+      ApplyDocMargins(*loaded, margins_);
+    };
     editor->OnLeftText = [this](TDBRichViewEdit*) { biLeft_->setChecked(true); };
     editor->OnCenterText = [this](TDBRichViewEdit*) { biCenter_->setChecked(true); };
     editor->OnRightText = [this](TDBRichViewEdit*) { biRight_->setChecked(true); };
@@ -517,28 +553,42 @@ bool TfrmOrder::textParameters(QList<QPair<QString, QString>>& values) {
 
 void AssembleOrderDocument(QTextCursor& cursor, const QString& header,
                            const QStringList& paragraphs, const QString& footer,
-                           const QList<QPair<QString, QString>>& values) {
+                           const QList<QPair<QString, QString>>& values,
+                           const richtext::RtfFormatHooks* hooks) {
   cursor.beginEditBlock();
-  insertText(cursor, header);
+  insertText(cursor, header, hooks);
   for (const QString& paragraph : paragraphs) {
-    lineBreak(cursor);
-    lineBreak(cursor);
-    insertText(cursor, paragraph);
+    lineBreak(cursor, hooks);
+    lineBreak(cursor, hooks);
+    insertText(cursor, paragraph, hooks);
   }
-  lineBreak(cursor);
-  insertText(cursor, footer);
+  lineBreak(cursor, hooks);
+  insertText(cursor, footer, hooks);
   QTextCursor all(cursor.document());
   SubstitutePlaceholders(all, values);
   cursor.endEditBlock();
 }
 
+void ApplyDocMargins(TDBRichViewEdit& edit, const TDocMargins& margins) {
+  applyFrameMargins(edit.document(), margins);
+  applyLineWidth(edit, margins);
+}
+
+void AssembleOrderInto(TDBRichViewEdit& edit, const TDocMargins& margins, const QString& header,
+                       const QStringList& paragraphs, const QString& footer,
+                       const QList<QPair<QString, QString>>& values) {
+  // The width first, while the old text is there; the new text is laid out for it.
+  applyLineWidth(edit, margins);
+  edit.ReplaceText([&](QTextCursor& cursor, const richtext::RtfFormatHooks& hooks) {
+    AssembleOrderDocument(cursor, header, paragraphs, footer, values, &hooks);
+    // The emptied text has a new frame: its margins are set within the same edit.
+    applyFrameMargins(edit.document(), margins);
+  });
+}
+
 void TfrmOrder::AssembleOrderText() {
   ora::TOracleDataSetEx* order = dm_->odsOrder();
   if (!order->Active() || order->IsEmpty()) return;
-  reOrderText_->setReadOnly(false);
-  reOrderText_->hide();
-  QTextDocument* doc = reOrderText_->document();
-  doc->clear();
   QStringList paragraphTexts;
   ora::TOracleDataSetEx* paragraphs = dm_->odsParagraph();
   if (paragraphs->Active()) {
@@ -562,32 +612,9 @@ void TfrmOrder::AssembleOrderText() {
   // read-only, all the same.
   QList<QPair<QString, QString>> parameters;
   if (textParameters(parameters)) values += parameters;
-  QTextCursor cursor(doc);
-  // One edit block: the text is laid out once, at the end.
-  cursor.beginEditBlock();
-  AssembleOrderDocument(cursor, order->FieldByName("DOC_HEADER")->AsString(), paragraphTexts,
-                        order->FieldByName("DOC_FOOTER")->AsString(), values);
-  reOrderText_->SetStyle(rvsOrder_);
-  cursor.endEditBlock();
-  applyMargins(reOrderText_, margins_);
+  AssembleOrderInto(*reOrderText_, margins_, order->FieldByName("DOC_HEADER")->AsString(),
+                    paragraphTexts, order->FieldByName("DOC_FOOTER")->AsString(), values);
   reOrderText_->setReadOnly(true);
-  reOrderText_->show();
-}
-
-void TfrmOrder::applyMargins(TDBRichViewEdit* edit, const TDocMargins& margins) {
-  QTextFrame* root = edit->document()->rootFrame();
-  QTextFrameFormat format = root->frameFormat();
-  format.setLeftMargin(margins.L);
-  format.setRightMargin(margins.R);
-  format.setTopMargin(margins.T);
-  format.setBottomMargin(margins.B);
-  root->setFrameFormat(format);
-  if (margins.M > 0) {
-    edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
-    edit->setLineWrapColumnOrWidth(margins.M);
-  } else {
-    edit->setLineWrapMode(QTextEdit::WidgetWidth);
-  }
 }
 
 void TfrmOrder::ApplyDocMargin(const QString& text) {
@@ -596,7 +623,7 @@ void TfrmOrder::ApplyDocMargin(const QString& text) {
   for (TDBRichViewEdit* edit : {static_cast<TDBRichViewEdit*>(reOrderText_),
                                 static_cast<TDBRichViewEdit*>(dbrelHeader_),
                                 static_cast<TDBRichViewEdit*>(dbrelFooter_)})
-    applyMargins(edit, margins_);
+    ApplyDocMargins(*edit, margins_);
 }
 
 TDocMargins TfrmOrder::CurrentMargins() const { return margins_; }
@@ -740,7 +767,7 @@ bool TfrmOrder::ImportFile(const QString& fileName) {
   if (order->state() == ora::TOracleDataSet::dsBrowse) order->Edit();
   // A text that is no RTF is refused with "Помилка імпорту"; the editor keeps what it had.
   if (!editor->LoadRtf(rtf)) return false;
-  applyMargins(editor, margins_);
+  ApplyDocMargins(*editor, margins_);
   return true;
 }
 

@@ -42,6 +42,10 @@ class TTBItem;
 class TTBItemContainer;
 } // namespace forms
 
+namespace richtext {
+struct RtfFormatHooks;
+} // namespace richtext
+
 namespace orders {
 
 class TDBRichViewEdit;
@@ -78,10 +82,22 @@ TRVStyle* CreateOrderStyleSheet(QObject* owner);
 
 // The order's text from its parts at the cursor: the header; each paragraph after an empty
 // line; the footer on the line after the last paragraph; then the placeholders replaced. One
-// edit block: laid out once.
+// edit block: laid out once. `hooks`, when given, format every paragraph and run put in.
 void AssembleOrderDocument(QTextCursor& cursor, const QString& header,
                            const QStringList& paragraphs, const QString& footer,
-                           const QList<QPair<QString, QString>>& values);
+                           const QList<QPair<QString, QString>>& values,
+                           const richtext::RtfFormatHooks* hooks = nullptr);
+
+// The margins on an editor's text: its frame's, and the text's maximum width (none: the
+// view's). What is already so is not set again (each setting lays the text out anew).
+void ApplyDocMargins(TDBRichViewEdit& edit, const TDocMargins& margins);
+
+// What the order editor shows on its first tab: the order's text assembled from its parts
+// (AssembleOrderDocument) in place of the editor's text, in the editor's style sheet and with
+// the margins given. The view lays out at once only the screens it shows.
+void AssembleOrderInto(TDBRichViewEdit& edit, const TDocMargins& margins, const QString& header,
+                       const QStringList& paragraphs, const QString& footer,
+                       const QList<QPair<QString, QString>>& values);
 
 class TfrmOrder : public grids::TfrmTemplateEditorTavn {
   Q_OBJECT
@@ -157,7 +173,6 @@ class TfrmOrder : public grids::TfrmTemplateEditorTavn {
   // The editor of the active tab (header or footer), null on the others.
   TDBRichViewEditLayout* activeTextEditor() const;
   void setOrderReadOnly(bool value);
-  void applyMargins(TDBRichViewEdit* edit, const TDocMargins& margins);
   bool modified() const;
   // Applies and commits the paragraphs' pending changes; false when the server refused them.
   bool applyParagraphs();

@@ -16,13 +16,16 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 #include <QTimer>
 #include <QTreeWidget>
@@ -454,6 +457,42 @@ class TestOrders : public QObject {
     QVERIFY(editor->reOrderText()->isReadOnly());
     // Opened again, the same window comes forward.
     QVERIFY(!OrderExecute("TORDPREP0001"));
+  }
+
+  // The assembled text has the order's margins and maximum width, and keeps them when it is
+  // assembled again (each time the text is made anew) on coming back to its tab.
+  void assembledTextKeepsTheMargins() {
+    setUp("update tavn.order_tbl set doc_margin = 'L=38,R=19,T=30,B=12,M=794' "
+          "where order_id = 'TORDPREP0001'");
+    logOn(**main_, schoolUsers().admin);
+    TfrmOrder* editor = OrderExecute("TORDPREP0001");
+    QVERIFY(editor);
+    (*main_)->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_->form.get()));
+    QVERIFY(editor->isVisible());
+    const auto clickTab = [&](QWidget* page) {
+      QTabBar* tabs = editor->pcMain()->tabBar();
+      const int index = editor->pcMain()->indexOf(page);
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+      QCOMPARE(editor->pcMain()->currentWidget(), page);
+    };
+    clickTab(editor->tsOrder());
+    for (int round = 0; round < 2; ++round) {
+      TDBRichViewEdit* text = editor->reOrderText();
+      const QTextFrameFormat frame = text->document()->rootFrame()->frameFormat();
+      QCOMPARE(frame.leftMargin(), 38.0);
+      QCOMPARE(frame.rightMargin(), 19.0);
+      QCOMPARE(frame.topMargin(), 30.0);
+      QCOMPARE(frame.bottomMargin(), 12.0);
+      QCOMPARE(text->lineWrapMode(), QTextEdit::FixedPixelWidth);
+      QCOMPARE(text->lineWrapColumnOrWidth(), 794);
+      QVERIFY(text->toPlainText().startsWith("НАКАЗ № 15 від 01.09.2026"));
+      if (round > 0) break;
+      const QPointer<QTextFrame> before = text->document()->rootFrame();
+      clickTab(editor->pcMain()->widget(1));
+      clickTab(editor->tsOrder());
+      QVERIFY(!before);  // assembled anew
+    }
   }
 
   // An order without paragraphs: the header, one line break, the footer.

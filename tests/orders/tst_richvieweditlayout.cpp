@@ -1,13 +1,15 @@
 // The rich-text editor of the order texts as its windows use it: alignments asked through the
 // four requests reuse the styles they added, a font chosen in the font dialog reuses an equal
-// text style, the caret entering a paragraph tells its alignment, and a control without a
-// style sheet works at once with its own.
+// text style, the caret entering a paragraph tells its alignment, a control without a style
+// sheet works at once with its own, and a text replaced whole takes its styles and the scroll
+// bar it needs.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -246,6 +248,62 @@ class TestRichViewEditLayout : public QObject {
     QVERIFY(edit.LoadRtf(rtf));
     QCOMPARE(edit.Style()->TextStyles.size(), standard + 40);
     QCOMPARE(edit.Style()->ParaStyles.size(), 2);
+  }
+
+  // A text replaced as a whole (the order editor's assembled text): the vertical scroll bar
+  // is as needed again afterwards, there for a long text and gone with one that fits, and the
+  // text is laid out for the width the bar leaves. Every run names its style, the keyword items
+  // the keyword style and its look, the runs the builder put in without the hooks too; nothing
+  // of it is left to undo.
+  void textReplacedWhole() {
+    TRVStyle sheet;
+    TFontInfo keyword;
+    keyword.Italic = true;
+    keyword.Color = QColor(128, 0, 0);
+    sheet.TextStyles << keyword;
+    sheet.KeywordStyleNo = 1;
+    TDBRichViewEditLayout edit;
+    edit.SetStyle(&sheet);
+    edit.resize(600, 400);
+    edit.show();
+    const QByteArray paragraph =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\qj\\f0\\fs24 Admit "
+        "{\\field{\\*\\fldinst HYPERLINK \"PUPIL0000001\"}{\\fldrslt Pupil}} to the fifth form "
+        "from the first of September, on the application of the parents.\\par}";
+    const auto build = [&](int paragraphs) {
+      return [&, paragraphs](QTextCursor& cursor, const richtext::RtfFormatHooks& hooks) {
+        for (int i = 0; i < paragraphs; ++i) {
+          if (i > 0) cursor.insertBlock();
+          QVERIFY(richtext::InsertRtf(paragraph, cursor, &hooks).ok);
+        }
+        QTextCharFormat item;
+        item.setAnchor(true);
+        item.setAnchorHref("CLASS0000001");
+        cursor.insertText("Class", item);
+      };
+    };
+    QTextDocument* doc = edit.document();
+
+    edit.ReplaceText(build(2));
+    QVERIFY(!edit.verticalScrollBar()->isVisible());
+    edit.ReplaceText(build(300));
+    QCOMPARE(doc->blockCount(), 300);
+    QVERIFY(edit.verticalScrollBar()->isVisible());
+    QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(doc->textWidth(), qreal(edit.viewport()->width()));
+    QVERIFY(doc->isUndoRedoEnabled());
+    QVERIFY(!doc->isUndoAvailable());
+    QCOMPARE(edit.KeywordItems().size(), 301);
+    for (const TKeywordItem& item : edit.KeywordItems()) {
+      QTextCursor in(doc);
+      in.setPosition(item.From + 1);
+      edit.setTextCursor(in);
+      QCOMPARE(edit.CurTextStyleNo(), 1);
+      QVERIFY2(in.charFormat().fontItalic(), qPrintable(item.Tag));
+    }
+    edit.ReplaceText(build(2));
+    QTRY_VERIFY(!edit.verticalScrollBar()->isVisible());
+    QCOMPARE(doc->textWidth(), qreal(edit.viewport()->width()));
   }
 
   // A text that is no RTF is refused with "Помилка імпорту" and the text stays as it was.

@@ -841,9 +841,11 @@ RtfReadResult ReadRtf(const QByteArray& rtf, QTextDocument& document,
   Model model;
   RtfReadResult result = Parse(rtf, model);
   if (!result.ok) return result;
-  document.clear();
   QTextCursor cursor(&document);
   cursor.beginEditBlock();
+  // Emptied inside the edit: a view showing the document takes the text for a new one and lays
+  // out only what it shows, where a change of the whole text would be laid out at once.
+  document.clear();
   Builder(model, hooks).Build(cursor);
   cursor.endEditBlock();
   return result;
