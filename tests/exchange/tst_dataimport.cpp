@@ -268,12 +268,11 @@ class TestDataImport : public QObject {
       case 0: bytes = bytes.left(40); break;
       case 1: bytes[8] = 3; break;
       case 2: bytes[8] = 5; break;
-      default: {
-        // A bit of the cipher text in the middle of the tables.
-        const qsizetype middle = 89 + 48 + (bytes.size() - 89 - 48) / 2;
-        bytes[middle] = char(bytes[middle] ^ 0x01);
+      default:
+        // A bit of the cipher text of the archive's first header (a bit of the archive's
+        // unused room could pass: only the rows are signed, the file as a whole is not).
+        bytes[89 + 48 + 1] = char(bytes[89 + 48 + 1] ^ 0x01);
         break;
-      }
     }
     const QString file = writeFile(dir_.filePath("changed.SDPA"), bytes);
     open(file);
