@@ -78,9 +78,7 @@ TfrmDataImport::TfrmDataImport(QWidget* parent) : forms::TfrmTemplatePBOkTavn(pa
   setWindowTitle("Імпорт даних");
   resize(720, 520);
   setMinimumSize(600, 440);
-  setWindowFlags(windowFlags() & ~Qt::WindowCloseButtonHint);
-  setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
 
   odsPackage_ = std::make_unique<ora::TOracleDataSet>();
   odsPackage_->setObjectName("odsPackage");
