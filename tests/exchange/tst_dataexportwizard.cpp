@@ -2,8 +2,9 @@
 // test server, under the kernel's test structure stored as the installation's setting: the
 // school's pages (no school page), the default name, the summary, a package written into the
 // folder that the package key opens and the import's check accepts, with the school's own
-// signing key made on its first export; the same name asked about; a run that fails leaving no
-// package and no structure document; the department's school list; no identifier, no wizard.
+// signing key made on its first export, and that the import screen receives; the same name
+// asked about; a run that fails leaving no package and no structure document; the department's
+// school list; no identifier, no wizard.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -21,9 +22,11 @@
 #include "OracleDataSet.h"
 #include "SchoolTestSupport.h"
 #include "ShellTestSupport.h"
+#include "TPOK.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "fDataExportWizard.h"
+#include "fDataImport.h"
 #include "fMainTavn.h"
 #include "uExchangeParts.h"
 #include "uExportImport.h"
@@ -156,6 +159,50 @@ class TestDataExportWizard : public QObject {
     QFile zip(plain);
     QVERIFY(zip.open(QIODevice::ReadOnly));
     QCOMPARE(zip.read(4), QByteArray("PK\x03\x04"));
+  }
+
+  // What the wizard writes, the import screen receives: the same database turned into the
+  // school's department (its own rows and signatures gone, as a department has none of them).
+  void itsPackageImports() {
+    open();
+    next();
+    const QString name = wizard_->edFileName()->text();
+    next();
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      next();
+      QCOMPARE(dialogs.texts(), QStringList{"Експорт був успішно завершений."});
+    }
+    wizard_.reset();
+    const QStringList school = TestDatabase::instance().rows(
+        "select pupil_id || ' ' || surname || ' ' || coalesce(encode(photo, 'hex'), '-') "
+        "from tst_kx.pupil where school_id = 101 order by 1");
+    setUp("delete from tst_kx.pupil_doc; delete from tst_kx.pupil; delete from tavn.ds_signature;"
+          "update tavn.setting set setting_value = v.value from (values "
+          "('SHORT_ORG_IDENTIFIER', 'DEPT1'), ('ORGANIZATION_KIND', '1'), ('SCHOOL_ID', '-1')) "
+          "as v(id, value) where setting_id = v.id");
+    logOn(**main_, schoolUsers().admin);
+    std::unique_ptr<TfrmDataImport> screen(forms::CreateForm<TfrmDataImport>());
+    screen->SetImportFile(dir_.filePath("out/" + name + ".SDPA"));
+    screen->show();
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QTest::mouseClick(screen->bbtnSave(), Qt::LeftButton);
+    QVERIFY2(dialogs.texts() == QStringList{"Імпорт був успішно завершений."},
+             qPrintable(screen->mmPackageInfo()->toPlainText()));
+    QCOMPARE(TestDatabase::instance().rows(
+                 "select pupil_id || ' ' || surname || ' ' || coalesce(encode(photo, 'hex'), '-') "
+                 "from tst_kx.pupil where school_id = 101 order by 1"),
+             school);
+    QCOMPARE(TestDatabase::instance().rows("select agent_id || ' ' || school_id from tavn.ds_agent"),
+             QStringList{"SCH1 101"});
+    setUp("delete from tst_kx.pupil_doc; delete from tst_kx.pupil; delete from tavn.ds_signature;"
+          "delete from tavn.ds_package; delete from tavn.ds_agent;"
+          "insert into tst_kx.pupil values "
+          "('P1', 101, 'Шевченко', '2012-03-09 08:30:15', 1.45, 0.1, '\\x00ff10d8', null, null),"
+          "('P2', 101, 'Коваль', null, 1.5, 2.25, null, 'примітка', null);"
+          "insert into tst_kx.pupil_doc values ('D1', 'P1', 101, 'АБ-1', '2020-09-01', null);");
   }
 
   // A file of the same name: "Ні" stays on the file page, "Так" goes on.
