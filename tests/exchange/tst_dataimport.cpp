@@ -4,7 +4,8 @@
 // with the change logs off only inside the import; the refusals (a file shorter than the
 // header, older and newer generations, a changed byte, a structure that does not sign what it
 // carries), each leaving the department's data as they were and the memo saying why; a
-// read-only file; one import per opening; and the opener's file dialog.
+// read-only file; one import per opening; the same package twice; and the opener's file
+// dialog.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -235,6 +236,16 @@ class TestDataImport : public QObject {
     QVERIFY(loggingOn());
     QVERIFY(!form_->bbtnSave()->isEnabled());
     QTest::mouseClick(form_->bbtnSave(), Qt::LeftButton);
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.ds_package"), "1");
+
+    // The same package again, in a new opening: not newer than the one accepted, refused.
+    open(package_);
+    QCOMPARE(importNow(), QStringList{"В процесі імпорту відбувся збій. Імпорт пакету не "
+                                      "відбувся."});
+    QVERIFY2(form_->mmPackageInfo()->toPlainText().contains(
+                 "повторний або старіший пакет не приймається"),
+             qPrintable(form_->mmPackageInfo()->toPlainText()));
+    QCOMPARE(received(), (QStringList{"P1 Шевченко 00ff10d8", "P2 Коваль -"}));
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.ds_package"), "1");
   }
 
