@@ -19,6 +19,7 @@
 #include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
 #include "uStaffParts.h"
+#include "uTimetableParts.h"
 #include "uUserAdminParts.h"
 
 namespace {
@@ -41,6 +42,7 @@ void RegisterProgramParts() {
   school::RegisterSchoolParts();
   pupils::RegisterPupilParts();
   staff::RegisterStaffParts();
+  timetable::RegisterTimetableParts();
   orders::RegisterOrderParts();
   exchange::RegisterExchangeParts();
   shell::RegisterUserAdminParts();
