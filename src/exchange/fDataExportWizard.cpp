@@ -58,7 +58,7 @@ const char kVersionSQL[] = "select replace(pck_setting.get_program_version(), '.
 // the program's own files are not kept in dict_application here, so its version tells.
 const char kTavnApplicationSQL[] =
     "select count(1) result from dict_setting ds where ds.setting_id = 'PROGRAM_VERSION_TAVN'";
-const char kCryptKeySQL[] = "select pck_exchange.get_crypt_key(null, null, null) result";
+const char kExportCryptKeySQL[] = "select pck_exchange.get_crypt_key(null, null, null) result";
 const char kHasKeysSQL[] = "select pck_exchange.has_own_keys()::int result";
 const char kSetKeysSQL[] = "begin pck_exchange.set_own_keys(:pub, :sec); end;";
 
@@ -67,7 +67,7 @@ const char kSetKeysSQL[] = "begin pck_exchange.set_own_keys(:pub, :sec); end;";
 const char kPackName[] = "TAVN_EXPORT";
 const char kPackFileName[] = "TAVN_EXPORT.SDPA";
 
-ora::TOracleSession* mainSession() { return dmMain ? dmMain->ossnMain : nullptr; }
+ora::TOracleSession* exportSession() { return dmMain ? dmMain->ossnMain : nullptr; }
 
 QString preference(const char* name) {
   const prefs::TPreference* p = forms::GetPreference();
@@ -93,7 +93,7 @@ TfrmDataExportWizard::TfrmDataExportWizard(QWidget* parent)
 
   odsImportedSchools_ = std::make_unique<ora::TOracleDataSet>();
   odsImportedSchools_->setObjectName("odsImportedSchools");
-  odsImportedSchools_->Session = mainSession();
+  odsImportedSchools_->Session = exportSession();
   odsImportedSchools_->SQL = QStringList{kSchoolsSQL};
   odsImportedSchools_->CachedUpdates = true;
   connect(odsImportedSchools_.get(), &ora::TOracleDataSet::FieldChanged, this,
@@ -206,7 +206,7 @@ void TfrmDataExportWizard::FormCreate() {
 void TfrmDataExportWizard::showEvent(QShowEvent* event) {
   wizards::TfrmTemplateWizardLarge::showEvent(event);
   if (event->spontaneous() || !edFileName_->text().isEmpty()) return;
-  ora::TOracleSession* session = mainSession();
+  ora::TOracleSession* session = exportSession();
   if (!session) return;
   noTavnApplication_ = OraQueryGetValue(kTavnApplicationSQL, {"RESULT"}, session).toInt() == 0;
   gbExportWhat_->setVisible(!noTavnApplication_);
@@ -306,7 +306,7 @@ void TfrmDataExportWizard::fillXmlFileParams(TcXMLFileParams& params) const {
 // The installation signs its packages with a key pair of its own, made on its first export
 // (it is committed with the package's signatures, or made again next time).
 void TfrmDataExportWizard::ensureSigningKey() {
-  ora::TOracleSession* session = mainSession();
+  ora::TOracleSession* session = exportSession();
   if (OraQueryGetValue(kHasKeysSQL, {"RESULT"}, session).toInt() == 1) return;
   if (!tavn::crypto::TSecurity::IsGeneratorInitialized())
     tavn::crypto::TCryptographerDSTU().InitGenerator();
@@ -344,7 +344,7 @@ void TfrmDataExportWizard::InfoProgress(const QString& caption, int stagePercent
 }
 
 void TfrmDataExportWizard::RequestPackCryptKey(tavn::crypto::TPackParamsStorage&, QString& key) {
-  key = OraQueryGetValue(kCryptKeySQL, {"RESULT"}, mainSession()).toString();
+  key = OraQueryGetValue(kExportCryptKeySQL, {"RESULT"}, exportSession()).toString();
 }
 
 void TfrmDataExportWizard::bbtnCancelClick() {
@@ -381,7 +381,7 @@ bool TfrmDataExportWizard::Export() {
     params.SetPackFileName(kPackFileName);
     params.SetAgentID(preference("SHORT_ORG_IDENTIFIER").toStdString());
     QString structure;
-    CreateStructureXMLFile(mainSession(), work.filePath("AllExportImport.xml"), kPackName, true,
+    CreateStructureXMLFile(exportSession(), work.filePath("AllExportImport.xml"), kPackName, true,
                            &xml, structure);
     params.SetStructureFile(structure.toStdString());
     params.SetBaseDbSessionName("ossnMain");
@@ -406,14 +406,14 @@ bool TfrmDataExportWizard::Export() {
       }
     }
   } catch (...) {
-    ora::TOracleSession* session = mainSession();
+    ora::TOracleSession* session = exportSession();
     if (session && session->InTransaction()) session->Rollback();
     running_ = false;
     gbProgress_->setVisible(false);
     tavn::crypto::TPackParamsStorage::FreeInstance();
     throw;
   }
-  ora::TOracleSession* session = mainSession();
+  ora::TOracleSession* session = exportSession();
   if (!created && session && session->InTransaction()) session->Rollback();
   running_ = false;
   gbProgress_->setVisible(false);
