@@ -149,13 +149,15 @@ $$;
 grant execute on routine pck_exchange.signature_insert to tavn_user;
 
 -- The pack-info row of a package being imported: it names the package and its school, which
--- every row of school data of the package must belong to. One per import.
+-- every row of school data of the package must belong to, and when it was made. One per import.
 create or replace procedure pck_exchange.pack_info_insert(i_pack_id varchar, i_school_id integer,
                                                           i_pack_created timestamp)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
+declare
+  v_last timestamp;
 begin
   perform pck_exchange.check_right();
   if i_school_id is null then
@@ -165,6 +167,18 @@ begin
               where c.backend_pid = pg_backend_pid() and c.xact_id = pg_current_xact_id()) then
     perform pck_error.raise_application_error(-20965,
       'У пакеті більш ніж один запис з інформацією про пакет.');
+  end if;
+  -- A package is received only when it is newer than every package accepted from its school:
+  -- the same package again, or an older one, would bring back what the school has changed
+  -- since. The school's packages are locked, so two imports of one school cannot cross.
+  select max(p.package_date) into v_last
+    from (select p.package_date from ds_package p where p.school_id = i_school_id for update) p;
+  if v_last is not null and (i_pack_created is null or i_pack_created <= v_last) then
+    perform pck_error.raise_application_error(-20971, format(
+      'Пакет школи %s створено %s, не пізніше за вже прийнятий від неї (%s): повторний або '
+      'старіший пакет не приймається.', i_school_id,
+      coalesce(to_char(i_pack_created, 'DD.MM.YYYY HH24:MI:SS'), 'невідомо коли'),
+      to_char(v_last, 'DD.MM.YYYY HH24:MI:SS')));
   end if;
   insert into ds_import_context (backend_pid, xact_id, pack_id, school_id, pack_created)
   values (pg_backend_pid(), pg_current_xact_id(), i_pack_id, i_school_id, i_pack_created);

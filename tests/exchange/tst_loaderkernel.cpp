@@ -20,6 +20,7 @@
 #include "OracleSession.h"
 #include "SessionFixture.h"
 #include "TestDatabase.h"
+#include "KernelTestSchema.h"
 #include "TestMain.h"
 #include "cLoaderKernel.h"
 #include "cPackCryptography.h"
@@ -31,78 +32,13 @@
 using namespace tavn::exchange;
 using tavn::crypto::TPackParamsStorage;
 using tavn::test::TestDatabase;
+using tavn::exchange::test::kSchema;
 
 namespace {
 
 const QString kPassword = QStringLiteral("Пароль обміну 1");
 const std::string kPackKey = "7D3B0C8E5F1A6B2D9E4C7A0F3B8D2E6C1A5F9B3D7E0C4A8F2B6D1E5C9A3F7B0D";
 
-// What both databases get: the tables of the structures' tests, their views and procedures.
-const char* kSchema = R"(
-create schema tst_kx;
-grant usage on schema tst_kx to tavn_user;
-create table tst_kx.pupil (pupil_id varchar(12) primary key, school_id integer not null,
-  surname varchar(60), born timestamp(0), height numeric(6,2), weight real, photo bytea,
-  note text, sign_id varchar(12));
-create table tst_kx.pupil_doc (doc_id varchar(12) primary key, pupil_id varchar(12) not null,
-  school_id integer not null, doc_number varchar(20), issued timestamp(0), sign_id varchar(12));
-create table tst_kx.note (note_id varchar(12) primary key, text varchar(100));
-create table tst_kx.item (item_id varchar(12) primary key, amount numeric(10,3), text varchar(100));
-create table tst_kx.pack_plain (pack_id varchar(20));
-create table tst_kx.calls (name varchar(30) primary key, count integer not null);
-insert into tst_kx.calls values ('crypt_key', 0);
-create view tst_kx.v_pupil as
-  select pupil_id, school_id, surname, born, height, weight, photo, note,
-         cast(null as varchar(12)) as sign_id
-    from tst_kx.pupil where school_id = pck_setting.get_school_id();
-create view tst_kx.v_pupil_doc as
-  select doc_id, pupil_id, school_id, doc_number, issued, cast(null as varchar(12)) as sign_id
-    from tst_kx.pupil_doc where school_id = pck_setting.get_school_id();
-create view tst_kx.v_pack_info as
-  select get_unique_12() as pack_id, pck_setting.get_school_id() as school_id,
-         localtimestamp(0) as pack_created, cast(null as varchar(12)) as sign_id;
-grant select on all tables in schema tst_kx to tavn_user;
-create procedure tst_kx.pupil_ins(i_pupil_id varchar, i_school_id integer, i_surname varchar,
-  i_born timestamp, i_height numeric, i_weight real, i_photo bytea, i_note text,
-  i_sign_id varchar)
-language plpgsql security definer set search_path = tavn, oracle, public, pg_temp as $$
-begin
-  perform pck_exchange.check_import_school(i_school_id);
-  insert into tst_kx.pupil values (i_pupil_id, i_school_id, i_surname, i_born, i_height,
-                                   i_weight, i_photo, i_note, i_sign_id);
-end $$;
-create procedure tst_kx.pupil_doc_ins(i_doc_id varchar, i_pupil_id varchar, i_school_id integer,
-  i_doc_number varchar, i_issued timestamp, i_sign_id varchar)
-language plpgsql security definer set search_path = tavn, oracle, public, pg_temp as $$
-begin
-  perform pck_exchange.check_import_school(i_school_id);
-  insert into tst_kx.pupil_doc values (i_doc_id, i_pupil_id, i_school_id, i_doc_number,
-                                       i_issued, i_sign_id);
-end $$;
-create procedure tst_kx.pack_info_ins(i_pack_id varchar, i_school_id integer,
-  i_pack_created timestamp, i_sign_id varchar)
-language plpgsql security definer set search_path = tavn, oracle, public, pg_temp as $$
-begin
-  call pck_exchange.pack_info_insert(i_pack_id, i_school_id, i_pack_created);
-end $$;
-create procedure tst_kx.pack_plain_ins(i_pack_id varchar)
-language sql security definer as $$ select 1 $$;
-create procedure tst_kx.item_ins(i_item_id varchar, i_amount numeric, i_text varchar)
-language plpgsql security definer set search_path = tavn, oracle, public, pg_temp as $$
-begin
-  if i_text = 'BAD' then
-    raise exception 'рядок % не приймається', i_item_id;
-  end if;
-  insert into tst_kx.item values (i_item_id, i_amount, i_text);
-end $$;
-create function tst_kx.counted_crypt_key(i_card_id varchar, i_pack_type_id varchar,
-  i_key_value varchar) returns varchar
-language plpgsql security definer set search_path = tavn, oracle, public, pg_temp as $$
-begin
-  update tst_kx.calls set count = count + 1 where name = 'crypt_key';
-  return pck_exchange.get_crypt_key(i_card_id, i_pack_type_id, i_key_value);
-end $$;
-)";
 
 // The host of a run: its lines, its progress, and its answers.
 struct Host : IShowInfo, ILoaderClient {
