@@ -1,32 +1,6 @@
--- The demonstration school's statistical return ЗНЗ-1 for the current study year: the
--- parameters of its first cells (pupils by class parallel, the number of classes, a cell the
--- school fills by hand and the school's name) and what the school has saved of it so far.
-with params (parameter_id, parameter_name, sql, is_text, index_group_id, comments) as (
-  values
-    ('DEMOZNZPAR01', 'param01_01',
-     'select p.pupil_id, d.parallel_id::varchar as index_name' || chr(10) ||
-     '  from pupil p join department d on d.department_id = p.department_id' || chr(10) ||
-     ' where d.school_id = pck_znz.znz_school_id()' || chr(10) ||
-     '   and d.study_year_id = pck_znz.znz_study_year_id()' || chr(10) ||
-     '   and d.parallel_id::varchar = any(string_to_array(:INDEX_NAME, '',''))',
-     0, 1, 'Кількість учнів за паралелями'),
-    ('DEMOZNZPAR02', 'param01_01_poch',
-     'select d.department_id' || chr(10) ||
-     '  from department d' || chr(10) ||
-     ' where d.school_id = pck_znz.znz_school_id()' || chr(10) ||
-     '   and d.study_year_id = pck_znz.znz_study_year_id()',
-     0, null, 'Кількість класів'),
-    ('DEMOZNZPAR03', 'param01_02', null, 0, 1, 'Кількість учнів, що навчаються за індивідуальною формою'),
-    ('DEMOZNZPAR04', 'param00_name',
-     'select ds.school_name as entity_value, ds.school_id as entity_instance_id' || chr(10) ||
-     '  from dict_school ds where ds.school_id = pck_znz.znz_school_id()',
-     1, null, 'Назва закладу')
-)
-insert into tavn.znz_parameter (parameter_id, parameter_name, report_id, sql, is_text, index_group_id,
-                                comments)
-select parameter_id, parameter_name, 0, sql, is_text, index_group_id, comments from params
-on conflict do nothing;
-
+-- The demonstration school's statistical return ЗНЗ-1 for the current study year and what the
+-- school has saved of it so far: the pupils of the 1st and 2nd classes (section I, графа 1),
+-- the pupils of the 1st classes taught individually (графа 2) and a cell of line 13.
 with cur as (
   select (extract(year from current_date)
           - case when extract(month from current_date) < 9 then 1 else 0 end)::integer as y
@@ -36,21 +10,17 @@ select 'DEMOZNZITEM1', 0, cur.y, 1, 0, localtimestamp(3) - interval '2 days' fro
 on conflict do nothing;
 
 insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
-values ('DEMOZNZVAL01', 'DEMOZNZITEM1', 'DEMOZNZPAR02', 0, '22'),
-       ('DEMOZNZVAL02', 'DEMOZNZITEM1', 'DEMOZNZPAR01', 101, '52'),
-       ('DEMOZNZVAL03', 'DEMOZNZITEM1', 'DEMOZNZPAR01', 102, '49'),
-       ('DEMOZNZVAL04', 'DEMOZNZITEM1', 'DEMOZNZPAR03', 101, '1')
+select v.report_value_id, 'DEMOZNZITEM1', zp.parameter_id, v.index_id, v.value
+  from (values ('DEMOZNZVAL01', 'param01_01_poch', 0, '22'),
+               ('DEMOZNZVAL02', 'param01_01', 101, '52'),
+               ('DEMOZNZVAL03', 'param01_01', 102, '49'),
+               ('DEMOZNZVAL04', 'param01_02', 101, '1')) v (report_value_id, parameter_name,
+                                                            index_id, value)
+  join tavn.znz_parameter zp on zp.parameter_name = v.parameter_name
 on conflict do nothing;
 
--- The school's 83-РВК return for the current year: the teachers by the return's disciplines
--- (filled by hand) and their total.
-insert into tavn.znz_parameter (parameter_id, parameter_name, report_id, sql, is_text,
-                                index_group_id, comments)
-values ('DEMORVKPAR01', 'rvk83_1_01', 2, null, 0, 7,
-        'Кількість учителів за дисциплінами звіту 83-РВК'),
-       ('DEMORVKPAR02', 'rvk83_1_total', 2, null, 0, null, 'Кількість учителів усього')
-on conflict do nothing;
-
+-- The school's 83-РВК return for the current year: its director (section I, line 03) and its
+-- teachers by the return's disciplines (section II, графа 2), typed by hand.
 with cur as (
   select (extract(year from current_date)
           - case when extract(month from current_date) < 9 then 1 else 0 end)::integer as y
@@ -60,11 +30,14 @@ select 'DEMORVKITEM1', 2, cur.y, 1, 0, localtimestamp(3) - interval '1 day' from
 on conflict do nothing;
 
 insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
-values ('DEMORVKVAL01', 'DEMORVKITEM1', 'DEMORVKPAR01', 701, '6'),
-       ('DEMORVKVAL02', 'DEMORVKITEM1', 'DEMORVKPAR01', 702, '4'),
-       ('DEMORVKVAL03', 'DEMORVKITEM1', 'DEMORVKPAR01', 703, '5'),
-       ('DEMORVKVAL04', 'DEMORVKITEM1', 'DEMORVKPAR01', 708, '2'),
-       ('DEMORVKVAL05', 'DEMORVKITEM1', 'DEMORVKPAR02', 0, '16')
+select v.report_value_id, 'DEMORVKITEM1', zp.parameter_id, v.index_id, v.value
+  from (values ('DEMORVKVAL01', 'rvk83_2_01_2', 902, '6'),
+               ('DEMORVKVAL02', 'rvk83_2_02_2', 902, '4'),
+               ('DEMORVKVAL03', 'rvk83_2_03_2', 902, '5'),
+               ('DEMORVKVAL04', 'rvk83_2_08_2', 902, '2'),
+               ('DEMORVKVAL05', 'rvk83_1_03_01', 0, '1')) v (report_value_id, parameter_name,
+                                                              index_id, value)
+  join tavn.znz_parameter zp on zp.parameter_name = v.parameter_name
 on conflict do nothing;
 
 -- The paragraphs of the instructions the rules come from, and the rules of both returns.
@@ -85,13 +58,14 @@ on conflict do nothing;
 
 insert into tavn.dict_znz_rule (rule_id, report_id, rule_text, rule_view, is_strict)
 values (1, 0, '{param01_02:1} <= {param01_01:1}',
-        'Учні 1-х класів за індивідуальною формою (р.1, гр.5) <= учні 1-х класів (р.1, гр.4)', 1),
+        'Учні 1-х класів за індивідуальною формою (р.I, гр.2, рядок 1) <= учні 1-х класів (р.I, гр.1, рядок 1)', 1),
        (2, 0, '{param01_01:1} + {param01_01:2} <= {param01_01_poch} * 30',
         'Учні 1-2-х класів <= кількість класів * 30', 0),
-       (3, 2, '{rvk83_1_total} <= {rvk83_1_01:1} + {rvk83_1_01:2} + {rvk83_1_01:3} + '
-              '{rvk83_1_01:4} + {rvk83_1_01:5} + {rvk83_1_01:6} + {rvk83_1_01:7} + '
-              '{rvk83_1_01:8} + {rvk83_1_01:9} + {rvk83_1_01:10}',
-        'Усього вчителів (р.1, рядок 11) <= сума за дисциплінами (рядки 1-10)', 1)
+       (3, 2, '{rvk83_1_03_01} <= {rvk83_2_01_2:2} + {rvk83_2_02_2:2} + {rvk83_2_03_2:2} + '
+              '{rvk83_2_04_2:2} + {rvk83_2_05_2:2} + {rvk83_2_06_2:2} + {rvk83_2_07_2:2} + '
+              '{rvk83_2_08_2:2} + {rvk83_2_09_2:2} + {rvk83_2_10_2:2}',
+        'Директори (р.I, рядок 03, гр.1) <= учителі за дисциплінами (р.II, рядки 01-10, гр.2)',
+        1)
 on conflict do nothing;
 
 insert into tavn.znz_link_rule_help (rule_id, help_id)
@@ -99,8 +73,22 @@ values (1, 2), (2, 1), (3, 3), (3, 4)
 on conflict do nothing;
 
 insert into tavn.znz_link_parameter_help (parameter_id, help_id)
-values ('DEMOZNZPAR01', 2), ('DEMOZNZPAR03', 2), ('DEMORVKPAR01', 3), ('DEMORVKPAR02', 3)
+select zp.parameter_id, v.help_id
+  from (values ('param01_01', 2), ('param01_02', 2), ('rvk83_2_01_2', 3), ('rvk83_1_03_01', 3))
+         v (parameter_name, help_id)
+  join tavn.znz_parameter zp on zp.parameter_name = v.parameter_name
 on conflict do nothing;
+
+-- The school's languages and profiles of its ЗНЗ-1: it teaches in Ukrainian, teaches Ukrainian
+-- as a subject, English and German as foreign languages, and has a physics and mathematics
+-- profile.
+insert into tavn.znz_lang (lang_id, item_id, part_id, discipline_id, order_id)
+values ('DEMOZNZLNG01', 'DEMOZNZITEM1', 0, 1, 1),
+       ('DEMOZNZLNG02', 'DEMOZNZITEM1', 1, 1, 1),
+       ('DEMOZNZLNG03', 'DEMOZNZITEM1', 3, 4, 1),
+       ('DEMOZNZLNG04', 'DEMOZNZITEM1', 3, 5, 2),
+       ('DEMOZNZLNG05', 'DEMOZNZITEM1', 4, 2, 1)
+on conflict (lang_id) do nothing;
 
 -- The school has checked its ЗНЗ-1 once.
 call pck_interpretator.check_znz_rule('DEMOZNZITEM1');

@@ -323,6 +323,43 @@ end;
 $$;
 grant execute on routine pck_znz.znz_item_delete to tavn_user;
 
+-- The start of a section window's save: locks the item at the version the window read (another
+-- user's save or check since refuses it) and refuses an item no longer in state 0. The cells
+-- follow in the same transaction (znz_report_value_insert_by_nm); the window reads the item's
+-- new version before it commits.
+create or replace procedure pck_znz.znz_item_begin_save(i_item_id varchar, i_row_version varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_item znz_item%rowtype;
+begin
+  v_item := pck_znz.lock_item(i_item_id, i_row_version);
+  if v_item.item_state_id <> 0 then
+    perform pck_error.raise_application_error(-20921,
+      'Звіт уже опрацьовано (прийнято або відхилено): змінювати його значення не можна.');
+  end if;
+end;
+$$;
+grant execute on routine pck_znz.znz_item_begin_save to tavn_user;
+
+-- Whether the caller may see what a cell of this entity kind counts: pupils (0) need the
+-- pupils' right, employees (4) the staff's; the rest is the school's structure.
+create or replace function pck_znz.can_detalize(i_entity_id integer)
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select case i_entity_id
+           when 0 then pg_catalog.pg_has_role(session_user, 'um_tavn_pupil', 'MEMBER')
+           when 4 then pg_catalog.pg_has_role(session_user, 'um_tavn_staff', 'MEMBER')
+           else true
+         end
+$$;
+grant execute on routine pck_znz.can_detalize to tavn_user;
+
 -- Moves an item to state 0 "Неопрацьовано", 1 "Прийнято" or 2 "Відхилено". Only an education
 -- department does so, for the schools it serves; a school is refused before anything is read.
 create or replace procedure pck_znz.znz_change_item_state(i_item_state_id integer,
@@ -333,6 +370,8 @@ language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
+declare
+  v_item znz_item%rowtype;
 begin
   if not pck_znz.is_department() then
     perform pck_error.raise_application_error(-20925,
@@ -342,10 +381,12 @@ begin
      or not exists (select from dict_znz_item_state s where s.item_state_id = i_item_state_id) then
     perform pck_error.raise_application_error(-20925, 'Такого статусу звіту немає.');
   end if;
-  perform pck_znz.lock_item(i_item_id, i_row_version);
+  v_item := pck_znz.lock_item(i_item_id, i_row_version);
   update znz_item zi set item_state_id = i_item_state_id
    where zi.item_id = i_item_id
   returning xmin::text into o_row_version;
+  insert into log_znz_item_state (item_id, old_item_state_id, item_state_id)
+  values (i_item_id, v_item.item_state_id, i_item_state_id);
 end;
 $$;
 grant execute on routine pck_znz.znz_change_item_state to tavn_user;
@@ -429,3 +470,132 @@ $$;
 create trigger trg_log_znz_link_defect_school
   after insert or delete on tavn.znz_link_defect_school
   for each row execute function pck_znz.log_defect_school();
+
+-- ---- What a department changed in a school's return ----
+
+-- A passport field as the list of a department's edits shows it: the names of the
+-- dictionaries' entries, "Так"/"Ні" for the flags, the value itself for the rest.
+create or replace function pck_znz.passport_field_text(i_field varchar, i_value text)
+returns text
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select case
+           when i_value is null or i_value = '' then null
+           when i_field = 'place_type_id' then
+             (select t.place_type_name from dict_place_type t
+               where t.place_type_id::text = i_value)
+           when i_field = 'school_kind_id' then
+             (select t.school_kind_name from dict_school_kind t
+               where t.school_kind_id::text = i_value)
+           when i_field = 'ownership_type_id' then
+             (select t.ownership_type_name from dict_ownership_type t
+               where t.ownership_type_id::text = i_value)
+           when i_field = 'accreditation_level_id' then
+             (select t.accreditation_level_name from dict_accreditation_level t
+               where t.accreditation_level_id::text = i_value)
+           when i_field like 'is\_%' or i_field = 'defects' then
+             case when i_value in ('1', 'true') then 'Так' else 'Ні' end
+           else i_value
+         end
+$$;
+grant execute on routine pck_znz.passport_field_text to tavn_user;
+
+-- The list of a department's edits of an item ("Перелік правок, внесених в райво"): a line
+-- per cell the department wrote last (its place in the printed form and the value written),
+-- and a line per field of the school's passport whose value now differs from the one before
+-- the department's first edit. Passport lines come first, then the cells by chapter, column
+-- and line.
+create or replace function pck_znz.rajvo_edits(i_item_id varchar)
+returns table (address varchar, sort_key varchar)
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  with item as (
+    select zi.item_id, zi.school_id from znz_item zi
+     where zi.item_id = i_item_id and pck_znz.has_school_right(zi.school_id)
+  ),
+  last_value as (
+    select distinct on (l.parameter_id, l.index_id) l.parameter_id, l.index_id, l.value,
+           l.operation
+      from log_znz_report_value l join item on item.item_id = l.item_id
+     order by l.parameter_id, l.index_id, l.log_date desc, l.rowid desc
+  ),
+  cells as (
+    select case when zp.is_text = 1
+                then 'Розділ "Загальні параметри"; поле "' || coalesce(zp.comments, '') || '"'
+                else 'Розділ ' || coalesce(to_char(dzc.chapter_number, 'FMRN'), '?')
+                     || case when zlpi.col = -1 then '' else '; графа ' || coalesce(zlpi.col::text, '?') end
+                     || '; рядок ' || coalesce(zlpi.line::text, '?')
+           end
+           || ': ' || case when lv.operation = 'D' or coalesce(lv.value, '') = ''
+                           then '<порожня комірка>' else lv.value end as address,
+           '2' || case when zp.is_text = 1 then '0' else '1' end
+           || lpad(coalesce(dzc.chapter_number, 0)::text, 3, '0')
+           || lpad((case when zlpi.col = -1 then 999 else coalesce(zlpi.col, 0) end)::text, 3, '0')
+           || lpad(coalesce(zlpi.line, 0)::text, 3, '0') as sort_key
+      from last_value lv
+      join znz_parameter zp on zp.parameter_id = lv.parameter_id
+      left join znz_link_parameter_chapter zlpc on zlpc.parameter_id = zp.parameter_id
+      left join dict_znz_chapter dzc on dzc.chapter_id = zlpc.chapter_id
+      left join znz_link_parameter_index zlpi
+        on zlpi.parameter_id = lv.parameter_id and zlpi.index_id = lv.index_id
+  ),
+  before_row as (
+    select l.old_row from log_dict_setting_tavn l join item on item.school_id = l.school_id
+     order by l.log_date, l.rowid limit 1
+  ),
+  now_row as (
+    select to_jsonb(d) as row from dict_setting_tavn d join item on item.school_id = d.school_id
+  ),
+  defect_first as (
+    select distinct on (l.defect_id) l.defect_id, l.operation
+      from log_znz_link_defect_school l join item on item.school_id = l.school_id
+     order by l.defect_id, l.log_date, l.rowid
+  ),
+  defects as (
+    select (select count(*) from znz_link_defect_school d join item on item.school_id = d.school_id) > 0
+             as now_flag,
+           ((select count(*) from znz_link_defect_school d join item on item.school_id = d.school_id
+              where not exists (select from defect_first f
+                                 where f.defect_id = d.defect_id and f.operation = 'I'))
+            + (select count(*) from defect_first f where f.operation = 'D')) > 0 as before_flag,
+           exists (select from defect_first) as logged
+  ),
+  fields (ord, name, col) as (
+    values (1, 'КОПФГ', 'school_kod_kopfg'), (2, 'КВЕД', 'school_kod_kved'),
+           (3, 'ЗКГНГ', 'school_kod_zkgng'), (4, 'Адреса школи', 'school_address'),
+           (5, 'Телефон', 'school_telephone'), (6, 'Тип місцевості', 'place_type_id'),
+           (7, 'Тип закладу', 'school_kind_id'), (8, 'Школа - садок', 'is_school_kindergarten'),
+           (9, 'Тип власності', 'ownership_type_id'), (10, 'Ступінь закладу', 'accreditation_level_id'),
+           (11, 'Поштовий індекс', 'post_index_id'), (12, 'ЄДРПОУ', 'school_kod_edrpou'),
+           (13, 'Заклад інтернатного типу', 'is_day_night_school'),
+           (14, 'Інтернат для дітей-сиріт і дітей, позбавлених батьківського піклування',
+            'is_orphan_day_night_school'),
+           (15, 'Спеціалізована (з поглибленим вивченням предметів) школа-інтернат',
+            'is_special_day_night_school'),
+           (16, 'Кількість учнів до 50', 'is_less_fifty_pupil')
+  ),
+  passport as (
+    select f.name,
+           pck_znz.passport_field_text(f.col, n.row ->> f.col) as now_text,
+           pck_znz.passport_field_text(f.col, b.old_row ->> f.col) as before_text
+      from fields f cross join before_row b left join now_row n on true
+    union all
+    select 'Спецзаклад',
+           pck_znz.passport_field_text('defects', d.now_flag::text),
+           pck_znz.passport_field_text('defects', d.before_flag::text)
+      from defects d where d.logged
+  )
+  select ('Паспорт школи; поле "' || p.name || '": ' || coalesce(p.now_text, '')
+          || ' (було: ' || coalesce(p.before_text, '<порожня комірка>') || ')')::varchar,
+         ('1' || p.name)::varchar
+    from passport p
+   where p.now_text is distinct from p.before_text
+  union all
+  select c.address::varchar, c.sort_key::varchar from cells c
+  order by 2
+$$;
+grant execute on routine pck_znz.rajvo_edits to tavn_user;

@@ -140,3 +140,17 @@ create table tavn.log_znz_link_defect_school (
   constraint ch_log_znz_link_defect_school_op check (operation in ('I', 'D'))
 );
 create index ix_log_znz_link_defect_school on tavn.log_znz_link_defect_school (school_id);
+
+-- The states an education department gave an item: the state before and after, who and when.
+create table tavn.log_znz_item_state (
+  rowid              bigint generated always as identity,
+  item_id            varchar(12)  not null,
+  old_item_state_id  integer      not null,
+  item_state_id      integer      not null,
+  log_date           timestamp(3) default localtimestamp(3) not null,
+  log_user           varchar(128) default session_user not null,
+  constraint pk_log_znz_item_state primary key (rowid),
+  constraint fk_log_znz_item_state_item foreign key (item_id)
+    references tavn.znz_item (item_id) on delete cascade
+);
+create index ix_log_znz_item_state_item on tavn.log_znz_item_state (item_id);

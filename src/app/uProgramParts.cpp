@@ -20,6 +20,7 @@
 #include "uSchoolParts.h"
 #include "uStaffParts.h"
 #include "uTimetableInputParts.h"
+#include "uTimetableParts.h"
 #include "uUserAdminParts.h"
 
 namespace {
@@ -43,6 +44,7 @@ void RegisterProgramParts() {
   pupils::RegisterPupilParts();
   staff::RegisterStaffParts();
   timetable::RegisterTimetableInputParts();
+  timetable::RegisterTimetableParts();
   orders::RegisterOrderParts();
   exchange::RegisterExchangeParts();
   shell::RegisterUserAdminParts();

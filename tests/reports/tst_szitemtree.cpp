@@ -7,6 +7,9 @@
 #include <QtTest>
 
 #include <QComboBox>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QFileDialog>
 #include <QLineEdit>
 
 #include "DBGridEh.h"
@@ -467,6 +470,9 @@ class TestSzItemTree : public QObject {
     QVERIFY(locate(*list, "TITEM0000001"));
     QCOMPARE(list->odsList()->FieldByName("ITEM_STATE_NAME")->AsString(), QString("Прийнято"));
     QVERIFY(!list->biStateAccepted()->isEnabled());
+    QCOMPARE(db("select old_item_state_id || '>' || item_state_id || ' ' || log_user "
+                "from tavn.log_znz_item_state where item_id = 'TITEM0000001'"),
+             "0>1 " + schoolUsers().admin);
 
     SecondSession department(schoolUsers().admin, kSchoolPassword);
     QVERIFY(department
@@ -490,6 +496,64 @@ class TestSzItemTree : public QObject {
     comeBack(*list);
     QVERIFY(locate(*list, "TITEM0000008"));
     QCOMPARE(list->odsList()->FieldByName("IS_RAJVO_EDITED")->AsString(), QString("1"));
+  }
+
+  // The department's edits of a school's item, listed for an Excel file named after the school
+  // and the item (colons, slashes and quotes become single blanks): the passport's field
+  // changed first, then the cells it wrote last by the printed form's section, column and line.
+  // An item the department did not edit offers nothing.
+  void theDepartmentsEditsAreListedForAFile() {
+    setUp(kDepartment);
+    setUp("call pck_flag_shared.set_disable_log(true);"
+          "insert into tavn.dict_setting_tavn (school_id, school_telephone) values (8, '11-22-33') "
+          "on conflict (school_id) do update set school_telephone = excluded.school_telephone;"
+          "update tavn.dict_school set school_name = 'Гімназія: № 8 / \"Нова\"' where school_id = 8;"
+          "insert into tavn.znz_link_parameter_chapter (parameter_id, chapter_id) "
+          "values ('TPAR00000001', 1);"
+          "insert into tavn.znz_link_parameter_index (parameter_id, index_id, col, line) "
+          "values ('TPAR00000001', 102, 1, 2), ('TPAR00000001', 104, 1, 4);");
+    setUp("update tavn.dict_setting_tavn set school_telephone = '44-55-66' where school_id = 8");
+    {
+      SecondSession department(schoolUsers().admin, kSchoolPassword);
+      QCOMPARE(department.exec("call pck_znz.znz_report_value_insert_by_nm(null, 'TVAL00000009', "
+                               "'tparam_pupils', '4', '26', 'TITEM0000008');"
+                               "call pck_znz.znz_report_value_insert_by_nm(null, 'TVAL00000010', "
+                               "'tparam_pupils', '2', '30', 'TITEM0000008');"
+                               "call pck_znz.znz_report_value_insert_by_nm(null, 'TVAL00000010', "
+                               "'tparam_pupils', '2', '31', 'TITEM0000008')"),
+               QString());
+    }
+    TfrmSzItemTreeZnz1* list = openZnz1();
+    QVERIFY(list);
+    QVERIFY(list->biRajvo()->isVisible());
+    QVERIFY(locate(*list, "TITEM0000001"));
+    QVERIFY(!list->biRajvo()->isEnabled());
+    QVERIFY(locate(*list, "TITEM0000008"));
+    QVERIFY(list->biRajvo()->isEnabled());
+
+    QTemporaryDir folder;
+    QString offered;
+    ScopedDialogResponder dialogs;
+    dialogs.then([&](const klarn::ShownDialog& shown) {
+      auto* dialog = qobject_cast<QFileDialog*>(shown.window.data());
+      if (!dialog) return klarn::DialogReply::close();
+      offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+      dialog->selectFile(QDir(folder.path()).filePath("edits.xlsx"));
+      QMetaObject::invokeMethod(dialog, "accept");
+      return klarn::DialogReply::handled();
+    });
+    dialogs.answer(klarn::mrOk);
+    list->biRajvo()->trigger();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(offered, QString("8 Гімназія № 8 Нова Звіт за 2025 2026 (ЗНЗ-1).xlsx"));
+    QCOMPARE(list->odsRajvo()->RecordCount(), 3);
+    QStringList lines;
+    for (list->odsRajvo()->First(); !list->odsRajvo()->Eof(); list->odsRajvo()->Next())
+      lines << list->odsRajvo()->FieldByName("ADDRESS")->AsString();
+    QCOMPARE(lines, (QStringList{"Паспорт школи; поле \"Телефон\": 44-55-66 (було: 11-22-33)",
+                                 "Розділ I; графа 1; рядок 2: 31",
+                                 "Розділ I; графа 1; рядок 4: 26"}));
+    QVERIFY(QFile::exists(QDir(folder.path()).filePath("edits.xlsx")));
   }
 
   // A second workstation moved the item meanwhile: the state change is refused and the state

@@ -13,6 +13,7 @@
 #include "uDictionaryParts.h"
 #include "uSchoolParts.h"
 #include "uStaffParts.h"
+#include "uTimetableParts.h"
 #include "uWeeklyLessonWrites.h"
 #include "uToolbar.h"
 #include "fAddIndivLesWizard.h"
@@ -43,6 +44,7 @@ void prepareTimetableTests() {
   shell::RegisterDictionaryParts();
   school::RegisterSchoolParts();
   staff::RegisterStaffParts();
+  timetable::RegisterTimetableParts();
   makeDataModules();
   timetableUsers();
 }
@@ -195,13 +197,15 @@ namespace timetable {
 
 namespace {
 
-// A lesson's cell string from the row of schedule s, the wish coming from the given column.
-QString cellOf(const QString& wish, const QString& group) {
+// A lesson's cell string from the row of schedule s, the wish coming from the given column;
+// a free cell of a teacher row carries its row's teacher, as the weekly timetable's cells do.
+QString cellOf(const QString& wish, const QString& group,
+               const QString& teacher = QStringLiteral("coalesce(s.employee_id, '')")) {
   return QString("concat_ws(',', coalesce(s.schedule_id, ''), %1::text, %2,"
                  " coalesce(s.cabinet_id, ''), coalesce(s.discipline_id::text, ''),"
-                 " coalesce(s.sub_discipline_id::text, ''), coalesce(s.employee_id, ''),"
+                 " coalesce(s.sub_discipline_id::text, ''), %3,"
                  " coalesce(s.subst_action_id::text, ''), '0')")
-      .arg(wish, group);
+      .arg(wish, group, teacher);
 }
 
 class TestController : public TTeachingController {
@@ -219,7 +223,8 @@ class TestController : public TTeachingController {
                  "  and s.week_schedule_id = spe.week_schedule_id and s.day_id = spe.day_id"
                  "  and s.schedules_catalog_id = :version_schedule_id"
                  " where spe.day_id = %2 and spe.week_schedule_id = %3")
-          .arg(cellOf("spe.desired_status_id", "coalesce(s.study_group_id, '')"))
+          .arg(cellOf("spe.desired_status_id", "coalesce(s.study_group_id, '')",
+                      "spe.employee_id"))
           .arg(day)
           .arg(week);
     return QString(

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "DBGridEh.h"
+#include "Klarn.h"
 #include "DBSchGrid.h"
 #include "Fields.h"
 #include "OracleDataSet.h"
@@ -93,6 +94,8 @@ class TestIndividualLessons : public QObject {
     window_->pcTimetable->setCurrentIndex(2);
     TDBSchGrid* grid = window_->dbgDays[1];
     grid->setFocus();
+    // The page lays itself out once shown: the cells are where the user sees them after that.
+    QApplication::processEvents();
     return grid;
   }
   QRect cellRect(TDBSchGrid* grid, const QString& row, const QString& field) {
@@ -144,7 +147,13 @@ class TestIndividualLessons : public QObject {
       if (!wizard) return;
       ran = true;
       steps(*wizard);
-      if (wizard->isVisible()) static_cast<QDialog*>(wizard)->reject();
+      // Still open: the user cancels it and confirms; a wizard that a failed step left
+      // waiting for something else is closed all the same, so that the run goes on.
+      if (wizard->isVisible()) {
+        dialogs.click("Так");
+        static_cast<QDialog*>(wizard)->reject();
+      }
+      if (wizard->isVisible()) static_cast<QDialog*>(wizard)->done(klarn::mrCancel);
     });
     dialogs.leaveOpen();
     window_->IndividualLessonAction->trigger();
@@ -229,7 +238,7 @@ class TestIndividualLessons : public QObject {
     QCOMPARE(part(saved, "S"), key);
     QVERIFY(part(saved, "C").isEmpty());
     QCOMPARE(part(saved, "EM"), QString("0"));
-    QVERIFY(!window_->odsAllWeek->Modified());
+    QVERIFY(!window_->odsAllWeek->IsModified());
   }
 
   // A saved lesson dragged to another time is saved under a fresh key, its pupil's row going
@@ -309,13 +318,18 @@ class TestIndividualLessons : public QObject {
     const QString kept = cell("TTEMP0000001", "lesTUE2");
     QCOMPARE(part(kept, "SA"), QString("2"));
     QCOMPARE(part(kept, "C").size(), 12);
-    QVERIFY(window_->odsAllWeek->Modified());
+    QVERIFY(window_->odsAllWeek->IsModified());
     QCOMPARE(window_->odsIndividualLesson->RecordCount(), 1);
+    // Closed, the window asks whether to save what it still holds.
+    dialogs.click("Ні");
+    (*main_)->findChild<QMdiArea*>()->closeAllSubWindows();
+    QVERIFY2(dialogs.last().text.startsWith("Зберегти зміни в [Розклад уроків"),
+             qPrintable(dialogs.last().text));
   }
 
   // The classes of a parallel, and "Без класу" with the pupils without a class; only pupils
   // by a study plan; a pupil busy with another teacher at the time is left out, and with
-  // nobody left "Далі >" says so.
+  // nobody left "Далі >" stays disabled until the user goes back to another class.
   void weeklyLists() {
     setUp("insert into tavn.schedule (schedule_id, schedules_catalog_id, employee_id,"
           " discipline_id, day_id, lesson_number_id, week_schedule_id, subst_action_id) values"
@@ -336,12 +350,16 @@ class TestIndividualLessons : public QObject {
       QCOMPARE(shown(wizard.odsDepartment, "DEPARTMENT_NAME"), QStringList{"5-А"});
       next(wizard);
       QVERIFY(shown(wizard.odsPupil, "PIB").isEmpty());
-      dialogs.click("OK");
+      QVERIFY(!wizard.btnNext()->isEnabled());
       next(wizard);
       QCOMPARE(page(wizard), QString("tsPupil"));
+      QTest::mouseClick(wizard.btnPrevious(), Qt::LeftButton);
+      QVERIFY(pickFromList(wizard.cbParallel, "Без класу"));
+      next(wizard);
+      QCOMPARE(shown(wizard.odsPupil, "PIB"), QStringList{"Савчук А.П."});
+      QVERIFY(wizard.btnNext()->isEnabled());
     });
-    QCOMPARE(dialogs.last().text,
-             QString("Немає жодного учня, якому б можна було призначити індивідуальне заняття."));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
   // An existing lesson opens at its pupil's parallel and class, the pupil and the discipline
@@ -396,7 +414,7 @@ class TestIndividualLessons : public QObject {
   // The dated lessons' kind: the classes of the date's study year and every pupil studying in
   // its week, whatever the caller leaves out; the two kinds cannot be mixed.
   void datedLists() {
-    logOnMain(timetableUsers().admin, kTimetablePassword);
+    QVERIFY(logOnTimetable(**main_, timetableUsers().admin));
     std::unique_ptr<TfrmAddIndivLesWizard> wizard(forms::CreateForm<TfrmAddIndivLesWizard>());
     PupilLessonSetBaseDate(wizard.get(), QDateTime(QDate(2025, 9, 3), QTime()));
     wizard->SetLeftOutPupils({"TTPUP0000001"});

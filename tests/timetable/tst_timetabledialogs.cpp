@@ -12,11 +12,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 #include "DBGridEh.h"
+#include "Klarn.h"
 #include "Fields.h"
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
@@ -127,7 +130,13 @@ class TestTimetableDialogs : public QObject {
       if (!wizard) return;
       ran = true;
       steps(*wizard);
-      if (wizard->isVisible()) static_cast<QDialog*>(wizard)->reject();
+      // Still open: the user cancels it and confirms; a wizard that a failed step left
+      // waiting for something else is closed all the same, so that the run goes on.
+      if (wizard->isVisible()) {
+        dialogs.click("Так");
+        static_cast<QDialog*>(wizard)->reject();
+      }
+      if (wizard->isVisible()) static_cast<QDialog*>(wizard)->done(klarn::mrCancel);
     });
     dialogs.leaveOpen();
     open();
@@ -391,8 +400,9 @@ class TestTimetableDialogs : public QObject {
           dialogs.click("Ні");
           next(wizard);
           QCOMPARE(page(wizard), QString("tsDepartments"));
+          // The lines as the message shows them.
           QCOMPARE(dialogs.last().text,
-                   QString("Ви справді хочете видалити\r\nпобажання класів щодо розкладу\r\n"
+                   QString("Ви справді хочете видалити\nпобажання класів щодо розкладу\n"
                            "за ПОТОЧНИЙ навчальний рік?"));
           QCOMPARE(wizard.cbStudyYear->currentText(), QString("2026/2027"));
           QVERIFY(pickFromList(wizard.cbParallel, "Усі"));
@@ -428,13 +438,15 @@ class TestTimetableDialogs : public QObject {
         });
   }
 
-  // Somebody who is no administrator: the server refuses the deletion, the result page says
-  // so, and the wishes stay.
+  // Somebody who is no administrator is not offered the item; the wizard run all the same (as
+  // its opener runs it) is refused by the server, the result page says so, and the wishes stay.
   void nonAdministratorIsRefused() {
     QVERIFY(logOnTimetable(**main_, timetableUsers().editor));
+    QVERIFY(!(*main_)->biDeleteScdl->isVisible());
+    QVERIFY(!(*main_)->biDeleteLoad->isVisible());
     ScopedDialogResponder dialogs;
     runWizard<TfrmDepartmentScdlPrefDeleteWizard>(
-        dialogs, [&] { (*main_)->biDeleteScdl->trigger(); },
+        dialogs, [&] { DepartmentScdlPrefDeleteWizardExecute(nullptr); },
         [&](TfrmDepartmentScdlPrefDeleteWizard& wizard) {
           dialogs.click("ОК");
           next(wizard);
@@ -480,8 +492,11 @@ class TestTimetableDialogs : public QObject {
   // A weekly timetable: nothing is deleted while its window stays open; once it is closed the
   // lessons go in the caller's transaction, kept or undone with the catalogue's own change.
   void weeklyTimetableInItsCallersTransaction() {
-    auto* editor = new TfrmSchedule("TTSCHCAT0001");
+    QPointer<TfrmSchedule> editor = new TfrmSchedule("TTSCHCAT0001");
     forms::MainFormInterface<forms::IMdiHost>()->AddMdiChild(editor);
+    // The test's own window goes with the test, before the main window that it reads its
+    // settings through.
+    const auto dropEditor = qScopeGuard([&] { delete editor.data(); });
     editor->show();
     const auto run = [&](ScopedDialogResponder& dialogs, bool keepOpen) {
       TfrmSchDeleteWizard wizard;
@@ -503,6 +518,7 @@ class TestTimetableDialogs : public QObject {
     QCOMPARE(value("select count(*) from tavn.schedule"), QString("5"));
     QVERIFY(!dmMain->ossnMain->InTransaction());
     run(dialogs, false);
+    QVERIFY(!editor || !editor->isVisible());
     QVERIFY(dmMain->ossnMain->InTransaction());
     QCOMPARE(value("select count(*) from tavn.schedule"), QString("5"));
     dmMain->ossnMain->Rollback();

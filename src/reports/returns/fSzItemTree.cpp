@@ -4,6 +4,8 @@
 #include <QKeySequence>
 
 #include "DBGridEh.h"
+#include "cExportToXLS.h"
+#include "libReportBase.h"
 #include "Fields.h"
 #include "OraErrors.h"
 #include "OracleDataSet.h"
@@ -154,6 +156,8 @@ TfrmSzItemTree::TfrmSzItemTree(QWidget* parent)
   bicContainer()->AddSeparator();
   biCheck_ = item("biCheck", "Перевірити коректність", -1);
   biProtocol_ = item("biProtocol", "Протокол перевірки коректності", -1);
+  biRajvo_ = item("biRajvo", "Перелік правок, внесених в райво", -1);
+  biRajvo_->setVisible(false);
   biPassport_ = item("biPassport", "Паспорт школи", -1);
   biState_ = new forms::TTBSubmenuItem("biState", "Змінити статус звіту", -1, bicContainer());
   bicContainer()->Add(biState_);
@@ -182,12 +186,27 @@ TfrmSzItemTree::TfrmSzItemTree(QWidget* parent)
           [this] { runShowingErrors(this, [this] { biProtocolClick(); }); });
   connect(biPassport_, &QAction::triggered, this,
           [this] { runShowingErrors(this, [this] { biPassportClick(); }); });
+  connect(biRajvo_, &QAction::triggered, this,
+          [this] { runShowingErrors(this, [this] { biRajvoClick(); }); });
+
+  // The department's edits of an item, one line per place, written by the server.
+  odsRajvo_ = new ora::TOracleDataSet(this);
+  odsRajvo_->setObjectName("odsRajvo");
+  odsRajvo_->SQL = QStringList{"select e.address from pck_znz.rajvo_edits(:ITEM_ID) e "
+                               "order by e.sort_key"};
+  odsRajvo_->DeclareVariable("ITEM_ID", ora::VarType::String);
+  dbgRajvo_ = new grids::TDBGridComboEh(this);
+  dbgRajvo_->setObjectName("dbgRajvo");
+  dbgRajvo_->setVisible(false);
+  dbgRajvo_->SetDataSet(odsRajvo_);
+  dbgRajvo_->SetColumns({grids::TColumn("ADDRESS").Title("Комірка").Width(600)});
 }
 
 void TfrmSzItemTree::FormCreate() {
   shell::TfrmTemplateTreeGridDatasetTavn::FormCreate();
   const bool department = shell::IsNotSchool();
   FormKey = department ? "LM7NLEXMZM00" : "L7K09Y5KPA3J";
+  biRajvo_->setVisible(department);
   shell::SetColumnsVisibleByOrgKind(dbgMain(),
                                     {"SCHOOL_NAME", "IS_RAJVO_EDITED", "ITEM_STATE_NAME"},
                                     department ? 1 : 2);
@@ -238,6 +257,7 @@ void TfrmSzItemTree::RefreshItemsState() {
   biDelete_->setEnabled(!ViewOnly() && !empty);
   biCheck_->setEnabled(!empty);
   biPassport_->setEnabled(!empty);
+  biRajvo_->setEnabled(!empty && currentValue("IS_RAJVO_EDITED") == "1");
   bool department = false;
   try {
     department = shell::IsNotSchool();
@@ -404,6 +424,24 @@ void TfrmSzItemTree::biProtocolClick() {
     }
   }
   SzCorrelationExecute(id, currentValue("ITEM_NAME"), biProtocol_);
+}
+
+void TfrmSzItemTree::biRajvoClick() {
+  if (listEmpty() || currentValue("IS_RAJVO_EDITED") != "1") return;
+  odsRajvo_->Close();
+  odsRajvo_->Session = odsList()->Session;
+  odsRajvo_->SetVariable("ITEM_ID", currentValue("ITEM_ID"));
+  odsRajvo_->Open();
+  if (odsRajvo_->IsEmpty()) {
+    klarn::MessageDlg("Увага! Усі дані цього звіту редагувалися лише на рівні школи.\r\n"
+                      "Перелік правок порожній. Файл записано не буде.",
+                      klarn::mtWarning, {klarn::mbOK});
+    return;
+  }
+  rajvoXls_.FileName =
+      MakeFileNameFromText(currentValue("SCHOOL_NAME") + " " + currentValue("ITEM_NAME")) +
+      ".xlsx";
+  grids::ExportGridToExcel(dbgRajvo_, &rajvoXls_);
 }
 
 void TfrmSzItemTree::biPassportClick() {

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "cExportToXLS.h"
 #include "fTemplateTreeGridDatasetTavn.h"
 #include "uForms.h"
 
@@ -55,6 +56,8 @@ class TfrmSzItemTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   forms::TTBItem* biCheck() const { return biCheck_; }
   forms::TTBItem* biProtocol() const { return biProtocol_; }
   forms::TTBItem* biPassport() const { return biPassport_; }
+  forms::TTBItem* biRajvo() const { return biRajvo_; }
+  ora::TOracleDataSet* odsRajvo() const { return odsRajvo_; }
   forms::TTBSubmenuItem* biState() const { return biState_; }
   forms::TTBItem* biStateAccepted() const { return biStateAccepted_; }
   forms::TTBItem* biStateRejected() const { return biStateRejected_; }
@@ -69,6 +72,8 @@ class TfrmSzItemTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   void biDeleteClick();
   void biProtocolClick();
   void biPassportClick();
+  // Writes the list of what the department changed in the current item to an Excel file.
+  void biRajvoClick();
   void ChangeState(int stateId);
   // Runs the server's correctness rules over the selected items (the current one when none is
   // selected), asking first when ask is set; true when every item was checked.
@@ -93,6 +98,10 @@ class TfrmSzItemTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   forms::TTBItem* biCheck_ = nullptr;
   forms::TTBItem* biProtocol_ = nullptr;
   forms::TTBItem* biPassport_ = nullptr;
+  forms::TTBItem* biRajvo_ = nullptr;
+  ora::TOracleDataSet* odsRajvo_ = nullptr;
+  grids::TDBGridComboEh* dbgRajvo_ = nullptr;
+  grids::TExportToXLSOptions rajvoXls_;
   forms::TTBSubmenuItem* biState_ = nullptr;
   forms::TTBItem* biStateAccepted_ = nullptr;
   forms::TTBItem* biStateRejected_ = nullptr;
