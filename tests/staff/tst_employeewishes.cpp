@@ -694,6 +694,30 @@ class TestEmployeeWishes : public QObject {
              QString("1/1/1=1 1/2/1=2 1/3/1=2 1/4/1=1 1/5/1=1 1/6/1=1"));
   }
 
+  // A refusal the panel expects (the employee dismissed meanwhile) on leaving keeps the user on
+  // the employee with what he painted, as the version check's does.
+  void expectedRefusalOnLeavingStays() {
+    open();
+    goTo("Бойко Петро Іванович");
+    QTest::mouseClick(panel_->sbtnImpossible, Qt::LeftButton);
+    clickCell(panel_->dbgFirst, 0, 0);
+    setUp("insert into tavn.hist_emp_state (hist_emp_state_id, employee_id, employee_state_id, "
+          "actual_from) values ('TSHES0000022', 'TSEMP0000002', 3, current_date - 1)");
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так").click("ОК");
+    clickRow("Антоненко Ганна Петрівна");
+    QTRY_COMPARE(dialogs.count(), 2);
+    QVERIFY2(dialogs.last().text.contains(
+                 "Неможливо змінити побажання до розкладу звільненого співробітника."),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(stored("TSEMP0000002"), QString());
+    QCOMPARE(window_->odsList()->FieldByName("EMP_NAME")->AsString(),
+             QString("Бойко Петро Іванович"));
+    QTRY_COMPARE(window_->dbgMain()->currentIndex().row(), rowOf("Бойко Петро Іванович"));
+    QVERIFY(panel_->IsModified());
+    QCOMPARE(status(panel_->odsFirst, 1, "PN"), 3);
+  }
+
   // The lesson numbers of the session stand in the indicator in the narrow font.
   void lessonNumbersOfTheSession() {
     setUp("update tavn.setting set setting_value = '2' where setting_id = 'LESSON_SESSION_ID'");
