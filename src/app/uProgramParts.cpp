@@ -19,8 +19,8 @@
 #include "uRealizeMainFormInterfaces.h"
 #include "uSchoolParts.h"
 #include "uStaffParts.h"
-#include "uTimetableParts.h"
 #include "uTimetableInputParts.h"
+#include "uTimetableParts.h"
 #include "uUserAdminParts.h"
 
 namespace {
@@ -43,8 +43,8 @@ void RegisterProgramParts() {
   school::RegisterSchoolParts();
   pupils::RegisterPupilParts();
   staff::RegisterStaffParts();
-  timetable::RegisterTimetableParts();
   timetable::RegisterTimetableInputParts();
+  timetable::RegisterTimetableParts();
   orders::RegisterOrderParts();
   exchange::RegisterExchangeParts();
   shell::RegisterUserAdminParts();

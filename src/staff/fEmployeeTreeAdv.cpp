@@ -9,6 +9,7 @@
 #include "DBGridEh.h"
 #include "Fields.h"
 #include "Klarn.h"
+#include "OraErrors.h"
 #include "OracleDataSet.h"
 #include "cPreference.h"
 #include "dmMain.h"
@@ -175,9 +176,10 @@ TfrmEmployeeTreeAdv::TfrmEmployeeTreeAdv(QWidget* parent) : TfrmEmployeeTree(par
           [this] { biSavePreferences->setEnabled(pnlPreference->IsModified()); });
 
   // Before the list leaves a row the wishes are asked about; the row it arrives at shows its
-  // own.
+  // own. A refused save keeps the list on the row, the wishes as painted (an error the panel
+  // does not expect stops the move on its way out as well).
   list->BeforeScroll = [this](ora::TOracleDataSet*) {
-    if (PreferencesShown()) pnlPreference->AskSavePreferences();
+    if (PreferencesShown() && !pnlPreference->AskSavePreferences()) throw ora::EAbort();
   };
   // The list read anew (another node of the tree) drops the wishes shown: unsaved ones are
   // asked about once, whatever comes after.

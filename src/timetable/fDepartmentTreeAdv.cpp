@@ -8,6 +8,7 @@
 #include "DBGridEh.h"
 #include "Fields.h"
 #include "Klarn.h"
+#include "OraErrors.h"
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
 #include "cPreference.h"
@@ -120,9 +121,10 @@ TfrmDepartmentTreeAdv::TfrmDepartmentTreeAdv(QWidget* parent) : TfrmDepartmentTr
           [this] { biSavePreferences->setEnabled(PreferencesShown() && pnlPreference->IsModified()); });
 
   ora::TOracleDataSetEx* list = odsList();
-  // Before the list leaves a class its preferences are asked about.
+  // Before the list leaves a class its preferences are asked about; a refused save keeps the
+  // list on the class, what was painted kept.
   list->BeforeScroll = [this](ora::TOracleDataSet*) {
-    if (!refreshing_ && PreferencesShown()) AskSavePreferences();
+    if (!refreshing_ && PreferencesShown() && !AskSavePreferences()) throw ora::EAbort();
   };
   // Another node of the tree lists other classes: what was painted for this one is asked
   // about before the list is read for it.

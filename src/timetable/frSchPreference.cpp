@@ -395,11 +395,12 @@ bool TfrSchPreference::SaveChanged() {
   return true;
 }
 
-void TfrSchPreference::AskSavePreferences() {
-  if (!IsModified()) return;
+bool TfrSchPreference::AskSavePreferences() {
+  if (!IsModified()) return true;
   if (klarn::MessageDlg("Зберегти зміни в побажаннях?", klarn::mtConfirmation,
-                        {klarn::mbYes, klarn::mbNo}) == klarn::mrYes)
-    SavePreferences({odsFirst, odsSecond});
+                        {klarn::mbYes, klarn::mbNo}) != klarn::mrYes)
+    return true;
+  return SavePreferences({odsFirst, odsSecond}) && !IsModified();
 }
 
 // ---- painting statuses -------------------------------------------------------------------------

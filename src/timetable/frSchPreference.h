@@ -124,8 +124,10 @@ class TfrSchPreference : public QWidget {
   void DrawLessonNumbers(TDBSchGrid* grid);
   void EnablePreferenceGrids(bool enable);
   bool PreferenceGridsEnabled() const { return gridsEnabled_; }
-  // Asks "Зберегти зміни в побажаннях?" when a week was changed; Yes saves.
-  void AskSavePreferences();
+  // Asks "Зберегти зміни в побажаннях?" when a week was changed; Yes saves. False when the
+  // answer was Yes and the save was refused (its error shown, the changes kept): whoever asked
+  // on leaving the record stays on it.
+  bool AskSavePreferences();
   // The status of the pressed button (0 when none is).
   int PressedStatus() const;
 

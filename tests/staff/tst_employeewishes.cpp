@@ -122,14 +122,27 @@ class TestEmployeeWishes : public QObject {
     QTRY_VERIFY(panel_->isVisible());
   }
 
+  // The employee's row of the list as the user sees it (-1 when not listed). Read from the grid:
+  // walking the list's records would leave the row, as the user does, before he clicks.
+  int rowOf(const QString& name) {
+    const QAbstractItemModel* rows = window_->dbgMain()->model();
+    for (int row = 0; row < rows->rowCount(); ++row)
+      for (int column = 0; column < rows->columnCount(); ++column)
+        if (rows->index(row, column).data().toString() == name) return row;
+    return -1;
+  }
+
   // Clicks the employee's row in the staff list, as the user moves to him.
-  void goTo(const QString& name) {
-    const QStringList names = listedRows(*window_, "EMP_NAME");
-    const int row = int(names.indexOf(name));
-    QVERIFY2(row >= 0, qPrintable(names.join(", ")));
+  void clickRow(const QString& name) {
+    int row = -1;
+    QTRY_VERIFY2((row = rowOf(name)) >= 0, qPrintable(name));
     grids::TDBGridComboEh* grid = window_->dbgMain();
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+
+  void goTo(const QString& name) {
+    clickRow(name);
     QTRY_COMPARE(window_->odsList()->FieldByName("EMP_NAME")->AsString(), name);
   }
 
@@ -631,6 +644,78 @@ class TestEmployeeWishes : public QObject {
     QCOMPARE(stored("TSEMP0000002"), before);
     QVERIFY(panel_->IsModified());
     QCOMPARE(status(panel_->odsFirst, row + 1, "SR"), 2);
+  }
+
+  // Leaving an employee whose wish another user changed meanwhile: "Так" is refused, and the
+  // user stays on the employee with what he painted. Read anew, his next save goes through.
+  void refusedSaveOnLeavingStays() {
+    setUp("insert into tavn.scdl_pref_employee (employee_id, day_id, lesson_number_id, "
+          "week_schedule_id, desired_status_id) values ('TSEMP0000002', 2, 1, 1, 3)");
+    open();
+    goTo("Бойко Петро Іванович");
+    QTest::mouseClick(panel_->sbtnunDesired, Qt::LeftButton);
+    clickCell(panel_->dbgFirst, 0, 2);
+    setUp("update tavn.scdl_pref_employee set desired_status_id = 2 where day_id = 2");
+    const QString before = stored("TSEMP0000002");
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так").click("ОК");
+    clickRow("Антоненко Ганна Петрівна");
+    QTRY_COMPARE(dialogs.count(), 2);
+    QCOMPARE(dialogs.texts().first(), QString("Зберегти зміни в побажаннях?"));
+    QVERIFY2(dialogs.last().text.contains("Запис змінено іншим користувачем"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(stored("TSEMP0000002"), before);
+    // Still on him, in the list as the user sees it too, with the wish he painted.
+    QCOMPARE(window_->odsList()->FieldByName("EMP_NAME")->AsString(),
+             QString("Бойко Петро Іванович"));
+    QTRY_COMPARE(window_->dbgMain()->currentIndex().row(), rowOf("Бойко Петро Іванович"));
+    QVERIFY(panel_->IsModified());
+    QVERIFY(window_->biSavePreferences->isEnabled());
+    QCOMPARE(status(panel_->odsFirst, 1, "SR"), 2);
+    const prefs::TPreference* preference = window_->GetPreference();
+    const QColor undesirable = util::ColorToQColor(
+        qint64(preference->GetFloatParamByName("CL_SCDL_PREFER_UNDESIRABLE")));
+    QTRY_COMPARE(shownColour(panel_->dbgFirst, 0, 2), undesirable);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+
+    // He lets it go, comes back to the wishes as stored now and paints again.
+    ScopedDialogResponder again;
+    again.click("Ні");
+    goTo("Антоненко Ганна Петрівна");
+    goTo("Бойко Петро Іванович");
+    QCOMPARE(again.count(), 1);
+    QCOMPARE(status(panel_->odsFirst, 1, "VT"), 2);
+    QCOMPARE(status(panel_->odsFirst, 1, "SR"), 1);
+    clickCell(panel_->dbgFirst, 0, 2);
+    window_->biSavePreferences->trigger();
+    QVERIFY(!panel_->IsModified());
+    QCOMPARE(again.count(), 1);
+    QCOMPARE(stored("TSEMP0000002", "week_schedule_id = 1 and lesson_number_id = 1"),
+             QString("1/1/1=1 1/2/1=2 1/3/1=2 1/4/1=1 1/5/1=1 1/6/1=1"));
+  }
+
+  // A refusal the panel expects (the employee dismissed meanwhile) on leaving keeps the user on
+  // the employee with what he painted, as the version check's does.
+  void expectedRefusalOnLeavingStays() {
+    open();
+    goTo("Бойко Петро Іванович");
+    QTest::mouseClick(panel_->sbtnImpossible, Qt::LeftButton);
+    clickCell(panel_->dbgFirst, 0, 0);
+    setUp("insert into tavn.hist_emp_state (hist_emp_state_id, employee_id, employee_state_id, "
+          "actual_from) values ('TSHES0000022', 'TSEMP0000002', 3, current_date - 1)");
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так").click("ОК");
+    clickRow("Антоненко Ганна Петрівна");
+    QTRY_COMPARE(dialogs.count(), 2);
+    QVERIFY2(dialogs.last().text.contains(
+                 "Неможливо змінити побажання до розкладу звільненого співробітника."),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(stored("TSEMP0000002"), QString());
+    QCOMPARE(window_->odsList()->FieldByName("EMP_NAME")->AsString(),
+             QString("Бойко Петро Іванович"));
+    QTRY_COMPARE(window_->dbgMain()->currentIndex().row(), rowOf("Бойко Петро Іванович"));
+    QVERIFY(panel_->IsModified());
+    QCOMPARE(status(panel_->odsFirst, 1, "PN"), 3);
   }
 
   // The lesson numbers of the session stand in the indicator in the narrow font.

@@ -125,14 +125,27 @@ class TestClassPreferences : public QObject {
     QTRY_VERIFY(window_->odsList()->Active() && !window_->odsList()->IsEmpty());
   }
 
+  // The class's row of the list as the user sees it (-1 when not listed). Read from the grid:
+  // walking the list's records would leave the row, as the user does, before he clicks.
+  int rowOf(const QString& name) {
+    const QAbstractItemModel* rows = window_->dbgMain()->model();
+    for (int row = 0; row < rows->rowCount(); ++row)
+      for (int column = 0; column < rows->columnCount(); ++column)
+        if (rows->index(row, column).data().toString() == name) return row;
+    return -1;
+  }
+
   // Clicks the class's row, as the user moves to it.
-  void goTo(const QString& name) {
-    const QStringList names = listedRows(*window_, "DEPARTMENT_NAME");
-    const int row = int(names.indexOf(name));
-    QVERIFY2(row >= 0, qPrintable(names.join(", ")));
+  void clickRow(const QString& name) {
+    int row = -1;
+    QTRY_VERIFY2((row = rowOf(name)) >= 0, qPrintable(name));
     grids::TDBGridComboEh* grid = window_->dbgMain();
     const QRect cell = grid->visualRect(grid->model()->index(row, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+
+  void goTo(const QString& name) {
+    clickRow(name);
     QTRY_COMPARE(window_->odsList()->FieldByName("DEPARTMENT_NAME")->AsString(), name);
   }
 
@@ -454,6 +467,55 @@ class TestClassPreferences : public QObject {
     QVERIFY(panel_->IsModified());
     QVERIFY(window_->biSavePreferences->isEnabled());
     QCOMPARE(status(panel_->odsFirst, 5, "PN"), 3);
+  }
+
+  // Leaving a class whose preferences another user saved meanwhile: "Так" is refused, and the
+  // user stays on the class with what he painted. Read anew, his next save goes through.
+  void refusedSaveOnLeavingStays() {
+    open();
+    goTo("6-А");
+    QTest::mouseClick(panel_->sbtnDesired, Qt::LeftButton);
+    clickCell(panel_->dbgFirst, 2, 1);
+    QTest::mouseClick(panel_->sbtnImpossible, Qt::LeftButton);
+    clickCell(panel_->dbgFirst, 4, 0);
+    setUp("update tavn.scdl_preference_department set desired_status_id = 1 "
+          "where department_id = 'TTDEP0000006' and lesson_number_id = 3");
+    const QString before = stored("TTDEP0000006");
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так").click("ОК");
+    clickRow("7-Б");
+    QTRY_COMPARE(dialogs.count(), 2);
+    QCOMPARE(dialogs.texts().first(), QString(kQuestion).arg("6-А"));
+    QVERIFY2(dialogs.last().text.contains("Запис змінено іншим користувачем"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(stored("TTDEP0000006"), before);
+    // Still on 6-А, in the list as the user sees it too, with the preferences he painted.
+    QCOMPARE(window_->odsList()->FieldByName("DEPARTMENT_NAME")->AsString(), QString("6-А"));
+    QTRY_COMPARE(window_->dbgMain()->currentIndex().row(), rowOf("6-А"));
+    QVERIFY(panel_->IsModified());
+    QVERIFY(window_->biSavePreferences->isEnabled());
+    QCOMPARE(status(panel_->odsFirst, 3, "VT"), 1);
+    QCOMPARE(status(panel_->odsFirst, 5, "PN"), 3);
+    const prefs::TPreference* preference = window_->GetPreference();
+    const QColor impossible = util::ColorToQColor(
+        qint64(preference->GetFloatParamByName("CL_SCDL_PREFER_IMPOSSIBLE")));
+    QTRY_COMPARE(shownColour(panel_->dbgFirst, 4, 0), impossible);
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+
+    // He lets them go, comes back to the class as stored now and paints again.
+    ScopedDialogResponder again;
+    again.click("Ні");
+    goTo("7-Б");
+    goTo("6-А");
+    QCOMPARE(again.count(), 1);
+    QCOMPARE(status(panel_->odsFirst, 3, "VT"), 1);
+    QCOMPARE(status(panel_->odsFirst, 5, "PN"), 1);
+    clickCell(panel_->dbgFirst, 4, 0);
+    window_->biSavePreferences->trigger();
+    QVERIFY(!window_->biSavePreferences->isEnabled());
+    QVERIFY(!panel_->IsModified());
+    QCOMPARE(again.count(), 1);
+    QCOMPARE(stored("TTDEP0000006", "desired_status_id = 3"), QString("1/1/5=3"));
   }
 
   // Closing the window asks about unsaved preferences; "Так" saves them.
