@@ -105,7 +105,7 @@ endfunction()
 # one unit that includes them (a unity build). A unit's fixed cost (loading the precompiled
 # header, parsing the headers it shares with its neighbours, their inline and template code,
 # their debug information) is then paid once per batch instead of once per unit: a batch of
-# eight window units compiles in about a fifth of the CPU time of the eight (docs/building.md).
+# eight units compiles in about a third of the CPU time of the eight (docs/building.md).
 # The batch includes each unit by its path in the checkout ("src/..."), found through the
 # checkout's folder on the include path, so it reads the same in every clone and the compiler
 # cache serves it to the next one. cmake/unity-batches sorts the units into batches so that no
