@@ -89,10 +89,6 @@ const char kEditPrefSQL[] =
     "                                         i_row_version => :row_version);\n"
     "end;";
 
-const char kLessonRangeSQL[] =
-    "select first_lesson, lesson_quantity from dict_lesson_session "
-    "where lesson_session_id = :lesson_session_id";
-
 constexpr int kImageSave = 3;
 constexpr int kImagePreferences = 29;
 constexpr int kImageFire = 6;
@@ -216,26 +212,8 @@ void TfrmEmployeeTreeAdv::FormCreate() {
   timetable::TSchPrefSettings settings;
   settings.JobMode = intSetting("JOB_MODE_ID", 6);
   settings.TwoWeeks = intSetting("SCHEDULE_WEEK_QUANTITY", 1) > 1;
-  const char* colours[] = {"CL_SCDL_PREFER_DESIRABLE", "CL_SCDL_PREFER_UNDESIRABLE",
-                           "CL_SCDL_PREFER_IMPOSSIBLE"};
-  for (int status = 0; status < 3; ++status) {
-    if (!preference) break;
-    const QColor colour = util::ColorToQColor(
-        qint64(preference->GetFloatParamByName(QString::fromLatin1(colours[status]))));
-    if (colour.isValid()) settings.StatusColors[status] = colour;
-  }
-  const int session = intSetting("LESSON_SESSION_ID", 0);
-  if (dmMain && dmMain->ossnMain->Connected()) {
-    ora::TOracleQuery range(dmMain->ossnMain);
-    range.SQL = QStringList{kLessonRangeSQL};
-    range.DeclareVariable("lesson_session_id", ora::VarType::Integer);
-    range.SetVariable("lesson_session_id", session);
-    range.Execute();
-    if (range.RowCount() > 0 && !range.FieldIsNull("FIRST_LESSON")) {
-      settings.FirstLesson = range.Field("FIRST_LESSON").toInt();
-      settings.LastLesson = settings.FirstLesson + range.Field("LESSON_QUANTITY").toInt() - 1;
-    }
-  }
+  timetable::ReadStatusColorsAndLessons(settings, preference, dmMain ? dmMain->ossnMain : nullptr,
+                                        intSetting("LESSON_SESSION_ID", 0));
   pnlPreference->Setup(settings);
   const int height = ReadRegInteger("PREF_EMP_PNL_HEIGHT", kDefaultPanelHeight);
   splHorizontal->setSizes({qMax(100, this->height() - height), height});

@@ -57,10 +57,6 @@ const char kEditPrefSQL[] =
     "                                         i_row_version => :row_version);\n"
     "end;";
 
-const char kLessonRangeSQL[] =
-    "select first_lesson, lesson_quantity from dict_lesson_session "
-    "where lesson_session_id = :lesson_session_id";
-
 constexpr int kPrefImageSave = 3;
 constexpr int kImagePreferences = 29;
 constexpr int kDefaultPanelHeight = 300;
@@ -169,26 +165,8 @@ void TfrmDepartmentTreeAdv::FormCreate() {
   settings.TwoWeeks = weeks != 1;
   settings.WeekTools = weeks >= 2;
   settings.HideDisabledGrids = false;
-  const char* colours[] = {"CL_SCDL_PREFER_DESIRABLE", "CL_SCDL_PREFER_UNDESIRABLE",
-                           "CL_SCDL_PREFER_IMPOSSIBLE"};
-  for (int status = 0; status < 3; ++status) {
-    if (!preference) break;
-    const QColor colour = util::ColorToQColor(
-        qint64(preference->GetFloatParamByName(QString::fromLatin1(colours[status]))));
-    if (colour.isValid()) settings.StatusColors[status] = colour;
-  }
-  const int session = intSetting("LESSON_SESSION_ID", 0);
-  if (dmMain && dmMain->ossnMain->Connected()) {
-    ora::TOracleQuery range(dmMain->ossnMain);
-    range.SQL = QStringList{kLessonRangeSQL};
-    range.DeclareVariable("lesson_session_id", ora::VarType::Integer);
-    range.SetVariable("lesson_session_id", session);
-    range.Execute();
-    if (range.RowCount() > 0 && !range.FieldIsNull("FIRST_LESSON")) {
-      settings.FirstLesson = range.Field("FIRST_LESSON").toInt();
-      settings.LastLesson = settings.FirstLesson + range.Field("LESSON_QUANTITY").toInt() - 1;
-    }
-  }
+  ReadStatusColorsAndLessons(settings, preference, dmMain ? dmMain->ossnMain : nullptr,
+                             intSetting("LESSON_SESSION_ID", 0));
   pnlPreference->Setup(settings);
   const int height = ReadRegInteger("PREF_EMP_PNL_HEIGHT", kDefaultPanelHeight);
   splHorizontal->setSizes({qMax(100, this->height() - height), height});

@@ -19,7 +19,9 @@
 #include "Klarn.h"
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
+#include "cPreference.h"
 #include "libDOA.h"
+#include "uColors.h"
 #include "uOraExceptions.h"
 
 namespace timetable {
@@ -550,6 +552,29 @@ void TfrSchPreference::indicatorReleased(TDBSchGrid* grid) {
   if (lesson == 0) return;
   SetLessonStatus(dataSet, lesson);
   if (syncWeeks()) SetLessonStatus(otherWeek(dataSet), lesson);
+}
+
+void ReadStatusColorsAndLessons(TSchPrefSettings& settings, const prefs::TPreference* preference,
+                                ora::TOracleSession* session, int lessonSessionId) {
+  const char* colours[] = {"CL_SCDL_PREFER_DESIRABLE", "CL_SCDL_PREFER_UNDESIRABLE",
+                           "CL_SCDL_PREFER_IMPOSSIBLE"};
+  for (int status = 0; status < 3; ++status) {
+    if (!preference) break;
+    const QColor colour = util::ColorToQColor(
+        qint64(preference->GetFloatParamByName(QString::fromLatin1(colours[status]))));
+    if (colour.isValid()) settings.StatusColors[status] = colour;
+  }
+  if (!session || !session->Connected()) return;
+  ora::TOracleQuery range(session);
+  range.SQL = QStringList{QStringLiteral("select first_lesson, lesson_quantity from dict_lesson_session "
+                                         "where lesson_session_id = :lesson_session_id")};
+  range.DeclareVariable("lesson_session_id", ora::VarType::Integer);
+  range.SetVariable("lesson_session_id", lessonSessionId);
+  range.Execute();
+  if (range.RowCount() > 0 && !range.FieldIsNull("FIRST_LESSON")) {
+    settings.FirstLesson = range.Field("FIRST_LESSON").toInt();
+    settings.LastLesson = settings.FirstLesson + range.Field("LESSON_QUANTITY").toInt() - 1;
+  }
 }
 
 } // namespace timetable

@@ -36,6 +36,10 @@ class QCheckBox;
 class QLabel;
 class QToolButton;
 
+namespace prefs {
+class TPreference;
+} // namespace prefs
+
 namespace ora {
 class TOracleDataSet;
 class TOracleDataSetEx;
@@ -70,6 +74,11 @@ struct TSchPrefSettings {
   // The colours of the statuses desirable, undesirable, impossible.
   std::array<QColor, 3> StatusColors{QColor(Qt::green), QColor(Qt::yellow), QColor(Qt::red)};
 };
+
+// The statuses' colours of the window's preference (CL_SCDL_PREFER_*) and the lessons of the
+// school's lesson session into the panel's settings; what is not there keeps its default.
+void ReadStatusColorsAndLessons(TSchPrefSettings& settings, const prefs::TPreference* preference,
+                                ora::TOracleSession* session, int lessonSessionId);
 
 class TfrSchPreference : public QWidget {
   Q_OBJECT
