@@ -156,7 +156,7 @@ class TestSchCatalog : public QObject {
       QCOMPARE(editor.cbYear->currentText(), QString("2025/2026"));
       editor.edName->selectAll();
       QTest::keyClicks(editor.edName, "Основний");
-      dialogs.click("OK");
+      dialogs.click("ОК");
       QTest::mouseClick(editor.bbtnSave(), Qt::LeftButton);
       QVERIFY(editor.isVisible());
       QCOMPARE(lastText(dialogs),
@@ -208,10 +208,10 @@ class TestSchCatalog : public QObject {
   void copies() {
     open(timetableUsers().editor);
     ScopedDialogResponder dialogs;
-    dialogs.click("Так").click("OK");
+    dialogs.click("Так").click("ОК");
     catalogue_->biCopy->trigger();
     QCOMPARE(dialogs.texts().mid(0, 2),
-             (QStringList{"Копіювати розклад 'Основний'?", "Копіювання розкладу пройшло успішно"}));
+             (QStringList{"Копіювати розклад 'Основний'?", "Копіювання розкладу пройшло успішно."}));
     QCOMPARE(catalogue_->odsList()->FieldByName("SCHEDULES_CATALOG_NM")->AsString(),
              QString("Основний (копія)"));
     QCOMPARE(value("select count(*) from tavn.schedule s join tavn.schedules_catalog c"
@@ -220,14 +220,14 @@ class TestSchCatalog : public QObject {
              QString("5"));
 
     QVERIFY(catalogue_->odsList()->Locate("SCHEDULES_CATALOG_ID", {"TTSCHCAT0001"}));
-    dialogs.click("Так").click("OK");
+    dialogs.click("Так").click("ОК");
     catalogue_->biCopyNextYear->trigger();
-    QCOMPARE(lastText(dialogs), QString("Помилка копіювання розкладу!"));
+    QCOMPARE(lastText(dialogs), QString("Помилка копіювання розкладу."));
     setUp(kNextYear);
     QVERIFY(catalogue_->odsList()->Locate("SCHEDULES_CATALOG_ID", {"TTSCHCAT0001"}));
-    dialogs.click("Так").click("OK");
+    dialogs.click("Так").click("ОК");
     catalogue_->biCopyNextYear->trigger();
-    QCOMPARE(lastText(dialogs), QString("Копіювання розкладу пройшло успішно"));
+    QCOMPARE(lastText(dialogs), QString("Копіювання розкладу пройшло успішно."));
     QCOMPARE(value("select string_agg(s.study_group_id || ':' || s.day_id || '/'"
                    " || s.lesson_number_id, ' ' order by s.study_group_id, s.lesson_number_id)"
                    " from tavn.schedule s join tavn.schedules_catalog c"
@@ -242,7 +242,7 @@ class TestSchCatalog : public QObject {
   void deletions() {
     open(timetableUsers().editor);
     ScopedDialogResponder dialogs;
-    dialogs.click("OK");
+    dialogs.click("ОК");
     catalogue_->biDelete->trigger();
     QVERIFY(lastText(dialogs).startsWith("Видалення неможливе!"));
     QCOMPARE(value("select count(*) from tavn.schedule"), QString("5"));
@@ -266,7 +266,7 @@ class TestSchCatalog : public QObject {
     };
     // Another user renamed the version meanwhile: its row is not deleted, nor its lessons.
     setUp("update tavn.schedules_catalog set schedules_catalog_nm = 'Основний розклад'");
-    dialogs.click("OK");
+    dialogs.click("ОК");
     runWizard();
     QVERIFY(dialogs.texts().join('\n').contains("Запис змінено іншим користувачем"));
     QCOMPARE(value("select count(*) from tavn.schedule"), QString("5"));
