@@ -82,17 +82,14 @@ class TestSchCatalog : public QObject {
   // The editor the item opens, driven by the steps while it is shown.
   void runEditor(ScopedDialogResponder& dialogs, QAction* item,
                  const std::function<void(TfrmSchCatalogEditor&)>& steps) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* editor = qobject_cast<TfrmSchCatalogEditor*>(QApplication::activeModalWidget());
-      if (!editor) return;
-      ran = true;
-      steps(*editor);
-      if (editor->isVisible()) static_cast<QDialog*>(editor)->reject();
+    auto editor = whenShown<TfrmSchCatalogEditor>([&](TfrmSchCatalogEditor& shown) {
+      steps(shown);
+      // A failed step leaves the editor open: it is closed so that the run goes on.
+      if (shown.isVisible()) static_cast<QDialog&>(shown).reject();
     });
     dialogs.leaveOpen();
     item->trigger();
-    QVERIFY(ran);
+    QVERIFY(editor->ran());
   }
   void setShowWizard(int on) {
     forms::MainFormInterface<forms::IMainFormServices>()->GetPreference()->SetIntParamByName(
@@ -191,16 +188,16 @@ class TestSchCatalog : public QObject {
     QVERIFY(schedule->windowTitle().contains("[ Пробний ]"));
 
     setShowWizard(1);
-    bool wizardShown = false;
-    QTimer::singleShot(0, [&] {
-      auto* wizard = qobject_cast<TfrmSchPropViewWizard*>(QApplication::activeModalWidget());
-      wizardShown = wizard && wizard->Prop().ScheduleId == "TTSCHCAT0001";
-      if (wizard) static_cast<QDialog*>(wizard)->reject();
+    QString shownFor;
+    auto wizard = whenShown<TfrmSchPropViewWizard>([&](TfrmSchPropViewWizard& shown) {
+      shownFor = shown.Prop().ScheduleId;
+      static_cast<QDialog&>(shown).reject();
     });
     dialogs.leaveOpen();
     QVERIFY(catalogue_->odsList()->Locate("SCHEDULES_CATALOG_ID", {"TTSCHCAT0001"}));
     catalogue_->biEditSchedule->trigger();
-    QVERIFY(wizardShown);
+    QVERIFY(wizard->ran());
+    QCOMPARE(shownFor, QString("TTSCHCAT0001"));
   }
 
   // Within the year: "… (копія)" with every lesson. To the next year: nothing without its
@@ -250,19 +247,15 @@ class TestSchCatalog : public QObject {
     (*main_)->findChild<QMdiArea*>()->closeAllSubWindows();
     open(timetableUsers().admin);
     const auto runWizard = [&] {
-      bool ran = false;
-      QTimer::singleShot(0, [&] {
-        auto* wizard = qobject_cast<TfrmSchDeleteWizard*>(QApplication::activeModalWidget());
-        if (!wizard) return;
-        ran = true;
-        QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
-        QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
-        QVERIFY(wizard->IsFinished);
-        QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
+      auto wizard = whenShown<TfrmSchDeleteWizard>([](TfrmSchDeleteWizard& shown) {
+        QTest::mouseClick(shown.btnNext(), Qt::LeftButton);
+        QTest::mouseClick(shown.btnNext(), Qt::LeftButton);
+        QVERIFY(shown.IsFinished);
+        QTest::mouseClick(shown.btnNext(), Qt::LeftButton);
       });
       dialogs.leaveOpen();
       catalogue_->biDelete->trigger();
-      QVERIFY(ran);
+      QVERIFY(wizard->ran());
     };
     // Another user renamed the version meanwhile: its row is not deleted, nor its lessons.
     setUp("update tavn.schedules_catalog set schedules_catalog_nm = 'Основний розклад'");

@@ -300,15 +300,12 @@ class TestSchedule : public QObject {
     QCOMPARE(dialogs.count(), warning ? 4 : 0);
 
     click(monday, "TTEMP0000001", "lesMON3");
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-      auto* wizard = qobject_cast<TfrmDeleteGroupWizard*>(QApplication::activeModalWidget());
-      shown = wizard != nullptr;
-      if (wizard) static_cast<QDialog*>(wizard)->reject();
-    });
-    dialogs.leaveOpen();
+    // The user cancels the wizard and confirms it.
+    auto wizard = whenShown<TfrmDeleteGroupWizard>(
+        [](TfrmDeleteGroupWizard& shown) { static_cast<QDialog&>(shown).reject(); });
+    dialogs.leaveOpen().click("Так");
     window_->bisDelete->trigger();
-    QVERIFY(shown);
+    QVERIFY(wizard->ran());
 
     // Both lessons emptied of every part are deleted by the save.
     window_->biSave->trigger();
