@@ -189,6 +189,8 @@ QString TfrmSchCatalogEditor::YearText() const {
 
 void TfrmSchCatalogEditor::showEvent(QShowEvent* event) {
   grids::TfrmTemplateEditorTavn::showEvent(event);
+  // The caller's view-only setting reaches every control: the year of a version stays locked.
+  SetReadOnly({cbYear}, !isNew_ || ViewOnly());
   bbtnSelectZero()->setVisible(!restore_);
   bbtnSelectZero()->setEnabled(false);
   bbtnSave()->setEnabled(restore_);
