@@ -42,7 +42,7 @@ TfrmSchCatalogEditor::TfrmSchCatalogEditor(QWidget* parent)
   setWindowTitle("Параметри розкладу уроків");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint);
-  resize(420, 170);
+  setFixedSize(420, 170);
 
   odsCatalog_ = std::make_unique<ora::TOracleDataSetEx>();
   odsCatalog_->setObjectName("odsCatalog");
