@@ -26,7 +26,10 @@
 #include "TimetableTestSupport.h"
 #include "cPreference.h"
 #include "dmMain.h"
+#include "fAddIndivLesWizard.h"
 #include "fDeleteGroupWizard.h"
+#include "fSchCheckProtocol.h"
+#include "fSchLoadPropWizard.h"
 #include "fMainTavn.h"
 #include "fSchCatalogEditor.h"
 #include "fSchedule.h"
@@ -311,6 +314,41 @@ class TestSchedule : public QObject {
     window_->biSave->trigger();
     QCOMPARE(value("select string_agg(schedule_id, ' ' order by schedule_id) from tavn.schedule"),
              QString("TTSCH0000013 TTSCH0000014 TTSCH0000025"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The window's own dialogs open from its toolbar: the display settings of the version, the
+  // individual-lesson wizard on the active cell, and the timetable's check protocol.
+  void dialogsOfTheWindow() {
+    open();
+    TDBSchGrid* tuesday = day(2);
+    click(tuesday, "TTEMP0000001", "lesTUE4");
+    ScopedDialogResponder dialogs;
+    QString settingsOf;
+    auto settings = whenShown<TfrmSchPropViewWizard>([&](TfrmSchPropViewWizard& shown) {
+      settingsOf = shown.Prop().ScheduleId;
+      static_cast<QDialog&>(shown).reject();
+    });
+    // Each wizard is cancelled and the question confirmed.
+    dialogs.leaveOpen().click("Так");
+    QVERIFY(window_->biCallPropertyWizard->isEnabled());
+    window_->biCallPropertyWizard->trigger();
+    QVERIFY(settings->ran());
+    QCOMPARE(settingsOf, QString("TTSCHCAT0001"));
+
+    auto individual = whenShown<TfrmAddIndivLesWizard>(
+        [](TfrmAddIndivLesWizard& shown) { static_cast<QDialog&>(shown).reject(); });
+    dialogs.leaveOpen().click("Так");
+    QVERIFY(window_->biIndividualLesson->isEnabled());
+    window_->biIndividualLesson->trigger();
+    QVERIFY(individual->ran());
+
+    QVERIFY(window_->biScheduleCheck->isEnabled());
+    window_->biScheduleCheck->trigger();
+    checks::TfrmBaseCheckProtocol* protocol = window_->CheckProtocol();
+    QVERIFY(protocol);
+    QTRY_VERIFY(protocol->isVisible());
+    QVERIFY(qobject_cast<TfrmSchCheckProtocol*>(protocol));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
