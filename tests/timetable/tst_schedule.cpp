@@ -27,12 +27,14 @@
 #include "cPreference.h"
 #include "dmMain.h"
 #include "fAddIndivLesWizard.h"
+#include "fAddLessonWizard.h"
 #include "fDeleteGroupWizard.h"
 #include "fSchCheckProtocol.h"
 #include "fSchLoadPropWizard.h"
 #include "fMainTavn.h"
 #include "fSchCatalogEditor.h"
 #include "fSchedule.h"
+#include "fScheduleCell.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uToolbar.h"
 
@@ -49,6 +51,22 @@ QString lastText(const tavn::test::ScopedDialogResponder& dialogs) {
 QString value(const QString& sql) { return TestDatabase::instance().value(sql); }
 
 const char kChanged[] = "Запис змінено іншим користувачем";
+
+// Clicks the row of a wizard's list whose field holds the text.
+void pickRow(grids::TDBGridComboEh* grid, const QString& field, const QString& text) {
+  ora::TOracleDataSet* ds = grid->DataSet();
+  int row = -1;
+  for (int i = 0; i < ds->RecordCount() && row < 0; ++i)
+    if (ds->RecordValue(i, ds->FieldByName(field)->Index()).toString() == text) row = i;
+  QVERIFY2(row >= 0, qPrintable(text));
+  const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  QCOMPARE(ds->FieldByName(field)->AsString(), text);
+}
+
+QString pageOf(const TfrmAddLessonWizard& wizard) { return wizard.ActivePage()->objectName(); }
+
+void next(TfrmAddLessonWizard& wizard) { QTest::mouseClick(wizard.btnNext(), Qt::LeftButton); }
 
 } // namespace
 
@@ -349,6 +367,64 @@ class TestSchedule : public QObject {
     QVERIFY(protocol);
     QTRY_VERIFY(protocol->isVisible());
     QVERIFY(qobject_cast<TfrmSchCheckProtocol*>(protocol));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // A cell picked for the lesson wizard: "..." of its cell page hands the choice to the
+  // window's picker; "Відмінити" gives the wizard back day 0 and lesson 0, and its Next stays
+  // off until a cell is chosen.
+  void cellPickedForTheLessonWizard() {
+    open();
+    TDBSchGrid* tuesday = day(2);
+    click(tuesday, "TTEMP0000003", "lesTUE2");
+    ScopedDialogResponder dialogs;
+    QString reached;
+    auto first = whenShown<TfrmAddLesTeacherWizard>([&](TfrmAddLessonWizard& wizard) {
+      next(wizard);
+      pickRow(wizard.dbgDiscipline, "DISCIPLINE_NAME", "Англійська мова");
+      next(wizard);
+      pickRow(wizard.dbgGroup, "STUDY_GROUP_NAME", "5-А гр.1");
+      next(wizard);
+      pickRow(wizard.dbgCabinet, "CABINET_NAME", "201");
+      next(wizard);
+      next(wizard);
+      next(wizard);
+      reached = pageOf(wizard);
+      if (reached == "tsGetCell") QTest::mouseClick(wizard.sbGetCell, Qt::LeftButton);
+      if (wizard.isVisible()) {
+        dialogs.click("Так");
+        static_cast<QDialog&>(wizard).reject();
+      }
+    });
+    dialogs.leaveOpen();
+    // Space on a day's cell is its double click.
+    QTest::keyClick(tuesday, Qt::Key_Space);
+    QVERIFY(first->ran());
+    QCOMPARE(reached, QString("tsGetCell"));
+    TfrmGetCell* picker = window_->Picker();
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isVisible());
+
+    int dayBack = -1;
+    int lessonBack = -1;
+    bool nextOn = true;
+    auto again = whenShown<TfrmAddLesTeacherWizard>([&](TfrmAddLessonWizard& wizard) {
+      reached = pageOf(wizard);
+      dayBack = wizard.GetDay();
+      lessonBack = wizard.GetLessonNumber();
+      nextOn = wizard.btnNext()->isEnabled();
+      static_cast<QDialog&>(wizard).reject();
+    });
+    dialogs.leaveOpen().click("Так");
+    // The picker tells the window once it has closed; the window then shows the wizard again.
+    QTest::mouseClick(picker->sbCancel, Qt::LeftButton);
+    QTRY_VERIFY(again->ran());
+    QCOMPARE(reached, QString("tsGetCell"));
+    QCOMPARE(dayBack, 0);
+    QCOMPARE(lessonBack, 0);
+    QVERIFY(!nextOn);
+    QVERIFY(!picker->isVisible());
+    QVERIFY(!window_->odsAllWeek->IsModified());
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
