@@ -142,26 +142,52 @@ QByteArray cabinetOf(int classNumber, bool moved) {
   return QString("BENCHC%1").arg(classNumber + (moved ? 40 : 0), 6, 10, QChar('0')).toUtf8();
 }
 
+// A lesson as a window holds it from its week read: the values its update passes again.
+struct RawLesson {
+  QByteArray key, lesson, discipline, employee, day, group, version;
+};
+
+// The lessons as read by libpq before its save is timed (the window's save is timed after its
+// week read too).
+std::vector<RawLesson> readLessons(PGconn* raw, const std::vector<QByteArray>& keys) {
+  QByteArray array = "{";
+  for (const QByteArray& key : keys) array += (array.size() > 1 ? "," : "") + key;
+  array += "}";
+  const char* values[] = {array.constData()};
+  PGresult* r = PQexecParams(
+      raw,
+      "select schedule_id, lesson_number_id, discipline_id, employee_id, day_id, study_group_id,"
+      " xmin::text from tavn.schedule where schedule_id = any($1::text[])",
+      1, nullptr, values, nullptr, nullptr, 0);
+  std::vector<RawLesson> lessons;
+  if (ok(r, "read"))
+    for (int row = 0; row < PQntuples(r); ++row) {
+      const auto at = [&](int column) { return QByteArray(PQgetvalue(r, row, column)); };
+      lessons.push_back({at(0), at(1), at(2), at(3), at(4), at(5), at(6)});
+    }
+  PQclear(r);
+  return lessons;
+}
+
 // The save by libpq: the same lessons back in their classes' own cabinets, the checks
 // postponed, one update each with its version, the check and the commit.
-bool rawSave(PGconn* raw, const std::vector<QByteArray>& keys) {
+bool rawSave(PGconn* raw, const std::vector<RawLesson>& lessons) {
   PGresult* r = PQexec(raw, "begin; call pck_edit_schedule.set_not_check_schedule_local(1)");
   bool done = ok(r, "begin");
   PQclear(r);
   const char* update =
-      "call pck_edit_schedule.schedule_update(i_schedule_id => $1, i_lesson_number_id =>"
-      " (select lesson_number_id from tavn.schedule where schedule_id = $1),"
-      " i_cabinet_id => $2, i_discipline_id => (select discipline_id from tavn.schedule"
-      "  where schedule_id = $1), i_subdiscipline_id => null, i_week_schedule_id => 1,"
-      " i_employee_id => (select employee_id from tavn.schedule where schedule_id = $1),"
-      " i_day_id => (select day_id from tavn.schedule where schedule_id = $1),"
-      " i_study_group_id => (select study_group_id from tavn.schedule where schedule_id = $1),"
-      " i_row_version => (select xmin::text from tavn.schedule where schedule_id = $1))";
-  for (const QByteArray& key : keys) {
+      "call pck_edit_schedule.schedule_update(i_schedule_id => $1, i_lesson_number_id => $2,"
+      " i_cabinet_id => $3, i_discipline_id => $4, i_subdiscipline_id => null,"
+      " i_week_schedule_id => 1, i_employee_id => $5, i_day_id => $6, i_study_group_id => $7,"
+      " i_row_version => $8)";
+  for (const RawLesson& lesson : lessons) {
     if (!done) break;
-    const QByteArray cabinet = cabinetOf(key.mid(6).toInt() / 100, false);
-    const char* values[] = {key.constData(), cabinet.constData()};
-    r = PQexecParams(raw, update, 2, nullptr, values, nullptr, nullptr, 0);
+    const QByteArray cabinet = cabinetOf(lesson.group.mid(6).toInt(), false);
+    const char* values[] = {lesson.key.constData(),      lesson.lesson.constData(),
+                            cabinet.constData(),         lesson.discipline.constData(),
+                            lesson.employee.constData(), lesson.day.constData(),
+                            lesson.group.constData(),    lesson.version.constData()};
+    r = PQexecParams(raw, update, 8, nullptr, values, nullptr, nullptr, 0);
     done = ok(r, "update");
     PQclear(r);
   }
@@ -276,8 +302,10 @@ int main(int argc, char** argv) {
     form->SaveChanges(done);
     const double save = ms(timer);
     saved = done ? int(keys.size()) : 0;
+    const std::vector<RawLesson> lessons = readLessons(raw, keys);
+    if (lessons.size() != keys.size()) return 1;
     timer.restart();
-    if (!rawSave(raw, keys)) return 1;
+    if (!rawSave(raw, lessons)) return 1;
     const double rawTime = ms(timer);
     // The window reads the lessons anew: libpq changed them.
     form->biChooseClick();
