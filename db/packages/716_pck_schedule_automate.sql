@@ -605,10 +605,11 @@ $$;
 grant execute on routine pck_schedule_automate.worker_input to tavn_sch_worker;
 
 -- The places found since the last call ([{"activity", "day", "lesson", "cabinet"}]) and the
--- worker's sign of life; the first one turns a prepared job into a running one. Returns 1
--- when the worker is to stop (a stop was asked for: the job is now stopped, 3; or the job is
--- no longer its own), else 0.
-create or replace function pck_schedule_automate.worker_heartbeat(i_places jsonb)
+-- worker's sign of life; the first one turns a prepared job into a running one. With i_restart
+-- 1 the placing starts over: the places are all it keeps. Returns 1 when the worker is to stop
+-- (a stop was asked for: the job is now stopped, 3; or the job is no longer its own), else 0.
+create or replace function pck_schedule_automate.worker_heartbeat(i_places jsonb,
+                                                                 i_restart integer default 0)
 returns integer
 language plpgsql
 security definer
@@ -622,6 +623,9 @@ begin
     return 1;
   end if;
   select * into v_job from schedule_job where job_id = 1;
+  if i_restart = 1 then
+    delete from schedule_automate;
+  end if;
   perform pck_schedule_automate.save_places(i_places, v_job.week_schedule_id);
   if v_job.stop_requested = 1 then
     update schedule_job

@@ -3,6 +3,7 @@
 #include <sys/select.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -30,9 +31,13 @@ Worker::~Worker() {
   if (conn_) PQfinish(conn_);
 }
 
+bool Worker::serverGone() const {
+  return !serverDir_.isEmpty() && !QFile::exists(serverDir_ + "/postmaster.pid");
+}
+
 bool Worker::connect(const std::atomic<bool>& quit) {
   int pauseMs = 1000;
-  while (!quit) {
+  while (!quit && !serverGone()) {
     if (conn_) PQfinish(conn_);
     conn_ = PQconnectdb(conninfo_.c_str());
     if (connected()) {
@@ -83,6 +88,10 @@ void Worker::waitForNotice(int milliseconds) {
 
 int Worker::run(const std::atomic<bool>& quit) {
   while (!quit) {
+    if (serverGone()) {
+      say("the server stopped");
+      break;
+    }
     if (!connected() && !connect(quit)) break;
     if (!takeAndRun(quit)) continue;  // the connection is made again
     if (!quit) waitForNotice(2000);
@@ -121,10 +130,10 @@ bool Worker::runJob(const std::atomic<bool>& quit) {
   bool stopped = false;
   bool failed = false;
   QElapsedTimer sinceBeat;
-  const auto beat = [&]() {
+  const auto beat = [&](bool restart = false) {
     QByteArray answer;
-    if (!query("select pck_schedule_automate.worker_heartbeat($1::jsonb)",
-               {placesJson(unreported)}, &answer)) {
+    if (!query("select pck_schedule_automate.worker_heartbeat($1::jsonb, $2::integer)",
+               {placesJson(unreported), restart ? "1" : "0"}, &answer)) {
       failed = true;
       return false;
     }
@@ -145,11 +154,24 @@ bool Worker::runJob(const std::atomic<bool>& quit) {
 
   Placer placer(input);
   placer.run(
-      [&](const QList<Place>& found) {
+      [&](const QList<Place>& found) {  // a day placed
         unreported << found;
+        if (paceMs_ > 0) {
+          QElapsedTimer paused;
+          paused.start();
+          while (paused.elapsed() < paceMs_) {
+            if (!keepGoing()) return false;
+            QThread::msleep(50);
+          }
+        }
         return keepGoing();
       },
-      keepGoing);
+      keepGoing,
+      [&]() {
+        // The round starts over: what was reported of the last one is dropped.
+        unreported = input.placed;
+        return beat(true);
+      });
   if (failed) return false;
   if (stopped || quit) {
     say("the job is stopped");

@@ -21,6 +21,13 @@ class Worker {
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
+  // A pause after each day placed, to follow a job's progress on a small school.
+  void setPace(int milliseconds) { paceMs_ = milliseconds; }
+
+  // The data folder of a local server the worker lives beside: it ends when that server stops
+  // (its postmaster.pid is gone) instead of waiting for it.
+  void setServerDir(const QString& dir) { serverDir_ = dir; }
+
   // Runs until `quit` is set (a signal); returns the program's exit code.
   int run(const std::atomic<bool>& quit);
 
@@ -33,10 +40,13 @@ class Worker {
   // The first value of a statement with text parameters; false on an error (logged).
   bool query(const char* sql, const QList<QByteArray>& params, QByteArray* value,
              bool* hasRow = nullptr);
+  bool serverGone() const;
   bool connected() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
 
   std::string conninfo_;
   PGconn* conn_ = nullptr;
+  int paceMs_ = 0;
+  QString serverDir_;
 };
 
 }  // namespace tavn::schauto

@@ -1,9 +1,12 @@
 #pragma once
-// The placing of automatic timetabling. Classes are taken one at a time, the hardest first;
-// a class's lessons are placed most constrained first, each in the best time the rules allow
-// (the fewest undesirable times, evenly over the days, early in the day, few gaps of its
-// teacher), with its own tries in other orders when lessons are left over. What a class got
-// is fixed before the next one is taken, so a stop loses at most the class in hand.
+// The placing of automatic timetabling. A round fills the week day by day and, within a day,
+// lesson by lesson: at each time every class that still wants a lesson that day gets one of
+// its lessons (or, for a division, one lesson of each of its groups at once) so that no
+// teacher or cabinet is taken twice — a small search over the classes of that time. A class's
+// day so has no gap: once it cannot continue, its day ends. Each class's lessons are spread
+// evenly over its days beforehand. What is left is then put wherever the rules still allow.
+// When a round leaves lessons out, the placing starts over with the classes and lessons that
+// lost most first, for a few rounds, and keeps the best round.
 #include <functional>
 #include <random>
 
@@ -14,30 +17,31 @@ namespace tavn::schauto {
 class Placer {
  public:
   explicit Placer(const Input& input, unsigned seed = 1);
+  ~Placer();
+  Placer(const Placer&) = delete;
+  Placer& operator=(const Placer&) = delete;
 
-  // Places every class not placed before (a class with places in the input counts as placed:
-  // the job continues after it). `onClass` gets the places of each class as it is fixed and
-  // returns false to stop; `keepGoing` is asked between tries and stops the placing when false.
-  // Returns false when stopped.
-  bool run(const std::function<bool(const QList<Place>&)>& onClass,
-           const std::function<bool()>& keepGoing);
+  // Places what the input has not placed yet (its places stay where they are: the job
+  // continues after a stop). `onDay` gets the places of each day as a round fixes them and
+  // returns false to stop; `keepGoing` is asked often and stops the placing when false;
+  // `onRestart` is told when a round starts over (false: keep the best so far). Returns
+  // false when stopped.
+  bool run(const std::function<bool(const QList<Place>&)>& onDay,
+           const std::function<bool()>& keepGoing,
+           const std::function<bool()>& onRestart = [] { return true; });
 
   const QList<Place>& places() const { return places_; }
 
  private:
-  QList<Place> placeClass(const QString& classId, const std::function<bool()>& keepGoing);
-  QList<Place> tryClass(const QList<const Activity*>& acts, std::mt19937& random) const;
-  void fix(const Place& place);
+  struct Round;
+  static constexpr int kRounds = 60;
+  static constexpr int kRoundsMs = 30000;
 
   const Input& input_;
   std::mt19937 random_;
   QList<Place> places_;
-  QHash<int, const Activity*> byId_;
-  // who and what is taken at a time (day * 100 + lesson)
-  QHash<QString, QSet<int>> teacherBusy_;
-  QHash<QString, QSet<int>> cabinetBusy_;
-  QHash<QString, QHash<int, QList<const Activity*>>> classAt_;  // class -> slot -> lessons there
-  QHash<QString, QHash<int, int>> teacherDay_;                  // teacher -> day -> lessons
+  QHash<int, int> activityPenalty_;  // lessons an activity lost in the rounds before
+  QHash<QString, int> classPenalty_;
 };
 
 }  // namespace tavn::schauto
