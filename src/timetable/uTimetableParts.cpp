@@ -2,12 +2,18 @@
 
 #include <QAction>
 
+#include "fTeachingLoad.h"
 #include "fTimetableDeleteWizards.h"
 #include "uOpeners.h"
 
 namespace timetable {
 
 void RegisterTimetableParts() {
+  // "Навантаження" (F9): the dated lessons, through the display-settings wizard when the
+  // preference SHOW_SCHEDULE_WIZARD asks for it.
+  shell::RegisterOpener("TeachingLoadExecute", [](QAction* item) { TeachingLoadExecute(item); });
+  shell::RegisterOpener("TeachingLoadWizardExecute",
+                        [](QAction* item) { TeachingLoadWizardExecute(item); });
   // "Адміністрування → Службові програми": the bulk deletions of the administrator.
   shell::RegisterOpener("DepartmentScdlPrefDeleteWizardExecute",
                         [](QAction* item) { DepartmentScdlPrefDeleteWizardExecute(item); });
