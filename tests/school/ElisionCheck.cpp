@@ -166,7 +166,9 @@ void checkGrid(grids::TDBGridComboEh* grid, QStringList& found) {
                      .arg(cellMetrics.horizontalAdvance(text) + 2 * kCellPadding)
                      .arg(width);
     }
-    if (grid->Column(column).checkBox) continue;
+    // A timetable's grid paints its cells region by region from the cell strings its data
+    // holds: those strings are not what the user reads.
+    if (grid->Column(column).checkBox || grid->inherits("timetable::TDBSchGrid")) continue;
     for (int row = firstRow; row <= lastRow && row < rows; ++row) {
       const QString text = grid->model()->index(row, column).data(Qt::DisplayRole).toString();
       if (!text.isEmpty() && widestLine(cellMetrics, text) > room) {
