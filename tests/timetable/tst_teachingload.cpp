@@ -7,6 +7,8 @@
 // lesson another workstation changed since the week was read. The substitutions through their
 // wizard and the items that remove them, with the teachers' loads "planned/given".
 #include <QCheckBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -29,6 +31,7 @@
 #include "fMainTavn.h"
 #include "fSchLoadPropWizard.h"
 #include "fTeachingLoad.h"
+#include "fTeachingLoadGenerateWizard.h"
 #include "uParserSQLResult.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uToolbar.h"
@@ -170,6 +173,30 @@ class TestTeachingLoad : public QObject {
     dialogs.leaveOpen();
     window_->biAddSubst->trigger();
     QVERIFY(ran);
+  }
+  // The generation wizard from the window's toolbar; the steps drive it while it is shown.
+  void runGenerateWizard(ScopedDialogResponder& dialogs,
+                         const std::function<void(TfrmTeachingLoadGenerateWizard&)>& steps) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* wizard =
+          qobject_cast<TfrmTeachingLoadGenerateWizard*>(QApplication::activeModalWidget());
+      if (!wizard) return;
+      ran = true;
+      steps(*wizard);
+      if (wizard->isVisible()) static_cast<QDialog*>(wizard)->done(klarn::mrCancel);
+    });
+    dialogs.leaveOpen();
+    window_->biGenerateLesson->trigger();
+    QVERIFY(ran);
+  }
+  static void press(QAbstractButton* button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
+  }
+  static void typeInto(QWidget* edit, const QString& text) {
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
   }
   static void next(TfrmAddLesSubstWizard& wizard) {
     QTest::mouseClick(wizard.btnNext(), Qt::LeftButton);
@@ -599,6 +626,152 @@ class TestTeachingLoad : public QObject {
                                           "Збережіть зміни"),
              qPrintable(lastText(dialogs)));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // ---- generation ---------------------------------------------------------------------------
+
+  // From the toolbar: a version with gross errors goes no further; a sound one is checked once;
+  // the period by weeks (week 1 holds 1 September and begins the period on it; the end week
+  // ends on its last working day) and by dates with each message of a wrong period; the first
+  // week's parity from the weeks' dictionary; the lessons made and committed.
+  void generation() {
+    const int year = value("select pck_schedule.study_year_of(current_date)").toInt();
+    const QDate monday1 = QDate(year, 9, 1).addDays(1 - QDate(year, 9, 1).dayOfWeek());
+    const auto text = [](const QDate& date) { return date.toString("dd.MM.yyyy"); };
+    setUp(QString("insert into tavn.dict_study_year (study_year_id, study_year_name, is_used)"
+                  " values (%1, '%1/%2', 1) on conflict (study_year_id) do nothing;"
+                  " insert into tavn.schedules_catalog (schedules_catalog_id,"
+                  " schedules_catalog_nm, study_year_id) values ('TTSCHCAT0009', 'Поточний', %1),"
+                  " ('TTSCHCAT0008', 'З помилками', %1);"
+                  " insert into tavn.schedule (schedule_id, schedules_catalog_id, employee_id,"
+                  " study_group_id, cabinet_id, discipline_id, day_id, lesson_number_id,"
+                  " week_schedule_id) values ('TTSCH0000091', 'TTSCHCAT0009', 'TTEMP0000001',"
+                  " 'TTSG00000050', 'TTCAB0000101', 9, 1, 1, 2)")
+              .arg(year)
+              .arg(year + 1));
+    // A lesson off its class's shift: written past the checks of the saves.
+    const QString offShift =
+        "set session_replication_role = replica; insert into tavn.schedule (schedule_id,"
+        " schedules_catalog_id, employee_id, study_group_id, discipline_id, day_id,"
+        " lesson_number_id, week_schedule_id) values ('TTSCH00000%1', '%2', 'TTEMP0000002',"
+        " 'TTSG00000050', 1, 1, 9, 1); set session_replication_role = origin";
+    QCOMPARE(TestDatabase::instance().exec(offShift.arg("81", "TTSCHCAT0008")), QString());
+    open("01.09.2025");
+    ScopedDialogResponder dialogs;
+    runGenerateWizard(dialogs, [&](TfrmTeachingLoadGenerateWizard& wizard) {
+      press(wizard.btnNext());
+      QCOMPARE(wizard.ActivePage(), wizard.tsSchedule);
+      QCOMPARE(wizard.odsSchedule->FieldByName("SCHEDULES_CATALOG_NM")->AsString(),
+               QString("З помилками"));
+      press(wizard.btnNext());
+      QVERIFY2(wizard.lblCheckState->text().startsWith("Розклад складений невірно"),
+               qPrintable(wizard.lblCheckState->text()));
+      QVERIFY(!wizard.btnNext()->isEnabled());
+      press(wizard.btnPrevious());
+      const QRect second = wizard.dbgSchedule->visualRect(wizard.dbgSchedule->model()->index(1, 0));
+      QTest::mouseClick(wizard.dbgSchedule->viewport(), Qt::LeftButton, {}, second.center());
+      QCOMPARE(wizard.odsSchedule->FieldByName("SCHEDULES_CATALOG_NM")->AsString(),
+               QString("Поточний"));
+      press(wizard.btnNext());
+      QCOMPARE(wizard.lblCheckState->text(),
+               QString("Перевірка пройшла без помилок, розклад вірний."));
+      QVERIFY(wizard.btnNext()->isEnabled());
+      // The same version is not checked again on the way back.
+      QCOMPARE(TestDatabase::instance().exec(offShift.arg("82", "TTSCHCAT0009")), QString());
+      press(wizard.btnPrevious());
+      press(wizard.btnNext());
+      QCOMPARE(wizard.lblCheckState->text(),
+               QString("Перевірка пройшла без помилок, розклад вірний."));
+      setUp("delete from tavn.schedule where schedule_id = 'TTSCH0000082'");
+
+      press(wizard.btnNext());
+      QCOMPARE(wizard.ActivePage(), wizard.tsPeriod);
+      QCOMPARE(wizard.edBeginDate->text(), text(QDate(year, 9, 1)));
+      QCOMPARE(wizard.cbFirstWeek->currentData().toInt(), 1);
+      press(wizard.rbWeeks);
+      typeInto(wizard.seBeginWeek, "1");
+      QCOMPARE(wizard.edBeginDate->text(), text(QDate(year, 9, 1)));
+      typeInto(wizard.seEndWeek, "1");
+      QCOMPARE(wizard.edEndDate->text(), text(monday1.addDays(5)));
+
+      press(wizard.rbDates);
+      const struct {
+        QDate begin, end;
+        const char* message;
+      } wrong[] = {
+          {QDate(year, 8, 31), monday1.addDays(5), "Невірна дата початку періоду"},
+          {QDate(year, 9, 1), QDate(year + 1, 9, 1), "Невірна дата завершення періоду"},
+          {monday1.addDays(8), monday1.addDays(7), "Завершення періоду більше за початок"},
+      };
+      for (const auto& period : wrong) {
+        typeInto(wizard.edBeginDate, text(period.begin).remove('.'));
+        typeInto(wizard.edEndDate, text(period.end).remove('.'));
+        dialogs.answer(klarn::mrOk);
+        press(wizard.btnNext());
+        QVERIFY2(lastText(dialogs).startsWith(period.message), qPrintable(lastText(dialogs)));
+        QCOMPARE(wizard.ActivePage(), wizard.tsPeriod);
+      }
+      // The dates' weeks: week 1 holds 1 September, the next Monday begins week 2, whose
+      // parity the weeks' dictionary gives.
+      typeInto(wizard.edBeginDate, text(QDate(year, 9, 1)).remove('.'));
+      QCOMPARE(wizard.seBeginWeek->value(), 1);
+      typeInto(wizard.edBeginDate, text(monday1.addDays(7)).remove('.'));
+      QCOMPARE(wizard.seBeginWeek->value(), 2);
+      QCOMPARE(wizard.cbFirstWeek->currentData().toInt(), 2);
+      typeInto(wizard.edEndDate, text(monday1.addDays(12)).remove('.'));
+      QCOMPARE(wizard.seEndWeek->value(), 2);
+
+      press(wizard.btnNext());
+      QCOMPARE(wizard.ActivePage(), wizard.tsParameter);
+      QVERIFY(!wizard.chbOverwrite->isEnabled());
+      QVERIFY(!wizard.chbDelete->isEnabled());
+      press(wizard.btnNext());
+      QCOMPARE(wizard.lblFinishSchedule->text(), QString("Поточний"));
+      QCOMPARE(wizard.lblFinishPeriod->text(),
+               "з " + text(monday1.addDays(7)) + " по " + text(monday1.addDays(12)));
+      press(wizard.btnNext());
+      QCOMPARE(wizard.lblResult->text(),
+               QString("Генерацію уроків на заданий період згідно розкладу успішно виконано"));
+      QVERIFY(!wizard.btnPrevious()->isEnabled());
+      press(wizard.btnNext());
+    });
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    // Committed: another session sees them.
+    QCOMPARE(value(QString("select string_agg(to_char(lesson_date, 'DD.MM.YYYY') || ' '"
+                           " || lesson_number_id || ' ' || study_group_id, ', ')"
+                           " from tavn.lesson where lesson_date >= date '%1-09-01' - 7")
+                       .arg(year)),
+             text(monday1.addDays(7)) + " 1 TTSG00000050");
+  }
+
+  // The version gone between the check and "Виконати": the failure page, nothing written.
+  void generationThatFails() {
+    const int year = value("select pck_schedule.study_year_of(current_date)").toInt();
+    setUp(QString("insert into tavn.dict_study_year (study_year_id, study_year_name, is_used)"
+                  " values (%1, '%1/%2', 1) on conflict (study_year_id) do nothing;"
+                  " insert into tavn.schedules_catalog (schedules_catalog_id,"
+                  " schedules_catalog_nm, study_year_id) values ('TTSCHCAT0009', 'Поточний', %1)")
+              .arg(year)
+              .arg(year + 1));
+    open("01.09.2025");
+    ScopedDialogResponder dialogs;
+    runGenerateWizard(dialogs, [&](TfrmTeachingLoadGenerateWizard& wizard) {
+      for (int page = 0; page < 5; ++page) press(wizard.btnNext());
+      QCOMPARE(wizard.ActivePage(), wizard.tsFinish());
+      setUp("delete from tavn.schedules_catalog where schedules_catalog_id = 'TTSCHCAT0009'");
+      dialogs.answer(klarn::mrOk);
+      press(wizard.btnNext());
+      QVERIFY2(wizard.lblResult->text().startsWith("Під час генерації уроків виникла помилка"),
+               qPrintable(wizard.lblResult->text()));
+      QVERIFY(!wizard.btnNext()->isEnabled());
+      QVERIFY(wizard.btnPrevious()->isEnabled());
+    });
+    QVERIFY2(lastText(dialogs).contains("Розклад для генерації уроків не знайдено"),
+             qPrintable(lastText(dialogs)));
+    QCOMPARE(value(QString("select count(*) from tavn.lesson where lesson_date >= date"
+                           " '%1-08-01'")
+                       .arg(year)),
+             QString("0"));
   }
 };
 
