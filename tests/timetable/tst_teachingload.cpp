@@ -78,12 +78,17 @@ class TestTeachingLoad : public QObject {
   void openFromTheMenu() {
     preference()->SetIntParamByName("SHOW_SCHEDULE_WIZARD", 0);
     preference()->SetIntParamByName("SHOW_SCHEDULE_WARNING", 0);
+    // The first show reads the server's date's week (a day off in a day mode kept from before
+    // would warn: closed); the user types once it has.
+    ScopedDialogResponder firstShow;
     (*main_)->biTeachingLoad->trigger();
     auto* area = (*main_)->findChild<QMdiArea*>();
     QTRY_VERIFY(area->activeSubWindow());
     window_ = qobject_cast<TfrmTeachingLoad*>(area->activeSubWindow()->widget());
     QVERIFY(window_);
     QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QTRY_VERIFY(window_->odsAllWeek->Active() || firstShow.count() > 0);
+    QApplication::processEvents();
   }
   // Types the date and presses "Обрати".
   void choose(const QString& date) {
@@ -243,7 +248,7 @@ class TestTeachingLoad : public QObject {
     openFromTheMenu();
     QCOMPARE(window_->dbdteDate->text(),
              value("select to_char(current_date, 'DD.MM.YYYY')"));
-    QTRY_VERIFY(window_->odsAllWeek->Active());
+    QVERIFY(window_->odsAllWeek->Active());
     choose("03.09.2025");
     QTRY_COMPARE(window_->BaseDate().date(), QDate(2025, 9, 3));
     QCOMPARE(window_->pcTimetable->currentIndex(), 3);
@@ -298,6 +303,7 @@ class TestTeachingLoad : public QObject {
     for (int page = 0; page <= 6; ++page) QVERIFY(!window_->pcTimetable->isTabVisible(page));
     QVERIFY(!window_->biAddSubst->isEnabled());
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    window_->biAllWeek->trigger();
   }
 
   // The week of a two-week timetable follows the weeks' dictionary: the second week of the
