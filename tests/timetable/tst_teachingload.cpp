@@ -7,6 +7,8 @@
 // lesson another workstation changed since the week was read. The substitutions through their
 // wizard and the items that remove them, with the teachers' loads "planned/given".
 #include <QCheckBox>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QLabel>
@@ -138,6 +140,18 @@ class TestTeachingLoad : public QObject {
     return QStringLiteral("<no row>");
   }
   QString load(const QString& teacher) { return cell(teacher, "LOAD"); }
+  void drag(TDBSchGrid* grid, const QString& row, const QString& from, const QString& to) {
+    const QPoint source = cellRect(grid, row, from).center();
+    QCursor::setPos(grid->viewport()->mapToGlobal(source));
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, source);
+    QTRY_VERIFY(grid->IsDragging());
+    const QPoint target = cellRect(grid, row, to).center();
+    QCursor::setPos(grid->viewport()->mapToGlobal(target));
+    QMouseEvent move(QEvent::MouseMove, target, grid->viewport()->mapToGlobal(target),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, target);
+  }
   QString part(const QString& text, const QString& code) {
     window_->Parser()->SetCell(text);
     return window_->Parser()->GetPart(code);
@@ -451,6 +465,28 @@ class TestTeachingLoad : public QObject {
     QCOMPARE(value("select concat_ws('|', discipline_id, cabinet_id) from tavn.lesson"
                    " where lesson_id = 'TTLES0000001'"),
              QString("1|TTCAB0000101"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // A lesson moved to a time at which another workstation has meanwhile given its teacher a
+  // lesson: the server's check of the week refuses the save, nothing is written, the move stays.
+  void clashWithACommittedLesson() {
+    open("01.09.2025");
+    TDBSchGrid* tuesday = day(2);
+    drag(tuesday, "TTEMP0000004", "lesTUE3", "lesTUE1");
+    QCOMPARE(part(cell("TTEMP0000004", "lesTUE1"), "SG"), QString("TTSG00000060"));
+    SecondSession other(timetableUsers().editor, kTimetablePassword);
+    QCOMPARE(other.exec("call pck_edit_schedule.lesson_insert('TTLES0000077', 'TTSG00000050', 1,"
+                        " date '2025-09-01', null, 12, 'TTEMP0000004', 2)"),
+             QString());
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    window_->biSave->trigger();
+    QVERIFY2(lastText(dialogs).startsWith("Розклад не збережено"), qPrintable(lastText(dialogs)));
+    QCOMPARE(value("select lesson_number_id from tavn.lesson where lesson_id = 'TTLES0000003'"),
+             QString("3"));
+    QVERIFY(window_->odsAllWeek->IsModified());
+    QCOMPARE(part(cell("TTEMP0000004", "lesTUE1"), "SG"), QString("TTSG00000060"));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
