@@ -240,6 +240,9 @@ as $$
    order by f.lesson_date, f.lesson_number_id, f.n
    limit 1
 $$;
+-- checkpostteachingload, which the dated lessons window calls before its commit, asks it with
+-- the caller's rights.
+grant execute on routine pck_schedule.lesson_week_collision to tavn_user;
 
 -- What the window's save is checked with before its commit: 1 when no lesson of the week of
 -- i_date collides with another, else 0.

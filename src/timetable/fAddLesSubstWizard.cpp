@@ -220,7 +220,7 @@ void TfrmAddLesSubstWizard::openCabinets() {
   dropPlanned(odsCabinet, "CABINET_ID", "C");
 }
 
-void TfrmAddLesSubstWizard::show(QWidget* page) {
+void TfrmAddLesSubstWizard::showPage(QWidget* page) {
   SetActivePageIndex(pcWizard()->indexOf(page));
   if (page == tsDiscipline) {
     openDisciplines();
@@ -237,7 +237,7 @@ void TfrmAddLesSubstWizard::show(QWidget* page) {
   RefreshButtons();
 }
 
-void TfrmAddLesSubstWizard::leave(QWidget* page) {
+void TfrmAddLesSubstWizard::leavePage(QWidget* page) {
   const auto take = [this](QCheckBox* box, ora::TOracleDataSet* list, const char* code,
                            const char* field) {
     const QString key = QString::fromLatin1(code);
@@ -274,16 +274,16 @@ void TfrmAddLesSubstWizard::btnNextClick() {
   const QList<QWidget*> flow = pages();
   const int at = flow.indexOf(page);
   if (at < 0 || at + 1 >= flow.size()) return;
-  leave(page);
-  show(flow[at + 1]);
+  leavePage(page);
+  showPage(flow[at + 1]);
 }
 
 void TfrmAddLesSubstWizard::btnPreviousClick() {
   const QList<QWidget*> flow = pages();
   const int at = flow.indexOf(ActivePage());
   if (at <= 0) return;
-  leave(ActivePage());
-  show(flow[at - 1]);
+  leavePage(ActivePage());
+  showPage(flow[at - 1]);
 }
 
 void TfrmAddLesSubstWizard::showEvent(QShowEvent* event) {

@@ -58,8 +58,8 @@ class TfrmAddLesSubstWizard : public TfrmAddLessonWizard {
  private:
   TSubstParser* substParser() const;
   QList<QWidget*> pages() const;
-  void show(QWidget* page);
-  void leave(QWidget* page);
+  void showPage(QWidget* page);
+  void leavePage(QWidget* page);
   void openDisciplines();
   void openTeachers();
   void openCabinets();

@@ -446,9 +446,15 @@ void TTeachSubstLoadObsrv::Notify(const TSubstNotice& notice) {
   if (busy_ || notice.OldSubstitute == notice.NewSubstitute || !form_->IsTeacherView()) return;
   busy_ = true;
   form_->SynchData().Posting = true;
-  const auto done = qScopeGuard([this] {
+  // The teachers' rows are visited: the user's active cell is put back afterwards.
+  const QString row = form_->odsAllWeek->IsEmpty()
+                          ? QString()
+                          : form_->odsAllWeek->FieldByName("MAIN_FILTER")->AsString();
+  const QString field = form_->ActiveFieldName();
+  const auto done = qScopeGuard([this, row, field] {
     form_->SynchData().Posting = false;
     busy_ = false;
+    form_->setActiveCell(row, field);
   });
   ora::TOracleDataSet::ControlsGuard quiet(form_->odsAllWeek);
   if (notice.OldSubstitute.isEmpty()) {
@@ -1287,6 +1293,8 @@ void TfrmTeachingLoad::applySubstResult(int day, int lessonNumber, const QString
     notifySubst(before, QString(), teacher);
     if (odsAllWeekSubstitution->Locate("LESSON_ID", {key})) odsAllWeekSubstitution->Delete();
   }
+  // The lesson's cell stays the active one.
+  setActiveCell(row, field->FieldName);
   ShowCellInfo(ActiveCell());
   if (TDBSchGrid* grid = ActiveGrid()) grid->viewport()->update();
   RefreshItemsState();
@@ -1319,12 +1327,28 @@ void TfrmTeachingLoad::bisDeleteSubstClick() {
   if (ShowDeleteWarning() && klarn::ConfirmDeleteDlg("заміну") != klarn::mrYes) return;
   parser->SetCell(cell);
   const bool stillLesson = !IsCellFree(cell);
-  if (stillLesson &&
-      klarn::MessageDlg("Видалення даної заміни викличе негайне збереження всіх внесених "
-                        "змін.\r\nПродовжити?",
-                        klarn::mtConfirmation, {klarn::mbOK, klarn::mbCancel}) != klarn::mrOk)
-    return;
+  if (stillLesson && !confirmSaveAtOnce()) return;
   removeSubstitution(stillLesson);
+}
+
+void TfrmTeachingLoad::setActiveCell(const QString& row, const QString& fieldName) {
+  if (row.isEmpty() || !odsAllWeek->Active()) return;
+  if (odsAllWeek->FieldByName("MAIN_FILTER")->AsString() != row &&
+      !odsAllWeek->Locate("MAIN_FILTER", {row}))
+    return;
+  TDBSchGrid* grid = ActiveGrid();
+  if (!grid) return;
+  for (int column = 0; column < grid->ColumnCount(); ++column)
+    if (grid->Column(column).fieldName.compare(fieldName, Qt::CaseInsensitive) == 0) {
+      grid->setCurrentIndex(grid->model()->index(odsAllWeek->CurrentIndex(), column));
+      return;
+    }
+}
+
+bool TfrmTeachingLoad::confirmSaveAtOnce() {
+  return klarn::MessageDlg("Видалення даної заміни викличе негайне збереження всіх внесених "
+                           "змін.\r\nПродовжити?",
+                           klarn::mtConfirmation, {klarn::mbOK, klarn::mbCancel}) == klarn::mrOk;
 }
 
 void TfrmTeachingLoad::bisDeleteSubstPopup() {
@@ -1362,7 +1386,9 @@ void TfrmTeachingLoad::deleteSubstPart(const QString& code) {
   substParser_->SetNewPart(code, QString(), after, before);
   if (substParser_->IsEmptyExcept(after, {"S", "SG", "SA", "EM"})) {
     parser->SetCell(cell);
-    removeSubstitution(!IsCellFree(cell));
+    const bool stillLesson = !IsCellFree(cell);
+    if (stillLesson && !confirmSaveAtOnce()) return;
+    removeSubstitution(stillLesson);
     return;
   }
   odsAllWeekSubstitution->Locate("LESSON_ID", {key});
@@ -1387,18 +1413,22 @@ void TfrmTeachingLoad::biGenerateLessonClick() {
 
 // ---- the openers -------------------------------------------------------------------------------
 
-TfrmTeachingLoad* TeachingLoadExecute() {
+TfrmTeachingLoad* TeachingLoadExecute(const QAction* item) {
   if (!dmMain || !dmMain->ossnMain->Connected()) return nullptr;
   auto* form = forms::CreateForm<TfrmTeachingLoad>();
+  forms::LoadItemIcon(form, item);
+  // The first show reads the week of the server's date, as "Обрати" does.
+  form->FirstShow = true;
   form->SetFormStyle(forms::fsMDIChild);
   return form;
 }
 
-TfrmTeachingLoad* TeachingLoadWizardExecute() {
+TfrmTeachingLoad* TeachingLoadWizardExecute(const QAction* item) {
   TTeachLoad4Wizard prop;
   if (!CallSchPropertyWizard(&prop)) return nullptr;
   if (!dmMain || !dmMain->ossnMain->Connected()) return nullptr;
   auto* form = forms::CreateForm<TfrmTeachingLoad>();
+  forms::LoadItemIcon(form, item);
   form->SetApplySchProperties(&prop);
   form->FirstShow = true;
   form->SetButtonsKind(11);

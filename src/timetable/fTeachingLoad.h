@@ -7,8 +7,8 @@
 // working calendar; the week's number of a two-week timetable from dict_week. "Генерація
 // уроків" makes the lessons from a version of the weekly timetable.
 //
-//   TeachingLoadWizardExecute();   // the display-settings wizard, then the window
-//   TeachingLoadExecute();         // the window at the server's date, loaded by "Обрати"
+//   TeachingLoadWizardExecute(item);   // the display-settings wizard, then the window
+//   TeachingLoadExecute(item);         // the window at the server's date, loaded by "Обрати"
 #pragma once
 
 #include <memory>
@@ -19,6 +19,7 @@
 
 #include "fTimetableParent.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -155,6 +156,9 @@ class TfrmTeachingLoad : public TfrmTimetableParent {
   int TeacherStateFilter() const;
   int Week() const { return WeekTag() < 0 ? 1 : WeekTag() + 1; }
 
+  // Makes the lesson field of the row the active cell of the page shown.
+  void setActiveCell(const QString& row, const QString& fieldName);
+
   void biAddSubstClick();
   void bisDeleteSubstClick();
   void bisDeleteSubstPopup();
@@ -208,6 +212,8 @@ class TfrmTeachingLoad : public TfrmTimetableParent {
   void notifySubst(const QString& oldString, const QString& newString, const QString& teacher);
   void applySubstResult(int day, int lessonNumber, const QString& result, const QString& row);
   void removeSubstitution(bool saveAtOnce);
+  // The question before a substitution's removal saves every change at once.
+  bool confirmSaveAtOnce();
   void substitutionApplyRecord(QChar action, bool& applied);
 
   QDateTime baseDate_;
@@ -217,7 +223,8 @@ class TfrmTeachingLoad : public TfrmTimetableParent {
   QPointer<checks::TfrmBaseCheckProtocol> protocol_;
 };
 
-TfrmTeachingLoad* TeachingLoadExecute();
-TfrmTeachingLoad* TeachingLoadWizardExecute();
+// The menu item's image becomes the window's icon.
+TfrmTeachingLoad* TeachingLoadExecute(const QAction* item = nullptr);
+TfrmTeachingLoad* TeachingLoadWizardExecute(const QAction* item = nullptr);
 
 } // namespace timetable

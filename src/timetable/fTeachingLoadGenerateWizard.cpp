@@ -74,7 +74,8 @@ TfrmTeachingLoadGenerateWizard::TfrmTeachingLoadGenerateWizard(QWidget* parent)
       " order by sc.schedules_catalog_nm"};
   odsMessages = new ora::TOracleDataSet(this);
   odsMessages->setObjectName("odsMessages");
-  odsMessages->ReadOnly = true;
+  // Filled by the journal's parser, kept in memory (its grid does not edit).
+  odsMessages->CachedUpdates = true;
   odsMessages->SQL = QStringList{
       "select null::varchar(1000) as check_comment, null::varchar as discipline_id,"
       " null::varchar as employee_id, null::varchar as cabinet_id, null::varchar as group_id,"

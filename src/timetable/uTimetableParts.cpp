@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "fSchCatalogTree.h"
+#include "fTeachingLoad.h"
 #include "fTimetableDeleteWizards.h"
 #include "uOpeners.h"
 
@@ -13,6 +14,11 @@ void RegisterTimetableParts() {
   // timetable opens.
   shell::RegisterOpener("SchCatalogTreeExecute",
                         [](QAction* item) { SchCatalogTreeExecute(item); });
+  // "Навантаження" (F9): the dated lessons, through the display-settings wizard when the
+  // preference SHOW_SCHEDULE_WIZARD asks for it.
+  shell::RegisterOpener("TeachingLoadExecute", [](QAction* item) { TeachingLoadExecute(item); });
+  shell::RegisterOpener("TeachingLoadWizardExecute",
+                        [](QAction* item) { TeachingLoadWizardExecute(item); });
   // "Адміністрування → Службові програми": the bulk deletions of the administrator.
   shell::RegisterOpener("DepartmentScdlPrefDeleteWizardExecute",
                         [](QAction* item) { DepartmentScdlPrefDeleteWizardExecute(item); });

@@ -29,6 +29,7 @@
 #include "dmAlienPupil.h"
 #include "dmMain.h"
 #include "fAddIndivLesWizard.h"
+#include "fAddLesSubstWizard.h"
 #include "fAddLessonWizard.h"
 #include "fAlienAnketa.h"
 #include "fAlienDictNearSchool.h"
@@ -111,6 +112,8 @@
 #include "fStudyPlanTyp.h"
 #include "fTavnSelectWizard.h"
 #include "fTeachDiscClassLoadEditor.h"
+#include "fTeachingLoad.h"
+#include "fTeachingLoadGenerateWizard.h"
 #include "fTimetableDeleteWizards.h"
 #include "fTip.h"
 #include "fUMUserGroupCreateWizard.h"
@@ -525,7 +528,9 @@ class TestWindowSizes : public QObject {
         {"майстер уроків класу", true}, {"майстер видалення груп", true},
         {"вибір піддисципліни", true}, {"вибір уроку", true},
         {"майстер індивідуальних уроків", true}, {"налаштування розкладу", true},
-        {"налаштування навантаження", true}, {"протокол перевірки розкладу", true},
+        {"налаштування навантаження", true}, {"навантаження", true},
+        {"майстер призначення заміни", true}, {"генерація уроків", true},
+        {"протокол перевірки розкладу", true},
         {"протокол перевірки навантаження", true}, {"очистка побажань класів", true},
         {"видалення розкладу", true}, {"очистка навантаження", true},
         {"каталог розкладу", true}, {"параметри розкладу", true}, {"розклад уроків", true},
@@ -554,6 +559,9 @@ class TestWindowSizes : public QObject {
     // The timetable's wizards read the lesson through the window's parser.
     timetable::TParserSQLResult parser("S,W,SG,C,DC,SD,E,SA,EM");
     parser.SetDictionaryCollection(forms::GetDictVarCollection());
+    timetable::TSubstParser substParser("S,C,DC,E,SG,SA,EM");
+    substParser.SubstSeparator = "|";
+    substParser.SetDictionaryCollection(forms::GetDictVarCollection());
     const auto lessonWizard = [&](timetable::TfrmAddLessonWizard& wizard, const QString& row) {
       wizard.SetSubDisciplines(true);
       wizard.SetCatalogID("DEMOSCHCAT01");
@@ -779,6 +787,25 @@ class TestWindowSizes : public QObject {
          [&] {
            return prepared<timetable::TfrmTeachingLoadViewWizard>(
                window, &page, [](timetable::TfrmTeachingLoadViewWizard&) {});
+         }},
+        {"навантаження",
+         [&] { return child(window, [] { timetable::TeachingLoadExecute(nullptr); }, &page); }},
+        {"майстер призначення заміни",
+         [&] {
+           return prepared<timetable::TfrmAddLesSubstWizard>(
+               window, &page, [&](timetable::TfrmAddLesSubstWizard& wizard) {
+                 wizard.SetBaseDate(QDateTime(QDate::currentDate(), QTime()));
+                 wizard.SetParser(&substParser);
+                 wizard.SetResult(",,4,DEMOEMPL0004,DEMOSGE05011,,00000000");
+                 wizard.SetDay(1);
+                 wizard.SetLessonNumber(1);
+                 wizard.SetMainID("DEMOEMPL0004");
+               });
+         }},
+        {"генерація уроків",
+         [&] {
+           return prepared<timetable::TfrmTeachingLoadGenerateWizard>(
+               window, &page, [](timetable::TfrmTeachingLoadGenerateWizard&) {});
          }},
         {"протокол перевірки розкладу",
          [&] {

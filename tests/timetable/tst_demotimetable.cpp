@@ -1,7 +1,8 @@
 // The demonstration school's timetable passes the program's own check: no gross error in
 // either half-year of its weekly timetable, its individual lessons and its pupil by an own
 // study plan there for a timetable editor who may not read the pupils' records, and the
-// classes' wishes of two study years for the wizard that clears them.
+// classes' wishes of two study years for the wizard that clears them; the dated lessons of
+// this week and the next with a substitution, which pass the dated lessons' check.
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -43,6 +44,26 @@ class TestDemoTimetable : public QObject {
                      " and msg_level = 1"),
                QString("0"));
     }
+  }
+
+  // The dated lessons of this week and the next, made from the weekly timetable with a
+  // substitution and the individual lessons, pass the dated lessons' check.
+  void datedLessonsPassTheirCheck() {
+    for (const char* week : {"current_date", "current_date + 7"}) {
+      QVERIFY(value(QString("select count(*) from tavn.lesson where lesson_date >="
+                            " tavn.week_start(%1) and lesson_date < tavn.week_start(%1) + 7")
+                        .arg(week))
+                  .toInt() > 100);
+      QCOMPARE(value(QString("select pck_schedule.write_check_findings(2, null, %1, 1)")
+                         .arg(week)),
+               QString("0"));
+      QCOMPARE(value(QString("select pck_schedule.checkpostteachingload(%1)").arg(week)),
+               QString("1"));
+    }
+    QCOMPARE(value("select count(*) from tavn.lesson_substitution s join tavn.lesson l"
+                   " on l.lesson_id = s.lesson_id and l.subst_action_id = 1"),
+             QString("1"));
+    QVERIFY(value("select count(*) from tavn.individual_lesson").toInt() > 0);
   }
 
   void individualLessonsForAnEditor() {
