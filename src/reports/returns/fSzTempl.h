@@ -133,7 +133,7 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   // The drill-down of a cell of a book (the book's double click).
   void DrillDown(QObject* component, int row, int col);
   // The check of a typed text before it is stored (see the window's description above).
-  void CheckInput(TF1Book* book, int row, int col, QString& text, bool& cancel);
+  virtual void CheckInput(TF1Book* book, int row, int col, QString& text, bool& cancel);
   // After an edit or a key that changes a book: save becomes possible.
   void BookModified(QObject* component);
 
@@ -147,6 +147,11 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
  protected:
   // The command generator of slcCommand (made on first use).
   TCommandGenerator* CommandGenerator();
+  // Makes the engine a receiver of "LockCellsCommand" (or no longer one), when the window has
+  // that command.
+  void ReceiveLockCommands(bool receive);
+  // Runs an action; a failure is shown in the server's words, nothing typed is lost.
+  void run(const std::function<void()>& action);
 
  private:
   void buildToolbar();
@@ -154,8 +159,6 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   void prepareBook(TF1Book* book);
   // Asks to save unsaved changes before a reload; false never (No reloads and drops them).
   void beforeReload();
-  // Runs an action; a failure is shown in the server's words, nothing typed is lost.
-  void run(const std::function<void()>& action);
   void showError(const std::exception& e);
   TF1Book* activeBook() const;
   QString readItemVersion();

@@ -1,0 +1,104 @@
+// The section windows of ЗНЗ-1 (the 2008 form) whose lines do not follow the school's
+// languages: the general parameters, sections I, IV, V-VIII, IX and X. Each shows its books
+// (resources written with the program) and adds to the section window only its own rules:
+// the general parameters take any text; section IV's heading and cell J22 carry the year;
+// section VI's heading the year; section IX's yes/no cells take 0 or 1 only (E41: 1 or 2).
+#pragma once
+
+#include "fSzTempl.h"
+#include "uSzSection.h"
+
+namespace reports {
+
+class TfrmSzZnzParams : public TfrmSzTempl {
+  Q_OBJECT
+
+ public:
+  explicit TfrmSzZnzParams(QWidget* parent = nullptr);
+  bool IsEditCheckSkipped() override { return true; }
+  void FillBookList(QList<TF1Book*>& list) override;
+  TF1Book* F1Main() const { return pages_.book("F1Main"); }
+
+ private:
+  TSzSectionPages pages_;
+};
+
+class TfrmSzZnz1 : public TfrmSzTempl {
+  Q_OBJECT
+
+ public:
+  explicit TfrmSzZnz1(QWidget* parent = nullptr);
+  void FillBookList(QList<TF1Book*>& list) override;
+  TF1Book* F1Main() const { return pages_.book("F1Main"); }
+
+ private:
+  TSzSectionPages pages_;
+};
+
+class TfrmSzZnz4 : public TfrmSzTempl {
+  Q_OBJECT
+
+ public:
+  explicit TfrmSzZnz4(QWidget* parent = nullptr);
+  void FillBookList(QList<TF1Book*>& list) override;
+  void InitializeForm() override;
+  TF1Book* F1Main() const { return pages_.book("F1Main"); }
+  QString Heading() const;
+
+ private:
+  TSzSectionPages pages_;
+};
+
+class TfrmSzZnz5_8 : public TfrmSzTempl {
+  Q_OBJECT
+
+ public:
+  explicit TfrmSzZnz5_8(QWidget* parent = nullptr);
+  void FillBookList(QList<TF1Book*>& list) override;
+  void InitializeForm() override;
+  TF1Book* Book(const QString& name) const { return pages_.book(name); }
+  const TSzSectionPages& Pages() const { return pages_; }
+
+ private:
+  TSzSectionPages pages_;
+};
+
+class TfrmSzZnz9 : public TfrmSzTempl {
+  Q_OBJECT
+
+ public:
+  explicit TfrmSzZnz9(QWidget* parent = nullptr);
+  void FillBookList(QList<TF1Book*>& list) override;
+  void AfterDataLoaded(int source) override;
+  void CheckInput(TF1Book* book, int row, int col, QString& text, bool& cancel) override;
+  TF1Book* F1Main() const { return pages_.book("F1Main"); }
+
+  // The rows of column E that take 0 or 1, and the one that takes 1 or 2.
+  static const QList<int>& YesNoRows();
+  static constexpr int kOneOrTwoRow = 41;
+
+ private:
+  TSzSectionPages pages_;
+};
+
+class TfrmSzZnz10 : public TfrmSzTempl {
+  Q_OBJECT
+
+ public:
+  explicit TfrmSzZnz10(QWidget* parent = nullptr);
+  void FillBookList(QList<TF1Book*>& list) override;
+  TF1Book* F1Main() const { return pages_.book("F1Main"); }
+
+ private:
+  TSzSectionPages pages_;
+};
+
+// Openers of the sections for a report item (the item list's buttons).
+TfrmSzZnzParams* SzZnzParamsExecute(QAction* menuItem, const QString& itemId);
+TfrmSzZnz1* SzZnz1Execute(QAction* menuItem, const QString& itemId);
+TfrmSzZnz4* SzZnz4Execute(QAction* menuItem, const QString& itemId);
+TfrmSzZnz5_8* SzZnz5_8Execute(QAction* menuItem, const QString& itemId);
+TfrmSzZnz9* SzZnz9Execute(QAction* menuItem, const QString& itemId);
+TfrmSzZnz10* SzZnz10Execute(QAction* menuItem, const QString& itemId);
+
+} // namespace reports
