@@ -435,7 +435,7 @@ class TestSzSections : public QObject {
       OtherWorkstation other(schoolUsers().admin);
       QCOMPARE(other.exec("call pck_znz.set_item('" + kZnz + "');"
                           "call pck_znz.znz_item_begin_save('" + kZnz + "', '" + version + "');"
-                          "call pck_znz.znz_report_value_insert_by_nm(null, null, 'param04_2_01', "
+                          "call pck_znz.znz_report_value_insert_by_nm(null, 'TSZOTHER0001', 'param04_2_01', "
                           "'NOINDEX', '13', '" + kZnz + "')"),
                QString());
     }
