@@ -38,6 +38,8 @@ namespace {
 // cell of section IX (E35).
 const char kFixture[] = R"(
 delete from tavn.znz_rule_result;
+delete from tavn.znz_link_rule_help;
+delete from tavn.dict_znz_rule where rule_id <> 1001;
 delete from tavn.log_znz_report_value;
 delete from tavn.znz_item;
 delete from tavn.department where department_id like 'TSZD%';
@@ -355,6 +357,31 @@ class TestSzSections : public QObject {
     typeInto(book, cellName, typed);
     QCOMPARE(cell(book, cellName), shown);
     QCOMPARE(dialogs.count(), 0);
+  }
+
+  // Section V: the pupils of the 1st-4th classes in the after-school groups (графа 5) are a
+  // part of all their pupils (графа 4, 20 stored): the return's check says so.
+  void sectionVChecksItsPartAgainstTheWhole_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("a part") << "15" << "1";
+    QTest::newRow("all") << "20" << "1";
+    QTest::newRow("more than all") << "25" << "0";
+  }
+  void sectionVChecksItsPartAgainstTheWhole() {
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    ScopedDialogResponder dialogs;
+    TfrmSzTempl* form = openSection("Розділи 5-8", kZnz, dialogs);
+    QVERIFY(form);
+    TF1Book* book = form->findChild<TF1Book*>("F1Main");
+    typeInto(book, "H6", typed);
+    clickItem(form, form->biDataSave());
+    QCOMPARE(stored("param03_2_05"), typed);
+    setUp("call pck_interpretator.check_znz_rule('" + kZnz + "')");
+    QCOMPARE(db("select check_result || ':' || values_str from tavn.znz_rule_result "
+                "where item_id = '" + kZnz + "' and rule_id = 1001"),
+             result + ":" + typed + " <= 20");
   }
 
   // Section IV of 2008 counts ages on the 1st of January 2009; J22 holds the study year.
