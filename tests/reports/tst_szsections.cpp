@@ -390,7 +390,7 @@ class TestSzSections : public QObject {
     auto* form = qobject_cast<TfrmSzZnz4*>(openSection("Розділ 4", kZnz, dialogs));
     QVERIFY(form);
     QCOMPARE(form->Heading(), QString("Розділ IV. Віковий склад учнів (за станом на 1 січня 2009 року)"));
-    QCOMPARE(cell(form->F1Main(), "J22"), QString("2008"));
+    QCOMPARE(cell(form->Book("F1Main"), "J22"), QString("2008"));
     auto* sixth = qobject_cast<TfrmSzZnz5_8*>(openSection("Розділи 5-8", kZnz, dialogs));
     QVERIFY(sixth);
     QVERIFY(sixth->Pages().headings.value("F1Rozdil6")->text().contains("навчальний заклад у 2008 році"));

@@ -11,8 +11,8 @@ namespace reports {
 TfrmSzRvk::TfrmSzRvk(QWidget* parent) : TfrmSzTempl(parent) {
   setObjectName("frmSzRvk");
   setWindowTitle("83-РВК. Розділи 1, 2");
-  pages_ = LoadSzSection(
-      this, "TfrmSzRvk",
+  LoadSection(
+      "TfrmSzRvk",
       {{"F1Params", "Загальні параметри", "Загальні параметри"},
        {"F1Rvk1", "Розділ I", "Розділ I. Склад педагогічних працівників"},
        {"F1Rvk2", "Розділ II",
@@ -25,7 +25,7 @@ void TfrmSzRvk::FillBookList(QList<TF1Book*>& list) {
 }
 
 bool TfrmSzRvk::IsEditCheckSkipped() {
-  return pages_.tabs && pages_.tabs->currentIndex() == 0;
+  return Pages().tabs && Pages().tabs->currentIndex() == 0;
 }
 
 std::unique_ptr<TcDataOutputOrganizer> TfrmSzRvk::CreateEngine() {

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "fSzTempl.h"
-#include "uSzSection.h"
 
 namespace reports {
 
@@ -21,11 +20,6 @@ class TfrmSzRvk : public TfrmSzTempl {
   std::unique_ptr<TcDataOutputOrganizer> CreateEngine() override;
   void RegisterCommandReceivers() override { ReceiveLockCommands(true); }
   void UnregisterCommandReceivers() override { ReceiveLockCommands(false); }
-  TF1Book* Book(const QString& name) const { return pages_.book(name); }
-  const TSzSectionPages& Pages() const { return pages_; }
-
- private:
-  TSzSectionPages pages_;
 };
 
 TfrmSzRvk* SzRvkExecute(QAction* menuItem, const QString& itemId);

@@ -23,6 +23,7 @@
 #include "cDataOutputOrganizer.h"
 #include "fTempl.h"
 #include "uSzHelp.h"
+#include "uSzSection.h"
 
 class QAction;
 class QLabel;
@@ -92,6 +93,9 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   const QList<TF1Book*>& Books() const { return books_; }
   // The item's version as the window read it (what the next save passes).
   QString ItemVersion() const { return itemVersion_; }
+  // A section's book by name, and its pages (a section read by LoadSection).
+  TF1Book* Book(const QString& name) const { return pages_.book(name); }
+  const TSzSectionPages& Pages() const { return pages_; }
 
   // ---- IReportDataInfo ----------------------------------------------------------------------
   int StudyYearId() override;
@@ -145,6 +149,10 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   bool FormKeyDown(QKeyEvent* event) override;
 
  protected:
+  // Reads the section's books and template items kept under its class name (uSzSection).
+  void LoadSection(const QString& className, const QList<TSzPage>& pages) {
+    pages_ = LoadSzSection(this, className, pages);
+  }
   // The command generator of slcCommand (made on first use).
   TCommandGenerator* CommandGenerator();
   // Makes the engine a receiver of "LockCellsCommand" (or no longer one), when the window has
@@ -172,6 +180,7 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   std::unique_ptr<TCommandGenerator> commands_;
   std::unique_ptr<THelp> help_;
   QList<TF1Book*> books_;
+  TSzSectionPages pages_;
 
   QVBoxLayout* bookArea_;
   forms::TSLContainer* slcParams_;

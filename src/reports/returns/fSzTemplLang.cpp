@@ -47,18 +47,18 @@ void TfrmSzTemplLang::CheckDictLangFilling(const QString& langPartsNumbers,
 TfrmSzZnz2p1::TfrmSzZnz2p1(QWidget* parent) : TfrmSzTemplLang(parent) {
   setObjectName("frmSzZnz2p1");
   setWindowTitle("ЗНЗ-1. Розділ 2 (частина 1). Мова навчання та іноземні мови");
-  pages_ = LoadSzSection(
-      this, "TfrmSzZnz2p1",
+  LoadSection(
+      "TfrmSzZnz2p1",
       {{"F1Main", {}, "Розділ II. Мова навчання та іноземні мови (частина 1)"}});
 }
 
-void TfrmSzZnz2p1::FillBookList(QList<TF1Book*>& list) { list = {F1Main()}; }
+void TfrmSzZnz2p1::FillBookList(QList<TF1Book*>& list) { list = {Book("F1Main")}; }
 
 void TfrmSzZnz2p1::InitializeForm() {
   TfrmSzTemplLang::InitializeForm();
   if (Editable()) return;
   // The help follows the selected cell also while the item is only looked at.
-  connect(F1Main(), &TF1Book::SelChange, this, [this] {
+  connect(Book("F1Main"), &TF1Book::SelChange, this, [this] {
     if (Help()) Help()->CellChanged();
   });
 }
@@ -68,12 +68,12 @@ void TfrmSzZnz2p1::InitializeForm() {
 TfrmSzZnz2p2::TfrmSzZnz2p2(QWidget* parent) : TfrmSzTemplLang(parent) {
   setObjectName("frmSzZnz2p2");
   setWindowTitle("ЗНЗ-1. Розділ 2 (частина 2). Мова навчання та іноземні мови");
-  pages_ = LoadSzSection(
-      this, "TfrmSzZnz2p2",
+  LoadSection(
+      "TfrmSzZnz2p2",
       {{"F1Main", {}, "Розділ II. Мова навчання та іноземні мови (частина 2)"}});
 }
 
-void TfrmSzZnz2p2::FillBookList(QList<TF1Book*>& list) { list = {F1Main()}; }
+void TfrmSzZnz2p2::FillBookList(QList<TF1Book*>& list) { list = {Book("F1Main")}; }
 
 // ---- section III ----
 
@@ -81,13 +81,13 @@ TfrmSzZnz3::TfrmSzZnz3(QWidget* parent) : TfrmSzTemplLang(parent) {
   setObjectName("frmSzZnz3");
   setWindowTitle("ЗНЗ-1. Розділ 3. Розподіл учнів за профілем навчання та поглибленим вивченням "
                  "предметів");
-  pages_ = LoadSzSection(this, "TfrmSzZnz3",
+  LoadSection("TfrmSzZnz3",
                          {{"F1Main", {},
                            "Розділ III. Розподіл учнів за профілем навчання та поглибленим "
                            "вивченням предметів"}});
 }
 
-void TfrmSzZnz3::FillBookList(QList<TF1Book*>& list) { list = {F1Main()}; }
+void TfrmSzZnz3::FillBookList(QList<TF1Book*>& list) { list = {Book("F1Main")}; }
 
 TfrmSzZnz2p1* SzZnz2p1Execute(QAction* menuItem, const QString& itemId) {
   return SzTemplExecute<TfrmSzZnz2p1>(menuItem, itemId);

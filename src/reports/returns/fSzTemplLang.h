@@ -6,7 +6,6 @@
 #pragma once
 
 #include "fSzTempl.h"
-#include "uSzSection.h"
 
 namespace ora {
 class TOracleSession;
@@ -38,10 +37,6 @@ class TfrmSzZnz2p1 : public TfrmSzTemplLang {
   QString LangPartsNumbers() const override { return "0,1,2"; }
   void FillBookList(QList<TF1Book*>& list) override;
   void InitializeForm() override;
-  TF1Book* F1Main() const { return pages_.book("F1Main"); }
-
- private:
-  TSzSectionPages pages_;
 };
 
 class TfrmSzZnz2p2 : public TfrmSzTemplLang {
@@ -51,10 +46,6 @@ class TfrmSzZnz2p2 : public TfrmSzTemplLang {
   explicit TfrmSzZnz2p2(QWidget* parent = nullptr);
   QString LangPartsNumbers() const override { return "3,6"; }
   void FillBookList(QList<TF1Book*>& list) override;
-  TF1Book* F1Main() const { return pages_.book("F1Main"); }
-
- private:
-  TSzSectionPages pages_;
 };
 
 class TfrmSzZnz3 : public TfrmSzTemplLang {
@@ -64,10 +55,6 @@ class TfrmSzZnz3 : public TfrmSzTemplLang {
   explicit TfrmSzZnz3(QWidget* parent = nullptr);
   QString LangPartsNumbers() const override { return "4,5"; }
   void FillBookList(QList<TF1Book*>& list) override;
-  TF1Book* F1Main() const { return pages_.book("F1Main"); }
-
- private:
-  TSzSectionPages pages_;
 };
 
 TfrmSzZnz2p1* SzZnz2p1Execute(QAction* menuItem, const QString& itemId);

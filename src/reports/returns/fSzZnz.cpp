@@ -25,43 +25,43 @@ bool szZnzWholeNumber(const QString& text, int* number) {
 TfrmSzZnzParams::TfrmSzZnzParams(QWidget* parent) : TfrmSzTempl(parent) {
   setObjectName("frmSzZnzParams");
   setWindowTitle("ЗНЗ-1. Загальні параметри");
-  pages_ = LoadSzSection(this, "TfrmSzZnzParams", {{"F1Main", {}, "Загальні параметри"}});
+  LoadSection("TfrmSzZnzParams", {{"F1Main", {}, "Загальні параметри"}});
 }
 
-void TfrmSzZnzParams::FillBookList(QList<TF1Book*>& list) { list = {F1Main()}; }
+void TfrmSzZnzParams::FillBookList(QList<TF1Book*>& list) { list = {Book("F1Main")}; }
 
 // ---- section I ----
 
 TfrmSzZnz1::TfrmSzZnz1(QWidget* parent) : TfrmSzTempl(parent) {
   setObjectName("frmSzZnz1");
   setWindowTitle("ЗНЗ-1. Розділ 1. Контингенти учнів за класами");
-  pages_ = LoadSzSection(this, "TfrmSzZnz1",
+  LoadSection("TfrmSzZnz1",
                          {{"F1Main", {}, "Розділ I. Контингенти учнів за класами"}});
 }
 
-void TfrmSzZnz1::FillBookList(QList<TF1Book*>& list) { list = {F1Main()}; }
+void TfrmSzZnz1::FillBookList(QList<TF1Book*>& list) { list = {Book("F1Main")}; }
 
 // ---- section IV ----
 
 TfrmSzZnz4::TfrmSzZnz4(QWidget* parent) : TfrmSzTempl(parent) {
   setObjectName("frmSzZnz4");
   setWindowTitle("ЗНЗ-1. Розділ IV. Віковий склад учнів");
-  pages_ = LoadSzSection(this, "TfrmSzZnz4", {{"F1Main", {}, "Розділ IV. Віковий склад учнів"}});
+  LoadSection("TfrmSzZnz4", {{"F1Main", {}, "Розділ IV. Віковий склад учнів"}});
 }
 
-void TfrmSzZnz4::FillBookList(QList<TF1Book*>& list) { list = {F1Main()}; }
+void TfrmSzZnz4::FillBookList(QList<TF1Book*>& list) { list = {Book("F1Main")}; }
 
-QString TfrmSzZnz4::Heading() const { return pages_.headings.value("F1Main")->text(); }
+QString TfrmSzZnz4::Heading() const { return Pages().headings.value("F1Main")->text(); }
 
 void TfrmSzZnz4::InitializeForm() {
   TfrmSzTempl::InitializeForm();
   // Ages count in full years on the 1st of January of the year after the item's study year
   // (the study year's id is its calendar year).
   const int year = StudyYearId();
-  pages_.headings.value("F1Main")->setText(
+  Pages().headings.value("F1Main")->setText(
       QString("Розділ IV. Віковий склад учнів (за станом на 1 січня %1 року)").arg(year + 1));
-  F1Main()->SetSelection(22, 10);
-  F1Main()->SetCellValue(22, 10, CellValue::fromText(QString::number(year)));
+  Book("F1Main")->SetSelection(22, 10);
+  Book("F1Main")->SetCellValue(22, 10, CellValue::fromText(QString::number(year)));
 }
 
 // ---- sections V-VIII ----
@@ -69,8 +69,8 @@ void TfrmSzZnz4::InitializeForm() {
 TfrmSzZnz5_8::TfrmSzZnz5_8(QWidget* parent) : TfrmSzTempl(parent) {
   setObjectName("frmSzZnz5_8");
   setWindowTitle("ЗНЗ-1. Розділи 5-8");
-  pages_ = LoadSzSection(
-      this, "TfrmSzZnz5_8",
+  LoadSection(
+      "TfrmSzZnz5_8",
       {{"F1Main", "Розділ V", "Розділ V. Змінність навчання та групи подовженого дня"},
        {"F1Rozdil6", "Розділ VI", "Розділ VI"},
        {"F1Rozdil7", "Розділ VІІ", "Розділ VII. Відомості про класи і класи - комплекти "},
@@ -83,7 +83,7 @@ void TfrmSzZnz5_8::FillBookList(QList<TF1Book*>& list) {
 
 void TfrmSzZnz5_8::InitializeForm() {
   TfrmSzTempl::InitializeForm();
-  pages_.headings.value("F1Rozdil6")
+  Pages().headings.value("F1Rozdil6")
       ->setText(QString("Розділ VI. Відомості про учнів, які закінчили даний клас і переведені до "
                         "наступного класу або закінчили навчальний заклад у %1 році (без учнів, "
                         "залишених на повторний курс навчання)")
@@ -102,12 +102,12 @@ void TfrmSzZnz5_8::InitializeForm() {
 TfrmSzZnz9::TfrmSzZnz9(QWidget* parent) : TfrmSzTempl(parent) {
   setObjectName("frmSzZnz9");
   setWindowTitle("ЗНЗ-1. Розділ IX. Відомості про приміщення та матеріальну базу");
-  pages_ = LoadSzSection(
-      this, "TfrmSzZnz9",
+  LoadSection(
+      "TfrmSzZnz9",
       {{"F1Main", {}, "Розділ IX. Відомості про приміщення та матеріальну базу"}});
 }
 
-void TfrmSzZnz9::FillBookList(QList<TF1Book*>& list) { list = {F1Main()}; }
+void TfrmSzZnz9::FillBookList(QList<TF1Book*>& list) { list = {Book("F1Main")}; }
 
 const QList<int>& TfrmSzZnz9::YesNoRows() {
   static const QList<int> rows = {22, 35, 36, 37, 38, 40, 42, 43, 44};
@@ -119,15 +119,15 @@ void TfrmSzZnz9::AfterDataLoaded(int source) {
   // A yes/no cell keeps only 0 or 1, whatever was stored or counted.
   for (int row : YesNoRows()) {
     int n = 0;
-    const QString text = F1Main()->CellText(row, 5);
+    const QString text = Book("F1Main")->CellText(row, 5);
     if (!text.isEmpty() && !(szZnzWholeNumber(text, &n) && (n == 0 || n == 1)))
-      F1Main()->SetCellValue(row, 5, CellValue());
+      Book("F1Main")->SetCellValue(row, 5, CellValue());
   }
 }
 
 void TfrmSzZnz9::CheckInput(TF1Book* book, int row, int col, QString& text, bool& cancel) {
   TfrmSzTempl::CheckInput(book, row, col, text, cancel);
-  if (cancel || book != F1Main() || col != 5 || text.isEmpty()) return;
+  if (cancel || book != Book("F1Main") || col != 5 || text.isEmpty()) return;
   int n = 0;
   const bool whole = szZnzWholeNumber(text, &n);
   if (YesNoRows().contains(row) && !(whole && (n == 0 || n == 1)))
@@ -141,10 +141,10 @@ void TfrmSzZnz9::CheckInput(TF1Book* book, int row, int col, QString& text, bool
 TfrmSzZnz10::TfrmSzZnz10(QWidget* parent) : TfrmSzTempl(parent) {
   setObjectName("frmSzZnz10");
   setWindowTitle("ЗНЗ-1. Розділ X. Педагогічні працівники");
-  pages_ = LoadSzSection(this, "TfrmSzZnz10", {{"F1Main", {}, "Розділ X. Педагогічні працівники"}});
+  LoadSection("TfrmSzZnz10", {{"F1Main", {}, "Розділ X. Педагогічні працівники"}});
 }
 
-void TfrmSzZnz10::FillBookList(QList<TF1Book*>& list) { list = {F1Main()}; }
+void TfrmSzZnz10::FillBookList(QList<TF1Book*>& list) { list = {Book("F1Main")}; }
 
 // ---- openers ----
 

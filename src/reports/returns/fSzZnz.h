@@ -6,7 +6,6 @@
 #pragma once
 
 #include "fSzTempl.h"
-#include "uSzSection.h"
 
 namespace reports {
 
@@ -17,10 +16,6 @@ class TfrmSzZnzParams : public TfrmSzTempl {
   explicit TfrmSzZnzParams(QWidget* parent = nullptr);
   bool IsEditCheckSkipped() override { return true; }
   void FillBookList(QList<TF1Book*>& list) override;
-  TF1Book* F1Main() const { return pages_.book("F1Main"); }
-
- private:
-  TSzSectionPages pages_;
 };
 
 class TfrmSzZnz1 : public TfrmSzTempl {
@@ -29,10 +24,6 @@ class TfrmSzZnz1 : public TfrmSzTempl {
  public:
   explicit TfrmSzZnz1(QWidget* parent = nullptr);
   void FillBookList(QList<TF1Book*>& list) override;
-  TF1Book* F1Main() const { return pages_.book("F1Main"); }
-
- private:
-  TSzSectionPages pages_;
 };
 
 class TfrmSzZnz4 : public TfrmSzTempl {
@@ -42,11 +33,7 @@ class TfrmSzZnz4 : public TfrmSzTempl {
   explicit TfrmSzZnz4(QWidget* parent = nullptr);
   void FillBookList(QList<TF1Book*>& list) override;
   void InitializeForm() override;
-  TF1Book* F1Main() const { return pages_.book("F1Main"); }
   QString Heading() const;
-
- private:
-  TSzSectionPages pages_;
 };
 
 class TfrmSzZnz5_8 : public TfrmSzTempl {
@@ -56,11 +43,6 @@ class TfrmSzZnz5_8 : public TfrmSzTempl {
   explicit TfrmSzZnz5_8(QWidget* parent = nullptr);
   void FillBookList(QList<TF1Book*>& list) override;
   void InitializeForm() override;
-  TF1Book* Book(const QString& name) const { return pages_.book(name); }
-  const TSzSectionPages& Pages() const { return pages_; }
-
- private:
-  TSzSectionPages pages_;
 };
 
 class TfrmSzZnz9 : public TfrmSzTempl {
@@ -71,14 +53,10 @@ class TfrmSzZnz9 : public TfrmSzTempl {
   void FillBookList(QList<TF1Book*>& list) override;
   void AfterDataLoaded(int source) override;
   void CheckInput(TF1Book* book, int row, int col, QString& text, bool& cancel) override;
-  TF1Book* F1Main() const { return pages_.book("F1Main"); }
 
   // The rows of column E that take 0 or 1, and the one that takes 1 or 2.
   static const QList<int>& YesNoRows();
   static constexpr int kOneOrTwoRow = 41;
-
- private:
-  TSzSectionPages pages_;
 };
 
 class TfrmSzZnz10 : public TfrmSzTempl {
@@ -87,10 +65,6 @@ class TfrmSzZnz10 : public TfrmSzTempl {
  public:
   explicit TfrmSzZnz10(QWidget* parent = nullptr);
   void FillBookList(QList<TF1Book*>& list) override;
-  TF1Book* F1Main() const { return pages_.book("F1Main"); }
-
- private:
-  TSzSectionPages pages_;
 };
 
 // Openers of the sections for a report item (the item list's buttons).
