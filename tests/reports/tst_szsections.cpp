@@ -5,12 +5,17 @@
 // does not fill locked; a save refused after another workstation saved the item first.
 #include <QtTest>
 
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "SchoolTestSupport.h"
@@ -447,6 +452,48 @@ class TestSzSections : public QObject {
                 "p.parameter_id = v.parameter_id where v.item_id = '" + kRvk +
                 "' and p.parameter_name = 'rvk83_param_2'"),
              QString("м. Київ"));
+  }
+
+  // "Експорт в Excel" writes the three books of the 83-РВК; LibreOffice reads them, line 09
+  // summing lines 01-08.
+  void theRvkExportsItsBooks() {
+    TfrmSzTempl* form = nullptr;
+    {
+      ScopedDialogResponder opening;
+      form = openSection("№83-РВК", kRvk, opening);
+    }
+    QVERIFY(form);
+    QTemporaryDir folder;
+    ScopedDialogResponder dialogs;
+    dialogs.then([&](const klarn::ShownDialog& shown) {
+      auto* dialog = qobject_cast<QFileDialog*>(shown.window.data());
+      if (!dialog) return klarn::DialogReply::close();
+      dialog->setDirectory(folder.path());
+      dialog->selectFile(folder.path());
+      QMetaObject::invokeMethod(dialog, "accept");
+      return klarn::DialogReply::handled();
+    });
+    dialogs.answer(klarn::mrOk);
+    clickItem(form, form->biExportInExcel());
+    QStringList files;
+    for (const char* book : {"F1Rvk1", "F1Rvk2", "F1Params"})
+      files << QDir::toNativeSeparators(QDir(folder.path()).filePath(QString(book) + ".xlsx"));
+    QCOMPARE(dialogs.last().text,
+             "Дані успішно проекспортовано в такі файли:\n" + files.join(";\n") + ".");
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty()) QSKIP("LibreOffice is not installed");
+    QProcess convert;
+    convert.start(soffice, {"--headless", "-env:UserInstallation=file://" + folder.path() + "/lo",
+                            "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
+                            "--outdir", folder.path(), files[0]});
+    QVERIFY(convert.waitForFinished(120000));
+    QFile csv(QDir(folder.path()).filePath("F1Rvk1.csv"));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n');
+    QString total;
+    for (const QString& line : lines)
+      if (line.contains("Усього (сума даних рядків 01-08)")) total = line;
+    QVERIFY2(QString(total).remove(u'"').contains(",09,3,"), qPrintable(total));
   }
 
   // Another workstation saved the item after the window read it: the save is refused in the
