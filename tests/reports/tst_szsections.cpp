@@ -147,6 +147,12 @@ void clickCell(TF1Book* book, const QString& name) {
   QTest::mouseClick(book->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+void dblClickCell(TF1Book* book, const QString& name) {
+  clickCell(book, name);
+  const QRect rect = book->visualRect(book->model()->index(at(name).row - 1, at(name).col - 1));
+  QTest::mouseDClick(book->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
 // Clicks a cell and types into it as a user does, ending with Enter.
 // Types characters as a keyboard does, Cyrillic letters too.
 void keys(QWidget* widget, const QString& text) {
@@ -402,6 +408,27 @@ class TestSzSections : public QObject {
     QStringList tabs;
     for (int i = 0; i < sixth->Pages().tabs->count(); ++i) tabs << sixth->Pages().tabs->tabText(i);
     QCOMPARE(tabs, QStringList({"Розділ V", "Розділ VI", "Розділ VІІ", "Розділ VІІІ"}));
+  }
+
+  // An accepted return is only looked at; the books of sections VI-VIII still drill down into
+  // a cell (VI's cells count nothing, and say so), section V's does not.
+  void anAcceptedReturnStillDrillsDownSectionsVIToVIII() {
+    setUp("update tavn.znz_item set item_state_id = 1 where item_id = '" + kZnz + "'");
+    TfrmSzTempl* form = nullptr;
+    {
+      ScopedDialogResponder opening;
+      form = openSection("Розділи 5-8", kZnz, opening);
+    }
+    QVERIFY(form);
+    QVERIFY(!form->Editable());
+    QVERIFY(form->windowTitle().startsWith("Перегляд. "));
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    dblClickCell(form->Book("F1Main"), "G6");
+    QCOMPARE(dialogs.count(), 0);
+    dblClickCell(form->Book("F1Rozdil6"), "P7");
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text, QString("Цю комірку неможливо деталізувати."));
   }
 
   // 83-РВК: lines 12 and 13 of section I are for special schools and schools with special
