@@ -133,7 +133,6 @@ class TForm {
                               {"name", name},
                               {"SLContainerName", QJsonArray{container}},
                               {"StringsText", QJsonArray{lines.join("\r\n")}}};
-    if (container == "slcParams") ++parameters;
   }
   // A parameter of one cell.
   void single(const QString& book, const QString& parameter, int row, int col) {
@@ -166,7 +165,6 @@ class TForm {
   QString cls;
   QList<TSheet*> sheets;
   QJsonArray components;
-  int parameters = 0;
 };
 
 // ---- the general parameters of both returns: seven text fields --------------------------------
