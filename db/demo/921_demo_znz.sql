@@ -40,6 +40,19 @@ select v.report_value_id, 'DEMORVKITEM1', zp.parameter_id, v.index_id, v.value
   join tavn.znz_parameter zp on zp.parameter_name = v.parameter_name
 on conflict do nothing;
 
+-- A section window saves every cell of a parameter, the empty ones too: so do these returns.
+insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
+select 'DEMOE' || lpad(row_number() over (order by v.item_id, l.parameter_id, l.index_id)::text,
+                       7, '0'),
+       v.item_id, l.parameter_id, l.index_id, null
+  from (select distinct item_id, parameter_id from tavn.znz_report_value
+         where item_id in ('DEMOZNZITEM1', 'DEMORVKITEM1')) v
+  join tavn.znz_link_parameter_index l on l.parameter_id = v.parameter_id
+ where not exists (select from tavn.znz_report_value r
+                    where r.item_id = v.item_id and r.parameter_id = l.parameter_id
+                      and r.index_id = l.index_id)
+on conflict do nothing;
+
 -- The paragraphs of the instructions the rules come from, and the rules of both returns.
 insert into tavn.dict_znz_help (help_id, report_id, instruction_type_id, help_name, help_text,
                                 sort_order)

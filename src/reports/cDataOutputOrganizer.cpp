@@ -364,16 +364,36 @@ void TcDataOutputOrganizer::MarkDifferences() {
   }
 }
 
+bool TcDataOutputOrganizer::lockingQuery(const QString& query) {
+  F1_CHECK(dataSets_.contains(query.toLower()), kAssert);
+  auto* ds = qobject_cast<ora::TOracleDataSet*>(componentOf(form_, QStringLiteral("_") + query));
+  F1_CHECK(ds, kAssert);
+  if (ds->VariableCount() == 0 && !ds->Active()) ds->Open();
+  return !ds->Active() || ds->IsEmpty();
+}
+
 void TcDataOutputOrganizer::ExecuteCommand(const QString& name, const QString& line) {
   if (name.compare(u"LockCellsCommand", Qt::CaseInsensitive) != 0) return;
   Parse();
   QString book, query, parameter;
   ParseCommandLine(line, book, query, parameter);
-  F1_CHECK(dataSets_.contains(query.toLower()), kAssert);
-  auto* ds = qobject_cast<ora::TOracleDataSet*>(componentOf(form_, QStringLiteral("_") + query));
-  F1_CHECK(ds, kAssert);
-  if (ds->VariableCount() == 0 && !ds->Active()) ds->Open();
-  const bool lock = !ds->Active() || ds->IsEmpty();
+  bool lock = lockingQuery(query);
+  // A cell tied to several queries is open only when each of them gives a row, whatever the
+  // order of the lines (a language's code cell: its line's language and the installation).
+  if (!lock) {
+    forms::TSLContainer* commands = containerOf(form_, "slcCommand");
+    forms::TSLCItem* item = commands ? commands->FindItem(name) : nullptr;
+    for (const QString& other : item ? item->Strings : QStringList()) {
+      if (other.trimmed().isEmpty() || other == line) continue;
+      QString otherBook, otherQuery, otherParameter;
+      ParseCommandLine(other, otherBook, otherQuery, otherParameter);
+      if (otherBook.compare(book, Qt::CaseInsensitive) == 0 &&
+          otherParameter.compare(parameter, Qt::CaseInsensitive) == 0 && lockingQuery(otherQuery)) {
+        lock = true;
+        break;
+      }
+    }
+  }
   for (TStoredRegion* region : paramBuilder_->AllRegions())
     if (region->Book.compare(book, Qt::CaseInsensitive) == 0 &&
         region->ParameterName().compare(parameter, Qt::CaseInsensitive) == 0)

@@ -93,6 +93,8 @@ class TcDataOutputOrganizer : public ICommandReceiver {
   void outputPlaces();
   void reopenWithoutVariables();
   TcDiapazonObjectListBuilder* placeBuilder();
+  // Whether a lock command's query gives no row (its cells are then locked).
+  bool lockingQuery(const QString& query);
 
   QObject* form_;
   ora::TOracleSession* session_;

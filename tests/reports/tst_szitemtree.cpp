@@ -161,7 +161,7 @@ class TestSzItemTree : public QObject {
   void cleanup() { main_.reset(); }
 
   // The menu items open the two catalogues; a school sees its own items only, without the
-  // department's columns and state commands, and sections not yet built are not offered.
+  // department's columns and state commands; the sections are offered.
   void theMenuOpensTheCataloguesOfTheSchool() {
     TfrmSzItemTreeZnz1* znz = openZnz1(schoolUsers().teacher);
     QVERIFY(znz);
@@ -170,7 +170,7 @@ class TestSzItemTree : public QObject {
     QCOMPARE(listed(*znz), (QStringList{"Звіт за 2025/2026 (ЗНЗ-1)", "Звіт за 2024/2025 (ЗНЗ-1)"}));
     QCOMPARE(listed(*znz, "CHECK_RESULT"), (QStringList{"не перевірялось", "не перевірялось"}));
     QVERIFY(!znz->biState()->isVisible());
-    QVERIFY(!znz->biSections()->isVisible());
+    QVERIFY(znz->biSections()->isVisible());
     QVERIFY(znz->biCheck()->isEnabled());
     QVERIFY(!znz->biProtocol()->isEnabled());
     QVERIFY(!znz->dbgMain()->ColumnVisible(znz->dbgMain()->FindColumn("SCHOOL_NAME")));
@@ -191,7 +191,7 @@ class TestSzItemTree : public QObject {
     QVERIFY(rvk->biAdd()->isEnabled());
     QVERIFY(!rvk->biDelete()->isEnabled());
     QVERIFY(!rvk->biCheck()->isEnabled());
-    QVERIFY(!rvk->biRvk()->isVisible());
+    QVERIFY(rvk->biRvk()->isVisible());
   }
 
   // "Додати" offers the years in use without an item of the template; the new item is

@@ -131,6 +131,9 @@
 #include "fSzItemTree.h"
 #include "fSzLangEditor.h"
 #include "fSzLangTree.h"
+#include "fSzRvk.h"
+#include "fSzTemplLang.h"
+#include "fSzZnz.h"
 #include "fSzZnzVisibleParamProperties.h"
 #include "fZnzSelector.h"
 #include "uStaffParts.h"
@@ -443,6 +446,50 @@ class TestWindowSizes : public QObject {
                         },
                         &page);
          }},
+        {"ЗНЗ-1: загальні параметри",
+         [&] { return child(window, [] { reports::SzZnzParamsExecute(nullptr, "DEMOZNZITEM1"); }, &page); }},
+        {"ЗНЗ-1: розділ 1",
+         [&] { return child(window, [] { reports::SzZnz1Execute(nullptr, "DEMOZNZITEM1"); }, &page); }},
+        {"ЗНЗ-1: розділ 2, частина 1",
+         [&] {
+           return child(window,
+                        [] {
+                          ScopedDialogResponder dialogs;  // the dictionary's empty parts
+                          dialogs.answer(klarn::mrOk);
+                          reports::SzZnz2p1Execute(nullptr, "DEMOZNZITEM1");
+                        },
+                        &page);
+         }},
+        {"ЗНЗ-1: розділ 2, частина 2",
+         [&] {
+           return child(window,
+                        [] {
+                          ScopedDialogResponder dialogs;
+                          dialogs.answer(klarn::mrOk);
+                          reports::SzZnz2p2Execute(nullptr, "DEMOZNZITEM1");
+                        },
+                        &page);
+         }},
+        {"ЗНЗ-1: розділ 3",
+         [&] {
+           return child(window,
+                        [] {
+                          ScopedDialogResponder dialogs;
+                          dialogs.answer(klarn::mrOk);
+                          reports::SzZnz3Execute(nullptr, "DEMOZNZITEM1");
+                        },
+                        &page);
+         }},
+        {"ЗНЗ-1: розділ 4",
+         [&] { return child(window, [] { reports::SzZnz4Execute(nullptr, "DEMOZNZITEM1"); }, &page); }},
+        {"ЗНЗ-1: розділи 5-8",
+         [&] { return child(window, [] { reports::SzZnz5_8Execute(nullptr, "DEMOZNZITEM1"); }, &page); }},
+        {"ЗНЗ-1: розділ 9",
+         [&] { return child(window, [] { reports::SzZnz9Execute(nullptr, "DEMOZNZITEM1"); }, &page); }},
+        {"ЗНЗ-1: розділ 10",
+         [&] { return child(window, [] { reports::SzZnz10Execute(nullptr, "DEMOZNZITEM1"); }, &page); }},
+        {"83-РВК: розділи 1, 2",
+         [&] { return child(window, [] { reports::SzRvkExecute(nullptr, "DEMORVKITEM1"); }, &page); }},
         {"мовність і профільність",
          [&] { return child(window, [] { reports::SzLangTreeExecute(nullptr); }, &page); }},
         {"рядки мовності",

@@ -459,6 +459,14 @@ TCommandGenerator* TfrmSzTempl::CommandGenerator() {
   return commands_.get();
 }
 
+void TfrmSzTempl::ReceiveLockCommands(bool receive) {
+  if (slcCommand_->Count() == 0 || !engine_) return;
+  if (receive)
+    CommandGenerator()->AddReceiver("LockCellsCommand", engine_.get());
+  else
+    CommandGenerator()->RemoveReceiver("LockCellsCommand", engine_.get());
+}
+
 void TfrmSzTempl::ApplyCommands() {
   TCommandGenerator* generator = CommandGenerator();
   RegisterCommandReceivers();

@@ -23,6 +23,7 @@
 #include "cDataOutputOrganizer.h"
 #include "fTempl.h"
 #include "uSzHelp.h"
+#include "uSzSection.h"
 
 class QAction;
 class QLabel;
@@ -92,6 +93,9 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   const QList<TF1Book*>& Books() const { return books_; }
   // The item's version as the window read it (what the next save passes).
   QString ItemVersion() const { return itemVersion_; }
+  // A section's book by name, and its pages (a section read by LoadSection).
+  TF1Book* Book(const QString& name) const { return pages_.book(name); }
+  const TSzSectionPages& Pages() const { return pages_; }
 
   // ---- IReportDataInfo ----------------------------------------------------------------------
   int StudyYearId() override;
@@ -133,7 +137,7 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   // The drill-down of a cell of a book (the book's double click).
   void DrillDown(QObject* component, int row, int col);
   // The check of a typed text before it is stored (see the window's description above).
-  void CheckInput(TF1Book* book, int row, int col, QString& text, bool& cancel);
+  virtual void CheckInput(TF1Book* book, int row, int col, QString& text, bool& cancel);
   // After an edit or a key that changes a book: save becomes possible.
   void BookModified(QObject* component);
 
@@ -145,8 +149,17 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   bool FormKeyDown(QKeyEvent* event) override;
 
  protected:
+  // Reads the section's books and template items kept under its class name (uSzSection).
+  void LoadSection(const QString& className, const QList<TSzPage>& pages) {
+    pages_ = LoadSzSection(this, className, pages);
+  }
   // The command generator of slcCommand (made on first use).
   TCommandGenerator* CommandGenerator();
+  // Makes the engine a receiver of "LockCellsCommand" (or no longer one), when the window has
+  // that command.
+  void ReceiveLockCommands(bool receive);
+  // Runs an action; a failure is shown in the server's words, nothing typed is lost.
+  void run(const std::function<void()>& action);
 
  private:
   void buildToolbar();
@@ -154,8 +167,6 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   void prepareBook(TF1Book* book);
   // Asks to save unsaved changes before a reload; false never (No reloads and drops them).
   void beforeReload();
-  // Runs an action; a failure is shown in the server's words, nothing typed is lost.
-  void run(const std::function<void()>& action);
   void showError(const std::exception& e);
   TF1Book* activeBook() const;
   QString readItemVersion();
@@ -169,6 +180,7 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   std::unique_ptr<TCommandGenerator> commands_;
   std::unique_ptr<THelp> help_;
   QList<TF1Book*> books_;
+  TSzSectionPages pages_;
 
   QVBoxLayout* bookArea_;
   forms::TSLContainer* slcParams_;
