@@ -203,8 +203,8 @@ class TestDataImport : public QObject {
         "update tavn.setting set setting_value = v.value from (values "
         "('SHORT_ORG_IDENTIFIER', 'DEPT1'), ('ORGANIZATION_KIND', '1')) "
         "as v(id, value) where setting_id = v.id;"
-        "insert into tavn.setting (setting_id, setting_clob_value) values "
-        "('XML_EXP_IMP_STRUCTURE', '" + document + "');");
+        "update tavn.setting set setting_clob_value = '" + document + "' "
+        "where setting_id = 'XML_EXP_IMP_STRUCTURE';");
     QVERIFY2(error.isEmpty(), qPrintable(error));
     makePackage();
   }
