@@ -35,6 +35,8 @@ as $$
    where i_pack_type = 'TAVN_ALL' or (i_pack_type = 'TAVN_ZNZ' and t.in_znz)
    order by t.ord
 $$;
+-- Read by row_counts, which runs with the exporting user's rights (names of tables only).
+grant execute on routine pck_exchange_data.carried_tables to tavn_user;
 
 -- The columns of a carried table as a package has them: every stored column but the row's
 -- own number, in the table's order, with the type of the structure document. A key to a row
@@ -83,6 +85,8 @@ as $$
                           (select c.relname from pg_class c where c.oid = i_parent), i_schools)
          end
 $$;
+-- Read by row_counts, as carried_tables.
+grant execute on routine pck_exchange_data.school_condition to tavn_user;
 
 -- The procedure that writes a received row of the table.
 create or replace function pck_exchange_data.insert_procedure(i_table regclass)
@@ -162,7 +166,7 @@ declare
 begin
   v_tables := '    <table name="PACK_INFO" basedb_name="tavn.dict_school" tmptblsdb_name="PACK_INFO"'
     || ' basedb_ins_proc_name="pck_exchange_data.pack_info_ins"'
-    || ' basedb_sql="select get_unique_12() PACK_ID, t.SCHOOL_ID, localtimestamp(0) PACK_CREATED,'
+    || ' basedb_sql="select tavn.get_unique_12() PACK_ID, t.SCHOOL_ID, localtimestamp(0) PACK_CREATED,'
     || ' pck_exchange_data.row_counts(t.SCHOOL_ID, ''' || i_pack_type || ''') ROW_COUNTS,'
     || ' cast(null as varchar(12)) SIGN_ID from tavn.dict_school t'
     || ' where t.SCHOOL_ID in (-9999) and :no_data_condition">' || E'\n'

@@ -19,3 +19,4 @@ returns bytea
 language sql
 immutable
 as $$ select null::bytea $$;
+grant execute on function tavn.empty_blob() to tavn_user;

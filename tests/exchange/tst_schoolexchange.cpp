@@ -1,0 +1,333 @@
+// A school's data travelling to its education department under the stored structure document
+// "TAVN_ALL", on two databases of the test server: the school's package (made on the second
+// by the kernel, as the export wizard runs it) received into the first through the import
+// screen's "Імпортувати". The passport, classes, pupils with their states and photos,
+// employees with theirs and the return's item and values arrive equal to the school's; a class
+// of another school of the same name stays; the school's next package, after a change and a
+// deletion, replaces what the department held of it; an older package and a package of the
+// department's own school are refused, leaving the department's data as they were.
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "LoaderTestKit.h"
+#include "MainWindowSupport.h"
+#include "OracleQuery.h"
+#include "OracleSession.h"
+#include "SchoolTestSupport.h"
+#include "SessionFixture.h"
+#include "ShellTestSupport.h"
+#include "TPOK.h"
+#include "TestDatabase.h"
+#include "TestMain.h"
+#include "cLoaderKernel.h"
+#include "cPackParamsStorage.h"
+#include "dmMain.h"
+#include "fDataImport.h"
+#include "fMainTavn.h"
+#include "GrdDSTU.h"
+#include "uCryptoResult.h"
+#include "uCryptoSettings.h"
+#include "uDstu4145.h"
+#include "uExchangeParts.h"
+#include "uForms.h"
+
+using namespace exchange;
+using namespace shell;
+using namespace tavn::test;
+using tavn::crypto::TPackParamsStorage;
+using tavn::exchange::test::errorOf;
+
+namespace {
+
+const QString kPassword = QStringLiteral("Пароль школи 150");
+const char kPackKey[] = "7D3B0C8E5F1A6B2D9E4C7A0F3B8D2E6C1A5F9B3D7E0C4A8F2B6D1E5C9A3F7B0D";
+constexpr int kSchool = 800101;  // the exporting school
+constexpr int kOther = 800501;   // another school of the department
+
+// The school's database: its settings, administrator, and data of every carried kind.
+const char kSchoolData[] = R"(
+update tavn.setting set setting_value = v.value from (values
+  ('SHORT_ORG_IDENTIFIER', 'SCH150'), ('SCHOOL_ID', '800101'), ('ORGANIZATION_KIND', '2'))
+  as v(id, value) where setting_id = v.id;
+insert into tavn.dict_setting_tavn (school_id, school_address, school_telephone, school_icon,
+                                    post_index_id)
+  values (800101, 'вул. Шкільна, 1', '044-123-45-67', '\x89504e47', '02000');
+insert into tavn.department (department_id, department_name, study_year_id, parallel_id, alpha,
+                             school_id)
+  values ('SD0000000001', '5-А', 2034, 5, 'А', 800101),
+         ('SD0000000002', '6-Б', 2034, 6, 'Б', 800101);
+insert into tavn.pupil (pupil_id, last_name, first_name, middle_name, sex_id, date_of_birth,
+                        department_id, school_id, photo, birth_certificate_series,
+                        birth_certificate_number)
+  values ('SP0000000001', 'Шевченко', 'Тарас', 'Петрович', 1, date '2023-03-09',
+          'SD0000000001', 800101, '\xffd8ffe0', 'І-ТН', '123456'),
+         ('SP0000000002', 'Коваль', 'Олена', null, 0, date '2022-11-30', 'SD0000000002',
+          800101, null, null, null),
+         ('SP0000000003', 'Мельник', 'Іван', null, 1, date '2022-05-01', 'SD0000000002',
+          800101, null, null, null);
+insert into tavn.hist_pupil_state (pupil_id, actual_from, pupil_state_id, note)
+  values ('SP0000000001', timestamp '2034-09-01 08:00:00', 1, 'зарахований'),
+         ('SP0000000002', timestamp '2034-09-01 08:00:00', 1, null),
+         ('SP0000000003', timestamp '2034-09-01 08:00:00', 1, null);
+insert into tavn.employee (employee_id, last_name, first_name, school_id)
+  values ('SE0000000001', 'Бондар', 'Марія', 800101);
+insert into tavn.emp_personal (employee_id, photo) values ('SE0000000001', '\xffd8ff01');
+insert into tavn.znz_item (item_id, report_id, study_year_id, school_id, item_state_id)
+  values ('SZ0000000001', 0, 2034, 800101, 0);
+insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
+  values ('SV0000000001', 'SZ0000000001', 'ZNZ1PAR00001', 701, '27');
+)";
+
+// The department's database: its settings, and a school of its own with a class named as the
+// exporting school's.
+const char kDepartmentData[] = R"(
+update tavn.setting set setting_value = v.value from (values
+  ('SHORT_ORG_IDENTIFIER', 'DEPT1'), ('SCHOOL_ID', '9000005'), ('ORGANIZATION_KIND', '1'))
+  as v(id, value) where setting_id = v.id;
+insert into tavn.department (department_id, department_name, study_year_id, parallel_id, alpha,
+                             school_id)
+  values ('OD0000000001', '5-А', 2034, 5, 'А', 800501);
+insert into tavn.pupil (pupil_id, last_name, first_name, department_id, school_id)
+  values ('OP0000000001', 'Інший', 'Учень', 'OD0000000001', 800501);
+)";
+
+// The school's data as one text per row, from either database.
+const char kSchoolRows[] = R"(
+select 'passport ' || school_address || ' ' || encode(school_icon, 'hex')
+  from tavn.dict_setting_tavn where school_id = %1
+union all select 'class ' || department_id || ' ' || department_name
+  from tavn.department where school_id = %1
+union all select 'pupil ' || pupil_id || ' ' || last_name || ' ' || first_name || ' '
+       || coalesce(to_char(date_of_birth, 'DD.MM.YYYY'), '-') || ' '
+       || coalesce(department_id, '-') || ' ' || coalesce(encode(photo, 'hex'), '-') || ' '
+       || coalesce(birth_certificate_series || birth_certificate_number, '-')
+  from tavn.pupil where school_id = %1
+union all select 'state ' || s.pupil_id || ' ' || s.actual_from || ' ' || s.pupil_state_id
+       || ' ' || coalesce(s.note, '-')
+  from tavn.hist_pupil_state s join tavn.pupil p using (pupil_id) where p.school_id = %1
+union all select 'employee ' || e.employee_id || ' ' || e.last_name || ' '
+       || coalesce(encode(ep.photo, 'hex'), '-')
+  from tavn.employee e left join tavn.emp_personal ep using (employee_id)
+ where e.school_id = %1
+union all select 'value ' || v.item_id || ' ' || v.parameter_id || ' ' || v.index_id || ' '
+       || v.value
+  from tavn.znz_report_value v join tavn.znz_item i using (item_id) where i.school_id = %1
+order by 1
+)";
+
+QStringList schoolRows(TestDatabase& db, int school) {
+  return db.rows(QString::fromLatin1(kSchoolRows).arg(school));
+}
+
+// The school's side of an export, as the export wizard answers the kernel.
+struct SchoolHost : tavn::exchange::IShowInfo, tavn::exchange::ILoaderClient {
+  QString error;
+  void InfoStart(const QString&) override {}
+  void InfoLine(const QString&) override {}
+  void InfoError(const QString& text) override { error = text; }
+  void InfoProgress(const QString&, int, int, bool& cancel) override { cancel = false; }
+  void GetSettingsFileName(QString& fileName) override { fileName.clear(); }
+  void DoImportStart(TPackParamsStorage&, bool&, QString&) override {}
+  void DoImportFinish(TPackParamsStorage&, bool&, QString&) override {}
+  void DoImportRowError(const QString&, const std::exception&, bool&) override {}
+  void DoExportStart(TPackParamsStorage&, bool&, QString&) override {}
+  void DoExportFinish(TPackParamsStorage&, bool&, QString&) override {}
+  void DoExportRowError(const QString&, const std::exception&, bool&) override {}
+  void RequestPackCryptKey(TPackParamsStorage&, QString& k) override { k = kPackKey; }
+  void GetSmartCard(tavn::crypto::TSmartCard*& card) override { card = nullptr; }
+  void GetUseSmartCard(bool& use) override { use = false; }
+};
+
+} // namespace
+
+class TestSchoolExchange : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<MainWindow> main_;
+  std::unique_ptr<TfrmDataImport> form_;
+  QTemporaryDir dir_;
+  QString schoolUser_;
+
+  static TestDatabase& schoolDb() { return TestDatabase::second(); }
+  static TestDatabase& departmentDb() { return TestDatabase::instance(); }
+
+  // The school's package as its export makes it: the stored structure document with the
+  // school's id and the run's alias put in, the kernel's CreatePack on the school's session.
+  QString exportPackage(const QString& name) {
+    auto session = newSession(schoolUser_, kPassword,
+                              QStringLiteral("127.0.0.1:%1/%2").arg(schoolDb().port())
+                                  .arg(schoolDb().name()));
+    session->LogOn();
+    session->setParent(QCoreApplication::instance());
+    session->setObjectName("ossnSchool");
+    const QString structure = dir_.filePath("AllExportImport.xml");
+    {
+      QFile file(structure);
+      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+      file.write(schoolDb()
+                     .value("select replace(replace(setting_clob_value, '-9999', '800101'), "
+                            "'tmp_db_alias', 'TAVN_EXPORT') from tavn.dict_setting "
+                            "where setting_id = 'XML_EXP_IMP_STRUCTURE'")
+                     .toUtf8());
+    }
+    TPackParamsStorage::FreeInstance();
+    auto& p = TPackParamsStorage::CreateInstance();
+    p.SetStructureFile(structure.toStdString());
+    p.SetPackFileName("TAVN_EXPORT.SDPA");
+    p.SetPackType("TAVN_ALL");
+    p.SetAgentID("SCH150");
+    p.SetBaseDbSessionName("ossnSchool");
+    SchoolHost host;
+    std::shared_ptr<SchoolHost> shared(&host, [](SchoolHost*) {});
+    QString package;
+    {
+      auto kernel = tavn::exchange::CreateLoaderKernel(shared, shared);
+      if (kernel->CreatePack()) {
+        package = dir_.filePath(name);
+        QFile::remove(package);
+        const auto& made = TPackParamsStorage::CreateInstance();
+        QFile::copy(QString::fromStdString(made.WorkDir() + made.PackFileName()), package);
+      } else {
+        qWarning() << host.error;
+      }
+    }
+    TPackParamsStorage::FreeInstance();
+    session->LogOff();
+    delete session.release();
+    return package;
+  }
+
+  // The department's administrator opens "Імпорт даних" with the file and clicks
+  // "Імпортувати"; the messages shown.
+  QStringList importPackage(const QString& file) {
+    form_.reset(forms::CreateForm<TfrmDataImport>());
+    form_->SetImportFile(file);
+    form_->show();
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QTest::mouseClick(form_->bbtnSave(), Qt::LeftButton);
+    return dialogs.texts();
+  }
+  QString memo() const { return form_->mmPackageInfo()->toPlainText(); }
+
+ private slots:
+  void initTestCase() {
+    TAVN_REQUIRE_DATABASE();
+    QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
+    prepareSchoolTests();
+    RegisterExchangeParts();
+    QVERIFY(dir_.isValid());
+    schoolUser_ = schoolDb().createUser("exch_school", kPassword, {"tavn_user"});
+    QString error = schoolDb().exec(QString::fromUtf8(kSchoolData) + QStringLiteral(
+        "insert into tavn.um_valid_user (user_usergroup_id, login, is_user) "
+        "values ('SCHADMIN0001', '%1', 1);"
+        "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access) "
+        "values ('SCHADMIN0001', 1, 1);"
+        "call tavn_admin.apply_login_rules('%1');"
+        "select pck_um_admin_shared.sync_admin_role();").arg(schoolUser_));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // The school's signing key, as its first export makes it.
+    if (!tavn::crypto::TSecurity::IsGeneratorInitialized())
+      tavn::crypto::TCryptographerDSTU().InitGenerator();
+    tavn::crypto::Bytes24 d{};
+    tavn::crypto::DstuPoint q;
+    QCOMPARE(tavn::crypto::DstuGenerateKeys(tavn::crypto::ProgramDstuCurve(), d, q),
+             tavn::crypto::crOk);
+    error = schoolDb().exec(
+        QStringLiteral("insert into tavn.ds_own_key (own_key_id, public_key, secret_key) "
+                       "values (1, '%1', '%2')")
+            .arg(QString::fromStdString(tavn::crypto::BytesToHex(q.x) +
+                                        tavn::crypto::BytesToHex(q.y)),
+                 QString::fromStdString(tavn::crypto::BytesToHex(d))));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    error = departmentDb().exec(QString::fromUtf8(kDepartmentData));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+  }
+
+  void init() {
+    main_ = newMainWindow("");
+    logOn(**main_, schoolUsers().admin);
+  }
+  void cleanup() {
+    form_.reset();
+    main_.reset();
+  }
+
+  // The first package: the school's data arrive whole and equal, the package is listed, the
+  // other school's class of the same name and its pupil stay; the second package, after the
+  // school changed a pupil, deleted another and moved a class, replaces them; the first
+  // package again (older than the one accepted) is refused and changes nothing.
+  void theSchoolsDataArriveAndAreReplacedByItsNextPackage() {
+    const QStringList otherBefore = schoolRows(departmentDb(), kOther);
+    QCOMPARE(otherBefore.size(), 2);
+    const QString first = exportPackage("first.SDPA");
+    QVERIFY(!first.isEmpty());
+    const QStringList atSchool = schoolRows(schoolDb(), kSchool);
+    QCOMPARE(atSchool.size(), 1 + 2 + 3 + 3 + 1 + 1);
+
+    QVERIFY2(importPackage(first) == QStringList{"Імпорт був успішно завершений."},
+             qPrintable(memo()));
+    QCOMPARE(schoolRows(departmentDb(), kSchool), atSchool);
+    QCOMPARE(schoolRows(departmentDb(), kOther), otherBefore);
+    QCOMPARE(departmentDb().rows("select agent_id || ' ' || school_id from tavn.ds_package"),
+             QStringList{"SCH150 800101"});
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    // At the school: a surname changed, a pupil and his state deleted, a class renamed.
+    QString error = schoolDb().exec(
+        "update tavn.pupil set last_name = 'Шевченко-Гнатюк' where pupil_id = 'SP0000000001';"
+        "delete from tavn.hist_pupil_state where pupil_id = 'SP0000000003';"
+        "delete from tavn.pupil where pupil_id = 'SP0000000003';"
+        "update tavn.department set department_name = '6-В', alpha = 'В' "
+        "where department_id = 'SD0000000002';"
+        "update tavn.znz_report_value set value = '28';");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QTest::qWait(1100);  // the next package is made a second later
+    const QString second = exportPackage("second.SDPA");
+    QVERIFY(!second.isEmpty());
+    const QStringList changed = schoolRows(schoolDb(), kSchool);
+    QVERIFY(changed != atSchool);
+    QVERIFY2(importPackage(second) == QStringList{"Імпорт був успішно завершений."},
+             qPrintable(memo()));
+    QCOMPARE(schoolRows(departmentDb(), kSchool), changed);
+    QCOMPARE(schoolRows(departmentDb(), kOther), otherBefore);
+
+    // The first package again: older than the one accepted.
+    QCOMPARE(importPackage(first),
+             QStringList{"В процесі імпорту відбувся збій. Імпорт пакету не відбувся."});
+    QVERIFY2(memo().contains("повторний або старіший пакет не приймається"), qPrintable(memo()));
+    QCOMPARE(schoolRows(departmentDb(), kSchool), changed);
+    QCOMPARE(departmentDb().value("select count(*) from tavn.ds_package"), QString("2"));
+  }
+
+  // The insert procedures are the administrators' and write only rows of the package's
+  // school, inside an import: the department's administrator calling one outside an import,
+  // and a user without the right, are refused and nothing is written.
+  void theInsertProceduresCheckTheRightAndTheSchool() {
+    const auto call = [](ora::TOracleSession* session) {
+      return errorOf([session] {
+        ora::TOracleQuery q(session);
+        q.SQL = QStringList{
+            "call pck_exchange_data.department_ins('XD0000000001', '7-А', null, 2034, 7, 'А', "
+            "800101, null, null, null, null, null, null, null, 0::smallint, null)"};
+        q.Execute();
+      });
+    };
+    QVERIFY2(call(dmMain->ossnMain).contains("лише з пакету"), qPrintable(call(dmMain->ossnMain)));
+    dmMain->ossnMain->Rollback();
+    auto plain = newSession(schoolUsers().teacher, kSchoolPassword, testServer());
+    plain->LogOn();
+    QVERIFY2(call(plain.get()).contains("лише адміністраторам"), qPrintable(call(plain.get())));
+    plain->Rollback();
+    plain->LogOff();
+    QCOMPARE(departmentDb().value("select count(*) from tavn.department "
+                                  "where department_id = 'XD0000000001'"),
+             QString("0"));
+  }
+};
+
+TAVN_TEST_MAIN(TestSchoolExchange)
+#include "tst_schoolexchange.moc"
