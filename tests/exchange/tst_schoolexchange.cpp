@@ -1,11 +1,12 @@
 // A school's data travelling to its education department under the stored structure document
-// "TAVN_ALL", on two databases of the test server: the school's package (made on the second
-// by the kernel, as the export wizard runs it) received into the first through the import
-// screen's "Імпортувати". The passport, classes, pupils with their states and photos,
+// "TAVN_ALL", on two databases of the test server: the school's administrator, logged on to
+// the second, makes the package with the export wizard; the department's administrator, on
+// the first, receives it through the import screen's "Імпортувати". The passport, classes, pupils with their states and photos,
 // employees with theirs and the return's item and values arrive equal to the school's; a class
 // of another school of the same name stays; the school's next package, after a change and a
 // deletion, replaces what the department held of it; an older package and a package of the
 // department's own school are refused, leaving the department's data as they were.
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -22,28 +23,22 @@
 #include "TPOK.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
-#include "cLoaderKernel.h"
-#include "cPackParamsStorage.h"
 #include "dmMain.h"
+#include "fDataExportWizard.h"
 #include "fDataImport.h"
 #include "fMainTavn.h"
-#include "GrdDSTU.h"
-#include "uCryptoResult.h"
-#include "uCryptoSettings.h"
-#include "uDstu4145.h"
 #include "uExchangeParts.h"
 #include "uForms.h"
+#include "cPreference.h"
 
 using namespace exchange;
 using namespace shell;
 using namespace tavn::test;
-using tavn::crypto::TPackParamsStorage;
 using tavn::exchange::test::errorOf;
 
 namespace {
 
 const QString kPassword = QStringLiteral("Пароль школи 150");
-const char kPackKey[] = "7D3B0C8E5F1A6B2D9E4C7A0F3B8D2E6C1A5F9B3D7E0C4A8F2B6D1E5C9A3F7B0D";
 constexpr int kSchool = 800101;  // the exporting school
 constexpr int kOther = 800501;   // another school of the department
 
@@ -122,25 +117,6 @@ QStringList schoolRows(TestDatabase& db, int school) {
   return db.rows(QString::fromLatin1(kSchoolRows).arg(school));
 }
 
-// The school's side of an export, as the export wizard answers the kernel.
-struct SchoolHost : tavn::exchange::IShowInfo, tavn::exchange::ILoaderClient {
-  QString error;
-  void InfoStart(const QString&) override {}
-  void InfoLine(const QString&) override {}
-  void InfoError(const QString& text) override { error = text; }
-  void InfoProgress(const QString&, int, int, bool& cancel) override { cancel = false; }
-  void GetSettingsFileName(QString& fileName) override { fileName.clear(); }
-  void DoImportStart(TPackParamsStorage&, bool&, QString&) override {}
-  void DoImportFinish(TPackParamsStorage&, bool&, QString&) override {}
-  void DoImportRowError(const QString&, const std::exception&, bool&) override {}
-  void DoExportStart(TPackParamsStorage&, bool&, QString&) override {}
-  void DoExportFinish(TPackParamsStorage&, bool&, QString&) override {}
-  void DoExportRowError(const QString&, const std::exception&, bool&) override {}
-  void RequestPackCryptKey(TPackParamsStorage&, QString& k) override { k = kPackKey; }
-  void GetSmartCard(tavn::crypto::TSmartCard*& card) override { card = nullptr; }
-  void GetUseSmartCard(bool& use) override { use = false; }
-};
-
 } // namespace
 
 class TestSchoolExchange : public QObject {
@@ -154,50 +130,53 @@ class TestSchoolExchange : public QObject {
   static TestDatabase& schoolDb() { return TestDatabase::second(); }
   static TestDatabase& departmentDb() { return TestDatabase::instance(); }
 
-  // The school's package as its export makes it: the stored structure document with the
-  // school's id and the run's alias put in, the kernel's CreatePack on the school's session.
-  QString exportPackage(const QString& name) {
-    auto session = newSession(schoolUser_, kPassword,
-                              QStringLiteral("127.0.0.1:%1/%2").arg(schoolDb().port())
-                                  .arg(schoolDb().name()));
-    session->LogOn();
-    session->setParent(QCoreApplication::instance());
-    session->setObjectName("ossnSchool");
-    const QString structure = dir_.filePath("AllExportImport.xml");
-    {
-      QFile file(structure);
-      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
-      file.write(schoolDb()
-                     .value("select replace(replace(setting_clob_value, '-9999', '800101'), "
-                            "'tmp_db_alias', 'TAVN_EXPORT') from tavn.dict_setting "
-                            "where setting_id = 'XML_EXP_IMP_STRUCTURE'")
-                     .toUtf8());
+  // The school's administrator, logged on to the school's database, runs "Експорт даних в
+  // райво": introduction, file page (the folder given; photos and logo ticked), summary,
+  // "Виконати". The package's path.
+  QString exportPackage() {
+    form_.reset();
+    main_.reset();
+    main_ = newMainWindow("");
+    const QString server =
+        QStringLiteral("127.0.0.1:%1/%2").arg(schoolDb().port()).arg(schoolDb().name());
+    rememberLogon(schoolUser_, server);
+    if (!logOnAs(**main_, schoolUser_, kPassword)) return {};
+    const QString folder = dir_.filePath("out");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    forms::GetPreference()->SetStrParamByName("EXPORT_IMPORT_DIRECTORY", folder);
+    std::unique_ptr<TfrmDataExportWizard> wizard(forms::CreateForm<TfrmDataExportWizard>());
+    wizard->show();
+    wizard->btnNext()->click();
+    if (wizard->ActivePage() != wizard->tsZipData()) return {};
+    const QString name = wizard->edFileName()->text();
+    // The photos and the logo go too.
+    for (QCheckBox* box : {wizard->chbPhoto(), wizard->chbLogo()}) {
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Space);
     }
-    TPackParamsStorage::FreeInstance();
-    auto& p = TPackParamsStorage::CreateInstance();
-    p.SetStructureFile(structure.toStdString());
-    p.SetPackFileName("TAVN_EXPORT.SDPA");
-    p.SetPackType("TAVN_ALL");
-    p.SetAgentID("SCH150");
-    p.SetBaseDbSessionName("ossnSchool");
-    SchoolHost host;
-    std::shared_ptr<SchoolHost> shared(&host, [](SchoolHost*) {});
-    QString package;
-    {
-      auto kernel = tavn::exchange::CreateLoaderKernel(shared, shared);
-      if (kernel->CreatePack()) {
-        package = dir_.filePath(name);
-        QFile::remove(package);
-        const auto& made = TPackParamsStorage::CreateInstance();
-        QFile::copy(QString::fromStdString(made.WorkDir() + made.PackFileName()), package);
-      } else {
-        qWarning() << host.error;
-      }
+    wizard->btnNext()->click();
+    if (wizard->ActivePage() != wizard->tsFinish()) return {};
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    wizard->btnNext()->click();
+    if (dialogs.texts() != QStringList{"Експорт був успішно завершений."}) {
+      qWarning() << dialogs.texts() << wizard->memResult()->toPlainText();
+      return {};
     }
-    TPackParamsStorage::FreeInstance();
-    session->LogOff();
-    delete session.release();
-    return package;
+    wizard.reset();
+    // Back to the department's database, as its administrator.
+    main_.reset();
+    main_ = newMainWindow("");
+    logOn(**main_, schoolUsers().admin);
+    return QDir(folder).filePath(name + ".SDPA");
+  }
+
+  // A copy of the package under a name of its own.
+  QString keep(const QString& package, const QString& name) {
+    const QString copy = dir_.filePath(name);
+    QFile::remove(copy);
+    return QFile::copy(package, copy) ? copy : QString();
   }
 
   // The department's administrator opens "Імпорт даних" with the file and clicks
@@ -229,20 +208,6 @@ class TestSchoolExchange : public QObject {
         "call tavn_admin.apply_login_rules('%1');"
         "select pck_um_admin_shared.sync_admin_role();").arg(schoolUser_));
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    // The school's signing key, as its first export makes it.
-    if (!tavn::crypto::TSecurity::IsGeneratorInitialized())
-      tavn::crypto::TCryptographerDSTU().InitGenerator();
-    tavn::crypto::Bytes24 d{};
-    tavn::crypto::DstuPoint q;
-    QCOMPARE(tavn::crypto::DstuGenerateKeys(tavn::crypto::ProgramDstuCurve(), d, q),
-             tavn::crypto::crOk);
-    error = schoolDb().exec(
-        QStringLiteral("insert into tavn.ds_own_key (own_key_id, public_key, secret_key) "
-                       "values (1, '%1', '%2')")
-            .arg(QString::fromStdString(tavn::crypto::BytesToHex(q.x) +
-                                        tavn::crypto::BytesToHex(q.y)),
-                 QString::fromStdString(tavn::crypto::BytesToHex(d))));
-    QVERIFY2(error.isEmpty(), qPrintable(error));
     error = departmentDb().exec(QString::fromUtf8(kDepartmentData));
     QVERIFY2(error.isEmpty(), qPrintable(error));
   }
@@ -263,7 +228,7 @@ class TestSchoolExchange : public QObject {
   void theSchoolsDataArriveAndAreReplacedByItsNextPackage() {
     const QStringList otherBefore = schoolRows(departmentDb(), kOther);
     QCOMPARE(otherBefore.size(), 2);
-    const QString first = exportPackage("first.SDPA");
+    const QString first = keep(exportPackage(), "first.SDPA");
     QVERIFY(!first.isEmpty());
     const QStringList atSchool = schoolRows(schoolDb(), kSchool);
     QCOMPARE(atSchool.size(), 1 + 2 + 3 + 3 + 1 + 1);
@@ -285,8 +250,8 @@ class TestSchoolExchange : public QObject {
         "where department_id = 'SD0000000002';"
         "update tavn.znz_report_value set value = '28';");
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    QTest::qWait(1100);  // the next package is made a second later
-    const QString second = exportPackage("second.SDPA");
+    QTest::qWait(1100);  // the next package is made at least a second later
+    const QString second = keep(exportPackage(), "second.SDPA");
     QVERIFY(!second.isEmpty());
     const QStringList changed = schoolRows(schoolDb(), kSchool);
     QVERIFY(changed != atSchool);
