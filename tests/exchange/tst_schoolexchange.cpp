@@ -14,6 +14,10 @@
 #include <QtTest>
 
 #include "LoaderTestKit.h"
+#include "PackageTamper.h"
+#include "GrdDSTU.h"
+#include "cPackCryptography.h"
+#include "cPackParamsStorage.h"
 #include "MainWindowSupport.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
@@ -35,10 +39,12 @@ using namespace exchange;
 using namespace shell;
 using namespace tavn::test;
 using tavn::exchange::test::errorOf;
+using namespace tavn::exchange::test;
 
 namespace {
 
 const QString kPassword = QStringLiteral("Пароль школи 150");
+const char kPackKey[] = "7D3B0C8E5F1A6B2D9E4C7A0F3B8D2E6C1A5F9B3D7E0C4A8F2B6D1E5C9A3F7B0D";
 constexpr int kSchool = 800101;  // the exporting school
 constexpr int kOther = 800501;   // another school of the department
 
@@ -172,6 +178,27 @@ class TestSchoolExchange : public QObject {
     return QDir(folder).filePath(name + ".SDPA");
   }
 
+  // The package decrypted, a table of it changed, and encrypted again with the package key:
+  // its signatures are the school's still.
+  QString tampered(const QString& package, const QString& table, const QString& sql) {
+    const QString plain = dir_.filePath("tamper/P.SDPA");
+    const QString folder = dir_.filePath("tamper/tables");
+    QDir(dir_.filePath("tamper")).removeRecursively();
+    QDir().mkpath(folder);
+    if (!copyOver(package, plain)) return {};
+    tavn::crypto::TCryptographerDSTU dstu;
+    dstu.AddPackExtention("SDPA");
+    dstu.DecodePath = QFile::encodeName(dir_.filePath("tamper") + '/').toStdString();
+    if (!dstu.DecodeFile(QFile::encodeName(plain).toStdString(), kPackKey)) return {};
+    if (!unzipInto(plain, folder)) return {};
+    if (!sqliteExec(folder + '/' + table + ".sqlite", sql)) return {};
+    if (!zipFolder(folder, plain)) return {};
+    tavn::crypto::TPackParamsStorage::CreateInstance().SetPackType("TAVN_ALL");
+    tavn::exchange::TPackCryptography(nullptr).EncodePack(plain, kPackKey);
+    tavn::crypto::TPackParamsStorage::FreeInstance();
+    return keep(plain, "tampered.SDPA");
+  }
+
   // A copy of the package under a name of its own.
   QString keep(const QString& package, const QString& name) {
     const QString copy = dir_.filePath(name);
@@ -266,6 +293,22 @@ class TestSchoolExchange : public QObject {
     QVERIFY2(memo().contains("повторний або старіший пакет не приймається"), qPrintable(memo()));
     QCOMPARE(schoolRows(departmentDb(), kSchool), changed);
     QCOMPARE(departmentDb().value("select count(*) from tavn.ds_package"), QString("2"));
+  }
+
+  // A newer package with a pupil's state taken out of it, encrypted again with the package
+  // key: every remaining row's signature holds, but the signed pack-info row counts one state
+  // more. Refused; the department's data stay as they were.
+  void aPackageWithRowsTakenOutIsRefused() {
+    const QStringList before = schoolRows(departmentDb(), kSchool);
+    QTest::qWait(1100);
+    const QString package =
+        tampered(exportPackage(), "HIST_PUPIL_STATE",
+                 "delete from HIST_PUPIL_STATE where PUPIL_ID = 'SP0000000002'");
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(importPackage(package),
+             QStringList{"В процесі імпорту відбувся збій. Імпорт пакету не відбувся."});
+    QVERIFY2(memo().contains("не збігається з указаною в ньому"), qPrintable(memo()));
+    QCOMPARE(schoolRows(departmentDb(), kSchool), before);
   }
 
   // The insert procedures are the administrators' and write only rows of the package's
