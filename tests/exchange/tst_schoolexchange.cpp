@@ -6,11 +6,15 @@
 // of another school of the same name stays; the school's next package, after a change and a
 // deletion, replaces what the department held of it; an older package and a package of the
 // department's own school are refused, leaving the department's data as they were.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLabel>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "LoaderTestKit.h"
@@ -309,6 +313,42 @@ class TestSchoolExchange : public QObject {
              QStringList{"В процесі імпорту відбувся збій. Імпорт пакету не відбувся."});
     QVERIFY2(memo().contains("не збігається з указаною в ньому"), qPrintable(memo()));
     QCOMPARE(schoolRows(departmentDb(), kSchool), before);
+  }
+
+  // The department's administrator finds both windows under "Передача даних": "Імпорт даних
+  // зі школи" asks for the package first, "Експорт даних в райво (міськво)" opens the wizard.
+  void theMenuOpensBothWindows() {
+    auto* import = (*main_)->findChild<QAction*>("biImport");
+    QVERIFY(import);
+    QCOMPARE(import->text(), QString("Імпорт даних зі школи"));
+    QString title;
+    QTimer::singleShot(300, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+          title = dialog->windowTitle();
+          dialog->reject();
+        }
+    });
+    QVERIFY(clickMenuItem(**main_, "biImport"));
+    QCOMPARE(title, QString("Вибір пакетів АС \"Тарвін\""));
+
+    auto* exportItem = (*main_)->findChild<QAction*>("biExport");
+    QVERIFY(exportItem);
+    QCOMPARE(exportItem->text(), QString("Експорт даних в райво (міськво)"));
+    QString caption;
+    QTimer::singleShot(300, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* wizard = qobject_cast<TfrmDataExportWizard*>(w); wizard && wizard->isVisible()) {
+          caption = wizard->windowTitle();
+          for (QLabel* label : wizard->tsStart()->findChildren<QLabel*>())
+            caption += " / " + label->text();
+          wizard->close();
+        }
+    });
+    QVERIFY(clickMenuItem(**main_, "biExport"));
+    QVERIFY2(caption.startsWith("Експорт даних / Даний майстер дозволяє експортувати дані з "
+                                "райво"),
+             qPrintable(caption));
   }
 
   // The insert procedures are the administrators' and write only rows of the package's
