@@ -353,7 +353,8 @@ class TestSchoolExchange : public QObject {
 
   // The insert procedures are the administrators' and write only rows of the package's
   // school, inside an import: the department's administrator calling one outside an import,
-  // and a user without the right, are refused and nothing is written.
+  // a pack-info row of the department's own school, and a user without the right, are refused
+  // and nothing is written.
   void theInsertProceduresCheckTheRightAndTheSchool() {
     const auto call = [](ora::TOracleSession* session) {
       return errorOf([session] {
@@ -365,6 +366,16 @@ class TestSchoolExchange : public QObject {
       });
     };
     QVERIFY2(call(dmMain->ossnMain).contains("лише з пакету"), qPrintable(call(dmMain->ossnMain)));
+    dmMain->ossnMain->Rollback();
+    // A package naming the department's own school would replace the department's own data.
+    const QString own = errorOf([] {
+      ora::TOracleQuery q(dmMain->ossnMain);
+      q.SQL = QStringList{"call pck_exchange_data.pack_info_ins('OWN000000001', 9000005, "
+                          "localtimestamp(0), 'DICT_SETTING_TAVN=0;ZNZ_ITEM=0;"
+                          "ZNZ_REPORT_VALUE=0;ZNZ_LANG=0', null)"};
+      q.Execute();
+    });
+    QVERIFY2(own.contains("дані самої установи"), qPrintable(own));
     dmMain->ossnMain->Rollback();
     auto plain = newSession(schoolUsers().teacher, kSchoolPassword, testServer());
     plain->LogOn();
