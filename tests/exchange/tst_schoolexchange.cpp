@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -101,7 +102,7 @@ insert into tavn.pupil (pupil_id, last_name, first_name, department_id, school_i
 
 // The school's data as one text per row, from either database.
 const char kSchoolRows[] = R"(
-select 'passport ' || school_address || ' ' || encode(school_icon, 'hex')
+select 'passport ' || school_address || ' ' || coalesce(encode(school_icon, 'hex'), '-')
   from tavn.dict_setting_tavn where school_id = %1
 union all select 'class ' || department_id || ' ' || department_name
   from tavn.department where school_id = %1
@@ -160,8 +161,9 @@ class TestSchoolExchange : public QObject {
     wizard->btnNext()->click();
     if (wizard->ActivePage() != wizard->tsZipData()) return {};
     const QString name = wizard->edFileName()->text();
-    // The photos and the logo go too.
+    // The photos and the logo go too, where the wizard offers them.
     for (QCheckBox* box : {wizard->chbPhoto(), wizard->chbLogo()}) {
+      if (!box->isVisible()) continue;
       box->setFocus();
       QTest::keyClick(box, Qt::Key_Space);
     }
@@ -313,6 +315,38 @@ class TestSchoolExchange : public QObject {
              QStringList{"В процесі імпорту відбувся збій. Імпорт пакету не відбувся."});
     QVERIFY2(memo().contains("не збігається з указаною в ньому"), qPrintable(memo()));
     QCOMPARE(schoolRows(departmentDb(), kSchool), before);
+  }
+
+  // A school without the program's own files sends its passport and returns only ("TAVN_ZNZ",
+  // no photos or logo): they replace the department's, while the pupils, classes and
+  // employees the department holds of the school stay as the last full package left them.
+  void aReturnsPackageReplacesOnlyThePassportAndTheReturns() {
+    const QStringList before = schoolRows(departmentDb(), kSchool);
+    QString error = schoolDb().exec(
+        "delete from tavn.setting where setting_id = 'PROGRAM_VERSION_TAVN';"
+        "update tavn.znz_report_value set value = '30';"
+        "update tavn.dict_setting_tavn set school_address = 'вул. Нова, 2';"
+        "update tavn.pupil set first_name = 'Тарасик' where pupil_id = 'SP0000000001';");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QTest::qWait(1100);
+    const QString package = keep(exportPackage(), "returns.SDPA");
+    error = schoolDb().exec("insert into tavn.setting (setting_id, setting_value, "
+                            "value_kind) values ('PROGRAM_VERSION_TAVN', '1.0.0.0', 'S')");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!package.isEmpty());
+    QVERIFY2(importPackage(package) == QStringList{"Імпорт був успішно завершений."},
+             qPrintable(memo()));
+    QStringList expected;
+    for (const QString& row : before) {
+      if (row.startsWith("passport "))
+        expected << "passport вул. Нова, 2 -";
+      else if (row.startsWith("value "))
+        expected << QString(row).replace(QRegularExpression(" \\d+$"), " 30");
+      else
+        expected << row;
+    }
+    expected.sort();
+    QCOMPARE(schoolRows(departmentDb(), kSchool), expected);
   }
 
   // The department's administrator finds both windows under "Передача даних": "Імпорт даних
