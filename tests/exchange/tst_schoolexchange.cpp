@@ -35,6 +35,7 @@
 #include "dmMain.h"
 #include "fDataExportWizard.h"
 #include "fDataImport.h"
+#include "fProgress.h"
 #include "fMainTavn.h"
 #include "uExchangeParts.h"
 #include "uForms.h"
@@ -347,6 +348,37 @@ class TestSchoolExchange : public QObject {
     }
     expected.sort();
     QCOMPARE(schoolRows(departmentDb(), kSchool), expected);
+  }
+
+  // "Зупинити" in the progress window stops the import: everything of it rolled back, the
+  // user-stop message, the department's data and packages as they were.
+  void stoppingTheImportRollsItBack() {
+    const QStringList before = schoolRows(departmentDb(), kSchool);
+    const QString packages = departmentDb().value("select count(*) from tavn.ds_package");
+    QTest::qWait(1100);
+    const QString package = keep(exportPackage(), "stopped.SDPA");
+    QVERIFY(!package.isEmpty());
+    bool stopped = false;
+    QTimer stopper;
+    connect(&stopper, &QTimer::timeout, this, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<grids::TfrmProgress*>(w);
+            progress && progress->isVisible() && !stopped) {
+          QCOMPARE(progress->btnCancel()->text(), QString("Зупинити"));
+          stopped = true;
+          QTest::mouseClick(progress->btnCancel(), Qt::LeftButton);
+        }
+    });
+    stopper.start(0);
+    const QStringList shown = importPackage(package);
+    stopper.stop();
+    QVERIFY(stopped);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().startsWith("Увага! Процес імпорту був перерваний користувачем."),
+             qPrintable(shown.first()));
+    QCOMPARE(schoolRows(departmentDb(), kSchool), before);
+    QCOMPARE(departmentDb().value("select count(*) from tavn.ds_package"), packages);
+    QVERIFY(!dmMain->ossnMain->InTransaction());
   }
 
   // The department's administrator finds both windows under "Передача даних": "Імпорт даних
