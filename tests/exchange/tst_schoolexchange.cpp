@@ -318,6 +318,28 @@ class TestSchoolExchange : public QObject {
     QCOMPARE(schoolRows(departmentDb(), kSchool), before);
   }
 
+  // A package of the same agent signed with another key (the school's key pair made anew):
+  // refused by the key the department registered with the agent's first package.
+  void aPackageSignedWithAnotherKeyOfTheAgentIsRefused() {
+    const QStringList before = schoolRows(departmentDb(), kSchool);
+    QString error = schoolDb().exec("create table public.own_key_kept as "
+                                    "select * from tavn.ds_own_key; delete from tavn.ds_own_key;");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QTest::qWait(1100);
+    const QString package = keep(exportPackage(), "otherkey.SDPA");
+    error = schoolDb().exec(
+        "delete from tavn.ds_own_key; insert into tavn.ds_own_key (own_key_id, public_key, "
+        "secret_key) select own_key_id, public_key, secret_key from public.own_key_kept; "
+        "drop table public.own_key_kept;");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(importPackage(package),
+             QStringList{"В процесі імпорту відбувся збій. Імпорт пакету не відбувся."});
+    QVERIFY2(memo().contains("Відкритий ключ агента з ID = 'SCH150' не пройшов перевірку"),
+             qPrintable(memo()));
+    QCOMPARE(schoolRows(departmentDb(), kSchool), before);
+  }
+
   // A school without the program's own files sends its passport and returns only ("TAVN_ZNZ",
   // no photos or logo): they replace the department's, while the pupils, classes and
   // employees the department holds of the school stay as the last full package left them.
