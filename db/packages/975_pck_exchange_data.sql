@@ -76,7 +76,7 @@ create or replace function pck_exchange_data.school_condition(i_table regclass,
                                                                i_schools text)
 returns text
 language sql
-immutable
+stable
 set search_path = tavn, oracle, public, pg_temp
 as $$
   select case when i_parent is null then format('t.SCHOOL_ID in (%s)', i_schools)
