@@ -138,8 +138,8 @@ $$;
 
 -- The tables of a school's data in the order they are emptied, each with the condition that
 -- selects the school's rows ($1 is the school). The roots are the tables of the school's data
--- an exchange package carries, keyed by the school itself (the passport, classes, pupils,
--- employees, the returns' items); with i_full = 1 the list goes on to every table whose rows
+-- an exchange package carries, keyed by the school itself (the passport, the commissions of
+-- the pupils' certificates, classes, pupils, employees, the returns' items); with i_full = 1 the list goes on to every table whose rows
 -- hang on theirs through a foreign key that keeps the parent (no action, restrict), so nothing
 -- of the school is left pointing at a removed row. A key that cascades or clears itself is
 -- left to the server. A table comes after every table whose rows hang on it. Only names of the
@@ -154,6 +154,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
   with recursive roots(tbl) as (
     select r from unnest(coalesce(i_roots, array['tavn.dict_setting_tavn'::regclass,
+                                                  'tavn.dict_educ_commission'::regclass,
                                                   'tavn.department'::regclass,
                                                   'tavn.pupil'::regclass,
                                                   'tavn.employee'::regclass,

@@ -1,7 +1,7 @@
 -- The school's data in exchange packages: which tables a package of each kind carries, the
 -- structure document that carries them ("TAVN_ALL": the passport, classes, pupils with their
--- states, documents and privileges, employees, the returns; "TAVN_ZNZ": the passport and the
--- returns), the insert procedure of each table, the pack-info row with its row counts, and the
+-- states, documents (with the commissions of their certificates) and privileges, employees,
+-- the returns; "TAVN_ZNZ": the passport and the returns), the insert procedure of each table, the pack-info row with its row counts, and the
 -- replacement of what the receiver held of the school by what the package brings.
 --
 -- The export reads the tables in the exporting user's own session, with his rights: a user
@@ -21,16 +21,18 @@ as $$
   select t.ord, t.tbl, t.parent, t.parent_column
     from (values
       (1, 'tavn.dict_setting_tavn'::regclass, null::regclass, null::name, true),
-      (2, 'tavn.department'::regclass, null::regclass, null::name, false),
-      (3, 'tavn.pupil'::regclass, null::regclass, null::name, false),
-      (4, 'tavn.hist_pupil_state'::regclass, 'tavn.pupil'::regclass, 'pupil_id'::name, false),
-      (5, 'tavn.hist_pupil'::regclass, 'tavn.pupil'::regclass, 'pupil_id'::name, false),
-      (6, 'tavn.pupil_privilege'::regclass, 'tavn.pupil'::regclass, 'pupil_id'::name, false),
-      (7, 'tavn.employee'::regclass, null::regclass, null::name, false),
-      (8, 'tavn.emp_personal'::regclass, 'tavn.employee'::regclass, 'employee_id'::name, false),
-      (9, 'tavn.znz_item'::regclass, null::regclass, null::name, true),
-      (10, 'tavn.znz_report_value'::regclass, 'tavn.znz_item'::regclass, 'item_id'::name, true),
-      (11, 'tavn.znz_lang'::regclass, 'tavn.znz_item'::regclass, 'item_id'::name, true)
+      -- the commissions that issued the pupils' leaving certificates
+      (2, 'tavn.dict_educ_commission'::regclass, null::regclass, null::name, false),
+      (3, 'tavn.department'::regclass, null::regclass, null::name, false),
+      (4, 'tavn.pupil'::regclass, null::regclass, null::name, false),
+      (5, 'tavn.hist_pupil_state'::regclass, 'tavn.pupil'::regclass, 'pupil_id'::name, false),
+      (6, 'tavn.hist_pupil'::regclass, 'tavn.pupil'::regclass, 'pupil_id'::name, false),
+      (7, 'tavn.pupil_privilege'::regclass, 'tavn.pupil'::regclass, 'pupil_id'::name, false),
+      (8, 'tavn.employee'::regclass, null::regclass, null::name, false),
+      (9, 'tavn.emp_personal'::regclass, 'tavn.employee'::regclass, 'employee_id'::name, false),
+      (10, 'tavn.znz_item'::regclass, null::regclass, null::name, true),
+      (11, 'tavn.znz_report_value'::regclass, 'tavn.znz_item'::regclass, 'item_id'::name, true),
+      (12, 'tavn.znz_lang'::regclass, 'tavn.znz_item'::regclass, 'item_id'::name, true)
     ) as t(ord, tbl, parent, parent_column, in_znz)
    where i_pack_type = 'TAVN_ALL' or (i_pack_type = 'TAVN_ZNZ' and t.in_znz)
    order by t.ord

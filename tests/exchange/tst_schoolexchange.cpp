@@ -474,6 +474,43 @@ class TestSchoolExchange : public QObject {
                                   "where department_id = 'XD0000000001'"),
              QString("0"));
   }
+
+  // The demonstration school, loaded into the school's database as it stands, sent whole: every
+  // carried table holds as many of its rows at the department as at the school, and its
+  // pupils, classes, states, employees and return values are equal. (Last: the school's
+  // database becomes the demonstration school's installation.)
+  void theDemonstrationSchoolArrivesWhole() {
+    const QDir demo(TAVN_DEMO_DIR);
+    for (const QString& file : demo.entryList({"*.sql"}, QDir::Files, QDir::Name)) {
+      QFile sql(demo.filePath(file));
+      QVERIFY(sql.open(QIODevice::ReadOnly));
+      const QString error = schoolDb().exec(QString::fromUtf8(sql.readAll()));
+      QVERIFY2(error.isEmpty(), qPrintable(file + ": " + error));
+    }
+    // The department's register knows the school.
+    QFile dictionaries(demo.filePath("300_demo_dictionaries.sql"));
+    QVERIFY(dictionaries.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(dictionaries.readAll());
+    const QString registerRows = text.left(text.indexOf("on conflict do nothing;") + 23);
+    QVERIFY(registerRows.contains("insert into tavn.dict_school"));
+    QString error = departmentDb().exec(registerRows);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    const QString package = exportPackage();
+    QVERIFY(!package.isEmpty());
+    QVERIFY2(importPackage(package) == QStringList{"Імпорт був успішно завершений."},
+             qPrintable(memo()));
+    const QString counts = "select pck_exchange_data.row_counts(1, 'TAVN_ALL')";
+    QCOMPARE(departmentDb().value(counts), schoolDb().value(counts));
+    for (const char* table : {"DEPARTMENT=", "PUPIL=", "HIST_PUPIL_STATE=", "EMPLOYEE=",
+                              "ZNZ_REPORT_VALUE="})
+      QVERIFY2(!departmentDb().value(counts).contains(QString(table) + "0;"),
+               qPrintable(departmentDb().value(counts)));
+    QCOMPARE(schoolRows(departmentDb(), 1), schoolRows(schoolDb(), 1));
+    QCOMPARE(departmentDb().rows("select agent_id || ' ' || school_id from tavn.ds_package "
+                                 "where school_id = 1"),
+             QStringList{"DEMO1 1"});
+  }
 };
 
 TAVN_TEST_MAIN(TestSchoolExchange)
