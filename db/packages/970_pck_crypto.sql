@@ -138,21 +138,27 @@ $$;
 
 -- The tables of a school's data in the order they are emptied, each with the condition that
 -- selects the school's rows ($1 is the school). The roots are the tables of the school's data
--- an exchange package carries, keyed by the school itself (the passport, classes, pupils,
--- employees, the returns' items); with i_full = 1 the list goes on to every table whose rows
+-- an exchange package carries, keyed by the school itself (the passport, the commissions of
+-- the pupils' certificates, classes, pupils, employees, the returns' items); with i_full = 1 the list goes on to every table whose rows
 -- hang on theirs through a foreign key that keeps the parent (no action, restrict), so nothing
 -- of the school is left pointing at a removed row. A key that cascades or clears itself is
 -- left to the server. A table comes after every table whose rows hang on it. Only names of the
--- catalogue go into the conditions.
-create or replace function pck_crypto.get_all_tables_name(i_full integer default 1)
+-- catalogue go into the conditions. Other roots may be given (the tables a package of returns
+-- carries, when it replaces what it brings).
+create or replace function pck_crypto.get_all_tables_name(i_full integer default 1,
+                                                          i_roots regclass[] default null)
 returns table (table_name text, depth integer, condition text)
 language sql
 stable
 set search_path = tavn, oracle, public, pg_temp
 as $$
   with recursive roots(tbl) as (
-    values ('tavn.dict_setting_tavn'::regclass), ('tavn.department'::regclass),
-           ('tavn.pupil'::regclass), ('tavn.employee'::regclass), ('tavn.znz_item'::regclass)
+    select r from unnest(coalesce(i_roots, array['tavn.dict_setting_tavn'::regclass,
+                                                  'tavn.dict_educ_commission'::regclass,
+                                                  'tavn.department'::regclass,
+                                                  'tavn.pupil'::regclass,
+                                                  'tavn.employee'::regclass,
+                                                  'tavn.znz_item'::regclass])) r
   ), walk(tbl, depth, cond, path) as (
     select r.tbl, 0, 'school_id = $1'::text collate "C", array[r.tbl] from roots r
     union all

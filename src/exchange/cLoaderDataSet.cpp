@@ -114,8 +114,10 @@ QString SqliteDeclaredType(TFieldType type) {
     case TFieldType::DateTime: return QStringLiteral("DATETIME");
     case TFieldType::Blob:
     case TFieldType::OraBlob: return QStringLiteral("BLOB");
+    // "TEXT" in the declared type keeps the text as it is: a bare "MEMO" column has numeric
+    // affinity, under which SQLite stores "02000" as the number 2000.
     case TFieldType::Memo:
-    case TFieldType::OraClob: return QStringLiteral("MEMO");
+    case TFieldType::OraClob: return QStringLiteral("MEMO TEXT");
     default: return QStringLiteral("TEXT");
   }
 }
@@ -126,7 +128,7 @@ TFieldType FieldTypeOfDeclared(const QString& declared) {
   if (d == QLatin1String("REAL")) return TFieldType::Float;
   if (d == QLatin1String("DATETIME")) return TFieldType::DateTime;
   if (d == QLatin1String("BLOB")) return TFieldType::Blob;
-  if (d == QLatin1String("MEMO")) return TFieldType::Memo;
+  if (d == QLatin1String("MEMO TEXT") || d == QLatin1String("MEMO")) return TFieldType::Memo;
   if (d == QLatin1String("TEXT")) return TFieldType::String;
   return TFieldType::Unknown;
 }

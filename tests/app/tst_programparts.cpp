@@ -40,8 +40,10 @@ class TestProgramParts : public QObject {
     // "ЗНЗ-1" and "83-РВК": the catalogues of the statistical returns' items.
     QVERIFY(shell::OpenerRegistered("SzItemTreeZnz1Execute"));
     QVERIFY(shell::OpenerRegistered("SzItemTreeRVKExecute"));
-    // "Передача даних": the exchange nodes, the removal of imported schools' data and the
-    // export for КХ7000.
+    // "Передача даних": the export and import of the schools' data, the exchange nodes, the
+    // removal of imported schools' data and the export for КХ7000.
+    QVERIFY(shell::OpenerRegistered("ShowDataExportWizard"));
+    QVERIFY(shell::OpenerRegistered("ShowDataImport"));
     QVERIFY(shell::OpenerRegistered("ShowNodeTree"));
     QVERIFY(shell::OpenerRegistered("ShowDataImportEditor"));
     QVERIFY(shell::OpenerRegistered("ShowKX7ExportWizard"));

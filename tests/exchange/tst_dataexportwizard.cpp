@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "DBGridEh.h"
@@ -223,6 +224,33 @@ class TestDataExportWizard : public QObject {
       QCOMPARE(wizard_->ActivePage(),
                answer == klarn::mrNo ? wizard_->tsZipData() : wizard_->tsFinish());
     }
+  }
+
+  // "Відмінити" during the run asks first; "Так" stops it at the kernel's next report: the
+  // user-stop message, and no package in the folder.
+  void stoppingTheRunLeavesNoPackage() {
+    open();
+    next();
+    next();
+    bool clicked = false;
+    QTimer stopper;
+    connect(&stopper, &QTimer::timeout, this, [&] {
+      if (clicked || !wizard_->bbtnCancel()->isEnabled()) return;
+      clicked = true;
+      QTest::mouseClick(wizard_->bbtnCancel(), Qt::LeftButton);
+    });
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    stopper.start(0);
+    next();
+    stopper.stop();
+    QVERIFY(clicked);
+    QCOMPARE(dialogs.texts(),
+             (QStringList{"Ви впевнені, що хочете перервати роботу майстра?",
+                          "Увага! Процес експорту був перерваний користувачем. \nДані не були "
+                          "експортовані."}));
+    QCOMPARE(QDir(dir_.filePath("out")).entryList(QDir::Files), QStringList{});
+    QVERIFY(wizard_->memResult()->toPlainText().contains("не було створено"));
   }
 
   // Without the structure's setting the run fails: no package, no structure document.

@@ -19,12 +19,15 @@
 #include "MainWindowSupport.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
+#include "PcscSandbox.h"
 #include "SchoolTestSupport.h"
 #include "SessionFixture.h"
+#include "SmrtCard.h"
 #include "ShellTestSupport.h"
 #include "TPOK.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
+#include "VirtualCard.h"
 #include "cLoaderKernel.h"
 #include "cPackParamsStorage.h"
 #include "dmMain.h"
@@ -42,6 +45,9 @@ using namespace exchange;
 using namespace shell;
 using namespace tavn::test;
 using tavn::crypto::TPackParamsStorage;
+using tavn::crovan::test::CardProfile;
+using tavn::crovan::test::PcscSandbox;
+using tavn::crovan::test::VirtualCard;
 
 namespace {
 
@@ -203,8 +209,8 @@ class TestDataImport : public QObject {
         "update tavn.setting set setting_value = v.value from (values "
         "('SHORT_ORG_IDENTIFIER', 'DEPT1'), ('ORGANIZATION_KIND', '1')) "
         "as v(id, value) where setting_id = v.id;"
-        "insert into tavn.setting (setting_id, setting_clob_value) values "
-        "('XML_EXP_IMP_STRUCTURE', '" + document + "');");
+        "update tavn.setting set setting_clob_value = '" + document + "' "
+        "where setting_id = 'XML_EXP_IMP_STRUCTURE';");
     QVERIFY2(error.isEmpty(), qPrintable(error));
     makePackage();
   }
@@ -295,6 +301,48 @@ class TestDataImport : public QObject {
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.ds_package"), "0");
     QVERIFY(!dmMain->ossnMain->InTransaction());
     QVERIFY(loggingOn());
+  }
+
+  // A package made on a card ("S CARD ") whose key is the package key: the header check's
+  // line "не є пакетним", and the package imports without the card.
+  void aCardPackagePassesWithItsLineAndImports() {
+    auto& sandbox = PcscSandbox::instance();
+    if (sandbox.cannotRun()) QSKIP(sandbox.reason().c_str());
+    QVERIFY2(sandbox.running(), sandbox.reason().c_str());
+    CardProfile profile = CardProfile::Standard();
+    const QByteArray key = QByteArray::fromHex(kPackKey);
+    std::copy(key.begin(), key.end(), profile.key.begin());
+    VirtualCard card(sandbox.port(0), profile);
+    QVERIFY(card.insert());
+    QVERIFY(sandbox.waitForCard(0, true));
+    // The school's archive, encrypted again by the card.
+    QDir(dir_.filePath("card")).removeRecursively();
+    QVERIFY(QDir().mkpath(dir_.filePath("card")));
+    const QString path = dir_.filePath("card/card.SDPA");
+    QVERIFY(QFile::copy(package_, path));
+    tavn::crypto::TCryptographerDSTU dstu;
+    dstu.AddPackExtention("SDPA");
+    dstu.DecodePath = QFile::encodeName(dir_.filePath("card") + '/').toStdString();
+    QVERIFY(dstu.DecodeFile(QFile::encodeName(path).toStdString(), kPackKey));
+    tavn::crypto::TSmartCard::LibraryName = TAVN_CROVAN_LIBRARY;
+    {
+      tavn::crypto::TSmartCard sc;
+      sc.SetEnableWatchState(false);
+      sc.AddPackExtention("SDPA");
+      QVERIFY(!sc.ListReaders().empty());
+      QVERIFY(sc.Connect(0));
+      QVERIFY(sc.VerifyPIN("1234"));
+      QVERIFY(sc.EncodeFile(QFile::encodeName(path).toStdString(), {}, sc.GetVersionName()));
+    }
+    card.remove();
+    QCOMPARE(readAll(path).left(7), QByteArray("S CARD "));
+    open(path);
+    QVERIFY2(importNow() == QStringList{"Імпорт був успішно завершений."},
+             qPrintable(form_->mmPackageInfo()->toPlainText()));
+    QVERIFY2(form_->mmPackageInfo()->toPlainText().contains(
+                 QString("Імпорт не можливий! Вибраний файл \"%1\" не є пакетним.").arg(path)),
+             qPrintable(form_->mmPackageInfo()->toPlainText()));
+    QCOMPARE(received(), (QStringList{"P1 Шевченко 00ff10d8", "P2 Коваль -"}));
   }
 
   // A structure that carries a table it does not sign is no ground to trust a package.

@@ -317,6 +317,30 @@ class TestLoaderFiles : public QObject {
     QVERIFY(!tmp->TableExists("PUPIL"));
   }
 
+  // A memo column (what a package's string column becomes) keeps its text as it was written:
+  // a post index or a code of digits with leading zeros is no number.
+  void memoKeepsItsText() {
+    auto tmp = CreateTmpTable(show_);
+    test::MemoryDataSet codes({{"CODE", TFieldType::Memo}}, {});
+    tmp->CreateTable("CODES", codes);
+    const QStringList written = {"02000", "0012.50", "1e5", "007", "12"};
+    auto ds = tmp->CreateDataSet("CODES", " select t.* from CODES t where 1 = 0");
+    ds->Open();
+    for (const QString& code : written) {
+      ds->Append();
+      ds->SetValue(0, code);
+      ds->Post();
+    }
+    ds->Close();
+    auto read = tmp->CreateDataSet("CODES", "select CODE from CODES");
+    read->Open();
+    QStringList texts;
+    for (; !read->Eof(); read->Next()) texts << read->ValueText(0);
+    QCOMPARE(texts, written);
+    read->Close();
+    tmp->DeleteTable("CODES");
+  }
+
   void accessComponents() {
     TDbParams params{"ODAC", "SCHOOL", {}, {}, {}};
     QCOMPARE(errorOf([&] { TInterfacedTable t(show_, params); }),

@@ -21,6 +21,7 @@
 #include "SessionFixture.h"
 #include "TestDatabase.h"
 #include "KernelTestSchema.h"
+#include "PackageTamper.h"
 #include "TestMain.h"
 #include "cLoaderKernel.h"
 #include "cPackCryptography.h"
@@ -33,6 +34,7 @@ using namespace tavn::exchange;
 using tavn::crypto::TPackParamsStorage;
 using tavn::test::TestDatabase;
 using tavn::exchange::test::kSchema;
+using namespace tavn::exchange::test;
 
 namespace {
 
@@ -86,50 +88,6 @@ struct Host : IShowInfo, ILoaderClient {
 
 QString fixture(const char* name) {
   return QStringLiteral(TAVN_EXCHANGE_FIXTURES "/") + QLatin1String(name);
-}
-
-bool copyOver(const QString& from, const QString& to) {
-  QFile::remove(to);
-  return QFile::copy(from, to);
-}
-
-// The entries of an archive written into a folder, and an archive made of a folder's files.
-bool unzipInto(const QString& archive, const QString& folder) {
-  int code = 0;
-  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &code);
-  if (!z) return false;
-  for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-    zip_stat_t st;
-    zip_stat_index(z, zip_uint64_t(i), 0, &st);
-    QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-    zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-    zip_fread(f, data.data(), st.size);
-    zip_fclose(f);
-    QFile out(folder + '/' + QString::fromUtf8(st.name));
-    out.open(QIODevice::WriteOnly);
-    out.write(data);
-  }
-  zip_discard(z);
-  return true;
-}
-bool zipFolder(const QString& folder, const QString& archive) {
-  QFile::remove(archive);
-  int code = 0;
-  zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE, &code);
-  if (!z) return false;
-  for (const QString& name : QDir(folder).entryList(QDir::Files)) {
-    zip_source_t* s =
-        zip_source_file(z, QFile::encodeName(folder + '/' + name).constData(), 0, -1);
-    zip_file_add(z, name.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
-  }
-  return zip_close(z) == 0;
-}
-bool sqliteExec(const QString& file, const QString& sql) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK) return false;
-  const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-  sqlite3_close(db);
-  return ok;
 }
 
 } // namespace
