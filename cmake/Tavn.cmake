@@ -63,8 +63,8 @@ tavn_pch_carrier(tavn_pch pch.h)
 
 # The test programs' own precompiled header (cmake/pch-tests.h: the shared one, Qt Test and the
 # test support), and the debug information of their units: line tables only (-g1), which a
-# test's backtrace needs and which cost a quarter of what full debug information cost a unit
-# (docs/building.md). -DTAVN_TEST_DEBUG_INFO=-g gives a test's variables to a debugger.
+# test's backtrace needs; writing full debug information was about a quarter of what a test
+# unit cost to compile (docs/building.md). -DTAVN_TEST_DEBUG_INFO=-g gives a test's variables to a debugger.
 set(TAVN_TEST_DEBUG_INFO "-g1" CACHE STRING
     "Debug information of the test programs' own units (-g1 line tables, -g all)")
 if(TAVN_BUILD_TESTS)
@@ -73,7 +73,8 @@ if(TAVN_BUILD_TESTS)
   target_compile_options(tavn_test_pch PRIVATE ${TAVN_TEST_DEBUG_INFO})
 endif()
 
-# moc for the test programs (cmake/test-moc.in): given only the project's own folders.
+# moc for the test programs (cmake/test-moc.in): given the project's own folders and Qt's
+# macros, not Qt's modules.
 get_target_property(TAVN_QT_MOC Qt6::moc IMPORTED_LOCATION)
 get_target_property(qt_core_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
 foreach(dir IN LISTS qt_core_dirs)
