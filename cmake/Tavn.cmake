@@ -7,22 +7,28 @@ target_link_libraries(tavn_qt INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Xml Qt6::PrintSupport Qt6::Network Qt6::Concurrent
   PkgConfig::PQ)
 
+# tavn_pch_carrier(carrier header): a carrier target whose precompiled header is <header> of
+# cmake/, compiled by the launcher cmake/fresh-pch, with the checksum ccache hashes in its place
+# (tavn_pch_checksum). Other targets reuse it (tavn_use_pch, tavn_use_test_pch).
 #
 # The header is named as <pch.h> on an include path of the carrier alone, so the header CMake
 # generates around it, and with it the compilation of the .gch, reads the same in every clone:
 # ccache (CCACHE_BASEDIR = the clone) then serves a second clone the .gch of the first, byte
 # for byte, and every unit compiled against it hits the cache too. (A .gch compiled afresh
 # differs in its bytes even from the same input: it is shared only by coming from the cache.)
-add_library(tavn_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
-target_link_libraries(tavn_pch PUBLIC tavn_qt)
-target_include_directories(tavn_pch PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
-target_precompile_headers(tavn_pch PRIVATE <pch.h>)
-# The .gch is compiled with no old .gch beside it (cmake/fresh-pch), so that its key in the
-# cache is the same in a build folder that had one as in a clean clone.
-if(CMAKE_CXX_COMPILER_LAUNCHER)
-  set_target_properties(tavn_pch PROPERTIES CXX_COMPILER_LAUNCHER
-    "${CMAKE_SOURCE_DIR}/cmake/fresh-pch;${CMAKE_CXX_COMPILER_LAUNCHER}")
-endif()
+function(tavn_pch_carrier carrier header)
+  add_library(${carrier} STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(${carrier} PUBLIC tavn_qt)
+  target_include_directories(${carrier} PRIVATE ${CMAKE_SOURCE_DIR}/cmake)
+  target_precompile_headers(${carrier} PRIVATE <${header}>)
+  # The .gch is compiled with no old .gch beside it (cmake/fresh-pch), so that its key in the
+  # cache is the same in a build folder that had one as in a clean clone.
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set_target_properties(${carrier} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_SOURCE_DIR}/cmake/fresh-pch;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
+  tavn_pch_checksum(${carrier})
+endfunction()
 
 # Qt Test without the two folders it defines for every target that links it
 # (QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR, absolute paths that only QFINDTESTDATA
@@ -33,18 +39,52 @@ target_link_libraries(tavn_qttest INTERFACE $<LINK_ONLY:Qt6::Test> tavn_qt)
 target_include_directories(tavn_qttest SYSTEM INTERFACE
   $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_definitions(tavn_qttest INTERFACE QT_TESTLIB_LIB)
+# The same for a target that links Qt6::Test itself (a folder's test support): with the two
+# folders defined, the tests' precompiled header (which holds Qt Test, whose headers test
+# them) would not be valid for it and its tests.
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
 
 # The checksum of the .gch beside it, which ccache hashes in its place (pch_external_checksum,
 # set by the compiler launcher in CMakeLists.txt): hashing the whole .gch, some 190 MB, cost
 # every compilation, a hit included, seconds of CPU. The sum is of the .gch's bytes, so it
 # changes with them and is equal in every clone that took the .gch from the cache.
-set(TAVN_PCH_FILE ${CMAKE_BINARY_DIR}/CMakeFiles/tavn_pch.dir/cmake_pch.hxx.gch)
-add_custom_command(OUTPUT ${TAVN_PCH_FILE}.sum
-  COMMAND sh -c "sha256sum < '${TAVN_PCH_FILE}' > '${TAVN_PCH_FILE}.sum.new' && mv '${TAVN_PCH_FILE}.sum.new' '${TAVN_PCH_FILE}.sum'"
-  DEPENDS tavn_pch ${TAVN_PCH_FILE}
-  COMMENT "Checksum of the precompiled header"
-  VERBATIM)
-add_custom_target(tavn_pch_sum DEPENDS ${TAVN_PCH_FILE}.sum)
+function(tavn_pch_checksum carrier)
+  set(gch ${CMAKE_BINARY_DIR}/CMakeFiles/${carrier}.dir/cmake_pch.hxx.gch)
+  add_custom_command(OUTPUT ${gch}.sum
+    COMMAND sh -c "sha256sum < '${gch}' > '${gch}.sum.new' && mv '${gch}.sum.new' '${gch}.sum'"
+    DEPENDS ${carrier} ${gch}
+    COMMENT "Checksum of the precompiled header of ${carrier}"
+    VERBATIM)
+  add_custom_target(${carrier}_sum DEPENDS ${gch}.sum)
+endfunction()
+
+# The shared precompiled header of the libraries, the program and the tests' helpers.
+tavn_pch_carrier(tavn_pch pch.h)
+
+# The test programs' own precompiled header (cmake/pch-tests.h: the shared one, Qt Test and the
+# test support), and the debug information of their units: line tables only (-g1), which a
+# test's backtrace needs; writing full debug information was about a quarter of what a test
+# unit cost to compile (docs/building.md). -DTAVN_TEST_DEBUG_INFO=-g gives a test's variables to a debugger.
+set(TAVN_TEST_DEBUG_INFO "-g1" CACHE STRING
+    "Debug information of the test programs' own units (-g1 line tables, -g all)")
+if(TAVN_BUILD_TESTS)
+  tavn_pch_carrier(tavn_test_pch pch-tests.h)
+  target_link_libraries(tavn_test_pch PUBLIC tavn_testsupport)
+  target_compile_options(tavn_test_pch PRIVATE ${TAVN_TEST_DEBUG_INFO})
+endif()
+
+# moc for the test programs (cmake/test-moc.in): given the project's own folders and Qt's
+# macros, not Qt's modules.
+get_target_property(TAVN_QT_MOC Qt6::moc IMPORTED_LOCATION)
+get_target_property(qt_core_dirs Qt6::Core INTERFACE_INCLUDE_DIRECTORIES)
+foreach(dir IN LISTS qt_core_dirs)
+  if(EXISTS ${dir}/QtCore/qglobal.h)
+    set(TAVN_QT_INCLUDE_DIR ${dir})
+  endif()
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/test-moc.in ${CMAKE_BINARY_DIR}/cmake/test-moc @ONLY
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
 
 # tavn_skip_pch_in_moc(target): the target's moc units are compiled without the precompiled
 # header. A test includes its moc output in its own unit, so the one AUTOMOC makes for the
@@ -63,7 +103,7 @@ function(tavn_test_kit name)
   add_library(${name} STATIC ${K_SOURCES})
   target_link_libraries(${name} PUBLIC tavn_testsupport ${K_LIBS})
   target_include_directories(${name} PUBLIC ${K_INCLUDES})
-  tavn_use_pch(${name})
+  tavn_use_test_pch(${name})
   foreach(source IN LISTS K_SOURCES)
     get_filename_component(path "${source}" ABSOLUTE)
     set_property(GLOBAL APPEND PROPERTY TAVN_TEST_KIT_MAP "${path}|${name}")
@@ -74,6 +114,15 @@ endfunction()
 function(tavn_use_pch target)
   target_precompile_headers(${target} REUSE_FROM tavn_pch)
   add_dependencies(${target} tavn_pch_sum)
+endfunction()
+
+# tavn_use_test_pch(target): what a test program or a test kit is compiled with: the tests'
+# precompiled header, their debug information and their moc.
+function(tavn_use_test_pch target)
+  target_precompile_headers(${target} REUSE_FROM tavn_test_pch)
+  add_dependencies(${target} tavn_test_pch_sum)
+  target_compile_options(${target} PRIVATE ${TAVN_TEST_DEBUG_INFO})
+  set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/cmake/test-moc)
 endfunction()
 
 # Adds every immediate sub-folder of the current folder that has a CMakeLists.txt.
@@ -251,7 +300,7 @@ function(tavn_add_test name)
     find_package(GTest REQUIRED)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
   endif()
-  tavn_use_pch(${name})
+  tavn_use_test_pch(${name})
   # Every test program carries the program's version, as the program does, so a main window
   # made in a test agrees with its test database; a test that needs another version calls
   # tavn_add_version_info itself, which replaces this one.
