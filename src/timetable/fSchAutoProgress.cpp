@@ -149,13 +149,13 @@ void TfrmSchAutoProgress::CheckState() { applyState(readState()); }
 
 void TfrmSchAutoProgress::readParameters() {
   const QVariantList values =
-      OraQueryGetValue("select to_char(pck_setting.get_sch_auto_name()) as sch_name,"
-                       " to_char(pck_setting.get_sch_auto_session()) as sch_session,"
-                       " to_char(pck_setting.get_sch_auto_week()) as sch_week,"
-                       " to_char(pck_setting.get_sch_auto_half_year()) as sch_half_year,"
-                       " to_char(pck_setting.get_sch_auto_type()) as sch_type,"
-                       " to_char(pck_setting.get_sch_auto_year()) as sch_year,"
-                       " to_char(pck_setting.get_sch_auto_sparen()) as sch_sparen from dual",
+      OraQueryGetValue("select pck_setting.get_sch_auto_name() as sch_name,"
+                       " pck_setting.get_sch_auto_session() as sch_session,"
+                       " pck_setting.get_sch_auto_week() as sch_week,"
+                       " pck_setting.get_sch_auto_half_year() as sch_half_year,"
+                       " pck_setting.get_sch_auto_type() as sch_type,"
+                       " pck_setting.get_sch_auto_year() as sch_year,"
+                       " pck_setting.get_sch_auto_sparen() as sch_sparen from dual",
                        {"SCH_NAME", "SCH_SESSION", "SCH_WEEK", "SCH_HALF_YEAR", "SCH_TYPE",
                         "SCH_YEAR", "SCH_SPAREN"},
                        progressSession())

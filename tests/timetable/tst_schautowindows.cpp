@@ -162,7 +162,10 @@ class TestSchAutoWindows : public QObject {
     next(wizard);
     QCOMPARE(page(wizard), QString("tsParams"));
     QVERIFY(!wizard.btnNext()->isEnabled());  // no name yet
-    QTest::keyClicks(wizard.edName, name);
+    typeText(wizard.edName, name);
+    // A two-week school: the week is the user's to choose.
+    QCOMPARE(wizard.cbWeek->currentIndex(), -1);
+    QVERIFY(pickFromList(wizard.cbWeek, "Непарний"));
     next(wizard);
     QCOMPARE(page(wizard), QString("tsMoreParams"));
     QVERIFY(pickFromList(wizard.cbStudyYear, year));
@@ -284,7 +287,7 @@ class TestSchAutoWindows : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(progress->edStatus()->text(), QString("Розклад складено успішно."),
                               30000);
     QCOMPARE(progress->gbProgress()->title(), QString(" Розклад складено."));
-    QTRY_VERIFY(dialogs.texts().contains("Складання розкладу успішно завершено"));
+    QTRY_VERIFY(dialogs.texts().contains("Складання розкладу успішно завершено."));
     QVERIFY(!progress->tmrPoll()->isActive());
     QCOMPARE(TestDatabase::instance().value(
                  "select count(*) from tavn.schedule s join tavn.schedules_catalog c "
@@ -301,7 +304,7 @@ class TestSchAutoWindows : public QObject {
                               QString("Йде процес створення розкладу..."), 10000);
     more.answer(klarn::mrOk);
     progress->biStop()->trigger();
-    QVERIFY(more.texts().contains("Складання розкладу перервано"));
+    QVERIFY(more.texts().contains("Складання розкладу перервано."));
     QCOMPARE(progress->edStatus()->text(), QString("Процес створення розкладу було перервано."));
     QVERIFY(progress->biContinue()->isEnabled());
     QVERIFY(!progress->tmrPoll()->isActive());
