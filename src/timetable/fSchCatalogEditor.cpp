@@ -42,7 +42,7 @@ TfrmSchCatalogEditor::TfrmSchCatalogEditor(QWidget* parent)
   setWindowTitle("Параметри розкладу уроків");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint);
-  resize(420, 170);
+  setFixedSize(420, 170);
 
   odsCatalog_ = std::make_unique<ora::TOracleDataSetEx>();
   odsCatalog_->setObjectName("odsCatalog");
@@ -189,6 +189,8 @@ QString TfrmSchCatalogEditor::YearText() const {
 
 void TfrmSchCatalogEditor::showEvent(QShowEvent* event) {
   grids::TfrmTemplateEditorTavn::showEvent(event);
+  // The caller's view-only setting reaches every control: the year of a version stays locked.
+  SetReadOnly({cbYear}, !isNew_ || ViewOnly());
   bbtnSelectZero()->setVisible(!restore_);
   bbtnSelectZero()->setEnabled(false);
   bbtnSave()->setEnabled(restore_);

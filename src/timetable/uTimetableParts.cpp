@@ -3,12 +3,17 @@
 #include <QAction>
 
 #include "fSchAutoProgress.h"
+#include "fSchCatalogTree.h"
 #include "fTimetableDeleteWizards.h"
 #include "uOpeners.h"
 
 namespace timetable {
 
 void RegisterTimetableParts() {
+  // "Розклад уроків → Каталог розкладу уроків" (F8): the versions, from which the weekly
+  // timetable opens.
+  shell::RegisterOpener("SchCatalogTreeExecute",
+                        [](QAction* item) { SchCatalogTreeExecute(item); });
   // "Адміністрування → Службові програми": the bulk deletions of the administrator.
   shell::RegisterOpener("DepartmentScdlPrefDeleteWizardExecute",
                         [](QAction* item) { DepartmentScdlPrefDeleteWizardExecute(item); });

@@ -167,6 +167,8 @@ void checkGrid(grids::TDBGridComboEh* grid, QStringList& found) {
                      .arg(width);
     }
     if (grid->Column(column).checkBox) continue;
+    // A timetable grid's values are cell strings it draws as its regions, never as text.
+    if (grid->inherits("timetable::TDBSchGrid")) continue;
     for (int row = firstRow; row <= lastRow && row < rows; ++row) {
       const QString text = grid->model()->index(row, column).data(Qt::DisplayRole).toString();
       if (!text.isEmpty() && widestLine(cellMetrics, text) > room) {

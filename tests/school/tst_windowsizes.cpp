@@ -98,8 +98,11 @@
 #include "fPupilTree.h"
 #include "fRegistrySchoolTree.h"
 #include "fRestoreEmployeeWizard.h"
+#include "fSchCatalogEditor.h"
+#include "fSchCatalogTree.h"
 #include "fSchCheckProtocol.h"
 #include "fSchLoadPropWizard.h"
+#include "fSchedule.h"
 #include "fScheduleCell.h"
 #include "fSchoolPassportEditor.h"
 #include "fSchoolPassportTree.h"
@@ -139,6 +142,12 @@ using namespace shell;
 using namespace tavn::test;
 
 namespace {
+
+// The demonstration school's main version as the catalogue hands it to the weekly timetable.
+timetable::TfrmSchCatalogEditor* weeklyVersion() {
+  return timetable::CreateSchCatalogEditor(nullptr, "Основний розклад", "DEMOSCHCAT01", nullptr,
+                                           false, "2026");
+}
 
 // Lets the window lay itself out, and a list read the rows of its tree's node (a node whose
 // list the window switches off, its grid disabled, has none to read).
@@ -522,6 +531,8 @@ class TestWindowSizes : public QObject {
         {"налаштування навантаження", true}, {"протокол перевірки розкладу", true},
         {"протокол перевірки навантаження", true}, {"очистка побажань класів", true},
         {"видалення розкладу", true}, {"очистка навантаження", true},
+        {"каталог розкладу", true}, {"параметри розкладу", true}, {"розклад уроків", true},
+        {"активна комірка", true},
         {"шаблони параграфів", true},
         {"шаблон параграфа", true}, {"параметри таблиці", true},
         {"перелік шаблонів параграфів", true}, {"попередній перегляд наказу", true},
@@ -818,6 +829,38 @@ class TestWindowSizes : public QObject {
          [&] {
            return prepared<timetable::TfrmTeachingLoadDeleteWizard>(
                window, &page, [](timetable::TfrmTeachingLoadDeleteWizard&) {});
+         }},
+        {"каталог розкладу",
+         [&] { return child(window, [] { timetable::SchCatalogTreeExecute(nullptr); }, &page); }},
+        {"параметри розкладу",
+         [&] {
+           return shownDialog(window, &page,
+                              std::unique_ptr<timetable::TfrmSchCatalogEditor>(
+                                  timetable::CreateSchCatalogEditor(nullptr, "Основний розклад",
+                                                                    "DEMOSCHCAT01", nullptr,
+                                                                    false, "2026")));
+         }},
+        {"розклад уроків",
+         [&] {
+           return child(window, [] { timetable::ScheduleLoadExecute(weeklyVersion()); }, &page);
+         }},
+        {"активна комірка",
+         [&] {
+           // The weekly timetable's "Показати комірку".
+           QStringList found{"no cell window"};
+           child(window, [] { timetable::ScheduleLoadExecute(weeklyVersion()); }, nullptr,
+                 [&](QWidget* form) {
+                   auto* schedule = qobject_cast<timetable::TfrmSchedule*>(form);
+                   if (!schedule) return;
+                   schedule->biShowCell->trigger();
+                   QWidget* cell = schedule->CellWindow();
+                   if (!cell || !QTest::qWaitForWindowExposed(cell)) return;
+                   found = look(cell, window);
+                   found += atLeast(cell, window);
+                   page = helpPage(cell);
+                   schedule->biShowCell->trigger();
+                 });
+           return found;
          }},
         {"шаблони параграфів",
          [&] { return child(window, [] { orders::TemplParagraphTreeExecute(nullptr); }, &page); }},

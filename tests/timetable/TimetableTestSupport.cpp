@@ -53,6 +53,23 @@ bool logOnTimetable(shell::TfrmMainTavn& main, const QString& user) {
   return logOnAs(main, user, kTimetablePassword);
 }
 
+ModalWatch::ModalWatch(std::function<bool(QWidget*)> steps) : steps_(std::move(steps)) {
+  timer_.setInterval(10);
+  QObject::connect(&timer_, &QTimer::timeout, [this] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    // The steps may open windows of their own: the watch stops before they run.
+    timer_.stop();
+    if (steps_(modal))
+      ran_ = true;
+    else
+      timer_.start();
+  });
+  timer_.start();
+}
+
+ModalWatch::~ModalWatch() { timer_.stop(); }
+
 const char kTimetableFixture[] = R"(
 delete from tavn.lesson;
 delete from tavn.schedule;

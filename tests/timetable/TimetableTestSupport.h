@@ -6,9 +6,11 @@
 // them (the weekly timetable of the program is the full one).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QString>
+#include <QTimer>
 
 #include "MainWindowSupport.h"
 #include "ShellTestSupport.h"
@@ -51,6 +53,31 @@ void prepareTimetableTests();
 extern const char kTimetableFixture[];
 
 bool logOnTimetable(shell::TfrmMainTavn& main, const QString& user);
+
+// Waits for a modal window of the type and runs the steps on it once, as the user acts on the
+// window when he sees it: a window may open only after its caller's reads, which run their own
+// event loops. Watching ends with the object (a window that never showed leaves ran() false).
+class ModalWatch {
+ public:
+  explicit ModalWatch(std::function<bool(QWidget*)> steps);
+  ~ModalWatch();
+  bool ran() const { return ran_; }
+
+ private:
+  std::function<bool(QWidget*)> steps_;
+  QTimer timer_;
+  bool ran_ = false;
+};
+
+template <class Window>
+std::unique_ptr<ModalWatch> whenShown(std::function<void(Window&)> steps) {
+  return std::make_unique<ModalWatch>([steps = std::move(steps)](QWidget* modal) {
+    auto* window = qobject_cast<Window*>(modal);
+    if (!window) return false;
+    steps(*window);
+    return true;
+  });
+}
 
 } // namespace tavn::test
 

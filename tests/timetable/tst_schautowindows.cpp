@@ -27,6 +27,7 @@
 #include "fSchAutoErrors.h"
 #include "fSchAutoProgress.h"
 #include "fSchAutoWizard.h"
+#include "fSchCatalogTree.h"
 #include "uRegistry.h"
 #include "uTimetableParts.h"
 #include "uToolbar.h"
@@ -210,6 +211,32 @@ class TestSchAutoWindows : public QObject {
     QVERIFY(!progress->biCancel()->isEnabled());
     QVERIFY(!progress->biOpenResult()->isVisible());
     QVERIFY(!progress->tmrPoll()->isActive());
+  }
+
+  // The timetable catalogue's "Створити розклад автоматично" shows the same wizard, nothing
+  // chosen in it yet.
+  void fromTheCatalogue() {
+    QVERIFY(logOnTimetable(**main_, timetableUsers().admin));
+    QVERIFY(clickMenuItem(**main_, "biScheduleCatalog"));
+    TfrmSchCatalogTree* catalogue = nullptr;
+    QTRY_VERIFY((catalogue = childOf<TfrmSchCatalogTree>(**main_)));
+    QVERIFY(catalogue->biAutoSchedule->isVisible());
+    QVERIFY(catalogue->biAutoSchedule->isEnabled());
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* wizard = qobject_cast<TfrmSchAutoWizard*>(QApplication::activeModalWidget());
+      if (!wizard) return;
+      ran = true;
+      next(*wizard);
+      QCOMPARE(page(*wizard), QString("tsParams"));
+      QVERIFY(wizard->edName->text().isEmpty());
+      QCOMPARE(wizard->cbWeek->currentIndex(), -1);
+      static_cast<QDialog*>(wizard)->done(klarn::mrCancel);
+    });
+    ScopedDialogResponder dialogs;
+    dialogs.leaveOpen();
+    catalogue->biAutoSchedule->trigger();
+    QVERIFY(ran);
   }
 
   // A name a version has already: the finish page says so and "Виконати" stays off.

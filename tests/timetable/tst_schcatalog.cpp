@@ -64,9 +64,22 @@ class TestSchCatalog : public QObject {
   std::unique_ptr<MainWindow> main_;
   TfrmSchCatalogTree* catalogue_ = nullptr;
 
+  // "Каталог розкладу уроків" (F8) of the main menu; the list of the year the tree opens on is
+  // read once the window is the active one.
   void open(const QString& user) {
-    QVERIFY(logOnTimetable(**main_, user));
-    catalogue_ = SchCatalogTreeExecute(nullptr);
+    shell::TfrmMainTavn& main = **main_;
+    QVERIFY(logOnTimetable(main, user));
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    auto* item = main.findChild<QAction*>("biScheduleCatalog");
+    QVERIFY(item && item->isVisible() && item->isEnabled());
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::Key_F8));
+    const QList<QWidget*> before = main.MdiChildren();
+    catalogue_ = nullptr;
+    item->trigger();
+    for (QWidget* child : main.MdiChildren())
+      if (auto* found = qobject_cast<TfrmSchCatalogTree*>(child); found && !before.contains(child))
+        catalogue_ = found;
     QVERIFY(catalogue_);
     QVERIFY(QTest::qWaitForWindowExposed(catalogue_));
     QTRY_VERIFY(catalogue_->odsList()->Active() || catalogue_->ftFilterTree()->topLevelItemCount() == 0);
@@ -82,17 +95,14 @@ class TestSchCatalog : public QObject {
   // The editor the item opens, driven by the steps while it is shown.
   void runEditor(ScopedDialogResponder& dialogs, QAction* item,
                  const std::function<void(TfrmSchCatalogEditor&)>& steps) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      auto* editor = qobject_cast<TfrmSchCatalogEditor*>(QApplication::activeModalWidget());
-      if (!editor) return;
-      ran = true;
-      steps(*editor);
-      if (editor->isVisible()) static_cast<QDialog*>(editor)->reject();
+    auto editor = whenShown<TfrmSchCatalogEditor>([&](TfrmSchCatalogEditor& shown) {
+      steps(shown);
+      // A failed step leaves the editor open: it is closed so that the run goes on.
+      if (shown.isVisible()) static_cast<QDialog&>(shown).reject();
     });
     dialogs.leaveOpen();
     item->trigger();
-    QVERIFY(ran);
+    QVERIFY(editor->ran());
   }
   void setShowWizard(int on) {
     forms::MainFormInterface<forms::IMainFormServices>()->GetPreference()->SetIntParamByName(
@@ -143,7 +153,7 @@ class TestSchCatalog : public QObject {
     runEditor(dialogs, catalogue_->biAdd, [&](TfrmSchCatalogEditor& editor) {
       QVERIFY(editor.cbYear->isEnabled());
       QVERIFY(!editor.bbtnSave()->isEnabled());
-      QTest::keyClicks(editor.edName, "Розклад на зиму");
+      typeText(editor.edName, "Розклад на зиму");
       QVERIFY(pickFromList(editor.cbYear, "2025/2026"));
       QVERIFY(editor.bbtnSave()->isEnabled());
       QTest::mouseClick(editor.bbtnSave(), Qt::LeftButton);
@@ -155,14 +165,14 @@ class TestSchCatalog : public QObject {
       QVERIFY(!editor.cbYear->isEnabled());
       QCOMPARE(editor.cbYear->currentText(), QString("2025/2026"));
       editor.edName->selectAll();
-      QTest::keyClicks(editor.edName, "Основний");
-      dialogs.click("OK");
+      typeText(editor.edName, "Основний");
+      dialogs.click("ОК");
       QTest::mouseClick(editor.bbtnSave(), Qt::LeftButton);
       QVERIFY(editor.isVisible());
       QCOMPARE(lastText(dialogs),
                QString("Розклад з такою назвою в цьому навчальному році вже існує."));
       editor.edName->selectAll();
-      QTest::keyClicks(editor.edName, "Весняний");
+      typeText(editor.edName, "Весняний");
       QTest::mouseClick(editor.bbtnSave(), Qt::LeftButton);
     });
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
@@ -178,7 +188,7 @@ class TestSchCatalog : public QObject {
     setShowWizard(0);
     ScopedDialogResponder dialogs;
     runEditor(dialogs, catalogue_->biAdd, [&](TfrmSchCatalogEditor& editor) {
-      QTest::keyClicks(editor.edName, "Пробний");
+      typeText(editor.edName, "Пробний");
       QVERIFY(pickFromList(editor.cbYear, "2025/2026"));
       QTest::mouseClick(editor.bbtnSelectZero(), Qt::LeftButton);
     });
@@ -191,16 +201,17 @@ class TestSchCatalog : public QObject {
     QVERIFY(schedule->windowTitle().contains("[ Пробний ]"));
 
     setShowWizard(1);
-    bool wizardShown = false;
-    QTimer::singleShot(0, [&] {
-      auto* wizard = qobject_cast<TfrmSchPropViewWizard*>(QApplication::activeModalWidget());
-      wizardShown = wizard && wizard->Prop().ScheduleId == "TTSCHCAT0001";
-      if (wizard) static_cast<QDialog*>(wizard)->reject();
+    QString shownFor;
+    auto wizard = whenShown<TfrmSchPropViewWizard>([&](TfrmSchPropViewWizard& shown) {
+      shownFor = shown.Prop().ScheduleId;
+      static_cast<QDialog&>(shown).reject();
     });
-    dialogs.leaveOpen();
+    // The user cancels the wizard and confirms it.
+    dialogs.leaveOpen().click("Так");
     QVERIFY(catalogue_->odsList()->Locate("SCHEDULES_CATALOG_ID", {"TTSCHCAT0001"}));
     catalogue_->biEditSchedule->trigger();
-    QVERIFY(wizardShown);
+    QVERIFY(wizard->ran());
+    QCOMPARE(shownFor, QString("TTSCHCAT0001"));
   }
 
   // Within the year: "… (копія)" with every lesson. To the next year: nothing without its
@@ -208,10 +219,10 @@ class TestSchCatalog : public QObject {
   void copies() {
     open(timetableUsers().editor);
     ScopedDialogResponder dialogs;
-    dialogs.click("Так").click("OK");
+    dialogs.click("Так").click("ОК");
     catalogue_->biCopy->trigger();
     QCOMPARE(dialogs.texts().mid(0, 2),
-             (QStringList{"Копіювати розклад 'Основний'?", "Копіювання розкладу пройшло успішно"}));
+             (QStringList{"Копіювати розклад 'Основний'?", "Копіювання розкладу пройшло успішно."}));
     QCOMPARE(catalogue_->odsList()->FieldByName("SCHEDULES_CATALOG_NM")->AsString(),
              QString("Основний (копія)"));
     QCOMPARE(value("select count(*) from tavn.schedule s join tavn.schedules_catalog c"
@@ -220,14 +231,14 @@ class TestSchCatalog : public QObject {
              QString("5"));
 
     QVERIFY(catalogue_->odsList()->Locate("SCHEDULES_CATALOG_ID", {"TTSCHCAT0001"}));
-    dialogs.click("Так").click("OK");
+    dialogs.click("Так").click("ОК");
     catalogue_->biCopyNextYear->trigger();
-    QCOMPARE(lastText(dialogs), QString("Помилка копіювання розкладу!"));
+    QCOMPARE(lastText(dialogs), QString("Помилка копіювання розкладу."));
     setUp(kNextYear);
     QVERIFY(catalogue_->odsList()->Locate("SCHEDULES_CATALOG_ID", {"TTSCHCAT0001"}));
-    dialogs.click("Так").click("OK");
+    dialogs.click("Так").click("ОК");
     catalogue_->biCopyNextYear->trigger();
-    QCOMPARE(lastText(dialogs), QString("Копіювання розкладу пройшло успішно"));
+    QCOMPARE(lastText(dialogs), QString("Копіювання розкладу пройшло успішно."));
     QCOMPARE(value("select string_agg(s.study_group_id || ':' || s.day_id || '/'"
                    " || s.lesson_number_id, ' ' order by s.study_group_id, s.lesson_number_id)"
                    " from tavn.schedule s join tavn.schedules_catalog c"
@@ -242,40 +253,47 @@ class TestSchCatalog : public QObject {
   void deletions() {
     open(timetableUsers().editor);
     ScopedDialogResponder dialogs;
-    dialogs.click("OK");
+    dialogs.click("ОК");
     catalogue_->biDelete->trigger();
     QVERIFY(lastText(dialogs).startsWith("Видалення неможливе!"));
     QCOMPARE(value("select count(*) from tavn.schedule"), QString("5"));
 
     (*main_)->findChild<QMdiArea*>()->closeAllSubWindows();
     open(timetableUsers().admin);
-    const auto runWizard = [&] {
-      bool ran = false;
-      QTimer::singleShot(0, [&] {
-        auto* wizard = qobject_cast<TfrmSchDeleteWizard*>(QApplication::activeModalWidget());
-        if (!wizard) return;
-        ran = true;
-        QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
-        QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
-        QVERIFY(wizard->IsFinished);
-        QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
+    // The wizard first, then the answers to what follows it.
+    const auto runWizard = [&](const QStringList& answers) {
+      auto wizard = whenShown<TfrmSchDeleteWizard>([](TfrmSchDeleteWizard& shown) {
+        QTest::mouseClick(shown.btnNext(), Qt::LeftButton);
+        QTest::mouseClick(shown.btnNext(), Qt::LeftButton);
+        QVERIFY(shown.IsFinished);
+        QTest::mouseClick(shown.btnNext(), Qt::LeftButton);
       });
       dialogs.leaveOpen();
+      for (const QString& answer : answers) dialogs.click(answer);
       catalogue_->biDelete->trigger();
-      QVERIFY(ran);
+      QVERIFY(wizard->ran());
     };
     // Another user renamed the version meanwhile: its row is not deleted, nor its lessons.
     setUp("update tavn.schedules_catalog set schedules_catalog_nm = 'Основний розклад'");
-    dialogs.click("OK");
-    runWizard();
-    QVERIFY(dialogs.texts().join('\n').contains("Запис змінено іншим користувачем"));
+    runWizard({"ОК"});
+    QVERIFY2(dialogs.texts().join('\n').contains("Запис змінено іншим користувачем"),
+             qPrintable(dialogs.texts().join('\n')));
     QCOMPARE(value("select count(*) from tavn.schedule"), QString("5"));
     QCOMPARE(value("select count(*) from tavn.schedules_catalog"), QString("1"));
     QVERIFY(!dmMain->ossnMain->InTransaction());
 
+    // Read anew, the version is deleted. The user is back in the catalogue's list.
+    (*main_)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&**main_));
+    grids::TDBGridComboEh* grid = catalogue_->dbgMain();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 1)).center());
     catalogue_->biRefreshTree()->trigger();
-    QTRY_VERIFY(catalogue_->odsList()->Active() && !catalogue_->odsList()->IsEmpty());
-    runWizard();
+    QTRY_COMPARE(catalogue_->odsList()->Active()
+                     ? catalogue_->odsList()->FieldByName("SCHEDULES_CATALOG_NM")->AsString()
+                     : QString(),
+                 QString("Основний розклад"));
+    runWizard({});
     QCOMPARE(value("select count(*) from tavn.schedule"), QString("0"));
     QCOMPARE(value("select count(*) from tavn.schedules_catalog"), QString("0"));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));

@@ -26,7 +26,10 @@
 #include "TimetableTestSupport.h"
 #include "cPreference.h"
 #include "dmMain.h"
+#include "fAddIndivLesWizard.h"
 #include "fDeleteGroupWizard.h"
+#include "fSchCheckProtocol.h"
+#include "fSchLoadPropWizard.h"
 #include "fMainTavn.h"
 #include "fSchCatalogEditor.h"
 #include "fSchedule.h"
@@ -56,8 +59,10 @@ class TestSchedule : public QObject {
   TfrmSchedule* window_ = nullptr;
 
   // The version as the catalogue opens it without the wizard: the week read at the first show.
-  void open(bool teachers = true) {
+  // The window takes the delete warning's setting when it is made (-1: as the user has it).
+  void open(bool teachers = true, int warning = -1) {
     QVERIFY(logOnTimetable(**main_, timetableUsers().editor));
+    if (warning >= 0) setWarning(warning);
     TfrmSchCatalogEditor* editor =
         CreateSchCatalogEditor(nullptr, "Основний", "TTSCHCAT0001", nullptr, false, "2025");
     QVERIFY(editor);
@@ -122,11 +127,12 @@ class TestSchedule : public QObject {
     for (int row = 0; row < list->rowCount(); ++row)
       for (int column = 0; column < list->columnCount(); ++column)
         if (const TWrapperOneCell* item = list->CellAt(row, column); item && item->Id == id) {
-          const QRect rect = list->visualItemRect(list->item(row, column));
           list->scrollToItem(list->item(row, column));
-          QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
-                             list->visualItemRect(list->item(row, column)).center());
-          Q_UNUSED(rect);
+          const QPoint at = list->visualItemRect(list->item(row, column)).center();
+          // As the system delivers a double click: a click, then the second press as the
+          // double click.
+          QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+          QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
           return;
         }
     QFAIL(qPrintable("not shown: " + wanted.toString()));
@@ -214,10 +220,10 @@ class TestSchedule : public QObject {
     QCOMPARE(fact("TTSG00000050", 9), 1.0);
     QCOMPARE(fact("TTSG00000060", 9), 0.0);
     ScopedDialogResponder dialogs;
-    dialogs.click("OK");
+    dialogs.click("ОК");
     choose(window_->tsTeachingLoad, window_->ssgLoad, window_->odsPress, "STUDY_GROUP_ID",
            "TTSG00000050");
-    QCOMPARE(lastText(dialogs), QString("Навантаження на клас більше за планове навантаження!"));
+    QCOMPARE(lastText(dialogs), QString("Навантаження на клас більше за планове навантаження."));
     QCOMPARE(part(cell("TTEMP0000001", "lesTUE4"), "SG"), QString("TTSG00000050"));
     QCOMPARE(part(cell("TTEMP0000001", "lesTUE4"), "DC"), QString("9"));
     QCOMPARE(fact("TTSG00000050", 9), 2.0);
@@ -237,13 +243,13 @@ class TestSchedule : public QObject {
     TDBSchGrid* monday = day(1);
     ScopedDialogResponder dialogs;
     click(monday, "TTSG00000060", "lesMON1");
-    dialogs.click("OK");
+    dialogs.click("ОК");
     choose(window_->tsTeacher, window_->ssgTeacher, window_->odsTeacher, "EMPLOYEE_ID",
            "TTEMP0000001");
     QCOMPARE(lastText(dialogs),
-             QString("Вчитель Бондар Іван Миколайович вже проводить урок в іншому класі."));
+             QString("Вчитель Бондар І. М. вже проводить урок в іншому класі."));
     click(monday, "TTSG00000060", "lesMON2");
-    dialogs.click("OK");
+    dialogs.click("ОК");
     choose(window_->tsCabinet, window_->ssgCabinet, window_->odsCabinet, "CABINET_ID",
            "TTCAB0000101");
     QCOMPARE(part(cell("TTSG00000060", "lesMON2"), "C"), QString("TTCAB0000101"));
@@ -258,7 +264,7 @@ class TestSchedule : public QObject {
     QTRY_VERIFY(window_->odsAllWeek->Active());
     TDBSchGrid* teachers = day(1);
     click(teachers, "TTEMP0000003", "lesMON1");
-    dialogs.click("OK");
+    dialogs.click("ОК");
     choose(window_->tsClass, window_->ssgClass, window_->odsClass, "STUDY_GROUP_ID",
            "TTSG00000050");
     QCOMPARE(lastText(dialogs), QString("У класу 5-А вже є розклад для даного уроку."));
@@ -274,8 +280,7 @@ class TestSchedule : public QObject {
   }
   void deletes() {
     QFETCH(int, warning);
-    setWarning(warning);
-    open();
+    open(true, warning);
     TDBSchGrid* monday = day(1);
     ScopedDialogResponder dialogs;
     const auto answer = [&] {
@@ -298,20 +303,52 @@ class TestSchedule : public QObject {
     QCOMPARE(dialogs.count(), warning ? 4 : 0);
 
     click(monday, "TTEMP0000001", "lesMON3");
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-      auto* wizard = qobject_cast<TfrmDeleteGroupWizard*>(QApplication::activeModalWidget());
-      shown = wizard != nullptr;
-      if (wizard) static_cast<QDialog*>(wizard)->reject();
-    });
-    dialogs.leaveOpen();
+    // The user cancels the wizard and confirms it.
+    auto wizard = whenShown<TfrmDeleteGroupWizard>(
+        [](TfrmDeleteGroupWizard& shown) { static_cast<QDialog&>(shown).reject(); });
+    dialogs.leaveOpen().click("Так");
     window_->bisDelete->trigger();
-    QVERIFY(shown);
+    QVERIFY(wizard->ran());
 
     // Both lessons emptied of every part are deleted by the save.
     window_->biSave->trigger();
     QCOMPARE(value("select string_agg(schedule_id, ' ' order by schedule_id) from tavn.schedule"),
              QString("TTSCH0000013 TTSCH0000014 TTSCH0000025"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The window's own dialogs open from its toolbar: the display settings of the version, the
+  // individual-lesson wizard on the active cell, and the timetable's check protocol.
+  void dialogsOfTheWindow() {
+    open();
+    TDBSchGrid* tuesday = day(2);
+    click(tuesday, "TTEMP0000001", "lesTUE4");
+    ScopedDialogResponder dialogs;
+    QString settingsOf;
+    auto settings = whenShown<TfrmSchPropViewWizard>([&](TfrmSchPropViewWizard& shown) {
+      settingsOf = shown.Prop().ScheduleId;
+      static_cast<QDialog&>(shown).reject();
+    });
+    // Each wizard is cancelled and the question confirmed.
+    dialogs.leaveOpen().click("Так");
+    QVERIFY(window_->biCallPropertyWizard->isEnabled());
+    window_->biCallPropertyWizard->trigger();
+    QVERIFY(settings->ran());
+    QCOMPARE(settingsOf, QString("TTSCHCAT0001"));
+
+    auto individual = whenShown<TfrmAddIndivLesWizard>(
+        [](TfrmAddIndivLesWizard& shown) { static_cast<QDialog&>(shown).reject(); });
+    dialogs.leaveOpen().click("Так");
+    QVERIFY(window_->biIndividualLesson->isEnabled());
+    window_->biIndividualLesson->trigger();
+    QVERIFY(individual->ran());
+
+    QVERIFY(window_->biScheduleCheck->isEnabled());
+    window_->biScheduleCheck->trigger();
+    checks::TfrmBaseCheckProtocol* protocol = window_->CheckProtocol();
+    QVERIFY(protocol);
+    QTRY_VERIFY(protocol->isVisible());
+    QVERIFY(qobject_cast<TfrmSchCheckProtocol*>(protocol));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
@@ -346,16 +383,15 @@ class TestSchedule : public QObject {
   }
   void otherUsersLesson() {
     QFETCH(QString, other);
-    open();
+    open(true, 0);
     TDBSchGrid* monday = day(1);
     click(monday, "TTEMP0000001", "lesMON1");
-    setWarning(0);
     ScopedDialogResponder dialogs;
     window_->biDelCabinet->trigger();
     click(monday, "TTEMP0000002", "lesMON2");
     window_->biDelCabinet->trigger();
     setUp(other);
-    dialogs.click("OK");
+    dialogs.click("ОК");
     window_->biSave->trigger();
     QVERIFY2(lastText(dialogs).contains(kChanged), qPrintable(lastText(dialogs)));
     QVERIFY(window_->odsAllWeek->IsModified());
@@ -364,7 +400,7 @@ class TestSchedule : public QObject {
     QCOMPARE(value("select cabinet_id from tavn.schedule where schedule_id = 'TTSCH0000012'"),
              QString("TTCAB0000201"));
     // A second try with the versions as read is refused again.
-    dialogs.click("OK");
+    dialogs.click("ОК");
     window_->biSave->trigger();
     QVERIFY(lastText(dialogs).contains(kChanged));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
@@ -383,7 +419,7 @@ class TestSchedule : public QObject {
     QCOMPARE(other.exec("call pck_edit_schedule.schedule_insert('TTSCH0000098', 6, null, 4,"
                         " null, 1, 'TTEMP0000002', 2, 'TTSG00000050', 'TTSCHCAT0001')"),
              QString());
-    dialogs.click("OK");
+    dialogs.click("ОК");
     window_->biSave->trigger();
     QVERIFY2(lastText(dialogs).startsWith("Розклад не збережено"),
              qPrintable(lastText(dialogs)));
@@ -410,7 +446,7 @@ class TestSchedule : public QObject {
       std::this_thread::sleep_for(std::chrono::milliseconds(700));
       other.exec("commit");
     });
-    dialogs.click("OK");
+    dialogs.click("ОК");
     QElapsedTimer waited;
     waited.start();
     window_->biSave->trigger();
