@@ -4,6 +4,10 @@
 // a study year, which refuses a name a version has, opens the error list when the input check
 // finds faults (a double click opens the window to mend a class in), and otherwise starts the
 // job, which the progress window follows to its end; "Зупинити" and "Продовжити" act on it.
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -134,6 +138,8 @@ class TestSchAutoWindows : public QObject {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TAVN_SCHWORKER_PACE_MS", QString::number(paceMs));
     worker_->setProcessEnvironment(env);
+    // A test that dies takes its worker with it.
+    worker_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     worker_->start(TAVN_SCHWORKER, {QString("host=127.0.0.1 port=%1 dbname=%2 user=%3 passfile=%4")
                                         .arg(db.port())
                                         .arg(db.name(), workerRole_, pass.fileName())});
