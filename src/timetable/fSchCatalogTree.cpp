@@ -12,6 +12,7 @@
 #include "cPreference.h"
 #include "dmImagesShared.h"
 #include "dmMain.h"
+#include "fSchAutoWizard.h"
 #include "fSchCatalogEditor.h"
 #include "fSchedule.h"
 #include "fTimetableDeleteWizards.h"
@@ -93,8 +94,6 @@ TfrmSchCatalogTree::TfrmSchCatalogTree(QWidget* parent)
   biDelete = item("biDelete", "Видалити", forms::kImageDelete, bicContainer());
   biDelete->setShortcut(QKeySequence(Qt::Key_Delete));
   biAutoSchedule = item("biAutoSchedule", "Створити розклад автоматично", -1, bicContainer());
-  // Automatic timetabling comes with its own wizard.
-  biAutoSchedule->setVisible(false);
   for (QAction* action : {static_cast<QAction*>(biAdd), static_cast<QAction*>(bisCopy),
                           static_cast<QAction*>(biEdit), static_cast<QAction*>(biEditSchedule),
                           static_cast<QAction*>(biDelete), static_cast<QAction*>(biAutoSchedule)})
@@ -108,6 +107,11 @@ TfrmSchCatalogTree::TfrmSchCatalogTree(QWidget* parent)
   connect(biCopyNextYear, &QAction::triggered, this, [this] { copySchedule(1); });
   connect(biEdit, &QAction::triggered, this, [this] { biEditClick(); });
   connect(biEditSchedule, &QAction::triggered, this, [this] { biEditScheduleClick(); });
+  // Automatic timetabling: its wizard with nothing chosen yet.
+  connect(biAutoSchedule, &QAction::triggered, this, [] {
+    TSchAutoProp prop;
+    CallSchPropertyWizard(&prop);
+  });
   connect(biDelete, &QAction::triggered, this, [this] { biDeleteClick(); });
 }
 

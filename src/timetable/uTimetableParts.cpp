@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "fSchAutoProgress.h"
 #include "fSchCatalogTree.h"
 #include "fTeachingLoad.h"
 #include "fTimetableDeleteWizards.h"
@@ -24,6 +25,9 @@ void RegisterTimetableParts() {
                         [](QAction* item) { DepartmentScdlPrefDeleteWizardExecute(item); });
   shell::RegisterOpener("TeachingLoadDeleteWizardExecute",
                         [](QAction* item) { TeachingLoadDeleteWizardExecute(item); });
+  // "Процес складання розкладу": automatic timetabling's job, its wizard and error list.
+  shell::RegisterOpener("SchAutoProgressExecute",
+                        [](QAction* item) { SchAutoProgressExecute(item); });
 }
 
 } // namespace timetable

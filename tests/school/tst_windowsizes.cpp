@@ -51,6 +51,9 @@
 #include "fDepartmentEditor.h"
 #include "fDepartmentTree.h"
 #include "fCabinetDiscipline.h"
+#include "fSchAutoErrors.h"
+#include "fSchAutoProgress.h"
+#include "fSchAutoWizard.h"
 #include "fDepartmentTreeAdv.h"
 #include "fGroupTeacherDisc.h"
 #include "fDictionary.h"
@@ -875,6 +878,15 @@ class TestWindowSizes : public QObject {
          [&] { return child(window, [] { timetable::CabinetDisciplineExecute(nullptr); }, &page); }},
         {"групи-вчителі-дисципліни",
          [&] { return child(window, [] { timetable::GroupTeacherDiscExecute(nullptr); }, &page); }},
+        {"майстер автоматичного створення розкладу",
+         [&] {
+           return prepared<timetable::TfrmSchAutoWizard>(
+               window, &page, [](timetable::TfrmSchAutoWizard& wizard) { wizard.FillStudyYears(); });
+         }},
+        {"перевірка вхідних даних для розкладу",
+         [&] { return child(window, [] { timetable::SchAutoErrorsExecute(0); }, &page); }},
+        {"процес складання розкладу",
+         [&] { return child(window, [] { timetable::SchAutoProgressExecute(nullptr); }, &page); }},
         {"очистка побажань класів",
          [&] {
            return prepared<timetable::TfrmDepartmentScdlPrefDeleteWizard>(

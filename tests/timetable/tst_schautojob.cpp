@@ -6,6 +6,7 @@
 // cancelled, ends in 5 with errors where the rules leave lessons out, and a killed worker's job
 // reads as stopped. The check of a result is itself tried on broken results.
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -284,6 +285,8 @@ class TestSchAutoJob : public QObject {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TAVN_SCHWORKER_PACE_MS", QString::number(paceMs));
     worker_->setProcessEnvironment(env);
+    // A test that dies takes its worker with it.
+    worker_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     worker_->start(TAVN_SCHWORKER,
                    {QString("host=127.0.0.1 port=%1 dbname=%2 user=%3 passfile=%4")
                         .arg(db.port())
