@@ -119,7 +119,22 @@ select p.pupil_id, d.division_id
   join tavn.department dep on dep.department_id = p.department_id
   join tavn.division d on d.study_year_id = dep.study_year_id
  where p.pupil_id like 'DEMOPPN%' and d.division_id like 'DEMODIVC%'
+   and d.division_type_id <> 2
    and (right(p.pupil_id, 2)::integer + right(d.division_id, 1)::integer) % 5 = 0
+on conflict do nothing;
+
+-- The after-school groups of the current year: four pupils of every 1st and 2nd class in the
+-- first, four of every 3rd and 4th class in the second (the one the parents pay for).
+insert into tavn.pupil_division (pupil_id, division_id)
+select p.pupil_id,
+       case when dep.parallel_id <= 2 then 'DEMODIVC0001' else 'DEMODIVC0002' end
+  from tavn.pupil p
+  join tavn.department dep on dep.department_id = p.department_id
+ where p.pupil_id like 'DEMOPPN%' and dep.department_id like 'DEMODEPC%'
+   and dep.parallel_id between 1 and 4 and right(p.pupil_id, 2)::integer <= 4
+   and exists (select from tavn.division d
+                where d.division_id = case when dep.parallel_id <= 2 then 'DEMODIVC0001'
+                                           else 'DEMODIVC0002' end)
 on conflict do nothing;
 
 -- The external pupil studies by a plan of his own, as does one pupil of the 10th class.

@@ -497,26 +497,45 @@ class TestServerRights : public QObject {
   // a data module or a report) is executable by program users: EXECUTE is granted routine by
   // routine, and a call whose grant was forgotten would fail only when a user reaches it. A
   // name in the source that is no routine of the server (a table, a word in a comment) is
-  // not asked about.
+  // not asked about. The timetabling worker (src/timetable/schworker) logs on as a member of
+  // tavn_sch_worker, not as a program user: what it names must be executable by that role and
+  // by no program user.
   void everyRoutineTheProgramNamesIsGranted() {
     const QString root = qEnvironmentVariable("TAVN_SOURCE_DIR") + "/src";
     QVERIFY2(QDir(root).exists(), qPrintable(root + " is missing"));
     static const QRegularExpression name(R"(\b(pck_\w+)\.(\w+)\b)",
                                          QRegularExpression::CaseInsensitiveOption);
     QMap<QString, QString> named;  // schema.name -> the first file that names it
+    QMap<QString, QString> workerNamed;
     QDirIterator files(root, {"*.cpp", "*.h", "*.sql", "*.txt"}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
       QFile file(files.next());
       QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+      const QString relative = QDir(root).relativeFilePath(file.fileName());
+      auto& into = relative.startsWith("timetable/schworker/") ? workerNamed : named;
       const QString text = QString::fromUtf8(file.readAll());
       for (auto it = name.globalMatch(text); it.hasNext();) {
         const auto m = it.next();
         const QString routine = (m.captured(1) + '.' + m.captured(2)).toLower();
-        if (!named.contains(routine))
-          named.insert(routine, QDir(root).relativeFilePath(file.fileName()));
+        if (!into.contains(routine)) into.insert(routine, relative);
       }
     }
+    QVERIFY2(!workerNamed.isEmpty(), "the timetabling worker names no routine");
+    QStringList workerList;
+    for (const QString& routine : workerNamed.keys()) workerList << "'" + routine + "'";
+    const QStringList wrongForWorker = TestDatabase::instance().rows(QString(R"(
+        select n.nspname || '.' || p.proname
+          from pg_catalog.pg_proc p
+          join pg_catalog.pg_namespace n on n.oid = p.pronamespace
+         where n.nspname || '.' || p.proname in (%1)
+         group by 1
+        having not bool_or(has_function_privilege('tavn_sch_worker', p.oid, 'EXECUTE'))
+            or bool_or(has_function_privilege('tavn_user', p.oid, 'EXECUTE'))
+         order by 1)").arg(workerList.join(", ")));
+    QVERIFY2(wrongForWorker.isEmpty(),
+             qPrintable("the timetabling worker calls, but its role may not execute or program "
+                        "users may: " + wrongForWorker.join(", ")));
     QVERIFY2(named.size() > 100, "the program's source names too few routines");
     QStringList list;
     for (const QString& routine : named.keys()) list << "'" + routine + "'";
