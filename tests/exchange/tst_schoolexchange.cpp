@@ -4,8 +4,9 @@
 // the first, receives it through the import screen's "Імпортувати". The passport, classes, pupils with their states and photos,
 // employees with theirs and the return's item and values arrive equal to the school's; a class
 // of another school of the same name stays; the school's next package, after a change and a
-// deletion, replaces what the department held of it; an older package and a package of the
-// department's own school are refused, leaving the department's data as they were.
+// deletion, replaces what the department held of it, and the school's return is listed in the
+// department's ЗНЗ-1 list; an older package and a package of the installation's own school are
+// refused, leaving the department's data as they were.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -36,8 +37,10 @@
 #include "fDataExportWizard.h"
 #include "fDataImport.h"
 #include "fProgress.h"
+#include "fSzItemTree.h"
 #include "fMainTavn.h"
 #include "uExchangeParts.h"
+#include "uReturnsParts.h"
 #include "uForms.h"
 #include "cPreference.h"
 
@@ -88,11 +91,13 @@ insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index
   values ('SV0000000001', 'SZ0000000001', 'ZNZ1PAR00001', 701, '27');
 )";
 
-// The department's database: its settings, and a school of its own with a class named as the
-// exporting school's.
+// The department's database: the district department of the exporting school (Голосіївський
+// район of Київ) as its registration leaves it, serving no school of its own; and another
+// school's class named as the exporting school's.
 const char kDepartmentData[] = R"(
 update tavn.setting set setting_value = v.value from (values
-  ('SHORT_ORG_IDENTIFIER', 'DEPT1'), ('SCHOOL_ID', '9000005'), ('ORGANIZATION_KIND', '1'))
+  ('SHORT_ORG_IDENTIFIER', 'DEPT1'), ('SCHOOL_ID', '-1'), ('ORGANIZATION_KIND', '1'),
+  ('RAYONO_CITY', '1'), ('DISTRICT_ID', '8001'))
   as v(id, value) where setting_id = v.id;
 insert into tavn.department (department_id, department_name, study_year_id, parallel_id, alpha,
                              school_id)
@@ -226,12 +231,19 @@ class TestSchoolExchange : public QObject {
   }
   QString memo() const { return form_->mmPackageInfo()->toPlainText(); }
 
+  // The department's user opens "ЗНЗ-1" of the returns from the main menu.
+  reports::TfrmSzItemTreeZnz1* openReturns() {
+    if (!clickMenuItem(**main_, "biSzItemZnz1")) return nullptr;
+    return openChild<reports::TfrmSzItemTreeZnz1>(**main_);
+  }
+
  private slots:
   void initTestCase() {
     TAVN_REQUIRE_DATABASE();
     QGuiApplication::setApplicationDisplayName("АС \"Тарвін\"");
     prepareSchoolTests();
     RegisterExchangeParts();
+    reports::RegisterReturnParts();
     QVERIFY(dir_.isValid());
     schoolUser_ = schoolDb().createUser("exch_school", kPassword, {"tavn_user"});
     QString error = schoolDb().exec(QString::fromUtf8(kSchoolData) + QStringLiteral(
@@ -274,6 +286,18 @@ class TestSchoolExchange : public QObject {
     QCOMPARE(departmentDb().rows("select agent_id || ' ' || school_id from tavn.ds_package"),
              QStringList{"SCH150 800101"});
     QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    // The school's return is listed in the department's ЗНЗ-1 list, opened from the menu.
+    {
+      reports::TfrmSzItemTreeZnz1* returns = openReturns();
+      QVERIFY(returns);
+      QCOMPARE(listedRows(*returns, "ITEM_ID"), QStringList{"SZ0000000001"});
+      QCOMPARE(listedRows(*returns, "SCHOOL_NAME"), QStringList{"ЗОШ № 150"});
+      QCOMPARE(listedRows(*returns, "ITEM_STATE_NAME"),
+               QStringList{departmentDb().value(
+                   "select item_state_name from tavn.dict_znz_item_state "
+                   "where item_state_id = 0")});
+    }
 
     // At the school: a surname changed, a pupil and his state deleted, a class renamed.
     QString error = schoolDb().exec(
@@ -455,7 +479,11 @@ class TestSchoolExchange : public QObject {
     };
     QVERIFY2(call(dmMain->ossnMain).contains("лише з пакету"), qPrintable(call(dmMain->ossnMain)));
     dmMain->ossnMain->Rollback();
-    // A package naming the department's own school would replace the department's own data.
+    // A package naming the installation's own school would replace the installation's own
+    // data (the department serves none: here, for this call, it serves one).
+    QString error = departmentDb().exec(
+        "update tavn.setting set setting_value = '9000005' where setting_id = 'SCHOOL_ID'");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     const QString own = errorOf([] {
       ora::TOracleQuery q(dmMain->ossnMain);
       q.SQL = QStringList{"call pck_exchange_data.pack_info_ins('OWN000000001', 9000005, "
@@ -463,6 +491,9 @@ class TestSchoolExchange : public QObject {
                           "ZNZ_REPORT_VALUE=0;ZNZ_LANG=0', null)"};
       q.Execute();
     });
+    error = departmentDb().exec(
+        "update tavn.setting set setting_value = '-1' where setting_id = 'SCHOOL_ID'");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY2(own.contains("дані самої установи"), qPrintable(own));
     dmMain->ossnMain->Rollback();
     auto plain = newSession(schoolUsers().teacher, kSchoolPassword, testServer());
