@@ -481,7 +481,8 @@ void rvk(TForm& form) {
   generalParameters(form, "F1Params", "rvk83_param_");
   form.container("slcSQL");
   form.container("slcPlace");
-  QStringList normal, spec;
+  // Cells a special-education school fills (lines 12-13) and those every other school fills.
+  QStringList normalCells, specialCells;
   {
     TSheet& s = form.sheet("F1Rvk1");
     s.title("Розділ I. Склад педагогічних працівників");
@@ -505,7 +506,7 @@ void rvk(TForm& form) {
           s.input(row, col);
           const QString parameter = QString("rvk83_1_%1_%2").arg(two(line), two(g));
           form.single("F1Rvk1", parameter, row, col);
-          (line == 12 || line == 13 ? spec : normal) << parameter;
+          (line == 12 || line == 13 ? specialCells : normalCells) << parameter;
         } else {
           s.empty(row, col);
         }
@@ -550,8 +551,8 @@ void rvk(TForm& form) {
   form.item("slcPlace", "F1Rvk1_Normal", {"Fields=val", "Place=A1"});
   form.item("slcPlace", "F1Rvk1_spec", {"Fields=val", "Place=A1"});
   QStringList commands;
-  for (const QString& p : normal) commands << "F1Rvk1_Normal=F1Rvk1_" + p;
-  for (const QString& p : spec) commands << "F1Rvk1_spec=F1Rvk1_" + p;
+  for (const QString& p : normalCells) commands << "F1Rvk1_Normal=F1Rvk1_" + p;
+  for (const QString& p : specialCells) commands << "F1Rvk1_spec=F1Rvk1_" + p;
   form.command(commands);
 }
 
