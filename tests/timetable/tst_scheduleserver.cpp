@@ -4,8 +4,9 @@
 // were substituted, or who substitutes, "planned/given"), the cell of a class whose groups
 // learn at one time, and what each answers for a key that is null or not there, run as a
 // program user without any right (every one of them reads only); what the writes refuse a
-// program user's own SQL, the collisions of a version's lessons refused at the commit, and the
-// row versions the writes of individual lessons and lessons take.
+// program user's own SQL, the collisions of a version's lessons refused at the commit, every
+// right check of the timetable refusing outside a school's installation, and the row versions
+// the writes of individual lessons and lessons take.
 #include <QtTest>
 
 #include "OracleQuery.h"
@@ -347,6 +348,50 @@ class TestScheduleServer : public QObject {
       QCOMPARE(editor.lastState(), QString("U0735"));
       QCOMPARE(stored(), QString("0"));
     }
+  }
+
+  // Outside a school's installation (here an education department's) the timetable is not
+  // kept: each of the timetable's right checks refuses a caller who holds its right, with the
+  // one error 20731, and nothing is written.
+  void onlyInASchoolsInstallation_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("sql");
+    const TimetableUsers& users = timetableUsers();
+    static const QString worker = TestDatabase::instance().createUser(
+        "schserverworker", kTimetablePassword, {"tavn_sch_worker"});
+    QTest::newRow("a lesson, \"Розклад занять\"")
+        << users.editor << "call pck_edit_schedule.schedule_delete('TTSCH0000011', null)";
+    QTest::newRow("a version's lessons, administration")
+        << users.admin << "call pck_edit_schedule.all_schedule_delete('TTSCHCAT0001')";
+    QTest::newRow("automatic timetabling, administration")
+        << users.admin << "call pck_schedule_automate.cancelschautocreate()";
+    QTest::newRow("the timetabling worker")
+        << worker << "select * from pck_schedule_automate.worker_take_job()";
+    QTest::newRow("a cabinet's disciplines, administration")
+        << users.admin << "call pck_schedule.link_cabinet_discipline('TTCAB0000101', 9)";
+  }
+  void onlyInASchoolsInstallation() {
+    QFETCH(QString, user);
+    QFETCH(QString, sql);
+    const QString written =
+        "select md5(concat((select string_agg(t::text, ',' order by t::text)"
+        " from (select * from tavn.schedule) t),"
+        " (select string_agg(t::text, ',' order by t::text)"
+        " from (select * from tavn.cabinet_discipline) t)))";
+    const QString before = TestDatabase::instance().value(written);
+    setUp("update tavn.setting set setting_value = '1' where setting_id = 'ORGANIZATION_KIND'");
+    struct Restore {
+      ~Restore() {
+        setUp("update tavn.setting set setting_value = '2'"
+              " where setting_id = 'ORGANIZATION_KIND'");
+      }
+    } restore;
+    SecondSession session(user, kTimetablePassword);
+    const QString error = session.exec(sql);
+    QCOMPARE(error.section('\n', 0, 0),
+             QString("ERROR:  Розклад занять ведеться лише в установці, що обслуговує школу."));
+    QCOMPARE(session.lastState(), QString("U0731"));
+    QCOMPARE(TestDatabase::instance().value(written), before);
   }
 
   // An individual lesson's pupil row changed by another user since it was read: neither the
