@@ -5,6 +5,22 @@
 -- installation that serves a school; deleting a whole timetable needs administration.
 create schema if not exists pck_edit_schedule;
 
+-- The timetable is kept only in an installation that serves a school (organisation kind 2):
+-- the last step of every right check of the timetable's writes, after the caller's right.
+create or replace function pck_schedule.check_school_installation()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if pck_setting.get_organization_kind() <> 2 then
+    perform pck_error.raise_application_error(-20731,
+      'Розклад занять ведеться лише в установці, що обслуговує школу.');
+  end if;
+end;
+$$;
+
 -- The caller may change the timetable: "Розклад занять" (operation 8), in a school.
 create or replace function pck_edit_schedule.check_right()
 returns void
@@ -17,10 +33,7 @@ begin
     perform pck_error.raise_application_error(-20730,
       'Недостатньо прав для зміни розкладу занять.');
   end if;
-  if pck_setting.get_organization_kind() <> 2 then
-    perform pck_error.raise_application_error(-20731,
-      'Розклад занять ведеться лише в установці, що обслуговує школу.');
-  end if;
+  perform pck_schedule.check_school_installation();
 end;
 $$;
 
@@ -36,10 +49,7 @@ begin
     perform pck_error.raise_application_error(-20732,
       'Видаляти розклади, навантаження та побажання класів може лише адміністратор.');
   end if;
-  if pck_setting.get_organization_kind() <> 2 then
-    perform pck_error.raise_application_error(-20731,
-      'Розклад занять ведеться лише в установці, що обслуговує школу.');
-  end if;
+  perform pck_schedule.check_school_installation();
 end;
 $$;
 

@@ -9,59 +9,92 @@
 -- checked against what it committed.
 
 -- The first collision of a lesson with another of its version, as the message the user reads;
--- null when there is none (or the lesson is not there).
+-- null when there is none (or the lesson is not there). The kinds in the order they are told:
+-- 1 the teacher, 2 the cabinet, 3 the class or group itself, 4 a class's own lesson at the
+-- time of one of its groups' (or the other way round), 5 groups of two divisions of a class.
+-- The lessons of the same time are read once for any that meets one of them, and the message
+-- is built only for the first kind found: the commit of a version's lessons asks it for each.
+-- Its plans are made once per session: a plan made anew for each lesson's values cost more
+-- than the check itself.
 create or replace function pck_schedule.schedule_collision(i_schedule_id varchar)
 returns text
-language sql
+language plpgsql
 stable
 set search_path = tavn, oracle, public, pg_temp
+set plan_cache_mode = force_generic_plan
 as $$
-  with me as (
-    select s.*, sg.department_id, sg.is_department, sg.divide_id, sg.study_group_name
-      from schedule s
-      left join study_group sg on sg.study_group_id = s.study_group_id
-     where s.schedule_id = i_schedule_id
-  ),
-  others as (
-    select o.*, sg.department_id, sg.is_department, sg.divide_id
-      from me
-      join schedule o on o.schedules_catalog_id = me.schedules_catalog_id
-                     and o.week_schedule_id = me.week_schedule_id and o.day_id = me.day_id
-                     and o.lesson_number_id = me.lesson_number_id
-                     and o.schedule_id <> me.schedule_id
-      left join study_group sg on sg.study_group_id = o.study_group_id
-  ),
-  found as (
-    select 1 as n, 'Вчитель ' || concat_ws(' ', e.last_name, e.first_name, e.middle_name)
-                   || ' вже має урок у цей час' as msg
-      from me join others o on o.employee_id = me.employee_id
-      join employee e on e.employee_id = me.employee_id
-    union all
-    select 2, 'Кабінет ' || c.cabinet_name || ' вже зайнятий у цей час'
-      from me join others o on o.cabinet_id = me.cabinet_id
-      join cabinet c on c.cabinet_id = me.cabinet_id
-     where me.cabinet_id <> '0'
-    union all
-    select 3, 'Клас (група) ' || me.study_group_name || ' вже має урок у цей час'
-      from me join others o on o.study_group_id = me.study_group_id
-    union all
-    select 4, 'Клас ' || cg.study_group_name || ' має урок у час уроку своєї групи'
-      from me join others o on o.department_id = me.department_id
-                           and o.study_group_id <> me.study_group_id
-                           and (o.is_department = 1 or me.is_department = 1)
-      join study_group cg on cg.department_id = me.department_id and cg.is_department = 1
-    union all
-    select 5, 'Групи різних поділів класу ' || cg.study_group_name || ' мають уроки в один час'
-      from me join others o on o.department_id = me.department_id
-                           and o.is_department = 0 and me.is_department = 0
-                           and o.divide_id is distinct from me.divide_id
-      join study_group cg on cg.department_id = me.department_id and cg.is_department = 1
-  )
-  select f.msg || ': ' || pck_schedule.slot_text(me.week_schedule_id, me.day_id,
-                                                 me.lesson_number_id, null)
-    from found f, me
-   order by f.n
-   limit 1
+declare
+  me record;
+  v_kind integer;
+  v_message text;
+begin
+  select s.schedule_id, s.schedules_catalog_id, s.week_schedule_id, s.day_id,
+         s.lesson_number_id, s.employee_id, s.cabinet_id, s.study_group_id,
+         sg.department_id, sg.is_department, sg.divide_id, sg.study_group_name
+    into me
+    from schedule s
+    left join study_group sg on sg.study_group_id = s.study_group_id
+   where s.schedule_id = i_schedule_id;
+  if not found then
+    return null;
+  end if;
+
+  select min(case
+               when o.employee_id = me.employee_id then 1
+               when o.cabinet_id = me.cabinet_id and me.cabinet_id <> '0' then 2
+               when o.study_group_id = me.study_group_id then 3
+               when og.department_id = me.department_id
+                    and o.study_group_id <> me.study_group_id
+                    and (og.is_department = 1 or me.is_department = 1) then 4
+               else 5
+             end)
+    into v_kind
+    from schedule o
+    -- Only the groups of the lesson's class matter (kinds 4 and 5).
+    left join study_group og on og.study_group_id = o.study_group_id
+                            and og.department_id = me.department_id
+   where o.schedules_catalog_id = me.schedules_catalog_id
+     and o.day_id = me.day_id and o.week_schedule_id = me.week_schedule_id
+     and o.lesson_number_id = me.lesson_number_id
+     and o.schedule_id <> me.schedule_id
+     and (o.employee_id = me.employee_id
+          or (o.cabinet_id = me.cabinet_id and me.cabinet_id <> '0')
+          or o.study_group_id = me.study_group_id
+          or (og.department_id = me.department_id
+              and ((o.study_group_id <> me.study_group_id
+                    and (og.is_department = 1 or me.is_department = 1))
+                   or (og.is_department = 0 and me.is_department = 0
+                       and og.divide_id is distinct from me.divide_id))));
+
+  case v_kind
+    when 1 then
+      select 'Вчитель ' || concat_ws(' ', e.last_name, e.first_name, e.middle_name)
+             || ' вже має урок у цей час'
+        into v_message
+        from employee e where e.employee_id = me.employee_id;
+    when 2 then
+      select 'Кабінет ' || c.cabinet_name || ' вже зайнятий у цей час'
+        into v_message
+        from cabinet c where c.cabinet_id = me.cabinet_id;
+    when 3 then
+      v_message := 'Клас (група) ' || me.study_group_name || ' вже має урок у цей час';
+    when 4, 5 then
+      -- Both name the class by its whole-class group; a class without one has neither.
+      select case v_kind
+               when 4 then 'Клас ' || cg.study_group_name || ' має урок у час уроку своєї групи'
+               else 'Групи різних поділів класу ' || cg.study_group_name
+                    || ' мають уроки в один час'
+             end
+        into v_message
+        from study_group cg
+       where cg.department_id = me.department_id and cg.is_department = 1
+       limit 1;
+    else
+      return null;
+  end case;
+  return v_message || ': ' || pck_schedule.slot_text(me.week_schedule_id, me.day_id,
+                                                     me.lesson_number_id, null);
+end;
 $$;
 -- CheckPostSchedule, which the weekly timetable calls before a save, asks it with the
 -- caller's rights.

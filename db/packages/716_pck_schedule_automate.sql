@@ -61,10 +61,7 @@ begin
     perform pck_error.raise_application_error(-20761,
       'Складати розклад автоматично може лише адміністратор.');
   end if;
-  if pck_setting.get_organization_kind() <> 2 then
-    perform pck_error.raise_application_error(-20731,
-      'Розклад занять ведеться лише в установці, що обслуговує школу.');
-  end if;
+  perform pck_schedule.check_school_installation();
 end;
 $$;
 
@@ -80,10 +77,7 @@ begin
     perform pck_error.raise_application_error(-20766,
       'Про процес складання розкладу звітує лише програма складання розкладу.');
   end if;
-  if pck_setting.get_organization_kind() <> 2 then
-    perform pck_error.raise_application_error(-20731,
-      'Розклад занять ведеться лише в установці, що обслуговує школу.');
-  end if;
+  perform pck_schedule.check_school_installation();
 end;
 $$;
 

@@ -19,10 +19,7 @@ begin
       'Змінювати дані для складання розкладу (кабінети, вчителів і дисципліни груп, '
       'побажання класів) може лише адміністратор.');
   end if;
-  if pck_setting.get_organization_kind() <> 2 then
-    perform pck_error.raise_application_error(-20731,
-      'Розклад занять ведеться лише в установці, що обслуговує школу.');
-  end if;
+  perform pck_schedule.check_school_installation();
 end;
 $$;
 

@@ -72,8 +72,9 @@ create table tavn.schedule (
   constraint fk_dsubst_action_schedule foreign key (subst_action_id)
     references tavn.dict_subst_action (subst_action_id)
 );
-create index ix_schedule_catalog_day on tavn.schedule (schedules_catalog_id, day_id,
-                                                        week_schedule_id);
+-- A version's time: its lessons of one day, week and lesson number (the collision checks).
+create index ix_schedule_catalog_time on tavn.schedule (schedules_catalog_id, day_id,
+                                                         week_schedule_id, lesson_number_id);
 create index ix_schedule_employee on tavn.schedule (employee_id);
 create index ix_schedule_study_group on tavn.schedule (study_group_id);
 

@@ -123,8 +123,11 @@ QString SecondSession::exec(const QString& sql) {
   PGresult* result = PQexec(conn_, sql.toUtf8());
   const ExecStatusType status = PQresultStatus(result);
   QString error;
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+  lastState_.clear();
+  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
     error = QString::fromUtf8(PQresultErrorMessage(result));
+    lastState_ = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+  }
   PQclear(result);
   return error;
 }

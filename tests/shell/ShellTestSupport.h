@@ -51,9 +51,12 @@ class SecondSession {
   SecondSession& operator=(const SecondSession&) = delete;
   // Runs the statements (several separated by ";"); the error's text, empty when they ran.
   QString exec(const QString& sql);
+  // The SQLSTATE of the last exec's error ("U0735" for ORA-20735), empty when it ran.
+  QString lastState() const { return lastState_; }
 
  private:
   ::pg_conn* conn_ = nullptr;
+  QString lastState_;
 };
 
 } // namespace tavn::test

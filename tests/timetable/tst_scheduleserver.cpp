@@ -4,8 +4,9 @@
 // were substituted, or who substitutes, "planned/given"), the cell of a class whose groups
 // learn at one time, and what each answers for a key that is null or not there, run as a
 // program user without any right (every one of them reads only); what the writes refuse a
-// program user's own SQL, and the row versions the writes of individual lessons and lessons
-// take.
+// program user's own SQL, the collisions of a version's lessons refused at the commit, every
+// right check of the timetable refusing outside a school's installation, and the row versions
+// the writes of individual lessons and lessons take.
 #include <QtTest>
 
 #include "OracleQuery.h"
@@ -238,6 +239,159 @@ class TestScheduleServer : public QObject {
                  "select md5(string_agg(t::text, ',' order by t::text))"
                  " from (select * from tavn.schedule) t"),
              before);
+  }
+
+  // A save that postponed the checks writes its lessons and is refused at the commit, with the
+  // message of the first collision of a lesson: teacher, cabinet, the class or group itself, a
+  // class's lesson at its group's time (either way round), groups of two divisions of a class,
+  // in that order when a lesson meets several. A lesson without any commits. The fixture's
+  // Monday of week 1: lesson 1 Бондар in 5-А (101), lesson 2 Ткаченко in 6-А (201), lesson 3
+  // Шевчук in 5-А гр.1 (201) and Бондар in 5-А гр.2 (101); here 5-А also has a second division
+  // whose group "5-А інф.1" learns nothing yet.
+  void collisionsAtTheCommit_data() {
+    QTest::addColumn<QStringList>("lessons");
+    QTest::addColumn<QString>("message");
+    const QString bondar = "TTEMP0000001", tkachenko = "TTEMP0000002", shevchuk = "TTEMP0000003";
+    const QString class5 = "TTSG00000050", group1 = "TTSG00000051", group3 = "TTSG00000053",
+                  informatics = "TTSG00000054", class6 = "TTSG00000060", class7 = "TTSG00000070";
+    const QString cab101 = "TTCAB0000101", cab102 = "TTCAB0000102", cab201 = "TTCAB0000201";
+    int key = 0;
+    // A lesson of Monday (day 1) with its teacher, group (null for an individual lesson),
+    // cabinet, lesson number and week.
+    const auto lesson = [&key](const QString& teacher, const QString& group,
+                               const QString& cabinet, int number, int week = 1) {
+      return QString("call pck_edit_schedule.schedule_insert(i_schedule_id => 'TTSCH00000C%1',"
+                     " i_lesson_number_id => %2, i_cabinet_id => '%3', i_discipline_id => 9,"
+                     " i_subdiscipline_id => null, i_week_schedule_id => %4,"
+                     " i_employee_id => '%5', i_day_id => 1, i_study_group_id => %6,"
+                     " i_schedules_catalog_id => 'TTSCHCAT0001')")
+          .arg(++key % 10)
+          .arg(number)
+          .arg(cabinet)
+          .arg(week)
+          .arg(teacher)
+          .arg(group.isEmpty() ? QString("null") : "'" + group + "'");
+    };
+    const auto row = [&key](const char* name, const QStringList& lessons,
+                            const QString& message) {
+      QTest::newRow(name) << lessons << message;
+      key = 0;
+    };
+    const QString first = ": Понеділок, 1-й урок, 1-й тиждень";
+    const QString third = ": Понеділок, 3-й урок, 1-й тиждень";
+    const QString teacherBondar = "Вчитель Бондар Іван Миколайович вже має урок у цей час";
+    const QString classAtGroupsTime = "Клас 5-А має урок у час уроку своєї групи";
+
+    row("teacher", {lesson(bondar, class6, cab102, 1)}, teacherBondar + first);
+    row("cabinet", {lesson(tkachenko, class7, cab101, 1)},
+        "Кабінет 101 вже зайнятий у цей час" + first);
+    row("the class itself", {lesson(tkachenko, class5, cab102, 1)},
+        "Клас (група) 5-А вже має урок у цей час" + first);
+    row("the group itself", {lesson(tkachenko, group1, cab102, 3)},
+        "Клас (група) 5-А гр.1 вже має урок у цей час" + third);
+    row("class at its groups' time", {lesson(tkachenko, class5, cab102, 3)},
+        classAtGroupsTime + third);
+    row("group at its class's time", {lesson(shevchuk, group3, cab102, 1)},
+        classAtGroupsTime + first);
+    row("groups of two divisions", {lesson(tkachenko, informatics, cab102, 3)},
+        "Групи різних поділів класу 5-А мають уроки в один час" + third);
+    row("two lessons of the save", {lesson(tkachenko, class7, cab102, 5),
+                                    lesson(tkachenko, class6, cab201, 5)},
+        "Вчитель Ткаченко Марія Олексіївна вже має урок у цей час"
+        ": Понеділок, 5-й урок, 1-й тиждень");
+    // Several kinds met: the first of the order is told.
+    row("teacher and cabinet of one lesson", {lesson(bondar, class7, cab101, 1)},
+        teacherBondar + first);
+    row("teacher of one lesson, cabinet of another", {lesson(bondar, class7, cab201, 3)},
+        teacherBondar + third);
+    row("cabinet, and group at its class's time", {lesson(tkachenko, group3, cab101, 1)},
+        "Кабінет 101 вже зайнятий у цей час" + first);
+    // No collision.
+    row("a free teacher, class and cabinet", {lesson(tkachenko, class7, cab102, 1)}, "");
+    row("the same time of the other week", {lesson(bondar, class6, cab101, 1, 2)}, "");
+    row("the next lesson", {lesson(bondar, class7, cab101, 2)}, "");
+    row("groups of one division", {lesson(tkachenko, group3, cab102, 3)}, "");
+    row("no cabinet stated, twice",
+        {lesson(tkachenko, class7, "0", 4), lesson(shevchuk, class6, "0", 4)}, "");
+    row("an individual lesson beside the class's", {lesson(tkachenko, "", cab102, 1)}, "");
+  }
+  void collisionsAtTheCommit() {
+    QFETCH(QStringList, lessons);
+    QFETCH(QString, message);
+    setUp("insert into tavn.divide (divide_id, divide_type_id, semester_id, divide_name)"
+          " values ('TTDIV0000052', '1', 1, 'Інформатика на дві') on conflict do nothing;"
+          " insert into tavn.study_group (study_group_id, study_group_name, department_id,"
+          " divide_id, pupil_count, is_department) values ('TTSG00000054', '5-А інф.1',"
+          " 'TTDEP0000005', 'TTDIV0000052', 14, 0) on conflict do nothing");
+    struct Cleanup {
+      ~Cleanup() {
+        setUp("delete from tavn.schedule where schedule_id like 'TTSCH00000C%';"
+              " delete from tavn.study_group where study_group_id = 'TTSG00000054';"
+              " delete from tavn.divide where divide_id = 'TTDIV0000052'");
+      }
+    } cleanup;
+    const auto stored = [] {
+      return TestDatabase::instance().value(
+          "select count(*) from tavn.schedule where schedule_id like 'TTSCH00000C%'");
+    };
+
+    SecondSession editor(timetableUsers().editor, kTimetablePassword);
+    QCOMPARE(editor.exec("begin; call pck_edit_schedule.set_not_check_schedule_local(1); " +
+                         lessons.join("; ")),
+             QString());
+    const QString error = editor.exec("commit");
+    if (message.isEmpty()) {
+      QCOMPARE(error, QString());
+      QCOMPARE(stored(), QString::number(lessons.size()));
+    } else {
+      QCOMPARE(error.section('\n', 0, 0), "ERROR:  " + message);
+      QCOMPARE(editor.lastState(), QString("U0735"));
+      QCOMPARE(stored(), QString("0"));
+    }
+  }
+
+  // Outside a school's installation (here an education department's) the timetable is not
+  // kept: each of the timetable's right checks refuses a caller who holds its right, with the
+  // one error 20731, and nothing is written.
+  void onlyInASchoolsInstallation_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("sql");
+    const TimetableUsers& users = timetableUsers();
+    static const QString worker = TestDatabase::instance().createUser(
+        "schserverworker", kTimetablePassword, {"tavn_sch_worker"});
+    QTest::newRow("a lesson, \"Розклад занять\"")
+        << users.editor << "call pck_edit_schedule.schedule_delete('TTSCH0000011', null)";
+    QTest::newRow("a version's lessons, administration")
+        << users.admin << "call pck_edit_schedule.all_schedule_delete('TTSCHCAT0001')";
+    QTest::newRow("automatic timetabling, administration")
+        << users.admin << "call pck_schedule_automate.cancelschautocreate()";
+    QTest::newRow("the timetabling worker")
+        << worker << "select * from pck_schedule_automate.worker_take_job()";
+    QTest::newRow("a cabinet's disciplines, administration")
+        << users.admin << "call pck_schedule.link_cabinet_discipline('TTCAB0000101', 9)";
+  }
+  void onlyInASchoolsInstallation() {
+    QFETCH(QString, user);
+    QFETCH(QString, sql);
+    const QString written =
+        "select md5(concat((select string_agg(t::text, ',' order by t::text)"
+        " from (select * from tavn.schedule) t),"
+        " (select string_agg(t::text, ',' order by t::text)"
+        " from (select * from tavn.cabinet_discipline) t)))";
+    const QString before = TestDatabase::instance().value(written);
+    setUp("update tavn.setting set setting_value = '1' where setting_id = 'ORGANIZATION_KIND'");
+    struct Restore {
+      ~Restore() {
+        setUp("update tavn.setting set setting_value = '2'"
+              " where setting_id = 'ORGANIZATION_KIND'");
+      }
+    } restore;
+    SecondSession session(user, kTimetablePassword);
+    const QString error = session.exec(sql);
+    QCOMPARE(error.section('\n', 0, 0),
+             QString("ERROR:  Розклад занять ведеться лише в установці, що обслуговує школу."));
+    QCOMPARE(session.lastState(), QString("U0731"));
+    QCOMPARE(TestDatabase::instance().value(written), before);
   }
 
   // An individual lesson's pupil row changed by another user since it was read: neither the
