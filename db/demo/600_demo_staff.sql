@@ -6,10 +6,7 @@
 
 insert into tavn.employee (employee_id, last_name, first_name, middle_name, school_id,
                            employee_type_id)
-values ('DEMOEMPL0011', 'Коваленко', 'Олена', 'Петрівна', 1, 1),
-       ('DEMOEMPL0012', 'Гнатюк', 'Василь', 'Олександрович', 1, 1),
-       ('DEMOEMPL0013', 'Романенко', 'Людмила', 'Іванівна', 1, 1),
-       ('DEMOEMPL0014', 'Петренко', 'Микола', 'Степанович', 1, 2),
+values ('DEMOEMPL0014', 'Петренко', 'Микола', 'Степанович', 1, 2),
        ('DEMOEMPL0015', 'Сидоренко', 'Ганна', 'Василівна', 1, 2),
        ('DEMOEMPL0016', 'Мартинюк', 'Зоя', 'Федорівна', 1, 2)
 on conflict do nothing;
