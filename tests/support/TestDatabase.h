@@ -10,9 +10,8 @@ namespace tavn::test {
 // The database of this test binary: on first use it is copied from the template that the
 // test cluster loaded with db/, and it is dropped when the binary ends. Tests of one binary
 // share it; binaries never see each other's data. A test of two installations (an exchange
-// between a school and its department), or of a school whose data would disturb the first's
-// fixtures (the demonstration school beside a small school of its own), takes a second one,
-// made and dropped the same way; the cluster's roles serve both.
+// between a school and its department) takes a second one, made and dropped the same way;
+// the cluster's roles serve both.
 class TestDatabase {
  public:
   static TestDatabase& instance();
