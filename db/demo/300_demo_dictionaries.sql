@@ -1,5 +1,6 @@
 -- The demonstration school in the register, and its own dictionaries: one building of three
--- floors and a gym block, its cabinets, and the councils, courses and streets a school keeps.
+-- floors and a gym block, its cabinets (a room for each primary class, the subject rooms, two
+-- gyms and a sports ground), and the councils, courses and streets a school keeps.
 insert into tavn.dict_school (school_id, school_name, school_short_name, school_number,
                               region_id, district_id, school_kind_id, ownership_type_id,
                               accreditation_level_id, post_index_id, address)
@@ -39,7 +40,26 @@ values ('DEMOCAB00001', '101 Початкові класи', 1, 'DEMOBFLOOR01', 
        ('DEMOCAB00009', '302 Хімія', 9, 'DEMOBFLOOR03', 3, 30, 1, 1),
        ('DEMOCAB00010', '303 Біологія', 10, 'DEMOBFLOOR03', 4, 30, 1, 1),
        ('DEMOCAB00011', '304 Інформатика', 11, 'DEMOBFLOOR03', 5, 15, 1, 1),
-       ('DEMOCAB00012', 'Спортивна зала', 12, 'DEMOBFLOOR04', 7, 60, 0, 1)
+       ('DEMOCAB00012', 'Спортивна зала', 12, 'DEMOBFLOOR04', 7, 60, 0, 1),
+       ('DEMOCAB00013', '104 Початкові класи', 13, 'DEMOBFLOOR01', 1, 30, 1, 1),
+       ('DEMOCAB00014', '105 Початкові класи', 14, 'DEMOBFLOOR01', 1, 30, 1, 1),
+       ('DEMOCAB00015', '106 Початкові класи', 15, 'DEMOBFLOOR01', 1, 30, 1, 1),
+       ('DEMOCAB00016', '107 Початкові класи', 16, 'DEMOBFLOOR01', 1, 30, 1, 1),
+       ('DEMOCAB00017', '108 Початкові класи', 17, 'DEMOBFLOOR01', 1, 30, 1, 1),
+       ('DEMOCAB00018', '109 Початкові класи', 18, 'DEMOBFLOOR01', 1, 30, 1, 1),
+       ('DEMOCAB00019', '110 Майстерня', 19, 'DEMOBFLOOR01', 8, 30, 1, 1),
+       ('DEMOCAB00020', '205 Українська мова та література', 20, 'DEMOBFLOOR02', 1, 32, 1, 1),
+       ('DEMOCAB00021', '206 Зарубіжна література', 21, 'DEMOBFLOOR02', 1, 32, 1, 1),
+       ('DEMOCAB00022', '207 Англійська мова', 22, 'DEMOBFLOOR02', 6, 16, 1, 1),
+       ('DEMOCAB00023', '208 Іноземна мова', 23, 'DEMOBFLOOR02', 6, 30, 1, 1),
+       ('DEMOCAB00024', '209 Математика', 24, 'DEMOBFLOOR02', 1, 32, 1, 1),
+       ('DEMOCAB00025', '305 Математика', 25, 'DEMOBFLOOR03', 1, 32, 1, 1),
+       ('DEMOCAB00026', '306 Географія', 26, 'DEMOBFLOOR03', 1, 32, 1, 1),
+       ('DEMOCAB00027', '307 Комп''ютерний клас', 27, 'DEMOBFLOOR03', 5, 30, 1, 1),
+       ('DEMOCAB00028', '308 Мистецтво', 28, 'DEMOBFLOOR03', 1, 30, 1, 1),
+       ('DEMOCAB00029', '309 Іноземна мова', 29, 'DEMOBFLOOR03', 6, 30, 1, 1),
+       ('DEMOCAB00030', 'Мала спортивна зала', 30, 'DEMOBFLOOR04', 7, 30, 0, 1),
+       ('DEMOCAB00031', 'Спортивний майданчик', 31, null, 7, 60, 0, 1)
 on conflict do nothing;
 
 insert into tavn.dict_position_job (position_job_id, position_name, school_id)

@@ -53,7 +53,7 @@ on conflict do nothing;
 
 -- Every class is a study group of its own (the program makes it with the class), so the
 -- previous year's classes show in the teachers' hours as well; the current year's are made
--- with their teachers' hours (420_demo_teaching_load.sql).
+-- in 420_demo_current_classes.sql, their teachers' hours in 590_demo_teachers_hours.sql.
 insert into tavn.study_group (study_group_id, study_group_name, department_id, is_department)
 select 'DEMOSGP' || substr(d.department_id, 9, 4) || '0', d.department_name, d.department_id, 1
   from tavn.department d

@@ -94,8 +94,9 @@ update tavn.study_group sg
  where d.department_id = sg.department_id and sg.study_group_id like 'DEMOSGE%'
    and sg.divide_id is null;
 
+-- They learn the plans' foreign language (66), English for them.
 insert into tavn.study_group_discipline (study_group_id, discipline_id)
-select sg.study_group_id, 4
+select sg.study_group_id, 66
   from tavn.study_group sg
  where sg.study_group_id like 'DEMOSGE%'
 on conflict do nothing;

@@ -6,10 +6,7 @@
 
 insert into tavn.employee (employee_id, last_name, first_name, middle_name, school_id,
                            employee_type_id)
-values ('DEMOEMPL0011', 'Коваленко', 'Олена', 'Петрівна', 1, 1),
-       ('DEMOEMPL0012', 'Гнатюк', 'Василь', 'Олександрович', 1, 1),
-       ('DEMOEMPL0013', 'Романенко', 'Людмила', 'Іванівна', 1, 1),
-       ('DEMOEMPL0014', 'Петренко', 'Микола', 'Степанович', 1, 2),
+values ('DEMOEMPL0014', 'Петренко', 'Микола', 'Степанович', 1, 2),
        ('DEMOEMPL0015', 'Сидоренко', 'Ганна', 'Василівна', 1, 2),
        ('DEMOEMPL0016', 'Мартинюк', 'Зоя', 'Федорівна', 1, 2)
 on conflict do nothing;
@@ -112,13 +109,21 @@ values ('DEMOPOS00001', 'DEMOEMPL0001', 5, 1, date '2015-08-25', null),
 on conflict do nothing;
 
 -- Education: a master's degree of the pedagogical university for the teachers and the
--- administration, a vocational school for the others; Коваль still studies by correspondence.
+-- administration (of the faculty of their subject), a vocational school for the others;
+-- Коваль still studies by correspondence.
 insert into tavn.emp_education (emp_education_id, employee_id, educ_institution_id, faculty,
                                 speciality_id, date_begin, date_end, diploma_seria,
                                 diploma_number, is_pedagogic, is_student, is_external_student,
                                 education_type_id, emp_education_order)
 select 'DEMOEDU' || substr(e.employee_id, 8, 5), e.employee_id, null,
-       case when e.employee_type_id = 2 then null else 'Фізико-математичний' end,
+       case when e.employee_type_id = 2 then null
+            else case e.methodical_union_id
+                   when 1 then 'Педагогіки і методики початкової освіти'
+                   when 2 then 'Української філології'
+                   when 3 then 'Іноземних мов'
+                   when 6 then 'Історичний'
+                   when 7 then 'Фізичного виховання'
+                   else 'Фізико-математичний' end end,
        case when e.employee_type_id = 2 then '0' else '011' end,
        (e.date_of_birth + interval '17 years')::date,
        case when e.employee_id = 'DEMOEMPL0008' then null

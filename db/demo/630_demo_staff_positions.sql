@@ -5,7 +5,7 @@
 
 insert into tavn.list_staff (list_staff_id, position_id, pay_rate, school_id)
 values ('DEMOLSTF0001', 1, 1, 1), ('DEMOLSTF0002', 2, 1, 1), ('DEMOLSTF0003', 3, 1, 1),
-       ('DEMOLSTF0004', 4, 1, 1), ('DEMOLSTF0005', 5, 9, 1), ('DEMOLSTF0006', 6, 2, 1),
+       ('DEMOLSTF0004', 4, 1, 1), ('DEMOLSTF0005', 5, 30, 1), ('DEMOLSTF0006', 6, 10, 1),
        ('DEMOLSTF0008', 8, 0.5, 1), ('DEMOLSTF0014', 14, 1, 1), ('DEMOLSTF0018', 18, 1, 1)
 on conflict do nothing;
 

@@ -2,14 +2,45 @@
 -- hours for every class of the current year. The classes 5-Б, 6-Б and 7-Б learn in the second
 -- shift (its lessons), the others in the first, Monday to Friday. A half hour of a week's load
 -- is a lesson in the first week only (3.5 hours: four lessons, then three). Nobody is given
--- two lessons at once, a class (or any of its groups) has at most one lesson at a time, and no
--- teacher or class is given a time it cannot have (700, 720 and 721 stored the wishes).
--- Each lesson of each week in the first free time of its class's shift, a discipline's lessons
+-- two lessons at once, a class has no lesson beside one of its groups (the two English halves
+-- of a class learn at one time), and no teacher or class is given a time it cannot have (700,
+-- 720 and 721 stored the wishes). Each lesson of each week goes to the first free time of its
+-- class's shift (a group's first to a time its other half learns then), a discipline's lessons
 -- spread over the days (another of the same discipline on one day only where no other day is
 -- free); a teacher's lessons of the first shift before those of the second, whose times the
--- first shift's last lessons share. Some teachers of the demonstration school hold more hours
--- than a week has times for their classes (a timetable still being made): the hours that find
--- no free time are left out of the week.
+-- first shift's last lessons share. Every hour finds its time.
+create temporary table demo_busy (week integer, day integer, lesson integer,
+                                  employee_id varchar(12), department_id varchar(12),
+                                  divide_id varchar(12), study_group_id varchar(12),
+                                  discipline integer) on commit drop;
+create index on demo_busy (week, day, lesson);
+
+-- Whether a lesson may take the time: its teacher, its class and its group are free and can
+-- come.
+create or replace function pg_temp.demo_free(i_week integer, i_day integer, i_lesson integer,
+                                  i_employee varchar, i_class varchar, i_divide varchar,
+                                  i_group varchar)
+returns boolean
+language sql
+stable
+as $$
+  select not exists (select from demo_busy b
+                      where b.week = i_week and b.day = i_day and b.lesson = i_lesson
+                        and (b.employee_id = i_employee
+                             or (b.department_id = i_class
+                                 and (i_divide is null or b.divide_id is null
+                                      or b.divide_id <> i_divide
+                                      or b.study_group_id = i_group))))
+     and not exists (select from tavn.scdl_pref_employee p
+                      where p.employee_id = i_employee and p.day_id = i_day
+                        and p.lesson_number_id = i_lesson and p.week_schedule_id = i_week
+                        and p.desired_status_id = 3)
+     and not exists (select from tavn.scdl_preference_department p
+                      where p.department_id = i_class and p.day_id = i_day
+                        and p.lesson_number_id = i_lesson and p.week_schedule_id = i_week
+                        and p.desired_status_id = 3)
+$$;
+
 do $$
 declare
   v_lesson record;
@@ -19,18 +50,19 @@ declare
   v_number integer;
   v_pass integer;
   v_placed boolean;
+  v_id varchar(12);
   v_n integer := 0;
 begin
   if not exists (select from tavn.schedules_catalog where schedules_catalog_id = 'DEMOSCHCAT01')
      or exists (select from tavn.schedule where schedules_catalog_id = 'DEMOSCHCAT01') then
     return;
   end if;
-  create temporary table demo_busy (who varchar(12), week integer, day integer,
-                                    lesson integer, discipline integer) on commit drop;
   for v_week in 1 .. 2 loop
     for v_lesson in
       with lessons as (
         select g.employee_id, g.discipline_id, g.study_group_id, sg.department_id,
+               case when sg.is_department = 1 then null
+                    else coalesce(sg.divide_id, sg.study_group_id) end as divide_id,
                coalesce(ls.first_lesson, 1) as first_lesson,
                coalesce(ls.first_lesson, 1) + coalesce(ls.lesson_quantity, 8) - 1 as last_lesson,
                case when v_week = 1 then ceil(g.teaching_load) else floor(g.teaching_load) end
@@ -47,41 +79,43 @@ begin
       select l.*, k
         from lessons l, generate_series(1, l.n::integer) k
        order by l.teacher_load desc, l.employee_id, l.first_lesson, k, l.department_id,
-                l.discipline_id
+                l.discipline_id, l.study_group_id
     loop
       v_placed := false;
-      for v_pass in 1 .. 2 loop
+      -- Pass 0 (a group): beside its other half; 1: a day without the discipline; 2: any.
+      for v_pass in case when v_lesson.divide_id is null then 1 else 0 end .. 2 loop
         for v_number in v_lesson.first_lesson .. v_lesson.last_lesson loop
           for v_turn in 1 .. 5 loop
             -- The days of a discipline's lessons turn from one lesson to the next.
             v_day := 1 + (v_turn + v_lesson.k + v_lesson.discipline_id) % 5;
-            if exists (select from demo_busy b
-                        where b.week = v_week and b.day = v_day and b.lesson = v_number
-                          and b.who in (v_lesson.employee_id, v_lesson.department_id))
-               or exists (select from tavn.scdl_pref_employee p
-                           where p.employee_id = v_lesson.employee_id and p.day_id = v_day
-                             and p.lesson_number_id = v_number
-                             and p.week_schedule_id = v_week and p.desired_status_id = 3)
-               or exists (select from tavn.scdl_preference_department p
-                           where p.department_id = v_lesson.department_id and p.day_id = v_day
-                             and p.lesson_number_id = v_number
-                             and p.week_schedule_id = v_week and p.desired_status_id = 3)
-               or (v_pass = 1 and exists (select from demo_busy b
+            if not pg_temp.demo_free(v_week, v_day, v_number, v_lesson.employee_id,
+                                     v_lesson.department_id, v_lesson.divide_id,
+                                     v_lesson.study_group_id)
+               or (v_pass = 0 and not exists (select from demo_busy b
+                                               where b.week = v_week and b.day = v_day
+                                                 and b.lesson = v_number
+                                                 and b.department_id = v_lesson.department_id
+                                                 and b.divide_id = v_lesson.divide_id))
+               or (v_pass < 2 and exists (select from demo_busy b
                                            where b.week = v_week and b.day = v_day
-                                             and b.who = v_lesson.department_id
-                                             and b.discipline = v_lesson.discipline_id)) then
+                                             and b.department_id = v_lesson.department_id
+                                             and b.discipline = v_lesson.discipline_id
+                                             and (v_lesson.divide_id is null
+                                                  or b.divide_id is null
+                                                  or b.study_group_id = v_lesson.study_group_id)))
+            then
               continue;
             end if;
             v_n := v_n + 1;
+            v_id := 'DEMOSCH' || v_week || lpad(v_n::text, 4, '0');
             insert into tavn.schedule (schedule_id, schedules_catalog_id, employee_id,
                                        study_group_id, discipline_id, day_id, lesson_number_id,
                                        week_schedule_id)
-            values ('DEMOSCH' || v_week || lpad(v_n::text, 4, '0'), 'DEMOSCHCAT01',
-                    v_lesson.employee_id, v_lesson.study_group_id, v_lesson.discipline_id,
-                    v_day, v_number, v_week);
-            insert into demo_busy values
-              (v_lesson.employee_id, v_week, v_day, v_number, v_lesson.discipline_id),
-              (v_lesson.department_id, v_week, v_day, v_number, v_lesson.discipline_id);
+            values (v_id, 'DEMOSCHCAT01', v_lesson.employee_id, v_lesson.study_group_id,
+                    v_lesson.discipline_id, v_day, v_number, v_week);
+            insert into demo_busy
+            values (v_week, v_day, v_number, v_lesson.employee_id, v_lesson.department_id,
+                    v_lesson.divide_id, v_lesson.study_group_id, v_lesson.discipline_id);
             v_placed := true;
             exit;
           end loop;
@@ -93,4 +127,3 @@ begin
   end loop;
 end
 $$;
-

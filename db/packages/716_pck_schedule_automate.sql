@@ -203,7 +203,12 @@ begin
      where d.study_year_id = i_study_year_id and coalesce(d.school_id, v_school) = v_school
      order by d.parallel_id, d.department_name
   loop
-    if r.study_plan_id is null or r.hours is null then
+    if (r.study_plan_id is null or r.hours is null) and r.parallel_id not between 1 and 12 then
+      -- A class outside the years of schooling (the preparatory one): study plans are made
+      -- for the parallels 1-12 only, so it has none; it has lessons only where its teachers'
+      -- hours give them.
+      null;
+    elsif r.study_plan_id is null or r.hours is null then
       call pck_schedule_automate.add_error(1,
         format('Клас %s: не вказано навчальний план.', r.department_name),
         r.group_id, i_parallel_id => r.parallel_id, i_study_year_id => i_study_year_id);

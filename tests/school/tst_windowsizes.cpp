@@ -796,7 +796,7 @@ class TestWindowSizes : public QObject {
                window, &page, [&](timetable::TfrmDeleteGroupWizard& wizard) {
                  wizard.SetBaseField("E");
                  wizard.SetParser(&parser);
-                 wizard.SetCell(",1,DEMOSGE05011,,4,,DEMOEMPL0004,,0");
+                 wizard.SetCell(",1,DEMOSGE05011,,66,,DEMOEMPL0004,,0");
                  wizard.SetRowDay(1);
                  wizard.SetRowLessonNumber(1);
                  wizard.SetRowMainID("DEMOEMPL0004");
@@ -846,7 +846,7 @@ class TestWindowSizes : public QObject {
                window, &page, [&](timetable::TfrmAddLesSubstWizard& wizard) {
                  wizard.SetBaseDate(QDateTime(QDate::currentDate(), QTime()));
                  wizard.SetParser(&substParser);
-                 wizard.SetResult(",,4,DEMOEMPL0004,DEMOSGE05011,,00000000");
+                 wizard.SetResult(",,66,DEMOEMPL0004,DEMOSGE05011,,00000000");
                  wizard.SetDay(1);
                  wizard.SetLessonNumber(1);
                  wizard.SetMainID("DEMOEMPL0004");

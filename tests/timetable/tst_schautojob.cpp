@@ -4,10 +4,12 @@
 // the school's lessons without breaking a rule (checked by a query of its own over the stored
 // version and by the worker's check), goes 1 -> 2 -> 6, stops on request, continues, is
 // cancelled, ends in 5 with errors where the rules leave lessons out, and a killed worker's job
-// reads as stopped. The check of a result is itself tried on broken results.
+// reads as stopped. The check of a result is itself tried on broken results. The
+// demonstration school, in a database of its own, has nothing to mend and is placed whole.
 #include <signal.h>
 #include <sys/prctl.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -142,17 +144,21 @@ insert into tavn.scdl_preference_department (department_id, day_id, lesson_numbe
 values ('TADEP0000003', 5, 6, 1, 3);
 )";
 
-// Every rule a stored version of the school may break, each broken row as a line of words.
+// Every rule a stored version of a school may break, each broken row as a line of words.
 // Written apart from the worker's own check. %1 is the version's name; %2 1 for a full
 // timetable, %3 the lessons of a discipline a day (2 for paired lessons, which run).
 const char kBrokenRules[] = R"(
 with v as (
   select s.*, sg.department_id, sg.is_department, sg.divide_id,
-         coalesce(sg.pupil_count, d.pupil_count) as pupils, d.parallel_id
+         coalesce(sg.pupil_count, d.pupil_count) as pupils, d.parallel_id,
+         coalesce(ls.first_lesson, 1) as shift_first,
+         coalesce(ls.first_lesson, 1) + coalesce(ls.lesson_quantity, 8) - 1 as shift_last
     from tavn.schedule s
     join tavn.schedules_catalog c on c.schedules_catalog_id = s.schedules_catalog_id
     join tavn.study_group sg on sg.study_group_id = s.study_group_id
     join tavn.department d on d.department_id = sg.department_id
+    left join tavn.dict_lesson_session ls
+      on ls.lesson_session_id = coalesce(d.lesson_session_id, 1)
    where c.schedules_catalog_nm = '%1'
 )
 select 'teacher twice ' || employee_id || ' ' || day_id || '/' || lesson_number_id
@@ -171,15 +177,19 @@ select 'class beside a group or two divisions ' || a.department_id || ' ' || a.d
  where a.is_department = 1 or b.is_department = 1 or a.divide_id is distinct from b.divide_id
 union all
 select 'outside the week or shift ' || schedule_id from v
- where day_id not between 1 and 5 or lesson_number_id not between 1 and 8
+ where day_id not between 1 and (select case when s.setting_value = '6' then 6 else 5 end
+                                   from tavn.setting s where s.setting_id = 'JOB_MODE_ID')
+    or lesson_number_id not between shift_first and shift_last
 union all
 select 'impossible time ' || v.schedule_id from v
  where exists (select from tavn.scdl_pref_employee w
                 where w.employee_id = v.employee_id and w.day_id = v.day_id
-                  and w.lesson_number_id = v.lesson_number_id and w.desired_status_id = 3)
+                  and w.lesson_number_id = v.lesson_number_id
+                  and w.week_schedule_id = v.week_schedule_id and w.desired_status_id = 3)
     or exists (select from tavn.scdl_preference_department p
                 where p.department_id = v.department_id and p.day_id = v.day_id
-                  and p.lesson_number_id = v.lesson_number_id and p.desired_status_id = 3)
+                  and p.lesson_number_id = v.lesson_number_id
+                  and p.week_schedule_id = v.week_schedule_id and p.desired_status_id = 3)
 union all
 select 'cabinet not linked or too small ' || v.schedule_id from v
  where not exists (select from tavn.cabinet_discipline cd join tavn.cabinet c using (cabinet_id)
@@ -208,9 +218,8 @@ having count(*) > %3 or max(lesson_number_id) - min(lesson_number_id) + 1 <> cou
 // A connection of one login role, for statements as a program user or the worker.
 class Session {
  public:
-  explicit Session(const QString& user)
-      : conn_(PQconnectdb(
-            TestDatabase::instance().userConninfo(user, kPassword).toUtf8().constData())) {}
+  explicit Session(const QString& user, const TestDatabase& db = TestDatabase::instance())
+      : conn_(PQconnectdb(db.userConninfo(user, kPassword).toUtf8().constData())) {}
   ~Session() { PQfinish(conn_); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -240,23 +249,25 @@ QString createJob(const QString& name, int full = 1, int sparen = 1, int cont = 
       .arg(sparen);
 }
 
-QString state() {
-  return TestDatabase::instance().value("select pck_setting.get_is_sch_job_running()");
+QString state(const TestDatabase& db = TestDatabase::instance()) {
+  return db.value("select pck_setting.get_is_sch_job_running()");
 }
 
-// Waits until the job reads `wanted` (at most `ms`); the states seen on the way.
-QStringList waitFor(const QString& wanted, int ms) {
+// Waits until the job reads one of `wanted` (at most `ms`); the states seen on the way.
+QStringList waitFor(const QStringList& wanted, int ms,
+                    const TestDatabase& db = TestDatabase::instance()) {
   QStringList seen;
   QElapsedTimer clock;
   clock.start();
   while (clock.elapsed() < ms) {
-    const QString now = state();
+    const QString now = state(db);
     if (seen.isEmpty() || seen.last() != now) seen << now;
-    if (now == wanted) break;
+    if (wanted.contains(now)) break;
     QTest::qWait(50);
   }
   return seen;
 }
+QStringList waitFor(const QString& wanted, int ms) { return waitFor(QStringList{wanted}, ms); }
 
 }  // namespace
 
@@ -273,8 +284,7 @@ class TestSchAutoJob : public QObject {
   }
 
   // The worker, logging on with a password file only its owner reads.
-  void startWorker(int paceMs = 0) {
-    auto& db = TestDatabase::instance();
+  void startWorker(int paceMs = 0, const TestDatabase& db = TestDatabase::instance()) {
     QFile pass(dir_.filePath("pgpass"));
     QVERIFY(pass.open(QIODevice::WriteOnly | QIODevice::Truncate));
     pass.write(QString("*:*:%1:%2:%3\n").arg(db.name(), workerRole_, kPassword).toUtf8());
@@ -303,9 +313,21 @@ class TestSchAutoJob : public QObject {
     worker_ = nullptr;
   }
 
-  QStringList broken(const QString& name, int full, int sparen = 1) {
-    return TestDatabase::instance().rows(
-        QString(kBrokenRules).arg(name).arg(full).arg(sparen == 1 ? 1 : 2));
+  QStringList broken(const QString& name, int full, int sparen = 1,
+                     const TestDatabase& db = TestDatabase::instance()) {
+    return db.rows(QString(kBrokenRules).arg(name).arg(full).arg(sparen == 1 ? 1 : 2));
+  }
+
+  // The program's users of this test in a database: an administrator and one without
+  // administration.
+  QString addUsers(const TestDatabase& db) {
+    return db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) "
+                           "values ('SCHAUTOADMIN', '%1', 1), ('SCHAUTONOBOD', '%2', 1); "
+                           "insert into tavn.um_valid_user_operation "
+                           "  (user_usergroup_id, operation_id, is_access) "
+                           "values ('SCHAUTOADMIN', 1, 1), ('SCHAUTONOBOD', 8, 1); "
+                           "select pck_um_admin_shared.sync_admin_role()")
+                       .arg(admin_, nobody_));
   }
 
  private slots:
@@ -316,14 +338,7 @@ class TestSchAutoJob : public QObject {
     admin_ = db.createUser("schautoadmin", kPassword, {"tavn_user"});
     nobody_ = db.createUser("schautonobody", kPassword, {"tavn_user"});
     workerRole_ = db.createUser("schautoworker", kPassword, {"tavn_sch_worker"});
-    QCOMPARE(db.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, is_user) "
-                             "values ('SCHAUTOADMIN', '%1', 1), ('SCHAUTONOBOD', '%2', 1); "
-                             "insert into tavn.um_valid_user_operation "
-                             "  (user_usergroup_id, operation_id, is_access) "
-                             "values ('SCHAUTOADMIN', 1, 1), ('SCHAUTONOBOD', 8, 1); "
-                             "select pck_um_admin_shared.sync_admin_role()")
-                         .arg(admin_, nobody_)),
-             QString());
+    QCOMPARE(addUsers(db), QString());
   }
 
   void cleanup() { stopWorker(); }
@@ -337,6 +352,12 @@ class TestSchAutoJob : public QObject {
     QTest::newRow("class without plan")
         << "update tavn.department set study_plan_id = null where department_id = 'TADEP0000002'"
         << "1|Клас 5-Б: не вказано навчальний план.";
+    QTest::newRow("preparatory class, for which no plan can be made")
+        << "insert into tavn.department (department_id, department_name, study_year_id, "
+           "parallel_id, alpha, school_id, lesson_session_id, pupil_count) "
+           "select 'TADEP0000004', '0-А', 2025, 13, 'А', min(school_id), 1, 18 "
+           "from tavn.dict_school"
+        << QString();
     QTest::newRow("more hours than free lessons")
         << "insert into tavn.scdl_preference_department (department_id, day_id, lesson_number_id, "
            "week_schedule_id, desired_status_id) select 'TADEP0000003', d, l, 1, 3 "
@@ -572,6 +593,87 @@ class TestSchAutoJob : public QObject {
     QCOMPARE(admin.run(createJob("ТА перерваний", 1, 1, 1)), QString());
     QCOMPARE(waitFor("6", 30000).last(), QString("6"));
     QCOMPARE(broken("ТА перерваний", 1).join('\n'), QString());
+  }
+
+  // The demonstration school as scripts/dbload gives it, in a database of its own: the input
+  // check of its current year finds nothing to mend, and a full timetable of both shifts is
+  // placed whole by the worker, every lesson of every teacher's hours, breaking no rule.
+  void demonstrationSchool() {
+    TestDatabase& db = TestDatabase::second();
+    QVERIFY2(db.available(), qPrintable(db.errorText()));
+    const QDir demo(TAVN_DEMO_DIR);
+    const QStringList files = demo.entryList({"*.sql"}, QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QString& file : files) {
+      QFile sql(demo.filePath(file));
+      QVERIFY(sql.open(QIODevice::ReadOnly));
+      const QString error = db.exec(QString::fromUtf8(sql.readAll()));
+      QVERIFY2(error.isEmpty(), qPrintable(file + ": " + error));
+    }
+    QCOMPARE(addUsers(db), QString());
+    const QString year = db.value("select study_year_id from tavn.schedules_catalog "
+                                  "where schedules_catalog_id = 'DEMOSCHCAT01'");
+    QVERIFY(!year.isEmpty());
+
+    Session admin(admin_, db);
+    QVERIFY(admin.ok());
+    QCOMPARE(admin.run(QString("call pck_schedule_automate.prepare_schedule(%1)").arg(year)),
+             QString());
+    QCOMPARE(db.rows("select error_type || '|' || error_text from tavn.schedule_error "
+                     "order by error_text").join('\n'),
+             QString());
+
+    startWorker(0, db);
+    const QString name = "Автоматичний розклад";
+    QCOMPARE(admin.run(QString("call pck_schedule_automate.create_job('%1', 1, 1, 3, 1, 0, %2, "
+                               "1)")
+                           .arg(name, year)),
+             QString());
+    // Every hour of the year's teachers who work is a lesson to place, in both shifts.
+    QCOMPARE(db.value("select sum(hour_half_year) from tavn.schedule_activity"),
+             db.value(QString("select sum(round(g.teaching_load)) from tavn.emp_disc_group g "
+                              "join tavn.study_group sg using (study_group_id) "
+                              "join tavn.department d using (department_id) "
+                              "where d.study_year_id = %1 "
+                              "and pck_schedule_automate.is_working(g.employee_id)")
+                          .arg(year)));
+    QCOMPARE(db.value("select count(distinct lesson_session_id) from tavn.schedule_activity"),
+             QString("2"));
+    const QStringList seen = waitFor({"5", "6"}, 120000, db);
+    QVERIFY2(seen.last() == "5" || seen.last() == "6", qPrintable(seen.join(" ")));
+
+    QCOMPARE(broken(name, 1, 1, db).join('\n'), QString());
+    // Each teacher's hours are placed or named in the errors for what is left out.
+    const QString versionLessons =
+        QString("select s.employee_id, s.study_group_id, s.discipline_id, count(*) as n "
+                "from tavn.schedule s join tavn.schedules_catalog c using (schedules_catalog_id) "
+                "where c.schedules_catalog_nm = '%1' group by 1, 2, 3")
+            .arg(name);
+    QCOMPARE(db.rows(QString("with placed as (%1), left_out as ("
+                             " select employee_id, group_id as study_group_id, discipline_id,"
+                             " sum((regexp_match(error_text, 'розмістити (\\d+) з'))[1]::integer)"
+                             " as n from tavn.schedule_error where error_type = 4"
+                             " group by 1, 2, 3) "
+                             "select a.employee_id || ' ' || a.study_group_id || ' '"
+                             " || a.discipline_id || ': ' || a.hour_half_year || ' <> '"
+                             " || coalesce(p.n, 0) || ' + ' || coalesce(l.n, 0) "
+                             "from tavn.schedule_activity a"
+                             " left join placed p using (employee_id, study_group_id, discipline_id)"
+                             " left join left_out l using (employee_id, study_group_id, discipline_id)"
+                             " where a.hour_half_year <> coalesce(p.n, 0) + coalesce(l.n, 0)")
+                         .arg(versionLessons))
+                 .join('\n'),
+             QString());
+    const QString placed =
+        db.value(QString("select count(*) from tavn.schedule s join tavn.schedules_catalog c "
+                         "using (schedules_catalog_id) where c.schedules_catalog_nm = '%1'")
+                     .arg(name));
+    const QString total = db.value("select sum(hour_half_year) from tavn.schedule_activity");
+    QVERIFY2(seen.last() == "6",
+             qPrintable(QString("the job ended in state %1 with %2 of %3 lessons placed")
+                            .arg(seen.last(), placed, total)));
+    QCOMPARE(placed, total);
+    QCOMPARE(db.value("select count(*) from tavn.schedule_error"), QString("0"));
   }
 
   // The worker's own check finds each kind of broken rule in a result.

@@ -1,6 +1,7 @@
--- The demonstration school's teachers and their hours in the classes of the current study
--- year (which begins on 1 September). Every class is a study group of its own; the fifth to
--- eleventh classes "А" learn English in two groups.
+-- The demonstration school's classes of the current study year (which begins on 1 September)
+-- with their study groups, and its first teachers; their hours are given out from the
+-- classes' study plans in 590_demo_teachers_hours.sql. Every class is a study group of its
+-- own; the fifth to eleventh classes "А" learn English in two groups.
 with cur as (
   select (extract(year from current_date)
           - case when extract(month from current_date) < 9 then 1 else 0 end)::integer as y
@@ -58,35 +59,4 @@ select 'DEMOHES00092', 'DEMOEMPL0009', 3,
 union all
 select 'DEMOHES00102', 'DEMOEMPL0010', 2,
        make_date(extract(year from current_date)::integer - 1, 3, 1)
-on conflict do nothing;
-
--- The hours: (teacher, discipline, parallels, hours per class), and English in the groups.
-with plan(employee_id, discipline_id, first_parallel, last_parallel, hours) as (
-  values ('DEMOEMPL0001', 9, 5, 6, 4.0), ('DEMOEMPL0001', 10, 7, 9, 2.0),
-         ('DEMOEMPL0001', 11, 7, 9, 2.0),
-         ('DEMOEMPL0002', 1, 5, 7, 3.5), ('DEMOEMPL0002', 2, 5, 7, 2.0),
-         ('DEMOEMPL0003', 18, 7, 11, 2.0),
-         ('DEMOEMPL0005', 1, 1, 2, 5.0), ('DEMOEMPL0005', 9, 1, 2, 4.0),
-         ('DEMOEMPL0006', 12, 5, 11, 3.0),
-         ('DEMOEMPL0007', 13, 5, 11, 1.5),
-         ('DEMOEMPL0008', 17, 6, 11, 2.0)
-),
-cells as (
-  select p.employee_id, p.discipline_id, sg.study_group_id, p.hours
-    from plan p
-    join tavn.department d on d.parallel_id between p.first_parallel and p.last_parallel
-    join tavn.study_group sg on sg.department_id = d.department_id and sg.is_department = 1
-   where d.department_id like 'DEMODEPC%'
-  union all
-  select 'DEMOEMPL0004', 4, sg.study_group_id, 3.0
-    from tavn.study_group sg
-   where sg.study_group_id like 'DEMOSGE%'
-
-)
-insert into tavn.emp_disc_group (emp_disc_group_id, employee_id, discipline_id, study_group_id,
-                                 teaching_load)
-select 'DEMOLOAD' || lpad(row_number() over (order by c.employee_id, c.discipline_id,
-                                                      c.study_group_id)::text, 4, '0'),
-       c.employee_id, c.discipline_id, c.study_group_id, c.hours
-  from cells c
 on conflict do nothing;
