@@ -90,24 +90,25 @@ int familyOf(int discipline) {
 // The kinds of rooms: a share of the school's classes, the disciplines, the seats.
 struct RoomKind {
   QString name;
-  double perClass;  // rooms per class (at least one room of each kind)
+  double perClass;  // rooms per class
+  int least;        // two where two groups of a division learn at once
   QSet<int> disciplines;
   int seatsLow, seatsHigh;  // -1: not counted (a sports ground)
 };
 
 const QList<RoomKind>& roomKinds() {
   static const QList<RoomKind> rows{
-      {"Кабінет", 1.0, {1, 2, 3, 9, 10, 11, 13, 14, 15, 16, 20, 25, 26, 29, 30, 32}, 32, 36},
-      {"Кабінет іноземної мови", 8 / 30.0, {4, 5}, 16, 18},
-      {"Комп'ютерний клас", 3 / 30.0, {21}, 16, 16},
-      {"Спортзал", 2 / 30.0, {12}, 60, 60},
-      {"Спортмайданчик", 1 / 30.0, {12, 27}, -1, -1},
-      {"Кабінет фізики", 2 / 30.0, {18, 29}, 34, 34},
-      {"Кабінет хімії", 2 / 30.0, {19}, 34, 34},
-      {"Кабінет біології", 2 / 30.0, {17, 20, 26}, 34, 34},
-      {"Майстерня", 2 / 30.0, {22}, 32, 34},
-      {"Кабінет захисту України", 1 / 30.0, {27}, 34, 34},
-      {"Кабінет мистецтва", 1 / 30.0, {25}, 34, 34}};
+      {"Кабінет", 1.0, 1, {1, 2, 3, 9, 10, 11, 13, 14, 15, 16, 20, 25, 26, 29, 30, 32}, 32, 36},
+      {"Кабінет іноземної мови", 8 / 30.0, 2, {4, 5}, 16, 18},
+      {"Комп'ютерний клас", 3 / 30.0, 2, {21}, 16, 16},
+      {"Спортзал", 2 / 30.0, 1, {12}, 60, 60},
+      {"Спортмайданчик", 1 / 30.0, 1, {12, 27}, -1, -1},
+      {"Кабінет фізики", 2 / 30.0, 1, {18, 29}, 34, 34},
+      {"Кабінет хімії", 2 / 30.0, 1, {19}, 34, 34},
+      {"Кабінет біології", 2 / 30.0, 1, {17, 20, 26}, 34, 34},
+      {"Майстерня", 2 / 30.0, 2, {22}, 32, 34},
+      {"Кабінет захисту України", 1 / 30.0, 1, {27}, 34, 34},
+      {"Кабінет мистецтва", 1 / 30.0, 1, {25}, 34, 34}};
   return rows;
 }
 
@@ -214,13 +215,18 @@ GeneratedSchool generateNamedSchool(int classes, unsigned seed, const SchoolShap
   // Teachers: about 19 lessons a week each, a family's lessons shared out largest first to
   // the one with the fewest, the two groups of a division to two teachers where there are.
   QHash<int, int> familyHours;
-  for (const Bundle& b : bundles) familyHours[b.family] += b.hours();
+  QSet<int> divided;  // families taught in groups: two teachers at least, one for each group
+  for (const Bundle& b : bundles) {
+    familyHours[b.family] += b.hours();
+    if (!b.divide.isEmpty()) divided.insert(b.family);
+  }
   QHash<int, QStringList> teachersOf;
   QHash<QString, int> load;
   int teacherNo = 0;
   for (int f = 0; f < families().size(); ++f) {
     if (!familyHours.contains(f)) continue;
-    const int count = std::max(1, int(std::lround(familyHours.value(f) / 18.5)));
+    const int count =
+        std::max(divided.contains(f) ? 2 : 1, int(std::lround(familyHours.value(f) / 18.5)));
     for (int t = 0; t < count; ++t) {
       const QString key = QString("GT%1").arg(++teacherNo, 3, 10, QChar('0'));
       school.names.insert(key, QString("Вчитель %1 (%2)").arg(teacherNo).arg(families()[f].name));
@@ -288,7 +294,7 @@ GeneratedSchool generateNamedSchool(int classes, unsigned seed, const SchoolShap
   // Cabinets: the general rooms as many as the classes, the special ones in their shares.
   int roomNo = 0;
   for (const RoomKind& kind : roomKinds()) {
-    const int count = std::max(1, int(std::lround(kind.perClass * classes)));
+    const int count = std::max(kind.least, int(std::ceil(kind.perClass * classes - 1e-9)));
     for (int r = 0; r < count; ++r) {
       schauto::Cabinet c;
       c.id = QString("GK%1").arg(++roomNo, 3, 10, QChar('0'));
@@ -303,6 +309,47 @@ GeneratedSchool generateNamedSchool(int classes, unsigned seed, const SchoolShap
 
 schauto::Input generateSchool(int classes, unsigned seed, const SchoolShape& shape) {
   return generateNamedSchool(classes, seed, shape).input;
+}
+
+schauto::Input latinSchool(int n, unsigned seed, int days) {
+  schauto::Input in;
+  Random random(seed);
+  n = std::clamp(n, 2, 14);
+  in.days = std::clamp(days, 1, 6);
+  in.sessions.insert(1, {1, n});
+  in.dayMax.insert(11, n);
+  QList<int> classOrder, teacherOrder, more, fewer;
+  for (int i = 0; i < n; ++i) classOrder << i, teacherOrder << i, more << i;
+  std::shuffle(classOrder.begin(), classOrder.end(), random.engine);
+  std::shuffle(teacherOrder.begin(), teacherOrder.end(), random.engine);
+  // Class k has one lesson more of teacher more[k] and one fewer of teacher fewer[k] (two
+  // permutations that never meet), so some disciplines come twice on a day.
+  std::shuffle(more.begin(), more.end(), random.engine);
+  const int shift = 1 + random.below(n - 1);
+  for (int k = 0; k < n; ++k) fewer << more[(k + shift) % n];
+  const QList<int> disciplines{1, 2, 3, 4, 9, 13, 16, 17, 18, 19, 21, 25, 26, 12};
+  for (int t = 0; t < n; ++t) {
+    schauto::Cabinet c;
+    c.id = QString("LK%1").arg(teacherOrder[t], 2, 10, QChar('0'));
+    c.seats = 30 + random.below(6);
+    c.disciplines.insert(disciplines[t]);
+    c.disciplines.insert(disciplines[(t + 1) % n]);
+    in.cabinets << c;
+  }
+  int id = 0;
+  for (int k = 0; k < n; ++k)
+    for (int t = 0; t < n; ++t) {
+      schauto::Activity a;
+      a.id = ++id;
+      a.teacher = QString("LT%1").arg(teacherOrder[t], 2, 10, QChar('0'));
+      a.classId = a.group = QString("LC%1").arg(classOrder[k], 2, 10, QChar('0'));
+      a.discipline = disciplines[t];
+      a.hours = in.days + (more[k] == t) - (fewer[k] == t);
+      a.pupils = 25 + random.below(6);
+      a.parallel = 11;
+      in.activities << a;
+    }
+  return in;
 }
 
 }  // namespace tavn::bench

@@ -37,4 +37,11 @@ GeneratedSchool generateNamedSchool(int classes, unsigned seed, const SchoolShap
 // The lessons, cabinets and wishes alone.
 schauto::Input generateSchool(int classes, unsigned seed, const SchoolShape& shape = {});
 
+// A tight school: n classes of one year and n teachers, each teaching each class his
+// discipline in his own cabinet, n lessons a day: every time of the week is needed by every
+// class and every teacher. Each teacher has each class once a day, but for one class a lesson
+// more (twice on one day) and for another a lesson fewer. The seed chooses which, and shuffles
+// the keys (and so the order the placing meets them in).
+schauto::Input latinSchool(int n, unsigned seed, int days = 5);
+
 }  // namespace tavn::bench

@@ -6,8 +6,10 @@
 // the median and the largest time.
 //
 //   bench_schplacer [--classes N] [--seeds A-B] [--runs N] [--days 5|6] [--paired]
-//                   [--two-shifts] [--first-possible]
-// --runs places each school N times (under placing seeds 1..N).
+//                   [--two-shifts] [--first-possible] [--latin N] [--verbose]
+// --runs places each school N times (under placing seeds 1..N); --latin N places the tight
+// school of N classes and N teachers that needs every time of the week (latinSchool) instead;
+// --verbose names the lessons left out.
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -69,17 +71,19 @@ Soft soft(const schauto::Input& in, const QList<schauto::Place>& places) {
 
 void usage() {
   std::fprintf(stderr, "usage: bench_schplacer [--classes N] [--seeds A-B] [--runs N] [--days 5|6] "
-                       "[--paired] [--two-shifts] [--first-possible]\n");
+                       "[--paired] [--two-shifts] [--first-possible] [--latin N] [--verbose]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int classes = 30, firstSeed = 1, lastSeed = 5, runs = 1;
+  int classes = 30, firstSeed = 1, lastSeed = 5, runs = 1, latin = 0;
+  bool verbose = false;
   tavn::bench::SchoolShape shape;
   for (int i = 1; i < argc; ++i) {
     const bool more = i + 1 < argc;
     if (!std::strcmp(argv[i], "--classes") && more) classes = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--latin") && more) latin = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--runs") && more) runs = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--days") && more) shape.days = std::atoi(argv[++i]);
     else if (!std::strcmp(argv[i], "--seeds") && more) {
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
       firstSeed = range.value(0).toInt();
       lastSeed = range.size() > 1 ? range.value(1).toInt() : firstSeed;
     } else if (!std::strcmp(argv[i], "--paired")) shape.paired = true;
+    else if (!std::strcmp(argv[i], "--verbose")) verbose = true;
     else if (!std::strcmp(argv[i], "--two-shifts")) shape.twoShifts = true;
     else if (!std::strcmp(argv[i], "--first-possible")) shape.full = false;
     else {
@@ -98,7 +103,9 @@ int main(int argc, char** argv) {
   std::vector<double> seconds;
   int whole = 0, broken = 0;
   for (int seed = firstSeed; seed <= lastSeed; ++seed) {
-    const schauto::Input in = tavn::bench::generateSchool(classes, unsigned(seed), shape);
+    const schauto::Input in =
+        latin > 0 ? tavn::bench::latinSchool(latin, unsigned(seed), shape.days)
+                  : tavn::bench::generateSchool(classes, unsigned(seed), shape);
     int total = 0;
     QSet<QString> teachers;
     for (const schauto::Activity& a : in.activities) {
@@ -107,7 +114,7 @@ int main(int argc, char** argv) {
     }
     if (seed == firstSeed)
       std::printf("school of %d classes: %d lessons, %d activities, %d teachers, %d cabinets\n",
-                  classes, total, int(in.activities.size()), int(teachers.size()),
+                  latin > 0 ? latin : classes, total, int(in.activities.size()), int(teachers.size()),
                   int(in.cabinets.size()));
     for (int run = 1; run <= runs; ++run) {
       QElapsedTimer clock;
@@ -125,6 +132,16 @@ int main(int argc, char** argv) {
                   "undesirable %d, uneven days %d\n",
                   seed, run, int(places.size()), total, faults, s, q.teacherGaps, q.undesirable,
                   q.unevenDays);
+      if (verbose) {
+        const QHash<int, int> missing = schauto::missingLessons(in, places);
+        for (auto it = missing.cbegin(); it != missing.cend(); ++it)
+          if (it.value() > 0) {
+            const schauto::Activity* a = in.activity(it.key());
+            std::printf("  left out: %d of activity %d (teacher %s, group %s, discipline %d)\n",
+                        it.value(), a->id, qPrintable(a->teacher), qPrintable(a->group),
+                        a->discipline);
+          }
+      }
       std::fflush(stdout);
     }
   }

@@ -12,7 +12,7 @@ namespace {
 
 // What a choice costs besides the lessons it pushes out (each 1, and kPushedAgain more for
 // every time it was pushed out before).
-constexpr double kPushedAgain = 0.5;
+constexpr double kPushedAgain = 1;
 constexpr double kGap = 1.6;          // a gap in a class's day (a closed one saves as much)
 constexpr double kNewTime = 0.2;      // a time the class had free (groups of a division share)
 constexpr double kUndesirable = 0.6;  // a teacher's or class's undesirable time
@@ -20,6 +20,8 @@ constexpr double kLongDay = 0.4;      // each lesson over the class's even share
 constexpr double kTeacherGap = 0.15;  // a gap in a teacher's day
 constexpr double kLate = 0.01;        // each lesson later in the day
 constexpr double kOtherCabinet = 0.05;  // a lesson moved to another free cabinet at its time
+// Every kForget steps a lesson, how often each was pushed out is halved.
+constexpr int kForget = 8;
 
 unsigned bit(int lesson) { return 1u << (lesson - 1); }
 
@@ -242,7 +244,6 @@ void Repair::begin(const QList<Place>& start) {
   std::vector<int> teacherHours(teacherCount_, 0);
   for (int u = 0; u < units; ++u) teacherHours[acts_[unitAct_[u]].teacher] += 1;
   queue_.clear();
-  queueHead_ = 0;
   std::fill(waiting_.begin(), waiting_.end(), 0);
   for (int u = 0; u < units; ++u)
     if (unitSlot_[u] < 0 && placeable_[u]) queue_.push_back(u);
@@ -383,14 +384,7 @@ bool Repair::choose(int unit, Choice* best) {
 }
 
 void Repair::apply(int unit, const Choice& c) {
-  for (int o : c.out) {
-    unplace(o);
-    pushed_[o] += 1;
-    if (!waiting_[o]) {
-      waiting_[o] = 1;
-      queue_.push_back(o);
-    }
-  }
+  for (int o : c.out) pushOut(o);
   if (c.moveUnit >= 0) {
     const int s = unitSlot_[c.moveUnit];
     cabinetAt_[unitCabinet_[c.moveUnit] * slots_ + s] = -1;
@@ -411,11 +405,7 @@ void Repair::apply(int unit, const Choice& c) {
         if (here.size() == 2 && std::abs(unitSlot_[here[0]] - unitSlot_[here[1]]) != 1) {
           const int loose = fixed_[here[0]] ? here[1] : here[0];
           if (fixed_[loose]) continue;
-          unplace(loose);
-          if (!waiting_[loose]) {
-            waiting_[loose] = 1;
-            queue_.push_back(loose);
-          }
+          pushOut(loose);
         }
       }
     }
@@ -437,7 +427,7 @@ void Repair::closeGap() {
   const int hole = holes[random_() % holes.size()];
   const int s = slot(day + 1, hole);
 
-  // A lesson of the class moved into the gap.
+  // A lesson of the class moved into the gap from where it leaves none.
   Choice best, c;
   best.cost = std::numeric_limits<double>::max();
   int moved = -1;
@@ -449,9 +439,9 @@ void Repair::closeGap() {
     const int cabinet = unitCabinet_[u];
     const int gapsBefore = totalGaps_;
     unplace(u);
-    const double leaving = kGap * (totalGaps_ - gapsBefore);
-    if (evaluate(u, s, &c) && c.cost + leaving < best.cost) {
-      c.cost += leaving;
+    const double again = kPushedAgain * pushed_[u];
+    if (totalGaps_ <= gapsBefore && evaluate(u, s, &c) && c.cost + again < best.cost) {
+      c.cost += again;
       std::swap(best, c);
       moved = u;
     }
@@ -479,18 +469,20 @@ void Repair::closeGap() {
   }
   if (moved >= 0) {
     unplace(moved);
+    pushed_[moved] += 1;
     apply(moved, best);
     return;
   }
-  for (int o : best.out) {
-    if (unitSlot_[o] < 0) continue;
-    unplace(o);
-    pushed_[o] += 1;
-    if (!waiting_[o]) {
-      waiting_[o] = 1;
-      queue_.push_back(o);
-    }
-  }
+  for (int o : best.out)
+    if (unitSlot_[o] >= 0) pushOut(o);
+}
+
+void Repair::pushOut(int unit) {
+  unplace(unit);
+  pushed_[unit] += 1;
+  if (waiting_[unit]) return;
+  waiting_[unit] = 1;
+  queue_.push_back(unit);
 }
 
 void Repair::takeBest() {
@@ -552,13 +544,12 @@ void Repair::takeBest() {
 
 Repair::Outcome Repair::search(qint64 stall, const std::function<bool()>& keepGoing,
                                const std::function<bool()>& onBetter) {
-  int closest = int(queue_.size() - queueHead_) + totalGaps_;
+  int closest = int(queue_.size()) + totalGaps_;
+  const qint64 forget = std::max<qint64>(1, kForget * qint64(pushed_.size()));
   qint64 sinceCloser = 0;
   Choice c;
   for (qint64 step = 1;; ++step) {
-    if (queueHead_ == queue_.size()) {
-      queue_.clear();
-      queueHead_ = 0;
+    if (queue_.empty()) {
       if (!full_ || totalGaps_ == 0) {
         const int before = bestPlaced_;
         takeBest();
@@ -567,20 +558,19 @@ Repair::Outcome Repair::search(qint64 stall, const std::function<bool()>& keepGo
       }
       closeGap();
     } else {
-      const int unit = queue_[queueHead_++];
+      const int unit = queue_.front();
+      queue_.pop_front();
       waiting_[unit] = 0;
       if (choose(unit, &c)) apply(unit, c);
       else {
         waiting_[unit] = 1;  // nowhere now: it waits for the others to move
         queue_.push_back(unit);
       }
-      // The ring's used front is dropped now and then.
-      if (queueHead_ > 4096 && queueHead_ * 2 > queue_.size()) {
-        queue_.erase(queue_.begin(), queue_.begin() + std::ptrdiff_t(queueHead_));
-        queueHead_ = 0;
-      }
     }
-    const int distance = int(queue_.size() - queueHead_) + (full_ ? totalGaps_ : 0);
+    const int distance = int(queue_.size()) + (full_ ? totalGaps_ : 0);
+    // How often a lesson was pushed out counts less as time goes on.
+    if (step % forget == 0)
+      for (int& n : pushed_) n /= 2;
     if (distance < closest) {
       closest = distance;
       sinceCloser = 0;

@@ -11,6 +11,7 @@
 // lesson of the class into it or by pushing out the lessons on its shorter side. A result is
 // taken as the best only without gaps (for a full timetable).
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <random>
 #include <vector>
@@ -75,6 +76,8 @@ class Repair {
   // The cost of the lesson at the time, or false when a rule or a fixed lesson forbids it.
   bool evaluate(int unit, int slot, Choice* c);
   void apply(int unit, const Choice& c);
+  // The lesson pushed out waits its turn.
+  void pushOut(int unit);
   // No lesson waits but a class's day has a gap: closes one.
   void closeGap();
   void takeBest();
@@ -104,8 +107,8 @@ class Repair {
   std::vector<unsigned> classBits_, teacherBits_;  // per day: the lessons taken
   std::vector<int> actDay_;
   std::vector<int> pushed_;  // how often each lesson was pushed out
-  std::vector<int> queue_;   // waiting lessons (a ring)
-  std::size_t queueHead_ = 0;
+  std::deque<int> queue_;  // waiting lessons, in turn
+
   std::vector<char> waiting_;
   std::vector<char> placeable_;
   int placed_ = 0, totalGaps_ = 0;
