@@ -36,50 +36,53 @@ bool Placer::run(const std::function<bool(const QList<Place>&)>& onDay,
   const QList<Place>& fixed = repair.fixedPlaces();
   places_ = fixed;
 
-  // What the worker has is `reported`; a better result replaces it, day by day.
+  // What the worker has is `reported`: the best result so far, given anew (day by day) when
+  // it became better, at most every kReportMs and at the end.
   QList<Place> reported = fixed;
   qint64 reportedAt = 0;
-  const auto report = [&](const QList<Place>& result) {
-    reported = result;
+  const auto report = [&] {
+    reported = places_;
     reportedAt = clock.elapsed();
     if (!onRestart()) return false;
     for (int day = 1; day <= input_.days; ++day) {
       QList<Place> ofDay;
-      for (int i = fixed.size(); i < result.size(); ++i)
-        if (result[i].day == day) ofDay << result[i];
+      for (int i = fixed.size(); i < places_.size(); ++i)
+        if (places_[i].day == day) ofDay << places_[i];
       if (!onDay(ofDay)) return false;
     }
     return true;
   };
-
+  const auto better = [&](const QList<Place>& result) {
+    if (result.size() > places_.size()) places_ = result;
+  };
   bool timeUp = false;
   const auto goOn = [&] {
     if (clock.elapsed() > kAttemptsMs) timeUp = true;
-    return !timeUp && keepGoing();
+    if (timeUp) return false;
+    if (clock.elapsed() - reportedAt >= kReportMs && !samePlaces(reported, places_) && !report())
+      return false;
+    return keepGoing();
   };
+
   const qint64 stall = stallSteps(repair.lessons());
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (attempt > 0 && !goOn()) break;
     // An empty week and the day-by-day round in turn, as the start.
     QList<Place> start;
     if (attempt % 2 == 1) {
-      if (!onRestart()) return false;
-      reported = fixed;
       DayRound round(input_, random_, activityPenalty_, classPenalty_);
-      const bool filled = round.run(fixed, [&](const QList<Place>& day) {
-        reported << day;
-        return onDay(day);
-      }, goOn);
-      if (!filled && !timeUp) return false;
-      if (!filled) break;
+      if (!round.run(fixed, [&](const QList<Place>&) { return goOn(); }, goOn)) {
+        if (!timeUp) return false;
+        break;
+      }
       start = round.placed();
     }
     repair.begin(start);
     const Repair::Outcome outcome = repair.search(stall, goOn, [&] {
-      if (repair.best().size() > places_.size()) places_ = repair.best();
-      return clock.elapsed() - reportedAt < kReportMs || report(places_);
+      better(repair.best());
+      return true;
     });
-    if (repair.best().size() > places_.size()) places_ = repair.best();
+    better(repair.best());
     if (outcome == Repair::Outcome::Stopped && !timeUp) return false;
     if (outcome == Repair::Outcome::Whole || timeUp) break;
     // The next day-by-day round serves first what this one left out.
@@ -90,7 +93,7 @@ bool Placer::run(const std::function<bool(const QList<Place>&)>& onDay,
         if (const Activity* a = input_.activity(it.key())) classPenalty_[a->classId] += it.value();
       }
   }
-  return samePlaces(reported, places_) || report(places_);
+  return samePlaces(reported, places_) || report();
 }
 
 }  // namespace tavn::schauto

@@ -18,11 +18,13 @@ class Placer {
   Placer(const Placer&) = delete;
   Placer& operator=(const Placer&) = delete;
 
-  // Places what the input has not placed yet (its places stay where they are: the job
-  // continues after a stop). What is found is reported as it becomes the best: `onRestart`
-  // says that what was reported before is void (false: stop), then `onDay` gets the places
-  // of each day in turn (false: stop); the day-by-day round reports each day as it fills it.
-  // `keepGoing` is asked often and stops the placing when false. Returns false when stopped.
+  // Places what the input has not placed yet (its places stay where they are, as far as they
+  // keep the rules: the job continues after a stop). The best result so far is reported when
+  // it became better (at most every kReportMs) and at the end: `onRestart` says that what was
+  // reported before is void, then `onDay` gets the places of each day in turn, the input's
+  // left out; each returns false to stop. So what was reported keeps the rules at every
+  // moment. `keepGoing` is asked often (every few dozen steps) and stops the placing when
+  // false. Returns false when stopped.
   bool run(const std::function<bool(const QList<Place>&)>& onDay,
            const std::function<bool()>& keepGoing,
            const std::function<bool()>& onRestart = [] { return true; });

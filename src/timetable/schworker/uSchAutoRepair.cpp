@@ -41,11 +41,13 @@ Repair::Repair(const Input& input, std::mt19937& random) : in_(input), random_(r
 
   QHash<QString, int> teachers, classes, groups, cabinets;
   QHash<QString, QHash<QString, int>> divides;  // class -> division -> index
+  QList<const Cabinet*> rooms;
   for (const Cabinet& c : in_.cabinets) {
     if (cabinets.contains(c.id)) continue;
     cabinets.insert(c.id, int(cabinetIds_.size()));
     cabinetIds_ << c.id;
     cabinetSeats_.push_back(c.seats < 0 ? INT_MAX : c.seats);
+    rooms << &c;
   }
   QHash<QString, int> classTime;  // the times a class needs: whole lessons and divisions'
   QHash<QString, QHash<QString, QHash<QString, int>>> groupHours;
@@ -74,11 +76,10 @@ Repair::Repair(const Input& input, std::mt19937& random) : in_(input), random_(r
     act.group = groups.value(a.group);
     act.divide = groupDivide_[act.group];
     act.perDay = full_ ? in_.perDay(a) : INT_MAX;
-    for (int c = 0; c < int(cabinetIds_.size()); ++c) {
-      const Cabinet& cab = in_.cabinets[c];
-      if (cab.disciplines.contains(a.discipline) && (cab.seats < 0 || cab.seats >= a.pupils))
+    for (int c = 0; c < int(rooms.size()); ++c)
+      if (rooms[c]->disciplines.contains(a.discipline) &&
+          (rooms[c]->seats < 0 || rooms[c]->seats >= a.pupils))
         act.cabinets.push_back(c);
-    }
     std::stable_sort(act.cabinets.begin(), act.cabinets.end(),
                      [&](int x, int y) { return cabinetSeats_[x] < cabinetSeats_[y]; });
     act.undesirable.assign(slots_, 0);
