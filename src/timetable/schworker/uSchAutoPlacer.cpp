@@ -11,13 +11,6 @@ namespace tavn::schauto {
 
 namespace {
 
-bool samePlaces(const QList<Place>& a, const QList<Place>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const Place& x, const Place& y) {
-    return x.activity == y.activity && x.day == y.day && x.lesson == y.lesson &&
-           x.cabinet == y.cabinet;
-  });
-}
-
 // Steps of the repair without coming closer before it starts again: a few hundred per lesson.
 qint64 stallSteps(int lessons) { return std::max<qint64>(20000, 300LL * lessons); }
 
@@ -38,10 +31,10 @@ bool Placer::run(const std::function<bool(const QList<Place>&)>& onDay,
 
   // What the worker has is `reported`: the best result so far, given anew (day by day) when
   // it became better, at most every kReportMs and at the end.
-  QList<Place> reported = fixed;
+  int version = 0, reportedVersion = 0;  // of places_
   qint64 reportedAt = 0;
   const auto report = [&] {
-    reported = places_;
+    reportedVersion = version;
     reportedAt = clock.elapsed();
     if (!onRestart()) return false;
     for (int day = 1; day <= input_.days; ++day) {
@@ -52,15 +45,21 @@ bool Placer::run(const std::function<bool(const QList<Place>&)>& onDay,
     }
     return true;
   };
-  const auto better = [&](const QList<Place>& result) {
-    if (result.size() > places_.size()) places_ = result;
+  bool searching = false;
+  const auto takeBetter = [&] {
+    if (searching && repair.bestCount() > places_.size()) {
+      places_ = repair.best();
+      ++version;
+    }
   };
   bool timeUp = false;
   const auto goOn = [&] {
     if (clock.elapsed() > kAttemptsMs) timeUp = true;
     if (timeUp) return false;
-    if (clock.elapsed() - reportedAt >= kReportMs && !samePlaces(reported, places_) && !report())
-      return false;
+    if (clock.elapsed() - reportedAt >= kReportMs) {
+      takeBetter();
+      if (version != reportedVersion && !report()) return false;
+    }
     return keepGoing();
   };
 
@@ -78,11 +77,10 @@ bool Placer::run(const std::function<bool(const QList<Place>&)>& onDay,
       start = round.placed();
     }
     repair.begin(start);
-    const Repair::Outcome outcome = repair.search(stall, goOn, [&] {
-      better(repair.best());
-      return true;
-    });
-    better(repair.best());
+    searching = true;
+    const Repair::Outcome outcome = repair.search(stall, goOn);
+    takeBetter();
+    searching = false;
     if (outcome == Repair::Outcome::Stopped && !timeUp) return false;
     if (outcome == Repair::Outcome::Whole || timeUp) break;
     // The next day-by-day round serves first what this one left out.
@@ -93,7 +91,7 @@ bool Placer::run(const std::function<bool(const QList<Place>&)>& onDay,
         if (const Activity* a = input_.activity(it.key())) classPenalty_[a->classId] += it.value();
       }
   }
-  return samePlaces(reported, places_) || report();
+  return version == reportedVersion || report();
 }
 
 }  // namespace tavn::schauto

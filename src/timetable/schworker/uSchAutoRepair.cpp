@@ -15,9 +15,9 @@ namespace {
 constexpr double kPushedAgain = 1;
 constexpr double kGap = 1.6;          // a gap in a class's day (a closed one saves as much)
 constexpr double kNewTime = 0.2;      // a time the class had free (groups of a division share)
-constexpr double kUndesirable = 0.6;  // a teacher's or class's undesirable time
-constexpr double kLongDay = 0.4;      // each lesson over the class's even share of a day
-constexpr double kTeacherGap = 0.15;  // a gap in a teacher's day
+constexpr double kUndesirable = 1.2;  // a teacher's or class's undesirable time
+constexpr double kLongDay = 0.4;      // a day longer than the class's even share, per lesson over
+constexpr double kTeacherGap = 1.0;  // a gap in a teacher's day
 constexpr double kLate = 0.01;        // each lesson later in the day
 constexpr double kOtherCabinet = 0.05;  // a lesson moved to another free cabinet at its time
 // Every kForget steps a lesson, how often each was pushed out is halved.
@@ -111,7 +111,7 @@ Repair::Repair(const Input& input, std::mt19937& random) : in_(input), random_(r
       for (int h : groupsOfDivide) most = std::max(most, h);
       time += most;
     }
-    classes_[it.value()].evenDay = (time + days_ - 1) / days_;
+    classes_[it.value()].evenDay = time / days_;
   }
 
   const int units = int(unitAct_.size());
@@ -123,6 +123,9 @@ Repair::Repair(const Input& input, std::mt19937& random) : in_(input), random_(r
   unitSlot_.assign(units, -1);
   unitCabinet_.assign(units, -1);
   waiting_.assign(units, 0);
+  keep_.assign(units, 0);
+  bestSlot_.assign(units, -1);
+  bestCabinet_.assign(units, -1);
 
   // The places of a stopped job stay where they are, as far as they keep the rules.
   begin({});
@@ -210,6 +213,7 @@ void Repair::begin(const QList<Place>& start) {
   wholeAt_.assign(classes_.size() * slots_, -1);
   classCount_.assign(classes_.size() * slots_, 0);
   classBits_.assign(classes_.size() * days_, 0);
+  keepBits_.assign(classes_.size() * days_, 0);
   teacherBits_.assign(teacherCount_ * days_, 0);
   actDay_.assign(acts_.size() * days_, 0);
   placed_ = 0;
@@ -257,7 +261,6 @@ void Repair::begin(const QList<Place>& start) {
   std::stable_sort(queue_.begin(), queue_.end(),
                    [&](int x, int y) { return hardness(x) < hardness(y); });
   for (int u : queue_) waiting_[u] = 1;
-  best_.clear();
   bestPlaced_ = -1;
   takeBest();
 }
@@ -361,10 +364,14 @@ bool Repair::evaluate(int unit, int s, Choice* c) {
       const unsigned theirs = classBits_[k * days_ + day];
       cost += kGap * (gaps(theirs & ~bit(lesson)) - gaps(theirs));
     }
-    if (!(bits & bit(lesson))) cost += kNewTime;
+    if (!(bits & bit(lesson))) {
+      // A time more for the class that day: the longer the day is over the even share, the
+      // dearer.
+      cost += kNewTime;
+      const int over = std::popcount(after) - classes_[act.cls].evenDay;
+      if (over > 0) cost += kLongDay * over;
+    }
     if (act.undesirable[s]) cost += kUndesirable;
-    const int length = std::popcount(after);
-    if (length > classes_[act.cls].evenDay) cost += kLongDay * (length - classes_[act.cls].evenDay);
     const unsigned mine = teacherBits_[act.teacher * days_ + day];
     cost += kTeacherGap * (gaps(mine | bit(lesson)) - gaps(mine));
   }
@@ -488,15 +495,11 @@ void Repair::pushOut(int unit) {
 
 void Repair::takeBest() {
   // Without gaps: in a day with gaps only the block with the most lessons stays.
-  std::vector<unsigned> keep(classBits_.size());
   for (std::size_t i = 0; i < classBits_.size(); ++i) {
     const unsigned bits = classBits_[i];
-    if (!full_ || !gaps(bits)) {
-      keep[i] = bits;
-      continue;
-    }
+    keepBits_[i] = bits;
+    if (!full_ || !gaps(bits)) continue;
     const int k = int(i) / days_, day = int(i) % days_;
-    unsigned bestBlock = 0;
     int bestCount = -1;
     for (int l = 1; l <= kLessons; ++l) {
       if (!(bits & bit(l)) || (l > 1 && (bits & bit(l - 1)))) continue;
@@ -508,43 +511,58 @@ void Repair::takeBest() {
       }
       if (count > bestCount) {
         bestCount = count;
-        bestBlock = block;
+        keepBits_[i] = block;
       }
     }
-    keep[i] = bestBlock;
   }
-  std::vector<int> kept;
-  for (int u = 0; u < int(unitAct_.size()); ++u) {
+  const int units = int(unitAct_.size());
+  int kept = 0;
+  for (int u = 0; u < units; ++u) {
     const int s = unitSlot_[u];
-    if (s < 0) continue;
-    const Act& act = acts_[unitAct_[u]];
-    if (fixed_[u] || (keep[act.cls * days_ + s / kLessons] & bit(s % kLessons + 1)))
-      kept.push_back(u);
+    keep_[u] = s >= 0 && (fixed_[u] || (keepBits_[acts_[unitAct_[u]].cls * days_ + s / kLessons] &
+                                        bit(s % kLessons + 1)));
+    kept += keep_[u];
   }
   // Paired lessons: two of a day that no longer run one after the other lose one.
-  if (full_ && in_.paired) {
-    QHash<qint64, QList<int>> ofDay;
-    for (int u : kept) ofDay[qint64(unitAct_[u]) * 16 + unitSlot_[u] / kLessons] << u;
-    QSet<int> drop;
-    for (const QList<int>& here : ofDay)
-      if (here.size() == 2 && std::abs(unitSlot_[here[0]] - unitSlot_[here[1]]) != 1)
-        drop.insert(fixed_[here[0]] ? here[1] : here[0]);
-    kept.erase(std::remove_if(kept.begin(), kept.end(), [&](int u) { return drop.contains(u); }),
-               kept.end());
+  if (full_ && in_.paired && kept < placed_) {
+    for (int a = 0; a < int(acts_.size()); ++a)
+      for (int day = 0; day < days_; ++day) {
+        if (actDay_[a * days_ + day] < 3) continue;
+        int first = -1, second = -1, count = 0;
+        for (int u : acts_[a].units)
+          if (keep_[u] && unitSlot_[u] / kLessons == day) {
+            (count++ == 0 ? first : second) = u;
+          }
+        if (count == 2 && std::abs(unitSlot_[first] - unitSlot_[second]) != 1) {
+          const int loose = fixed_[first] ? second : first;
+          keep_[loose] = 0;
+          --kept;
+        }
+      }
   }
-  if (int(kept.size()) <= bestPlaced_) return;
-  bestPlaced_ = int(kept.size());
-  best_ = fixedPlaces_;
-  for (int u : kept) {
-    if (fixed_[u]) continue;
-    const int s = unitSlot_[u];
-    best_ << Place{activityIds_[unitAct_[u]], s / kLessons + 1, s % kLessons + 1,
-                   cabinetIds_[unitCabinet_[u]]};
+  if (kept <= bestPlaced_) return;
+  bestPlaced_ = kept;
+  for (int u = 0; u < units; ++u) {
+    bestSlot_[u] = keep_[u] ? unitSlot_[u] : -1;
+    bestCabinet_[u] = unitCabinet_[u];
   }
+  bestStale_ = true;
 }
 
-Repair::Outcome Repair::search(qint64 stall, const std::function<bool()>& keepGoing,
-                               const std::function<bool()>& onBetter) {
+const QList<Place>& Repair::best() {
+  if (!bestStale_) return best_;
+  bestStale_ = false;
+  best_ = fixedPlaces_;
+  for (int u = 0; u < int(unitAct_.size()); ++u) {
+    const int s = bestSlot_[u];
+    if (s < 0 || fixed_[u]) continue;
+    best_ << Place{activityIds_[unitAct_[u]], s / kLessons + 1, s % kLessons + 1,
+                   cabinetIds_[bestCabinet_[u]]};
+  }
+  return best_;
+}
+
+Repair::Outcome Repair::search(qint64 stall, const std::function<bool()>& keepGoing) {
   int closest = int(queue_.size()) + totalGaps_;
   const qint64 forget = std::max<qint64>(1, kForget * qint64(pushed_.size()));
   qint64 sinceCloser = 0;
@@ -552,9 +570,7 @@ Repair::Outcome Repair::search(qint64 stall, const std::function<bool()>& keepGo
   for (qint64 step = 1;; ++step) {
     if (queue_.empty()) {
       if (!full_ || totalGaps_ == 0) {
-        const int before = bestPlaced_;
         takeBest();
-        if (bestPlaced_ > before && !onBetter()) return Outcome::Stopped;
         return Outcome::Whole;
       }
       closeGap();
@@ -575,9 +591,7 @@ Repair::Outcome Repair::search(qint64 stall, const std::function<bool()>& keepGo
     if (distance < closest) {
       closest = distance;
       sinceCloser = 0;
-      const int before = bestPlaced_;
       takeBest();
-      if (bestPlaced_ > before && !onBetter()) return Outcome::Stopped;
     } else if (++sinceCloser > stall) {
       return Outcome::Stalled;
     }

@@ -31,13 +31,13 @@ class Repair {
 
   enum class Outcome { Whole, Stalled, Stopped };
   // Searches until every lesson is placed without a gap, or `stall` steps pass without coming
-  // closer, or `keepGoing` (asked every few steps) says no. `onBetter` is told of each better
-  // result without gaps (false: stop).
-  Outcome search(qint64 stall, const std::function<bool()>& keepGoing,
-                 const std::function<bool()>& onBetter);
+  // closer, or `keepGoing` (asked every few dozen steps) says no.
+  Outcome search(qint64 stall, const std::function<bool()>& keepGoing);
 
-  // The best result so far: every place, the fixed ones too.
-  const QList<Place>& best() const { return best_; }
+  // The best result without gaps since begin(): every place, the fixed ones first, and the
+  // number of its places.
+  const QList<Place>& best();
+  int bestCount() const { return bestPlaced_; }
   // The input's places that stay (those that keep the rules).
   const QList<Place>& fixedPlaces() const { return fixedPlaces_; }
   int lessons() const { return int(unitAct_.size()); }
@@ -54,7 +54,7 @@ class Repair {
   struct Class {
     std::vector<int> groups;  // with their divisions in groupDivide_
     int dayLimit = 14;
-    int evenDay = 14;  // the class's lessons a day when spread evenly
+    int evenDay = 14;  // the class's lessons a day when spread evenly (the fewer)
     std::vector<int> units;
   };
   struct Choice {
@@ -80,6 +80,7 @@ class Repair {
   void pushOut(int unit);
   // No lesson waits but a class's day has a gap: closes one.
   void closeGap();
+  // The result as it stands, without gaps, if it is better than the best.
   void takeBest();
   int classGaps() const { return totalGaps_; }
   void noteBits(int cls, int day, unsigned before, unsigned after);
@@ -112,8 +113,13 @@ class Repair {
   std::vector<char> waiting_;
   std::vector<char> placeable_;
   int placed_ = 0, totalGaps_ = 0;
-  QList<Place> best_;
+  // The best result as it was taken (a lesson's time, -1 left out, and cabinet) and as places.
+  std::vector<int> bestSlot_, bestCabinet_;
   int bestPlaced_ = -1;
+  QList<Place> best_;
+  bool bestStale_ = true;
+  std::vector<char> keep_;          // taking the best: the lessons that stay
+  std::vector<unsigned> keepBits_;  // and the times of each class's day that do
   std::uniform_real_distribution<double> noise_{0.0, 0.25};
 };
 
