@@ -82,7 +82,6 @@ class Repair {
   void closeGap();
   // The result as it stands, without gaps, if it is better than the best.
   void takeBest();
-  int classGaps() const { return totalGaps_; }
   void noteBits(int cls, int day, unsigned before, unsigned after);
 
   static constexpr int kLessons = 14;
@@ -93,26 +92,28 @@ class Repair {
   int days_ = 5, slots_ = 0;
   std::vector<Act> acts_;
   std::vector<Class> classes_;
-  std::vector<int> groupDivide_, groupClass_;
+  std::vector<int> groupDivide_, groupClass_;  // per group: its division (-1: none), class
   std::vector<int> cabinetSeats_;
-  std::vector<int> unitAct_;
-  std::vector<char> fixed_;
-  std::vector<int> activityIds_, cabinetOrder_;
-  QList<Place> fixedPlaces_;
   QStringList cabinetIds_;
+  std::vector<int> activityIds_;  // per activity: the input's key
+  std::vector<int> unitAct_;      // per lesson: its activity
+  std::vector<char> fixed_;       // per lesson: one of the input's places, never moved
+  std::vector<char> placeable_;   // per lesson: it has a time and a cabinet at all
+  QList<Place> fixedPlaces_;
   int teacherCount_ = 0;
 
-  // The state.
+  // The state: each lesson's time (-1: waiting) and cabinet; who is where at each time (-1:
+  // nobody), a class's lessons at each time, each day's lessons taken by a class and a
+  // teacher, an activity's lessons a day.
   std::vector<int> unitSlot_, unitCabinet_;
   std::vector<int> teacherAt_, cabinetAt_, groupAt_, wholeAt_, classCount_;
-  std::vector<unsigned> classBits_, teacherBits_;  // per day: the lessons taken
+  std::vector<unsigned> classBits_, teacherBits_;
   std::vector<int> actDay_;
   std::vector<int> pushed_;  // how often each lesson was pushed out
-  std::deque<int> queue_;  // waiting lessons, in turn
-
+  std::deque<int> queue_;    // waiting lessons, in turn
   std::vector<char> waiting_;
-  std::vector<char> placeable_;
   int placed_ = 0, totalGaps_ = 0;
+
   // The best result as it was taken (a lesson's time, -1 left out, and cabinet) and as places.
   std::vector<int> bestSlot_, bestCabinet_;
   int bestPlaced_ = -1;
