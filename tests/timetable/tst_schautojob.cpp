@@ -363,6 +363,15 @@ QString state() {
   return TestDatabase::instance().value("select pck_setting.get_is_sch_job_running()");
 }
 
+// The lessons of the version of that name.
+int versionSize(const QString& name) {
+  return TestDatabase::instance()
+      .value(QString("select count(*) from tavn.schedule s join tavn.schedules_catalog c "
+                     "using (schedules_catalog_id) where c.schedules_catalog_nm = '%1'")
+                 .arg(name))
+      .toInt();
+}
+
 // Waits until the job reads `wanted` (at most `ms`); the states seen on the way.
 QStringList waitFor(const QString& wanted, int ms) {
   QStringList seen;
@@ -637,9 +646,7 @@ class TestSchAutoJob : public QObject {
     QCOMPARE(admin.run(createJob("ТА тісний")), QString());
     QCOMPARE(waitFor("6", 30000).last(), QString("6"));
     auto& db = TestDatabase::instance();
-    QCOMPARE(db.value("select count(*) from tavn.schedule s join tavn.schedules_catalog c "
-                      "using (schedules_catalog_id) where c.schedules_catalog_nm = 'ТА тісний'"),
-             QString("320"));
+    QCOMPARE(versionSize("ТА тісний"), 320);
     QCOMPARE(broken("ТА тісний", 1).join('\n'), QString());
     QCOMPARE(db.value("select count(*) from tavn.schedule_error"), QString("0"));
   }
@@ -660,9 +667,7 @@ class TestSchAutoJob : public QObject {
     const QRegularExpression named(
         "^4\\|Клас 11-., .+, Вчитель LT\\d+: не вдалося розмістити 1 з [456] уроків\\.$");
     QVERIFY2(named.match(errors.first()).hasMatch(), qPrintable(errors.first()));
-    QCOMPARE(db.value("select count(*) from tavn.schedule s join tavn.schedules_catalog c "
-                      "using (schedules_catalog_id) where c.schedules_catalog_nm = 'ТА неможливий'"),
-             QString("319"));
+    QCOMPARE(versionSize("ТА неможливий"), 319);
   }
 
   // "Зупинити" while the placing searches (the school cannot be placed whole, so the search
@@ -761,9 +766,7 @@ class TestSchAutoJob : public QObject {
     const QStringList seen = waitFor("6", 30000);
     QCOMPARE(seen.last(), QString("6"));
     QCOMPARE(broken("ТА зупинений", 1).join('\n'), QString());
-    QCOMPARE(db.value("select count(*) from tavn.schedule s join tavn.schedules_catalog c "
-                      "using (schedules_catalog_id) where c.schedules_catalog_nm = 'ТА зупинений'"),
-             QString("64"));
+    QCOMPARE(versionSize("ТА зупинений"), 64);
 
     // Another job stopped, then given up.
     QCOMPARE(admin.run(createJob("ТА відмінений")), QString());

@@ -128,6 +128,7 @@ Repair::Repair(const Input& input, std::mt19937& random) : in_(input), random_(r
   bestCabinet_.assign(units, -1);
 
   // The places of a stopped job stay where they are, as far as they keep the rules.
+  fixedBits_.assign(classes_.size() * days_, 0);
   begin({});
   QHash<int, int> actOf;
   for (int i = 0; i < int(activityIds_.size()); ++i) actOf.insert(activityIds_[i], i);
@@ -148,6 +149,7 @@ Repair::Repair(const Input& input, std::mt19937& random) : in_(input), random_(r
     fixed_[unit] = 1;
     fixedPlaces_ << p;
   }
+  fixedBits_ = classBits_;
   begin({});
 }
 
@@ -494,7 +496,8 @@ void Repair::pushOut(int unit) {
 }
 
 void Repair::takeBest() {
-  // Without gaps: in a day with gaps only the block with the most lessons stays.
+  // Without gaps: in a day with gaps only the block with the most lessons stays (the one with
+  // the fixed lessons, if it has any).
   for (std::size_t i = 0; i < classBits_.size(); ++i) {
     const unsigned bits = classBits_[i];
     keepBits_[i] = bits;
@@ -509,6 +512,7 @@ void Repair::takeBest() {
         block |= bit(m);
         count += classCount_[k * slots_ + slot(day + 1, m)];
       }
+      if (block & fixedBits_[i]) count += 1000;  // the places of a stopped job stay
       if (count > bestCount) {
         bestCount = count;
         keepBits_[i] = block;

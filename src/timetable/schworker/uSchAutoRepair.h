@@ -100,6 +100,7 @@ class Repair {
   std::vector<char> fixed_;       // per lesson: one of the input's places, never moved
   std::vector<char> placeable_;   // per lesson: it has a time and a cabinet at all
   QList<Place> fixedPlaces_;
+  std::vector<unsigned> fixedBits_;  // per class and day: the times of the fixed lessons
   int teacherCount_ = 0;
 
   // The state: each lesson's time (-1: waiting) and cabinet; who is where at each time (-1:
