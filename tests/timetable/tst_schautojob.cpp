@@ -670,28 +670,34 @@ class TestSchAutoJob : public QObject {
     QCOMPARE(versionSize("ТА неможливий"), 319);
   }
 
-  // "Зупинити" while the placing searches (the school cannot be placed whole, so the search
-  // goes on for seconds) is confirmed within the bound; what was kept at the stop keeps the
-  // rules and stays where it is when the job goes on to its end.
+  // "Зупинити" while the placing searches is confirmed within the bound; what was kept at
+  // the stop keeps the rules and stays where it is when the job goes on to its end. The
+  // school (20 generated classes, one of which is not at school on Friday and so has three
+  // lessons too many) cannot be placed whole, so the search goes on for seconds; it is
+  // stopped as soon as the server holds the first result it reported.
   void stopWhileSearching() {
-    setUpGenerated(impossibleLatinSchool());
+    schauto::Input in = tavn::bench::generateSchool(20, 5);
+    const QString crowded = in.activities.last().classId;
+    for (int lesson = 1; lesson <= 14; ++lesson) in.classWishes[crowded][500 + lesson] = 3;
+    setUpGenerated(in);
     startWorker();
     Session admin(admin_);
     QCOMPARE(admin.run(createJob("ТА перерваний пошук")), QString());
     QCOMPARE(waitFor("2", 10000).last(), QString("2"));
-    QTest::qWait(1000);
+    auto& db = TestDatabase::instance();
+    QTRY_VERIFY_WITH_TIMEOUT(db.value("select count(*) from tavn.schedule_automate").toInt() > 0,
+                             10000);
     QCOMPARE(state(), QString("2"));
     QCOMPARE(admin.run("call pck_schedule_automate.change_flag(3)"), QString());
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(waitFor("3", 5000).last(), QString("3"));
     QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
-    auto& db = TestDatabase::instance();
     const QStringList kept = db.rows(
         "select a.employee_id || ' ' || a.study_group_id || ' ' || a.discipline_id || ' ' || "
         "f.day_id || '/' || f.lesson_number_id || ' ' || f.cabinet_id "
         "from tavn.schedule_automate f join tavn.schedule_activity a using (activity_id)");
-    QVERIFY2(!kept.isEmpty() && kept.size() < 320, qPrintable(QString::number(kept.size())));
+    QVERIFY2(!kept.isEmpty(), "nothing kept at the stop");
 
     QCOMPARE(admin.run(createJob("ТА перерваний пошук", 1, 1, 1)), QString());
     QCOMPARE(waitFor("5", 60000).last(), QString("5"));
