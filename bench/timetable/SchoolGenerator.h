@@ -5,8 +5,8 @@
 // education and the defence of Ukraine of the senior years in boys' and girls' groups), the
 // teachers of each discipline family with about 19 lessons a week each, general rooms and
 // the special ones (language rooms, computer labs, gyms, laboratories, workshops), and a few
-// teachers' impossible and undesirable times. 30 classes give about 1 200 lessons, 65 teachers
-// and 54 cabinets. The same class count and seed give the same school.
+// teachers' impossible and undesirable times. 30 classes give 1 196 lessons of 594 activities,
+// 64 teachers and 54 cabinets. The same class count and seed give the same school.
 //
 // The keys are short (12 characters at most, as the database's) and plain; `names` holds what
 // a person reads for each of them.
