@@ -13,11 +13,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <libpq-fe.h>
 
+#include "SchoolGenerator.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
 #include "uSchAutoModel.h"
@@ -29,11 +31,9 @@ namespace {
 
 const char kPassword[] = "schauto-test-password";
 
-// A school of three classes of study year 2025 in the first shift of a five-day week: 5-А
-// learns English in two groups of one division and German in two groups of another; teachers
-// share the classes; the mathematician cannot teach Monday's first two lessons; 6-А is not
-// at school on Friday's sixth lesson.
-const char kSchool[] = R"(
+// What a school of the tests leaves: its rows (keys "TA..."), versions ("ТА ..."), the job's
+// tables; the settings of a school's installation with a five-day week of one week.
+const char kClean[] = R"(
 delete from tavn.schedule where schedules_catalog_id in
   (select schedules_catalog_id from tavn.schedules_catalog where schedules_catalog_nm like 'ТА %');
 delete from tavn.schedules_catalog where schedules_catalog_nm like 'ТА %';
@@ -60,7 +60,13 @@ update tavn.setting set setting_value = (select min(school_id)::text from tavn.d
  where setting_id = 'SCHOOL_ID';
 update tavn.setting set setting_value = '5' where setting_id = 'JOB_MODE_ID';
 update tavn.setting set setting_value = '1' where setting_id = 'SCHEDULE_WEEK_QUANTITY';
+)";
 
+// A school of three classes of study year 2025 in the first shift of a five-day week: 5-А
+// learns English in two groups of one division and German in two groups of another; teachers
+// share the classes; the mathematician cannot teach Monday's first two lessons; 6-А is not
+// at school on Friday's sixth lesson.
+const char kSchool[] = R"(
 insert into tavn.study_plan_typical (study_plan_typical_id, study_plan_typical_name, study_year_id)
 values ('TAPT00000001', 'ТА типовий', 2025);
 insert into tavn.study_plan (study_plan_id, study_plan_name, study_plan_typical_id, school_id,
@@ -146,19 +152,27 @@ values ('TADEP0000003', 5, 6, 1, 3);
 
 // Every rule a stored version of a school may break, each broken row as a line of words.
 // Written apart from the worker's own check. %1 is the version's name; %2 1 for a full
-// timetable, %3 the lessons of a discipline a day (2 for paired lessons, which run).
+// timetable, %3 the lessons of a discipline a day (2 for paired lessons, which run; more when
+// its hours exceed the working days). The job's week, the working days (JOB_MODE_ID) and
+// each class's shift are read as they are.
 const char kBrokenRules[] = R"(
-with v as (
+with job as (
+  select j.week_schedule_id as week,
+         case when (select nullif(setting_value, '') from tavn.setting
+                     where setting_id = 'JOB_MODE_ID') = '6' then 6 else 5 end as days
+    from tavn.schedule_job j
+),
+v as (
   select s.*, sg.department_id, sg.is_department, sg.divide_id,
          coalesce(sg.pupil_count, d.pupil_count) as pupils, d.parallel_id,
-         coalesce(ls.first_lesson, 1) as shift_first,
-         coalesce(ls.first_lesson, 1) + coalesce(ls.lesson_quantity, 8) - 1 as shift_last
+         coalesce(ls.first_lesson, 1) as first_lesson,
+         coalesce(ls.first_lesson, 1) + coalesce(ls.lesson_quantity, 8) - 1 as last_lesson
     from tavn.schedule s
     join tavn.schedules_catalog c on c.schedules_catalog_id = s.schedules_catalog_id
     join tavn.study_group sg on sg.study_group_id = s.study_group_id
     join tavn.department d on d.department_id = sg.department_id
     left join tavn.dict_lesson_session ls
-      on ls.lesson_session_id = coalesce(d.lesson_session_id, 1)
+           on ls.lesson_session_id = coalesce(d.lesson_session_id, 1)
    where c.schedules_catalog_nm = '%1'
 )
 select 'teacher twice ' || employee_id || ' ' || day_id || '/' || lesson_number_id
@@ -176,20 +190,21 @@ select 'class beside a group or two divisions ' || a.department_id || ' ' || a.d
                    and a.lesson_number_id = b.lesson_number_id and a.schedule_id < b.schedule_id
  where a.is_department = 1 or b.is_department = 1 or a.divide_id is distinct from b.divide_id
 union all
-select 'outside the week or shift ' || schedule_id from v
- where day_id not between 1 and (select case when s.setting_value = '6' then 6 else 5 end
-                                   from tavn.setting s where s.setting_id = 'JOB_MODE_ID')
-    or lesson_number_id not between shift_first and shift_last
+select 'not a working day, outside the class''s shift or another week ' || schedule_id
+  from v, job
+ where v.day_id not between 1 and job.days
+    or v.lesson_number_id not between v.first_lesson and v.last_lesson
+    or v.week_schedule_id is distinct from job.week
 union all
-select 'impossible time ' || v.schedule_id from v
+select 'impossible time ' || v.schedule_id from v, job
  where exists (select from tavn.scdl_pref_employee w
                 where w.employee_id = v.employee_id and w.day_id = v.day_id
-                  and w.lesson_number_id = v.lesson_number_id
-                  and w.week_schedule_id = v.week_schedule_id and w.desired_status_id = 3)
+                  and w.lesson_number_id = v.lesson_number_id and w.desired_status_id = 3
+                  and w.week_schedule_id = job.week)
     or exists (select from tavn.scdl_preference_department p
                 where p.department_id = v.department_id and p.day_id = v.day_id
-                  and p.lesson_number_id = v.lesson_number_id
-                  and p.week_schedule_id = v.week_schedule_id and p.desired_status_id = 3)
+                  and p.lesson_number_id = v.lesson_number_id and p.desired_status_id = 3
+                  and p.week_schedule_id = job.week)
 union all
 select 'cabinet not linked or too small ' || v.schedule_id from v
  where not exists (select from tavn.cabinet_discipline cd join tavn.cabinet c using (cabinet_id)
@@ -211,8 +226,13 @@ having max(lesson_number_id) - min(lesson_number_id) + 1 <> count(distinct lesso
 union all
 select 'a discipline too often a day ' || study_group_id || ' ' || discipline_id || ' day '
        || day_id
-  from v where %2 = 1 group by study_group_id, discipline_id, day_id
-having count(*) > %3 or max(lesson_number_id) - min(lesson_number_id) + 1 <> count(*)
+  from v, job where %2 = 1
+ group by study_group_id, discipline_id, employee_id, day_id, job.days
+having count(*) > greatest(%3, ceil((select round(g.teaching_load) from tavn.emp_disc_group g
+                                      where g.study_group_id = v.study_group_id
+                                        and g.discipline_id = v.discipline_id
+                                        and g.employee_id = v.employee_id) / job.days))
+    or (%3 = 2 and count(*) = 2 and max(lesson_number_id) - min(lesson_number_id) <> 1)
 )";
 
 // A connection of one login role, for statements as a program user or the worker.
@@ -241,16 +261,116 @@ class Session {
   PGconn* conn_;
 };
 
-QString createJob(const QString& name, int full = 1, int sparen = 1, int cont = 0) {
-  return QString("call pck_schedule_automate.create_job('%1', 1, 1, 1, %2, %3, 2025, %4)")
+QString createJob(const QString& name, int full = 1, int sparen = 1, int cont = 0,
+                  int week = 1, int shift = 1) {
+  return QString("call pck_schedule_automate.create_job('%1', %5, 1, %6, %2, %3, 2025, %4)")
       .arg(name)
       .arg(full)
       .arg(cont)
-      .arg(sparen);
+      .arg(sparen)
+      .arg(week)
+      .arg(shift);
+}
+
+// A school the placing reads (bench/timetable's generator) as rows of the database, every
+// key with "TA" before it: its classes of study year 2025 (lettered within their year in
+// the order of their first lesson), groups and divisions, teachers and their hours, cabinets
+// with their disciplines and the wishes of the first week.
+QString schoolSql(const schauto::Input& in) {
+  const QString school = "(select min(school_id) from tavn.dict_school)";
+  const QString letters = "АБВГДЕЖЗИКЛМНОПРСТУФ";
+  QStringList sql{"insert into tavn.dict_divide_type (divide_type_id, divide_name) "
+                  "values ('TADT00000001', 'ТА групи')"};
+  QHash<QString, int> classPupils;
+  for (const schauto::Activity& a : in.activities)
+    classPupils[a.classId] = std::max(classPupils.value(a.classId),
+                                      a.divide.isEmpty() ? a.pupils : 2 * a.pupils);
+  QHash<int, int> ofYear;
+  QSet<QString> seen;
+  int hours = 0;
+  for (const schauto::Activity& a : in.activities) {
+    if (!seen.contains("class " + a.classId)) {
+      seen.insert("class " + a.classId);
+      const QChar letter = letters.at(ofYear[a.parallel]++);
+      sql << QString("insert into tavn.department (department_id, department_name, "
+                     "study_year_id, parallel_id, alpha, school_id, lesson_session_id, "
+                     "pupil_count) values ('TA%1', '%2-%3', 2025, %2, '%3', %4, %5, %6)")
+                 .arg(a.classId).arg(a.parallel).arg(letter).arg(school).arg(a.session)
+                 .arg(classPupils.value(a.classId));
+      sql << QString("insert into tavn.study_group (study_group_id, study_group_name, "
+                     "department_id, is_department) values ('TA%1', '%2-%3', 'TA%1', 1)")
+                 .arg(a.classId).arg(a.parallel).arg(letter);
+    }
+    if (!a.divide.isEmpty() && !seen.contains("divide " + a.divide)) {
+      seen.insert("divide " + a.divide);
+      sql << QString("insert into tavn.divide (divide_id, divide_type_id, divide_name) "
+                     "values ('TA%1', 'TADT00000001', 'ТА %1')").arg(a.divide);
+    }
+    if (!a.divide.isEmpty() && !seen.contains("group " + a.group)) {
+      seen.insert("group " + a.group);
+      sql << QString("insert into tavn.study_group (study_group_id, study_group_name, "
+                     "department_id, divide_id, pupil_count, is_department) "
+                     "values ('TA%1', 'ТА %1', 'TA%2', 'TA%3', %4, 0)")
+                 .arg(a.group, a.classId, a.divide).arg(a.pupils);
+    }
+    if (!seen.contains("teacher " + a.teacher)) {
+      seen.insert("teacher " + a.teacher);
+      sql << QString("insert into tavn.employee (employee_id, last_name, first_name, middle_name, "
+                     "school_id, employee_type_id) values ('TA%1', 'Вчитель', '%1', 'ТА', %2, 1)")
+                 .arg(a.teacher, school);
+    }
+    sql << QString("insert into tavn.emp_disc_group (emp_disc_group_id, employee_id, "
+                   "discipline_id, study_group_id, teaching_load) "
+                   "values ('TAEDG%1', 'TA%2', %3, 'TA%4', %5)")
+               .arg(++hours, 7, 10, QChar('0')).arg(a.teacher).arg(a.discipline)
+               .arg(a.divide.isEmpty() ? a.classId : a.group).arg(a.hours);
+  }
+  int order = 0;
+  for (const schauto::Cabinet& c : in.cabinets) {
+    sql << QString("insert into tavn.cabinet (cabinet_id, cabinet_name, cabinet_order, "
+                   "pupil_count, school_id) values ('TA%1', 'ТА %1', %2, %3, %4)")
+               .arg(c.id).arg(++order).arg(c.seats < 0 ? "null" : QString::number(c.seats))
+               .arg(school);
+    for (int d : c.disciplines)
+      sql << QString("insert into tavn.cabinet_discipline (cabinet_id, discipline_id) "
+                     "values ('TA%1', %2)").arg(c.id).arg(d);
+  }
+  const auto wishes = [&](const QHash<QString, QHash<int, int>>& all, const char* table,
+                          const char* key) {
+    for (auto who = all.cbegin(); who != all.cend(); ++who)
+      for (auto at = who.value().cbegin(); at != who.value().cend(); ++at)
+        sql << QString("insert into tavn.%1 (%2, day_id, lesson_number_id, week_schedule_id, "
+                       "desired_status_id) values ('TA%3', %4, %5, 1, %6)")
+                   .arg(QString(table), QString(key), who.key())
+                   .arg(at.key() / 100)
+                   .arg(at.key() % 100)
+                   .arg(at.value());
+  };
+  wishes(in.teacherWishes, "scdl_pref_employee", "employee_id");
+  wishes(in.classWishes, "scdl_preference_department", "department_id");
+  return sql.join(";\n") + ";";
+}
+
+// A Latin-square school of eight classes (bench/timetable's latinSchool) whose first teacher
+// cannot teach Monday's first lesson: he has a lesson at every time of the week, so one lesson
+// at least cannot be placed.
+schauto::Input impossibleLatinSchool() {
+  schauto::Input in = tavn::bench::latinSchool(8, 7);
+  in.teacherWishes[in.activities.first().teacher][101] = 3;
+  return in;
 }
 
 QString state(const TestDatabase& db = TestDatabase::instance()) {
   return db.value("select pck_setting.get_is_sch_job_running()");
+}
+
+// The lessons of the version of that name.
+int versionSize(const QString& name) {
+  return TestDatabase::instance()
+      .value(QString("select count(*) from tavn.schedule s join tavn.schedules_catalog c "
+                     "using (schedules_catalog_id) where c.schedules_catalog_nm = '%1'")
+                 .arg(name))
+      .toInt();
 }
 
 // Waits until the job reads one of `wanted` (at most `ms`); the states seen on the way.
@@ -279,8 +399,14 @@ class TestSchAutoJob : public QObject {
   QProcess* worker_ = nullptr;
 
   void setUpSchool(const QString& change = {}) {
+    QCOMPARE(TestDatabase::instance().exec(kClean), QString());
     QCOMPARE(TestDatabase::instance().exec(kSchool), QString());
     if (!change.isEmpty()) QCOMPARE(TestDatabase::instance().exec(change), QString());
+  }
+
+  void setUpGenerated(const schauto::Input& in) {
+    QCOMPARE(TestDatabase::instance().exec(kClean), QString());
+    QCOMPARE(TestDatabase::instance().exec(schoolSql(in)), QString());
   }
 
   // The worker, logging on with a password file only its owner reads.
@@ -460,22 +586,46 @@ class TestSchAutoJob : public QObject {
              QString("0"));
   }
 
-  // The worker places the whole school, under every kind of timetable, breaking no rule; the
-  // job goes from 1 through 2 to 6.
+  // The worker places the whole school, under every kind of timetable, in both shifts, a
+  // six-day week and the second week, breaking no rule; the job goes from 1 through 2 to 6.
   void wholeSchool_data() {
     QTest::addColumn<int>("full");
     QTest::addColumn<int>("sparen");
-    QTest::newRow("full, single lessons") << 1 << 1;
-    QTest::newRow("full, paired lessons") << 1 << 0;
-    QTest::newRow("first possible") << 0 << 1;
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("week");
+    QTest::addColumn<int>("shift");
+    QTest::newRow("full, single lessons") << 1 << 1 << QString() << 1 << 1;
+    QTest::newRow("full, paired lessons") << 1 << 0 << QString() << 1 << 1;
+    QTest::newRow("first possible") << 0 << 1 << QString() << 1 << 1;
+    // 6-А learns from the sixth lesson to the twelfth, beside teachers of the first shift.
+    QTest::newRow("both shifts, six days")
+        << 1 << 1
+        << "update tavn.department set lesson_session_id = 2 where department_id = 'TADEP0000003';"
+           "update tavn.setting set setting_value = '6' where setting_id = 'JOB_MODE_ID'"
+        << 1 << 3;
+    // The wishes of the second week: Коваль cannot on Monday, 5-А not at the first two
+    // lessons of Tuesday (those of the first week do not count).
+    QTest::newRow("second week")
+        << 1 << 1
+        << "update tavn.setting set setting_value = '2' where setting_id = 'SCHEDULE_WEEK_QUANTITY';"
+           "insert into tavn.scdl_pref_employee (employee_id, day_id, lesson_number_id, "
+           "week_schedule_id, desired_status_id) select 'TAEMP0000001', 1, l, 2, 3 "
+           "from generate_series(1, 12) l;"
+           "insert into tavn.scdl_preference_department (department_id, day_id, "
+           "lesson_number_id, week_schedule_id, desired_status_id) "
+           "values ('TADEP0000001', 2, 1, 2, 3), ('TADEP0000001', 2, 2, 2, 3)"
+        << 2 << 1;
   }
   void wholeSchool() {
     QFETCH(int, full);
     QFETCH(int, sparen);
-    setUpSchool();
+    QFETCH(QString, change);
+    QFETCH(int, week);
+    QFETCH(int, shift);
+    setUpSchool(change);
     startWorker(100);
     Session admin(admin_);
-    QCOMPARE(admin.run(createJob("ТА повний", full, sparen)), QString());
+    QCOMPARE(admin.run(createJob("ТА повний", full, sparen, 0, week, shift)), QString());
     const QStringList seen = waitFor("6", 30000);
     QCOMPARE(seen.last(), QString("6"));
     QVERIFY2(seen.first() == "1" && seen.contains("2"), qPrintable(seen.join(" ")));
@@ -490,6 +640,88 @@ class TestSchAutoJob : public QObject {
     // A second job may start now; the name of the version made is taken.
     QCOMPARE(admin.run(createJob("ТА повний")),
              QString("U0764 Розклад з такою назвою вже існує. Змініть назву розкладу."));
+  }
+
+  // Tight schools that need every time of the week of every class and teacher, with two
+  // cabinets for each discipline (bench/timetable's latinSchool): the day-by-day round of the
+  // placing left 7 to 10 of their 320 lessons out; each is placed whole.
+  void tightSchoolWhole_data() {
+    QTest::addColumn<unsigned>("seed");
+    QTest::newRow("seed 1") << 1u;
+    QTest::newRow("seed 2") << 2u;
+    QTest::newRow("seed 3") << 3u;
+  }
+  void tightSchoolWhole() {
+    QFETCH(unsigned, seed);
+    setUpGenerated(tavn::bench::latinSchool(8, seed));
+    startWorker();
+    Session admin(admin_);
+    QCOMPARE(admin.run(createJob("ТА тісний")), QString());
+    QCOMPARE(waitFor("6", 30000).last(), QString("6"));
+    auto& db = TestDatabase::instance();
+    QCOMPARE(versionSize("ТА тісний"), 320);
+    QCOMPARE(broken("ТА тісний", 1).join('\n'), QString());
+    QCOMPARE(db.value("select count(*) from tavn.schedule_error"), QString("0"));
+  }
+
+  // A school that cannot be placed whole ends by itself in 5, what it placed keeping every
+  // rule: the one lesson left out is named, and with it the version makes the whole school.
+  void impossibleSchoolEnds() {
+    setUpGenerated(impossibleLatinSchool());
+    startWorker();
+    Session admin(admin_);
+    QCOMPARE(admin.run(createJob("ТА неможливий")), QString());
+    QCOMPARE(waitFor("5", 60000).last(), QString("5"));
+    QCOMPARE(broken("ТА неможливий", 1).join('\n'), QString());
+    auto& db = TestDatabase::instance();
+    const QStringList errors =
+        db.rows("select error_type || '|' || error_text from tavn.schedule_error");
+    QCOMPARE(errors.size(), 1);
+    const QRegularExpression named(
+        "^4\\|Клас 11-., .+, Вчитель LT\\d+: не вдалося розмістити 1 з [456] уроків\\.$");
+    QVERIFY2(named.match(errors.first()).hasMatch(), qPrintable(errors.first()));
+    QCOMPARE(versionSize("ТА неможливий"), 319);
+  }
+
+  // "Зупинити" while the placing searches is confirmed within the bound; what was kept at
+  // the stop keeps the rules and stays where it is when the job goes on to its end. The
+  // school (20 generated classes, one of which is not at school on Friday and so has three
+  // lessons too many) cannot be placed whole, so the search goes on for seconds; it is
+  // stopped as soon as the server holds the first result it reported.
+  void stopWhileSearching() {
+    schauto::Input in = tavn::bench::generateSchool(20, 5);
+    const QString crowded = in.activities.last().classId;
+    for (int lesson = 1; lesson <= 14; ++lesson) in.classWishes[crowded][500 + lesson] = 3;
+    setUpGenerated(in);
+    startWorker();
+    Session admin(admin_);
+    QCOMPARE(admin.run(createJob("ТА перерваний пошук")), QString());
+    QCOMPARE(waitFor("2", 10000).last(), QString("2"));
+    auto& db = TestDatabase::instance();
+    QTRY_VERIFY_WITH_TIMEOUT(db.value("select count(*) from tavn.schedule_automate").toInt() > 0,
+                             10000);
+    QCOMPARE(state(), QString("2"));
+    QCOMPARE(admin.run("call pck_schedule_automate.change_flag(3)"), QString());
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(waitFor("3", 5000).last(), QString("3"));
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    const QStringList kept = db.rows(
+        "select a.employee_id || ' ' || a.study_group_id || ' ' || a.discipline_id || ' ' || "
+        "f.day_id || '/' || f.lesson_number_id || ' ' || f.cabinet_id "
+        "from tavn.schedule_automate f join tavn.schedule_activity a using (activity_id)");
+    QVERIFY2(!kept.isEmpty(), "nothing kept at the stop");
+
+    QCOMPARE(admin.run(createJob("ТА перерваний пошук", 1, 1, 1)), QString());
+    QCOMPARE(waitFor("5", 60000).last(), QString("5"));
+    QCOMPARE(broken("ТА перерваний пошук", 1).join('\n'), QString());
+    const QStringList version = db.rows(
+        "select s.employee_id || ' ' || s.study_group_id || ' ' || s.discipline_id || ' ' || "
+        "s.day_id || '/' || s.lesson_number_id || ' ' || s.cabinet_id from tavn.schedule s "
+        "join tavn.schedules_catalog c using (schedules_catalog_id) "
+        "where c.schedules_catalog_nm = 'ТА перерваний пошук'");
+    const QSet<QString> all(version.begin(), version.end());
+    for (const QString& place : kept) QVERIFY2(all.contains(place), qPrintable(place));
   }
 
   // Where the rules leave lessons out the job ends in 5 with each left-out lesson named, and
@@ -553,9 +785,7 @@ class TestSchAutoJob : public QObject {
     const QStringList seen = waitFor("6", 30000);
     QCOMPARE(seen.last(), QString("6"));
     QCOMPARE(broken("ТА зупинений", 1).join('\n'), QString());
-    QCOMPARE(db.value("select count(*) from tavn.schedule s join tavn.schedules_catalog c "
-                      "using (schedules_catalog_id) where c.schedules_catalog_nm = 'ТА зупинений'"),
-             QString("64"));
+    QCOMPARE(versionSize("ТА зупинений"), 64);
 
     // Another job stopped, then given up.
     QCOMPARE(admin.run(createJob("ТА відмінений")), QString());

@@ -126,18 +126,22 @@ bool Worker::runJob(const std::atomic<bool>& quit) {
           .arg(input.activities.size())
           .arg(input.placed.size()));
 
+  // What the server is to hold besides what it has, or (`replace`) instead of it: a result
+  // the placing reported, the job's places as stopped first.
   QList<Place> unreported;
+  bool replace = false;
   bool stopped = false;
   bool failed = false;
   QElapsedTimer sinceBeat;
-  const auto beat = [&](bool restart = false) {
+  const auto beat = [&]() {
     QByteArray answer;
     if (!query("select pck_schedule_automate.worker_heartbeat($1::jsonb, $2::integer)",
-               {placesJson(unreported), restart ? "1" : "0"}, &answer)) {
+               {placesJson(unreported), replace ? "1" : "0"}, &answer)) {
       failed = true;
       return false;
     }
     unreported.clear();
+    replace = false;
     sinceBeat.restart();
     if (answer == "1") stopped = true;
     return !stopped;
@@ -154,7 +158,7 @@ bool Worker::runJob(const std::atomic<bool>& quit) {
 
   Placer placer(input);
   placer.run(
-      [&](const QList<Place>& found) {  // a day placed
+      [&](const QList<Place>& found) {  // a day of the best result so far
         unreported << found;
         if (paceMs_ > 0) {
           QElapsedTimer paused;
@@ -168,9 +172,11 @@ bool Worker::runJob(const std::atomic<bool>& quit) {
       },
       keepGoing,
       [&]() {
-        // The round starts over: what was reported of the last one is dropped.
+        // A better result replaces what was reported before at the next heartbeat, which so
+        // always leaves a result that keeps the rules (the job's places as stopped stay).
         unreported = input.placed;
-        return beat(true);
+        replace = true;
+        return keepGoing();
       });
   if (failed) return false;
   if (stopped || quit) {

@@ -21,7 +21,7 @@ class Worker {
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
-  // A pause after each day placed, to follow a job's progress on a small school.
+  // A pause after each day of a result reported, to follow a job's progress on a small school.
   void setPace(int milliseconds) { paceMs_ = milliseconds; }
 
   // The data folder of a local server the worker lives beside: it ends when that server stops

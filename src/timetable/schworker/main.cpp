@@ -4,7 +4,8 @@
 // PG* variables). It names no password: the login role of the worker logs on through the
 // server's socket or with a password file readable by its owner alone (passfile=...).
 // With --server-dir it lives beside a local server and ends when that server stops.
-// TAVN_SCHWORKER_PACE_MS pauses after each day placed (to follow a job on a small school).
+// TAVN_SCHWORKER_PACE_MS pauses after each day of a result reported (to follow a job on a
+// small school).
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
