@@ -66,13 +66,10 @@ class FetReader {
 
   bool read(const QByteArray& xml) {
     QDomDocument doc;
-    const auto parsed = doc.setContent(xml);
-    if (!parsed) {
-      return fail(QString("not a FET file: XML error at line %1, column %2: %3")
-                      .arg(parsed.errorLine)
-                      .arg(parsed.errorColumn)
-                      .arg(parsed.errorMessage));
-    }
+    QString message;
+    int line = 0, column = 0;
+    if (!doc.setContent(xml, &message, &line, &column))
+      return fail(QString("not a FET file: XML error at line %1, column %2: %3").arg(line).arg(column).arg(message));
     const QDomElement root = doc.documentElement();
     if (root.tagName() != "fet")
       return fail(QString("not a FET file: its root element is <%1>, not <fet>").arg(root.tagName()));
@@ -608,9 +605,9 @@ QString describe(const School& s) {
     QList<int> off = s.classOff.value(i).values();
     std::sort(off.begin(), off.end());
     if (!off.isEmpty()) {
-      QStringList slots;
-      for (int v : off) slots << QString::number(v);
-      lines << QString("class off|%1|%2").arg(c.name, slots.join(','));
+      QStringList times;
+      for (int v : off) times << QString::number(v);
+      lines << QString("class off|%1|%2").arg(c.name, times.join(','));
     }
   }
   for (const Room& r : s.rooms) lines << QString("room|%1|%2").arg(r.name).arg(r.capacity);
@@ -624,9 +621,9 @@ QString describe(const School& s) {
     if (!usedTeachers.contains(it.key()) || it->isEmpty()) continue;
     QList<int> off = it->values();
     std::sort(off.begin(), off.end());
-    QStringList slots;
-    for (int v : off) slots << QString::number(v);
-    lines << QString("teacher off|%1|%2").arg(s.teachers.value(it.key()), slots.join(','));
+    QStringList times;
+    for (int v : off) times << QString::number(v);
+    lines << QString("teacher off|%1|%2").arg(s.teachers.value(it.key()), times.join(','));
   }
   std::sort(lines.begin() + 1, lines.end());
   return lines.join('\n');
@@ -668,20 +665,20 @@ QString hourName(int hour) { return QString::number(hour); }
 
 void notAvailable(QString& out, const School& s, const QSet<int>& off, const QString& whoTag,
                   const QString& who, const QString& tag) {
-  QList<int> slots = off.values();
-  std::sort(slots.begin(), slots.end());
-  slots.erase(std::remove_if(slots.begin(), slots.end(),
+  QList<int> times = off.values();
+  std::sort(times.begin(), times.end());
+  times.erase(std::remove_if(times.begin(), times.end(),
                              [&](int v) {
                                return v / 100 < 1 || v / 100 > s.days || v % 100 < 1 ||
                                       v % 100 > s.hours;
                              }),
-              slots.end());
-  if (slots.isEmpty()) return;
+              times.end());
+  if (times.isEmpty()) return;
   out += QString("<%1>\n\t<Weight_Percentage>100</Weight_Percentage>\n\t<%2>%3</%2>\n"
                  "\t<Number_of_Not_Available_Times>%4</Number_of_Not_Available_Times>\n")
              .arg(tag, whoTag, esc(who))
-             .arg(slots.size());
-  for (int v : slots)
+             .arg(times.size());
+  for (int v : times)
     out += QString("\t<Not_Available_Time>\n\t\t<Day>%1</Day>\n\t\t<Hour>%2</Hour>\n"
                    "\t</Not_Available_Time>\n")
                .arg(esc(kDayNames[v / 100 - 1]), hourName(v % 100));
@@ -801,9 +798,10 @@ QByteArray writeFet(const School& s, QList<int>* lessonOf) {
 bool readTimetable(const QByteArray& xml, const School& s, const QList<int>& lessonOf,
                    QList<PlacedLesson>* placed, QString* error) {
   QDomDocument doc;
-  const auto parsed = doc.setContent(xml);
-  if (!parsed) {
-    *error = QString("FET's timetable is no XML: line %1: %2").arg(parsed.errorLine).arg(parsed.errorMessage);
+  QString message;
+  int line = 0;
+  if (!doc.setContent(xml, &message, &line)) {
+    *error = QString("FET's timetable is no XML: line %1: %2").arg(line).arg(message);
     return false;
   }
   QHash<QString, int> rooms;

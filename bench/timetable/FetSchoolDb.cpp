@@ -2,6 +2,7 @@
 // editor, the class list, the divisions, the study plans, the employees' cards, the teaching
 // load, the cabinets' links and the wishes), and read back from the tables.
 #include <QHash>
+#include <QMap>
 #include <QSet>
 
 #include "FetSchool.h"
@@ -172,7 +173,7 @@ QString store(PGconn* conn, const School& s) {
   QList<QHash<int, int>> planHours(s.classes.size());
   {
     QHash<QPair<int, int>, int> whole;
-    QHash<std::tuple<int, int, int>, int> perGroup;
+    QMap<std::tuple<int, int, int>, int> perGroup;
     for (const Hours& h : s.lessons) {
       if (h.group < 0) whole[{h.cls, h.subject}] += h.count;
       else perGroup[{h.cls, h.group, h.subject}] += h.count;
