@@ -511,25 +511,28 @@ bool fromInput(const schauto::Input& in, School* school, QString* error) {
       c.parallel = a.parallel >= 1 && a.parallel <= 12 ? a.parallel : 1;
       s.classes << c;
       divisions << QHash<QString, int>();
-      groups.insert(a.classId, {classes.value(a.classId), -1});
     }
     const int ci = classes.value(a.classId);
     Class& c = s.classes[ci];
-    if (a.group == a.classId) {
-      c.pupils = a.pupils;
-    } else if (!groups.contains(a.group)) {
-      if (a.divide.isEmpty()) {
-        *error = QString("activity %1 is of the group «%2», which is not the class and has no "
-                         "division").arg(a.id).arg(a.group);
+    if (groups.contains(a.group) && groups.value(a.group).first != ci) {
+      *error = QString("the group «%1» belongs to two classes in the job's input").arg(a.group);
+      return false;
+    }
+    if (a.divide.isEmpty()) {
+      // The group of the whole class.
+      if (!c.groupId.isEmpty() && c.groupId != a.group) {
+        *error = QString("the class «%1» has two groups of the whole class in the job's input")
+                     .arg(a.classId);
         return false;
       }
+      c.groupId = a.group;
+      c.pupils = a.pupils;
+      groups.insert(a.group, {ci, -1});
+    } else if (!groups.contains(a.group)) {
       QHash<QString, int>& d = divisions[ci];
       if (!d.contains(a.divide)) d.insert(a.divide, d.size());
       groups.insert(a.group, {ci, c.groups.size()});
       c.groups << Group{a.group, a.pupils, d.value(a.divide), {}};
-    } else if (groups.value(a.group).first != ci) {
-      *error = QString("the group «%1» belongs to two classes in the job's input").arg(a.group);
-      return false;
     }
   }
   for (const schauto::Cabinet& cab : in.cabinets) {

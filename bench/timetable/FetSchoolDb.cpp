@@ -167,7 +167,7 @@ QString store(PGconn* conn, const School& s) {
              .arg(lit(key('T', 1)))
              .arg(kStudyYear);
   for (int sub = 0; sub < s.subjects.size(); ++sub)
-    sql += QString("select pck_study_plan_typ_discipline.sptd_insert(%1, %2, null, "
+    sql += QString("select pck_study_plan_typ_discipline.sptd_insert(%1, %2, array_fill(0::numeric, array[12]), "
                    "array_fill(99::numeric, array[12]));\n")
                .arg(lit(key('T', 1)), disc(sub));
   QList<QHash<int, int>> planHours(s.classes.size());

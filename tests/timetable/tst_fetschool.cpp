@@ -176,7 +176,7 @@ class TestFetSchool : public QObject {
                  "order by sg.study_group_name) names from tavn.study_group sg join tavn.department d "
                  "using (department_id) where sg.is_department = 0 and " + school + " group by sg.divide_id) x"),
              QString("5-А англ 1,5-А англ 2 | 5-А нім 1,5-А нім 2 | 5-Б дівчата,5-Б хлопці"));
-    QCOMPARE(one("select count(*) || ' ' || sum(teaching_load) from tavn.emp_disc_group where employee_id like 'FS%'"),
+    QCOMPARE(one("select count(*) || ' ' || sum(teaching_load)::int from tavn.emp_disc_group where employee_id like 'FS%'"),
              QString("16 31"));
     QCOMPARE(one("select count(*) from tavn.study_group_emp_disc where employee_id like 'FS%'"), QString("16"));
     QCOMPARE(one("select count(*) from tavn.employee where school_id = 99010 and employee_type_id = 1"), QString("8"));
