@@ -15,6 +15,9 @@ QString lit(const QString& s) { return "'" + QString(s).replace('\'', "''") + "'
 
 QString num(int n) { return QString::number(n); }
 
+// A count of pupils; none (0 in a FET file) is not known.
+QString pupils(int n) { return n > 0 ? num(n) : QString("null"); }
+
 // A key of ours: FS, a letter for the table, nine digits.
 QString key(char table, int n) { return QString("FS%1%2").arg(table).arg(n, 9, 10, QChar('0')); }
 
@@ -210,9 +213,7 @@ QString store(PGconn* conn, const School& s) {
                .arg(lit(c.id))
                .arg(kStudyYear)
                .arg(c.parallel)
-               .arg(lit(c.name))
-               .arg(c.pupils)
-               .arg(lit(plan));
+               .arg(lit(c.name), pupils(c.pupils), lit(plan));
     QHash<int, QString> divides;
     for (Group& g : c.groups) {
       if (!divides.contains(g.division)) {
@@ -223,9 +224,7 @@ QString store(PGconn* conn, const School& s) {
       }
       g.id = key('G', ++group);
       sql += QString("call pck_study_group.study_group_insert(null, %1, %2, %3, %4, %5, null);\n")
-                 .arg(lit(g.id), lit(g.name))
-                 .arg(g.pupils)
-                 .arg(lit(divides.value(g.division)), lit(c.id));
+                 .arg(lit(g.id), lit(g.name), pupils(g.pupils), lit(divides.value(g.division)), lit(c.id));
     }
   }
   error = run(conn, sql);

@@ -124,7 +124,7 @@ class TestFetSchool : public QObject {
     for (const fs::Class& c : s.classes)
       for (const fs::Group& g : c.groups) groups << QString("%1/%2/%3").arg(g.name).arg(g.pupils).arg(g.division);
     QCOMPARE(groups.join(", "), QString("5-А англ 1/13/0, 5-А англ 2/13/0, 5-А нім 1/12/1, 5-А нім 2/14/1, "
-                                        "5-Б хлопці/12/0, 5-Б дівчата/12/0"));
+                                        "5-Б хлопці/12/0, 5-Б дівчата/0/0"));
     QCOMPARE(s.lessons.size(), 16);
     QCOMPARE(s.lessonCount(), 31);
     // Two sub-activities of 2 and 1 hours: three lessons of one teacher.
@@ -157,9 +157,9 @@ class TestFetSchool : public QObject {
                      "left out: 1 hours of activities with two or more teachers"));
   }
 
-  // In our tables: the classes with their plans, the groups and divisions, the employees and
-  // their hours, the cabinets and their disciplines, the wishes; a second store replaces the
-  // first.
+  // In our tables: the classes with their plans, the groups and divisions (a group of no
+  // pupils has them not known), the employees and their hours, the cabinets and their
+  // disciplines, the wishes; a second store replaces the first.
   void storedSchool() {
     QCOMPARE(fs::store(conn_, sample_), QString());
     QCOMPARE(fs::store(conn_, sample_), QString());
@@ -167,10 +167,10 @@ class TestFetSchool : public QObject {
     QCOMPARE(one("select string_agg(department_name || ':' || pupil_count || ':' || parallel_id || ':' "
                  "|| lesson_session_id, ',' order by department_name) from tavn.department d where " + school),
              QString("5-А:26:5:1,5-Б:24:5:1,6-А:25:6:1"));
-    QCOMPARE(one("select string_agg(sg.study_group_name || ':' || sg.pupil_count, ',' order by sg.study_group_id) "
+    QCOMPARE(one("select string_agg(sg.study_group_name || ':' || coalesce(sg.pupil_count::text, '-'), ',' order by sg.study_group_id) "
                  "from tavn.study_group sg join tavn.department d using (department_id) "
                  "where sg.is_department = 0 and " + school),
-             QString("5-А англ 1:13,5-А англ 2:13,5-А нім 1:12,5-А нім 2:14,5-Б хлопці:12,5-Б дівчата:12"));
+             QString("5-А англ 1:13,5-А англ 2:13,5-А нім 1:12,5-А нім 2:14,5-Б хлопці:12,5-Б дівчата:-"));
     // Groups of one division share it.
     QCOMPARE(one("select string_agg(names, ' | ' order by names) from (select string_agg(sg.study_group_name, ',' "
                  "order by sg.study_group_name) names from tavn.study_group sg join tavn.department d "
