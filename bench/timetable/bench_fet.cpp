@@ -38,12 +38,8 @@
 
 #include "FetSchool.h"
 #include "PrivateCluster.h"
-#include "uSchAutoModel.h"
-
-#if __has_include("SchoolGenerator.h")
 #include "SchoolGenerator.h"
-#define TAVN_HAVE_SCHOOL_GENERATOR 1
-#endif
+#include "uSchAutoModel.h"
 
 namespace fs = tavn::fetschool;
 namespace schauto = tavn::schauto;
@@ -174,19 +170,14 @@ void say(const QString& text) {
 // The instance's school: read from the file or made by the generator.
 bool loadInstance(const QString& instance, fs::School* school, QString* error) {
   if (instance.startsWith("generated:")) {
-#ifdef TAVN_HAVE_SCHOOL_GENERATOR
     const QStringList f = instance.split(':');
     const int classes = f.value(1).toInt();
-    if (classes < 1) {
-      *error = "generated:CLASSES[:SEED] needs a number of classes";
+    if (classes < 1 || classes > 200 || f.size() > 3) {
+      *error = "generated:CLASSES[:SEED] needs a number of classes from 1 to 200";
       return false;
     }
     return fs::fromInput(tavn::bench::generateSchool(classes, f.value(2, "1").toUInt()), school,
                          error);
-#else
-    *error = "this build has no school generator (bench/timetable/SchoolGenerator.h)";
-    return false;
-#endif
   }
   QFile file(instance);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -497,8 +488,10 @@ int main(int argc, char** argv) {
   int runs = 3, fetLimit = 300;
   QString keep;
   QStringList instances;
+  bool help = false;
   for (const QString& a : app.arguments().mid(1)) {
-    if (a.startsWith("--runs=")) runs = std::max(1, a.mid(7).toInt());
+    if (a == "--help" || a == "-h") help = true;
+    else if (a.startsWith("--runs=")) runs = std::max(1, a.mid(7).toInt());
     else if (a.startsWith("--fet-limit=")) fetLimit = std::max(1, a.mid(12).toInt());
     else if (a.startsWith("--keep=")) keep = QDir(a.mid(7)).absolutePath();
     else if (a.startsWith("--")) {
@@ -506,10 +499,10 @@ int main(int argc, char** argv) {
       return 2;
     } else instances << a;
   }
-  if (instances.isEmpty()) {
+  if (instances.isEmpty() || help) {
     say("usage: bench_fet [--runs=N] [--fet-limit=SECONDS] [--keep=FOLDER] INSTANCE...\n"
         "  INSTANCE: a .fet file, a .json job input document, or generated:CLASSES[:SEED]");
-    return 2;
+    return help ? 0 : 2;
   }
   Bench bench(runs, fetLimit, keep);
   if (!bench.start()) return 1;

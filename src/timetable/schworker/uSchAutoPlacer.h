@@ -1,12 +1,9 @@
 #pragma once
-// The placing of automatic timetabling. A round fills the week day by day and, within a day,
-// lesson by lesson: at each time every class that still wants a lesson that day gets one of
-// its lessons (or, for a division, one lesson of each of its groups at once) so that no
-// teacher or cabinet is taken twice — a small search over the classes of that time. A class's
-// day so has no gap: once it cannot continue, its day ends. Each class's lessons are spread
-// evenly over its days beforehand. What is left is then put wherever the rules still allow.
-// When a round leaves lessons out, the placing starts over with the classes and lessons that
-// lost most first, for a few rounds, and keeps the best round.
+// The placing of automatic timetabling. The repair search (uSchAutoRepair.h) places single
+// lessons, pushing out the fewest placed ones and placing those again in their turn, until
+// every lesson has a place and, in a full timetable, no class's day a gap. Where lessons stay
+// out it starts again, from an empty week and from the day-by-day round (uSchAutoRound.h) in
+// turn, at most six times or for a minute, and keeps the best result without gaps.
 #include <functional>
 #include <random>
 
@@ -22,20 +19,21 @@ class Placer {
   Placer& operator=(const Placer&) = delete;
 
   // Places what the input has not placed yet (its places stay where they are: the job
-  // continues after a stop). `onDay` gets the places of each day as a round fixes them and
-  // returns false to stop; `keepGoing` is asked often and stops the placing when false;
-  // `onRestart` is told when a round starts over (false: keep the best so far). Returns
-  // false when stopped.
+  // continues after a stop). What is found is reported as it becomes the best: `onRestart`
+  // says that what was reported before is void (false: stop), then `onDay` gets the places
+  // of each day in turn (false: stop); the day-by-day round reports each day as it fills it.
+  // `keepGoing` is asked often and stops the placing when false. Returns false when stopped.
   bool run(const std::function<bool(const QList<Place>&)>& onDay,
            const std::function<bool()>& keepGoing,
            const std::function<bool()>& onRestart = [] { return true; });
 
+  // The result: every place, the input's that stay among them.
   const QList<Place>& places() const { return places_; }
 
  private:
-  struct Round;
-  static constexpr int kRounds = 60;
-  static constexpr int kRoundsMs = 30000;
+  static constexpr int kAttempts = 6;
+  static constexpr int kAttemptsMs = 60000;
+  static constexpr int kReportMs = 250;
 
   const Input& input_;
   std::mt19937 random_;
