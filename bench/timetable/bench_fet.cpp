@@ -270,6 +270,7 @@ class Bench {
 
     QProcess worker;
     startWorker(&worker, db, folder);
+    if (!workerReady(conn)) say("  the worker did not log on within 15 s; see " + folder + "/schworker.log");
     schauto::Input input;
     for (int r = 1; r <= runs_; ++r) {
       sum.ours.push_back(ourRun(conn, r, &input));
@@ -339,6 +340,21 @@ class Bench {
                                        .arg(cluster_.port())
                                        .arg(db)});
     worker->waitForStarted();
+  }
+
+  // The worker has logged on and looked for a job once (it waits for the next one's notice
+  // now): a job started before that would wait for its next look, which is no part of a job.
+  bool workerReady(PGconn* conn) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000) {
+      if (value(conn, "select count(*) from pg_stat_activity where usename = 'tavn_fet_worker' "
+                      "and datname = current_database() and state = 'idle' "
+                      "and query like '%worker_take_job%'") == "1")
+        return true;
+      QThread::msleep(20);
+    }
+    return false;
   }
 
   // The rule query over a stored version; -1 when it could not run.
