@@ -47,16 +47,24 @@ constexpr int kRefreshDelayMs = 500;
 // that asks for anything else drops what was sent (read to its end); a class whose openings
 // went otherwise twice sends nothing ahead again.
 struct OpeningReads {
-  QPointer<ora::TOracleSession> session;
-  QList<ora::BoundStatement> reads; // the last opening's
+  QPointer<ora::TOracleSession> session; // gone: the entry is of a session no longer there
+  QList<ora::BoundStatement> reads;      // the last opening's
   bool confirmed = false;           // the opening before it asked for the same
   int misses = 0;                   // openings sent ahead for that asked for something else
 };
 constexpr int kMaxMisses = 2;
 
-QHash<QByteArray, OpeningReads>& openingReads() {
-  static QHash<QByteArray, OpeningReads> reads;
+// By window class and session.
+using OpeningKey = std::pair<QByteArray, const ora::TOracleSession*>;
+QHash<OpeningKey, OpeningReads>& openingReads() {
+  static QHash<OpeningKey, OpeningReads> reads;
   return reads;
+}
+
+// The session a window class last opened on: the one its next opening is sent ahead on.
+QHash<QByteArray, QPointer<ora::TOracleSession>>& lastSessions() {
+  static QHash<QByteArray, QPointer<ora::TOracleSession>> sessions;
+  return sessions;
 }
 
 // The class of the window CreateForm is making when its opening's reads went ahead.
@@ -83,12 +91,14 @@ bool sameReads(const QList<ora::BoundStatement>& a, const QList<ora::BoundStatem
 void sendOpeningAhead(const QMetaObject& form) {
   classSentAhead().clear();
   if (!form.inherits(&TfrmTemplateTreeGridDataset::staticMetaObject)) return;
-  const auto found = openingReads().constFind(QByteArray(form.className()));
-  if (found == openingReads().constEnd() || !found->confirmed || found->misses >= kMaxMisses ||
-      !found->session)
+  const QByteArray name(form.className());
+  ora::TOracleSession* session = lastSessions().value(name);
+  if (!session) return;
+  const auto found = openingReads().constFind(OpeningKey(name, session));
+  if (found == openingReads().constEnd() || !found->confirmed || found->misses >= kMaxMisses)
     return;
   try {
-    if (found->session->SendAhead(found->reads)) classSentAhead() = form.className();
+    if (session->SendAhead(found->reads)) classSentAhead() = name;
   } catch (const std::exception&) {
     // Nothing went: the window asks as it always does.
   }
@@ -349,14 +359,16 @@ void TfrmTemplateTreeGridDataset::finishOpeningRecording() {
   recordingSession_.clear();
   const std::optional<QList<ora::BoundStatement>> reads = session->StopRecording(recording_);
   const QByteArray name = metaObject()->className();
-  OpeningReads& kept = openingReads()[name];
-  const bool sentAhead = openingSentAhead_ == name;
-  const bool same = reads && session == ListSession() && kept.session == session &&
-                    sameReads(kept.reads, *reads);
+  // A window that read its list on another session than its tree is not sent ahead for.
+  if (session != ListSession()) return;
+  OpeningReads& kept = openingReads()[OpeningKey(name, session)];
+  if (!kept.session) kept = OpeningReads{session, {}, false, 0};
+  const bool sentAhead = openingSentAhead_ == name && lastSessions().value(name) == session;
+  const bool same = reads && sameReads(kept.reads, *reads);
   if (sentAhead && !same) ++kept.misses;
   kept.confirmed = same;
-  kept.session = session;
   kept.reads = reads ? *reads : QList<ora::BoundStatement>();
+  lastSessions()[name] = session;
 }
 
 // The list of the node the window opens on is sent for at once: the server reads it while the
@@ -405,7 +417,8 @@ void TfrmTemplateTreeGridDataset::SaveTreePosition(tree::TisTree* tree) {
   // The next opening goes to another node: it asks for other reads than this one did.
   if (tree == ftFilterTree_ && restored_ &&
       (bookmark.Path != restoredPath_ || bookmark.Expanded != restoredExpanded_))
-    if (auto kept = openingReads().find(metaObject()->className()); kept != openingReads().end())
+    if (auto kept = openingReads().find(OpeningKey(metaObject()->className(), ListSession()));
+        kept != openingReads().end())
       kept->confirmed = false;
   WriteRegString(QStringLiteral("TREE_NODE_") + id, bookmark.Path.join(u'\n'));
   WriteRegInteger(QStringLiteral("NODE_EXPANDED_") + id, bookmark.Expanded ? 1 : 0);

@@ -6,6 +6,7 @@
 
 #include "OraErrors.h"
 #include "OracleDataSet.h"
+#include "OracleQuery.h"
 #include "OracleSession.h"
 #include "SessionFixture.h"
 #include "TestDatabase.h"
@@ -1241,7 +1242,7 @@ class TestDataSet : public QObject {
     QTest::qWait(300); // the server is done; the rows came while the events ran
     QCOMPARE(errorCode([&] { ds.Open(); }), error);
     if (!error) {
-      QVERIFY(!s->RowsPending(&ds));
+      QVERIFY(!ds.FetchPending());
       QCOMPARE(ds.RecordCountRead(), 300);
       QCOMPARE(ds.FieldByName("TAKEN_IN")->AsInteger(), 1000000 / (d - 1));
       ds.Last();
@@ -1338,7 +1339,7 @@ class TestDataSet : public QObject {
     const quint64 recording = s->StartRecording();
     QCOMPARE(queryValue(*s, "select 5 as recorded_check from dual").toInt(), 5);
     if (between == "write") {
-      s->ExecSQL("update t_ds_class set class_name = class_name where class_id < 0");
+      writeClassUncommitted(s.get());
       s->Rollback();
     } else if (between == "fail") {
       QCOMPARE(errorCode([&] { queryValue(*s, "select 1 / 0 from dual"); }), 1476);
