@@ -111,7 +111,7 @@ struct AutoTable {
 };
 
 struct TOracleDataSet::Private {
-  std::optional<SqlStatement> statement;
+  std::shared_ptr<const SqlStatement> statement;
   QHash<QString, std::shared_ptr<SqlStatement>> writes; // by text
   QVector<ResultSet> chunks;
   QVector<qint64> offsets; // id of the first row of each chunk
@@ -216,10 +216,7 @@ void TOracleDataSet::EnableControls() {
 
 BoundStatement TOracleDataSet::boundStatement() {
   const QString text = SQL.join('\n');
-  if (!d->statement || d->statement->source() != text) {
-    d->statement.reset();
-    d->statement.emplace(text);
-  }
+  if (!d->statement || d->statement->source() != text) d->statement = SqlStatement::Read(text);
   BoundStatement bound = d->statement->bind(*this);
   bound.trace = Debug;
   return bound;

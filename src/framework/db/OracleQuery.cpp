@@ -9,10 +9,7 @@ TOracleQuery::TOracleQuery(TOracleSession* session, QObject* owner)
 
 const SqlStatement& TOracleQuery::statement() {
   const QString text = SQL.join('\n');
-  if (!statement_ || statement_->source() != text) {
-    statement_.reset();
-    statement_.emplace(text);
-  }
+  if (!statement_ || statement_->source() != text) statement_ = SqlStatement::Read(text);
   return *statement_;
 }
 

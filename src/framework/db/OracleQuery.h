@@ -56,7 +56,7 @@ class TOracleQuery : public QObject, public VariableSet {
   int checkedIndex(const QString& name) const;
   void checkRow() const;
 
-  std::optional<SqlStatement> statement_;
+  std::shared_ptr<const SqlStatement> statement_;
   ResultSet result_;
   int row_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "OracleSession.h"
 
+#include <limits>
+
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -171,7 +173,44 @@ struct TOracleSession::Private {
     QByteArray aheadOf;
     QByteArray aheadName;
     bool aheadBroken = false; // the connection broke while it was being sent
+    bool speculative = false; // one of several sent together: dropped, it is not barred
   } stream;
+  // Reads sent ahead together behind the one in the stream, in the order of their results;
+  // the pipeline stays open until the last is taken or dropped.
+  struct AheadRead {
+    QByteArray identity;
+    QByteArray key;
+    QByteArray name;
+    bool broken = false;
+  };
+  QList<AheadRead> aheadQueue;
+
+  // The reads of a piece of work (StartRecording): top-level calls are counted, so that one
+  // that was not recorded (anything but a plain read) shows.
+  quint64 topCalls = 0;
+  struct Recording {
+    quint64 id = 0;
+    bool on = false;
+    bool spoiled = false;
+    quint64 callsAtStart = 0;
+    quint64 callsRecorded = 0;
+    QList<BoundStatement> statements;
+  } recording;
+  quint64 recordings = 0;
+  // A statement asked for since callsBefore; one that did not reach the server counts only
+  // when it was sent ahead already (asked for again: its SendAhead).
+  void record(const BoundStatement& st, quint64 callsBefore, bool sentBefore = false) {
+    if (!recording.on || (topCalls == callsBefore && !sentBefore)) return;
+    // A recording nobody stops (a window that never sends its list) ends by itself.
+    constexpr int kMaxRecorded = 32;
+    if (st.kind != StatementKind::Read || st.isCall || inTransaction ||
+        recording.statements.size() >= kMaxRecorded) {
+      recording.spoiled = true;
+      return;
+    }
+    recording.statements << st;
+    recording.callsRecorded += topCalls - callsBefore;
+  }
 
   struct Prepared {
     QByteArray name;
@@ -211,6 +250,7 @@ struct TOracleSession::Private {
   void sendPlain(const char* sql);
   void sendStatement(const BoundStatement& st, const QByteArray& name, bool prepareFirst);
   bool sendSync();
+  bool flushAll();
   std::vector<ResultPtr> sync(bool* broken);
   std::vector<ResultPtr> runPlain(std::initializer_list<const char*> commands);
 
@@ -245,6 +285,7 @@ struct TOracleSession::Private {
     int ahead = 0;
     int firstEviction = 0;
     bool broken = false;
+    bool forRun = false; // taken by Run: read whole, its rows not noted for reads in pieces
   };
   Outcome receivePieces(const BoundStatement& st, const Sent& sent, int firstRows,
                         IRowReceiver* receiver);
@@ -252,6 +293,13 @@ struct TOracleSession::Private {
   bool sentAhead(const BoundStatement& st) const;
   // Takes the read sent ahead off the stream, to be received.
   Sent takeAhead();
+  // The next read sent ahead together becomes the stream's, once the one before is done.
+  void startNextAhead();
+  void watchAhead();
+  // Reads the reads sent ahead together that are still to come to their end, and drops them.
+  void dropAheadReads();
+  // A read sent ahead taken by Run.
+  ResultSet runAhead(const BoundStatement& st);
   // The statement's key in the cache: its text and its parameters' types.
   static QByteArray cacheKey(const BoundStatement& st) {
     QByteArray key = st.text;
@@ -295,6 +343,7 @@ class TOracleSession::Private::CallScope {
  public:
   explicit CallScope(TOracleSession::Private& d) : d_(d) {
     if (d_.callDepth++ > 0) return;
+    ++d_.topCalls;
     d_.busy = true;
     d_.longCall = false;
     d_.callTimer.start();
@@ -381,6 +430,10 @@ void TOracleSession::Private::sendStatement(const BoundStatement& st, const QByt
 // Ends the pipeline's commands with a sync and sends them all; false when the connection broke.
 bool TOracleSession::Private::sendSync() {
   if (!PQpipelineSync(conn)) return false;
+  return flushAll();
+}
+
+bool TOracleSession::Private::flushAll() {
   for (;;) {
     const int flushed = PQflush(conn);
     if (flushed == 0) return true;
@@ -454,6 +507,7 @@ void TOracleSession::Private::closeConnection() {
       receiver->RowsEnded(&lost);
     }
   }
+  aheadQueue.clear();
   if (conn) PQfinish(conn);
   conn = nullptr;
   inTransaction = false;
@@ -570,6 +624,8 @@ TOracleSession::Private::Outcome TOracleSession::Private::failure(const ServerEr
       (fields.sqlState == QLatin1StringView("0A000") &&
        fields.primary.contains(QLatin1StringView("cached plan must not change result type")));
   if (stalePlan && !naming.key.isEmpty() && !naming.prepareNow) {
+    // What runs now must not go behind reads sent ahead with the failed one.
+    dropAheadReads();
     prepared.remove(naming.key);
     try {
       runPlain({QByteArray("DEALLOCATE " + naming.name).constData()});
@@ -696,7 +752,8 @@ TOracleSession::Private::Outcome TOracleSession::Private::receivePieces(const Bo
   // The rows one by one; should libpq refuse, they come whole, which is as good. A statement
   // whose last reading was short is read whole: taking rows one by one costs libpq a result
   // of its own for each, several times the work of reading it.
-  const bool whole = naming.lastRows >= 0 && naming.lastRows <= q->WholeReadRows;
+  const bool whole =
+      sent.forRun || (naming.lastRows >= 0 && naming.lastRows <= q->WholeReadRows);
   if (!broken && failedAt < 0 && !whole) PQsetSingleRowMode(conn);
   ResultPtr rows(nullptr, &PQclear);
   bool readDone = false;
@@ -728,7 +785,8 @@ TOracleSession::Private::Outcome TOracleSession::Private::receivePieces(const Bo
       if (broken || (r && PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)) break;
       if (r) fail(ahead + 1, std::move(r));
     }
-    if (!broken) PQexitPipelineMode(conn);
+    // Reads sent ahead with it still follow in the pipeline.
+    if (!broken && aheadQueue.isEmpty()) PQexitPipelineMode(conn);
   }
   if (broken) connectionLost(failures);
 
@@ -741,7 +799,7 @@ TOracleSession::Private::Outcome TOracleSession::Private::receivePieces(const Bo
                      st.action);
     }
     keepPrepared(naming);
-    noteRows(naming.key, rowsOf(rows.get()));
+    if (!sent.forRun) noteRows(naming.key, rowsOf(rows.get()));
     return Outcome{ResultSet(rows.release()), std::nullopt, false};
   }
   // More rows are coming.
@@ -806,6 +864,8 @@ bool TOracleSession::Private::streamStep(bool yield) {
     switch (PQresultStatus(raw)) {
       case PGRES_PIPELINE_SYNC:
         endStream();
+        // A read sent ahead with it follows: drained with the rest, else left to its taker.
+        if (!yield && stream.active) continue;
         return true;
       case PGRES_SINGLE_TUPLE:
         ++stream.rows;
@@ -863,12 +923,13 @@ void TOracleSession::Private::streamLost() {
 // Every result of the read is in: leave the pipeline, undo what a failed read left behind,
 // and tell the receiver.
 void TOracleSession::Private::endStream() {
-  PQexitPipelineMode(conn);
+  if (aheadQueue.isEmpty()) PQexitPipelineMode(conn);
   IRowReceiver* receiver = std::exchange(stream.receiver, nullptr);
   const bool guarded = stream.guarded;
   std::optional<EOracleError> error = stream.error;
   if (!error) noteRows(stream.key, stream.rows);
   resetStream();
+  startNextAhead();
   if (PQtransactionStatus(conn) == PQTRANS_INERROR) {
     try {
       if (guarded)
@@ -886,7 +947,7 @@ void TOracleSession::Private::finishStream() {
   if (!stream.active) return;
   // A window that reads something else before it takes the read it sent ahead would only
   // wait for it each time: it is not sent ahead again in this session.
-  if (!stream.aheadOf.isEmpty())
+  if (!stream.aheadOf.isEmpty() && !stream.speculative)
     if (auto it = prepared.find(stream.key); it != prepared.end()) it->aheadDropped = true;
   if (stream.notifier) stream.notifier->setEnabled(false);
   CallScope scope(*this);
@@ -900,6 +961,12 @@ void TOracleSession::Private::finishStream() {
 }
 
 bool TOracleSession::SendAhead(const BoundStatement& st) {
+  const quint64 callsBefore = d->topCalls;
+  // Sent already, with others before it that were taken.
+  if (d->sentAhead(st)) {
+    d->record(st, callsBefore, true);
+    return true;
+  }
   if (d->busy || st.kind != StatementKind::Read) return false;
   d->finishStream();
   if (!Connected() || d->inTransaction) return false;
@@ -916,42 +983,111 @@ bool TOracleSession::SendAhead(const BoundStatement& st) {
   } catch (const EDatabaseError&) {
     return false;
   }
+  {
+    Private::CallScope scope(*d);
+    if (!PQenterPipelineMode(d->conn)) return false;
+    d->sendStatement(st, found->name, false);
+    const bool sent = d->sendSync();
+    d->stream.active = true;
+    d->stream.key = key;
+    d->stream.aheadOf = statementIdentity(st);
+    d->stream.aheadName = found->name;
+    d->stream.aheadBroken = !sent;
+    d->watchAhead();
+  }
+  d->record(st, callsBefore);
+  return true;
+}
+
+bool TOracleSession::SendAhead(const QList<BoundStatement>& statements) {
+  if (d->busy || statements.isEmpty()) return false;
+  d->finishStream();
+  if (!Connected() || d->inTransaction || StatementCache <= 0) return false;
+  QList<Private::AheadRead> reads;
+  for (const BoundStatement& st : statements) {
+    if (st.kind != StatementKind::Read || st.isCall) return false;
+    const QByteArray key = Private::cacheKey(st);
+    const auto found = d->prepared.constFind(key);
+    if (found == d->prepared.constEnd()) return false;
+    if (found->lastRows > WholeReadRows) return false;
+    try {
+      checkMessageSize(st);
+    } catch (const EDatabaseError&) {
+      return false;
+    }
+    reads << Private::AheadRead{statementIdentity(st), key, found->name};
+  }
   Private::CallScope scope(*d);
   if (!PQenterPipelineMode(d->conn)) return false;
-  d->sendStatement(st, found->name, false);
-  const bool sent = d->sendSync();
-  d->stream.active = true;
-  d->stream.key = key;
-  d->stream.aheadOf = statementIdentity(st);
-  d->stream.aheadName = found->name;
-  d->stream.aheadBroken = !sent;
-  // What the server sends is taken in as it comes, so that it does not wait on a full socket
-  // with the read's snapshot held for as long as the window waits; libpq reads the rows out
-  // of it only when the read is taken.
-  d->stream.notifier = std::make_unique<QSocketNotifier>(PQsocket(d->conn), QSocketNotifier::Read);
-  QObject::connect(d->stream.notifier.get(), &QSocketNotifier::activated, this, [this] {
-    if (!d->stream.active || d->stream.aheadOf.isEmpty() || d->busy) return;
-    if (!PQconsumeInput(d->conn)) d->streamLost();
-  });
+  bool sent = true;
+  for (int i = 0; i < statements.size() && sent; ++i) {
+    // Each with its sync: one that fails leaves the others to run.
+    d->sendStatement(statements[i], reads[i].name, false);
+    sent = PQpipelineSync(d->conn) == 1;
+  }
+  sent = sent && d->flushAll();
+  d->aheadQueue = reads;
+  for (Private::AheadRead& read : d->aheadQueue) read.broken = !sent;
+  d->startNextAhead();
   return true;
+}
+
+// What the server sends is taken in as it comes, so that it does not wait on a full socket
+// with the read's snapshot held for as long as the window waits, and libpq reads the rows out
+// of it meanwhile (neither call waits): the opening that takes the read finds them read.
+void TOracleSession::Private::watchAhead() {
+  stream.notifier = std::make_unique<QSocketNotifier>(PQsocket(conn), QSocketNotifier::Read);
+  QObject::connect(stream.notifier.get(), &QSocketNotifier::activated, q, [this] {
+    if (!stream.active || stream.aheadOf.isEmpty() || busy) return;
+    if (!PQconsumeInput(conn)) {
+      streamLost();
+      return;
+    }
+    PQisBusy(conn);
+  });
+}
+
+void TOracleSession::Private::startNextAhead() {
+  if (stream.active || aheadQueue.isEmpty()) return;
+  const AheadRead next = aheadQueue.takeFirst();
+  stream.active = true;
+  stream.key = next.key;
+  stream.aheadOf = next.identity;
+  stream.aheadName = next.name;
+  stream.aheadBroken = next.broken;
+  stream.speculative = true;
+  watchAhead();
 }
 
 ResultSet TOracleSession::RunInPieces(const BoundStatement& st, int firstRows,
                                       IRowReceiver* receiver) {
   const bool plainRead = st.kind == StatementKind::Read && firstRows > 0 && receiver;
-  const bool sentAhead = plainRead && d->sentAhead(st);
+  if (!plainRead) {
+    d->finishStream();
+    checkMessageSize(st);
+    return Run(st);
+  }
+  const quint64 callsBefore = d->topCalls;
+  const bool sentAhead = d->sentAhead(st);
   if (!sentAhead) d->finishStream();
   checkMessageSize(st);
-  if (!plainRead) return Run(st);
   d->ensureUsable();
   std::optional<Private::Sent> ahead;
   if (sentAhead) ahead = d->takeAhead();
-  const ResultSet first = d->runTwice(st, QLatin1StringView(", first rows"), [&] {
-    // A read sent ahead is taken once; should it fail for a stale plan, it runs again afresh.
-    if (std::optional<Private::Sent> sent = std::exchange(ahead, std::nullopt))
-      return d->receivePieces(st, *sent, firstRows, receiver);
-    return d->readInPieces(st, firstRows, receiver);
-  });
+  ResultSet first;
+  try {
+    first = d->runTwice(st, QLatin1StringView(", first rows"), [&] {
+      // A read sent ahead is taken once; should it fail for a stale plan, it runs again
+      // afresh, after the reads sent ahead with it.
+      if (std::optional<Private::Sent> sent = std::exchange(ahead, std::nullopt))
+        return d->receivePieces(st, *sent, firstRows, receiver);
+      d->dropAheadReads();
+      return d->readInPieces(st, firstRows, receiver);
+    });
+  } catch (...) {
+    d->startNextAhead();
+    throw;
+  }
   if (d->stream.active) {
     d->stream.notifier =
         std::make_unique<QSocketNotifier>(PQsocket(d->conn), QSocketNotifier::Read);
@@ -965,8 +1101,51 @@ ResultSet TOracleSession::RunInPieces(const BoundStatement& st, int firstRows,
     });
     // Rows that came with the first ones wait in libpq, where the notifier cannot see them.
     d->stepLater();
+  } else {
+    d->startNextAhead();
   }
+  d->record(st, callsBefore);
   return first;
+}
+
+ResultSet TOracleSession::Private::runAhead(const BoundStatement& st) {
+  ensureUsable();
+  std::optional<Sent> ahead = takeAhead();
+  ahead->forRun = true;
+  try {
+    const ResultSet result = runTwice(st, QLatin1StringView(), [&] {
+      if (std::optional<Sent> sent = std::exchange(ahead, std::nullopt))
+        return receivePieces(st, *sent, std::numeric_limits<int>::max(), nullptr);
+      dropAheadReads();
+      return runStatement(st);
+    });
+    startNextAhead();
+    return result;
+  } catch (...) {
+    startNextAhead();
+    throw;
+  }
+}
+
+void TOracleSession::Private::dropAheadReads() {
+  startNextAhead();
+  finishStream();
+}
+
+quint64 TOracleSession::StartRecording() {
+  d->recording = Private::Recording{};
+  d->recording.id = ++d->recordings;
+  d->recording.on = true;
+  d->recording.callsAtStart = d->topCalls;
+  return d->recording.id;
+}
+
+std::optional<QList<BoundStatement>> TOracleSession::StopRecording(quint64 recording) {
+  Private::Recording& r = d->recording;
+  if (!r.on || r.id != recording) return std::nullopt;
+  r.on = false;
+  if (r.spoiled || d->topCalls - r.callsAtStart != r.callsRecorded) return std::nullopt;
+  return std::exchange(r.statements, {});
 }
 
 ResultSet TOracleSession::Private::runTwice(const BoundStatement& st, QLatin1StringView what,
@@ -1191,6 +1370,12 @@ void TOracleSession::ExecSQL(const QString& sql, const QVariantList& values) {
 }
 
 ResultSet TOracleSession::Run(const BoundStatement& st) {
+  const quint64 callsBefore = d->topCalls;
+  if (st.kind == StatementKind::Read && d->sentAhead(st)) {
+    ResultSet result = d->runAhead(st);
+    d->record(st, callsBefore);
+    return result;
+  }
   d->finishStream();
   checkMessageSize(st);
   switch (st.kind) {
@@ -1217,7 +1402,10 @@ ResultSet TOracleSession::Run(const BoundStatement& st) {
       break;
   }
   d->ensureUsable();
-  return d->runTwice(st, QLatin1StringView(), [&] { return d->runStatement(st); });
+  ResultSet result =
+      d->runTwice(st, QLatin1StringView(), [&] { return d->runStatement(st); });
+  d->record(st, callsBefore);
+  return result;
 }
 
 void TOracleSession::ApplyUpdates(const QList<ICachedUpdates*>& dataSets, bool commit) {

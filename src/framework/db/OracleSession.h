@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QEventLoop>
 #include <QList>
@@ -156,6 +157,20 @@ class TOracleSession : public QObject {
   // prepared goes ahead, one whose last reading was short (WholeReadRows) and none whose read
   // sent ahead was dropped before, and only outside a transaction; false when it did not go.
   bool SendAhead(const BoundStatement& statement);
+  // Sends several reads at once, each of its own (one failing does not stop the others): the
+  // next call of the session that runs the first of them (Run or RunInPieces of the very same
+  // statement and values) takes its result, the call after it the second's, and so on. A call
+  // of anything else first waits for the reads left and drops them; a SendAhead of the next
+  // one finds it sent. The same rules as for one read, but a read dropped so is not barred
+  // from going ahead again; false when they did not go.
+  bool SendAhead(const QList<BoundStatement>& statements);
+
+  // The reads a piece of work asks for, recorded from StartRecording on: the plain reads run
+  // (Run, RunInPieces) and sent ahead, in order, for SendAhead to send ahead of the same work
+  // the next time. Nothing when the work asked for anything else of the session (a write, a
+  // read inside a transaction, a call that failed) or another recording began meanwhile.
+  quint64 StartRecording();
+  std::optional<QList<BoundStatement>> StopRecording(quint64 recording);
   // The receiver is going away: the rows still to come are dropped.
   void DropReceiver(IRowReceiver* receiver);
   // Waits for the rows still to come of a read in pieces.

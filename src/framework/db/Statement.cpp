@@ -1,6 +1,9 @@
 #include "Statement.h"
 
+#include <QCache>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
 #include "LOBLocator.h"
 #include "OraErrors.h"
@@ -106,6 +109,22 @@ SqlStatement::SqlStatement(const QString& sql) : source_(sql), sql_(sql) {
   }
   if (literalStart < sql_.size())
     pieces_ << Piece{literalStart, int(sql_.size()) - literalStart, QString()};
+}
+
+std::shared_ptr<const SqlStatement> SqlStatement::Read(const QString& sql) {
+  // A window's statements are read again whenever another window of its kind opens; the
+  // texts are the program's own, so a few hundred hold all that is in use.
+  using Kept = std::shared_ptr<const SqlStatement>;
+  static QMutex mutex;
+  static QCache<QString, Kept> kept(256);
+  {
+    QMutexLocker lock(&mutex);
+    if (const Kept* found = kept.object(sql)) return *found;
+  }
+  auto statement = std::make_shared<const SqlStatement>(sql);
+  QMutexLocker lock(&mutex);
+  kept.insert(sql, new Kept(statement));
+  return statement;
 }
 
 BoundStatement SqlStatement::bind(const VariableSet& vars) const {

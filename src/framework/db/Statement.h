@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,9 @@ struct BoundStatement {
 class SqlStatement {
  public:
   explicit SqlStatement(const QString& sql);
+  // The text read once for the program: every query and dataset of the same text shares it
+  // (the least recently used of many texts are read again when needed).
+  static std::shared_ptr<const SqlStatement> Read(const QString& sql);
 
   const QString& source() const { return source_; }
   bool isNoOp() const { return call_.kind == TranslatedCall::NoOp && isBlock_; }

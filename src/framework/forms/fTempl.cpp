@@ -1,5 +1,7 @@
 #include "fTempl.h"
 
+#include <vector>
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -138,6 +140,23 @@ QString declaredClassName(const std::type_info& type) {
 QString TfrmAnyForm::ClassName() const {
   if (className_.isEmpty() || !created_) className_ = declaredClassName(typeid(*this));
   return className_;
+}
+
+namespace {
+
+std::vector<std::function<void(const QMetaObject&)>>& formOpeningHooks() {
+  static std::vector<std::function<void(const QMetaObject&)>> hooks;
+  return hooks;
+}
+
+} // namespace
+
+void AddFormOpeningHook(std::function<void(const QMetaObject& form)> hook) {
+  formOpeningHooks().push_back(std::move(hook));
+}
+
+void FormOpening(const QMetaObject& form) {
+  for (const auto& hook : formOpeningHooks()) hook(form);
 }
 
 void TfrmAnyForm::AfterConstruction() {

@@ -236,9 +236,16 @@ class TfrmAnyForm : public QDialog {
   std::optional<QRect> normalRect_;
 };
 
+// Told of each window CreateForm is about to make, before anything of it exists: a template
+// may start at once what the window will ask of the server (the list windows send their
+// opening's reads ahead). A hook must not throw.
+void AddFormOpeningHook(std::function<void(const QMetaObject& form)> hook);
+void FormOpening(const QMetaObject& form);
+
 // Makes a window in both steps of creation.
 template <typename Form, typename... Args>
 Form* CreateForm(Args&&... args) {
+  FormOpening(Form::staticMetaObject);
   auto* form = new Form(std::forward<Args>(args)...);
   form->AfterConstruction();
   return form;

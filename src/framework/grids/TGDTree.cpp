@@ -1,12 +1,17 @@
 #include "TGDTree.h"
 
+#include <optional>
+#include <utility>
+
 #include <QHBoxLayout>
+#include <QHash>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "DBNavigator.h"
+#include "OracleSession.h"
 #include "cExceptions.h"
 #include "cPreference.h"
 #include "dmImagesShared.h"
@@ -33,10 +38,82 @@ constexpr int kImageOpenLeaf = 66;
 constexpr int kImageFooterCount = 68;
 constexpr int kRefreshDelayMs = 500;
 
+// What the openings of a list window class asked of the server before the list's read went:
+// the tree's reads (whether its levels have rows, the values down to the node restored) and
+// the list's read of that node. When two openings in a row asked for the same, the next one
+// sends them all at once, before the window is even made (CreateForm's opening hook): the
+// server reads while the window builds its views and shows itself, and each read is taken by
+// the call that asks for it, the very same statement with the very same values. An opening
+// that asks for anything else drops what was sent (read to its end); a class whose openings
+// went otherwise twice sends nothing ahead again.
+struct OpeningReads {
+  QPointer<ora::TOracleSession> session; // gone: the entry is of a session no longer there
+  QList<ora::BoundStatement> reads;      // the last opening's
+  bool confirmed = false;           // the opening before it asked for the same
+  int misses = 0;                   // openings sent ahead for that asked for something else
+};
+constexpr int kMaxMisses = 2;
+
+// By window class and session.
+using OpeningKey = std::pair<QByteArray, const ora::TOracleSession*>;
+QHash<OpeningKey, OpeningReads>& openingReads() {
+  static QHash<OpeningKey, OpeningReads> reads;
+  return reads;
+}
+
+// The session a window class last opened on: the one its next opening is sent ahead on.
+QHash<QByteArray, QPointer<ora::TOracleSession>>& lastSessions() {
+  static QHash<QByteArray, QPointer<ora::TOracleSession>> sessions;
+  return sessions;
+}
+
+// The class of the window CreateForm is making when its opening's reads went ahead.
+QByteArray& classSentAhead() {
+  static QByteArray sent;
+  return sent;
+}
+
+bool sameReads(const QList<ora::BoundStatement>& a, const QList<ora::BoundStatement>& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (a[i].text != b[i].text || a[i].params.size() != b[i].params.size()) return false;
+    for (qsizetype p = 0; p < a[i].params.size(); ++p) {
+      const ora::EncodedValue& x = a[i].params[p];
+      const ora::EncodedValue& y = b[i].params[p];
+      if (x.isNull != y.isNull || x.typeOid != y.typeOid || x.format != y.format ||
+          x.bytes != y.bytes)
+        return false;
+    }
+  }
+  return true;
+}
+
+void sendOpeningAhead(const QMetaObject& form) {
+  classSentAhead().clear();
+  if (!form.inherits(&TfrmTemplateTreeGridDataset::staticMetaObject)) return;
+  const QByteArray name(form.className());
+  ora::TOracleSession* session = lastSessions().value(name);
+  if (!session) return;
+  const auto found = openingReads().constFind(OpeningKey(name, session));
+  if (found == openingReads().constEnd() || !found->confirmed || found->misses >= kMaxMisses)
+    return;
+  try {
+    if (session->SendAhead(found->reads)) classSentAhead() = name;
+  } catch (const std::exception&) {
+    // Nothing went: the window asks as it always does.
+  }
+}
+
 } // namespace
 
 TfrmTemplateTreeGridDataset::TfrmTemplateTreeGridDataset(QWidget* parent)
     : TfrmTemplGN(parent) {
+  static const bool hooked = [] {
+    forms::AddFormOpeningHook(sendOpeningAhead);
+    return true;
+  }();
+  Q_UNUSED(hooked);
+  openingSentAhead_ = std::exchange(classSentAhead(), QByteArray());
   pipeline_ = new tree::TisTreePipelineDOA(this);
   pipeline_->setObjectName("isTreePipelineDOA");
 
@@ -111,20 +188,13 @@ TfrmTemplateTreeGridDataset::TfrmTemplateTreeGridDataset(QWidget* parent)
   connect(biRefreshFooterWithCount_, &QAction::triggered, this,
           [this] { biRefreshFooterWithCountClick(); });
 
-  // A window that is no child of the main window shows its items in toolbars of its own.
-  toolbars_ = new QWidget(this);
-  toolbars_->setObjectName("pnlToolbars");
-  auto* row = new QHBoxLayout(toolbars_);
-  row->setContentsMargins(0, 0, 0, 0);
+  // A window that is no child of the main window shows these items in toolbars of its own,
+  // made when it is first shown so (toolbarItems).
   for (forms::TTBItemContainer* container : {bicContainer_, bicView_}) {
-    auto* bar = new forms::TTBToolbar(QStringLiteral("tbt") + container->objectName().mid(3),
-                                      toolbars_);
-    bar->SetImages(images);
-    bar->ShowItems(container);
-    row->addWidget(bar);
+    QList<QPointer<QAction>> items;
+    for (QAction* item : container->Items()) items << item;
+    toolbarItems_ << items;
   }
-  row->addStretch(1);
-  FormLayout()->insertWidget(0, toolbars_);
 
   connect(ftFilterTree_, &tree::TisTree::Change, this,
           [this](QTreeWidgetItem* node) { ftFilterTreeChange(node); });
@@ -147,14 +217,45 @@ ora::TOracleSession* TfrmTemplateTreeGridDataset::ListSession() const {
   return dmMain ? dmMain->ossnMain : nullptr;
 }
 
+void TfrmTemplateTreeGridDataset::setVisible(bool visible) {
+  // Made before the window lays itself out for showing, so that it is shown with them.
+  if (visible && !toolbars_ && FormStyle() != forms::fsMDIChild) makeToolbars();
+  TfrmTemplGN::setVisible(visible);
+}
+
+void TfrmTemplateTreeGridDataset::makeToolbars() {
+  forms::TImageList* images = forms::dmImagesShared().ilMain;
+  toolbars_ = new QWidget(this);
+  toolbars_->setObjectName("pnlToolbars");
+  auto* row = new QHBoxLayout(toolbars_);
+  row->setContentsMargins(0, 0, 0, 0);
+  const forms::TTBItemContainer* containers[] = {bicContainer_, bicView_};
+  for (int i = 0; i < 2; ++i) {
+    auto* bar = new forms::TTBToolbar(
+        QStringLiteral("tbt") + containers[i]->objectName().mid(3), toolbars_);
+    bar->SetImages(images);
+    // The items the template had put in the container when it made them.
+    for (const QPointer<QAction>& item : std::as_const(toolbarItems_[i]))
+      if (item) bar->addAction(item);
+    row->addWidget(bar);
+  }
+  row->addStretch(1);
+  FormLayout()->insertWidget(0, toolbars_);
+}
+
 void TfrmTemplateTreeGridDataset::showEvent(QShowEvent* event) {
-  toolbars_->setVisible(FormStyle() != forms::fsMDIChild);
+  if (toolbars_) toolbars_->setVisible(FormStyle() != forms::fsMDIChild);
   TfrmTemplGN::showEvent(event);
 }
 
 // ---- creation and closing ----------------------------------------------------------------------
 
 void TfrmTemplateTreeGridDataset::FormCreate() {
+  // What the opening asks of the server from here to its list's read.
+  if (ora::TOracleSession* session = ListSession()) {
+    recordingSession_ = session;
+    recording_ = session->StartRecording();
+  }
   TfrmTemplGN::FormCreate();
   SetButtonsKind(11);
   bbtnSave()->setEnabled(false);
@@ -239,10 +340,35 @@ void TfrmTemplateTreeGridDataset::RestoreTreePosition(tree::TisTree* tree) {
   tree::TTreeBookMark bookmark;
   if (!path.isEmpty()) bookmark.Path = path.split(u'\n');
   bookmark.Expanded = ReadRegInteger(QStringLiteral("NODE_EXPANDED_") + id, -1) > 0;
+  if (tree == ftFilterTree_) {
+    restored_ = true;
+    restoredPath_ = bookmark.Path;
+    restoredExpanded_ = bookmark.Expanded;
+  }
   tree->TryGotoBookMark(bookmark);
   if (!tree->Selected() && tree->topLevelItemCount() > 0)
     tree->setCurrentItem(tree->topLevelItem(0));
-  if (tree == ftFilterTree_ && !closeListWithoutNode()) sendListAhead();
+  if (tree != ftFilterTree_) return;
+  if (!closeListWithoutNode()) sendListAhead();
+  finishOpeningRecording();
+}
+
+void TfrmTemplateTreeGridDataset::finishOpeningRecording() {
+  ora::TOracleSession* session = recordingSession_;
+  if (!session) return;
+  recordingSession_.clear();
+  const std::optional<QList<ora::BoundStatement>> reads = session->StopRecording(recording_);
+  const QByteArray name = metaObject()->className();
+  // A window that read its list on another session than its tree is not sent ahead for.
+  if (session != ListSession()) return;
+  OpeningReads& kept = openingReads()[OpeningKey(name, session)];
+  if (!kept.session) kept = OpeningReads{session, {}, false, 0};
+  const bool sentAhead = openingSentAhead_ == name && lastSessions().value(name) == session;
+  const bool same = reads && sameReads(kept.reads, *reads);
+  if (sentAhead && !same) ++kept.misses;
+  kept.confirmed = same;
+  kept.reads = reads ? *reads : QList<ora::BoundStatement>();
+  lastSessions()[name] = session;
 }
 
 // The list of the node the window opens on is sent for at once: the server reads it while the
@@ -288,6 +414,12 @@ void TfrmTemplateTreeGridDataset::declareListFilter(const tree::TTreeCondition& 
 void TfrmTemplateTreeGridDataset::SaveTreePosition(tree::TisTree* tree) {
   const QString id = QString::number(tree->TreeID());
   const tree::TTreeBookMark bookmark = tree->GetBookmark(tree->Selected());
+  // The next opening goes to another node: it asks for other reads than this one did.
+  if (tree == ftFilterTree_ && restored_ &&
+      (bookmark.Path != restoredPath_ || bookmark.Expanded != restoredExpanded_))
+    if (auto kept = openingReads().find(OpeningKey(metaObject()->className(), ListSession()));
+        kept != openingReads().end())
+      kept->confirmed = false;
   WriteRegString(QStringLiteral("TREE_NODE_") + id, bookmark.Path.join(u'\n'));
   WriteRegInteger(QStringLiteral("NODE_EXPANDED_") + id, bookmark.Expanded ? 1 : 0);
 }

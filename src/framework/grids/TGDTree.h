@@ -34,6 +34,7 @@
 #include <QSplitter>
 #include <QTreeWidgetItem>
 
+#include "OracleSession.h"
 #include "TPGN.h"
 #include "cFooterRefresh.h"
 #include "isFilterNode.h"
@@ -127,6 +128,7 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   void dbgMainSortMarkingChanged(TDBGridComboEh* grid) override;
   void FormCreate() override;
   void FormClose() override;
+  void setVisible(bool visible) override;
 
  protected:
   // The session of the list and the tree: the program's.
@@ -142,6 +144,9 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   // Closes the list at once when the filter tree has no node to list; true when it did.
   bool closeListWithoutNode();
   void restoreViewItems();
+  void makeToolbars();
+  // The reads of this opening are known once its list's read went (sendOpeningAhead).
+  void finishOpeningRecording();
   QList<forms::TTBItem*> storedViewItems() const;
 
   tree::TisTree* ftFilterTree_;
@@ -155,7 +160,9 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   forms::TTBItem* biShowHideTree_;
   forms::TTBItem* biOpenNearestLeaf_;
   forms::TTBItem* biRefreshFooterWithCount_;
-  QWidget* toolbars_;
+  QWidget* toolbars_ = nullptr;
+  // The items of bicContainer and bicView when the template had made them: the toolbars'.
+  QList<QList<QPointer<QAction>>> toolbarItems_;
   bool treeVisible_ = true;
   bool refreshingTree_ = false;
   QString lastNodeKey_;
@@ -165,6 +172,14 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   // (the selected node may already be another one).
   tree::TTreeCondition appliedCondition_;
   int appliedLevel_ = 0;
+  // This opening's reads as the session records them, and whether they were sent ahead of it.
+  QPointer<ora::TOracleSession> recordingSession_;
+  quint64 recording_ = 0;
+  QByteArray openingSentAhead_;
+  // The node this opening restored (RestoreTreePosition), as its bookmark.
+  bool restored_ = false;
+  QStringList restoredPath_;
+  bool restoredExpanded_ = false;
 };
 
 } // namespace grids

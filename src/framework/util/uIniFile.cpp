@@ -13,14 +13,16 @@
 #include <QMutexLocker>
 #include <QSaveFile>
 
-#include <sys/stat.h>
-#include <time.h>
-
+#include "uFileStamp.h"
 #include "uUtils.h"
 
 namespace util {
 
 namespace {
+
+using detail::FileStamp;
+using detail::Settled;
+using detail::StampOf;
 
 struct IniLine {
   enum Kind { Other, Section, Value };
@@ -124,45 +126,6 @@ IniText parseIni(const QByteArray& bytes) {
   return ini;
 }
 
-// What tells one state of a file from another: a write replaces the file (a new inode) or
-// changes its size or times.
-struct FileStamp {
-  bool exists = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{}, changed{};
-  bool operator==(const FileStamp& o) const {
-    return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-  }
-};
-
-// The file system keeps its times in coarse steps: a file changed again within the same step,
-// in place and to the same size, would look unchanged. A file changed that recently is
-// therefore parsed at every read until its change is older than any step.
-bool settled(const FileStamp& stamp) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const qint64 age = (qint64(now.tv_sec) - stamp.modified.tv_sec) * 1000 +
-                     (qint64(now.tv_nsec) - stamp.modified.tv_nsec) / 1000000;
-  return age > 100;
-}
-
-FileStamp stampOf(const QString& fileName) {
-  FileStamp stamp;
-  struct stat st {};
-  if (::stat(QFile::encodeName(fileName).constData(), &st) != 0) return stamp;
-  stamp.exists = true;
-  stamp.device = st.st_dev;
-  stamp.inode = st.st_ino;
-  stamp.size = st.st_size;
-  stamp.modified = st.st_mtim;
-  stamp.changed = st.st_ctim;
-  return stamp;
-}
-
 // The parsed files of the process. A read parses a file only when it changed since it was
 // last parsed, so reading every value of a long section costs one read of the file.
 class IniCache {
@@ -185,7 +148,7 @@ class IniCache {
     auto it = files_.find(path);
     if (!forWrite && it != files_.end() && now - it->checkedAt < kRecheckMs) return it->index;
     lock.unlock();
-    FileStamp stamp = stampOf(path);
+    FileStamp stamp = StampOf(path);
     lock.relock();
     it = files_.find(path);
     if (it != files_.end() && it->stamp == stamp) {
@@ -198,13 +161,13 @@ class IniCache {
     if (file.open(QIODevice::ReadOnly)) {
       bytes = file.readAll();
       // Changed while it was read: the next read looks again.
-      if (!(stampOf(path) == stamp)) stamp = FileStamp{};
+      if (!(StampOf(path) == stamp)) stamp = FileStamp{};
     } else {
       stamp = FileStamp{};
     }
     auto index = std::make_shared<const IniIndex>(parseIni(bytes));
     lock.relock();
-    if (stamp.exists && settled(stamp))
+    if (stamp.exists && Settled(stamp))
       files_.insert(path, Entry{stamp, index, now});
     else
       files_.remove(path);

@@ -7,6 +7,8 @@
 #include "OraErrors.h"
 #include "uSettingsKeys.h"
 
+#include <atomic>
+
 namespace util {
 
 namespace {
@@ -39,6 +41,16 @@ std::unique_ptr<QSettings> openStore(RegistryRoot root, QString vendor, QString 
   }
   settings->setFallbacksEnabled(false);
   return settings;
+}
+
+// Every write of the program's registry objects: a store another object kept from before it
+// reads its file again.
+std::atomic<quint64> storeWrites{0};
+
+bool flushWrite(QSettings& settings) {
+  const bool flushed = detail::flush(settings);
+  ++storeWrites;
+  return flushed;
 }
 
 QStringList splitKey(const QString& key) { return key.split('\\', Qt::SkipEmptyParts); }
@@ -88,11 +100,21 @@ bool TRegistry::OpenKeyReadOnly(const QString& key) { return open(key, Mode::Rea
 bool TRegistry::open(const QString& key, Mode mode) {
   const auto location = locate(key);
   if (!location) return false;
-  auto settings = openStore(root_, location->vendor, location->product);
-  const QString group = detail::resolveGroup(*settings, location->rest);
-  if (mode != Mode::Read && !settings->isWritable()) return false;
-  if (mode != Mode::CreateWrite && !detail::groupExists(*settings, group)) return false;
-  settings_ = std::move(settings);
+  // Reading the window's settings one value after the other opens its key each time: the
+  // store read for the one before serves as long as its file is as it was read.
+  const bool kept = storeStillFits(*location);
+  std::unique_ptr<QSettings> opened;
+  if (!kept) opened = openStore(root_, location->vendor, location->product);
+  QSettings& settings = kept ? *settings_ : *opened;
+  const QString group = detail::resolveGroup(settings, location->rest);
+  if (mode != Mode::Read && !settings.isWritable()) return false;
+  if (mode != Mode::CreateWrite && !detail::groupExists(settings, group)) return false;
+  if (!kept) {
+    settings_ = std::move(opened);
+    storeVendor_ = location->vendor;
+    storeProduct_ = location->product;
+    noteStoreRead();
+  }
   group_ = group;
   path_ = QStringList{"SOFTWARE", settings_->organizationName(), settings_->applicationName()};
   if (!group_.isEmpty()) path_ += group_.split('/');
@@ -100,8 +122,24 @@ bool TRegistry::open(const QString& key, Mode mode) {
   return true;
 }
 
+bool TRegistry::storeStillFits(const Location& location) const {
+  if (!settings_ || !storeStamp_ || storeWrites_ != storeWrites.load()) return false;
+  if (location.vendor != storeVendor_ || location.product != storeProduct_) return false;
+  return detail::StampOf(settings_->fileName()) == *storeStamp_;
+}
+
+// The file's state as the store has it. A file changed a moment ago may change again
+// unseen within the same step of its times: its store is not kept.
+void TRegistry::noteStoreRead() {
+  storeWrites_ = storeWrites.load();
+  const detail::FileStamp stamp = detail::StampOf(settings_->fileName());
+  storeStamp_.reset();
+  if (detail::Settled(stamp)) storeStamp_ = stamp;
+}
+
 void TRegistry::CloseKey() {
   settings_.reset();
+  storeStamp_.reset();
   group_.clear();
   path_.clear();
   readOnly_ = false;
@@ -129,7 +167,7 @@ bool TRegistry::DeleteKey(const QString& key) {
     settings->clear();
   else
     settings->remove(group);
-  return detail::flush(*settings);
+  return flushWrite(*settings);
 }
 
 bool TRegistry::MoveKey(const QString& oldKey, const QString& newKey, bool deleteOld) {
@@ -155,7 +193,7 @@ bool TRegistry::MoveKey(const QString& oldKey, const QString& newKey, bool delet
   target->beginGroup(targetGroup);
   for (qsizetype i = 0; i < keys.size(); ++i) target->setValue(keys.at(i), values.at(i));
   target->endGroup();
-  if (!detail::flush(*target)) return false;
+  if (!flushWrite(*target)) return false;
   // Both objects may be one file: drop the copy's handle before the source changes it.
   target.reset();
   if (!deleteOld) return true;
@@ -163,7 +201,7 @@ bool TRegistry::MoveKey(const QString& oldKey, const QString& newKey, bool delet
   source->beginGroup(sourceGroup);
   for (const QString& name : keys) source->remove(name);
   source->endGroup();
-  return detail::flush(*source);
+  return flushWrite(*source);
 }
 
 QStringList TRegistry::GetKeyNames() const {
@@ -210,7 +248,9 @@ std::optional<int> TRegistry::ReadInteger(const QString& name) const {
 bool TRegistry::write(const QString& name, const QVariant& value) {
   if (!settings_ || readOnly_ || !validName(name)) return false;
   settings_->setValue(valueKey(name), value);
-  return detail::flush(*settings_);
+  const bool flushed = flushWrite(*settings_);
+  noteStoreRead();
+  return flushed;
 }
 
 bool TRegistry::WriteString(const QString& name, const QString& value) {
@@ -222,7 +262,9 @@ bool TRegistry::WriteInteger(const QString& name, int value) { return write(name
 bool TRegistry::DeleteValue(const QString& name) {
   if (readOnly_ || !ValueExists(name)) return false;
   settings_->remove(valueKey(name));
-  return detail::flush(*settings_);
+  const bool flushed = flushWrite(*settings_);
+  noteStoreRead();
+  return flushed;
 }
 
 QString RegReadString(RegistryRoot root, const QString& key, const QString& name) {

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "uFileStamp.h"
+
 class QSettings;
 
 namespace util {
@@ -73,11 +75,20 @@ class TRegistry {
   enum class Mode { Read, Write, CreateWrite };
   std::optional<Location> locate(const QString& key) const;
   bool open(const QString& key, Mode mode);
+  // Whether the open store is still the file as it was read for it (the same vendor and
+  // product asked for, no write of this program since, the file unchanged).
+  bool storeStillFits(const Location& location) const;
+  void noteStoreRead();
   QString valueKey(const QString& name) const;
   bool write(const QString& name, const QVariant& value);
 
   RegistryRoot root_;
   std::unique_ptr<QSettings> settings_;
+  // A key opened again in the same file keeps the store: what it was opened for, and the
+  // state of its file then (none when the file had just changed: it is read again).
+  QString storeVendor_, storeProduct_;
+  std::optional<detail::FileStamp> storeStamp_;
+  quint64 storeWrites_ = 0;
   QString group_;
   QStringList path_;
   bool readOnly_ = false;

@@ -14,6 +14,14 @@ QString resolveGroup(QSettings& settings, const QStringList& components) {
   bool exists = true;
   for (const QString& component : components) {
     QString stored = component;
+    // A group as spelt is found by its own keys, without listing every group beside it (the
+    // top level holds every window's).
+    if (exists && groupExists(settings, resolved.isEmpty()
+                                            ? component
+                                            : resolved.join('/') + '/' + component)) {
+      resolved << stored;
+      continue;
+    }
     if (exists) {
       settings.beginGroup(resolved.join('/'));
       const QStringList children = settings.childGroups();
@@ -27,6 +35,7 @@ QString resolveGroup(QSettings& settings, const QStringList& components) {
 }
 
 QString resolveValue(QSettings& settings, const QString& group, const QString& name) {
+  if (settings.contains(group.isEmpty() ? name : group + '/' + name)) return name;
   settings.beginGroup(group);
   const QStringList keys = settings.childKeys();
   settings.endGroup();

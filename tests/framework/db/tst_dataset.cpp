@@ -6,6 +6,7 @@
 
 #include "OraErrors.h"
 #include "OracleDataSet.h"
+#include "OracleQuery.h"
 #include "OracleSession.h"
 #include "SessionFixture.h"
 #include "TestDatabase.h"
@@ -1209,6 +1210,155 @@ class TestDataSet : public QObject {
     QVERIFY(ds.SendAhead());
     QCOMPARE(queryValue(*s, "select 5 from dual").toInt(), 5); // drops it
     QVERIFY(!ds.SendAhead());
+    ds.Open();
+    ds.FetchAll();
+    QCOMPARE(ds.RecordCountRead(), 2);
+  }
+
+  // A read sent ahead while the window goes on is taken in and read by libpq as the server
+  // sends it, whenever the event loop runs: the opening that takes it later gives its rows,
+  // or its error, as one that ran it then.
+  void aReadSentAheadGivesItsRowsOrErrorAfterTheEventLoopRan_data() {
+    QTest::addColumn<int>("d");
+    QTest::addColumn<int>("error");
+    QTest::newRow("rows") << 1000 << 0;
+    QTest::newRow("error") << 3 << 1476;
+  }
+  void aReadSentAheadGivesItsRowsOrErrorAfterTheEventLoopRan() {
+    QFETCH(int, d);
+    QFETCH(int, error);
+    auto s = logOn();
+    TOracleDataSet ds;
+    readInPieces(ds, s.get(), 5,
+                 "select 1000000 / (:d - g) as taken_in, repeat('х', 2000) as filler "
+                 "from generate_series(1, 300) g order by g");
+    ds.DeclareVariable("d", VarType::Integer);
+    ds.SetVariable("d", 2000);
+    ds.Open(); // prepares it
+    ds.Close();
+    const int before = executions(*s, "taken_in");
+    ds.SetVariable("d", d);
+    QVERIFY(ds.SendAhead());
+    QTest::qWait(300); // the server is done; the rows came while the events ran
+    QCOMPARE(errorCode([&] { ds.Open(); }), error);
+    if (!error) {
+      QVERIFY(!ds.FetchPending());
+      QCOMPARE(ds.RecordCountRead(), 300);
+      QCOMPARE(ds.FieldByName("TAKEN_IN")->AsInteger(), 1000000 / (d - 1));
+      ds.Last();
+      QCOMPARE(ds.FieldByName("TAKEN_IN")->AsInteger(), 1000000 / (d - 300));
+    } else {
+      QVERIFY(!ds.Active());
+    }
+    QCOMPARE(executions(*s, "taken_in") - before, 1);
+    QVERIFY(!s->InTransaction());
+    QCOMPARE(queryValue(*s, "select 8 from dual").toInt(), 8);
+  }
+
+  // Several reads sent at once, each of its own: every call that asks for the first left takes
+  // its result (the query's check, the list's rows), a SendAhead of one finds it sent, a call
+  // for anything else drops what is left (the list then reads afresh), and one that fails
+  // leaves the others as they were.
+  void readsSentAheadTogetherAreTakenInTurn_data() {
+    QTest::addColumn<int>("checkFor");   // the check's value sent ahead (1: it fails)
+    QTest::addColumn<QString>("step");   // what comes between the check and the list
+    QTest::addColumn<bool>("checkFirst"); // the check is asked for before the list
+    QTest::addColumn<int>("checkRuns");
+    QTest::addColumn<int>("listRuns");
+    QTest::newRow("taken in turn") << 4 << "" << true << 1 << 1;
+    QTest::newRow("the list's SendAhead finds it sent") << 4 << "send" << true << 1 << 1;
+    QTest::newRow("another call drops the rest") << 4 << "select 7 from dual" << true << 1 << 2;
+    QTest::newRow("the list asked for first drops both") << 4 << "" << false << 2 << 2;
+    QTest::newRow("a failing check leaves the list") << 1 << "" << true << 1 << 1;
+  }
+  void readsSentAheadTogetherAreTakenInTurn() {
+    QFETCH(int, checkFor);
+    QFETCH(QString, step);
+    QFETCH(bool, checkFirst);
+    QFETCH(int, checkRuns);
+    QFETCH(int, listRuns);
+    auto s = logOn();
+    TOracleQuery check(s.get());
+    check.SQL = {"select 12 / (:n - g) as ahead_check from generate_series(1, 1) g"};
+    check.DeclareVariable("n", VarType::Integer);
+    TOracleDataSet ds;
+    readInPieces(ds, s.get(), 5,
+                 "select g as ahead_list from generate_series(1, :rows) g order by g");
+    ds.DeclareVariable("rows", VarType::Integer);
+    check.SetVariable("n", 6);
+    check.Execute(); // both prepared
+    ds.SetVariable("rows", 2);
+    ds.Open();
+    ds.Close();
+    const int checksBefore = executions(*s, "ahead_check");
+    const int listsBefore = executions(*s, "ahead_list");
+    check.SetVariable("n", checkFor);
+    ds.SetVariable("rows", 20);
+    const BoundStatement checkRead = SqlStatement(check.SQL.join('\n')).bind(check);
+    const BoundStatement listRead = SqlStatement(ds.SQL.join('\n')).bind(ds);
+    QVERIFY(s->SendAhead(QList<BoundStatement>{checkRead, listRead}));
+    const auto runCheck = [&] {
+      QCOMPARE(errorCode([&] { check.Execute(); }), checkFor == 1 ? 1476 : 0);
+      if (checkFor != 1) QCOMPARE(check.Field(0).toInt(), 12 / (checkFor - 1));
+    };
+    if (checkFirst) runCheck();
+    if (step == "send")
+      QVERIFY(ds.SendAhead());
+    else if (!step.isEmpty())
+      QCOMPARE(queryValue(*s, step).toInt(), 7);
+    ds.Open();
+    ds.FetchAll();
+    QCOMPARE(ds.RecordCountRead(), 20);
+    QCOMPARE(ds.FieldByName("AHEAD_LIST")->AsInteger(), 1);
+    if (!checkFirst) runCheck();
+    QCOMPARE(executions(*s, "ahead_check") - checksBefore, checkRuns);
+    QCOMPARE(executions(*s, "ahead_list") - listsBefore, listRuns);
+    QVERIFY(!s->InTransaction());
+    QCOMPARE(queryValue(*s, "select 8 from dual").toInt(), 8);
+  }
+
+  // What a piece of work asked of the session, for sending it ahead the next time: its plain
+  // reads in order, or nothing when it asked for anything else, a read failed, or another
+  // recording began.
+  void theReadsOfAPieceOfWorkAreRecorded_data() {
+    QTest::addColumn<QString>("between"); // what the work does between its two reads
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("plain reads") << "" << true;
+    QTest::newRow("a write") << "write" << false;
+    QTest::newRow("a failed read") << "fail" << false;
+    QTest::newRow("another recording") << "restart" << false;
+  }
+  void theReadsOfAPieceOfWorkAreRecorded() {
+    QFETCH(QString, between);
+    QFETCH(bool, recorded);
+    auto s = logOn();
+    TOracleDataSet ds;
+    readInPieces(ds, s.get(), 5, "select class_id from t_ds_class where class_id > :c");
+    ds.DeclareVariable("c", VarType::Integer);
+    ds.SetVariable("c", 0);
+    const quint64 recording = s->StartRecording();
+    QCOMPARE(queryValue(*s, "select 5 as recorded_check from dual").toInt(), 5);
+    if (between == "write") {
+      writeClassUncommitted(s.get());
+      s->Rollback();
+    } else if (between == "fail") {
+      QCOMPARE(errorCode([&] { queryValue(*s, "select 1 / 0 from dual"); }), 1476);
+    } else if (between == "restart") {
+      s->StartRecording();
+    }
+    ds.Open();
+    const std::optional<QList<BoundStatement>> reads = s->StopRecording(recording);
+    QCOMPARE(reads.has_value(), recorded);
+    if (!recorded) return;
+    QCOMPARE(reads->size(), 2);
+    QVERIFY(reads->at(0).text.contains("recorded_check"));
+    QCOMPARE(reads->at(1).text, SqlStatement(ds.SQL.join('\n')).bind(ds).text);
+    QCOMPARE(reads->at(1).params.size(), 1);
+    QCOMPARE(reads->at(1).params[0].bytes, QByteArray("0"));
+    // Sent ahead of the same work, they are taken by it.
+    ds.Close();
+    QVERIFY(s->SendAhead(*reads));
+    QCOMPARE(queryValue(*s, "select 5 as recorded_check from dual").toInt(), 5);
     ds.Open();
     ds.FetchAll();
     QCOMPARE(ds.RecordCountRead(), 2);

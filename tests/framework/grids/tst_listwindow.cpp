@@ -6,6 +6,8 @@
 // filter; a refresh asked for while the window is inactive happens when it is active again, and
 // the list follows the tree when a refresh leaves it another node or none.
 #include <QDir>
+#include <QScopeGuard>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTimer>
@@ -33,6 +35,7 @@ class TfrmPupilTreeList : public TfrmTemplateTreeGridDataset {
  public:
   TfrmPupilTreeList(ora::TOracleSession* session, int treeId, bool ownFooter = false)
       : session_(session) {
+    if (onMade) onMade();
     setObjectName("frmPupilTreeList");
     setWindowTitle("Учні");
     ftFilterTree()->SetTreeID(treeId);
@@ -64,6 +67,8 @@ class TfrmPupilTreeList : public TfrmTemplateTreeGridDataset {
   }
   int opens = 0;
   int counts = 0;
+  // Told when a window of the class is being made, before its own controls.
+  inline static std::function<void()> onMade;
 
  protected:
   ora::TOracleSession* ListSession() const override { return session_; }
@@ -481,6 +486,110 @@ class TestListWindow : public QObject {
     tree->setCurrentItem(nullptr);
     form->RefreshItemsState();
     QVERIFY(!form->biOpenNearestLeaf()->isEnabled());
+  }
+
+  // A window shown on its own has the template's items in tool bars of its own (a window's
+  // own items stand in the main window's bars only); as a child of the main window it shows
+  // none.
+  void aWindowShownOnItsOwnHasToolbarsOfItsOwn() {
+    std::unique_ptr<TfrmPupilTreeList> form(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    form->bicContainer()->Add(
+        new forms::TTBItem("biOwn", "Своя дія", -1, form->bicContainer()));
+    showActive(*form);
+    settle(*form);
+    const auto names = [&](const char* bar) {
+      auto* toolbar = form->findChild<forms::TTBToolbar*>(bar);
+      QStringList shown;
+      if (!toolbar || !toolbar->isVisible()) return shown;
+      for (QAction* item : toolbar->actions())
+        shown << (item->isSeparator() ? QString("|") : item->objectName());
+      return shown;
+    };
+    QCOMPARE(names("tbtContainer"), (QStringList{"biRefreshTree", "|"}));
+    QCOMPARE(names("tbtView"),
+             (QStringList{"biShowHideTree", "biOpenNearestLeaf", "biRefreshFooterWithCount"}));
+    auto* refresh = form->findChild<forms::TTBToolbar*>("tbtContainer")
+                        ->widgetForAction(form->biRefreshTree());
+    QVERIFY(refresh && refresh->isVisible());
+    QVERIFY(refresh->mapTo(form.get(), QPoint(0, 0)).y() <
+            form->ftFilterTree()->mapTo(form.get(), QPoint(0, 0)).y());
+    // Clicked, it reloads the tree as the key does.
+    walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025"});
+    settle(*form);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCOMPARE(form->ftFilterTree()->GetNodePath(form->ftFilterTree()->Selected()),
+             QString("\\2024/2025"));
+
+    FakeMainForm mainForm;
+    mainForm.show();
+    std::unique_ptr<TfrmPupilTreeList> child(
+        forms::CreateForm<TfrmPupilTreeList>(session_.get(), 9100));
+    child->SetFormStyle(forms::fsMDIChild);
+    QTRY_VERIFY(child->isVisible());
+    auto* bar = child->findChild<forms::TTBToolbar*>("tbtContainer");
+    QVERIFY(!bar || !bar->isVisible());
+  }
+
+  // A window opened as the two before it were has the reads of its opening sent before it is
+  // even made (its tree's and its list's): the server reads while the window makes itself,
+  // and each read is taken by the call that asks for it. An opening that asks for other reads
+  // (another node left at closing, another tree) gets its own rows as always, and the next
+  // opening sends nothing ahead.
+  void anOpeningAsTheTwoBeforeIsReadBeforeTheWindowIsMade() {
+    auto preference = prefs::TPreference::Create(nullptr, "TAVN", "TAVN");
+    FakeMainForm mainForm(preference.get());
+    const auto session = logOn();
+    const QString pid = queryValue(*session, "select pg_backend_pid()").toString();
+    bool readWhileMade = false;
+    TfrmPupilTreeList::onMade = [&] {
+      // The list's statement reaches the server before the window has made anything.
+      QElapsedTimer waited;
+      waited.start();
+      while (!(readWhileMade = lastStatement(pid).contains(kListWords)) && waited.elapsed() < 500)
+        QTest::qSleep(20);
+    };
+    const auto guard = qScopeGuard([] { TfrmPupilTreeList::onMade = nullptr; });
+    std::unique_ptr<TfrmPupilTreeList> form;
+    const auto open = [&](int treeId) {
+      form.reset();
+      QCOMPARE(queryValue(*session, "select 'між вікнами' from dual").toString(),
+               QString("між вікнами"));
+      form.reset(forms::CreateForm<TfrmPupilTreeList>(session.get(), treeId));
+      showActive(*form);
+      settle(*form);
+    };
+    const QStringList all{"Бондар", "Гнатюк",   "Дмитренко", "Євтушенко",
+                          "Жук",    "Зінченко", "Іваненко",  "Калина"};
+    for (int i = 0; i < 3; ++i) {
+      open(9100);
+      QVERIFY(!readWhileMade);
+      QCOMPARE(form->rows(), all);
+    }
+    const int before = listReadings(*session);
+    open(9100);
+    QVERIFY(readWhileMade);
+    QCOMPARE(form->rows(), all);
+    QCOMPARE(form->opens, 1);
+    QCOMPARE(listReadings(*session) - before, 1);
+    // The user leaves the window on another node: the next opening goes there.
+    walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025"});
+    settle(*form);
+    form->close();
+    for (int i = 0; i < 2; ++i) {
+      open(9100);
+      QVERIFY(!readWhileMade);
+      QCOMPARE(form->rows(), (QStringList{"Жук", "Зінченко", "Іваненко", "Калина"}));
+    }
+    // Another tree after two openings alike: what was sent is not what it asks for.
+    open(9300);
+    QVERIFY(readWhileMade);
+    QCOMPARE(form->ftFilterTree()->Selected()->text(0), QString("Навчальні роки"));
+    QCOMPARE(form->rows(), all);
+    open(9100);
+    QVERIFY(!readWhileMade);
+    QCOMPARE(form->rows(), (QStringList{"Жук", "Зінченко", "Іваненко", "Калина"}));
+    QCOMPARE(queryValue(*session, "select 8 from dual").toInt(), 8);
   }
 
   void aGridWithFootersOfItsOwnOffersNoCount() {

@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -51,6 +52,7 @@ class TestURegistry : public QObject {
   void testRegistryObjectRelativeKeysAndListing();
   void testDeleteAndMoveKeys();
   void testReadOnlyKeyRefusesWrites();
+  void testAKeyOpenedAgainSeesEveryChange();
   void testKeysOutsideVendorProductAreRefused_data();
   void testKeysOutsideVendorProductAreRefused();
 
@@ -242,6 +244,53 @@ void TestURegistry::testReadOnlyKeyRefusesWrites() {
   QVERIFY(!registry.WriteString("A", "2"));
   QVERIFY(!registry.DeleteValue("A"));
   QCOMPARE(registry.ReadString("A"), "1");
+}
+
+// A window reads its settings one value after another, opening its key for each: the key
+// opened again keeps what was read of the file, yet sees every change of it, this program's
+// at once and another program's (in place, to the same size) a moment later.
+void TestURegistry::testAKeyOpenedAgainSeesEveryChange() {
+  const QString key = tavnKey + "TfrmClassList";
+  QVERIFY(RegWriteInteger(HKEY_CURRENT_USER, key, "TREE_WIDTH", 200, true));
+  QVERIFY(RegWriteString(HKEY_CURRENT_USER, key, "TREE_NODE_500", "2023", true));
+  const QString fileName = configFile("XDG_CONFIG_HOME", "Kovrel/TAVN.conf");
+  {
+    // Written a while ago, as a window's settings usually are.
+    QFile old(fileName);
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                            QFileDevice::FileModificationTime));
+  }
+  TRegistry registry;
+  const auto width = [&registry, &key] {
+    return registry.OpenKey(key, true) ? registry.ReadInteger("TREE_WIDTH").value_or(-1) : -2;
+  };
+  QCOMPARE(width(), 200);
+  QCOMPARE(width(), 200);
+  // Found as spelt and otherwise.
+  QCOMPARE(registry.ReadString("tree_node_500"), "2023");
+  QVERIFY(registry.OpenKey("\\software\\kovrel\\tavn\\tfrmclasslist", false));
+  QCOMPARE(registry.ReadString("TREE_NODE_500"), "2023");
+  QCOMPARE(registry.CurrentPath(), "\\SOFTWARE\\Kovrel\\TAVN\\TfrmClassList");
+
+  // This program's own write, through another object.
+  QVERIFY(RegWriteInteger(HKEY_CURRENT_USER, key, "TREE_WIDTH", 250, true));
+  QCOMPARE(width(), 250);
+
+  // Another program's, in place and to the same size.
+  QTest::qWait(150);
+  QCOMPARE(width(), 250);
+  QFile file(fileName);
+  QVERIFY(file.open(QIODevice::ReadWrite));
+  const QByteArray text = file.readAll();
+  QVERIFY(text.contains("TREE_WIDTH=250"));
+  file.seek(0);
+  file.write(QByteArray(text).replace("TREE_WIDTH=250", "TREE_WIDTH=310"));
+  file.close();
+  QTRY_COMPARE_WITH_TIMEOUT(width(), 310, 2000);
+  // And the file gone: the key is made anew, without the old values.
+  QVERIFY(QFile::remove(fileName));
+  QTRY_COMPARE_WITH_TIMEOUT(width(), -1, 2000);
 }
 
 void TestURegistry::testKeysOutsideVendorProductAreRefused_data() {
