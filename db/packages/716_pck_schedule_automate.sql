@@ -723,9 +723,29 @@ begin
          f.day_id, f.lesson_number_id, f.week_schedule_id
     from schedule_automate f
     join schedule_activity a on a.activity_id = f.activity_id;
+  -- The version held to the collision rules as a whole, whatever the worker checked: a lesson
+  -- that shares neither teacher, cabinet, group nor class with another lesson of its time
+  -- cannot collide; each of the others is checked as a saved lesson is, and the first
+  -- collision refuses the whole store. Its commit then checks none again (the trigger of the
+  -- check at commit reads checked_xact).
+  perform pck_schedule.raise_schedule_collision(s.schedule_id)
+     from schedule s
+     left join study_group sg on sg.study_group_id = s.study_group_id
+    where s.schedules_catalog_id = v_catalog
+      and exists (select from schedule o
+                    left join study_group og on og.study_group_id = o.study_group_id
+                   where o.schedules_catalog_id = v_catalog
+                     and o.week_schedule_id = s.week_schedule_id and o.day_id = s.day_id
+                     and o.lesson_number_id = s.lesson_number_id
+                     and o.schedule_id <> s.schedule_id
+                     and (o.employee_id = s.employee_id
+                          or (o.cabinet_id = s.cabinet_id and s.cabinet_id <> '0')
+                          or o.study_group_id = s.study_group_id
+                          or og.department_id = sg.department_id));
   update schedule_job
      set state_id = case when v_errors > 0 then 5 else 6 end, worker_pid = null,
-         heartbeat = clock_timestamp(), schedules_catalog_id = v_catalog
+         heartbeat = clock_timestamp(), schedules_catalog_id = v_catalog,
+         checked_xact = pg_current_xact_id()
    where job_id = 1;
   return 1;
 end;
