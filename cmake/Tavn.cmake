@@ -310,9 +310,21 @@ function(tavn_add_test name)
     set(T_TIMEOUT 600)
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TAVN_TEST_ENV}" TIMEOUT ${T_TIMEOUT})
+  tavn_test_cost(${name})
   if(T_DATABASE)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED testdb)
   endif()
+endfunction()
+
+# tavn_test_cost(name): a test of TAVN_LONG_TESTS (tests/CMakeLists.txt) gets its seconds as its
+# COST, so that CTest starts it among the first: a clean build has no times of an earlier run,
+# and a long test started last ran on alone while the other cores had nothing to do.
+function(tavn_test_cost name)
+  foreach(entry IN LISTS TAVN_LONG_TESTS)
+    if(entry MATCHES "^${name}=([0-9]+)$")
+      set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
 endfunction()
 
 # tavn_add_version_info(target [DESCRIPTION text] [PRODUCT text] [COMPANY text] [VERSION v])

@@ -117,6 +117,9 @@ $$;
 
 -- The check at the commit of every lesson written in the transaction. It runs with its
 -- owner's rights: the commit is the program user's, and its helpers are nobody's to call.
+-- The one exception is the version automatic timetabling stores: the transaction that wrote
+-- it checked all its lessons at once (pck_schedule_automate.worker_finish) and marked the job's
+-- row with itself, which no other routine writes; a later transaction is checked as any.
 create or replace function pck_schedule.schedule_check_at_commit()
 returns trigger
 language plpgsql
@@ -124,6 +127,11 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  if exists (select from schedule_job j
+              where j.job_id = 1 and j.schedules_catalog_id = new.schedules_catalog_id
+                and j.checked_xact = pg_current_xact_id()) then
+    return null;
+  end if;
   perform pck_schedule.raise_schedule_collision(new.schedule_id);
   return null;
 end;

@@ -684,25 +684,29 @@ begin
   delete from schedule_automate;
   perform pck_schedule_automate.save_places(i_places, v_job.week_schedule_id);
   delete from schedule_error;
-  insert into schedule_error (error_id, error_text, error_type, group_id, employee_id,
-                              discipline_id, parallel_id, study_year_id)
-  select tavn.get_unique_12(),
-         left(format('Клас %s%s, %s, %s: не вдалося розмістити %s з %s уроків.',
-                     d.department_name,
-                     case when a.is_department = 1 then ''
-                          else ' (група «' || sg.study_group_name || '»)' end,
-                     dd.discipline_name, concat_ws(' ', e.last_name, e.first_name),
-                     u.missing, a.hour_half_year), 512),
-         4, a.study_group_id, a.employee_id, a.discipline_id, a.parallel_id, v_job.study_year_id
-    from (select (x ->> 'activity')::integer as activity_id, (x ->> 'count')::integer as missing
-            from jsonb_array_elements(coalesce(i_unplaced, '[]')) x) u
-    join schedule_activity a on a.activity_id = u.activity_id
-    join study_group sg on sg.study_group_id = a.study_group_id
-    join department d on d.department_id = a.department_id
-    join dict_discipline dd on dd.discipline_id = a.discipline_id
-    join employee e on e.employee_id = a.employee_id
-   where u.missing > 0;
-  get diagnostics v_errors = row_count;
+  v_errors := 0;
+  -- With every lesson placed there is no error to write (nor its join to plan).
+  if coalesce(i_unplaced, '[]') <> '[]' then
+    insert into schedule_error (error_id, error_text, error_type, group_id, employee_id,
+                                discipline_id, parallel_id, study_year_id)
+    select tavn.get_unique_12(),
+           left(format('Клас %s%s, %s, %s: не вдалося розмістити %s з %s уроків.',
+                       d.department_name,
+                       case when a.is_department = 1 then ''
+                            else ' (група «' || sg.study_group_name || '»)' end,
+                       dd.discipline_name, concat_ws(' ', e.last_name, e.first_name),
+                       u.missing, a.hour_half_year), 512),
+           4, a.study_group_id, a.employee_id, a.discipline_id, a.parallel_id, v_job.study_year_id
+      from (select (x ->> 'activity')::integer as activity_id, (x ->> 'count')::integer as missing
+              from jsonb_array_elements(coalesce(i_unplaced, '[]')) x) u
+      join schedule_activity a on a.activity_id = u.activity_id
+      join study_group sg on sg.study_group_id = a.study_group_id
+      join department d on d.department_id = a.department_id
+      join dict_discipline dd on dd.discipline_id = a.discipline_id
+      join employee e on e.employee_id = a.employee_id
+     where u.missing > 0;
+    get diagnostics v_errors = row_count;
+  end if;
   if exists (select from schedules_catalog c where c.schedules_catalog_nm = v_job.schedule_name) then
     call pck_schedule_automate.add_error(4,
       format('Розклад «%s» уже створив хтось інший. Змініть назву розкладу і запустіть знову.',
@@ -719,9 +723,29 @@ begin
          f.day_id, f.lesson_number_id, f.week_schedule_id
     from schedule_automate f
     join schedule_activity a on a.activity_id = f.activity_id;
+  -- The version held to the collision rules as a whole, whatever the worker checked: a lesson
+  -- that shares neither teacher, cabinet, group nor class with another lesson of its time
+  -- cannot collide; each of the others is checked as a saved lesson is, and the first
+  -- collision refuses the whole store. Its commit then checks none again (the trigger of the
+  -- check at commit reads checked_xact).
+  perform pck_schedule.raise_schedule_collision(s.schedule_id)
+     from schedule s
+     left join study_group sg on sg.study_group_id = s.study_group_id
+    where s.schedules_catalog_id = v_catalog
+      and exists (select from schedule o
+                    left join study_group og on og.study_group_id = o.study_group_id
+                   where o.schedules_catalog_id = v_catalog
+                     and o.week_schedule_id = s.week_schedule_id and o.day_id = s.day_id
+                     and o.lesson_number_id = s.lesson_number_id
+                     and o.schedule_id <> s.schedule_id
+                     and (o.employee_id = s.employee_id
+                          or (o.cabinet_id = s.cabinet_id and s.cabinet_id <> '0')
+                          or o.study_group_id = s.study_group_id
+                          or og.department_id = sg.department_id));
   update schedule_job
      set state_id = case when v_errors > 0 then 5 else 6 end, worker_pid = null,
-         heartbeat = clock_timestamp(), schedules_catalog_id = v_catalog
+         heartbeat = clock_timestamp(), schedules_catalog_id = v_catalog,
+         checked_xact = pg_current_xact_id()
    where job_id = 1;
   return 1;
 end;

@@ -35,6 +35,9 @@ create table tavn.schedule_job (
   worker_pid           integer,
   -- The version the job stored at its end.
   schedules_catalog_id varchar(12),
+  -- The transaction that stored it and held its lessons to the collision rules as a whole
+  -- (pck_schedule_automate.worker_finish): its commit does not check them again one by one.
+  checked_xact         xid8,
   constraint pk_schedule_job primary key (job_id),
   constraint ch_schedule_job_one check (job_id = 1),
   constraint ch_schedule_job_state check (state_id between 0 and 6),

@@ -37,8 +37,10 @@ PrivateCluster::~PrivateCluster() {
   if (running_) stop("immediate");
 }
 
-QString PrivateCluster::run(const QString& program, const QStringList& args) const {
+QString PrivateCluster::run(const QString& program, const QStringList& args,
+                           const QProcessEnvironment& env) const {
   QProcess p;
+  if (!env.isEmpty()) p.setProcessEnvironment(env);
   if (isRoot()) {
     p.start("runuser", QStringList{"-u", "postgres", "--", kBin + program} + args);
   } else {
@@ -75,8 +77,15 @@ QString PrivateCluster::start(const QStringList& hba) {
   if (!hbaFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) return "pg_hba.conf";
   hbaFile.write((hba.join('\n') + '\n').toUtf8());
   hbaFile.close();
+  // The server's memory allocator keeps what a backend frees, as the servers of
+  // scripts/pgcluster do (pg_start_cluster, docs/data-access.md): with glibc's defaults a new
+  // backend gives the memory of its first statements back and page-faults it in again.
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("MALLOC_TRIM_THRESHOLD_", "8388608");
+  env.insert("MALLOC_MMAP_THRESHOLD_", "2097152");
   error = run("pg_ctl",
-              {"-D", dataDir(), "-l", dir_.path() + "/server.log", "-w", "-t", "60", "start"});
+              {"-D", dataDir(), "-l", dir_.path() + "/server.log", "-w", "-t", "60", "start"},
+              env);
   running_ = error.isEmpty();
   return error;
 }

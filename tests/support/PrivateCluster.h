@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,7 +35,8 @@ class PrivateCluster {
   QString logonDatabase() const;
 
  private:
-  QString run(const QString& program, const QStringList& args) const;
+  QString run(const QString& program, const QStringList& args,
+              const QProcessEnvironment& env = QProcessEnvironment()) const;
   QString dataDir() const { return dir_.path() + "/data"; }
 
   QTemporaryDir dir_;

@@ -586,6 +586,77 @@ class TestSchAutoJob : public QObject {
              QString("0"));
   }
 
+  // The store of a job's result holds the version to the collision rules itself, whatever the
+  // worker sent: a result that breaks one is refused whole with the check's message, nothing
+  // is stored and the job stays the worker's; one that keeps them is stored (groups of one
+  // division, other classes and a free cabinet at the same time). A later write into the
+  // stored version is checked at its commit as any other. All at Monday's third lesson.
+  void storeChecksTheVersion_data() {
+    QTest::addColumn<QStringList>("places");
+    QTest::addColumn<QString>("expected");
+    // A place of a teacher's hours of a discipline in a group, in a cabinet.
+    const auto place = [](const char* teacher, const char* group, int discipline,
+                          const char* cabinet) {
+      return QString("jsonb_build_object('activity', (select activity_id from"
+                     " tavn.schedule_activity where employee_id = 'TAEMP000000%1'"
+                     " and study_group_id = 'TASG000000%2' and discipline_id = %3),"
+                     " 'day', 1, 'lesson', 3, 'cabinet', 'TACAB000000%4')")
+          .arg(teacher, group)
+          .arg(discipline)
+          .arg(cabinet);
+    };
+    const QString slot = ": Понеділок, 3-й урок";
+    QTest::newRow("a teacher twice")
+        << QStringList{place("1", "01", 1, "1"), place("1", "02", 1, "2")}
+        << "U0735 Вчитель Коваль Олена Петрівна вже має урок у цей час" + slot;
+    QTest::newRow("a cabinet twice")
+        << QStringList{place("1", "01", 1, "1"), place("6", "02", 13, "1")}
+        << "U0735 Кабінет ТА 11 вже зайнятий у цей час" + slot;
+    QTest::newRow("a class beside its group")
+        << QStringList{place("1", "01", 1, "1"), place("3", "11", 4, "3")}
+        << "U0735 Клас 5-А має урок у час уроку своєї групи" + slot;
+    QTest::newRow("groups of two divisions")
+        << QStringList{place("3", "11", 4, "3"), place("4", "21", 5, "4")}
+        << "U0735 Групи різних поділів класу 5-А мають уроки в один час" + slot;
+    QTest::newRow("no collision")
+        << QStringList{place("3", "11", 4, "3"), place("4", "12", 4, "4"),
+                       place("1", "02", 1, "1"), place("2", "03", 9, "2")}
+        << QString();
+  }
+  void storeChecksTheVersion() {
+    QFETCH(QStringList, places);
+    QFETCH(QString, expected);
+    setUpSchool();
+    Session admin(admin_), worker(workerRole_);
+    QVERIFY(admin.ok() && worker.ok());
+    QCOMPARE(admin.run(createJob("ТА перевірка")), QString());
+    QCOMPARE(worker.run("select * from pck_schedule_automate.worker_take_job()"), QString());
+    auto& db = TestDatabase::instance();
+    // The places as the worker sends them (it reads no table itself).
+    const QString sent = db.value("select jsonb_build_array(" + places.join(", ") + ")::text");
+    const QString result = worker.run(
+        QString("select pck_schedule_automate.worker_finish('%1', '[]')").arg(sent));
+    if (!expected.isEmpty()) {
+      QVERIFY2(result.startsWith(expected), qPrintable(result));
+      QCOMPARE(versionSize("ТА перевірка"), 0);
+      QCOMPARE(state(), QString("1"));  // taken, nothing reported yet
+      return;
+    }
+    QCOMPARE(result, QString());
+    QCOMPARE(state(), QString("6"));
+    QCOMPARE(versionSize("ТА перевірка"), places.size());
+    // Коваль once more at that time, in another transaction: refused at its commit.
+    const QString later = db.exec(
+        "insert into tavn.schedule (schedule_id, schedules_catalog_id, employee_id,"
+        " study_group_id, cabinet_id, discipline_id, day_id, lesson_number_id, week_schedule_id)"
+        " select 'TASCHLATER01', c.schedules_catalog_id, 'TAEMP0000001', 'TASG00000003',"
+        " 'TACAB0000005', 1, 1, 3, 1 from tavn.schedules_catalog c"
+        " where c.schedules_catalog_nm = 'ТА перевірка'");
+    QVERIFY2(later.contains("Вчитель Коваль Олена Петрівна вже має урок у цей час"),
+             qPrintable(later));
+    QCOMPARE(versionSize("ТА перевірка"), places.size());
+  }
+
   // The worker places the whole school, under every kind of timetable, in both shifts, a
   // six-day week and the second week, breaking no rule; the job goes from 1 through 2 to 6.
   void wholeSchool_data() {

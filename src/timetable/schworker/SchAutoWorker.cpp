@@ -46,6 +46,10 @@ bool Worker::connect(const std::atomic<bool>& quit) {
       PQclear(res);
       if (ok) {
         say("connected");
+        // A new session pays for its first reads: the routines compiled and planned, the
+        // server's caches of the tables they read filled. The worker reads a job's input once
+        // now, long before a job comes, rather than in its first job.
+        query("select pck_schedule_automate.worker_input()::text", {}, nullptr);
         return true;
       }
     }
