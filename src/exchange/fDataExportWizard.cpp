@@ -285,8 +285,9 @@ int TfrmDataExportWizard::GetPreviousPage(int index) {
 }
 
 void TfrmDataExportWizard::fillSummary() {
-  QString text = QStringLiteral("В каталозі \"%1\\\" буде сформований пакет \"%2\" ")
-                     .arg(QDir::toNativeSeparators(folder()), edFileName_->text());
+  // The folder as this system writes it, and the package by the name of its file.
+  QString text = QStringLiteral("В каталозі \"%1/\" буде сформований пакет \"%2\" ")
+                     .arg(folder(), QFileInfo(packagePath()).fileName());
   if (isSchool())
     text += QStringLiteral("з даними по навчальному закладу:\r\n\"%1\"")
                 .arg(preference("SCHOOL_NAME"));
@@ -440,10 +441,9 @@ void TfrmDataExportWizard::FinishWizard() {
     klarn::MessageDlg("В процесі експорту відбувся збій. Пакет не було створено", klarn::mtError,
                       {klarn::mbOK});
   }
-  memResult_->appendPlainText(QStringLiteral("В каталозі \"%1\\\" %2 пакет \"%3\" ")
-                                  .arg(QDir::toNativeSeparators(folder()),
-                                       created ? "було створено" : "не було створено",
-                                       edFileName_->text()));
+  memResult_->appendPlainText(QStringLiteral("В каталозі \"%1/\" %2 пакет \"%3\" ")
+                                  .arg(folder(), created ? "було створено" : "не було створено",
+                                       QFileInfo(packagePath()).fileName()));
   IsFinished = true;
   RefreshButtons();
 }

@@ -4,6 +4,7 @@
 #include <QKeySequence>
 #include <QResizeEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "DBGridEh.h"
@@ -102,6 +103,8 @@ const char kShowCaption[] = "Показати побажання до розкл
 
 TfrmEmployeeTreeAdv::TfrmEmployeeTreeAdv(QWidget* parent) : TfrmEmployeeTree(parent) {
   setObjectName("frmEmployeeTreeAdv");
+  // Room for the list above the wish panel as well.
+  resize(width(), 600);
   FormKey = "WW1S3F0518TE";
   ftFilterTree()->SetSQL({kAdvTreeSQL});
   ora::TOracleDataSetEx* list = odsList();
@@ -250,6 +253,20 @@ void TfrmEmployeeTreeAdv::FormClose() {
 void TfrmEmployeeTreeAdv::resizeEvent(QResizeEvent* event) {
   TfrmEmployeeTree::resizeEvent(event);
   FormResize();
+}
+
+void TfrmEmployeeTreeAdv::showEvent(QShowEvent* event) {
+  TfrmEmployeeTree::showEvent(event);
+  if (panelPlaced_) return;
+  panelPlaced_ = true;
+  // Once the window has its size: the panel kept from a larger window, or the default one in a
+  // small window, leaves the list at least half of the height.
+  QTimer::singleShot(0, this, [this] {
+    const QList<int> sizes = splHorizontal->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (!pnlPreference->isVisible() || total <= 0 || sizes.value(1) <= total / 2) return;
+    splHorizontal->setSizes({total - total / 2, total / 2});
+  });
 }
 
 void TfrmEmployeeTreeAdv::FormResize() {

@@ -45,6 +45,7 @@ class TfrmEmployeeTreeAdv : public TfrmEmployeeTree {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // The list has arrived at a row: its wishes (read anew when the employee is another one, or
@@ -58,6 +59,7 @@ class TfrmEmployeeTreeAdv : public TfrmEmployeeTree {
   bool offered_ = true;
   bool shown_ = true;
   bool created_ = false;
+  bool panelPlaced_ = false;
   QString loadedKey_;
 };
 

@@ -188,14 +188,16 @@ void TfrmSchCatalogTree::biEditScheduleClick() {
   if (listEmpty()) return;
   const QString id = current("SCHEDULES_CATALOG_ID");
   prefs::TPreference* preference = GetPreference();
+  TfrmSchedule* opened = nullptr;
   if (!preference || preference->GetIntParamByNam("SHOW_SCHEDULE_WIZARD") != 0) {
-    ScheduleLoadWizardExecute(id);
-    return;
+    opened = ScheduleLoadWizardExecute(id);
+  } else if (TfrmSchCatalogEditor* editor = CreateSchCatalogEditor(
+                 nullptr, current("SCHEDULES_CATALOG_NM"), id, biEditSchedule, false,
+                 current("STUDY_YEAR_ID"))) {
+    opened = ScheduleLoadExecute(editor);
   }
-  TfrmSchCatalogEditor* editor =
-      CreateSchCatalogEditor(nullptr, current("SCHEDULES_CATALOG_NM"), id, biEditSchedule, false,
-                             current("STUDY_YEAR_ID"));
-  if (editor) ScheduleLoadExecute(editor);
+  // The timetable shows the catalogue's picture, the one of its menu item.
+  if (opened) opened->setWindowIcon(windowIcon());
 }
 
 void TfrmSchCatalogTree::biDeleteClick() {

@@ -131,7 +131,7 @@ class TestDataExportWizard : public QObject {
     next();
     QCOMPARE(wizard_->ActivePage(), wizard_->tsFinish());
     QCOMPARE(wizard_->memFinish()->toPlainText(),
-             QString("В каталозі \"%1\\\" буде сформований пакет \"%2\" з даними по "
+             QString("В каталозі \"%1/\" буде сформований пакет \"%2.SDPA\" з даними по "
                      "навчальному закладу:\n\"Ліцей № 101\"\n")
                  .arg(dir_.filePath("out"), name));
     ScopedDialogResponder dialogs;
@@ -140,7 +140,8 @@ class TestDataExportWizard : public QObject {
     QVERIFY2(dialogs.texts() == QStringList{"Експорт був успішно завершений."},
              qPrintable(dialogs.texts().join("\n") + "\n" + wizard_->memResult()->toPlainText()));
     QCOMPARE(wizard_->ActivePage(), wizard_->tsResult());
-    QVERIFY(wizard_->memResult()->toPlainText().contains("було створено пакет \"" + name));
+    QVERIFY(wizard_->memResult()->toPlainText().contains(
+        QString("В каталозі \"%1/\" було створено пакет \"%2.SDPA\"").arg(dir_.filePath("out"), name)));
     QCOMPARE(QDir(dir_.filePath("out")).entryList(QDir::Files), QStringList{name + ".SDPA"});
     const QString package = dir_.filePath("out/" + name + ".SDPA");
     const TPackHeaderCheck check = CheckPackHeader(package, name, "1.0.0.0");

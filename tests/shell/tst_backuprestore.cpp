@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 #include <libpq-fe.h>
@@ -824,6 +826,15 @@ void TestBackupRestore::backupWizardRunsToItsResult() {
   // program's other windows do: the name typed, Enter takes it.
   QVERIFY(shell::InstallQtTranslations());
   const QString archive = work_.filePath(QStringLiteral("wizard.bkp"));
+  // An earlier copy in the folder, of the 5th of March: its date in the dialog's list.
+  const QString earlier = work_.filePath(QStringLiteral("березень.bkp"));
+  {
+    QFile file(earlier);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(10, 7)),
+                             QFileDevice::FileModificationTime));
+  }
+  QString earlierDate;
   QStringList seen;
   tavn::test::ScopedDialogResponder dialogs;
   dialogs.then([&](const klarn::ShownDialog& shown) {
@@ -832,6 +843,17 @@ void TestBackupRestore::backupWizardRunsToItsResult() {
     for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
       if (auto* label = files->findChild<QLabel*>(QString::fromLatin1(name)))
         seen << label->text().remove(QLatin1Char('&'));
+    // The list of the folder is read in the background: its rows come when they come.
+    if (auto* view = files->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+      for (QDeadlineTimer deadline(60000); earlierDate.isEmpty() && !deadline.hasExpired();) {
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+          if (model->index(row, 0, view->rootIndex()).data().toString() ==
+              QStringLiteral("березень.bkp"))
+            earlierDate = model->index(row, 3, view->rootIndex()).data().toString();
+        if (earlierDate.isEmpty()) QTest::qWait(20);
+      }
+    }
     auto* buttons = files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     if (buttons && buttons->button(QDialogButtonBox::Cancel))
       seen << buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
@@ -849,6 +871,9 @@ void TestBackupRestore::backupWizardRunsToItsResult() {
   // Ukrainian too, whatever the desktop's language.
   QCOMPARE(QFileIconProvider().type(QFileInfo(work_.path())), QStringLiteral("Тека"));
   QCOMPARE(QLocale().language(), QLocale::Ukrainian);
+  // The files' dates as the program writes dates, whatever the desktop's language.
+  QCOMPARE(earlierDate, QStringLiteral("05.03.26 10:07"));
+  QVERIFY(QFile::remove(earlier));
   QCOMPARE(wizard->Parts().edFile->text(), archive);
   QVERIFY(wizard->btnNext()->isEnabled());
   wizard->btnNext()->click();

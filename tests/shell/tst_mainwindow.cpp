@@ -1,6 +1,7 @@
 // The main window's logon, logoff and the two states of the interface, against the real server,
 // driven through the logon dialog as a user types; the exception handler and the developer
 // keys.
+#include <QMdiSubWindow>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -19,6 +20,7 @@
 #include "fConnParameters.h"
 #include "fFormThread.h"
 #include "fMainTavn.h"
+#include "uApplication.h"
 #include "uOpeners.h"
 #include "uOracleDOA.h"
 #include "uRegistry.h"
@@ -256,6 +258,28 @@ class TestMainWindow : public QObject {
     logOn(*main, users().teacher);
     QCOMPARE(QGuiApplication::applicationDisplayName(),
              "АС \"Тарвін\", " + users().teacher + "@" + testServer());
+  }
+
+  // A maximised child's title joins the main window's. The window system adds the program's
+  // name to a title that does not end with it: the program and its user stand once, last.
+  void maximisedChildNamesTheProgramOnceInTheTitle() {
+    QVERIFY(shell::InstallQtTranslations());
+    MainWindow main;
+    logOn(*main, users().teacher);
+    main->show();
+    const QString program = QGuiApplication::applicationDisplayName();
+    QCOMPARE(main->windowTitle(), program);
+    auto* child = forms::CreateForm<forms::TfrmTemplatePBOk>();
+    child->setWindowTitle("Учні");
+    child->SetFormStyle(forms::fsMDIChild);
+    // A window without a picture of its own shows the program's, not the toolkit's.
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(child->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+    child->MdiSubWindow()->showMaximized();
+    QTRY_COMPARE(main->windowTitle(), "[Учні] - " + program);
+    child->MdiSubWindow()->showNormal();
+    QTRY_COMPARE(main->windowTitle(), program);
+    child->MdiSubWindow()->close();
   }
 
   // A database of the server where the program was never installed.

@@ -156,9 +156,9 @@ class TestUMWindows : public QObject {
     QCOMPARE(UserPrivilegesModalExecute(params("UMWLONELY001", "UMWLONELY", 1)),
              int(klarn::mrOk));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
-    QCOMPARE(dialogs.last().text, QString("Щоб зміни вступили в дію, користувачу "
-                                          "\"UMWLONELY\"\nпотрібно перепідключитися до бази "
-                                          "даних."));
+    QCOMPARE(dialogs.last().text, QString("Права вже діють. Щоб змінилося меню програми, "
+                                          "користувачу \"UMWLONELY\"\nпотрібно "
+                                          "перепідключитися до бази даних."));
     for (int op : {2, 4, 5, 9, 10}) QCOMPARE(ownRight("UMWLONELY001", op), QString("1"));
     QCOMPARE(ownRight("UMWLONELY001", 3), QString("none"));
     QCOMPARE(ownRight("UMWLONELY001", 1), QString("none"));
@@ -180,10 +180,38 @@ class TestUMWindows : public QObject {
     dialogs.answer(klarn::mrOk);
     QCOMPARE(UserPrivilegesModalExecute(params("UMWGROUP0001", "UMWVCHYTELI", 0)),
              int(klarn::mrOk));
-    QCOMPARE(dialogs.last().text.left(59),
-             QString("Щоб зміни вступили в дію, користувачам, що входять до групи"));
+    QVERIFY(dialogs.last().text.startsWith(
+        QString("Права вже діють. Щоб змінилося меню програми, користувачам, що входять до "
+                "групи \"UMWVCHYTELI\"")));
     QCOMPARE(ownRight("UMWGROUP0001", 6), QString("none"));
     QCOMPARE(ownRight("UMWGROUP0001", 8), QString("none"));
+  }
+
+  // The mouse alone gives a right: a double click on an operation offers the choice beside
+  // it, and a click on "Дозволити" allows it (with what it needs).
+  void doubleClickOffersTheChoice() {
+    ScopedDialogResponder dialogs;
+    onWindow<TfrmUMUserPrivileges>(dialogs, [](TfrmUMUserPrivileges* dialog) {
+      QTreeWidgetItem* node = FindOperationNode(dialog->tvUserPrivs, "5");
+      QVERIFY(node);
+      const QRect shown = dialog->tvUserPrivs->visualItemRect(node);
+      // A double click as the user gives it: the first click, then the second.
+      QTest::mouseClick(dialog->tvUserPrivs->viewport(), Qt::LeftButton, {}, shown.center());
+      QTest::mouseDClick(dialog->tvUserPrivs->viewport(), Qt::LeftButton, {}, shown.center());
+      QTRY_VERIFY(dialog->pmOperAccess->isVisible());
+      QCOMPARE(dialog->tvUserPrivs->currentItem(), node);
+      QMenu* menu = dialog->pmOperAccess;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(dialog->miAllow).center());
+      QTRY_VERIFY(!menu->isVisible());
+      QCOMPARE(access(dialog, "5"), 1);
+      QCOMPARE(access(dialog, "2"), 1);
+      QVERIFY(dialog->bbtnSave()->isEnabled());
+      dialog->close();
+    });
+    dialogs.answer(klarn::mrNo);  // the question about the unsaved change
+    UserPrivilegesModalExecute(params("UMWLONELY001", "UMWLONELY", 1));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(ownRight("UMWLONELY001", 5), QString("none"));
   }
 
   // Taking "Адміністрування" from the last administrator in the dialog: the warning, the
@@ -449,6 +477,11 @@ class TestUMWindows : public QObject {
     std::unique_ptr<TfrmUMUserTavnPrivilegesTree> guard(window);
     window->ftFilterTree()->SetActive(true);
     tree::TisTree* tree = window->ftFilterTree();
+    // The tree is the whole window: nothing empty beside it.
+    window->show();
+    QTRY_VERIFY(tree->isVisible());
+    QVERIFY2(tree->width() >= window->ClientArea()->width() - 4,
+             qPrintable(QString("%1 of %2").arg(tree->width()).arg(window->ClientArea()->width())));
     QTreeWidgetItem* users = nullptr;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
       if (tree->topLevelItem(i)->text(0).startsWith("Користувачі")) users = tree->topLevelItem(i);

@@ -22,6 +22,7 @@
 #include "cPreference.h"
 #include "dmMain.h"
 #include "fEmployeeTreeAdv.h"
+#include "uRegistry.h"
 #include "fMainTavn.h"
 #include "frSchPreference.h"
 #include "isTree.h"
@@ -517,6 +518,33 @@ class TestEmployeeWishes : public QObject {
     QVERIFY2(gridRect.bottom() < panelRect.top(), "the wishes are not below the list");
     QVERIFY2(treeRect.height() > gridRect.height(), "the tree does not run beside both");
     QVERIFY(grid->viewport()->height() > 5 * grid->verticalHeader()->defaultSectionSize());
+  }
+
+  // At the size it opens with the list shows its rows above the wishes, also when a larger
+  // window kept a taller panel.
+  void listShowsItsRowsAtTheFirstSize() {
+    open();
+    for (const bool keptTaller : {false, true}) {
+      if (keptTaller) {
+        // The panel a maximised window kept: the window opened anew at its first size.
+        const QString key = window_->RegistryBase() + window_->ClassName();
+        window_->close();
+        QTRY_VERIFY(window_ == nullptr || (*main_)->MdiChildren().isEmpty());
+        util::TRegistry registry(util::HKEY_CURRENT_USER);
+        QVERIFY(registry.OpenKey(key, true));
+        registry.WriteInteger("PREF_EMP_PNL_HEIGHT", 480);
+        window_ = qobject_cast<TfrmEmployeeTreeAdv*>(openStaffList(**main_));
+        QVERIFY(window_);
+        panel_ = window_->pnlPreference;
+      }
+      grids::TDBGridComboEh* grid = window_->dbgMain();
+      QTRY_VERIFY(grid->isVisible() && panel_->isVisible());
+      QTRY_VERIFY2(grid->viewport()->height() >= 5 * grid->verticalHeader()->defaultSectionSize(),
+                   qPrintable(QString("the list is %1 high beside a panel of %2")
+                                  .arg(grid->viewport()->height())
+                                  .arg(panel_->height())));
+      QVERIFY(panel_->height() >= 100);
+    }
   }
 
   // Hiding the panel asks, and clears the marks whatever the answer; showing it reads anew.

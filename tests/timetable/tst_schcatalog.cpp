@@ -199,6 +199,9 @@ class TestSchCatalog : public QObject {
                    " where schedules_catalog_nm = 'Пробний'"));
     QTRY_VERIFY(schedule->odsAllWeek->Active());
     QVERIFY(schedule->windowTitle().contains("[ Пробний ]"));
+    // The catalogue's picture, not the toolkit's.
+    QVERIFY(!catalogue_->windowIcon().isNull());
+    QCOMPARE(schedule->windowIcon().cacheKey(), catalogue_->windowIcon().cacheKey());
 
     setShowWizard(1);
     QString shownFor;

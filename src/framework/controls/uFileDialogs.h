@@ -15,4 +15,9 @@ bool PromptForFileName(QWidget* owner, const QString& defaultExt, const QString&
                        bool openDialog, QString& fileName, const QString& title,
                        const QString& initialDir);
 
+// Every file dialog of the program shows the files' dates in the program's language: Qt's
+// dialogs write them in the desktop's (with English month names where that is C or English).
+// Installed once, at start.
+void ShowFileDatesInProgramLanguage();
+
 } // namespace controls

@@ -43,6 +43,10 @@ Picture mainPicture(int index) {
     case 9: return {Glyph::Tree, QColor(60, 120, 60)};
     case 10: return {Glyph::TreeHidden, QColor(120, 120, 120)};
     case 18: return {Glyph::Gear, QColor(90, 90, 110)};
+    // The accounts' items: adding, editing and deleting a user or a group.
+    case 19: return {Glyph::Plus, QColor(40, 150, 60)};
+    case 20: return {Glyph::Pencil, QColor(200, 150, 40)};
+    case 21: return {Glyph::Cross, QColor(200, 40, 40)};
     case 52: return {Glyph::Refresh, QColor(40, 110, 170)};
     case 66: return {Glyph::Expand, QColor(60, 120, 60)};
     case 71: return {Glyph::Eye, QColor(60, 60, 140)};
@@ -269,6 +273,14 @@ TdmImagesShared::TdmImagesShared(QObject* owner) : QObject(owner) {
   fillPair(ilMain, ilMain24, 79, mainPicture);
   fillPair(ilStudent, ilStudent24, 128, studentPicture);
   fillPair(ilPrivilegeButtons, nullptr, 5, privilegePicture);
+}
+
+QIcon ProgramEmblem() {
+  // An open book in the blue of the about box, at the sizes a window system asks for.
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64})
+    icon.addPixmap(drawPicture({Glyph::Book, QColor(30, 80, 150)}, size));
+  return icon;
 }
 
 TdmImagesShared& dmImagesShared() {

@@ -4,6 +4,7 @@
 // 31 "operation group", 72 "denied", 73 "allowed", 127 "not set" of ilStudent).
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 
 namespace forms {
@@ -34,6 +35,9 @@ class TdmImagesShared : public QObject {
   TImageList* ilReportButtons;     // filled by the report menus
   TImageList* ilReportButtons24;
 };
+
+// The program's emblem: the icon of every window that has none of its own.
+QIcon ProgramEmblem();
 
 // The one instance, made on first use and freed with the application.
 TdmImagesShared& dmImagesShared();

@@ -16,6 +16,7 @@
 
 #include "OracleSession.h"
 #include "fTempl.h"
+#include "uForms.h"
 #include "uRealizeMainFormInterfaces.h"
 
 namespace forms {
@@ -80,7 +81,7 @@ namespace {
 
 struct WaitState {
   QPointer<TfrmThread> window;
-  QList<QPointer<QWidget>> disabledWindows;
+  TDisabledWindows disabledWindows;
   QPointer<TfrmAnyForm> quietChild;  // the active child whose deactivation is held back
 };
 
@@ -154,12 +155,7 @@ void ShowWaitForm(const QString& text) {
     }
     auto* window = new TfrmThread;
     s.window = window;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w != window && w->isVisible() && w->isEnabled()) {
-        w->setEnabled(false);
-        s.disabledWindows.append(w);
-      }
-    }
+    s.disabledWindows.Disable(window);
     if (!text.isEmpty()) {
       window->setWindowTitle(text);
       window->lbMessage()->setText(text);
@@ -191,10 +187,7 @@ void CloseWaitForm() {
   WaitState& s = state();
   if (s.window) {
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    for (const QPointer<QWidget>& w : std::as_const(s.disabledWindows)) {
-      if (w) w->setEnabled(true);
-    }
-    s.disabledWindows.clear();
+    s.disabledWindows.Enable();
     TfrmThread* window = s.window;
     s.window = nullptr;
     window->AllowClose();

@@ -1,5 +1,7 @@
 #include "uForms.h"
 
+#include <utility>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -163,6 +165,27 @@ bool HasCheckedItems(const QListWidget* checkList) {
   for (int i = 0; i < checkList->count(); ++i)
     if (checkList->item(i)->checkState() == Qt::Checked) return true;
   return false;
+}
+
+void TDisabledWindows::Disable(const QWidget* except) {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == except || !window->isVisible() || !window->isEnabled()) continue;
+    windows_.append(Disabled{window, window->focusWidget()});
+    window->setEnabled(false);
+  }
+}
+
+void TDisabledWindows::Enable() {
+  const QList<Disabled> windows = std::exchange(windows_, {});
+  for (const Disabled& disabled : windows) {
+    if (!disabled.window) continue;
+    disabled.window->setEnabled(true);
+    // In a window that is not active this only says where its focus goes when it is.
+    QWidget* focus = disabled.focus;
+    if (focus && focus->window() == disabled.window && focus->isEnabled() &&
+        focus->isVisible() && disabled.window->focusWidget() != focus)
+      focus->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 bool ShowOpenedForm(const QString& formKey) {

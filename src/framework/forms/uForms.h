@@ -5,7 +5,9 @@
 
 #include <QAbstractItemView>
 #include <QColor>
+#include <QList>
 #include <QListWidget>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTreeView>
@@ -63,6 +65,31 @@ bool HasCheckedItems(const QListWidget* checkList);
 // Brings forward the open child window of the main window whose instance key is formKey;
 // false (showing nothing) for an empty key or when none has it. Openers call it first.
 bool ShowOpenedForm(const QString& formKey);
+
+// The other visible top-level windows, disabled while a wait or progress window is shown and
+// enabled again afterwards. A disabled window loses its keyboard focus, and a window activated
+// without one gives it to its first child that takes it (in the main window, the child window
+// opened first): each window gets its focus back where it was, so that the child the user was
+// in stays the active one.
+class TDisabledWindows {
+ public:
+  TDisabledWindows() = default;
+  TDisabledWindows(const TDisabledWindows&) = delete;
+  TDisabledWindows& operator=(const TDisabledWindows&) = delete;
+  ~TDisabledWindows() { Enable(); }
+  // Disables every visible, enabled top-level window but except.
+  void Disable(const QWidget* except);
+  // Enables them again, each with its focus where it was; nothing when none is disabled.
+  void Enable();
+  bool IsEmpty() const { return windows_.isEmpty(); }
+
+ private:
+  struct Disabled {
+    QPointer<QWidget> window;
+    QPointer<QWidget> focus;
+  };
+  QList<Disabled> windows_;
+};
 
 void SplitIntIDList(QStringList& names, QStringList& ids, const TStrings& source);
 void SplitKeyList(QStringList& names, QStringList& ids, const TStrings& source);

@@ -10,6 +10,7 @@
 
 #include "DBGridEh.h"
 #include "Klarn.h"
+#include "fTempl.h"
 #include "uFormComponents.h"
 
 namespace grids {
@@ -29,7 +30,10 @@ std::unique_ptr<QTextDocument> TPrintDBGridEh::BuildDocument() const {
   if (!grid) return document;
   QTextCursor cursor(document.get());
   QString title = Title;
-  if (title.isEmpty() && grid->window() != grid) title = grid->window()->windowTitle();
+  // The window the grid belongs to, not the top-level one: inside the main window that would
+  // be the program's title with the user and the server.
+  if (title.isEmpty())
+    if (const forms::TfrmAnyForm* form = forms::ParentForm(grid)) title = form->windowTitle();
   if (!title.isEmpty()) {
     QTextCharFormat heading;
     heading.setFont(PageHeaderFont);

@@ -193,20 +193,14 @@ void TfrmProgress::RunModal(const std::function<void()>& work) {
 TfrmProgressManaged::~TfrmProgressManaged() { enableOthers(); }
 
 void TfrmProgressManaged::ShowManaged() {
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window == this || !window->isVisible() || !window->isEnabled()) continue;
-    window->setEnabled(false);
-    disabled_ << window;
-  }
+  disabled_.Disable(this);
   show();
   raise();
   QApplication::processEvents();
 }
 
 void TfrmProgressManaged::enableOthers() {
-  for (const QPointer<QWidget>& window : std::as_const(disabled_))
-    if (window) window->setEnabled(true);
-  disabled_.clear();
+  disabled_.Enable();
 }
 
 void TfrmProgressManaged::hideEvent(QHideEvent* event) {

@@ -14,6 +14,8 @@
 #include <QProgressBar>
 #include <QString>
 
+#include "uForms.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -114,7 +116,7 @@ class TfrmProgressManaged : public TfrmProgress {
 
  private:
   void enableOthers();
-  QList<QPointer<QWidget>> disabled_;
+  TDisabledWindows disabled_;
 };
 
 // ---- the one progress window of the program

@@ -239,6 +239,9 @@ void TfrmMainAllTemplate::FormCreate() {
   ShowVersionInStatus();
   productTitle_ = QGuiApplication::applicationDisplayName().section(QStringLiteral(", "), 0, 0);
   setWindowTitle(QGuiApplication::applicationDisplayName());
+  // The program's own picture for the main window and every window without one of its own
+  // (not the toolkit's).
+  QApplication::setWindowIcon(forms::ProgramEmblem());
   SetConnected(false);
   FormResize();
   ChangeImagesSize(16, 16);

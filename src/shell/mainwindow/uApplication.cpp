@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include "uFileDialogs.h"
+
 namespace shell {
 
 namespace {
@@ -16,15 +18,21 @@ class UnknownException : public std::exception {
   const char* what() const noexcept override { return "Unknown exception"; }
 };
 
-// The texts of Qt's file dialogs that the shipped translation leaves in English (Qt names a
-// folder's kind under a context the translation does not have).
-class MissingQtTexts : public QTranslator {
+// What the shipped translation leaves in English or says otherwise than the program needs:
+// the kinds of files Qt's file dialogs name (under a context the translation does not have),
+// and the main window's title while a child window is maximised. The window system adds the
+// program's name to a title that does not end with it, so the child's title comes first:
+// "[Учні] - АС "Тарвін", user", not the program twice around it.
+class OwnQtTexts : public QTranslator {
  public:
   using QTranslator::QTranslator;
   bool isEmpty() const override { return false; }
   QString translate(const char* context, const char* sourceText, const char*,
                     int) const override {
-    if (qstrcmp(context, "QAbstractFileIconProvider") != 0 || !sourceText) return {};
+    if (!context || !sourceText) return {};
+    if (qstrcmp(context, "QMdiSubWindow") == 0 && qstrcmp(sourceText, "%1 - [%2]") == 0)
+      return QStringLiteral("[%2] - %1");
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
     static const QHash<QByteArray, QString> texts{
         {"Folder", QStringLiteral("Тека")},      {"File Folder", QStringLiteral("Тека")},
         {"Drive", QStringLiteral("Диск")},       {"File", QStringLiteral("Файл")},
@@ -46,20 +54,20 @@ bool InstallQtTranslations() {
   // The program is Ukrainian whatever the desktop's language: dates, month and day names (the
   // calendars), numbers, and the kinds of files the file dialogs name.
   const QLocale ukrainian(QLocale::Ukrainian, QLocale::Ukraine);
-  static bool ownTexts = false;
-  if (!ownTexts) {
-    QLocale::setDefault(ukrainian);
-    ownTexts = QCoreApplication::installTranslator(
-        new MissingQtTexts(QCoreApplication::instance()));
-  }
+  QLocale::setDefault(ukrainian);
+  controls::ShowFileDatesInProgramLanguage();
   auto* translator = new QTranslator(QCoreApplication::instance());
-  if (!translator->load(ukrainian, QStringLiteral("qtbase"),
-                        QStringLiteral("_"),
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-      !QCoreApplication::installTranslator(translator)) {
-    delete translator;
-    return false;
-  }
+  const bool loaded =
+      translator->load(ukrainian, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(translator);
+  if (!loaded) delete translator;
+  // Installed after Qt's own, so that its texts are asked first (it answers nothing else).
+  static OwnQtTexts* own = nullptr;
+  if (own) QCoreApplication::removeTranslator(own);
+  else own = new OwnQtTexts(QCoreApplication::instance());
+  QCoreApplication::installTranslator(own);
+  if (!loaded) return false;
   installed = translator;
   return true;
 }

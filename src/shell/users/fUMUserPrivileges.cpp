@@ -31,8 +31,10 @@ class TRightsTreeView : public QTreeWidget {
 } // namespace
 
 void ShowReconnectInformation(const TUserPrivilegesParams& params) {
-  klarn::MessageDlg(QString("Щоб зміни вступили в дію, %1 \"%2\"\r\nпотрібно перепідключитися "
-                            "до бази даних.")
+  // The server applies the rights at once; the menus of a program already logged on are made
+  // at its logon.
+  klarn::MessageDlg(QString("Права вже діють. Щоб змінилося меню програми, %1 \"%2\"\r\n"
+                            "потрібно перепідключитися до бази даних.")
                         .arg(params.Kind == 1 ? "користувачу"
                                               : "користувачам, що входять до групи",
                              params.Name),
@@ -65,6 +67,14 @@ TfrmUMUserPrivileges::TfrmUMUserPrivileges(const TUserPrivilegesParams& params, 
     if (miAllow->isVisible() || miDeny->isVisible() || miClear->isVisible())
       pmOperAccess->popup(at);
   };
+  // A double click (or Enter) on an operation offers the same choice beside it; the branches
+  // open and close by their arrows.
+  tvUserPrivs->setExpandsOnDoubleClick(false);
+  connect(tvUserPrivs, &QTreeWidget::itemActivated, this, [this, tree](QTreeWidgetItem* item) {
+    tvUserPrivs->setCurrentItem(item);
+    const QRect shown = tvUserPrivs->visualItemRect(item);
+    tree->OnMenu(tvUserPrivs->viewport()->mapToGlobal(shown.bottomLeft()));
+  });
   manager_ = std::make_unique<TUserPrivsManager>(tvUserPrivs, params_);
   connect(bbtnSave(), &QPushButton::clicked, this, [this] { Save(); });
   // Unsaved changes are asked about before the dialog closes.

@@ -80,6 +80,7 @@ TfrmUMUserPrivilegesTree::TfrmUMUserPrivilegesTree(QWidget* parent)
                          grids::TColumn("IS_USER").Title("Чи користувач").Width(80)});
   // The tree is the window: the list, the splitter and the item that hides the tree are not.
   dbgMain()->hide();
+  pnlGrid()->hide();
   splVertical()->setHandleWidth(0);
   biShowHideTree()->setVisible(false);
 

@@ -1,4 +1,5 @@
 // The wait window of long server calls.
+#include <QLineEdit>
 #include <QtTest>
 
 #include "FakeMainForm.h"
@@ -193,6 +194,42 @@ class TestWaitForm : public QObject {
     mainForm.calls.clear();
     mainForm.area()->setActiveSubWindow(nullptr);
     QVERIFY(mainForm.calls.contains("MergeActiveChild(false)"));
+  }
+
+  void theChildTheUserWasInStaysActive() {
+    // The user works in the second of two child windows; a long call shows the wait window,
+    // then a window of its own (a protocol, a wizard) comes up and is closed. The main window
+    // comes back with the child he was in, not with the one opened first.
+    FakeMainForm mainForm;
+    mainForm.show();
+    QApplication::setActiveWindow(&mainForm);
+    QVERIFY(QTest::qWaitForWindowActive(&mainForm));
+    auto* first = CreateForm<TfrmTemplatePBOk>();
+    first->SetFormStyle(fsMDIChild);
+    auto* second = CreateForm<TfrmTemplatePBOk>();
+    auto* edit = new QLineEdit(second->ClientArea());
+    edit->setGeometry(10, 10, 120, 22);
+    second->SetFormStyle(fsMDIChild);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_COMPARE(mainForm.area()->activeSubWindow(), second->MdiSubWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+    ShowWaitForm();
+    CloseWaitForm();
+    QCOMPARE(mainForm.area()->activeSubWindow(), second->MdiSubWindow());
+    QCOMPARE(mainForm.focusWidget(), edit);
+
+    QDialog protocol(&mainForm);
+    protocol.show();
+    QApplication::setActiveWindow(&protocol);
+    QVERIFY(QTest::qWaitForWindowActive(&protocol));
+    ShowWaitForm();  // the protocol's reading
+    CloseWaitForm();
+    protocol.close();
+    QApplication::setActiveWindow(&mainForm);
+    QVERIFY(QTest::qWaitForWindowActive(&mainForm));
+    QCOMPARE(mainForm.area()->activeSubWindow(), second->MdiSubWindow());
+    QCOMPARE(QApplication::focusWidget(), edit);
   }
 };
 

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -457,6 +459,25 @@ class TestGridExports : public QObject {
     printer.setOutputFileName(folder.filePath("учні.pdf"));
     QCOMPARE(form->prndbgMain()->Print(printer), 1);
     QVERIFY(QFileInfo(folder.filePath("учні.pdf")).size() > 1000);
+  }
+
+  void printedHeadingIsTheListsOwnTitle() {
+    // In the program the grid's top-level window is the main window, whose title names the
+    // program, the user and the server: the printed list is headed by its own window's title.
+    auto session = gridSession();
+    auto ds = pupilsDataSet(session.get());
+    ds->Open();
+    QMainWindow main;
+    main.setWindowTitle("АС \"Тарвін\", admin@/var/run/postgresql");
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    auto* form = forms::CreateForm<TfrmPupils>(ds.get());
+    area->addSubWindow(form);
+    main.show();
+    QCOMPARE(form->window(), &main);
+    const QString text = form->prndbgMain()->BuildDocument()->toPlainText();
+    QVERIFY2(text.startsWith("Учні школи\n"), qPrintable(text.left(80)));
+    QVERIFY(!text.contains("Тарвін"));
   }
 };
 

@@ -239,7 +239,10 @@ class TestProgress : public QObject {
 
   void managedWindowTurnsTheStopIntoASilentAbort() {
     QWidget other;
+    auto* edit = new QLineEdit(&other);
     other.show();
+    edit->setFocus();
+    QCOMPARE(other.focusWidget(), edit);
     TfrmProgressManaged window("Перевірка", "Зупинити", "Учні", "", 5, false, true);
     window.ShowManaged();
     QVERIFY(!other.isEnabled());
@@ -248,6 +251,8 @@ class TestProgress : public QObject {
     QVERIFY(window.Cancelled());
     QVERIFY(!window.isVisible());
     QVERIFY(other.isEnabled());
+    // Disabled, the window lost its focus; it has it back where the user left it.
+    QCOMPARE(other.focusWidget(), edit);
     QVERIFY_THROWS_EXCEPTION(EAbort, window.SetBarText("Коваль", 2, 1));
     QVERIFY_THROWS_EXCEPTION(EAbort, window.Finish());
   }
