@@ -256,6 +256,13 @@ class TestEmployeeCardWindow : public QObject {
     QVERIFY(card->pcEmpAnketa->height() > 300);
     QTRY_VERIFY(shownOnMainToolbar(**main_, card->biSaveAnketa));
     QVERIFY(card->biSaveAnketa->isEnabled());
+    // It fills the area, the list hidden behind it; restored, the card comes back framed at a
+    // size of its own.
+    QTRY_COMPARE(card->PlacementWidget()->geometry(), area->viewport()->rect());
+    card->PlacementWidget()->showNormal();
+    QTRY_VERIFY(!card->PlacementWidget()->isMaximized());
+    QVERIFY(card->PlacementWidget()->height() > card->height());
+    QVERIFY(card->pcEmpAnketa->height() > 300);
   }
 
   // The pages' groups, captions and required marks, and the grids' titles, as the card shows

@@ -260,6 +260,11 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
       const QSize designed = size().expandedTo(sizeHint());
       subWindow_ = host->AddMdiChild(this);
       if (!subWindow_) return;
+      // Beside a maximised child the area maximises the new one as it is added. Its size and
+      // stored place are given to it in normal state, to come back to when it is restored;
+      // given while it is maximised they would shrink it to a block without a frame.
+      const bool maximised = subWindow_->isMaximized();
+      if (maximised) subWindow_->setWindowState(subWindow_->windowState() & ~Qt::WindowMaximized);
       {
         const QSize frame = (subWindow_->sizeHint() - sizeHint()).expandedTo(QSize(0, 0));
         QSize wanted = designed + frame;
@@ -277,6 +282,7 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
                 if (isActive != wasActive) activationChanged(isActive);
               });
       if (preference_) RestorePlacement(util::HKEY_CURRENT_USER, RegistryBase());
+      if (maximised) subWindow_->setWindowState(subWindow_->windowState() | Qt::WindowMaximized);
       show();
       subWindow_->show();
       keepInArea(subWindow_);
