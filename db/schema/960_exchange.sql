@@ -38,18 +38,22 @@ create table tavn.ds_agent (
   constraint pk_ds_agent primary key (agent_id),
   constraint ak_ds_agent_rowid unique (rowid)
 );
+create unique index ak_ds_agent_school on tavn.ds_agent (school_id);
 
--- The row signatures this installation made (export) and received (import).
+-- The row signatures this installation made (export) and received (import): a received one
+-- with the package it came in, so that it goes with the package's school.
 create table tavn.ds_signature (
   signature_id varchar(12) not null,
   agent_id varchar(20) not null,
   signature_value varchar(96) not null,
   signature_version varchar(20) not null,
   signature_date timestamp(0),
+  pack_id varchar(20),
   rowid bigint generated always as identity,
   constraint pk_ds_signature primary key (signature_id),
   constraint ak_ds_signature_rowid unique (rowid)
 );
+create index ix_ds_signature_pack on tavn.ds_signature (pack_id);
 
 -- The packages this installation received: their number among the school's packages, who
 -- received them and when, and when the school made them.
