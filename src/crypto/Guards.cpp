@@ -562,7 +562,7 @@ std::string ZipArchiveProblem(RandomAccessBytes& bytes) {
   if (source == nullptr) {
     zip_error_fini(&error);
     zip_error_fini(&reader.error);
-    return false;
+    return kNotArchive;
   }
   zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
   // libzip refuses an archive whose directory names a file twice as "file exists".
