@@ -170,12 +170,13 @@ begin
     || ' basedb_ins_proc_name="pck_exchange_data.pack_info_ins"'
     || ' basedb_sql="select tavn.get_unique_12() PACK_ID, t.SCHOOL_ID, localtimestamp(0) PACK_CREATED,'
     || ' pck_exchange_data.row_counts(t.SCHOOL_ID, ''' || i_pack_type || ''') ROW_COUNTS,'
-    || ' cast(null as varchar(12)) SIGN_ID from tavn.dict_school t'
+    || ' 2 SIGN_FORMAT, cast(null as varchar(12)) SIGN_ID from tavn.dict_school t'
     || ' where t.SCHOOL_ID in (-9999) and :no_data_condition">' || E'\n'
     || '      <column name="PACK_ID" type="String"/>' || E'\n'
     || '      <column name="SCHOOL_ID" type="Float"/>' || E'\n'
     || '      <column name="PACK_CREATED" type="DateTime"/>' || E'\n'
     || '      <column name="ROW_COUNTS" type="String"/>' || E'\n'
+    || '      <column name="SIGN_FORMAT" type="Float"/>' || E'\n'
     || '      <column name="SIGN_ID" type="String"/>' || E'\n'
     || '    </table>' || E'\n'
     || '    <table name="SIGNATURE" basedb_name="tavn.v_ds_package_signature"'
@@ -198,6 +199,7 @@ begin
     || '      <column name="SCHOOL_ID"/>' || E'\n'
     || '      <column name="PACK_CREATED"/>' || E'\n'
     || '      <column name="ROW_COUNTS"/>' || E'\n'
+    || '      <column name="SIGN_FORMAT"/>' || E'\n'
     || '    </table_for_sign>' || E'\n';
   for v_table in select * from pck_exchange_data.carried_tables(i_pack_type) loop
     v_name := upper((select c.relname from pg_class c where c.oid = v_table.tbl));
@@ -285,6 +287,7 @@ create or replace procedure pck_exchange_data.pack_info_ins(i_pack_id varchar,
                                                             i_school_id integer,
                                                             i_pack_created timestamp,
                                                             i_row_counts varchar,
+                                                            i_sign_format integer,
                                                             i_sign_id varchar)
 language plpgsql
 security definer
@@ -303,6 +306,12 @@ begin
   if pck_setting.get_organization_kind() not in (0, 1) then
     perform pck_error.raise_application_error(-20983,
       'Пакети навчальних закладів приймає лише установа управління освітою.');
+  end if;
+  -- The format of the package's row signatures (the signer checked it; said here as well).
+  if i_sign_format is distinct from 2 then
+    perform pck_error.raise_application_error(-20953,
+      'Пакет створено попередньою версією програми: попросіть заклад оновити програму й '
+      'створити пакет знову.');
   end if;
   if i_school_id is null then
     perform pck_error.raise_application_error(-20964, 'Пакет не називає школу.');
