@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QElapsedTimer>
+
 #include "cInterfacedTable.h"
 #include "cOraLoaderDataSet.h"
 #include "OraErrors.h"
@@ -437,8 +439,15 @@ void TDataTransfusion::transferTable(std::size_t index) {
 }
 
 void TDataTransfusion::letMessagesThrough(int row) {
-  // The window is let through every few rows: once a row cost as much as the row itself.
-  if (row % 32 == 1) LetWindowMessagesThrough();
+  // The window is let through every few rows, and at most every 40 ms: once a row cost as
+  // much as the row itself.
+  if (row % 32 != 1) return;
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  const qint64 now = clock.elapsed();
+  if (lastPump_ >= 0 && now - lastPump_ < 40) return;
+  lastPump_ = now;
+  LetWindowMessagesThrough();
 }
 
 void TDataTransfusion::transferProgress(int done, int count) {

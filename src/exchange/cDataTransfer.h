@@ -117,6 +117,7 @@ class TDataTransfusion {
   std::vector<TableSets> sets_;
   std::map<std::size_t, QList<QStringList>> appended_;
   std::optional<QSet<QString>> acceptedSignatures_;
+  qint64 lastPump_ = -1;
   int progressBase_ = 0;
   int lastProgress_ = -1;
   double progressShare_ = 0;

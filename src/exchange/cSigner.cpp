@@ -178,7 +178,13 @@ QString TSigner::itemText(TFieldType type, const QVariant& value) {
 }
 
 void TSigner::progress(std::size_t row, std::size_t rows, double step, int base) {
-  if (OnProgress && rows > 0) OnProgress(int(std::trunc(double(row) * step / double(rows) + base)));
+  if (!OnProgress || rows == 0) return;
+  // Told when the percent moves: a report lets the host's window through, which costs more
+  // than a row.
+  const int percent = int(std::trunc(double(row) * step / double(rows) + base));
+  if (percent == lastPercent_) return;
+  lastPercent_ = percent;
+  OnProgress(percent);
 }
 
 // ---- detail tables ------------------------------------------------------------------------
@@ -371,6 +377,7 @@ void TSigner::runInParallel(std::size_t count, const std::function<void(std::siz
 bool TSigner::SignTables() {
   const std::size_t rules = signatures_.size();
   progressStep_ = rules ? 100.0 / double(rules) : 0;
+  lastPercent_ = 0;
   if (OnProgress) OnProgress(0);
   bool result = true;
   try {
@@ -574,6 +581,7 @@ QString TSigner::checkedPublicKey(const QString& agentId, const QString& package
 bool TSigner::CheckTables() {
   const std::size_t rules = signatures_.size();
   progressStep_ = rules ? 100.0 / double(rules) : 0;
+  lastPercent_ = 0;
   if (OnProgress) OnProgress(0);
   bool result = true;
   const auto closeSources = [this] {

@@ -135,6 +135,7 @@ class TSigner {
   int progressBase_ = 0;
   double progressStep_ = 0;
   bool privateKeyChecked_ = false;
+  int lastPercent_ = -1;
   qint64 lastPump_ = -1;
 };
 
