@@ -55,7 +55,7 @@ const char kTrustSQL[] = "begin pck_exchange.trust_agent_key(:agent, :key); end;
 // (another agent of the school, or another key of its agent): the administrator may trust it.
 bool needsTrust(const QString& error) {
   return error.contains(QLatin1String("20950")) ||
-         error.contains(QLatin1String("не пройшов перевірку"));
+         error.contains(QStringLiteral("не пройшов перевірку"));
 }
 
 ora::TOracleSession* mainSession() { return dmMain ? dmMain->ossnMain : nullptr; }
