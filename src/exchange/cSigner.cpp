@@ -138,9 +138,10 @@ const TPSSignature* TSigner::ruleOfTable(const QString& table) const {
   return nullptr;
 }
 
-std::vector<TPSSignatureItem> TSigner::itemsOf(const TPSSignature& rule) const {
+const std::vector<TPSSignatureItem>& TSigner::itemsOf(const TPSSignature& rule) const {
+  static const std::vector<TPSSignatureItem> none;
   const auto found = itemsByRule_.find(rule.Index);
-  return found == itemsByRule_.end() ? std::vector<TPSSignatureItem>() : found->second;
+  return found == itemsByRule_.end() ? none : found->second;
 }
 
 QString TSigner::fieldName(const QString& table, const QString& column) const {
@@ -249,7 +250,7 @@ void TSigner::appendDetailText(QByteArray& text, const TPSSignatureItem& item,
     throw ELoaderError(QStringLiteral("Віртуальної таблиці з іменем '") + item.Name +
                        QStringLiteral("'не знайдено!"));
   const DetailTable& table = found->second;
-  const std::vector<TPSSignatureItem> items = itemsOf(*table.rule);
+  const std::vector<TPSSignatureItem>& items = itemsOf(*table.rule);
   QStringList link;
   for (const TPSSignatureItem& i : items)
     if (i.Kind == sikMasterColumn) link << valueOf(i.Name);
@@ -293,9 +294,15 @@ QByteArray TSigner::GatherSignString(const TPSSignature& rule, TLoaderDataSet& r
                            .arg(column));
     return itemText(row.Fields()[std::size_t(field)].DataType, row.Value(field));
   };
+  // The rule's column fields in this dataset, found once.
+  std::vector<int>& fields = columnFields_[{&row, rule.Index}];
+  if (fields.empty())
+    for (const TPSSignatureItem& item : itemsOf(rule))
+      if (item.Kind == sikColumn) fields.push_back(requiredField(row, rule.Name, item.Name, method));
+  std::size_t column = 0;
   for (const TPSSignatureItem& item : itemsOf(rule)) {
     if (item.Kind == sikColumn) {
-      const int field = requiredField(row, rule.Name, item.Name, method);
+      const int field = fields[column++];
       appendText(text, itemText(row.Fields()[std::size_t(field)].DataType, row.Value(field)));
     } else if (item.Kind == sikDetailTable) {
       appendDetailText(text, item, masterValue, 0);

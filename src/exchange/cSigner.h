@@ -91,7 +91,7 @@ class TSigner {
 
   void initializeSignaturesStructure();
   const TPSSignature* ruleOfTable(const QString& table) const;
-  std::vector<TPSSignatureItem> itemsOf(const TPSSignature& rule) const;
+  const std::vector<TPSSignatureItem>& itemsOf(const TPSSignature& rule) const;
   // A rule column's name in the "src" dataset of its table.
   QString fieldName(const QString& table, const QString& column) const;
   TLoaderDataSet& source(const QString& table);
@@ -125,6 +125,8 @@ class TSigner {
   // Column names by table (upper case): the structure's columns, for the name translation.
   std::map<QString, TPSColumns> columnsByTable_;
   std::map<QString, DetailTable> detailTables_; // by the detail table's upper-case name
+  // The field of each column item of a rule in a dataset, by the dataset and the rule.
+  std::map<std::pair<const TLoaderDataSet*, QString>, std::vector<int>> columnFields_;
   std::map<QString, SignatureRow> signatureRows_;
   std::map<QString, QString> agentKeys_;    // the package's agents table
   std::map<QString, QString> checkedKeys_;  // agents whose key was checked in this run
