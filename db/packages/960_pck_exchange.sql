@@ -16,6 +16,29 @@ begin
 end;
 $$;
 
+-- The same, asked by a routine a run calls once a row: the right is looked up once in the
+-- caller's transaction.
+create or replace function pck_exchange.check_right_in_run()
+returns void
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if exists (select from ds_right_checked r
+              where r.backend_pid = pg_backend_pid() and r.xact_id = pg_current_xact_id()
+                and r.user_name = session_user) then
+    return;
+  end if;
+  perform pck_exchange.check_right();
+  delete from ds_right_checked r
+   where r.backend_pid = pg_backend_pid() and r.xact_id <> pg_current_xact_id();
+  insert into ds_right_checked (backend_pid, xact_id, user_name)
+  values (pg_backend_pid(), pg_current_xact_id(), session_user)
+  on conflict do nothing;
+end;
+$$;
+revoke all on routine pck_exchange.check_right_in_run from public;
+
 -- The installation's own agent id: its organisation's short identifier.
 create or replace function pck_exchange.own_agent_id()
 returns varchar
@@ -140,7 +163,7 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
-  perform pck_exchange.check_right();
+  perform pck_exchange.check_right_in_run();
   -- A received signature goes with its package (and so with the package's school).
   insert into ds_signature (signature_id, agent_id, signature_value, signature_version,
                             signature_date, pack_id)

@@ -86,6 +86,17 @@ create table tavn.ds_import_context (
   constraint pk_ds_import_context primary key (backend_pid, xact_id)
 );
 
+-- The administrators whose right a receive or create run checked in its transaction: the
+-- signatures of a package (one a row, thousands a package) are written without asking the
+-- rights tables again. A row lives as long as its transaction matters; a backend's older rows
+-- go when it writes its next one.
+create table tavn.ds_right_checked (
+  backend_pid integer not null,
+  xact_id xid8 not null,
+  user_name name not null,
+  constraint pk_ds_right_checked primary key (backend_pid, xact_id, user_name)
+);
+
 -- The signatures table of a package's structure on this side: no stored row is ever carried
 -- into a package (the signer appends the package's own, which pck_exchange.signature_insert
 -- keeps), and a received one is written by the same routine.
