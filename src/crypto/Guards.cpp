@@ -551,6 +551,11 @@ bool IsWholeZipArchive(RandomAccessBytes& bytes) {
   return ZipArchiveProblem(bytes).empty();
 }
 
+std::string ZipArchiveProblem(std::span<const std::uint8_t> bytes) {
+  MemoryBytes memory(bytes);
+  return ZipArchiveProblem(memory);
+}
+
 std::string ZipArchiveProblem(RandomAccessBytes& bytes) {
   static const std::string kNotArchive = "не є архівом";
   if (bytes.Size() < 22) return kNotArchive; // not even the end record

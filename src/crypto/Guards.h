@@ -200,6 +200,7 @@ bool IsWholeZipArchive(RandomAccessBytes& bytes);
 // archive that names one file twice (a well-formed archive: the key that decrypted it was
 // right); any other text when they are no archive at all.
 std::string ZipArchiveProblem(RandomAccessBytes& bytes);
+std::string ZipArchiveProblem(std::span<const std::uint8_t> bytes);
 inline constexpr const char* kZipDuplicateEntry = "одна назва файлу в архіві повторюється";
 
 // The refusal of a package whose decrypted volumes do not make one whole zip archive: a wrong
