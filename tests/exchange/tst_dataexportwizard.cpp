@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -112,6 +113,51 @@ class TestDataExportWizard : public QObject {
   void cleanup() {
     wizard_.reset();
     main_.reset();
+  }
+
+  // The wizard opened from the menu over the window the user was in, run and closed: that
+  // window is active again and has the keyboard, not the window opened first.
+  void closedWizardGivesTheUserHisWindowBack() {
+    logOn(**main_, schoolUsers().admin);
+    forms::GetPreference()->SetStrParamByName("EXPORT_IMPORT_DIRECTORY", dir_.filePath("out"));
+    (*main_)->show();
+    auto* area = (*main_)->findChild<QMdiArea*>();
+    QVERIFY(area);
+    auto* first = forms::CreateForm<forms::TfrmTemplatePBOk>();
+    first->setWindowTitle("Учні");
+    first->SetFormStyle(forms::fsMDIChild);
+    auto* second = forms::CreateForm<forms::TfrmTemplatePBOk>();
+    auto* edit = new QLineEdit(second->ClientArea());
+    edit->setGeometry(10, 10, 120, 22);
+    second->SetFormStyle(forms::fsMDIChild);
+    QApplication::setActiveWindow(&**main_);
+    QVERIFY(QTest::qWaitForWindowActive(&**main_));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTRY_COMPARE(area->activeSubWindow(), second->MdiSubWindow());
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+
+    ScopedDialogResponder dialogs;
+    dialogs.leaveOpen().answer(klarn::mrOk);
+    bool ran = false;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&ran] {
+      auto* shown = qobject_cast<TfrmDataExportWizard*>(QApplication::activeModalWidget());
+      if (!shown || ran) return;
+      ran = true;
+      for (int page = 0; page < 3; ++page) shown->btnNext()->click();
+      if (shown->isVisible()) shown->close();
+    });
+    watch.start();
+    ShowDataExportWizard(nullptr);
+    watch.stop();
+    QVERIFY(ran);
+    QVERIFY2(dialogs.texts().last() == "Експорт був успішно завершений.",
+             qPrintable(dialogs.texts().join("\n")));
+    QApplication::setActiveWindow(&**main_);
+    QVERIFY(QTest::qWaitForWindowActive(&**main_));
+    QCOMPARE(area->activeSubWindow(), second->MdiSubWindow());
+    QCOMPARE(QApplication::focusWidget(), edit);
   }
 
   // A school: introduction, file page (its own id ends the name), summary, "Виконати": the

@@ -20,6 +20,7 @@
 #include "OracleDataSet.h"
 #include "OracleSession.h"
 #include "SchStringGrid.h"
+#include "TPOK.h"
 #include "ScopedDialogResponder.h"
 #include "TestDatabase.h"
 #include "TestMain.h"
@@ -533,6 +534,34 @@ class TestSchedule : public QObject {
     QCOMPARE(value("select count(*) from tavn.schedule where employee_id = 'TTEMP0000002'"
                    " and day_id = 2 and lesson_number_id = 6"),
              QString("1"));
+  }
+
+  // The user checks the timetable (Ctrl+B) with another window opened before it; the protocol
+  // read behind the wait window and closed, the timetable is the active window again and has
+  // the keyboard, not the window opened first.
+  void closedProtocolGivesTheTimetableBack() {
+    auto* area = (*main_)->findChild<QMdiArea*>();
+    QVERIFY(area);
+    QVERIFY(logOnTimetable(**main_, timetableUsers().editor));
+    auto* other = forms::CreateForm<forms::TfrmTemplatePBOk>();
+    other->setWindowTitle("Учні");
+    other->SetFormStyle(forms::fsMDIChild);
+    open();
+    QApplication::setActiveWindow(&**main_);
+    QVERIFY(QTest::qWaitForWindowActive(&**main_));
+    TDBSchGrid* monday = day(1);
+    click(monday, "TTEMP0000002", "lesMON1");
+    QTRY_COMPARE(area->activeSubWindow(), window_->MdiSubWindow());
+    QTest::keyClick(monday, Qt::Key_B, Qt::ControlModifier);
+    checks::TfrmBaseCheckProtocol* protocol = window_->CheckProtocol();
+    QVERIFY(protocol);
+    QTRY_VERIFY(protocol->isVisible());
+    QCOMPARE(area->activeSubWindow(), window_->MdiSubWindow());
+    protocol->close();
+    QApplication::setActiveWindow(&**main_);
+    QVERIFY(QTest::qWaitForWindowActive(&**main_));
+    QCOMPARE(area->activeSubWindow(), window_->MdiSubWindow());
+    QVERIFY(window_->isAncestorOf(QApplication::focusWidget()));
   }
 };
 
