@@ -9,7 +9,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
@@ -159,11 +158,6 @@ void TfrmOrderPrnPreview::showEvent(QShowEvent* event) {
 
 void TfrmOrderPrnPreview::Print() {
   if (!view_ || view_->document()->isEmpty()) return;
-  if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-    klarn::MessageDlg("На вашому комп'ютері не встановлено жодного\r\nпринтеру. Друк неможливий!",
-                      klarn::mtError, {klarn::mbOK});
-    return;
-  }
   if (!prepared_) Prepare();
   QPrintDialog dialog(printer_.get(), this);
   dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintSelection |

@@ -49,8 +49,8 @@ class TfrmOrderPrnPreview : public forms::TfrmTemplatePBOkTavn {
   int PageCount() const;
   // Lays the text out anew on the printer's pages.
   void Prepare();
-  // "Друкувати": the print dialog, then the chosen pages; without an installed printer the
-  // user is told so (saving as PDF still works).
+  // "Друкувати": the print dialog (a printer, or a file where none is installed), then the
+  // chosen pages.
   void Print();
   // Prints the text to the printer as its settings say (all pages or a range; a selection
   // prints nothing).

@@ -24,7 +24,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -722,13 +721,6 @@ class TestOrders : public QObject {
       });
       QCOMPARE(preview->windowTitle(), QString("Попередній перегляд наказу № 15 від 01.09.2026"));
       QVERIFY(preview->PageCount() >= 1);
-      if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        ScopedDialogResponder dialogs;
-        dialogs.answer(klarn::mrOk);
-        QTest::mouseClick(preview->bbtnSave(), Qt::LeftButton);
-        QVERIFY2(dialogs.last().text.contains("не встановлено жодного"),
-                 qPrintable(dialogs.texts().join('\n')));
-      }
       // The name offered is taken with Enter.
       ScopedDialogResponder dialogs;
       dialogs.then([&](const klarn::ShownDialog& shown) {
