@@ -99,7 +99,9 @@ void TfrmOrderPrnPreview::SetView(QTextEdit* view) { view_ = view; }
 void TfrmOrderPrnPreview::SetPrinterName(const QString& name) {
   if (name.isEmpty()) return;
   printer_->setPrinterName(name);
-  // A printer of its own may not print so near the edge: its margins are the least it allows.
+  // A printer comes with its own paper: the order's is A4; and where it cannot print so near
+  // the edge, its margins are the least it allows.
+  printer_->setPageSize(QPageSize(QPageSize::A4));
   printer_->setPageMargins(QMarginsF(1, 1, 1, 1), QPageLayout::Millimeter);
   printer_->setDocName("Order");
 }
@@ -189,7 +191,8 @@ void TfrmOrderPrnPreview::SavePdfAsked() {
 bool TfrmOrderPrnPreview::SavePdf(const QString& fileName, QString* error) {
   QSaveFile file(fileName);
   const auto failed = [&] {
-    if (error) *error = QString("Не вдалося записати файл «%1»: %2").arg(fileName, file.errorString());
+    if (error)
+      *error = QString("Не вдалося записати файл «%1»: %2").arg(fileName, file.errorString());
     return false;
   };
   if (!file.open(QIODevice::WriteOnly)) return failed();

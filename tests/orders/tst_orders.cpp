@@ -143,7 +143,8 @@ QList<PdfWord> pdfWords(const QString& pdftotext, const QString& pdf) {
   if (!reader.waitForFinished(60000)) return {};
   const QString html = QString::fromUtf8(reader.readAllStandardOutput());
   static const QRegularExpression word(
-      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re"
+      R"re(([^<]*)</word>)re");
   QList<PdfWord> words;
   for (auto it = word.globalMatch(html); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
