@@ -212,6 +212,9 @@ void OrderPrnPreviewExecute(QTextEdit* view, const QString& caption, const QStri
   if (!view) return;
   std::unique_ptr<TfrmOrderPrnPreview> form(forms::CreateForm<TfrmOrderPrnPreview>());
   form->SetView(view);
+  // The order's picture, that of the window whose text it prints (the main window's child).
+  if (QWidget* owner = forms::ParentForm(view); owner && !owner->windowIcon().isNull())
+    form->setWindowIcon(owner->windowIcon());
   form->SetPrinterName(printerName);
   form->SetBaseCaption(caption);
   form->ShowModal();

@@ -16,6 +16,7 @@
 #include "OracleDataSet.h"
 #include "OracleSession.h"
 #include "dataOrder.h"
+#include "dmImages.h"
 #include "dmMain.h"
 #include "fOrder.h"
 #include "libDOA.h"
@@ -111,6 +112,8 @@ TfrmOrderWizard::~TfrmOrderWizard() {
 
 void TfrmOrderWizard::FormCreate() {
   wizards::TfrmTemplateWizardSmall::FormCreate();
+  // The picture of "Накази", as the order editor it opens.
+  if (dmImages && dmImages->ilMain) setWindowIcon(dmImages->ilMain->Icon(shell::imgOrders));
   imgWizard()->SetResourseName("WIZ_S6");
   SetShowResultPage(false);
   dtpOrder_->setDate(QDate::currentDate());

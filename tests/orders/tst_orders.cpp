@@ -721,6 +721,9 @@ class TestOrders : public QObject {
         if (preview->isVisible()) preview->bbtnCancel()->click();
       });
       QCOMPARE(preview->windowTitle(), QString("Попередній перегляд наказу № 15 від 01.09.2026"));
+      // The order's picture, not the toolkit's.
+      QCOMPARE(preview->windowIcon().pixmap(16).toImage(),
+               editor->windowIcon().pixmap(16).toImage());
       QVERIFY(preview->PageCount() >= 1);
       // The name offered is taken with Enter.
       ScopedDialogResponder dialogs;
@@ -1061,7 +1064,7 @@ class TestOrders : public QObject {
   // quotes, "%" and "_" are harmless and the letter case does not count.
   void wizardAndSearch() {
     logOn(**main_, schoolUsers().admin);
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [this] {
       auto* wizard = qobject_cast<TfrmOrderWizard*>(QApplication::activeModalWidget());
       if (!wizard) return;
       const auto closeAtEnd = qScopeGuard([wizard] {
@@ -1071,6 +1074,8 @@ class TestOrders : public QObject {
         wizard->SetModalResult(klarn::mrCancel);
       });
       QVERIFY(wizard->odsOrderType()->Locate("ORDER_TYPE_ID", {"TORDTYPE0001"}));
+      QCOMPARE(wizard->windowIcon().pixmap(16).toImage(),
+               (*main_)->biOrders->icon().pixmap(16).toImage());
       QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
       QVERIFY(!wizard->btnNext()->isEnabled());
       // What "Далі >" waits for is marked, and named below while it waits.
