@@ -1,7 +1,8 @@
 -- The demonstration school's orders, one in each state: a pupil's admission being prepared,
 -- an appointment under approval signed by the director, and a class's excursion accepted.
--- Their paragraphs are copies of the demonstration templates with the keyword items filled;
--- the director approves the orders made of the admission and appointment templates.
+-- Their paragraphs are copies of the demonstration templates with the keyword items filled
+-- as the program fills them (below); the director approves the orders made of the admission
+-- and appointment templates.
 
 create or replace function pg_temp.rtf(i_text text) returns text language sql immutable as $$
   select string_agg(case when ascii(c) < 128
@@ -50,47 +51,82 @@ select o.order_id, o.descr, o.type_id, o.state_id, o.order_date, o.approve_date,
   join tavn.dict_order_header_footer f on f.header_footer_id = 'DEMOHDRFTR03'
 on conflict do nothing;
 
+-- The values of the paragraphs, as the paragraph filling gives them: an attribute of the
+-- record chosen (a pupil, an employee, a class) is read by the value query of its entity, the
+-- one the program runs, with the columns the attribute names for its id and its text; a
+-- position is picked from its dictionary; a date, a place or a reason is typed (no key of its
+-- own). So the orders say what the school's data says (the class's pupils counted, the
+-- position's name as the dictionary has it).
+create function pg_temp.read_value(i_attr varchar, i_key varchar, out o_id text,
+                                   out o_text text)
+language plpgsql as $$
+declare
+  v_sql text;
+  v_id_field varchar;
+  v_value_field varchar;
+  v_row jsonb;
+begin
+  select doe.select_sql, dop.sql_id_field, dop.sql_value_field
+    into v_sql, v_id_field, v_value_field
+    from tavn.dict_order_paragraph_prm dopp
+    join tavn.dict_order_parameter dop on dop.order_parameter_id = dopp.order_parameter_id
+    join tavn.dict_order_entity doe on doe.order_entity_id = dop.order_entity_id
+   where dopp.order_par_order_prm_id = i_attr;
+  execute format('select to_jsonb(q) from (%s) q limit 1', replace(v_sql, ':entity_id', '$1'))
+     into v_row using i_key;
+  o_id := coalesce(v_row ->> lower(v_id_field), '[нема даних]');
+  o_text := coalesce(v_row ->> lower(v_value_field), '[нема даних]');
+end;
+$$;
+
+-- What the user chose for each attribute: a record (read), a position (the dictionary's) or a
+-- typed text; the caption is the keyword item's in the template.
+create temporary table demo_order_value (
+  n integer, paragraph_id varchar(12), template_id varchar(12), attr_id varchar(12),
+  caption text, value_id text, value_text text);
+insert into demo_order_value (n, paragraph_id, template_id, attr_id, caption, value_id,
+                              value_text)
+select v.n, v.paragraph_id, v.template_id, v.attr_id, v.caption,
+       coalesce(r.o_id, p.position_id::text, 'NOVALUEKEY'),
+       coalesce(r.o_text, p.position_name, v.typed)
+  from (values
+    (1, 'DEMOORDPAR01', 'DEMOTPL00001', 'DEMOATTR0011', 'Учень1.ПІБ', 'DEMOPPL00101', null::integer, null),
+    (2, 'DEMOORDPAR01', 'DEMOTPL00001', 'DEMOATTR0012', 'Учень1.Дата народження', 'DEMOPPL00101', null, null),
+    (3, 'DEMOORDPAR01', 'DEMOTPL00001', 'DEMOATTR0013', 'Учень1.Клас', 'DEMOPPL00101', null, null),
+    (4, 'DEMOORDPAR01', 'DEMOTPL00001', 'DEMOATTR0014', 'Учень1.Підстава', null, null, 'заява батьків'),
+    (5, 'DEMOORDPAR02', 'DEMOTPL00002', 'DEMOATTR0021', 'Співробітник1.ПІБ', 'DEMOEMPL0012', null, null),
+    (6, 'DEMOORDPAR02', 'DEMOTPL00002', 'DEMOATTR0022', 'Співробітник1.Посада', null, 2, null),
+    (7, 'DEMOORDPAR02', 'DEMOTPL00002', 'DEMOATTR0023', 'Співробітник1.Дата призначення', null, null, '01.09.2026'),
+    (8, 'DEMOORDPAR03', 'DEMOTPL00003', 'DEMOATTR0031', 'Клас1.Назва', 'DEMODEPC0501', null, null),
+    (9, 'DEMOORDPAR03', 'DEMOTPL00003', 'DEMOATTR0032', 'Клас1.Класний керівник', 'DEMODEPC0501', null, null),
+    (10, 'DEMOORDPAR03', 'DEMOTPL00003', 'DEMOATTR0033', 'Клас1.Кількість учнів', 'DEMODEPC0501', null, null),
+    (11, 'DEMOORDPAR03', 'DEMOTPL00003', 'DEMOATTR0034', 'Клас1.Дата заходу', null, null, '20.09.2026'),
+    (12, 'DEMOORDPAR03', 'DEMOTPL00003', 'DEMOATTR0035', 'Клас1.Місце', null, null, 'Київського зоопарку'))
+    v(n, paragraph_id, template_id, attr_id, caption, entity_key, position_id, typed)
+  left join lateral pg_temp.read_value(v.attr_id, v.entity_key) r on v.entity_key is not null
+  left join tavn.dict_position p on p.position_id = v.position_id;
+
 insert into tavn.order_paragraph (paragraph_id, order_id, order_paragraph_id, priority,
                                   is_applied, paragraph_text)
-values
-  ('DEMOORDPAR01', 'DEMOORDER001', 'DEMOTPL00001', 1, 0,
-   pg_temp.filled('DEMOTPL00001', array[['Учень1.Клас', '5-А'],
-                                        ['Учень1.ПІБ', 'Марченко Владислав Сергійович'],
-                                        ['Учень1.Дата народження', '08.06.2016'],
-                                        ['Учень1.Підстава', 'заява батьків']])),
-  ('DEMOORDPAR02', 'DEMOORDER002', 'DEMOTPL00002', 1, 0,
-   pg_temp.filled('DEMOTPL00002', array[['Співробітник1.ПІБ', 'Гнатюк Василь Олександрович'],
-                                        ['Співробітник1.Посада',
-                                         'Заступник директора з навчально-виховної роботи'],
-                                        ['Співробітник1.Дата призначення', '01.09.2026']])),
-  ('DEMOORDPAR03', 'DEMOORDER003', 'DEMOTPL00003', 1, 1,
-   pg_temp.filled('DEMOTPL00003', array[['Клас1.Дата заходу', '20.09.2026'],
-                                        ['Клас1.Місце', 'Київського зоопарку'],
-                                        ['Клас1.Назва', '5-А'],
-                                        ['Клас1.Класний керівник', 'Бондар Іван Миколайович'],
-                                        ['Клас1.Кількість учнів', '24']]))
+select p.paragraph_id, p.order_id, p.template_id, 1, p.is_applied,
+       pg_temp.filled(p.template_id,
+                      (select array_agg(array[v.caption, v.value_text] order by v.n)
+                         from demo_order_value v where v.paragraph_id = p.paragraph_id))
+  from (values ('DEMOORDPAR01', 'DEMOORDER001', 'DEMOTPL00001', 0),
+               ('DEMOORDPAR02', 'DEMOORDER002', 'DEMOTPL00002', 0),
+               ('DEMOORDPAR03', 'DEMOORDER003', 'DEMOTPL00003', 1))
+       p(paragraph_id, order_id, template_id, is_applied)
 on conflict do nothing;
 
 insert into tavn.order_paragraph_parameter (order_paragraph_parameter_id, paragraph_id,
                                             order_par_order_param_id, parameter_value,
                                             parameter_text)
-values ('DEMOORDPRM01', 'DEMOORDPAR01', 'DEMOATTR0011', 'DEMOPPL00101',
-        'Марченко Владислав Сергійович'),
-       ('DEMOORDPRM02', 'DEMOORDPAR01', 'DEMOATTR0012', 'DEMOPPL00101', '08.06.2016'),
-       ('DEMOORDPRM03', 'DEMOORDPAR01', 'DEMOATTR0013', 'DEMODEPC0501', '5-А'),
-       ('DEMOORDPRM04', 'DEMOORDPAR01', 'DEMOATTR0014', 'NOVALUEKEY', 'заява батьків'),
-       ('DEMOORDPRM05', 'DEMOORDPAR02', 'DEMOATTR0021', 'DEMOEMPL0012',
-        'Гнатюк Василь Олександрович'),
-       ('DEMOORDPRM06', 'DEMOORDPAR02', 'DEMOATTR0022', '2',
-        'Заступник директора з навчально-виховної роботи'),
-       ('DEMOORDPRM07', 'DEMOORDPAR02', 'DEMOATTR0023', 'NOVALUEKEY', '01.09.2026'),
-       ('DEMOORDPRM08', 'DEMOORDPAR03', 'DEMOATTR0031', 'DEMODEPC0501', '5-А'),
-       ('DEMOORDPRM09', 'DEMOORDPAR03', 'DEMOATTR0032', 'DEMOEMPL0001',
-        'Бондар Іван Миколайович'),
-       ('DEMOORDPRM10', 'DEMOORDPAR03', 'DEMOATTR0033', 'DEMODEPC0501', '24'),
-       ('DEMOORDPRM11', 'DEMOORDPAR03', 'DEMOATTR0034', 'NOVALUEKEY', '20.09.2026'),
-       ('DEMOORDPRM12', 'DEMOORDPAR03', 'DEMOATTR0035', 'NOVALUEKEY', 'Київського зоопарку')
+select 'DEMOORDPRM' || lpad(v.n::text, 2, '0'), v.paragraph_id, v.attr_id, v.value_id,
+       v.value_text
+  from demo_order_value v
 on conflict do nothing;
+
+drop table demo_order_value;
 
 insert into tavn.order_approve (order_id, position_id, employee_id, approve_date)
 values ('DEMOORDER002', 1, 'DEMOEMPL0011', timestamp '2026-08-29 11:00:00'),

@@ -110,6 +110,50 @@ begin
 end;
 $$;
 
+-- An order's number is the school's own within its series and calendar year: refused
+-- (cnstErrOrderNumberUsed) when another order of the school has it, letters compared without
+-- their case and blanks at either end ignored. Writers of one number wait for each other here
+-- (an advisory lock of the transaction, bounded by lock_timeout), so that of two sessions
+-- giving the same number at once the second sees the first's order and is refused too.
+create or replace function pck_order.check_order_number(i_order_id varchar, i_order_series varchar,
+                                                        i_order_number varchar,
+                                                        i_order_date timestamp)
+returns void
+language plpgsql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_school integer := pck_setting.get_school_id();
+  v_series varchar := upper(coalesce(btrim(i_order_series), ''));
+  v_number varchar := upper(btrim(i_order_number));
+  v_year integer := extract(year from i_order_date)::integer;
+  v_other order_tbl;
+begin
+  if coalesce(v_number, '') = '' or v_year is null then
+    return;
+  end if;
+  perform pg_advisory_xact_lock(hashtextextended(
+    concat_ws('|', 'order_number', v_school, v_series, v_number, v_year), 0));
+  select * into v_other from order_tbl ot
+   where ot.school_id is not distinct from v_school
+     and ot.order_id <> i_order_id
+     and upper(btrim(ot.order_number)) = v_number
+     and upper(coalesce(btrim(ot.order_series), '')) = v_series
+     and ot.order_date >= make_date(v_year, 1, 1)
+     and ot.order_date < make_date(v_year + 1, 1, 1)
+   order by ot.order_date
+   limit 1;
+  if found then
+    perform pck_error.raise_application_error(-20850, format(
+      'Наказ № %s%s за %s рік уже є (від %s, «%s»). Дайте наказу інший номер.',
+      v_other.order_number,
+      case when v_series = '' then ' без серії' else ' серії «' || v_other.order_series || '»' end,
+      v_year, to_char(v_other.order_date, 'DD.MM.YYYY'), coalesce(v_other.order_descr, '')));
+  end if;
+end;
+$$;
+
 -- A new order is prepared (state 1), whatever the caller sends.
 create or replace procedure pck_order.order_insert(
   out o_doa__rowid bigint, i_order_id varchar, i_type_id varchar, i_order_state_id integer,
@@ -124,6 +168,7 @@ begin
   perform pck_order.check_school();
   perform pck_order.check_new_key(i_order_id);
   perform pck_order.check_order_fields(i_type_id, i_order_date, i_is_template, i_is_internal);
+  perform pck_order.check_order_number(i_order_id, i_order_series, i_order_number, i_order_date);
   insert into order_tbl (order_id, order_descr, order_type_id, order_state_id, order_date,
                          approve_date, order_series, order_number, doc_header, doc_footer,
                          doc_margin, is_template, is_internal, school_id)
@@ -154,6 +199,7 @@ begin
   perform pck_order.lock_order_for_edit(i_order_id);
   perform pck_order.check_order_fields(i_order_type_id, i_order_date, i_is_template,
                                        i_is_internal);
+  perform pck_order.check_order_number(i_order_id, i_order_series, i_order_number, i_order_date);
   update order_tbl
      set order_type_id = i_order_type_id, order_date = i_order_date,
          order_series = i_order_series, order_number = i_order_number,
@@ -322,7 +368,7 @@ begin
                                          order_par_order_param_id, parameter_value,
                                          parameter_text)
   values (i_order_paragraph_parameter_id, i_paragraph_id, i_order_par_order_param_id,
-          left(i_parameter_value, 80), left(i_parameter_text, 80))
+          i_parameter_value, i_parameter_text)
   returning rowid into o_doa_rowid;
 end;
 $$;

@@ -66,6 +66,12 @@ create table tavn.order_tbl (
   constraint ch_order_tbl_is_template check (is_template in (0, 1)),
   constraint ch_order_tbl_is_internal check (is_internal in (0, 1))
 );
+-- An order's number is the school's own within its series and calendar year (the writes of
+-- pck_order say so by name first: check_order_number).
+create unique index ak_order_tbl_number on tavn.order_tbl
+  (school_id, upper(coalesce(btrim(order_series), '')), upper(btrim(order_number)),
+   (extract(year from order_date)))
+  where btrim(order_number) <> '';
 
 -- A paragraph of an order: its text starts as a copy of its template's.
 create table tavn.order_paragraph (

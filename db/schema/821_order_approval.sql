@@ -2,14 +2,15 @@
 -- paragraph template, and the approvals given.
 
 -- The value chosen for one attribute (a keyword's key) in one paragraph of an order: the
--- value's id (a record key, or a fixed mark for a date, a text or the school) and its text.
+-- value's id (a record key, or a fixed mark for a date, a text or the school) and its text,
+-- kept whole as the paragraph's text shows it (a free text may be long).
 create table tavn.order_paragraph_parameter (
   rowid                        bigint generated always as identity,
   order_paragraph_parameter_id varchar(12) not null,
   paragraph_id                 varchar(12) not null,
   order_par_order_param_id     varchar(12) not null,
   parameter_value              varchar(80),
-  parameter_text               varchar(80),
+  parameter_text               text,
   constraint pk_order_paragraph_parameter primary key (order_paragraph_parameter_id),
   constraint ak_order_paragraph_parameter_rowid unique (rowid),
   constraint ak_order_paragraph_parameter unique (paragraph_id, order_par_order_param_id),

@@ -20,12 +20,16 @@ values (20813, 'cnstErrNotPositionHolder', 'The user does not hold the position'
        (20830, 'cnstErrNoFirePupRec', 'No leaving record of the pupil'),
        (20831, 'cnstErrRequiredParam', 'A required part of the order is missing'),
        (20832, 'cnstErrInvalidDate', 'Invalid date of the order'),
-       (20833, 'cnstErrNotExistsRecordNumber2', 'A second record the order names does not exist')
+       (20833, 'cnstErrNotExistsRecordNumber2', 'A second record the order names does not exist'),
+       (20850, 'cnstErrOrderNumberUsed',
+        'The number is used by another order of the school in its series and year')
 on conflict do nothing;
 
 insert into tavn.dict_constraint_message (constraint_name, constraint_key, message)
 values ('AK_ORDER_PARAGRAPH_PARAMETER', '', 'Значення реквізиту параграфа вже записано.'),
-       ('PK_ORDER_APPROVE', '', 'Наказ уже підписано за цю посаду.')
+       ('PK_ORDER_APPROVE', '', 'Наказ уже підписано за цю посаду.'),
+       ('AK_ORDER_TBL_NUMBER', '',
+        'Наказ з таким номером у цій серії за цей рік уже є. Дайте наказу інший номер.')
 on conflict do nothing;
 
 -- The text parameters: "%" and the name in an order's text become the column "value" of the

@@ -28,6 +28,7 @@
 #include "cExceptions.h"
 #include "cPreference.h"
 #include "dataOrder.h"
+#include "dmImages.h"
 #include "dmImagesShared.h"
 #include "dmMain.h"
 #include "fOrderHFTree.h"
@@ -94,6 +95,66 @@ void applyLineWidth(TDBRichViewEdit& edit, const TDocMargins& margins) {
 }
 
 bool isTokenChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+bool isValueItem(const QTextCharFormat& format) {
+  return format.isAnchor() && !format.anchorHref().isEmpty();
+}
+
+QTextCharFormat withoutLink(QTextCharFormat format) {
+  format.setAnchor(false);
+  format.clearProperty(QTextFormat::AnchorHref);
+  format.clearProperty(QTextFormat::AnchorName);
+  return format;
+}
+
+// The values of the paragraphs' keyword items become the order's own text: each takes the
+// format of the text beside it (before it in its paragraph, else after it, else the text last
+// met before it, as in a table cell holding the value alone), and no link to the attribute's
+// key is left (in a PDF it would be a link leading nowhere).
+void plainValueItems(QTextDocument* doc) {
+  struct Item {
+    int from;
+    int to;
+    QTextCharFormat format;
+  };
+  QList<Item> items;
+  QTextCharFormat lastPlain;
+  bool plainMet = false;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    QList<QTextFragment> fragments;
+    for (auto it = block.begin(); !it.atEnd(); ++it) fragments << it.fragment();
+    bool plainInBlock = false;
+    for (qsizetype i = 0; i < fragments.size(); ++i) {
+      const QTextCharFormat format = fragments[i].charFormat();
+      if (!isValueItem(format)) {
+        lastPlain = format;
+        plainMet = plainInBlock = true;
+        continue;
+      }
+      QTextCharFormat taken;
+      if (plainInBlock) {
+        taken = lastPlain;
+      } else {
+        qsizetype next = i + 1;
+        while (next < fragments.size() && isValueItem(fragments[next].charFormat())) ++next;
+        if (next < fragments.size())
+          taken = fragments[next].charFormat();
+        else if (plainMet)
+          taken = lastPlain;
+        else
+          taken = block.charFormat();
+      }
+      items.append({fragments[i].position(), fragments[i].position() + fragments[i].length(),
+                    withoutLink(taken)});
+    }
+  }
+  QTextCursor place(doc);
+  for (const Item& item : std::as_const(items)) {
+    place.setPosition(item.from);
+    place.setPosition(item.to, QTextCursor::KeepAnchor);
+    place.setCharFormat(item.format);
+  }
+}
 
 } // namespace
 
@@ -440,6 +501,9 @@ void TfrmOrder::buildControls() {
 
 void TfrmOrder::FormCreate() {
   grids::TfrmTemplateEditorTavn::FormCreate();
+  // The picture of the menu item "Накази", wherever the editor is opened from (the register,
+  // the wizard, the search); the paragraph filling editor takes it over.
+  if (dmImages && dmImages->ilMain) setWindowIcon(dmImages->ilMain->Icon(shell::imgOrders));
   SetButtonsKind(11);
   SetObjectName("Наказ");
   SetReadOnly({reOrderText_}, true);
@@ -564,6 +628,7 @@ void AssembleOrderDocument(QTextCursor& cursor, const QString& header,
   }
   lineBreak(cursor, hooks);
   insertText(cursor, footer, hooks);
+  plainValueItems(cursor.document());
   QTextCursor all(cursor.document());
   SubstitutePlaceholders(all, values);
   cursor.endEditBlock();
@@ -827,18 +892,24 @@ void TfrmOrder::FormClose() {
 // ---- print --------------------------------------------------------------------------------------
 
 void TfrmOrder::Print() {
-  const QStringList printers = QPrinterInfo::availablePrinterNames();
-  if (printers.isEmpty()) {
-    klarn::MessageDlg("На вашому комп'ютері не встановлено жодного\r\nпринтеру. Друк неможливий!",
-                      klarn::mtError, {klarn::mbOK});
-    return;
+  // The preview opens always: without a printer the order is still read and saved as PDF.
+  QString named;
+  if (prefs::TPreference* preference = GetPreference()) {
+    try {
+      named = preference->GetStrParamByName("PRINTER_NAME");
+    } catch (const ora::Exception&) {
+      // No printer chosen in the settings: the first installed one.
+    }
   }
+  // What the header and footer tabs changed since the text was last put together.
+  AssembleOrderText();
   ora::TOracleDataSetEx* order = dm_->odsOrder();
   OrderPrnPreviewExecute(
       reOrderText_,
       QString("Попередній перегляд наказу № %1 від %2")
           .arg(order->FieldByName("ORDER_NUMBER")->AsString(),
-               order->FieldByName("ORDER_DATE")->Value().toDate().toString("dd.MM.yyyy")));
+               order->FieldByName("ORDER_DATE")->Value().toDate().toString("dd.MM.yyyy")),
+      ChooseOrderPrinter(named, QPrinterInfo::availablePrinterNames()));
 }
 
 // ---- items --------------------------------------------------------------------------------------
@@ -864,15 +935,8 @@ void TfrmOrder::RefreshItemsState() {
   biLoadFooterOrder_->setEnabled(tab == tsFooter_ && editable);
   biPageParams_->setVisible(onOrder);
   biPageParams_->setEnabled(onOrder && editable);
-  QString printer;
-  if (prefs::TPreference* preference = GetPreference()) {
-    try {
-      printer = preference->GetStrParamByName("PRINTER_NAME");
-    } catch (const ora::Exception&) {
-      // No printer chosen.
-    }
-  }
-  biPrint_->setEnabled(!printer.trimmed().isEmpty());
+  // The preview needs no printer: it prints when one is installed and saves as PDF always.
+  biPrint_->setEnabled(dm_->odsOrder()->Active() && !dm_->odsOrder()->IsEmpty());
 }
 
 TfrmOrder* OrderExecute(const QString& orderId) {

@@ -6,6 +6,7 @@
 #include "Klarn.h"
 #include "OracleDataSet.h"
 #include "OracleSession.h"
+#include "dmImages.h"
 #include "dmMain.h"
 #include "libDOA.h"
 #include "uOracleDOA.h"
@@ -70,6 +71,8 @@ TfrmOrderApprove::~TfrmOrderApprove() { dbgMain()->SetDataSet(nullptr); }
 
 void TfrmOrderApprove::FormCreate() {
   grids::TfrmTemplGN::FormCreate();
+  // The picture of "Накази", as the register it is opened from.
+  if (dmImages && dmImages->ilMain) setWindowIcon(dmImages->ilMain->Icon(shell::imgOrders));
   SetButtonsKind(2);
   SetBaseCaption("Оберіть посаду");
   bbtnCancel()->setText("Відмінити");

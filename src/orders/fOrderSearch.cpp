@@ -25,6 +25,7 @@
 #include "uString.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
+#include "uUtils.h"
 
 namespace orders {
 
@@ -42,8 +43,26 @@ const char kSearchSQL[] =
     "left join dict_school ds on ds.school_id = ord.school_id "
     "left join dict_district dd on dd.district_id = ds.district_id) hf";
 
-QDate typedDate(const QLineEdit* edit) {
-  return QDate::fromString(edit->text().trimmed(), "dd.MM.yyyy");
+// What the user typed into a number or series field as a LIKE pattern that finds it as
+// written: "%", "_" and "\" match only themselves (escaped with "\", the server's escape
+// of LIKE), "/", "№", blanks and every other character are kept; only the masks' "*" (any
+// characters) and "?" (one character) stay wildcards. Blanks at either end are dropped.
+QString literalLikePattern(const QString& typed) {
+  QString pattern;
+  const QString text = typed.trimmed();
+  pattern.reserve(text.size() + 2);
+  for (const QChar c : text) {
+    if (c == u'*')
+      pattern += u'%';
+    else if (c == u'?')
+      pattern += u'_';
+    else if (c == u'%' || c == u'_' || c == u'\\') {
+      pattern += u'\\';
+      pattern += c;
+    } else
+      pattern += c;
+  }
+  return pattern;
 }
 
 } // namespace
@@ -219,7 +238,28 @@ void TfrmOrderSearch::UpdateCaption() {
   SetBaseCaption(caption);
 }
 
+bool TfrmOrderSearch::typedDate(QLineEdit* edit, const QString& caption, QDate& date) {
+  date = QDate();
+  const QString text = edit->text().trimmed();
+  if (text.isEmpty()) return true;
+  if (const std::optional<QDate> typed = util::TryStrToDate(text); typed && typed->isValid()) {
+    date = *typed;
+    return true;
+  }
+  // A date that is none ("31.02.2026") would leave the list unfiltered without a word.
+  klarn::MessageDlg(QString("«%1» у полі «%2» дати створення — не дата. Введіть дату у вигляді "
+                            "дд.мм.рррр, наприклад 01.09.2026.")
+                        .arg(text, caption),
+                    klarn::mtWarning, {klarn::mbOK});
+  edit->setFocus();
+  edit->selectAll();
+  return false;
+}
+
 void TfrmOrderSearch::Search() {
+  QDate from;
+  QDate to;
+  if (!typedDate(dbdteCreatedFrom_, "Від", from) || !typedDate(dbdteCreatedTo_, "До", to)) return;
   QStringList conditions;
   odsOrderSearch_->Close();
   odsOrderSearch_->DeleteVariables();
@@ -228,12 +268,12 @@ void TfrmOrderSearch::Search() {
     odsOrderSearch_->DeclareVariable(name, ora::VarType::String);
     odsOrderSearch_->SetVariable(name, value);
   };
-  const QString number = util::MaskToLikePattern(edtOrderNumber_->text());
+  const QString number = literalLikePattern(edtOrderNumber_->text());
   if (!number.isEmpty()) {
     conditions << "upper(hf.order_number) like upper(:p_number)";
     bindText("p_number", "%" + number + "%");
   }
-  const QString series = util::MaskToLikePattern(edtOrderSeries_->text());
+  const QString series = literalLikePattern(edtOrderSeries_->text());
   if (!series.isEmpty()) {
     conditions << "upper(hf.order_series) like upper(:p_series)";
     bindText("p_series", "%" + series + "%");
@@ -253,13 +293,11 @@ void TfrmOrderSearch::Search() {
     bindText("p_type", cmbOrderType_->currentIndex() < 0 ? QString()
                                                          : cmbOrderType_->currentData().toString());
   }
-  const QDate from = typedDate(dbdteCreatedFrom_);
   if (from.isValid()) {
     conditions << "hf.order_date >= :p_from";
     odsOrderSearch_->DeclareVariable("p_from", ora::VarType::Date);
     odsOrderSearch_->SetVariable("p_from", QDateTime(from, QTime(0, 0)));
   }
-  const QDate to = typedDate(dbdteCreatedTo_);
   if (to.isValid()) {
     // The whole last day.
     conditions << "hf.order_date < :p_to";

@@ -1,7 +1,8 @@
-// TfrmOrderSearch: "Пошук наказів": orders found by number and series (masks, "*" and "?"
-// as wildcards, letter case not counting), state, type and the dates of creation, within the
-// register's tree node when asked; a found order opens in the editor. Every value the user
-// types is bound, never pasted into the statement.
+// TfrmOrderSearch: "Пошук наказів": orders found by number and series (the text as typed,
+// "%", "_", "/", "№" and inner blanks included; only "*" and "?" are wildcards; letter case
+// not counting), state, type and the dates of creation (a date typed wrongly is said), within
+// the register's tree node when asked; a found order opens in the editor. Every value the
+// user types is bound, never pasted into the statement.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 class QAction;
 class QCheckBox;
+class QDate;
 class QComboBox;
 class QLineEdit;
 
@@ -54,6 +56,10 @@ class TfrmOrderSearch : public grids::TfrmTemplGN {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The date typed into a date field (null for none); false, with the user told and the
+  // field focused, for a text that is no date.
+  bool typedDate(QLineEdit* edit, const QString& caption, QDate& date);
+
   std::unique_ptr<ora::TOracleDataSet> odsOrderSearch_;
   tree::TTreeCondition node_;
   QLineEdit* edtOrderNumber_;

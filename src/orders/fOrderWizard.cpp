@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -15,6 +16,7 @@
 #include "OracleDataSet.h"
 #include "OracleSession.h"
 #include "dataOrder.h"
+#include "dmImages.h"
 #include "dmMain.h"
 #include "fOrder.h"
 #include "libDOA.h"
@@ -76,12 +78,18 @@ TfrmOrderWizard::TfrmOrderWizard(QWidget* parent) : wizards::TfrmTemplateWizardS
   teName_->setMaxLength(200);
   dbcbInternal_ = new QCheckBox("Внутрішній наказ", tsDetails_);
   dbcbInternal_->setObjectName("dbcbInternal");
-  form->addRow("Номер наказу", teNumber_);
-  form->addRow("Серія наказу", teSeries_);
+  // The fields "Далі >" waits for carry the mark of a required field, and the line below
+  // names those still empty.
+  form->addRow("Номер наказу *", teNumber_);
+  form->addRow("Серія наказу *", teSeries_);
   form->addRow("Дата створення", dtpOrder_);
-  form->addRow("Назва наказу", teName_);
+  form->addRow("Назва наказу *", teName_);
   form->addRow(QString(), dbcbInternal_);
   details->addStretch(1);
+  lblRequired_ = new QLabel(tsDetails_);
+  lblRequired_->setObjectName("lblRequired");
+  lblRequired_->setWordWrap(true);
+  details->addWidget(lblRequired_);
   for (QLineEdit* text : {teNumber_, teSeries_, teName_})
     connect(text, &QLineEdit::textChanged, this, [this] { textsChanged(); });
   connect(dtpOrder_, &QDateEdit::dateChanged, this, [this](const QDate& date) {
@@ -104,6 +112,8 @@ TfrmOrderWizard::~TfrmOrderWizard() {
 
 void TfrmOrderWizard::FormCreate() {
   wizards::TfrmTemplateWizardSmall::FormCreate();
+  // The picture of "Накази", as the order editor it opens.
+  if (dmImages && dmImages->ilMain) setWindowIcon(dmImages->ilMain->Icon(shell::imgOrders));
   imgWizard()->SetResourseName("WIZ_S6");
   SetShowResultPage(false);
   dtpOrder_->setDate(QDate::currentDate());
@@ -132,6 +142,14 @@ void TfrmOrderWizard::RefreshButtons() {
     btnNext()->setEnabled(odsOrderType_->Active() && !odsOrderType_->IsEmpty());
   else if (ActivePage() == tsDetails_)
     btnNext()->setEnabled(detailsReady_);
+  if (!lblRequired_) return;
+  QStringList missing;
+  if (teNumber_->text().isEmpty()) missing << "номер наказу";
+  if (teSeries_->text().isEmpty()) missing << "серію наказу";
+  if (teName_->text().isEmpty()) missing << "назву наказу";
+  lblRequired_->setText(ActivePage() == tsDetails_ && !btnNext()->isEnabled() && !missing.isEmpty()
+                            ? "Щоб перейти далі, заповніть " + missing.join(", ") + "."
+                            : QString("* — обов'язкові поля."));
 }
 
 int TfrmOrderWizard::GetNextPage(int index) {

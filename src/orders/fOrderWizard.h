@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -38,6 +39,8 @@ class TfrmOrderWizard : public wizards::TfrmTemplateWizardSmall {
   QDateEdit* dtpOrder() const { return dtpOrder_; }
   QLineEdit* teName() const { return teName_; }
   QCheckBox* dbcbInternal() const { return dbcbInternal_; }
+  // Below the details: which required fields (marked "*") "Далі >" still waits for.
+  QLabel* lblRequired() const { return lblRequired_; }
   QPlainTextEdit* mmResult() const { return mmResult_; }
   ora::TOracleDataSet* odsOrderType() const { return odsOrderType_.get(); }
   // The order made by the wizard (empty before).
@@ -62,6 +65,7 @@ class TfrmOrderWizard : public wizards::TfrmTemplateWizardSmall {
   QDateEdit* dtpOrder_;
   QLineEdit* teName_;
   QCheckBox* dbcbInternal_;
+  QLabel* lblRequired_ = nullptr;
   QPlainTextEdit* mmResult_;
   QString typeId_;
   QString typeName_;

@@ -3,11 +3,13 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -215,6 +217,12 @@ void TfrmParagraphOrderEditor::buildControls() {
   biDeleteEntityInstance_ =
       item("biDeleteEntityInstance", "Видалити екземпляр сутності", forms::kImageDelete);
   biDeleteEntityInstance_->setEnabled(false);
+  // The window is modal: its toolbar stands in it, above the text (a child of the main window
+  // would have its items in the main window's toolbar instead).
+  tbtView_ = new forms::TTBToolbar("tbtView", this);
+  tbtView_->SetImages(forms::dmImagesShared().ilMain);
+  tbtView_->ShowItems(bicView_);
+  FormLayout()->insertWidget(0, tbtView_);
 
   QWidget* area = ClientArea();
   auto* layout = new QVBoxLayout(area);
@@ -291,6 +299,9 @@ void TfrmParagraphOrderEditor::buildControls() {
   connect(dbTemplParText_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     ppEditMenu_->popup(dbTemplParText_->viewport()->mapToGlobal(at));
   });
+  // A click chooses the keyword clicked: the right button's menu and a double click act on
+  // it, not on the one where the caret stood.
+  dbTemplParText_->viewport()->installEventFilter(this);
 
   controls::BindLineEdit(edTemplParagraphNm_, odsParagraph_.get(), "ORDER_PARAGRAPH_NAME");
   controls::BindComboBox(cbTypeParagraph_, odsParagraph_.get(), "PARAGRAPH_TYPE_ID");
@@ -343,7 +354,53 @@ void TfrmParagraphOrderEditor::FormCreate() {
 void TfrmParagraphOrderEditor::showEvent(QShowEvent* event) {
   grids::TfrmTemplateEditorTavn::showEvent(event);
   if (IsModal()) pnlFooter()->show();
+  tbtView_->setVisible(FormStyle() != forms::fsMDIChild);
   RefreshItemsState();
+}
+
+bool TfrmParagraphOrderEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == dbTemplParText_->viewport()) {
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse) {
+      // The caret goes where the button was pressed, unless that is inside the selection.
+      const QTextCursor clicked =
+          dbTemplParText_->cursorForPosition(static_cast<QContextMenuEvent*>(event)->pos());
+      const QTextCursor current = dbTemplParText_->textCursor();
+      if (!current.hasSelection() || clicked.position() < current.selectionStart() ||
+          clicked.position() > current.selectionEnd())
+        dbTemplParText_->setTextCursor(clicked);
+      dbTemplParText_->setFocus(Qt::MouseFocusReason);
+    } else if (event->type() == QEvent::MouseButtonDblClick &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      if (ChooseKeywordAt(static_cast<QMouseEvent*>(event)->position().toPoint())) return true;
+    }
+  }
+  return grids::TfrmTemplateEditorTavn::eventFilter(watched, event);
+}
+
+bool TfrmParagraphOrderEditor::ChooseKeywordAt(const QPoint& at) {
+  QTextCursor caret = dbTemplParText_->cursorForPosition(at);
+  dbTemplParText_->setTextCursor(caret);
+  const TKeywordItem item = dbTemplParText_->KeywordItemAtCaret();
+  if (!item.IsValid()) return false;
+  // The keyword chosen shows selected while its value is chosen.
+  caret.setPosition(item.From);
+  caret.setPosition(item.To, QTextCursor::KeepAnchor);
+  dbTemplParText_->setTextCursor(caret);
+  dbTemplParText_->setFocus(Qt::MouseFocusReason);
+  if (ViewOnly() || !loaded_) return true;
+  // A value of a dictionary, a date or a text is chosen for the attribute itself; one of a
+  // pupil, an employee, a class or the school by choosing that one, which fills his other
+  // attributes too.
+  QTreeWidgetItem* node = AttributeNode(item.Tag.left(12));
+  CDataNodeWithChild* attribute = NodeData(node);
+  CDataNodeWithChild* instance = node ? NodeData(node->parent()) : nullptr;
+  if (!attribute || !instance) return true;
+  if (instance->EntityId() == 0 || !attribute->EditorName.isEmpty())
+    SelectPropValue();
+  else
+    SelectEntityValue();
+  return true;
 }
 
 // ---- keys and loading -----------------------------------------------------------------------------

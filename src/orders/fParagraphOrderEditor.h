@@ -28,6 +28,7 @@ class QComboBox;
 class QIcon;
 class QLineEdit;
 class QMenu;
+class QPoint;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -40,6 +41,7 @@ class TOracleQuery;
 namespace forms {
 class TTBItem;
 class TTBItemContainer;
+class TTBToolbar;
 } // namespace forms
 
 namespace orders {
@@ -78,6 +80,8 @@ class TfrmParagraphOrderEditor : public grids::TfrmTemplateEditorTavn,
   TDBRichViewEditLayout* dbTemplParText() const { return dbTemplParText_; }
   QTreeWidget* tvExistEntity() const { return tvExistEntity_; }
   QMenu* ppEditMenu() const { return ppEditMenu_; }
+  // The window's own toolbar (alignments, font, "Видалити екземпляр сутності").
+  forms::TTBToolbar* tbtView() const { return tbtView_; }
   forms::TTBItem* biSaveData() const { return biSaveData_; }
   QAction* ppiAddTable() const { return ppiAddTable_; }
   QAction* ppiSelectEntityValue() const { return ppiSelectEntityValue_; }
@@ -101,6 +105,10 @@ class TfrmParagraphOrderEditor : public grids::TfrmTemplateEditorTavn,
   void SelectPropValue();
   void ChangePropValEnd();
   void AddTable();
+  // A double click at the point of the text: chooses the keyword item there (false when there
+  // is none) and its value: the attribute's own (a dictionary, a date, a text) or, for an
+  // attribute of a pupil, an employee, a class or the school, that one's.
+  bool ChooseKeywordAt(const QPoint& at);
 
   // The attribute node of the tag (null when none).
   QTreeWidgetItem* AttributeNode(const QString& tag) const;
@@ -124,6 +132,7 @@ class TfrmParagraphOrderEditor : public grids::TfrmTemplateEditorTavn,
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class CTreeNodesStructCreator;
@@ -154,6 +163,7 @@ class TfrmParagraphOrderEditor : public grids::TfrmTemplateEditorTavn,
   QWidget* pnlInstances_;
   QMenu* ppEditMenu_;
   forms::TTBItemContainer* bicView_;
+  forms::TTBToolbar* tbtView_ = nullptr;
   forms::TTBItem* biSaveData_ = nullptr;
   forms::TTBItem* biSetCenter_;
   forms::TTBItem* biSetLeft_;

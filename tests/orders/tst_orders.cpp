@@ -11,13 +11,21 @@
 // paragraph and the assembled order.
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCompleter>
+#include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -28,9 +36,12 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QtTest>
+
+#include <thread>
 
 #include "DBGridEh.h"
 #include "Fields.h"
@@ -52,6 +63,7 @@
 #include "fMainTavn.h"
 #include "fOrder.h"
 #include "fOrderApprove.h"
+#include "fOrderPrnPreview.h"
 #include "fOrderSearch.h"
 #include "fOrderTree.h"
 #include "fOrderWizard.h"
@@ -105,6 +117,63 @@ QString simpleRtf(const QString& text) {
 }
 
 QString quoted(const QString& text) { return "'" + QString(text).replace("'", "''") + "'"; }
+
+// A header of one justified paragraph long enough for several full lines: its lines reach
+// both margins of the text.
+QString justifiedRtf() {
+  QTextDocument d;
+  QTextCursor c(&d);
+  QTextBlockFormat justified;
+  justified.setAlignment(Qt::AlignJustify);
+  c.setBlockFormat(justified);
+  QString words;
+  for (int i = 0; i < 60; ++i) words += "наказую виконати ";
+  c.insertText("НАКАЗ № %НОМЕР " + words.trimmed() + ".");
+  return QString::fromLatin1(richtext::WriteRtf(d));
+}
+
+// The words of a PDF's first page with their boxes in points, as pdftotext reads them.
+struct PdfWord {
+  double xMin, yMin, xMax, yMax;
+  QString text;
+};
+QList<PdfWord> pdfWords(const QString& pdftotext, const QString& pdf) {
+  QProcess reader;
+  reader.start(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+  if (!reader.waitForFinished(60000)) return {};
+  const QString html = QString::fromUtf8(reader.readAllStandardOutput());
+  static const QRegularExpression word(
+      R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re"
+      R"re(([^<]*)</word>)re");
+  QList<PdfWord> words;
+  for (auto it = word.globalMatch(html); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                  m.captured(4).toDouble(), m.captured(5)});
+  }
+  return words;
+}
+
+// The font the reader sees of a run: family, size, italic, weight and colour.
+QString look(const QTextCharFormat& format) {
+  return QString("%1 %2 %3 %4 %5")
+      .arg(format.fontFamilies().toStringList().join(','))
+      .arg(format.fontPointSize())
+      .arg(format.fontItalic())
+      .arg(format.fontWeight())
+      .arg(format.foreground().color().name());
+}
+
+// The point of the viewport over the middle of the keyword item of the tag.
+QPoint pointOnItem(TDBRichViewEdit* edit, const QString& tag) {
+  for (const TKeywordItem& item : edit->KeywordItems())
+    if (item.Tag == tag) {
+      QTextCursor at(edit->document());
+      at.setPosition((item.From + item.To) / 2);
+      return edit->cursorRect(at).center();
+    }
+  return {};
+}
 
 // A school with its director (the administrator's account) and a deputy (the teacher's), a
 // pupil template whose paragraphs the director approves, and orders in each state.
@@ -437,6 +506,105 @@ class TestOrders : public QObject {
              QString("0"));
   }
 
+  // A free text longer than 80 characters is stored whole, as the paragraph shows it.
+  void longValueStoredWhole() {
+    logOn(**main_, schoolUsers().admin);
+    const QString reason = "заява батьків від 28.08.2026 та довідка про стан здоров'я "
+                           "дитини, видана сімейним лікарем амбулаторії № 3";
+    QVERIFY(reason.size() > 80);
+    fill([&](TfrmParagraphOrderEditor* editor) {
+      caretOnItem(editor->dbTemplParText(), "TPRMPUPREAS1");
+      QTimer::singleShot(0, [&] {
+        auto* prompt = qobject_cast<controls::TfrmAskString*>(QApplication::activeModalWidget());
+        if (!prompt) return;
+        QLineEdit* text = prompt->findChild<QLineEdit*>();
+        text->selectAll();
+        typeText(text, reason);
+        QTest::mouseClick(prompt->bbtnSave(), Qt::LeftButton);
+      });
+      editor->ppiSelectPropValue()->trigger();
+      QCOMPARE(itemTexts(editor->dbTemplParText()).value(3), reason);
+      ScopedDialogResponder dialogs;
+      QTest::mouseClick(editor->bbtnSave(), Qt::LeftButton);
+      QVERIFY2(dialogs.count() == 0, qPrintable(dialogs.texts().join('\n')));
+    });
+    QCOMPARE(dbValue("select parameter_text from tavn.order_paragraph_parameter where "
+                     "paragraph_id = 'TPARPREP0001' and order_par_order_param_id = "
+                     "'TPRMPUPREAS1'"),
+             reason);
+  }
+
+  // The filling editor shows its toolbar; the right button's menu acts on the keyword clicked,
+  // not on the one where the caret stood; a double click on a pupil's keyword opens the pupil
+  // picker over the editor (also after the pupil list, kept as a child of the main window,
+  // was closed in the corner of the main window's area) and the pupil chosen fills it.
+  void clickedKeywordIsChosen() {
+    logOn(**main_, schoolUsers().admin);
+    (*main_)->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_->form.get()));
+    QVERIFY(clickMenuItem(**main_, "biPupil"));
+    auto* list = openChild<pupils::TfrmPupilTree>(**main_);
+    QVERIFY(list && list->MdiSubWindow());
+    list->MdiSubWindow()->setGeometry(0, 0, 420, 300);
+    list->MdiSubWindow()->close();
+    QTRY_VERIFY(!openChild<pupils::TfrmPupilTree>(**main_));
+
+    fill([&](TfrmParagraphOrderEditor* editor) {
+      QToolBar* toolbar = editor->tbtView();
+      QVERIFY(toolbar && toolbar->isVisible());
+      QStringList shown;
+      for (QAction* action : toolbar->actions())
+        if (QWidget* button = toolbar->widgetForAction(action); button && button->isVisible())
+          shown << action->text();
+      for (const char* item : {"Вліво", "По центру", "Вправо", "По ширині", "Шрифт",
+                               "Видалити екземпляр сутності"})
+        QVERIFY2(shown.contains(QString::fromUtf8(item)), qPrintable(shown.join(", ")));
+
+      TDBRichViewEdit* text = editor->dbTemplParText();
+      caretOnItem(text, "TPRMPUPCLAS1");
+      const QPoint reason = pointOnItem(text, "TPRMPUPREAS1");
+      QContextMenuEvent rightClick(QContextMenuEvent::Mouse, reason,
+                                   text->viewport()->mapToGlobal(reason));
+      QApplication::sendEvent(text->viewport(), &rightClick);
+      QTRY_VERIFY(editor->ppEditMenu()->isVisible());
+      QCOMPARE(text->KeywordItemAtCaret().Tag, QString("TPRMPUPREAS1"));
+      QVERIFY(editor->ppiSelectPropValue()->isVisible());
+      QString offered;
+      QTimer::singleShot(0, [&] {
+        auto* prompt = qobject_cast<controls::TfrmAskString*>(QApplication::activeModalWidget());
+        if (!prompt) return;
+        QLineEdit* edit = prompt->findChild<QLineEdit*>();
+        offered = edit->text();
+        edit->selectAll();
+        typeText(edit, "заява батьків");
+        QTest::mouseClick(prompt->bbtnSave(), Qt::LeftButton);
+      });
+      editor->ppEditMenu()->close();
+      editor->ppiSelectPropValue()->trigger();
+      QCOMPARE(offered, QString("Учень1.Підстава"));
+      QCOMPARE(itemTexts(text),
+               (QStringList{"Учень1.ПІБ", "Учень1.Клас", "Учень1.ПІБ", "заява батьків",
+                            "Учень1.Дата народження"}));
+
+      editor->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(editor));
+      QRect pickerPlace;
+      QTimer::singleShot(0, [&] {
+        if (auto* picker = qobject_cast<pupils::TfrmPupilTree*>(QApplication::activeModalWidget()))
+          pickerPlace = picker->frameGeometry();
+      });
+      pickPupil("TPPLORD00001");
+      QTest::mouseDClick(text->viewport(), Qt::LeftButton, {}, pointOnItem(text, "TPRMPUPNAME1"));
+      QVERIFY(pickerPlace.isValid());
+      const QPoint off = pickerPlace.center() - editor->frameGeometry().center();
+      QVERIFY2(off.manhattanLength() <= 20,
+               qPrintable(QString("picker at %1,%2, editor at %3,%4")
+                              .arg(pickerPlace.x()).arg(pickerPlace.y())
+                              .arg(editor->frameGeometry().x()).arg(editor->frameGeometry().y())));
+      QCOMPARE(itemTexts(text).value(0), QString("Ґудзь Олена Іванівна"));
+    });
+  }
+
   // ---- the order editor ---------------------------------------------------------------------
 
   // The assembled text: the header, an empty line, the paragraph, the footer on the next
@@ -493,6 +661,204 @@ class TestOrders : public QObject {
       clickTab(editor->tsOrder());
       QVERIFY(!before);  // assembled anew
     }
+  }
+
+  // The editor shows the picture of "Накази" as its icon (not the toolkit's), which the
+  // paragraph filling takes over.
+  void editorHasTheOrdersIcon() {
+    logOn(**main_, schoolUsers().admin);
+    TfrmOrder* editor = OrderExecute("TORDPREP0001");
+    QVERIFY(editor);
+    QVERIFY(!editor->windowIcon().isNull());
+    QCOMPARE(editor->windowIcon().pixmap(16).toImage(),
+             (*main_)->biOrders->icon().pixmap(16).toImage());
+  }
+
+  // "Друк" opens the preview with no printer installed, and the order is saved from it as a
+  // PDF. Set to 3 cm on the left and 1.5 cm on the right ("L=113,R=57"), the PDF's text
+  // (measured by pdftotext) starts 31 mm from the page's left edge and its justified lines end
+  // 16 mm from the right one: the order's margins inside the printer's 1 mm. The paragraph's
+  // values print in the words' own font, and the PDF holds no link to an attribute's key.
+  void printedOrderKeepsItsMargins() {
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+      QSKIP("pdftotext is not installed; scripts/setup installs poppler-utils");
+    setUp("update tavn.order_tbl set doc_margin = 'L=113,R=57,T=38,B=38,M=794', doc_header = " +
+          quoted(justifiedRtf()) + " where order_id = 'TORDPREP0001'");
+    logOn(**main_, schoolUsers().admin);
+    TfrmOrder* editor = OrderExecute("TORDPREP0001");
+    QVERIFY(editor);
+    // The values look like the words around them and link nowhere.
+    QTextDocument* text = editor->reOrderText()->document();
+    bool valueSeen = false;
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+      QStringList looks;
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        QVERIFY2(!it.fragment().charFormat().isAnchor(), qPrintable(it.fragment().text()));
+        looks << look(it.fragment().charFormat());
+        valueSeen = valueSeen || it.fragment().text().contains("Учень1.Клас");
+      }
+      looks.removeDuplicates();
+      if (block.text().startsWith("Зарахувати"))
+        QVERIFY2(looks.size() == 1, qPrintable(looks.join(" | ")));
+    }
+    QVERIFY(valueSeen);
+
+    QVERIFY(editor->biPrint()->isEnabled());
+    // The user's home, where the preview offers to save (he has no folder of documents).
+    QTemporaryDir folder;
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(folder.path()));
+    const auto homeBack = qScopeGuard([home] { qputenv("HOME", home); });
+    const QString pdf = folder.filePath("Наказ № 15 від 01.09.2026.pdf");
+    bool previewed = false;
+    QString asked;
+    QTimer::singleShot(0, [&] {
+      auto* preview = qobject_cast<TfrmOrderPrnPreview*>(QApplication::activeModalWidget());
+      if (!preview) return;
+      previewed = true;
+      const auto closeAtEnd = qScopeGuard([preview] {
+        if (preview->isVisible()) preview->bbtnCancel()->click();
+      });
+      QCOMPARE(preview->windowTitle(), QString("Попередній перегляд наказу № 15 від 01.09.2026"));
+      // The order's picture, not the toolkit's.
+      QCOMPARE(preview->windowIcon().pixmap(16).toImage(),
+               editor->windowIcon().pixmap(16).toImage());
+      QVERIFY(preview->PageCount() >= 1);
+      // The name offered is taken with Enter.
+      ScopedDialogResponder dialogs;
+      dialogs.then([&](const klarn::ShownDialog& shown) {
+        auto* dialog = qobject_cast<QFileDialog*>(shown.window.data());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (!name) return klarn::DialogReply::close();
+        asked = dialog->windowTitle() + ": " + name->text();
+        QTest::keyClick(name, Qt::Key_Return);
+        return klarn::DialogReply::handled();
+      });
+      QTest::mouseClick(preview->btnSavePdf(), Qt::LeftButton);
+      QVERIFY2(dialogs.count() == 1 && dialogs.problems().isEmpty(),
+               qPrintable(dialogs.texts().join('\n') + dialogs.problems().join('\n')));
+    });
+    editor->biPrint()->trigger();
+    QVERIFY(previewed);
+    QCOMPARE(asked, QString("Зберегти наказ у PDF: Наказ № 15 від 01.09.2026.pdf"));
+    QVERIFY2(QFile::exists(pdf), qPrintable(QDir(folder.path()).entryList().join(", ")));
+
+    const QList<PdfWord> words = pdfWords(pdftotext, pdf);
+    QVERIFY(words.size() > 40);
+    double left = 1e9;
+    double right = 0;
+    for (const PdfWord& word : words) {
+      left = qMin(left, word.xMin);
+      right = qMax(right, word.xMax);
+    }
+    const double mm = 72 / 25.4;
+    QVERIFY2(qAbs(left - 31 * mm) < 1.5, qPrintable(QString("left %1 pt").arg(left)));
+    QVERIFY2(qAbs(right - (210 - 16) * mm) < 1.5, qPrintable(QString("right %1 pt").arg(right)));
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("TPRMPUP"));
+  }
+
+  // The printer chosen: the one the settings name when it is installed, else the first one
+  // installed; none without printers.
+  void printerChosen_data() {
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("named and installed") << "HP" << QStringList{"Canon", "HP"} << "HP";
+    QTest::newRow("named, not installed") << "HP" << QStringList{"Canon", "Epson"} << "Canon";
+    QTest::newRow("none named") << "" << QStringList{"Canon"} << "Canon";
+    QTest::newRow("none installed") << "HP" << QStringList{} << "";
+  }
+
+  void printerChosen() {
+    QFETCH(QString, named);
+    QFETCH(QStringList, installed);
+    QFETCH(QString, chosen);
+    QCOMPARE(ChooseOrderPrinter(named, installed), chosen);
+  }
+
+  // An order's number is the school's own in its series and year, on the server whoever
+  // writes: another order's number is refused in the server's words (letter case and blanks
+  // at the ends not counting); the same number in another series or year is taken.
+  void orderNumberInItsSeriesAndYear_data() {
+    QTest::addColumn<QString>("series");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the same") << "Уч" << "16" << "2026-12-31" << true;
+    QTest::newRow("letter case and blanks") << " уЧ " << "16 " << "2026-01-01" << true;
+    QTest::newRow("another series") << "ВК" << "16" << "2026-09-02" << false;
+    QTest::newRow("no series") << "" << "16" << "2026-09-02" << false;
+    QTest::newRow("another year") << "Уч" << "16" << "2027-01-01" << false;
+  }
+
+  void orderNumberInItsSeriesAndYear() {
+    QFETCH(QString, series);
+    QFETCH(QString, number);
+    QFETCH(QString, date);
+    QFETCH(bool, refused);
+    OtherWorkstation other(schoolUsers().admin);
+    const QString error = other.exec(
+        QString("call pck_order.order_insert(null, 'TORDNEW00001', 'TORDTYPE0001', 1, "
+                "timestamp '%1', null, %2, null, null, %3, 'Нове', 0, 0, null, null)")
+            .arg(date, series.isEmpty() ? "null" : quoted(series), quoted(number)));
+    if (refused)
+      QVERIFY2(error.contains("Наказ № 16 серії «Уч» за 2026 рік уже є (від 02.09.2026"),
+               qPrintable(error));
+    else
+      QCOMPARE(error, QString());
+    QCOMPARE(dbValue("select count(*) from tavn.order_tbl where order_id = 'TORDNEW00001'"),
+             QString(refused ? "0" : "1"));
+  }
+
+  // The editor's save of a number another order has is refused with the server's words and
+  // keeps what was typed; two sessions giving one number at once: the second waits for the
+  // first and is refused once it has saved.
+  void usedNumberRefusedAlsoWhenRacing() {
+    logOn(**main_, schoolUsers().admin);
+    TfrmOrder* editor = OrderExecute("TORDPREP0001");
+    QVERIFY(editor);
+    editor->edOrderNumber()->selectAll();
+    typeText(editor->edOrderNumber(), "16");
+    editor->edOrderSeries()->selectAll();
+    typeText(editor->edOrderSeries(), "УЧ");
+    QVERIFY(editor->biSave()->isEnabled());
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      editor->biSave()->trigger();
+      QVERIFY2(dialogs.texts().join('\n').contains("уже є"),
+               qPrintable(dialogs.texts().join('\n')));
+    }
+    QCOMPARE(editor->edOrderNumber()->text(), QString("16"));
+    QVERIFY(editor->biSave()->isEnabled());
+    QCOMPARE(dbValue("select order_number from tavn.order_tbl where order_id = 'TORDPREP0001'"),
+             QString("15"));
+
+    const auto insert = [](const QString& id) {
+      return QString("call pck_order.order_insert(null, '%1', 'TORDTYPE0001', 1, "
+                     "timestamp '2026-10-01', null, 'Р', null, null, '77', 'Нове', 0, 0, null, "
+                     "null)")
+          .arg(id);
+    };
+    OtherWorkstation first(schoolUsers().admin);
+    OtherWorkstation second(schoolUsers().admin);
+    QCOMPARE(first.exec("begin; " + insert("TORDRACE0001")), QString());
+    QString secondError;
+    std::thread racing([&] { secondError = second.exec(insert("TORDRACE0002")); });
+    const auto secondWaits = [] {
+      return dbValue("select count(*) from pg_stat_activity where wait_event_type = 'Lock' and "
+                     "query like '%TORDRACE0002%'") == "1";
+    };
+    const bool waited = QTest::qWaitFor(secondWaits, 10000);
+    QCOMPARE(first.exec("commit"), QString());
+    racing.join();
+    QVERIFY(waited);
+    QVERIFY2(secondError.contains("уже є"), qPrintable(secondError));
+    QCOMPARE(dbValue("select count(*) from tavn.order_tbl where order_number = '77'"),
+             QString("1"));
   }
 
   // An order without paragraphs: the header, one line break, the footer.
@@ -698,7 +1064,7 @@ class TestOrders : public QObject {
   // quotes, "%" and "_" are harmless and the letter case does not count.
   void wizardAndSearch() {
     logOn(**main_, schoolUsers().admin);
-    QTimer::singleShot(0, [] {
+    QTimer::singleShot(0, [this] {
       auto* wizard = qobject_cast<TfrmOrderWizard*>(QApplication::activeModalWidget());
       if (!wizard) return;
       const auto closeAtEnd = qScopeGuard([wizard] {
@@ -708,13 +1074,28 @@ class TestOrders : public QObject {
         wizard->SetModalResult(klarn::mrCancel);
       });
       QVERIFY(wizard->odsOrderType()->Locate("ORDER_TYPE_ID", {"TORDTYPE0001"}));
+      QCOMPARE(wizard->windowIcon().pixmap(16).toImage(),
+               (*main_)->biOrders->icon().pixmap(16).toImage());
       QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
       QVERIFY(!wizard->btnNext()->isEnabled());
+      // What "Далі >" waits for is marked, and named below while it waits.
+      auto* form = wizard->tsDetails()->findChild<QFormLayout*>();
+      QVERIFY(form);
+      for (QWidget* required : {static_cast<QWidget*>(wizard->teNumber()),
+                                static_cast<QWidget*>(wizard->teSeries()),
+                                static_cast<QWidget*>(wizard->teName())}) {
+        auto* label = qobject_cast<QLabel*>(form->labelForField(required));
+        QVERIFY(label && label->text().endsWith(" *"));
+      }
       typeText(wizard->teNumber(), "17");
-      typeText(wizard->teSeries(), "Уч'%_");
-      QVERIFY(!wizard->btnNext()->isEnabled());
       typeText(wizard->teName(), "Про відрахування");
+      QVERIFY(!wizard->btnNext()->isEnabled());
+      QVERIFY(wizard->lblRequired()->isVisible());
+      QCOMPARE(wizard->lblRequired()->text(),
+               QString("Щоб перейти далі, заповніть серію наказу."));
+      typeText(wizard->teSeries(), "Уч'%_");
       QVERIFY(wizard->btnNext()->isEnabled());
+      QVERIFY(!wizard->lblRequired()->text().contains("заповніть"));
       QTest::mouseClick(wizard->btnNext(), Qt::LeftButton);
       QVERIFY2(wizard->mmResult()->toPlainText().contains("Номер: \"17\""),
                qPrintable(wizard->mmResult()->toPlainText()));
@@ -748,9 +1129,79 @@ class TestOrders : public QObject {
     every.sort();
     QCOMPARE(found("уч"), every);
     QCOMPARE(found("УЧ'"), QStringList{made});
-    QCOMPARE(found("%"), every);
+    QCOMPARE(found("%"), QStringList{made});
     QCOMPARE(found("x' or '1'='1"), QStringList());
     QVERIFY(search->biOrderEdit()->isEnabled() || search->odsOrderSearch()->IsEmpty());
+  }
+
+  // The search finds a number or series as it was typed: "/", "_", "%", "№" and blanks are
+  // the text's own characters, not wildcards nor dropped; "*" and "?" stay the masks'
+  // wildcards; letter case does not count.
+  void searchKeepsWhatWasTyped_data() {
+    QTest::addColumn<bool>("number");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("a slash") << true << "12/1" << QStringList{"TORDSRCH0001"};
+    QTest::newRow("underscore and percent") << false << "a_%'X" << QStringList{"TORDSRCH0001"};
+    QTest::newRow("percent alone") << false << "%" << QStringList{"TORDSRCH0001"};
+    QTest::newRow("the number sign and a blank") << false << "№ 5" << QStringList{"TORDSRCH0003"};
+    QTest::newRow("a blank inside") << true << "7 а" << QStringList{"TORDSRCH0003"};
+    QTest::newRow("a mask") << true << "12*1" << QStringList{"TORDSRCH0001", "TORDSRCH0002"};
+  }
+
+  void searchKeepsWhatWasTyped() {
+    QFETCH(bool, number);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, found);
+    setUp("insert into tavn.order_tbl (order_id, order_type_id, order_state_id, order_date, "
+          "order_series, order_number, school_id) values "
+          "('TORDSRCH0001', 'TORDTYPE0001', 1, timestamp '2026-10-01 00:00:00', 'A_%''x', "
+          "'12/1', 1), "
+          "('TORDSRCH0002', 'TORDTYPE0001', 1, timestamp '2026-10-01 00:00:00', 'AB''x', "
+          "'1201', 1), "
+          "('TORDSRCH0003', 'TORDTYPE0001', 1, timestamp '2026-10-01 00:00:00', '№ 5', "
+          "'7 а', 1), "
+          "('TORDSRCH0004', 'TORDTYPE0001', 1, timestamp '2026-10-01 00:00:00', '№5', "
+          "'7а', 1)");
+    logOn(**main_, schoolUsers().admin);
+    TfrmOrderSearch* search = OrderSearchExecute({}, nullptr);
+    QVERIFY(search);
+    QLineEdit* field = number ? search->edtOrderNumber() : search->edtOrderSeries();
+    typeText(field, typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    QStringList ids;
+    for (search->odsOrderSearch()->First(); !search->odsOrderSearch()->Eof();
+         search->odsOrderSearch()->Next())
+      ids << search->odsOrderSearch()->FieldByName("ORDER_ID")->AsString();
+    ids.sort();
+    QCOMPARE(ids, found);
+  }
+
+  // A creation date typed wrongly is said, with the field to mend focused, and nothing is
+  // searched for; a right one filters the list.
+  void wrongDateInTheSearchIsSaid() {
+    logOn(**main_, schoolUsers().admin);
+    TfrmOrderSearch* search = OrderSearchExecute({}, nullptr);
+    QVERIFY(search);
+    typeText(search->dbdteCreatedFrom(), "31.02.2026");
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QTest::keyClick(search->dbdteCreatedFrom(), Qt::Key_Return);
+      QCOMPARE(dialogs.count(), 1);
+      QVERIFY2(dialogs.last().text.contains("«31.02.2026» у полі «Від»"),
+               qPrintable(dialogs.last().text));
+    }
+    QVERIFY(!search->odsOrderSearch()->Active());
+    search->dbdteCreatedFrom()->selectAll();
+    typeText(search->dbdteCreatedFrom(), "02.09.2026");
+    ScopedDialogResponder none;
+    QTest::keyClick(search->dbdteCreatedFrom(), Qt::Key_Return);
+    QCOMPARE(none.count(), 0);
+    QVERIFY(search->odsOrderSearch()->Active());
+    QCOMPARE(search->odsOrderSearch()->RecordCount(), 1);
+    QCOMPARE(search->odsOrderSearch()->FieldByName("ORDER_ID")->AsString(),
+             QString("TORDAPPR0001"));
   }
 
   // LibreOffice reads a filled paragraph and the assembled order: the values, the Cyrillic,

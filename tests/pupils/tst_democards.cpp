@@ -1,11 +1,15 @@
 // The demonstration school as its users meet it: every pupil's and every employee's card opens,
 // takes a changed phone and saves through the card's own save item, as a user would: every
 // demonstration record passes the card's checks (its documents, its unique card code) and the
-// server's. A pupil who left the school opens only to be looked at and is not saved.
+// server's. A pupil who left the school opens only to be looked at and is not saved. Its
+// orders say what its data says.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMap>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include "OracleDataSet.h"
@@ -15,6 +19,7 @@
 #include "fEmployeeAnketa.h"
 #include "fMainTavn.h"
 #include "fPupilAnketa.h"
+#include "uRtfReader.h"
 #include "uStaffParts.h"
 #include "uToolbar.h"
 
@@ -64,6 +69,81 @@ class TestDemoCards : public QObject {
   }
 
   void cleanupTestCase() { main_.reset(); }
+
+  // The demonstration orders are filled as the program fills them: every value of a record
+  // chosen (a pupil, an employee, a class) is the one the entity's value query reads for it
+  // (the query the paragraph filling runs), a position's is its dictionary's name, and each
+  // paragraph's text shows every value where its keyword items stand.
+  void demoOrdersSayWhatTheDataSays() {
+    const TestDatabase& db = TestDatabase::instance();
+    // The column of the record's own key in each entity's value query.
+    const QMap<QString, QString> keyColumn{{"2", "EMPLOYEE_ID"}, {"3", "PUPIL_ID"},
+                                           {"4", "DEPARTMENT_ID"}};
+    const QStringList values = db.rows(
+        "select opp.paragraph_id, die.instance_entity_id, die.order_entity_id, "
+        "dop.sql_id_field, dop.sql_value_field, coalesce(dop.editor_name, ''), "
+        "opp.parameter_value, opp.parameter_text, opp.order_par_order_param_id "
+        "from tavn.order_paragraph_parameter opp "
+        "join tavn.dict_order_paragraph_prm dopp "
+        "  on dopp.order_par_order_prm_id = opp.order_par_order_param_id "
+        "join tavn.dict_order_instance_entity die "
+        "  on die.instance_entity_id = dopp.instance_entity_id "
+        "join tavn.dict_order_parameter dop on dop.order_parameter_id = dopp.order_parameter_id "
+        "where opp.paragraph_id like 'DEMO%' order by 1, 2, 9");
+    QVERIFY(values.size() >= 12);
+    // The record chosen for each instance: the value of its attribute that is the key.
+    QMap<QString, QString> chosen;
+    for (const QString& row : values) {
+      const QStringList f = row.split('|');
+      if (keyColumn.value(f[2]) == f[3] && f[6] != "NOVALUEKEY") chosen[f[0] + f[1]] = f[6];
+    }
+    QStringList wrong;
+    QMap<QString, QMap<QString, QString>> written;  // paragraph -> attribute -> text
+    int read = 0;
+    for (const QString& row : values) {
+      const QStringList f = row.split('|');
+      written[f[0]][f[8]] = f[7];
+      QString expected;
+      if (f[5] == "POSITION") {
+        expected = db.value("select position_name from tavn.dict_position where position_id = " +
+                            QString::number(f[6].toInt()));
+      } else if (!f[5].isEmpty()) {
+        wrong << f[8] + ": the dictionary " + f[5] + " is not checked here";
+        continue;
+      } else if (f[6] != "NOVALUEKEY" && chosen.contains(f[0] + f[1])) {
+        const QString query = db.value(
+            "select select_sql from tavn.dict_order_entity where order_entity_id = " + f[2]);
+        const QString key = "'" + chosen[f[0] + f[1]] + "'";
+        expected = db.value("select coalesce(to_jsonb(q) ->> '" + f[4].toLower() +
+                            "', '[нема даних]') from (" +
+                            QString(query).replace(":entity_id", key, Qt::CaseInsensitive) +
+                            ") q");
+        ++read;
+      } else {
+        continue;  // typed: a date, a place, a reason
+      }
+      if (expected != f[7])
+        wrong << f[8] + ": \"" + f[7] + "\", the data says \"" + expected + "\"";
+    }
+    QVERIFY(read >= 7);
+    for (auto paragraph = written.cbegin(); paragraph != written.cend(); ++paragraph) {
+      QTextDocument text;
+      QVERIFY(richtext::ReadRtf(db.value("select paragraph_text from tavn.order_paragraph "
+                                         "where paragraph_id = '" + paragraph.key() + "'")
+                                    .toLatin1(),
+                                text)
+                  .ok);
+      for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+          const QTextCharFormat format = it.fragment().charFormat();
+          const QString tag = format.anchorHref().remove('#');
+          if (!format.isAnchor() || tag.isEmpty()) continue;
+          if (paragraph->value(tag) != it.fragment().text())
+            wrong << paragraph.key() + " shows \"" + it.fragment().text() + "\" for " + tag;
+        }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+  }
 
   void everyPupilCardSaves() {
     const QStringList ids = TestDatabase::instance().rows(

@@ -33,6 +33,10 @@ namespace forms {
 
 namespace {
 
+// Beside a window's placement: 1 when it was that of a child of the main window (a rectangle
+// inside the main window's area, not on the screen).
+const QString kPlacementInArea = QStringLiteral("PlacementInArea");
+
 // Every key of the program passes here first, so that each window sees the keys of its
 // controls before they do.
 class KeyPreview : public QObject {
@@ -631,6 +635,17 @@ void TfrmAnyForm::RestorePlacement(util::RegistryRoot root, const QString& key) 
   QRect placed(values[3], values[2], values[0], values[1]);
   // A size that is none leaves the window as designed.
   if (placed.width() <= 0 || placed.height() <= 0) placed.setSize(shown->size());
+  QList<int> inArea;
+  if (shown->isWindow() &&
+      ReadRegIntegers(root, key, ClassName(), {kPlacementInArea}, inArea) == 0 &&
+      inArea.value(0) == 1) {
+    // A list kept as a child of the main window and opened now on its own (a picker): its
+    // place was one inside the main window's area, which on the screen is the corner over
+    // the main window's menu. It opens over the window that opens it instead, at its size.
+    QWidget* opener = QApplication::activeWindow();
+    if (!opener || opener == shown) opener = ApplicationMainForm();
+    if (opener && opener != shown) placed.moveCenter(opener->frameGeometry().center());
+  }
   if (shown->isWindow()) placed = rectOnScreen(placed);
   shown->resize(placed.size());
   shown->move(placed.topLeft());
@@ -663,6 +678,7 @@ void TfrmAnyForm::SavePlacement(util::RegistryRoot root, const QString& key) {
   }
   values[4] = shown->isMaximized() ? wsMaximized : shown->isMinimized() ? wsMinimized : wsNormal;
   WriteRegIntegers(root, key, ClassName(), names, values);
+  WriteRegIntegers(root, key, ClassName(), {kPlacementInArea}, {subWindow_ ? 1 : 0});
 }
 
 // ---- read-only look -------------------------------------------------------------------------
