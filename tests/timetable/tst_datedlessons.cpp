@@ -499,9 +499,10 @@ class TestDatedLessons : public QObject {
                  " where pck_schedule.lesson_collision(l.lesson_id) is not null"),
              QString("0"));
     QCOMPARE(journal(), "DM=" + listed);
-    // The next generation's journal holds only its own findings.
+    // The next generation's journal holds only its own findings: in mode 0 the same lesson
+    // is left out again, once; after mode 2 every lesson is there and nothing is.
     QCOMPARE(editor.exec(generate("2025-09-01", "2025-09-07", 1, 0)), QString());
-    QCOMPARE(journal(), QString());
+    QCOMPARE(journal(), mode == 0 ? "DM=" + listed : QString());
   }
 
   // A version whose lessons collide at a time the period takes (a group moved to another
