@@ -46,10 +46,13 @@ bool Worker::connect(const std::atomic<bool>& quit) {
       PQclear(res);
       if (ok) {
         say("connected");
-        // A new session pays for its first reads: the routines compiled and planned, the
-        // server's caches of the tables they read filled. The worker reads a job's input once
-        // now, long before a job comes, rather than in its first job.
+        // A new session pays for its first reads and writes: the routines compiled and
+        // planned, the foreign keys' checks prepared, the server's caches of the tables they
+        // touch filled. The worker reads a job's input once now, and rehearses the store of a
+        // job's end (undone on the server at once), long before a job comes, rather than in its
+        // first job.
         query("select pck_schedule_automate.worker_input()::text", {}, nullptr);
+        query("select pck_schedule_automate.worker_rehearse()", {}, nullptr);
         return true;
       }
     }
