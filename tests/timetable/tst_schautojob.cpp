@@ -537,6 +537,9 @@ class TestSchAutoJob : public QObject {
     QTest::newRow("worker's routine by a program user")
         << true << "select * from pck_schedule_automate.worker_take_job()"
         << "42501 permission denied for function worker_take_job";
+    QTest::newRow("worker's rehearsal by a program user")
+        << true << "select pck_schedule_automate.worker_rehearse()"
+        << "42501 permission denied for function worker_rehearse";
     QTest::newRow("no name") << true << createJob(" ")
                              << "U0763 Параметри складання розкладу вказано не повністю або "
                                 "невірно.";
