@@ -47,10 +47,13 @@ as $$
            cal.is_weekend
       from days
       cross join settings s
+      -- The calendar of the period only: it holds the years of the installation.
       left join dict_calendar cal on cal.job_mode_id = s.job_mode
                                  and cal.calendar_date = days.lesson_date
+                                 and cal.calendar_date between i_date_from and i_date_to
       left join dict_calendar off on off.job_mode_id = s.job_mode
                                  and off.work_date = days.lesson_date and off.is_weekend = 1
+                                 and off.work_date between i_date_from and i_date_to
   )
   select t.lesson_date, extract(isodow from t.timetable_date)::integer,
          case when s.weeks < 2 then 1
@@ -79,25 +82,31 @@ as $$
   with times as (
     select distinct g.day_id, g.week_schedule_id
       from pck_schedule.generation_days(i_date_from, i_date_to, i_base_week) g
+  ),
+  -- Materialized, so that the message is asked for these lessons only, not for every lesson
+  -- of the version.
+  shared as materialized (
+    select s.schedule_id, s.week_schedule_id, s.day_id, s.lesson_number_id
+      from schedule s
+      join times t on t.day_id = s.day_id and t.week_schedule_id = s.week_schedule_id
+      left join study_group sg on sg.study_group_id = s.study_group_id
+     where s.schedules_catalog_id = i_catalog_id
+       and exists (select from schedule o
+                     left join study_group og on og.study_group_id = o.study_group_id
+                    where o.schedules_catalog_id = i_catalog_id
+                      and o.week_schedule_id = s.week_schedule_id
+                      and o.day_id = s.day_id
+                      and o.lesson_number_id = s.lesson_number_id
+                      and o.schedule_id <> s.schedule_id
+                      and (o.employee_id = s.employee_id
+                           or (o.cabinet_id = s.cabinet_id and s.cabinet_id <> '0')
+                           or o.study_group_id = s.study_group_id
+                           or og.department_id = sg.department_id))
   )
   select c.msg
-    from (select s.schedule_id, s.week_schedule_id, s.day_id, s.lesson_number_id
-            from schedule s
-            join times t on t.day_id = s.day_id and t.week_schedule_id = s.week_schedule_id
-            left join study_group sg on sg.study_group_id = s.study_group_id
-           where s.schedules_catalog_id = i_catalog_id
-             and exists (select from schedule o
-                           left join study_group og on og.study_group_id = o.study_group_id
-                          where o.schedules_catalog_id = i_catalog_id
-                            and o.week_schedule_id = s.week_schedule_id
-                            and o.day_id = s.day_id
-                            and o.lesson_number_id = s.lesson_number_id
-                            and o.schedule_id <> s.schedule_id
-                            and (o.employee_id = s.employee_id
-                                 or (o.cabinet_id = s.cabinet_id and s.cabinet_id <> '0')
-                                 or o.study_group_id = s.study_group_id
-                                 or og.department_id = sg.department_id))) x
-   cross join lateral (select pck_schedule.schedule_collision(x.schedule_id) as msg) c
+    from shared x
+   cross join lateral (select pck_schedule.schedule_collision(x.schedule_id) as msg
+                        offset 0) c
    where c.msg is not null
    order by x.week_schedule_id, x.day_id, x.lesson_number_id, x.schedule_id
    limit 1
@@ -182,23 +191,25 @@ begin
     return;
   end if;
 
-  create temporary table generate_made on commit drop as
-    select tavn.get_unique_12() as lesson_id, g.lesson_date, s.lesson_number_id,
-           s.employee_id, s.study_group_id, s.cabinet_id, s.discipline_id,
-           case when s.subst_action_id = 2 then 2 end as subst_action_id,
-           s.schedule_id, sg.department_id, sg.is_department, sg.divide_id
-      from pck_schedule.generation_days(i_date_from, i_date_to, i_base_week) g
-      join schedule s on s.schedules_catalog_id = i_catalog_id and s.day_id = g.day_id
-                     and s.week_schedule_id = g.week_schedule_id
-      left join study_group sg on sg.study_group_id = s.study_group_id;
-
-  -- Mode 0: what each new lesson meets among the lessons that are there at its time. Kind 0:
-  -- its group's (or, for an individual lesson, its teacher's individual) lesson is there, and
-  -- it stays; else the kind of the collision, as lesson_collision tells them.
-  create temporary table generate_met (lesson_id varchar(12), kind integer) on commit drop;
-  if i_modef = 0 then
-    insert into generate_met (lesson_id, kind)
-    with there as (
+  -- Mode 0: what each lesson of the version at each of the period's dates meets among the
+  -- lessons that are there at its time. Kind 0: its group's (or, for an individual lesson, its
+  -- teacher's individual) lesson is there, and it stays; else the kind of the collision, as
+  -- lesson_collision tells them. Asked only where the period has lessons: a year generated
+  -- anew meets none.
+  create temporary table generate_met (lesson_date date, schedule_id varchar(12), kind integer)
+    on commit drop;
+  if i_modef = 0 and exists (select from lesson l
+                              where l.lesson_date between i_date_from and i_date_to) then
+    insert into generate_met (lesson_date, schedule_id, kind)
+    with made as materialized (
+      select g.lesson_date, s.schedule_id, s.lesson_number_id, s.employee_id,
+             s.study_group_id, s.cabinet_id, sg.department_id, sg.is_department, sg.divide_id
+        from pck_schedule.generation_days(i_date_from, i_date_to, i_base_week) g
+        join schedule s on s.schedules_catalog_id = i_catalog_id and s.day_id = g.day_id
+                       and s.week_schedule_id = g.week_schedule_id
+        left join study_group sg on sg.study_group_id = s.study_group_id
+    ),
+    there as materialized (
       select l.lesson_date, l.lesson_number_id,
              coalesce(ls.employee_id, l.employee_id) as employee_id,
              l.employee_id as own_employee_id,
@@ -209,70 +220,96 @@ begin
         left join study_group sg on sg.study_group_id = l.study_group_id
        where l.lesson_date between i_date_from and i_date_to
     )
-    select x.lesson_id, min(x.kind)
-      from (select m.lesson_id,
+    select x.lesson_date, x.schedule_id, min(x.kind)
+      from (select m.lesson_date, m.schedule_id,
                    case when m.study_group_id is null and t.study_group_id is null
                              and t.own_employee_id = m.employee_id then 0 else 1 end as kind
-              from generate_made m
+              from made m
               join there t on t.lesson_date = m.lesson_date
                           and t.lesson_number_id = m.lesson_number_id
                           and t.employee_id = m.employee_id
             union all
             -- An individual lesson of the teacher there, substituted away: still its place.
-            select m.lesson_id, 0
-              from generate_made m
+            select m.lesson_date, m.schedule_id, 0
+              from made m
               join there t on t.lesson_date = m.lesson_date
                           and t.lesson_number_id = m.lesson_number_id
                           and t.own_employee_id = m.employee_id
              where m.study_group_id is null and t.study_group_id is null
             union all
-            select m.lesson_id, 2
-              from generate_made m
+            select m.lesson_date, m.schedule_id, 2
+              from made m
               join there t on t.lesson_date = m.lesson_date
                           and t.lesson_number_id = m.lesson_number_id
                           and t.cabinet_id = m.cabinet_id
              where m.cabinet_id <> '0'
             union all
-            select m.lesson_id, 0
-              from generate_made m
+            select m.lesson_date, m.schedule_id, 0
+              from made m
               join there t on t.lesson_date = m.lesson_date
                           and t.lesson_number_id = m.lesson_number_id
                           and t.study_group_id = m.study_group_id
             union all
-            select m.lesson_id,
+            select m.lesson_date, m.schedule_id,
                    case when t.is_department = 1 or m.is_department = 1 then 4 else 5 end
-              from generate_made m
+              from made m
               join there t on t.lesson_date = m.lesson_date
                           and t.lesson_number_id = m.lesson_number_id
                           and t.department_id = m.department_id
              where t.study_group_id <> m.study_group_id
                and (t.is_department = 1 or m.is_department = 1
                     or t.divide_id is distinct from m.divide_id)) x
-     group by x.lesson_id;
+     group by x.lesson_date, x.schedule_id;
   end if;
 
-  -- The lessons made, checked as a set above: their commit does not check each again.
+  -- The lessons made, checked as a set above: their commit does not check each again. The
+  -- lessons of classes and groups go in as one insert … select straight from the version,
+  -- nothing held between; an individual lesson takes its pupils with it.
   perform set_config('tavn.lesson_set_checked', '1', true);
   insert into lesson (lesson_id, lesson_date, lesson_number_id, employee_id, study_group_id,
                       cabinet_id, discipline_id, subst_action_id)
-  select m.lesson_id, m.lesson_date, m.lesson_number_id, m.employee_id, m.study_group_id,
-         m.cabinet_id, m.discipline_id, m.subst_action_id
-    from generate_made m
-   where not exists (select from generate_met x where x.lesson_id = m.lesson_id);
-  perform set_config('tavn.lesson_set_checked', '', true);
+  select tavn.get_unique_12(), g.lesson_date, s.lesson_number_id, s.employee_id,
+         s.study_group_id, s.cabinet_id, s.discipline_id,
+         case when s.subst_action_id = 2 then 2 end
+    from pck_schedule.generation_days(i_date_from, i_date_to, i_base_week) g
+    join schedule s on s.schedules_catalog_id = i_catalog_id and s.day_id = g.day_id
+                   and s.week_schedule_id = g.week_schedule_id
+   where s.study_group_id is not null
+     and not exists (select from generate_met x
+                      where x.lesson_date = g.lesson_date and x.schedule_id = s.schedule_id);
+  with made as materialized (
+    select tavn.get_unique_12() as lesson_id, g.lesson_date, s.lesson_number_id,
+           s.employee_id, s.cabinet_id, s.discipline_id,
+           case when s.subst_action_id = 2 then 2 end as subst_action_id, s.schedule_id
+      from pck_schedule.generation_days(i_date_from, i_date_to, i_base_week) g
+      join schedule s on s.schedules_catalog_id = i_catalog_id and s.day_id = g.day_id
+                     and s.week_schedule_id = g.week_schedule_id
+     where s.study_group_id is null
+       and not exists (select from generate_met x
+                        where x.lesson_date = g.lesson_date and x.schedule_id = s.schedule_id)
+  ),
+  lessons as (
+    insert into lesson (lesson_id, lesson_date, lesson_number_id, employee_id, study_group_id,
+                        cabinet_id, discipline_id, subst_action_id)
+    select m.lesson_id, m.lesson_date, m.lesson_number_id, m.employee_id, null, m.cabinet_id,
+           m.discipline_id, m.subst_action_id
+      from made m
+  )
+  -- The reference to the lesson is checked at the commit, when both are there.
   insert into individual_lesson (individual_lesson_id, lesson_id, pupil_id)
   select tavn.get_unique_12(), m.lesson_id, il.pupil_id
-    from generate_made m
-    join sch_individual_lesson il on il.lesson_id = m.schedule_id
-   where m.study_group_id is null
-     and not exists (select from generate_met x where x.lesson_id = m.lesson_id);
+    from made m
+    join sch_individual_lesson il on il.lesson_id = m.schedule_id;
+  perform set_config('tavn.lesson_set_checked', '', true);
 
   for r in
-    select m.discipline_id, m.study_group_id, m.employee_id, m.cabinet_id, m.department_id,
-           m.lesson_date, m.lesson_number_id, x.kind
-      from generate_met x join generate_made m on m.lesson_id = x.lesson_id
+    select s.discipline_id, s.study_group_id, s.employee_id, s.cabinet_id, sg.department_id,
+           x.lesson_date, s.lesson_number_id, x.kind
+      from generate_met x
+      join schedule s on s.schedule_id = x.schedule_id
+      left join study_group sg on sg.study_group_id = s.study_group_id
      where x.kind > 0
-     order by m.lesson_date, m.lesson_number_id, m.study_group_id, m.employee_id
+     order by x.lesson_date, s.lesson_number_id, s.study_group_id, s.employee_id
   loop
     call pck_action_journal.write_finding(3, 2, pck_action_journal.pair('DM',
       'Не створено ' || pck_schedule.generation_lesson_text(r.discipline_id, r.study_group_id,
@@ -283,16 +320,17 @@ begin
   end loop;
 
   if i_modef = 2 then
-    -- Each kept substitution goes to its new lesson as long as the lesson with it collides
-    -- with nothing (its substitute teacher or cabinet not taken by the new lessons).
+    -- Each kept substitution goes to its new lesson (the period holds only the new ones now)
+    -- as long as the lesson with it collides with nothing (its substitute teacher or cabinet
+    -- not taken by the new lessons).
     for r in
-      select k.*, m.lesson_id
+      select k.*, l.lesson_id
         from generate_kept k
-        left join generate_made m on m.lesson_date = k.lesson_date
-                                 and m.lesson_number_id = k.lesson_number_id
-                                 and (m.study_group_id = k.study_group_id
-                                      or (k.study_group_id is null and m.study_group_id is null
-                                          and m.employee_id = k.employee_id))
+        left join lesson l on l.lesson_date = k.lesson_date
+                          and l.lesson_number_id = k.lesson_number_id
+                          and (l.study_group_id = k.study_group_id
+                               or (k.study_group_id is null and l.study_group_id is null
+                                   and l.employee_id = k.employee_id))
        order by k.lesson_date, k.lesson_number_id, k.study_group_id, k.employee_id
     loop
       v_clash := null;
@@ -323,7 +361,6 @@ begin
     drop table generate_kept;
   end if;
   drop table generate_met;
-  drop table generate_made;
 end;
 $$;
 grant execute on routine pck_schedule.generate_lessons_for_dif to tavn_user;

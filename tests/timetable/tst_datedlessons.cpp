@@ -505,6 +505,46 @@ class TestDatedLessons : public QObject {
     QCOMPARE(journal(), mode == 0 ? "DM=" + listed : QString());
   }
 
+  // An individual lesson of the version (Коваль, Monday of week 1, lesson 5, two pupils)
+  // generated with its pupils; in mode 0 the teacher's individual lesson that is there keeps
+  // its place and gets no second one; in mode 2 its substitution goes to the new lesson.
+  void individualLessonsGenerated() {
+    setUp("insert into tavn.schedule (schedule_id, schedules_catalog_id, employee_id,"
+          " study_group_id, cabinet_id, discipline_id, day_id, lesson_number_id,"
+          " week_schedule_id) values ('TTSCH0000091', 'TTSCHCAT0001', 'TTEMP0000004', null,"
+          " null, 12, 1, 5, 1);"
+          " insert into tavn.sch_individual_lesson (sch_individual_lesson_id, lesson_id,"
+          " pupil_id) values ('TTSIL0000091', 'TTSCH0000091', 'TTPUP0000001'),"
+          " ('TTSIL0000092', 'TTSCH0000091', 'TTPUP0000003')");
+    struct Cleanup {
+      ~Cleanup() { setUp("delete from tavn.schedule where schedule_id = 'TTSCH0000091'"); }
+    } cleanup;
+    const auto pupils = [] {
+      return TestDatabase::instance().value(
+          "select string_agg(to_char(l.lesson_date, 'DD.MM') || ':' || right(i.pupil_id, 1),"
+          " ' ' order by l.lesson_date, i.pupil_id)"
+          " from tavn.individual_lesson i join tavn.lesson l on l.lesson_id = i.lesson_id");
+    };
+    const QString monday = QString(kMonday1) + " 01.09:5:-:12:-";
+    SecondSession admin(timetableUsers().admin, kTimetablePassword);
+    QCOMPARE(admin.exec(generate("2025-09-01", "2025-09-07", 1, 0)), QString());
+    QCOMPARE(lessons(), monday);
+    QCOMPARE(pupils(), QString("01.09:1 01.09:3"));
+    QCOMPARE(admin.exec(generate("2025-09-01", "2025-09-07", 1, 0)), QString());
+    QCOMPARE(lessons(), monday);
+    QCOMPARE(pupils(), QString("01.09:1 01.09:3"));
+    setUp("insert into tavn.lesson_substitution (lesson_substitution_id, lesson_id, employee_id)"
+          " select 'TTLSU0000091', lesson_id, 'TTEMP0000002' from tavn.lesson"
+          " where study_group_id is null");
+    QCOMPARE(admin.exec(generate("2025-09-01", "2025-09-07", 1, 2)), QString());
+    QCOMPARE(lessons(), QString(kMonday1) + " 01.09:5:-:12:2");
+    QCOMPARE(pupils(), QString("01.09:1 01.09:3"));
+    QCOMPARE(TestDatabase::instance().value(
+                 "select count(*) from tavn.lesson where study_group_id is null"
+                 " and subst_action_id = 1"),
+             QString("1"));
+  }
+
   // A version whose lessons collide at a time the period takes (a group moved to another
   // division after the version was saved) generates nothing.
   void generationFromAVersionThatCollides() {
