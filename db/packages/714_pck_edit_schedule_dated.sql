@@ -185,9 +185,9 @@ begin
 end;
 $$;
 
--- A lesson written: its time, teacher, group or cabinet. The one exception is the statement
--- of the lesson generation that inserts the lessons it has checked as a whole (see
--- generate_lessons_for_dif): it marks itself with tavn.lesson_set_checked for that statement
+-- A lesson written: its time, teacher, group or cabinet. The one exception is the two
+-- statements of the lesson generation that insert the lessons it has checked as a whole (see
+-- generate_lessons_for_dif): it marks them with tavn.lesson_set_checked for those statements
 -- alone, and every routine that writes a lesson or a substitution sets the mark off for
 -- itself (a "set" of its own), so that no session can carry it into them.
 drop trigger if exists tr_lesson_collision on tavn.lesson;

@@ -19,8 +19,8 @@
 -- substitution that would collide with the new lessons (its substitute teaching then) is not
 -- kept. Each is listed in the session's journal of checks as action 3, which the wizard shows
 -- after the generation. The lessons made are held to the rules as a set, so that their commit
--- does not check each again (the trigger of the check at the commit passes over the one
--- statement that inserts them).
+-- does not check each again (the trigger of the check at the commit passes over the two
+-- statements that insert them: the classes' and groups' lessons, the individual ones).
 
 -- The days of a period with the timetable day and week each one takes: its own, or, on the
 -- date a day off is worked off on, the day off's; none on a day off or beyond the working
