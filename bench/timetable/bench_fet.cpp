@@ -268,6 +268,11 @@ class Bench {
     }
     out.close();
 
+    // The school was written a moment ago: its rows are read for the first time by the job,
+    // which would pay for setting their visibility hints and for the tables' statistics made
+    // meanwhile. A school's database has been vacuumed by the server long before a job, and
+    // so is this one now.
+    exec(conn, "vacuum analyze");
     QProcess worker;
     startWorker(&worker, db, folder);
     if (!workerReady(conn)) say("  the worker did not log on within 15 s; see " + folder + "/schworker.log");

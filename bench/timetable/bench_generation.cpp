@@ -1,15 +1,19 @@
 // The dated lessons of a study year generated for a school of 40 classes (6 days × 5 lessons a
-// week each, 1 September to 18 April: about 40 000 lessons) by
-// pck_schedule.generate_lessons_for_dif, beside one plain insert … select of the same rows (the
-// working days of the calendar joined with the week's lessons). Each run is rolled back. A timed
-// tool: it prints the medians of several runs and their ratio; the goal is at most 2 times the
-// plain insert.
+// week each, 1 September to 18 April: 39 000 lessons) by pck_schedule.generate_lessons_for_dif
+// in the wizard's first mode (the lessons that are there stay) into an empty period, beside one
+// plain insert … select of the same rows (the working days of the calendar joined with the
+// week's lessons). The plain insert is spared the commit's check of each lesson as the
+// generation's own insert is, so the two differ by what the generation does besides inserting.
+// The two run in turn, each in a transaction rolled back, the table vacuumed between rounds as
+// the server's autovacuum would keep it (the rolled-back rows are the tool's, not a school's).
+// A timed tool: it prints each round's times and ratio, the medians and their ratio, and how
+// many rounds met the goal of at most 2 times the plain insert.
 //
 // It needs a database loaded with db/ that it may add a school's timetable to (removed at the
 // end): TAVN_BENCH_DATABASE is a connection string of its owner, e.g. after
 // `scripts/testdb start /tmp/bench 55432`:
 //   TAVN_BENCH_DATABASE="host=/tmp/bench/sock port=55432 dbname=tavn_template user=postgres"
-// Without it the tool says so and ends.
+// Without it the tool says so and ends. TAVN_BENCH_ROUNDS sets the number of rounds (7).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +24,7 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+constexpr int kDefaultRounds = 7;
 
 // 40 classes of 2025, 60 teachers, the one-week version BENCHSCHCAT2 with each class's 30
 // lessons; the database's owner may change the timetable.
@@ -79,6 +83,7 @@ const char* kGenerate =
     " 'BENCHSCHCAT2')";
 
 const char* kPlain = R"(
+select set_config('tavn.lesson_set_checked', '1', true);
 insert into tavn.lesson (lesson_id, lesson_date, lesson_number_id, employee_id, study_group_id,
                          cabinet_id, discipline_id)
 select tavn.get_unique_12(), c.calendar_date, s.lesson_number_id, s.employee_id,
@@ -145,20 +150,35 @@ int main() {
     run(conn, kDrop, "the school's removal");
     return 1;
   }
+  const char* roundsText = std::getenv("TAVN_BENCH_ROUNDS");
+  const int rounds = roundsText && std::atoi(roundsText) > 0 ? std::atoi(roundsText)
+                                                             : kDefaultRounds;
   std::vector<double> generated, plain;
   long generatedRows = 0, plainRows = 0;
-  for (int i = 0; i <= kRuns; ++i) {
-    const double g = timed(conn, kGenerate, generatedRows);
-    const double p = timed(conn, kPlain, plainRows);
-    if (i == 0) continue;  // the first run warms the caches
+  int met = 0;
+  for (int i = 0; i <= rounds; ++i) {
+    run(conn, "vacuum tavn.lesson", "vacuum");
+    // Every other round the plain insert goes first, so that neither always follows the other.
+    double g = 0, p = 0;
+    if (i % 2 == 0) {
+      g = timed(conn, kGenerate, generatedRows);
+      p = timed(conn, kPlain, plainRows);
+    } else {
+      p = timed(conn, kPlain, plainRows);
+      g = timed(conn, kGenerate, generatedRows);
+    }
+    if (i == 0) continue;  // the first round warms the caches
     generated.push_back(g);
     plain.push_back(p);
+    if (g <= 2 * p) ++met;
+    std::printf("round %d: generation %.1f ms, plain %.1f ms, ratio %.2f\n", i, g, p, g / p);
   }
   run(conn, kDrop, "the school's removal");
   PQfinish(conn);
   const double g = median(generated), p = median(plain);
   std::printf("generation: %ld lessons, median %.1f ms\n", generatedRows, g);
   std::printf("plain insert … select: %ld lessons, median %.1f ms\n", plainRows, p);
-  std::printf("ratio %.2f (goal ≤ 2)\n", g / p);
+  std::printf("ratio of the medians %.2f (goal ≤ 2); rounds within 2 times: %d of %d\n", g / p,
+              met, rounds);
   return generatedRows == plainRows ? 0 : 1;
 }

@@ -4,11 +4,12 @@
 -- is a lesson in the first week only (3.5 hours: four lessons, then three). Nobody is given
 -- two lessons at once, a class has no lesson beside one of its groups (the two English halves
 -- of a class learn at one time), and no teacher or class is given a time it cannot have (700,
--- 720 and 721 stored the wishes). Each lesson of each week goes to the first free time of its
--- class's shift (a group's first to a time its other half learns then), a discipline's lessons
--- spread over the days (another of the same discipline on one day only where no other day is
--- free); a teacher's lessons of the first shift before those of the second, whose times the
--- first shift's last lessons share. Every hour finds its time.
+-- 720 and 721 stored the wishes), nor a day longer than the sanitary rules allow its year.
+-- Each lesson of each week goes to the first free time of its class's shift (a group's first
+-- to a time its other half learns then), a discipline's lessons spread over the days (another
+-- of the same discipline on one day only where no other day is free); a teacher's lessons of
+-- the first shift before those of the second, whose times the first shift's last lessons
+-- share. Every hour finds its time.
 create temporary table demo_busy (week integer, day integer, lesson integer,
                                   employee_id varchar(12), department_id varchar(12),
                                   divide_id varchar(12), study_group_id varchar(12),
@@ -16,7 +17,8 @@ create temporary table demo_busy (week integer, day integer, lesson integer,
 create index on demo_busy (week, day, lesson);
 
 -- Whether a lesson may take the time: its teacher, its class and its group are free and can
--- come.
+-- come, and a new time of the class's day keeps the day within the sanitary rules' lessons a
+-- day of its year of schooling.
 create or replace function pg_temp.demo_free(i_week integer, i_day integer, i_lesson integer,
                                   i_employee varchar, i_class varchar, i_divide varchar,
                                   i_group varchar)
@@ -39,6 +41,14 @@ as $$
                       where p.department_id = i_class and p.day_id = i_day
                         and p.lesson_number_id = i_lesson and p.week_schedule_id = i_week
                         and p.desired_status_id = 3)
+     and (exists (select from demo_busy b
+                   where b.week = i_week and b.day = i_day and b.lesson = i_lesson
+                     and b.department_id = i_class)
+          or (select count(distinct b.lesson) from demo_busy b
+               where b.week = i_week and b.day = i_day and b.department_id = i_class)
+             < coalesce((select m.max_day_lessons from tavn.dict_sanitary_day_max m
+                           join tavn.department d on d.parallel_id = m.parallel_id
+                          where d.department_id = i_class), 14))
 $$;
 
 do $$
@@ -78,8 +88,9 @@ begin
       )
       select l.*, k
         from lessons l, generate_series(1, l.n::integer) k
-       order by l.teacher_load desc, l.employee_id, l.first_lesson, k, l.department_id,
-                l.discipline_id, l.study_group_id
+       -- The groups' lessons first, while the halves of a class still find one time.
+       order by l.divide_id is null, l.teacher_load desc, l.employee_id, l.first_lesson, k,
+                l.department_id, l.discipline_id, l.study_group_id
     loop
       v_placed := false;
       -- Pass 0 (a group): beside its other half; 1: a day without the discipline; 2: any.

@@ -8,9 +8,12 @@
 --    off the school's working days (or on a day off of the calendar), or at a time the
 --    teacher or the class cannot;
 --  2 (it can, with errors): fewer lessons a week than the class's study plan gives the
---    discipline in the half-year; a lesson in a cabinet not linked with its discipline;
---  3 (warnings): a lesson at a time the teacher or the class would rather not; a class's gap
---    between its lessons of a day.
+--    discipline in the half-year; a lesson in a cabinet not linked with its discipline, or
+--    one that does not seat the class or group; a class's day of more lessons than the
+--    sanitary rules allow its year of schooling (dict_sanitary_day_max);
+--  3 (warnings): a lesson at a time the teacher or the class would rather not; a gap between
+--    the lessons of a day of a class, or of a group's pupils (a time at which another group
+--    of the group's division learns and the group does not).
 -- A substituted dated lesson counts with its substitute teacher, cabinet and discipline.
 
 -- The lessons a check looks at: those of a version (i_catalog), or the dated lessons of the
@@ -47,7 +50,24 @@ as $$
      and l.lesson_date >= tavn.week_start(i_date) and l.lesson_date < tavn.week_start(i_date) + 7
 $$;
 
--- "Понеділок, 3-й урок, 2-й тиждень" (a weekly timetable's time) or "01.09.2025, 3-й урок".
+-- "Понеділок, 2-й тиждень" (a weekly timetable's day) or "Понеділок, 01.09.2025" (a date).
+create or replace function pck_schedule.day_text(i_week integer, i_day integer, i_date date)
+returns text
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select (array['Понеділок', 'Вівторок', 'Середа', 'Четвер', 'П''ятниця', 'Субота',
+                'Неділя'])[coalesce(extract(isodow from i_date)::integer, i_day)]
+         || case when i_date is not null then ', ' || to_char(i_date, 'DD.MM.YYYY') else '' end
+         || case when i_date is null
+                      and coalesce(nullif(pck_setting.get_settings('SCHEDULE_WEEK_QUANTITY'), '')
+                                     ::integer, 1) > 1
+                 then ', ' || i_week || '-й тиждень' else '' end
+$$;
+
+-- "Понеділок, 3-й урок, 2-й тиждень" (a weekly timetable's time) or "Понеділок, 01.09.2025,
+-- 3-й урок" (a dated lesson's).
 create or replace function pck_schedule.slot_text(i_week integer, i_day integer,
                                                   i_lesson integer, i_date date)
 returns text
@@ -55,11 +75,9 @@ language sql
 stable
 set search_path = tavn, oracle, public, pg_temp
 as $$
-  select case
-           when i_date is not null then to_char(i_date, 'DD.MM.YYYY')
-           else (array['Понеділок', 'Вівторок', 'Середа', 'Четвер', 'П''ятниця', 'Субота',
-                       'Неділя'])[i_day]
-         end
+  select (array['Понеділок', 'Вівторок', 'Середа', 'Четвер', 'П''ятниця', 'Субота',
+                'Неділя'])[coalesce(extract(isodow from i_date)::integer, i_day)]
+         || case when i_date is not null then ', ' || to_char(i_date, 'DD.MM.YYYY') else '' end
          || ', ' || i_lesson || '-й урок'
          || case when i_date is null
                       and coalesce(nullif(pck_setting.get_settings('SCHEDULE_WEEK_QUANTITY'), '')
@@ -240,6 +258,35 @@ begin
                                or cd.discipline_id in (
                                  select dl.over_discipline_id from dict_discipline_link dl
                                   where dl.sub_discipline_id = l.discipline_id)))
+    union all
+    select 2, case when sg.is_department = 1 then 'Клас ' else 'Група ' end
+             || sg.study_group_name || ' (учнів: ' || x.pupils
+             || ') не вміщується в кабінеті ' || c.cabinet_name || ' (місць: '
+             || c.pupil_count || '): '
+             || pck_schedule.slot_text(l.week, l.day_id, l.lesson_number_id, l.lesson_date),
+           null, null
+      from pck_schedule.check_lesson_rows(i_catalog, i_date) l
+      join study_group sg on sg.study_group_id = l.study_group_id
+      join department d on d.department_id = sg.department_id
+      cross join lateral (select case when sg.is_department = 1
+                                      then coalesce(sg.pupil_count, d.pupil_count)
+                                      else sg.pupil_count end as pupils) x
+      join cabinet c on c.cabinet_id = l.cabinet_id
+     where l.cabinet_id <> '0' and c.pupil_count is not null and x.pupils > c.pupil_count
+    union all
+    select 2, 'У класу ' || cg.study_group_name || ' за день уроків: ' || x.n
+             || ', а санітарні норми дозволяють не більше ' || m.max_day_lessons || ': '
+             || pck_schedule.day_text(x.week, x.day_id, x.lesson_date),
+           null, null
+      from (select l.class_group, l.department_id, l.week, l.day_id, l.lesson_date,
+                   count(distinct l.lesson_number_id) as n
+              from pck_schedule.check_lesson_rows(i_catalog, i_date) l
+             where l.class_group is not null
+             group by l.class_group, l.department_id, l.week, l.day_id, l.lesson_date) x
+      join department d on d.department_id = x.department_id
+      join dict_sanitary_day_max m on m.parallel_id = d.parallel_id
+      join study_group cg on cg.study_group_id = x.class_group
+     where x.n > m.max_day_lessons
     -- Level 3.
     union all
     select 3, 'Урок вчителя ' || concat_ws(' ', e.last_name, e.first_name, e.middle_name)
@@ -276,6 +323,34 @@ begin
       cross join lateral generate_series(x.first_lesson + 1, x.last_lesson - 1) n
       join study_group cg on cg.study_group_id = x.class_group
      where not (n = any (x.taken))
+    union all
+    -- A group's pupils are at school when their class, their group or a group of another
+    -- division learns (they belong to one group of each division): a time between two such at
+    -- which only other groups of their division learn is a gap of theirs. (A time at which the
+    -- class has nothing at all is the class's own gap, told above.)
+    select 3, 'У групи ' || sg.study_group_name || ' вікно між уроками: '
+             || pck_schedule.slot_text(x.week, x.day_id, n, x.lesson_date),
+           null, null
+      from (select g.study_group_id, l.week, l.day_id, l.lesson_date,
+                   min(l.lesson_number_id) as first_lesson,
+                   max(l.lesson_number_id) as last_lesson,
+                   array_agg(distinct l.lesson_number_id) as taken,
+                   array_agg(distinct c.lesson_number_id) as class_taken
+              from (select distinct gl.class_group, gl.study_group_id,
+                           coalesce(gl.divide_id, gl.study_group_id) as division
+                      from pck_schedule.check_lesson_rows(i_catalog, i_date) gl
+                     where gl.is_class = 0 and gl.class_group is not null) g
+              join pck_schedule.check_lesson_rows(i_catalog, i_date) l
+                on l.class_group = g.class_group
+               and (l.is_class = 1 or l.study_group_id = g.study_group_id
+                    or coalesce(l.divide_id, l.study_group_id) <> g.division)
+              left join pck_schedule.check_lesson_rows(i_catalog, i_date) c
+                on c.class_group = g.class_group and c.week = l.week and c.day_id = l.day_id
+               and c.lesson_date is not distinct from l.lesson_date
+             group by g.study_group_id, l.week, l.day_id, l.lesson_date) x
+      cross join lateral generate_series(x.first_lesson + 1, x.last_lesson - 1) n
+      join study_group sg on sg.study_group_id = x.study_group_id
+     where not (n = any (x.taken)) and n = any (x.class_taken)
      order by 1, 2
   loop
     call pck_action_journal.write_finding(i_action, r.lvl,

@@ -548,6 +548,8 @@ returns jsonb
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
+-- Planned once a session (at the worker's logon), not anew for each of its first jobs.
+set plan_cache_mode = force_generic_plan
 as $$
 declare
   v_job    schedule_job;
@@ -641,24 +643,106 @@ end;
 $$;
 grant execute on routine pck_schedule_automate.worker_heartbeat to tavn_sch_worker;
 
+-- (PL/pgSQL, so that its plan is made once a session: a function in SQL is planned at every
+-- call, which a heartbeat makes every few hundred milliseconds.)
 create or replace function pck_schedule_automate.save_places(i_places jsonb, i_week integer)
 returns void
-language sql
+language plpgsql
 set search_path = tavn, oracle, public, pg_temp
+set plan_cache_mode = force_generic_plan
 as $$
+begin
   insert into schedule_automate (schedule_id, activity_id, day_id, lesson_number_id,
                                  week_schedule_id, cabinet_id)
   select tavn.get_unique_12(), (p ->> 'activity')::integer, (p ->> 'day')::integer,
          (p ->> 'lesson')::integer, i_week, p ->> 'cabinet'
     from jsonb_array_elements(coalesce(i_places, '[]')) p
-   where exists (select from schedule_activity a where a.activity_id = (p ->> 'activity')::integer)
+   where exists (select from schedule_activity a
+                  where a.activity_id = (p ->> 'activity')::integer);
+end;
+$$;
+
+-- The store of a job's result, as its end makes it: the places (replacing what was reported
+-- on the way), the lessons not placed ([{"activity", "count"}]) as errors of type 4, and the
+-- new version of the job's name, week and study year held to the collision rules as a whole:
+-- a lesson that shares neither teacher, cabinet, group nor class with another lesson of its
+-- time cannot collide; each of the others is checked as a saved lesson is, and the first
+-- collision refuses the whole store (-20735). The new version's id (null when a version of
+-- that name exists meanwhile: then an error says so) and the number of lessons not placed.
+create or replace function pck_schedule_automate.store_result(i_job schedule_job, i_places jsonb,
+                                                             i_unplaced jsonb,
+                                                             out o_catalog varchar,
+                                                             out o_errors integer)
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  delete from schedule_automate;
+  perform pck_schedule_automate.save_places(i_places, i_job.week_schedule_id);
+  delete from schedule_error;
+  o_errors := 0;
+  -- With every lesson placed there is no error to write (nor its join to plan).
+  if coalesce(i_unplaced, '[]') <> '[]' then
+    insert into schedule_error (error_id, error_text, error_type, group_id, employee_id,
+                                discipline_id, parallel_id, study_year_id)
+    select tavn.get_unique_12(),
+           left(format('Клас %s%s, %s, %s: не вдалося розмістити %s з %s уроків.',
+                       d.department_name,
+                       case when a.is_department = 1 then ''
+                            else ' (група «' || sg.study_group_name || '»)' end,
+                       dd.discipline_name, concat_ws(' ', e.last_name, e.first_name),
+                       u.missing, a.hour_half_year), 512),
+           4, a.study_group_id, a.employee_id, a.discipline_id, a.parallel_id, i_job.study_year_id
+      from (select (x ->> 'activity')::integer as activity_id, (x ->> 'count')::integer as missing
+              from jsonb_array_elements(coalesce(i_unplaced, '[]')) x) u
+      join schedule_activity a on a.activity_id = u.activity_id
+      join study_group sg on sg.study_group_id = a.study_group_id
+      join department d on d.department_id = a.department_id
+      join dict_discipline dd on dd.discipline_id = a.discipline_id
+      join employee e on e.employee_id = a.employee_id
+     where u.missing > 0;
+    get diagnostics o_errors = row_count;
+  end if;
+  if exists (select from schedules_catalog c where c.schedules_catalog_nm = i_job.schedule_name) then
+    call pck_schedule_automate.add_error(4,
+      format('Розклад «%s» уже створив хтось інший. Змініть назву розкладу і запустіть знову.',
+             i_job.schedule_name), i_study_year_id => i_job.study_year_id);
+    o_catalog := null;
+    return;
+  end if;
+  o_catalog := tavn.get_unique_12();
+  insert into schedules_catalog (schedules_catalog_id, schedules_catalog_nm, study_year_id)
+  values (o_catalog, i_job.schedule_name, i_job.study_year_id);
+  insert into schedule (schedule_id, schedules_catalog_id, employee_id, study_group_id, cabinet_id,
+                        discipline_id, day_id, lesson_number_id, week_schedule_id)
+  select f.schedule_id, o_catalog, a.employee_id, a.study_group_id, f.cabinet_id, a.discipline_id,
+         f.day_id, f.lesson_number_id, f.week_schedule_id
+    from schedule_automate f
+    join schedule_activity a on a.activity_id = f.activity_id;
+  perform pck_schedule.raise_schedule_collision(s.schedule_id)
+     from schedule s
+     left join study_group sg on sg.study_group_id = s.study_group_id
+    where s.schedules_catalog_id = o_catalog
+      and exists (select from schedule o
+                    left join study_group og on og.study_group_id = o.study_group_id
+                   where o.schedules_catalog_id = o_catalog
+                     and o.week_schedule_id = s.week_schedule_id and o.day_id = s.day_id
+                     and o.lesson_number_id = s.lesson_number_id
+                     and o.schedule_id <> s.schedule_id
+                     and (o.employee_id = s.employee_id
+                          or (o.cabinet_id = s.cabinet_id and s.cabinet_id <> '0')
+                          or o.study_group_id = s.study_group_id
+                          or og.department_id = sg.department_id));
+end;
 $$;
 
 -- The end of the job, in one transaction: the whole result (it replaces what was reported on
 -- the way), the new version made of it, and the lessons it could not place
--- ([{"activity", "count"}]) as errors of type 4.
--- State 6, or 5 with errors. Returns 0 when the job was not the caller's any more (stopped or
--- cancelled meanwhile): nothing is stored then.
+-- ([{"activity", "count"}]) as errors of type 4 (store_result). State 6, or 5 with errors.
+-- Returns 0 when the job was not the caller's any more (stopped or cancelled meanwhile):
+-- nothing is stored then. The version is held to the collision rules as a whole, whatever the
+-- worker checked; its commit then checks none again (the trigger of the check at commit reads
+-- checked_xact).
 create or replace function pck_schedule_automate.worker_finish(i_places jsonb, i_unplaced jsonb)
 returns integer
 language plpgsql
@@ -666,9 +750,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 declare
-  v_job     schedule_job;
-  v_catalog varchar(12) := tavn.get_unique_12();
-  v_errors  integer;
+  v_job    schedule_job;
+  v_stored record;
 begin
   perform pck_schedule_automate.check_worker();
   if not pck_schedule_automate.worker_owns_job() then
@@ -681,76 +764,86 @@ begin
      where job_id = 1;
     return 0;
   end if;
-  delete from schedule_automate;
-  perform pck_schedule_automate.save_places(i_places, v_job.week_schedule_id);
-  delete from schedule_error;
-  v_errors := 0;
-  -- With every lesson placed there is no error to write (nor its join to plan).
-  if coalesce(i_unplaced, '[]') <> '[]' then
-    insert into schedule_error (error_id, error_text, error_type, group_id, employee_id,
-                                discipline_id, parallel_id, study_year_id)
-    select tavn.get_unique_12(),
-           left(format('Клас %s%s, %s, %s: не вдалося розмістити %s з %s уроків.',
-                       d.department_name,
-                       case when a.is_department = 1 then ''
-                            else ' (група «' || sg.study_group_name || '»)' end,
-                       dd.discipline_name, concat_ws(' ', e.last_name, e.first_name),
-                       u.missing, a.hour_half_year), 512),
-           4, a.study_group_id, a.employee_id, a.discipline_id, a.parallel_id, v_job.study_year_id
-      from (select (x ->> 'activity')::integer as activity_id, (x ->> 'count')::integer as missing
-              from jsonb_array_elements(coalesce(i_unplaced, '[]')) x) u
-      join schedule_activity a on a.activity_id = u.activity_id
-      join study_group sg on sg.study_group_id = a.study_group_id
-      join department d on d.department_id = a.department_id
-      join dict_discipline dd on dd.discipline_id = a.discipline_id
-      join employee e on e.employee_id = a.employee_id
-     where u.missing > 0;
-    get diagnostics v_errors = row_count;
-  end if;
-  if exists (select from schedules_catalog c where c.schedules_catalog_nm = v_job.schedule_name) then
-    call pck_schedule_automate.add_error(4,
-      format('Розклад «%s» уже створив хтось інший. Змініть назву розкладу і запустіть знову.',
-             v_job.schedule_name), i_study_year_id => v_job.study_year_id);
+  v_stored := pck_schedule_automate.store_result(v_job, i_places, i_unplaced);
+  if v_stored.o_catalog is null then
     update schedule_job
        set state_id = 5, worker_pid = null, heartbeat = clock_timestamp() where job_id = 1;
     return 1;
   end if;
-  insert into schedules_catalog (schedules_catalog_id, schedules_catalog_nm, study_year_id)
-  values (v_catalog, v_job.schedule_name, v_job.study_year_id);
-  insert into schedule (schedule_id, schedules_catalog_id, employee_id, study_group_id, cabinet_id,
-                        discipline_id, day_id, lesson_number_id, week_schedule_id)
-  select f.schedule_id, v_catalog, a.employee_id, a.study_group_id, f.cabinet_id, a.discipline_id,
-         f.day_id, f.lesson_number_id, f.week_schedule_id
-    from schedule_automate f
-    join schedule_activity a on a.activity_id = f.activity_id;
-  -- The version held to the collision rules as a whole, whatever the worker checked: a lesson
-  -- that shares neither teacher, cabinet, group nor class with another lesson of its time
-  -- cannot collide; each of the others is checked as a saved lesson is, and the first
-  -- collision refuses the whole store. Its commit then checks none again (the trigger of the
-  -- check at commit reads checked_xact).
-  perform pck_schedule.raise_schedule_collision(s.schedule_id)
-     from schedule s
-     left join study_group sg on sg.study_group_id = s.study_group_id
-    where s.schedules_catalog_id = v_catalog
-      and exists (select from schedule o
-                    left join study_group og on og.study_group_id = o.study_group_id
-                   where o.schedules_catalog_id = v_catalog
-                     and o.week_schedule_id = s.week_schedule_id and o.day_id = s.day_id
-                     and o.lesson_number_id = s.lesson_number_id
-                     and o.schedule_id <> s.schedule_id
-                     and (o.employee_id = s.employee_id
-                          or (o.cabinet_id = s.cabinet_id and s.cabinet_id <> '0')
-                          or o.study_group_id = s.study_group_id
-                          or og.department_id = sg.department_id));
   update schedule_job
-     set state_id = case when v_errors > 0 then 5 else 6 end, worker_pid = null,
-         heartbeat = clock_timestamp(), schedules_catalog_id = v_catalog,
+     set state_id = case when v_stored.o_errors > 0 then 5 else 6 end, worker_pid = null,
+         heartbeat = clock_timestamp(), schedules_catalog_id = v_stored.o_catalog,
          checked_xact = pg_current_xact_id()
    where job_id = 1;
   return 1;
 end;
 $$;
 grant execute on routine pck_schedule_automate.worker_finish to tavn_sch_worker;
+
+-- The worker's rehearsal at its logon: a job's input read and the store of its end made for a
+-- lesson of the school at a time taken twice (so that the collision check runs too), undone at
+-- once. The routines are compiled, their plans and those of the foreign keys' checks made and
+-- the session's caches filled in the worker's session, so that its first job costs no more
+-- than the next. Nothing of it stays
+-- (it is rolled back before it returns); it does nothing while a job is being placed, nor in a
+-- school without a class, a teacher or a discipline.
+create or replace function pck_schedule_automate.worker_rehearse()
+returns void
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_job   schedule_job;
+  v_id    integer;
+  v_place jsonb;
+  r       record;
+begin
+  perform pck_schedule_automate.check_worker();
+  if pck_schedule_automate.job_state() in (1, 2, 4) then
+    return;
+  end if;
+  select sg.study_group_id, sg.department_id, d.study_year_id, d.parallel_id,
+         (select e.employee_id from employee e order by e.employee_id limit 1) as employee_id,
+         (select dd.discipline_id from dict_discipline dd where dd.discipline_id > 0
+           order by dd.discipline_id limit 1) as discipline_id,
+         (select c.cabinet_id from cabinet c where c.cabinet_id <> '0'
+           order by c.cabinet_id limit 1) as cabinet_id
+    into r
+    from study_group sg
+    join department d on d.department_id = sg.department_id
+   where exists (select from dict_study_year y where y.study_year_id = d.study_year_id)
+   order by sg.study_group_id
+   limit 1;
+  if not found or r.employee_id is null or r.discipline_id is null then
+    return;
+  end if;
+  begin
+    v_id := coalesce((select max(a.activity_id) from schedule_activity a), 0) + 1;
+    insert into schedule_activity (activity_id, employee_id, study_group_id, department_id,
+                                   divide_key, is_department, discipline_id, hour_half_year,
+                                   pupil_count, parallel_id, lesson_session_id)
+    values (v_id, r.employee_id, r.study_group_id, r.department_id, null, 1, r.discipline_id,
+            2, null, r.parallel_id, 1);
+    -- A job's input read with a lesson to place in it, as the first job reads its own.
+    perform pck_schedule_automate.worker_input();
+    v_job.job_id := 1;
+    v_job.week_schedule_id := 1;
+    v_job.study_year_id := r.study_year_id;
+    v_job.schedule_name := 'Репетиція ' || tavn.get_unique_12();
+    v_place := jsonb_build_object('activity', v_id, 'day', 1, 'lesson', 1,
+                                  'cabinet', r.cabinet_id);
+    perform pck_schedule_automate.store_result(v_job, jsonb_build_array(v_place, v_place),
+                                               jsonb_build_array(jsonb_build_object(
+                                                 'activity', v_id, 'count', 1)));
+    -- The two lessons at one time collide; should they not, the store is undone all the same.
+    raise exception using errcode = 'U0735';
+  exception when sqlstate 'U0735' then
+    null;
+  end;
+end;
+$$;
+grant execute on routine pck_schedule_automate.worker_rehearse to tavn_sch_worker;
 
 -- ---- the settings of the job ------------------------------------------------------------------
 

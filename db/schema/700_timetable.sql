@@ -116,7 +116,8 @@ create table tavn.lesson (
   constraint fk_dsubst_action_lesson foreign key (subst_action_id)
     references tavn.dict_subst_action (subst_action_id)
 );
-create index ix_lesson_date on tavn.lesson (lesson_date);
+-- A date's lessons, and its time (a date and a lesson number: the collision checks).
+create index ix_lesson_date on tavn.lesson (lesson_date, lesson_number_id);
 create index ix_lesson_employee on tavn.lesson (employee_id);
 create index ix_lesson_study_group on tavn.lesson (study_group_id);
 

@@ -30,6 +30,7 @@ const char kProgressKey[] = "frmSchAutoProgress";
 // "Продовжити" starts the job with them again.
 struct SchAutoParameters {
   QString name, session, week, halfYear, type, year, sparen;
+  QString yearName;  // shown; the id (year) continues the job
 };
 SchAutoParameters& sharedParameters() {
   static SchAutoParameters parameters;
@@ -155,9 +156,12 @@ void TfrmSchAutoProgress::readParameters() {
                        " pck_setting.get_sch_auto_half_year() as sch_half_year,"
                        " pck_setting.get_sch_auto_type() as sch_type,"
                        " pck_setting.get_sch_auto_year() as sch_year,"
-                       " pck_setting.get_sch_auto_sparen() as sch_sparen from dual",
+                       " pck_setting.get_sch_auto_sparen() as sch_sparen,"
+                       " (select dsy.study_year_name from dict_study_year dsy"
+                       "   where dsy.study_year_id::text = pck_setting.get_sch_auto_year())"
+                       "  as sch_year_name from dual",
                        {"SCH_NAME", "SCH_SESSION", "SCH_WEEK", "SCH_HALF_YEAR", "SCH_TYPE",
-                        "SCH_YEAR", "SCH_SPAREN"},
+                        "SCH_YEAR", "SCH_SPAREN", "SCH_YEAR_NAME"},
                        progressSession())
           .toList();
   SchAutoParameters& p = sharedParameters();
@@ -168,6 +172,7 @@ void TfrmSchAutoProgress::readParameters() {
   p.type = values.value(4).toString();
   p.year = values.value(5).toString();
   p.sparen = values.value(6).toString();
+  p.yearName = values.value(7).toString();
 }
 
 void TfrmSchAutoProgress::clearParameters() { sharedParameters() = SchAutoParameters(); }
@@ -184,7 +189,8 @@ void TfrmSchAutoProgress::showParameters() {
                       : p.session == "3" ? "Перша + Друга"
                                          : "Друга");
   edHalfYear_->setText(!known ? QString() : p.halfYear == "1" ? "Перше" : "Друге");
-  edYear_->setText(p.year == "0" ? QString() : p.year);
+  // The study year by its name ("2026/2027"); the stored id where the year is not known.
+  edYear_->setText(p.year == "0" ? QString() : p.yearName.isEmpty() ? p.year : p.yearName);
 }
 
 void TfrmSchAutoProgress::applyState(int state) {

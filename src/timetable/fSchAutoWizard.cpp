@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 #include "Klarn.h"
@@ -32,6 +35,73 @@ namespace {
 constexpr int kAutoStart = 0, kAutoParams = 1, kAutoMore = 2, kAutoFinish = 3;
 
 ora::TOracleSession* wizardSession() { return dmMain ? dmMain->ossnMain : nullptr; }
+
+// A choice whose text is longer than the small wizard's page is wide: the text wraps under
+// itself beside the indicator instead of being cut, and a click anywhere on it chooses it.
+class TWrappedRadioButton : public QRadioButton {
+ public:
+  TWrappedRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+  }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override {
+    const QRect text = fontMetrics().boundingRect(
+        QRect(0, 0, std::max(1, width - indent()), 10000), Qt::TextWordWrap, this->text());
+    return std::max(text.height(), indicator().height()) + 4;
+  }
+  QSize sizeHint() const override {
+    // As wide as the text in one line asks, as a radio button would; the layout narrows it.
+    const QSize plain = QRadioButton::sizeHint();
+    return {plain.width(), heightForWidth(plain.width())};
+  }
+  QSize minimumSizeHint() const override {
+    // The longest word beside the indicator.
+    int word = 0;
+    for (const QString& w : text().split(' ', Qt::SkipEmptyParts))
+      word = std::max(word, fontMetrics().horizontalAdvance(w));
+    const int width = indent() + word;
+    return {width, heightForWidth(width)};
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QStyleOptionButton mark = option;
+    mark.rect = indicator();
+    mark.rect.moveTop((height() - mark.rect.height()) / 2);
+    painter.drawPrimitive(QStyle::PE_IndicatorRadioButton, mark);
+    const QRect text = rect().adjusted(indent(), 0, 0, 0);
+    painter.drawItemText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, palette(),
+                         isEnabled(), this->text(), QPalette::WindowText);
+    if (hasFocus()) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = fontMetrics().boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter |
+                                                        Qt::TextWordWrap,
+                                              this->text());
+      painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+    }
+  }
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+ private:
+  QRect indicator() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return {0, 0, style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, &option, this),
+            style()->pixelMetric(QStyle::PM_ExclusiveIndicatorHeight, &option, this)};
+  }
+  int indent() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return indicator().width() +
+           style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, &option, this);
+  }
+};
 
 QLabel* autoSummaryLine(QGridLayout* form, QWidget* page, const QString& caption, int row) {
   auto* value = new QLabel(page);
@@ -98,9 +168,10 @@ TfrmSchAutoWizard::TfrmSchAutoWizard(QWidget* parent) : TfrmTemplateWizardSmall(
   more->setContentsMargins(6, 6, 6, 6);
   auto* typeBox = new QGroupBox("Оберіть тип розкладу, який Ви хочете отримати", tsMoreParams);
   auto* typeLayout = new QVBoxLayout(typeBox);
-  rbFirstPossible = new QRadioButton("Перший можливий розклад, з мінімумом обмежень", typeBox);
+  rbFirstPossible =
+      new TWrappedRadioButton("Перший можливий розклад, з мінімумом обмежень", typeBox);
   rbFirstPossible->setObjectName("rbFirstPossible");
-  rbFull = new QRadioButton("Повний розклад з врахуванням СанПін", typeBox);
+  rbFull = new TWrappedRadioButton("Повний розклад з врахуванням СанПін", typeBox);
   rbFull->setObjectName("rbFull");
   rbFull->setChecked(true);
   typeLayout->addWidget(rbFirstPossible);
@@ -194,7 +265,15 @@ void TfrmSchAutoWizard::FillStudyYears() {
   for (; !rows->Eof(); rows->Next())
     cbStudyYear->addItem(rows->Field("STUDY_YEAR_NAME").toString(),
                          rows->Field("STUDY_YEAR_ID").toInt());
-  if (cbStudyYear->count() > 0) cbStudyYear->setCurrentIndex(0);
+  // The installation's current study year is offered (the design offered the first year that
+  // has classes, which in a school of some years is a past one); else the first.
+  const int current = OraQueryGetValue("select pck_setting.get_settings('STUDY_YEAR') as year"
+                                       " from dual",
+                                       {"YEAR"}, session)
+                          .toString()
+                          .toInt();
+  const int index = cbStudyYear->findData(current);
+  if (cbStudyYear->count() > 0) cbStudyYear->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 void TfrmSchAutoWizard::preparePage(int index) {

@@ -42,7 +42,8 @@ class TfrmSchAutoWizard : public wizards::TfrmTemplateWizardSmall {
   explicit TfrmSchAutoWizard(QWidget* parent = nullptr);
 
   TSchAutoProp& Prop() { return prop_; }
-  // The study years that have classes (names shown, ids kept), the first chosen.
+  // The study years that have classes (names shown, ids kept), the installation's current one
+  // (the setting STUDY_YEAR) chosen, else the first.
   void FillStudyYears();
 
   QWidget* tsParams = nullptr;

@@ -82,6 +82,11 @@ TfrmTeachingLoadGenerateWizard::TfrmTeachingLoadGenerateWizard(QWidget* parent)
       " null::varchar as key_id, null::varchar as anketa_type,"
       " null::integer as lesson_number_id, null::integer as msg_level,"
       " null::integer as day_id, null::integer as week_schedule_id from dual where 1 = 0"};
+  odsSkipped = new ora::TOracleDataSet(this);
+  odsSkipped->setObjectName("odsSkipped");
+  odsSkipped->CachedUpdates = true;
+  odsSkipped->SQL = QStringList{"select null::varchar(1000) as check_comment,"
+                                " null::integer as msg_level from dual where 1 = 0"};
   odsWeeks = new ora::TOracleDataSet(this);
   odsWeeks->setObjectName("odsWeeks");
   odsWeeks->ReadOnly = true;
@@ -218,6 +223,14 @@ TfrmTeachingLoadGenerateWizard::TfrmTeachingLoadGenerateWizard(QWidget* parent)
   lblResult = wrapped(QString(), tsResult());
   lblResult->setObjectName("lblResult");
   result->addWidget(lblResult);
+  dbgSkipped = new grids::TDBGridComboEh(tsResult());
+  dbgSkipped->setObjectName("dbgSkipped");
+  dbgSkipped->SetDataSet(odsSkipped);
+  dbgSkipped->SetColumns({grids::TColumn("CHECK_COMMENT").Title("Не створено").Width(400)});
+  dbgSkipped->SetEditing(false);
+  dbgSkipped->setWordWrap(true);
+  dbgSkipped->setVisible(false);
+  result->addWidget(dbgSkipped, 1);
   result->addStretch(1);
 
   connect(rbDates, &QRadioButton::toggled, this, [this] { periodKindChanged(); });
@@ -232,12 +245,13 @@ TfrmTeachingLoadGenerateWizard::TfrmTeachingLoadGenerateWizard(QWidget* parent)
 }
 
 TfrmTeachingLoadGenerateWizard::~TfrmTeachingLoadGenerateWizard() {
-  for (ora::TOracleDataSet* ds : {odsWeeks, odsSchedule, odsMessages}) ds->Close();
+  for (ora::TOracleDataSet* ds : {odsWeeks, odsSchedule, odsMessages, odsSkipped}) ds->Close();
 }
 
 void TfrmTeachingLoadGenerateWizard::FormCreate() {
   TfrmTemplateWizardSmall::FormCreate();
-  for (ora::TOracleDataSet* ds : {odsSchedule, odsMessages, odsWeeks}) ds->Session = mainSession();
+  for (ora::TOracleDataSet* ds : {odsSchedule, odsMessages, odsWeeks, odsSkipped})
+    ds->Session = mainSession();
   cbFirstWeek->addItem("Невизначено", 0);
   if (dict::TDictVarCollection* collection = forms::GetDictVarCollection()) {
     QStringList names, ids;
@@ -459,7 +473,12 @@ void TfrmTeachingLoadGenerateWizard::pageShown() {
     fillFinish();
   } else if (page == tsResult()) {
     if (generated_) {
-      lblResult->setText("Генерацію уроків на заданий період згідно розкладу успішно виконано");
+      QString text = "Генерацію уроків на заданий період згідно розкладу успішно виконано";
+      if (skipped_ > 0)
+        text += QString("\n\nНе створено, бо збігалися б з уроками, що вже є (вчитель, "
+                        "кабінет, клас чи група в цей час зайняті): %1. Їх перелік нижче.")
+                    .arg(skipped_);
+      lblResult->setText(text);
     } else {
       lblResult->setText("Під час генерації уроків виникла помилка, операцію не завершено\n"
                          "Спробуйте змінити параметри і запустити виконання майстра ще раз");
@@ -509,6 +528,17 @@ void TfrmTeachingLoadGenerateWizard::FinishWizard() {
   mainSession()->Commit();
   generated_ = true;
   IsFinished = true;
+  // What the server left out, from its journal of the generation (the session's own).
+  skipped_ = OraQueryGetValue("select count(*) as skipped from action_journal"
+                              " where action_id = 3",
+                              {"SKIPPED"}, mainSession())
+                 .toInt();
+  odsSkipped->Close();
+  if (skipped_ > 0) {
+    checks::TCLOBParser parser(100);
+    parser.Execute(3, odsSkipped, 7, {"MSG_LEVEL=", "CHECK_COMMENT=DM"});
+  }
+  dbgSkipped->setVisible(skipped_ > 0);
 }
 
 void TeachingLoadGenerateWizardExecute(const QAction* item) {

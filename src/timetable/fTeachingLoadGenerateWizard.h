@@ -5,7 +5,8 @@
 // (week 1 holds 1 September), kept in step with each other; a two-week timetable asks the
 // parity of the period's first week (offered from the weeks of dict_week); lessons already in
 // the period are kept, made anew (their substitutions kept or not) or deleted. The wizard
-// commits after the call; a failure leaves nothing.
+// commits after the call; a failure leaves nothing. What the server left out because it would
+// collide with the lessons there (its journal of the generation) is listed on the result page.
 #pragma once
 
 #include <QDate>
@@ -63,9 +64,11 @@ class TfrmTeachingLoadGenerateWizard : public wizards::TfrmTemplateWizardSmall {
   QLabel* lblFinishActionCaption = nullptr;
   QLabel* lblFinishAction = nullptr;
   QLabel* lblResult = nullptr;
+  grids::TDBGridComboEh* dbgSkipped = nullptr;
   ora::TOracleDataSet* odsSchedule = nullptr;
   ora::TOracleDataSet* odsMessages = nullptr;
   ora::TOracleDataSet* odsWeeks = nullptr;
+  ora::TOracleDataSet* odsSkipped = nullptr;
 
   // The generation's mode from the boxes (the last ticked wins).
   int GenerationMode() const;
@@ -75,6 +78,8 @@ class TfrmTeachingLoadGenerateWizard : public wizards::TfrmTemplateWizardSmall {
   QDate StudyYearStart() const { return yearStart_; }
   bool LessonsInPeriod() const { return lessonsExist_; }
   bool Generated() const { return generated_; }
+  // Lessons and kept substitutions the generation left out (they would collide).
+  int Skipped() const { return skipped_; }
 
   void RefreshButtons() override;
   void FinishWizard() override;
@@ -100,6 +105,7 @@ class TfrmTeachingLoadGenerateWizard : public wizards::TfrmTemplateWizardSmall {
   QString checkedVersion_;
   bool lessonsExist_ = false;
   bool generated_ = false;
+  int skipped_ = 0;
   bool stepping_ = false;
 };
 

@@ -537,6 +537,9 @@ class TestSchAutoJob : public QObject {
     QTest::newRow("worker's routine by a program user")
         << true << "select * from pck_schedule_automate.worker_take_job()"
         << "42501 permission denied for function worker_take_job";
+    QTest::newRow("worker's rehearsal by a program user")
+        << true << "select pck_schedule_automate.worker_rehearse()"
+        << "42501 permission denied for function worker_rehearse";
     QTest::newRow("no name") << true << createJob(" ")
                              << "U0763 Параметри складання розкладу вказано не повністю або "
                                 "невірно.";
@@ -874,7 +877,8 @@ class TestSchAutoJob : public QObject {
   }
 
   // A worker killed in the middle of a job falls silent: the job reads as stopped, is marked
-  // so on the next opening of the progress window, and another worker continues it.
+  // so on the next opening of the progress window, and another worker continues it (its
+  // rehearsal of a store at its logon changing nothing of the stopped job).
   void killedWorker() {
     setUpSchool();
     startWorker(1000);
@@ -890,7 +894,20 @@ class TestSchAutoJob : public QObject {
     QCOMPARE(nobody.run("call pck_setting.set_break_if_sch_job_bad_break()"), QString());
     QCOMPARE(db.value("select state_id from tavn.schedule_job"), QString("3"));
     stopWorker();
+    // The next worker's rehearsal of a store at its logon leaves the stopped job as it was.
+    const QString job = "select (select count(*) from tavn.schedule_automate) || ' '"
+                        " || (select count(*) from tavn.schedule_activity) || ' '"
+                        " || (select count(*) from tavn.schedules_catalog) || ' '"
+                        " || (select state_id from tavn.schedule_job)";
+    const QString stopped = db.value(job);
     startWorker();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        db.value(QString("select count(*) from pg_stat_activity where usename = '%1'"
+                         " and datname = current_database() and state = 'idle'"
+                         " and query like '%worker_take_job%'")
+                     .arg(workerRole_)),
+        QString("1"), 15000);
+    QCOMPARE(db.value(job), stopped);
     QCOMPARE(admin.run(createJob("ТА перерваний", 1, 1, 1)), QString());
     QCOMPARE(waitFor("6", 30000).last(), QString("6"));
     QCOMPARE(broken("ТА перерваний", 1).join('\n'), QString());

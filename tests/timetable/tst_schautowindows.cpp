@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -175,6 +176,18 @@ class TestSchAutoWindows : public QObject {
     QVERIFY(pickFromList(wizard.cbWeek, "Непарний"));
     next(wizard);
     QCOMPARE(page(wizard), QString("tsMoreParams"));
+    // The installation's study year is offered, and each kind of timetable reads whole: its
+    // text in one line fits, or it wraps within the page.
+    QCOMPARE(wizard.cbStudyYear->currentText(), QString("2025/2026"));
+    for (QRadioButton* choice : {wizard.rbFirstPossible, wizard.rbFull}) {
+      QVERIFY(choice->mapTo(wizard.tsMoreParams, QPoint(choice->width(), 0)).x() <=
+              wizard.tsMoreParams->width());
+      const int oneLine = choice->fontMetrics().horizontalAdvance(choice->text()) + 20;
+      QVERIFY2(oneLine <= choice->width() ||
+                   (choice->hasHeightForWidth() &&
+                    choice->height() >= choice->heightForWidth(choice->width())),
+               qPrintable(choice->text()));
+    }
     QVERIFY(pickFromList(wizard.cbStudyYear, year));
     next(wizard);
   }
@@ -313,7 +326,7 @@ class TestSchAutoWindows : public QObject {
     QVERIFY(progress->tmrPoll()->isActive());
     QCOMPARE(progress->edName()->text(), QString("ТВ авто"));
     QCOMPARE(progress->edType()->text(), QString("Повний"));
-    QCOMPARE(progress->edYear()->text(), QString("2024"));
+    QCOMPARE(progress->edYear()->text(), QString("2024/2025"));
     QVERIFY(progress->biStop()->isEnabled());
     QVERIFY(!progress->biCreate()->isEnabled());
     dialogs.answer(klarn::mrOk);

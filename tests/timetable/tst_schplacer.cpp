@@ -40,6 +40,32 @@ schauto::Input impossibleSchool(int n) {
 const auto noDays = [](const QList<schauto::Place>&) { return true; };
 const auto always = [] { return true; };
 
+// A class of year 5 in the first shift of a five-day week: its whole lessons (discipline 1),
+// the two halves of its English (division "D", discipline 2: `first` and `second` lessons a
+// week) and the two halves of its labour (division "E", discipline 3, one lesson each), each
+// with a teacher of its own and a room of its own.
+schauto::Input dividedClass(int whole, int first, int second) {
+  schauto::Input in;
+  in.days = 5;
+  in.full = true;
+  in.sessions.insert(1, {1, 8});
+  in.dayMax.insert(5, 6);
+  const struct {
+    const char* group;
+    const char* divide;
+    int discipline, hours;
+  } parts[] = {{"C", "", 1, whole}, {"G1", "D", 2, first}, {"G2", "D", 2, second},
+               {"H1", "E", 3, 1},   {"H2", "E", 3, 1}};
+  int id = 0;
+  for (const auto& part : parts) {
+    ++id;
+    in.activities << schauto::Activity{id, QString("T%1").arg(id), part.group, "C",
+                                       part.divide, part.discipline, part.hours, 14, 5, 1};
+    in.cabinets << schauto::Cabinet{QString("R%1").arg(id), 30, {part.discipline}};
+  }
+  return in;
+}
+
 }  // namespace
 
 class TestSchPlacer : public QObject {
@@ -88,6 +114,52 @@ class TestSchPlacer : public QObject {
       shape.full = full;
       in = gen::generateSchool(size, seed, shape);
     }
+    for (unsigned placing = 1; placing <= 3; ++placing) {
+      schauto::Placer placer(in, placing);
+      QVERIFY(placer.run(noDays, always));
+      QCOMPARE(faults(in, placer.places()), QString());
+      QCOMPARE(placer.places().size(), lessons(in));
+    }
+  }
+
+  // A full timetable keeps the day of every group's pupils whole (their class's lessons, their
+  // group's and the other division's groups'): a time at which only the other half of their
+  // division learns may begin or end their day, never lie within it.
+  void groupsDays_data() {
+    QTest::addColumn<QString>("places");  // on Monday: activity:lesson ...
+    QTest::addColumn<QString>("broken");
+    QTest::newRow("halves together") << "1:1 2:2 3:2 1:3" << "";
+    QTest::newRow("one half before the class") << "2:1 1:2 1:3" << "";
+    QTest::newRow("one half between the class's lessons")
+        << "1:1 2:2 1:3" << "group G2 of class C on day 1: a gap between lessons";
+    // A half of labour (division E) between them: English's other half waits through the
+    // English, labour's other half through the labour.
+    QTest::newRow("halves of two divisions in turn")
+        << "1:1 2:2 4:3 1:4"
+        << "group G2 of class C on day 1: a gap between lessons\n"
+           "group H2 of class C on day 1: a gap between lessons";
+    QTest::newRow("the class's own gap")
+        << "1:1 2:3 3:3" << "class C on day 1: a gap between lessons";
+  }
+  void groupsDays() {
+    QFETCH(QString, places);
+    QFETCH(QString, broken);
+    const schauto::Input in = dividedClass(3, 3, 3);
+    QList<schauto::Place> at;
+    for (const QString& p : places.split(' '))
+      at << schauto::Place{p.section(':', 0, 0).toInt(), 1, p.section(':', 1).toInt(),
+                           QString("R%1").arg(p.section(':', 0, 0))};
+    QStringList found;
+    for (const schauto::Fault& f : schauto::checkResult(in, at))
+      if (f.text.contains("gap")) found << f.text;
+    found.sort();
+    QCOMPARE(found.join("\n"), broken);
+  }
+
+  // Halves of unequal hours: the lesson one half has more begins or ends a day; the whole
+  // week is placed without anybody waiting.
+  void groupsOfUnequalHours() {
+    const schauto::Input in = dividedClass(20, 3, 2);
     for (unsigned placing = 1; placing <= 3; ++placing) {
       schauto::Placer placer(in, placing);
       QVERIFY(placer.run(noDays, always));

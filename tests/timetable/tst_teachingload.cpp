@@ -786,6 +786,55 @@ class TestTeachingLoad : public QObject {
              text(monday1.addDays(7)) + " 1 TTSG00000050");
   }
 
+  // A lesson the generation leaves out because its teacher substitutes elsewhere then: the
+  // result page counts it and lists the server's words.
+  void generationListsWhatItLeftOut() {
+    const int year = value("select pck_schedule.study_year_of(current_date)").toInt();
+    const QDate monday2 = QDate(year, 9, 1).addDays(8 - QDate(year, 9, 1).dayOfWeek());
+    setUp(QString("insert into tavn.dict_study_year (study_year_id, study_year_name, is_used)"
+                  " values (%1, '%1/%2', 1) on conflict (study_year_id) do nothing;"
+                  " insert into tavn.schedules_catalog (schedules_catalog_id,"
+                  " schedules_catalog_nm, study_year_id) values ('TTSCHCAT0009', 'Поточний', %1);"
+                  " insert into tavn.schedule (schedule_id, schedules_catalog_id, employee_id,"
+                  " study_group_id, cabinet_id, discipline_id, day_id, lesson_number_id,"
+                  " week_schedule_id) values ('TTSCH0000091', 'TTSCHCAT0009', 'TTEMP0000001',"
+                  " 'TTSG00000050', 'TTCAB0000101', 9, 1, 1, 2);"
+                  " insert into tavn.lesson (lesson_id, lesson_date, lesson_number_id,"
+                  " employee_id, study_group_id, discipline_id, subst_action_id) values"
+                  " ('TTLES0000091', date '%3', 1, 'TTEMP0000004', 'TTSG00000060', 12, 1);"
+                  " insert into tavn.lesson_substitution (lesson_substitution_id, lesson_id,"
+                  " employee_id) values ('TTLSU0000091', 'TTLES0000091', 'TTEMP0000001')")
+              .arg(year)
+              .arg(year + 1)
+              .arg(monday2.toString(Qt::ISODate)));
+    open("01.09.2025");
+    ScopedDialogResponder dialogs;
+    runGenerateWizard(dialogs, [&](TfrmTeachingLoadGenerateWizard& wizard) {
+      for (int page = 0; page < 3; ++page) press(wizard.btnNext());
+      QCOMPARE(wizard.ActivePage(), wizard.tsPeriod);
+      typeInto(wizard.edBeginDate, monday2.toString("ddMMyyyy"));
+      typeInto(wizard.edEndDate, monday2.addDays(14).toString("ddMMyyyy"));
+      QCOMPARE(wizard.cbFirstWeek->currentData().toInt(), 2);
+      for (int page = 0; page < 3; ++page) press(wizard.btnNext());
+      QCOMPARE(wizard.ActivePage(), wizard.tsResult());
+      QVERIFY2(wizard.lblResult->text().endsWith("зайняті): 1. Їх перелік нижче."),
+               qPrintable(wizard.lblResult->text()));
+      QVERIFY(wizard.dbgSkipped->isVisible());
+      QCOMPARE(wizard.odsSkipped->RecordCount(), 1);
+      QCOMPARE(wizard.odsSkipped->FieldByName("CHECK_COMMENT")->AsString(),
+               "Не створено урок «Математика» класу 5-А. Вчитель Бондар Іван Миколайович вже"
+               " має урок у цей час: Понеділок, " + monday2.toString("dd.MM.yyyy") +
+                   ", 1-й урок");
+      press(wizard.btnNext());
+    });
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(value(QString("select string_agg(to_char(lesson_date, 'DD.MM.YYYY'), ', ')"
+                           " from tavn.lesson where study_group_id = 'TTSG00000050'"
+                           " and lesson_date between date '%1' and date '%1' + 14")
+                       .arg(monday2.toString(Qt::ISODate))),
+             monday2.addDays(14).toString("dd.MM.yyyy"));
+  }
+
   // The version gone between the check and "Виконати": the failure page, nothing written.
   void generationThatFails() {
     const int year = value("select pck_schedule.study_year_of(current_date)").toInt();

@@ -352,6 +352,61 @@ class TestTimetableDialogs : public QObject {
     QCOMPARE(protocol.odsCheck()->GetVariable("RESULTCHECK").toInt(), 0);
   }
 
+  // What a full automatic timetable keeps to, told by the protocol besides the gross errors: a
+  // group larger than its cabinet, a class's day over the sanitary maximum of its year (5-А,
+  // year 5: 6 lessons), a gap of a group's pupils (5-А гр.2 waits while гр.1 of its division
+  // learns alone, between the class's lessons). The fixture's Monday of week 1 has 5-А at
+  // lesson 1 and its groups 1 and 2 (201, 9 pupils; 101) at lesson 3.
+  void otherKinds_data() {
+    QTest::addColumn<QString>("prepare");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("message");
+    const QString lesson =
+        "insert into tavn.schedule (schedule_id, schedules_catalog_id, employee_id,"
+        " study_group_id, discipline_id, day_id, lesson_number_id, week_schedule_id)"
+        " values ('TTSCH00009%1', 'TTSCHCAT0001', '%2', 'TTSG00000050', 1, 1, %1, 1);";
+    QTest::newRow("a cabinet too small")
+        << "update tavn.cabinet set pupil_count = 8 where cabinet_id = 'TTCAB0000201';" << 2
+        << "Група 5-А гр.1 (учнів: 9) не вміщується в кабінеті 201 (місць: 8): Понеділок,"
+           " 3-й урок, 1-й тиждень";
+    QTest::newRow("a day over the sanitary maximum")
+        << lesson.arg(2).arg("TTEMP0000004") + lesson.arg(4).arg("TTEMP0000002") +
+               lesson.arg(5).arg("TTEMP0000002") + lesson.arg(6).arg("TTEMP0000002") +
+               lesson.arg(7).arg("TTEMP0000002")
+        << 2
+        << "У класу 5-А за день уроків: 7, а санітарні норми дозволяють не більше 6:"
+           " Понеділок, 1-й тиждень";
+    QTest::newRow("a group's gap")
+        << lesson.arg(4).arg("TTEMP0000002") +
+               "insert into tavn.schedule (schedule_id, schedules_catalog_id, employee_id,"
+               " study_group_id, discipline_id, day_id, lesson_number_id, week_schedule_id)"
+               " values ('TTSCH0000952', 'TTSCHCAT0001', 'TTEMP0000004', 'TTSG00000051', 4, 1,"
+               " 2, 1);"
+        << 3 << "У групи 5-А гр.2 вікно між уроками: Понеділок, 2-й урок, 1-й тиждень";
+  }
+  void otherKinds() {
+    QFETCH(QString, prepare);
+    QFETCH(int, level);
+    QFETCH(QString, message);
+    struct Cleanup {
+      ~Cleanup() {
+        setUp("update tavn.cabinet set pupil_count = 30 where cabinet_id = 'TTCAB0000201';"
+              " delete from tavn.schedule where schedule_id like 'TTSCH00009%'");
+      }
+    } cleanup;
+    TfrmSchCheckProtocol protocol;
+    protocol.SetScheduleId("TTSCHCAT0001");
+    protocol.SetHalfYear(1);
+    protocol.RunCheck();
+    protocol.ShowProtocol();
+    QVERIFY(!messages(protocol, level).contains(message));
+    setUpUnchecked(prepare);
+    protocol.RunCheck();
+    protocol.ShowProtocol();
+    const QStringList found = messages(protocol, level);
+    QVERIFY2(found.contains(message), qPrintable(found.join('\n')));
+  }
+
   // The timetable's protocol shows at most 29 rows of a level, the dated lessons' 99; a second
   // check lists each message once.
   void rowsOfALevel() {

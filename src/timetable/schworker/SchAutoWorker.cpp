@@ -46,10 +46,13 @@ bool Worker::connect(const std::atomic<bool>& quit) {
       PQclear(res);
       if (ok) {
         say("connected");
-        // A new session pays for its first reads: the routines compiled and planned, the
-        // server's caches of the tables they read filled. The worker reads a job's input once
-        // now, long before a job comes, rather than in its first job.
+        // A new session pays for its first reads and writes: the routines compiled and
+        // planned, the foreign keys' checks prepared, the server's caches of the tables they
+        // touch filled. The worker reads a job's input once now, and rehearses the store of a
+        // job's end (undone on the server at once), long before a job comes, rather than in its
+        // first job.
         query("select pck_schedule_automate.worker_input()::text", {}, nullptr);
+        query("select pck_schedule_automate.worker_rehearse()", {}, nullptr);
         return true;
       }
     }
@@ -116,6 +119,9 @@ bool Worker::takeAndRun(const std::atomic<bool>& quit) {
 }
 
 bool Worker::runJob(const std::atomic<bool>& quit) {
+  // Where a job's time goes, for its last message: reading the input, placing, storing.
+  QElapsedTimer phase;
+  phase.start();
   QByteArray json;
   if (!query("select pck_schedule_automate.worker_input()::text", {}, &json)) return false;
   Input input;
@@ -129,6 +135,7 @@ bool Worker::runJob(const std::atomic<bool>& quit) {
                                [](int n, const Activity& a) { return n + a.hours; }))
           .arg(input.activities.size())
           .arg(input.placed.size()));
+  const qint64 readMs = phase.restart();
 
   // What the server is to hold besides what it has, or (`replace`) instead of it: a result
   // the placing reported, the job's places as stopped first.
@@ -204,11 +211,17 @@ bool Worker::runJob(const std::atomic<bool>& quit) {
                                 [&](const Place& p) { return dropped.contains(p.activity); }),
                  places.end());
   }
+  const qint64 placeMs = phase.restart();
   QByteArray answer;
   if (!query("select pck_schedule_automate.worker_finish($1::jsonb, $2::jsonb)",
              {placesJson(places), unplacedJson(missingLessons(input, places))}, &answer))
     return false;
-  say(answer == "1" ? QString("the job is done: %1 lessons placed").arg(places.size())
+  say(answer == "1" ? QString("the job is done: %1 lessons placed (input read in %2 ms, placed in "
+                              "%3 ms, stored in %4 ms)")
+                          .arg(places.size())
+                          .arg(readMs)
+                          .arg(placeMs)
+                          .arg(phase.elapsed())
                     : QString("the job was stopped at its end"));
   return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The timetabling worker: a program without windows beside the database server. It logs on
-// as a member of tavn_sch_worker, reads a job's input once (so that its session's first reads
-// are not a job's), waits for a job (LISTEN tavn_sch_job, and a look every few seconds),
+// as a member of tavn_sch_worker, reads a job's input and rehearses the store of a job's end
+// once (so that its session's first reads and writes are not a job's), waits for a job (LISTEN tavn_sch_job, and a look every few seconds),
 // takes it, places its lessons, reports what it placed with a heartbeat at least every 300 ms
 // (so a stop asked for is confirmed within a second) and stores the new version in one
 // transaction at the end. A lost connection is made again with a growing pause.

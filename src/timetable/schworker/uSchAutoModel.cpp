@@ -186,8 +186,8 @@ QList<Fault> checkResult(const Input& input, const QList<Place>& places) {
   }
 
   if (!input.full) return faults;
-  // A class's day: no gap, at most the sanitary limit; a discipline no more often than it may
-  // and, paired, its two lessons running.
+  // A class's day and its groups' pupils' days: no gap; at most the sanitary limit; a
+  // discipline no more often than it may and, paired, its two lessons running.
   QMap<QPair<QString, int>, QSet<int>> classDays;
   QMap<QPair<int, int>, QList<int>> activityDays;
   QMap<QPair<QString, int>, QList<int>> classDayActivities;
@@ -208,6 +208,41 @@ QList<Fault> checkResult(const Input& input, const QList<Place>& places) {
     if (last - first + 1 != lessons.size()) faults << Fault{where + ": a gap between lessons", classDayActivities.value(it.key())};
     if (lessons.size() > input.dayLimit(parallels.value(it.key().first)))
       faults << Fault{where + ": more lessons than the sanitary limit", classDayActivities.value(it.key())};
+  }
+  // The day of a group's pupils (of a group of a division): their class's lessons, their
+  // group's and those of the groups of the class's other divisions, without a gap.
+  QHash<QString, QList<const Activity*>> divided;  // class -> one activity of each group
+  QSet<QString> seen;
+  for (const Activity& a : input.activities)
+    if (!a.divide.isEmpty() && !seen.contains(a.group)) {
+      seen.insert(a.group);
+      divided[a.classId] << &a;
+    }
+  QMap<QPair<QString, int>, QHash<int, QList<const Activity*>>> classTimes;
+  for (const Place& p : places)
+    if (const Activity* a = byId.value(p.activity)) classTimes[{a->classId, p.day}][p.lesson] << a;
+  for (auto it = classTimes.cbegin(); it != classTimes.cend(); ++it) {
+    for (const Activity* group : divided.value(it.key().first)) {
+      QList<int> lessons;
+      for (auto t = it.value().cbegin(); t != it.value().cend(); ++t)
+        for (const Activity* a : t.value())
+          if (a->divide.isEmpty() || a->group == group->group || a->divide != group->divide) {
+            lessons << t.key();
+            break;
+          }
+      if (lessons.isEmpty()) continue;
+      const int first = *std::min_element(lessons.cbegin(), lessons.cend());
+      const int last = *std::max_element(lessons.cbegin(), lessons.cend());
+      // A time at which the class has nothing at all is the class's own gap.
+      bool waits = false;
+      for (int l = first + 1; l < last && !waits; ++l)
+        waits = !lessons.contains(l) && it.value().contains(l);
+      if (waits)
+        faults << Fault{QString("group %1 of class %2 on day %3: a gap between lessons")
+                            .arg(group->group, it.key().first)
+                            .arg(it.key().second),
+                        classDayActivities.value(it.key())};
+    }
   }
   for (auto it = activityDays.cbegin(); it != activityDays.cend(); ++it) {
     const Activity* a = byId.value(it.key().first);

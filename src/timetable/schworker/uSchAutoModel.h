@@ -73,8 +73,9 @@ QHash<int, int> missingLessons(const Input& input, const QList<Place>& places);
 // often than its hours, slots within the working days and the class's shift, no teacher,
 // class, group or cabinet twice at one time, a class never beside its groups, groups of two
 // divisions never at once, no impossible time of a teacher or class, a linked cabinet that
-// seats the group. A full timetable also: no gap in a class's day, the sanitary limit of a
-// day, a discipline no more often a day than it may.
+// seats the group. A full timetable also: no gap in a class's day nor in the day of the pupils
+// of a group of a division (their class's, their group's and the other divisions' groups'
+// lessons), the sanitary limit of a day, a discipline no more often a day than it may.
 struct Fault {
   QString text;
   QList<int> activities;  // the activities whose places break it

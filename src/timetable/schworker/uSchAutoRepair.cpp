@@ -65,10 +65,12 @@ Repair::Repair(const Input& input, std::mt19937& random) : in_(input), random_(r
       groups.insert(a.group, int(groupClass_.size()));
       groupClass_.push_back(act.cls);
       int divide = -1;
+      groupIndex_.push_back(-1);
       if (!a.divide.isEmpty()) {
         QHash<QString, int>& mine = divides[a.classId];
         if (!mine.contains(a.divide)) mine.insert(a.divide, int(mine.size()));
         divide = mine.value(a.divide);
+        groupIndex_.back() = int(classes_[act.cls].groups.size());
         classes_[act.cls].groups.push_back(int(groupClass_.size()) - 1);
       }
       groupDivide_.push_back(divide);
@@ -163,9 +165,64 @@ bool Repair::fits(int unit, int s, int cabinet) {
   return evaluate(unit, s, &c) && c.out.empty();
 }
 
-void Repair::noteBits(int cls, int day, unsigned before, unsigned after) {
-  totalGaps_ += gaps(after) - gaps(before);
-  classBits_[cls * days_ + day] = after;
+void Repair::refreshTime(int cls, int s) {
+  const int day = s / kLessons;
+  const unsigned b = bit(s % kLessons + 1);
+  const bool any = classCount_[cls * slots_ + s] > 0;
+  unsigned& own = classBits_[cls * days_ + day];
+  const unsigned ownAfter = any ? own | b : own & ~b;
+  totalGaps_ += gaps(ownAfter) - gaps(own);
+  own = ownAfter;
+  if (!full_) return;
+  const std::vector<int>& groups = classes_[cls].groups;
+  if (groups.empty()) return;
+  const bool whole = wholeAt_[cls * slots_ + s] >= 0;
+  int learning = -1;  // the division whose groups learn at the time
+  for (int g : groups)
+    if (groupAt_[g * slots_ + s] >= 0) {
+      learning = groupDivide_[g];
+      break;
+    }
+  for (int g : groups) {
+    unsigned& mine = groupBits_[g * days_ + day];
+    const bool here = any && (whole || learning != groupDivide_[g] ||
+                              groupAt_[g * slots_ + s] >= 0);
+    const unsigned after = here ? mine | b : mine & ~b;
+    totalGaps_ += gaps(after) - gaps(mine);
+    mine = after;
+  }
+}
+
+int Repair::gapChange(int cls, int s, int add, const std::vector<int>& out) const {
+  const int day = s / kLessons;
+  const unsigned b = bit(s % kLessons + 1);
+  const auto stays = [&](int unit) {
+    return unit >= 0 && std::find(out.begin(), out.end(), unit) == out.end();
+  };
+  const Act* added = add >= 0 ? &acts_[unitAct_[add]] : nullptr;
+  if (added && added->cls != cls) added = nullptr;
+  bool whole = stays(wholeAt_[cls * slots_ + s]) || (added && added->divide < 0);
+  bool any = whole;
+  const std::vector<int>& groups = classes_[cls].groups;
+  // The groups that learn then, and their division (one at a time).
+  std::uint64_t learns = 0;
+  int learning = -1;
+  for (std::size_t i = 0; i < groups.size() && i < 64; ++i)
+    if (stays(groupAt_[groups[i] * slots_ + s]) || (added && added->group == groups[i])) {
+      learns |= std::uint64_t(1) << i;
+      learning = groupDivide_[groups[i]];
+      any = true;
+    }
+  const unsigned own = classBits_[cls * days_ + day];
+  int change = gaps(any ? own | b : own & ~b) - gaps(own);
+  if (!full_) return change;
+  for (std::size_t i = 0; i < groups.size() && i < 64; ++i) {
+    const unsigned mine = groupBits_[groups[i] * days_ + day];
+    const bool here = any && (whole || learning != groupDivide_[groups[i]] ||
+                              (learns >> i & 1));
+    change += gaps(here ? mine | b : mine & ~b) - gaps(mine);
+  }
+  return change;
 }
 
 void Repair::place(int unit, int s, int cabinet) {
@@ -178,10 +235,8 @@ void Repair::place(int unit, int s, int cabinet) {
   cabinetAt_[cabinet * slots_ + s] = unit;
   if (act.divide < 0) wholeAt_[act.cls * slots_ + s] = unit;
   else groupAt_[act.group * slots_ + s] = unit;
-  if (classCount_[act.cls * slots_ + s]++ == 0) {
-    const unsigned bits = classBits_[act.cls * days_ + day];
-    noteBits(act.cls, day, bits, bits | bit(lesson));
-  }
+  classCount_[act.cls * slots_ + s] += 1;
+  refreshTime(act.cls, s);
   teacherBits_[act.teacher * days_ + day] |= bit(lesson);
   actDay_[a * days_ + day] += 1;
   placed_ += 1;
@@ -196,10 +251,8 @@ void Repair::unplace(int unit) {
   cabinetAt_[unitCabinet_[unit] * slots_ + s] = -1;
   if (act.divide < 0) wholeAt_[act.cls * slots_ + s] = -1;
   else groupAt_[act.group * slots_ + s] = -1;
-  if (--classCount_[act.cls * slots_ + s] == 0) {
-    const unsigned bits = classBits_[act.cls * days_ + day];
-    noteBits(act.cls, day, bits, bits & ~bit(lesson));
-  }
+  classCount_[act.cls * slots_ + s] -= 1;
+  refreshTime(act.cls, s);
   teacherBits_[act.teacher * days_ + day] &= ~bit(lesson);
   actDay_[a * days_ + day] -= 1;
   placed_ -= 1;
@@ -215,6 +268,7 @@ void Repair::begin(const QList<Place>& start) {
   wholeAt_.assign(classes_.size() * slots_, -1);
   classCount_.assign(classes_.size() * slots_, 0);
   classBits_.assign(classes_.size() * days_, 0);
+  groupBits_.assign(groupClass_.size() * days_, 0);
   keepBits_.assign(classes_.size() * days_, 0);
   teacherBits_.assign(teacherCount_ * days_, 0);
   actDay_.assign(acts_.size() * days_, 0);
@@ -350,21 +404,14 @@ bool Repair::evaluate(int unit, int s, Choice* c) {
   double cost = cabinetCost + noise_(random_);
   for (int o : c->out) cost += 1 + kPushedAgain * pushed_[o];
   if (full_) {
-    cost += kGap * (gaps(after) - gaps(bits));
+    cost += kGap * gapChange(act.cls, s, unit, c->out);
     // The days of other classes whose lessons are pushed out.
     for (std::size_t i = 0; i < c->out.size(); ++i) {
       const int k = acts_[unitAct_[c->out[i]]].cls;
-      if (k == act.cls) continue;
-      bool first = true;
-      int leaving = 0;
-      for (std::size_t j = 0; j < c->out.size(); ++j)
-        if (acts_[unitAct_[c->out[j]]].cls == k) {
-          if (j < i) first = false;
-          ++leaving;
-        }
-      if (!first || leaving < classCount_[k * slots_ + s]) continue;
-      const unsigned theirs = classBits_[k * days_ + day];
-      cost += kGap * (gaps(theirs & ~bit(lesson)) - gaps(theirs));
+      bool first = k != act.cls;
+      for (std::size_t j = 0; j < i && first; ++j)
+        if (acts_[unitAct_[c->out[j]]].cls == k) first = false;
+      if (first) cost += kGap * gapChange(k, s, -1, c->out);
     }
     if (!(bits & bit(lesson))) {
       // A time more for the class that day: the longer the day is over the even share, the
@@ -423,13 +470,20 @@ void Repair::apply(int unit, const Choice& c) {
 }
 
 void Repair::closeGap() {
+  // The days with a gap: a class's own (its index in classBits_) or its group's pupils' (the
+  // index in groupBits_ after all the classes').
   std::vector<int> gappy;
-  for (int i = 0; i < int(classBits_.size()); ++i)
+  const int classDays = int(classBits_.size());
+  for (int i = 0; i < classDays; ++i)
     if (gaps(classBits_[i])) gappy.push_back(i);
+  for (int i = 0; i < int(groupBits_.size()); ++i)
+    if (gaps(groupBits_[i])) gappy.push_back(classDays + i);
   if (gappy.empty()) return;
   const int which = gappy[random_() % gappy.size()];
-  const int k = which / days_, day = which % days_;
-  const unsigned bits = classBits_[which];
+  const bool ofGroup = which >= classDays;
+  const int day = (ofGroup ? which - classDays : which) % days_;
+  const int k = ofGroup ? groupClass_[(which - classDays) / days_] : which / days_;
+  const unsigned bits = ofGroup ? groupBits_[which - classDays] : classBits_[which];
   const int low = std::countr_zero(bits) + 1, high = 32 - std::countl_zero(bits);
   std::vector<int> holes;
   for (int l = low; l <= high; ++l)
@@ -496,26 +550,36 @@ void Repair::pushOut(int unit) {
 }
 
 void Repair::takeBest() {
-  // Without gaps: in a day with gaps only the block with the most lessons stays (the one with
-  // the fixed lessons, if it has any).
+  // Without gaps: in a day with gaps only the run of times with the most lessons stays in
+  // which neither the class nor any of its groups' pupils waits (the one with the fixed
+  // lessons, if it has any).
   for (std::size_t i = 0; i < classBits_.size(); ++i) {
     const unsigned bits = classBits_[i];
     keepBits_[i] = bits;
-    if (!full_ || !gaps(bits)) continue;
+    if (!full_) continue;
     const int k = int(i) / days_, day = int(i) % days_;
+    const std::vector<int>& groups = classes_[k].groups;
+    const auto whole = [&](unsigned run) {
+      if (gaps(bits & run)) return false;
+      for (int g : groups)
+        if (gaps(groupBits_[g * days_ + day] & run)) return false;
+      return true;
+    };
+    if (whole(~0u)) continue;
     int bestCount = -1;
     for (int l = 1; l <= kLessons; ++l) {
-      if (!(bits & bit(l)) || (l > 1 && (bits & bit(l - 1)))) continue;
-      unsigned block = 0;
+      if (!(bits & bit(l))) continue;
+      unsigned run = 0;
       int count = 0;
       for (int m = l; m <= kLessons && (bits & bit(m)); ++m) {
-        block |= bit(m);
+        run |= bit(m);
         count += classCount_[k * slots_ + slot(day + 1, m)];
-      }
-      if (block & fixedBits_[i]) count += 1000;  // the places of a stopped job stay
-      if (count > bestCount) {
-        bestCount = count;
-        keepBits_[i] = block;
+        if (!whole(run)) continue;
+        const int weight = count + ((run & fixedBits_[i]) ? 1000 : 0);  // a stopped job's stay
+        if (weight > bestCount) {
+          bestCount = weight;
+          keepBits_[i] = run;
+        }
       }
     }
   }

@@ -7,9 +7,16 @@
 // their turn. Every rule of a time holds at every step (teacher, class, group and cabinet once,
 // divisions, the shift, the working days, impossible times, the cabinet's link and seats; for
 // a full timetable also a discipline's lessons a day and the sanitary limit of a day); a gap in
-// a class's day is only a cost on the way: when no lesson waits, a gap is closed by moving a
-// lesson of the class into it or by pushing out the lessons on its shorter side. A result is
-// taken as the best only without gaps (for a full timetable).
+// a class's day, or in the day of a group's pupils, is only a cost on the way: when no lesson
+// waits, a gap is closed by moving a lesson of the class into it or by pushing out the lessons
+// on its shorter side. A result is taken as the best only without gaps (for a full
+// timetable).
+//
+// A group's pupils (of a group of a division) are at school while their class learns as a
+// whole, while their group learns and while a group of another division learns (they are in
+// one group of each division): a time between two such at which only other groups of their
+// division learn is a gap of theirs. Held for every group, this keeps every pupil's day whole,
+// whichever group of each division he is in.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -66,6 +73,12 @@ class Repair {
 
   int slot(int day, int lesson) const { return (day - 1) * kLessons + (lesson - 1); }
   static int gaps(unsigned bits);
+  // The class's own lessons and its groups' pupils at the time, as they stand, after the
+  // lessons `out` left it and `add` (or none: -1) came: the change of the gaps of the class's
+  // day and of its groups' days.
+  int gapChange(int cls, int slot, int add, const std::vector<int>& out) const;
+  // The day's times of the class and of its groups' pupils anew after a change at the time.
+  void refreshTime(int cls, int slot);
 
   // Whether the lesson may have the time and cabinet as things are, pushing out nothing.
   bool fits(int unit, int slot, int cabinet);
@@ -82,7 +95,6 @@ class Repair {
   void closeGap();
   // The result as it stands, without gaps, if it is better than the best.
   void takeBest();
-  void noteBits(int cls, int day, unsigned before, unsigned after);
 
   static constexpr int kLessons = 14;
 
@@ -93,6 +105,7 @@ class Repair {
   std::vector<Act> acts_;
   std::vector<Class> classes_;
   std::vector<int> groupDivide_, groupClass_;  // per group: its division (-1: none), class
+  std::vector<int> groupIndex_;  // per group of a division: its place in its class's groups
   std::vector<int> cabinetSeats_;
   QStringList cabinetIds_;
   std::vector<int> activityIds_;  // per activity: the input's key
@@ -109,6 +122,7 @@ class Repair {
   std::vector<int> unitSlot_, unitCabinet_;
   std::vector<int> teacherAt_, cabinetAt_, groupAt_, wholeAt_, classCount_;
   std::vector<unsigned> classBits_, teacherBits_;
+  std::vector<unsigned> groupBits_;  // per group of a division and day: its pupils' times
   std::vector<int> actDay_;
   std::vector<int> pushed_;  // how often each lesson was pushed out
   std::deque<int> queue_;    // waiting lessons, in turn
