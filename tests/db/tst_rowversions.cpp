@@ -254,7 +254,7 @@ class GuardCheck {
  public:
   GuardCheck(const Guard& guard, UserSession& window) : guard_(guard), window_(window) {}
 
-  QString run() {
+  QString check() {
     QString error;
     const QString routine = guard_.routine;
     const QString row = guard_.row;
@@ -264,6 +264,26 @@ class GuardCheck {
     condition_ = row.mid(where + 7).trimmed();
     if (!resolve(routine, &error)) return error;
     auto& db = TestDatabase::instance();
+    if (guard_.kind != 2) db.exec(kind(guard_.kind));
+    const QString fault = guard_.insertedBy.isEmpty() ? changed(row) : inserted(row);
+    if (guard_.kind != 2) db.exec(kind(2));
+    return fault;
+  }
+
+ private:
+  static QString kind(int kind) {
+    return QString("update tavn.setting set setting_value = '%1' "
+                   "where setting_id = 'ORGANIZATION_KIND'").arg(kind);
+  }
+
+  QString run(const QString& sql) {
+    return window_.runAndRollBack(guard_.session.isEmpty() ? sql : guard_.session + "; " + sql);
+  }
+
+  // The row was there when the window read it and another session changed it since.
+  QString changed(const QString& row) {
+    auto& db = TestDatabase::instance();
+    QString error;
     const QString read = version();
     if (read.isEmpty()) return "the fixture has no row " + row;
     const QString stale = call(read, &error);
@@ -282,25 +302,46 @@ class GuardCheck {
     const QString now = version();
     if (now == read) return "the second session's change left the version as it was";
 
-    const QString refused = window_.runAndRollBack(stale);
+    const QString refused = run(stale);
     if (refused.isEmpty())
       return "saved over the second session's change with the version read before it: " + stale;
     if (!refused.startsWith("U0010 "))
       return "refused the stale version with another error than ORA-20010 (" + refused +
              "): " + stale;
     if (!guard_.nullMeansNoRow) {
-      const QString blind = window_.runAndRollBack(call(QString(), &error));
+      const QString blind = run(call(QString(), &error));
       if (blind.isEmpty()) return "saved with no version at all (null) over an existing row";
     }
     const QString current = call(now, &error);
-    const QString passed = window_.runAndRollBack(current);
+    const QString passed = run(current);
     if (!passed.isEmpty())
       return "refused the row's current version too (" + passed + "): " + current +
              " — give the case the arguments the routine needs";
     return QString();
   }
 
- private:
+  // The window read no row (it sends no version) and another session added it since.
+  QString inserted(const QString& row) {
+    auto& db = TestDatabase::instance();
+    QString error;
+    if (!version().isEmpty()) return "the fixture has the row the case adds: " + row;
+    const QString add = call(QString(), &error);
+    if (!error.isEmpty()) return error;
+    const QString passed = run(add);
+    if (!passed.isEmpty())
+      return "refused to add the missing row (" + passed + "): " + add +
+             " — give the case the arguments the routine needs";
+    const QString added = db.exec(guard_.insertedBy);
+    if (!added.isEmpty()) return "the second session could not add the row: " + added;
+    const QString refused = run(add);
+    db.exec(QString("delete from %1 where %2").arg(table_, condition_));
+    if (refused.isEmpty()) return "added the row over the one the second session added: " + add;
+    if (!refused.startsWith("U0010 "))
+      return "refused the row added meanwhile with another error than ORA-20010 (" + refused +
+             "): " + add;
+    return QString();
+  }
+
   // The routine's parameters from the catalogue.
   bool resolve(const QString& routine, QString* error) {
     auto& db = TestDatabase::instance();
@@ -344,7 +385,15 @@ class GuardCheck {
         *error = "an argument of the case is not \"name => value\": " + given;
         return false;
       }
-      args_.insert(given.left(arrow).trimmed(), given.mid(arrow + 2).trimmed());
+      // A value in braces is a query the test runs first (a call takes no subquery).
+      QString value = given.mid(arrow + 2).trimmed();
+      static const QRegularExpression query(R"(\{([^{}]*)\})");
+      for (auto m = query.match(value); m.hasMatch(); m = query.match(value)) {
+        const QString found = db.value(m.captured(1));
+        value.replace(m.capturedStart(), m.capturedLength(),
+                      found.isEmpty() ? QString("null") : literal(found));
+      }
+      args_.insert(given.left(arrow).trimmed(), value);
     }
     return true;
   }
@@ -468,7 +517,7 @@ class TestRowVersions : public QObject {
   void aStaleSaveIsRefused() {
     QFETCH(int, index);
     const Guard& guard = tavn::test::rowversions::guards()[index];
-    const QString fault = GuardCheck(guard, *window_).run();
+    const QString fault = GuardCheck(guard, *window_).check();
     QVERIFY2(fault.isEmpty(), qPrintable(QString("%1 (%2): %3").arg(guard.routine, kTable, fault)));
   }
 
@@ -537,8 +586,8 @@ class TestRowVersions : public QObject {
     const Guard keeping{"pck_zz_probe.thing_update(character varying,character varying,"
                         "character varying)",
                         "tavn.zz_probe_thing where thing_id = 'RVPROBE00001'"};
-    const QString ignored = GuardCheck(ignoring, window).run();
-    const QString kept = GuardCheck(keeping, window).run();
+    const QString ignored = GuardCheck(ignoring, window).check();
+    const QString kept = GuardCheck(keeping, window).check();
     db.exec("drop schema pck_zz_probe cascade; drop table tavn.zz_probe_thing");
 
     QCOMPARE(found.keys(),
