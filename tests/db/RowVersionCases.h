@@ -106,10 +106,18 @@ begin
   values ('RVSGR0000000', '5-А', 'RVDEP0000001', 1);
   insert into tavn.divide (divide_id, divide_type_id, semester_id, divide_name) values
     ('RVDVD0000001', '2', 1, 'Англійська');
+  insert into tavn.divide (divide_id, divide_type_id, semester_id, divide_name) values
+    ('RVDVD0000002', '2', 2, 'Англійська');
   insert into tavn.study_group (study_group_id, study_group_name, department_id, divide_id,
                                 pupil_count, is_department) values
     ('RVSGR0000001', 'Група 1', 'RVDEP0000001', 'RVDVD0000001', 12, 0),
-    ('RVSGR0000002', 'Група 2', 'RVDEP0000001', 'RVDVD0000001', 13, 0);
+    ('RVSGR0000002', 'Група 2', 'RVDEP0000001', 'RVDVD0000001', 13, 0),
+    ('RVSGR0000003', 'Група 3', 'RVDEP0000001', 'RVDVD0000002', 12, 0);
+  -- next year's class the pupil goes on to
+  insert into tavn.department (department_id, department_name, department_short_name,
+                               study_year_id, parallel_id, alpha, school_id,
+                               educational_language_id, pupil_count, is_under_school) values
+    ('RVDEP0000003', '6-А', '6-А', y + 1, 6, 'А', s, 1, 25, 0);
   insert into tavn.pupil (pupil_id, last_name, first_name, sex_id, date_of_birth, department_id,
                           school_id) values
     ('RVPUP0000001', 'Петренко', 'Іван', 1, date '2014-01-01', 'RVDEP0000001', s);
@@ -221,9 +229,14 @@ begin
   insert into tavn.order_tbl (order_id, order_descr, order_type_id, order_state_id, order_date,
                               order_series, order_number, is_template, is_internal, school_id)
   values ('RVORD0000001', 'Наказ', 'RVORT0000001', 1, timestamp '2026-09-01', 'К', '1', 0, 0, s);
+  insert into tavn.order_tbl (order_id, order_descr, order_type_id, order_state_id, order_date,
+                              order_series, order_number, is_template, is_internal, school_id)
+  values ('RVORD0000002', 'Наказ 2', 'RVORT0000001', 2, timestamp '2026-09-01', 'К', '2', 0, 0,
+          s);
   insert into tavn.order_paragraph (paragraph_id, order_id, order_paragraph_id, priority,
                                     is_applied, paragraph_text) values
-    ('RVOPR0000001', 'RVORD0000001', 'RVDOP0000001', 1, 0, 'текст');
+    ('RVOPR0000001', 'RVORD0000001', 'RVDOP0000001', 1, 0, 'текст'),
+    ('RVOPR0000002', 'RVORD0000002', 'RVDOP0000001', 1, 0, 'текст');
   -- the school's passport, the exchange's node, another account with its rights
   insert into tavn.dict_setting_tavn (school_id, school_address) values (s, 'вул. Шкільна, 1');
   insert into tavn.ds_node (node_id, node_name, school_id) values ('RVNOD0000001', 'Вузол', s);
@@ -555,6 +568,45 @@ inline const std::vector<Guard>& guards() {
          .args = "i_user_usergroup_id => 'RVOTHERUSER1', i_operation_id => 3, i_is_access => 1",
          .insertedBy = "insert into tavn.um_valid_user_operation (user_usergroup_id, "
                        "operation_id, is_access) values ('RVOTHERUSER1', 3, 0)"},
+
+        // ---- windows of lists that act on a row as read ------------------------------------
+        {"pck_child.mc_alien_delete", "tavn.mc_alien where mc_alien_id = 'RVALN0000002'"},
+        {"pck_study_group.divide_delete", "tavn.divide where divide_id = 'RVDVD0000002'"},
+        {"pck_study_plan.study_plan_delete",
+         "tavn.study_plan where study_plan_id = 'RVSPL0000001'"},
+        {"pck_study_plan_typ_discipline.spt_delete_by_id",
+         "tavn.study_plan_typical where study_plan_typical_id = 'RVSPT0000002'",
+         "i_spt_id => 'RVSPT0000002'"},
+        {"pck_study_plan_typ_discipline.spt_delete",
+         "tavn.study_plan_typical where study_plan_typical_id = 'RVSPT0000002'",
+         "i_spt_id => 'RVSPT0000002'"},
+        {"pck_study_plan_typ_discipline.spt_set_is_used",
+         "tavn.study_plan_typical where study_plan_typical_id = 'RVSPT0000002'",
+         "i_spt_id => 'RVSPT0000002', i_is_used => 0"},
+        {"pck_order.approve_order", "tavn.order_tbl where order_id = 'RVORD0000001'",
+         "i_position_id => null"},
+        {"pck_order.un_adjust_order", "tavn.order_tbl where order_id = 'RVORD0000002'"},
+        {"pck_order_checker.order_execution", "tavn.order_tbl where order_id = 'RVORD0000002'"},
+        {.routine = "pck_znz.megadiscipine_update",
+         .row = "tavn.znz_link_disc_index where discipline_id = 1",
+         .args = "i_index_id => {select max(index_id) from tavn.znz_index "
+                 "where index_group_id = 7}",
+         .nullMeansNoRow = true},
+        // ---- settings --------------------------------------------------------------------------
+        {"pck_admin.change_global_preferences",
+         "tavn.setting where setting_id = 'SCHOOL_DIRECTOR'",
+         "i_setting_value => 'Директорка школи'"},
+        {"pck_admin.change_study_mode", "tavn.dict_lesson_session where lesson_session_id in (1, 2)",
+         "i_ses2_first_less => {select coalesce(first_lesson, 1) from tavn.dict_lesson_session "
+         "where lesson_session_id = 1}, i_ses2_lesson_qnt => 1",
+         "select string_agg(lesson_session_id || ':' || xmin::text, ',' "
+         "order by lesson_session_id) from tavn.dict_lesson_session "
+         "where lesson_session_id in (1, 2)"},
+        // ---- the year transfer: each pupil as the wizard read him ----------------------------
+        {"pck_pupil_utils.pupil_transfer", "tavn.pupil where pupil_id = 'RVPUP0000001'",
+         "i_pupil_list => array['RVPUP0000001'], i_department_id => 'RVDEP0000003', "
+         "i_transfer_type => 1, i_transfer_date => current_date, i_pupil_priv_list => array['-1'], "
+         "i_source_department_id => 'RVDEP0000001', i_row_versions => array[%V%]::varchar[]"},
     };
     return g;
   }();

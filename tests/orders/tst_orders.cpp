@@ -675,12 +675,17 @@ class TestOrders : public QObject {
   // signing by a user who holds no approving position: all refused by the server.
   void serverChecksPositionsAndRights() {
     OtherWorkstation deputy(schoolUsers().teacher);
-    QString refused = deputy.exec("call pck_order.approve_order('TORDAPPR0001', 1)");
+    // The order as the register read it.
+    const QString version =
+        dbValue("select xmin::text from tavn.order_tbl where order_id = 'TORDAPPR0001'");
+    QString refused =
+        deputy.exec("call pck_order.approve_order('TORDAPPR0001', 1, '" + version + "')");
     QVERIFY2(refused.contains("посаду, яку ви обіймаєте"), qPrintable(refused));
-    refused = deputy.exec("select pck_order_checker.order_execution('TORDAPPR0001')");
+    refused = deputy.exec("select pck_order_checker.order_execution('TORDAPPR0001', '" +
+                          version + "')");
     QVERIFY2(refused.contains("ORA-20111") || refused.contains("адміністратор"),
              qPrintable(refused));
-    refused = deputy.exec("call pck_order.approve_order('TORDAPPR0001', 2)");
+    refused = deputy.exec("call pck_order.approve_order('TORDAPPR0001', 2, '" + version + "')");
     QVERIFY2(refused.contains("не підписує"), qPrintable(refused));
     QCOMPARE(dbValue("select count(*) from tavn.order_approve"), QString("0"));
     // The register offers no execution to a user without administration.
