@@ -20,10 +20,11 @@ void logOn(const QString& user) { logOnMain(user, kPassword); }
 // Changes a setting through the server routine; the Oracle number of its error, or 0.
 int change(const QString& id, const QVariant& value) {
   try {
-    // The setting as it stands now: its version read just before.
+    // The setting as it stands now: its version read just before (none for an unknown key).
     const QVariant version = OraQueryGetValue(
-        "select xmin::text v from setting where setting_id = upper(:setting_id)", {"V"},
-        dmMain->ossnMain, {id}, {"setting_id"});
+        "select (select xmin::text from setting where setting_id = upper(:setting_id)) v "
+        "from dual",
+        {"V"}, dmMain->ossnMain, {id}, {"setting_id"});
     OraQueryExecute("begin pck_admin.change_global_preferences(i_setting_id => :setting_id, "
                     "i_setting_value => :setting_value, i_row_version => :row_version, "
                     "o_row_version => :new_version); end;",
