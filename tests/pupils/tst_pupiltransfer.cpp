@@ -769,7 +769,11 @@ class TestPupilTransfer : public QObject {
                             "where pupil_id = 'TPPL05000001'");
                       next(wizard);
                       memo = wizard.memResult()->toPlainText();
-                      cancel(wizard);
+                      // A move that went through (the fault) ends the wizard as done.
+                      if (memo == "Вибрані учні успішно переведені")
+                        next(wizard);
+                      else
+                        cancel(wizard);
                     },
                     {"OK", "Так"}));
     QCOMPARE(dialogs.texts().value(1), kFailure);
@@ -806,7 +810,11 @@ class TestPupilTransfer : public QObject {
                       }
                       next(wizard);
                       memo = wizard.memResult()->toPlainText();
-                      cancel(wizard);
+                      // A move that went through (the fault) ends the wizard as done.
+                      if (memo == "Вибрані учні успішно переведені")
+                        next(wizard);
+                      else
+                        cancel(wizard);
                     },
                     {"OK", "Так"}));
     QCOMPARE(changed, QString());
