@@ -158,7 +158,9 @@ grant execute on routine pck_study_plan_typ_discipline.spt_update to tavn_user;
 
 -- Deletes the typical plan with its rows. A centralised plan stays (cnstErrDelTP); one that
 -- study plans are built on is refused by FK_STD_PLAN_TYP_STD_PLAN.
-create or replace procedure pck_study_plan_typ_discipline.spt_delete_by_id(i_spt_id varchar)
+-- Deletes the typical plan as the window read it (i_row_version).
+create or replace procedure pck_study_plan_typ_discipline.spt_delete_by_id(i_spt_id varchar,
+                                                                           i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -167,6 +169,8 @@ declare
   v_row study_plan_typical;
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_row_version.lock_row('study_plan_typical', 'study_plan_typical_id', i_spt_id,
+                                   i_row_version);
   v_row := pck_study_plan_typ_discipline.lock_typical(i_spt_id);
   if v_row.is_centralized = 1 then
     perform pck_error.raise_application_error(-20478,
@@ -179,32 +183,37 @@ end;
 $$;
 grant execute on routine pck_study_plan_typ_discipline.spt_delete_by_id to tavn_user;
 
-create or replace procedure pck_study_plan_typ_discipline.spt_delete(i_spt_id varchar)
+create or replace procedure pck_study_plan_typ_discipline.spt_delete(i_spt_id varchar,
+                                                                     i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
-  call pck_study_plan_typ_discipline.spt_delete_by_id(i_spt_id);
+  call pck_study_plan_typ_discipline.spt_delete_by_id(i_spt_id, i_row_version);
 end;
 $$;
 grant execute on routine pck_study_plan_typ_discipline.spt_delete to tavn_user;
 
--- The used flag (1 in use, 0 not).
-create or replace procedure pck_study_plan_typ_discipline.spt_set_is_used(i_spt_id varchar,
-                                                                          i_is_used integer)
+-- The used flag (1 in use, 0 not), set on the typical plan as the plans list read it
+-- (i_row_version); its new version is given back.
+create or replace procedure pck_study_plan_typ_discipline.spt_set_is_used(
+  i_spt_id varchar, i_is_used integer, i_row_version varchar, out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_row_version.lock_row('study_plan_typical', 'study_plan_typical_id', i_spt_id,
+                                   i_row_version);
   perform pck_study_plan_typ_discipline.lock_typical(i_spt_id);
   if i_is_used is null or i_is_used not in (0, 1) then
     perform pck_error.raise_application_error(-20484,
       'Ознака "Чи використовується" може бути лише 1 або 0.');
   end if;
-  update study_plan_typical set is_used = i_is_used where study_plan_typical_id = i_spt_id;
+  update study_plan_typical set is_used = i_is_used where study_plan_typical_id = i_spt_id
+  returning xmin::text into o_row_version;
 end;
 $$;
 grant execute on routine pck_study_plan_typ_discipline.spt_set_is_used to tavn_user;

@@ -178,7 +178,10 @@ end;
 $$;
 grant execute on routine pck_study_plan.is_can_study_plan_delete to tavn_user;
 
-create or replace procedure pck_study_plan.study_plan_delete(i_study_plan_id varchar)
+-- Deletes the plan as the plans list read it (i_row_version): one another user changed or
+-- deleted meanwhile is refused.
+create or replace procedure pck_study_plan.study_plan_delete(i_study_plan_id varchar,
+                                                            i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -187,6 +190,8 @@ declare
   v_text varchar;
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_row_version.lock_row('study_plan', 'study_plan_id', i_study_plan_id,
+                                   i_row_version);
   perform pck_study_plan.lock_study_plan(i_study_plan_id);
   v_text := pck_study_plan.is_can_study_plan_delete(i_study_plan_id);
   if v_text is not null then

@@ -138,8 +138,10 @@ $$;
 grant execute on routine pck_study_group.divide_update to tavn_user;
 
 -- 1 when the division is deleted with its groups; 0 when a group of it is in use (teachers'
--- hours, the timetable), and then nothing is deleted.
-create or replace function pck_study_group.divide_delete(i_divide_id varchar)
+-- hours, the timetable), and then nothing is deleted. The division is deleted as the study
+-- groups window read it (i_row_version): one another user changed or deleted is refused.
+create or replace function pck_study_group.divide_delete(i_divide_id varchar,
+                                                         i_row_version varchar)
 returns integer
 language plpgsql
 volatile
@@ -148,6 +150,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_group.check_right();
+  perform pck_row_version.lock_row('divide', 'divide_id', i_divide_id, i_row_version);
   perform pck_study_group.lock_divide(i_divide_id);
   if exists (select from study_group sg
               where sg.divide_id = i_divide_id

@@ -206,8 +206,10 @@ $$;
 
 -- Before a wizard moves a pupil to another class, the class he leaves must stay in his history:
 -- when no version before today holds it (a pupil whose card was never saved since versions were
--- kept, or was saved only today), the card as it stands is kept as the version of yesterday, so
--- that today's version, which the move writes, does not take the old class's place.
+-- kept), the card as it stands is kept as the version of yesterday, so that today's version,
+-- which the move writes, does not take the old class's place. A version of yesterday already
+-- stored is his history of that day and is never replaced (a pupil whose class changed only
+-- today keeps yesterday's class there).
 create or replace procedure pck_pupil.keep_class_version(i_pupil_id varchar)
 language plpgsql
 set search_path = tavn, oracle, public, pg_temp
@@ -215,7 +217,9 @@ as $$
 begin
   if not exists (select from hist_pupil h join pupil p on p.pupil_id = h.pupil_id
                   where h.pupil_id = i_pupil_id and h.actual_from < current_date
-                    and h.department_id is not distinct from p.department_id) then
+                    and h.department_id is not distinct from p.department_id)
+     and not exists (select from hist_pupil h
+                      where h.pupil_id = i_pupil_id and h.actual_from = current_date - 1) then
     call pck_pupil.keep_version(i_pupil_id, current_date - 1);
   end if;
 end;

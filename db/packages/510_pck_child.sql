@@ -48,14 +48,17 @@ end;
 $$;
 grant execute on routine pck_child.pupil_deregister_alien to tavn_user;
 
--- Deletes a child card with its link and interviews.
-create or replace procedure pck_child.mc_alien_delete(i_mc_alien_id varchar)
+-- Deletes a child card with its link and interviews, as the window read it (i_row_version):
+-- a card another user changed or deleted meanwhile is refused.
+create or replace procedure pck_child.mc_alien_delete(i_mc_alien_id varchar,
+                                                      i_row_version varchar)
   language plpgsql
   security definer
   set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_row_version.lock_row('mc_alien', 'mc_alien_id', i_mc_alien_id, i_row_version);
   perform pck_child.check_own_card(i_mc_alien_id);
   delete from mc_interview where mc_child_id = i_mc_alien_id;
   delete from mc_alien where mc_alien_id = i_mc_alien_id;

@@ -45,6 +45,24 @@ begin
 end;
 $$;
 
+-- Today's version is what the pupil card's next save (and a year transfer) replaces: a
+-- correction of it gives the pupil's row a new version, so that a card or a wizard that read
+-- the pupil before is refused instead of replacing it unseen (docs/concurrent-edits.md).
+create or replace function pck_admin_pupil.touch_pupil_of_today(i_pupil_id varchar,
+                                                                i_actual_from date,
+                                                                i_actual_from_old date)
+returns void
+language plpgsql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if current_date in (i_actual_from, i_actual_from_old) then
+    perform pck_row_version.touch_row('tavn.pupil', 'pupil_id', i_pupil_id);
+  end if;
+end;
+$$;
+
 create or replace procedure pck_admin_pupil.hist_pupil_insert(
   out o_doa__rowid bigint, i_pupil_id varchar, i_actual_from date, i_passport_number varchar,
   i_passport_series varchar, i_passport_organ varchar, i_passport_date date,
@@ -80,6 +98,7 @@ begin
     nullif(i_e_mail, ''), nullif(i_note, ''), nullif(i_custom1, ''), nullif(i_custom2, ''),
     nullif(i_custom3, ''), nullif(i_study_plan_id, ''))
   returning h.rowid, h.xmin::text into o_doa__rowid, o_row_version;
+  perform pck_admin_pupil.touch_pupil_of_today(i_pupil_id, i_actual_from, null);
 end;
 $$;
 grant execute on routine pck_admin_pupil.hist_pupil_insert to tavn_user;
@@ -128,6 +147,8 @@ begin
          custom3 = nullif(i_custom3, ''), study_plan_id = nullif(i_study_plan_id, '')
    where rowid = v_rowid
   returning xmin::text into o_row_version;
+  perform pck_admin_pupil.touch_pupil_of_today(i_pupil_id, i_actual_from,
+                                               coalesce(i_actual_from_old, i_actual_from));
 end;
 $$;
 grant execute on routine pck_admin_pupil.hist_pupil_update to tavn_user;
@@ -156,6 +177,7 @@ begin
     'Цю версію анкети видалено чи змінено іншим користувачем. Оновіть історію.');
   delete from hist_pupil h where h.rowid = v_rowid;
   if exists (select from hist_pupil h where h.pupil_id = i_pupil_id) then
+    perform pck_admin_pupil.touch_pupil_of_today(i_pupil_id, null, i_actual_from_old);
     return;
   end if;
   -- The pupil's row is locked for good before anything of his goes.

@@ -86,7 +86,10 @@ $$;
 -- order, the leaving document chosen for each (-1: none), both bound arrays, never pasted into
 -- a statement. i_department_id is the destination class
 -- (null for a plain graduation). i_source_department_id is the class the wizard showed; when
--- left out, the class of the first pupil listed.
+-- left out, the class of the first pupil listed. i_row_versions holds, in the same order, each
+-- pupil's version as the wizard read him: a pupil another user changed since (his card saved,
+-- today's version of it corrected in the history) is refused with ORA-20010, so that the move
+-- never writes over what the wizard did not see (docs/concurrent-edits.md).
 --
 -- Whole-call faults raise: no right (20500), a wrong date (20570), a pupil who has meanwhile
 -- left the class (20571), a call that does not fit the class (20572: operation, destination,
@@ -98,7 +101,7 @@ $$;
 create or replace procedure pck_pupil_utils.pupil_transfer(
   i_pupil_list varchar[], i_department_id varchar, i_transfer_type integer,
   out o_error_list varchar, i_transfer_date date, i_pupil_priv_list varchar[],
-  i_source_department_id varchar default null)
+  i_source_department_id varchar default null, i_row_versions varchar[] default null)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -107,6 +110,7 @@ declare
   -- Taken as flat lists from 1, whatever bounds or dimensions the caller's arrays have.
   v_pupils    varchar[] := array(select x from unnest(i_pupil_list) x);
   v_docs      varchar[] := array(select x from unnest(i_pupil_priv_list) x);
+  v_versions  varchar[] := array(select x from unnest(i_row_versions) x);
   v_doc_ids   integer[] := '{}';
   v_source    department%rowtype;
   v_dest      department%rowtype;
@@ -137,6 +141,10 @@ begin
   if cardinality(v_docs) is distinct from cardinality(v_pupils) then
     perform pck_error.raise_application_error(-20572,
       'Кількість документів не відповідає кількості вибраних учнів.');
+  end if;
+  if i_row_versions is not null and cardinality(v_versions) <> cardinality(v_pupils) then
+    perform pck_error.raise_application_error(-20572,
+      'Кількість версій не відповідає кількості вибраних учнів.');
   end if;
   for i in 1 .. cardinality(v_docs) loop
     if v_docs[i] is null or v_docs[i] !~ '^-?[0-9]{1,9}$' then
@@ -199,7 +207,7 @@ begin
   for i in 1 .. cardinality(v_pupils) loop
     v_id := v_pupils[i];
     v_doc_id := v_doc_ids[i];
-    select p.pupil_id, p.department_id, p.school_id,
+    select p.pupil_id, p.department_id, p.school_id, p.xmin::text as row_version,
            concat_ws(' ', p.last_name, p.first_name, p.middle_name) as fio
       into v_pupil
       from pupil p where p.pupil_id = v_id
@@ -214,6 +222,9 @@ begin
         format('Учень %s уже не в класі %s: його клас змінено. Оновіть дані та повторіть '
                'операцію.', v_name, v_source.department_name));
     end if;
+    perform pck_row_version.check_version(v_versions[i], v_pupil.row_version,
+      format('Учня %s змінено іншим користувачем. Оновіть дані та повторіть операцію.',
+             v_name));
     if array_position(v_pupils, v_id) < i then
       v_errors := v_errors || format('%s: учня вибрано двічі.', v_name);
       continue;

@@ -423,7 +423,8 @@ $$;
 -- Without a position: a prepared order goes under approval (state 2). With one: the user
 -- signs the order under approval for that position, which must approve one of its
 -- paragraphs' templates.
-create or replace procedure pck_order.approve_order(i_order_id varchar, i_position_id integer)
+create or replace procedure pck_order.approve_order(i_order_id varchar, i_position_id integer,
+                                                   i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -433,6 +434,9 @@ declare
   v_employee varchar;
 begin
   perform pck_order.check_school();
+  -- The order as the register read it: what is sent to approval or signed is what the user saw.
+  perform pck_row_version.lock_row('tavn.order_tbl', 'order_id', i_order_id, i_row_version,
+    'Наказ змінено або видалено іншим користувачем. Оновіть дані.');
   v_order := pck_order.find_order(i_order_id, true);
   if i_position_id is null then
     if v_order.order_state_id <> 1 then
@@ -489,7 +493,8 @@ grant execute on routine pck_order.unapprove_order to tavn_user;
 
 -- An order under approval goes back to be prepared; the signatures given go with it, as the
 -- text they approved may now change.
-create or replace procedure pck_order.un_adjust_order(i_order_id varchar)
+create or replace procedure pck_order.un_adjust_order(i_order_id varchar,
+                                                     i_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -498,6 +503,8 @@ declare
   v_order order_tbl;
 begin
   perform pck_order.check_school();
+  perform pck_row_version.lock_row('tavn.order_tbl', 'order_id', i_order_id, i_row_version,
+    'Наказ змінено або видалено іншим користувачем. Оновіть дані.');
   v_order := pck_order.find_order(i_order_id, true);
   if v_order.order_state_id <> 2 then
     perform pck_error.raise_application_error(-20814,

@@ -5,8 +5,10 @@
 -- Execution records the order only: it moves no pupil and no employee.
 create schema if not exists pck_order_checker;
 
--- 1 when the order was accepted.
-create or replace function pck_order_checker.order_execution(i_order_id varchar)
+-- 1 when the order was accepted. The order is accepted as the register read it
+-- (i_row_version): one another user changed meanwhile is refused.
+create or replace function pck_order_checker.order_execution(i_order_id varchar,
+                                                             i_row_version varchar)
 returns integer
 language plpgsql
 volatile
@@ -19,6 +21,8 @@ declare
 begin
   perform pck_user_management_shared.check_admin_right();
   perform pck_order.check_school();
+  perform pck_row_version.lock_row('tavn.order_tbl', 'order_id', i_order_id, i_row_version,
+    'Наказ змінено або видалено іншим користувачем. Оновіть дані.');
   v_order := pck_order.find_order(i_order_id, true);
   if v_order.order_state_id <> 2 then
     perform pck_error.raise_application_error(-20822,

@@ -2,15 +2,26 @@
 create schema if not exists pck_znz;
 
 -- Which index of the 83-РВК return ("megadiscipline", group 7) a discipline counts under;
--- no index takes the discipline out of the return.
+-- no index takes the discipline out of the return. Written as the dictionary read the
+-- discipline's link (i_row_version, null for none): a link another user set, changed or removed
+-- meanwhile refuses the save. The new link's version is given back (null for none).
 create or replace procedure pck_znz.megadiscipine_update(i_discipline_id integer,
-                                                        i_index_id integer)
+                                                        i_index_id integer,
+                                                        i_row_version varchar,
+                                                        out o_row_version varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
+declare
+  v_version text;
 begin
   perform pck_admin_dict.check_dictionary_right();
+  -- The discipline is locked, so that no link is added beside the one checked.
+  perform from dict_discipline d where d.discipline_id = i_discipline_id for update;
+  select l.xmin::text into v_version
+    from znz_link_disc_index l where l.discipline_id = i_discipline_id for update;
+  perform pck_row_version.check_version(i_row_version, v_version);
   if i_index_id is not null
      and not exists (select from znz_index zi
                       where zi.index_id = i_index_id and zi.index_group_id = 7) then
@@ -20,7 +31,8 @@ begin
   delete from znz_link_disc_index where discipline_id = i_discipline_id;
   if i_index_id is not null then
     insert into znz_link_disc_index (discipline_id, index_id)
-    values (i_discipline_id, i_index_id);
+    values (i_discipline_id, i_index_id)
+    returning xmin::text into o_row_version;
   end if;
 end;
 $$;

@@ -36,7 +36,8 @@ const char kUnapproveSQL[] =
     "order by dp.position_name";
 
 const char kApproveSQL[] =
-    "begin pck_order.approve_order(i_order_id => :order_id, i_position_id => :position_id); end;";
+    "begin pck_order.approve_order(i_order_id => :order_id, i_position_id => :position_id, "
+    "i_row_version => :row_version); end;";
 const char kUnapproveCallSQL[] =
     "begin pck_order.unapprove_order(i_order_id => :order_id, i_position_id => :position_id); "
     "end;";
@@ -89,8 +90,9 @@ void TfrmOrderApprove::SetMode(bool sign) {
   dbgMain()->SetDataSet(sign ? odsPosition_.get() : odsUnapprovePosition_.get());
 }
 
-void TfrmOrderApprove::SetOrder(const QString& orderId) {
+void TfrmOrderApprove::SetOrder(const QString& orderId, const QString& rowVersion) {
   orderId_ = orderId.left(12);
+  rowVersion_ = rowVersion;
   ora::TOracleDataSet* ds = sign_ ? odsPosition_.get() : odsUnapprovePosition_.get();
   ds->Close();
   ds->SetVariable("order_id", orderId_);
@@ -103,8 +105,12 @@ bool TfrmOrderApprove::Apply() {
   if (!ds->Active() || ds->IsEmpty()) return false;
   ora::TOracleSession* session = ds->Session;
   try {
-    OraQueryExecute(sign_ ? kApproveSQL : kUnapproveCallSQL, {"order_id", "position_id"},
-                    session, {orderId_, ds->FieldByName("POSITION_ID")->AsInteger()});
+    if (sign_)
+      OraQueryExecute(kApproveSQL, {"order_id", "position_id", "row_version"}, session,
+                      {orderId_, ds->FieldByName("POSITION_ID")->AsInteger(), rowVersion_});
+    else
+      OraQueryExecute(kUnapproveCallSQL, {"order_id", "position_id"}, session,
+                      {orderId_, ds->FieldByName("POSITION_ID")->AsInteger()});
     session->Commit();
   } catch (const std::exception& e) {
     if (session->InTransaction()) session->Rollback();
@@ -114,10 +120,10 @@ bool TfrmOrderApprove::Apply() {
   return true;
 }
 
-bool OrderApproveModalExecute(const QString& orderId, bool sign) {
+bool OrderApproveModalExecute(const QString& orderId, const QString& rowVersion, bool sign) {
   std::unique_ptr<TfrmOrderApprove> form(forms::CreateForm<TfrmOrderApprove>());
   form->SetMode(sign);
-  form->SetOrder(orderId);
+  form->SetOrder(orderId, rowVersion);
   return form->ShowModal() == klarn::mrOk;
 }
 

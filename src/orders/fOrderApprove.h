@@ -21,7 +21,8 @@ class TfrmOrderApprove : public grids::TfrmTemplGN {
   bool SignMode() const { return sign_; }
 
   void SetMode(bool sign);
-  void SetOrder(const QString& orderId);
+  // The order as the register read it: its key and version.
+  void SetOrder(const QString& orderId, const QString& rowVersion);
   // Signs or withdraws for the current row's position; true when written.
   bool Apply();
 
@@ -32,10 +33,11 @@ class TfrmOrderApprove : public grids::TfrmTemplGN {
   std::unique_ptr<ora::TOracleDataSet> odsPosition_;
   std::unique_ptr<ora::TOracleDataSet> odsUnapprovePosition_;
   QString orderId_;
+  QString rowVersion_;
   bool sign_ = true;
 };
 
 // The approval window of the order: sign (true) or withdraw (false). True when written.
-bool OrderApproveModalExecute(const QString& orderId, bool sign);
+bool OrderApproveModalExecute(const QString& orderId, const QString& rowVersion, bool sign);
 
 } // namespace orders

@@ -56,11 +56,16 @@ const char kListSQL[] =
 const char kDeleteSQL[] =
     "begin pck_order.order_delete(i_order_id => :order_id, i_row_version => :old_row_version); "
     "end;";
-const char kUnAdjustSQL[] = "begin pck_order.un_adjust_order(i_order_id => :order_id); end;";
+// The state changes act on the order as the register read it (its version).
+const char kUnAdjustSQL[] =
+    "begin pck_order.un_adjust_order(i_order_id => :order_id, i_row_version => :row_version); "
+    "end;";
 const char kToApprovalSQL[] =
-    "begin pck_order.approve_order(i_order_id => :order_id, i_position_id => NULL); end;";
+    "begin pck_order.approve_order(i_order_id => :order_id, i_position_id => NULL, "
+    "i_row_version => :row_version); end;";
 const char kExecutionSQL[] =
-    "begin :res := pck_order_checker.order_execution(i_order_id => :order_id); end;";
+    "begin :res := pck_order_checker.order_execution(i_order_id => :order_id, "
+    "i_row_version => :row_version); end;";
 
 // The errors of an order's execution whose text is the server's.
 const QVariantList kExecutionErrors = {
@@ -243,8 +248,10 @@ void TfrmOrderTree::ChangeState(int target) {
   if (listEmpty() || ViewOnly()) return;
   ora::TOracleSession* session = dmMain->ossnMain;
   try {
-    OraQueryExecute(target == 1 ? kUnAdjustSQL : kToApprovalSQL, {"order_id"}, session,
-                    {odsList()->FieldByName("ORDER_ID")->AsString()});
+    OraQueryExecute(target == 1 ? kUnAdjustSQL : kToApprovalSQL, {"order_id", "row_version"},
+                    session,
+                    {odsList()->FieldByName("ORDER_ID")->AsString(),
+                     odsList()->FieldByName("ROW_VERSION")->AsString()});
     session->Commit();
   } catch (const std::exception& e) {
     if (session->InTransaction()) session->Rollback();
@@ -265,8 +272,10 @@ void TfrmOrderTree::Execute() {
     ora::TOracleQuery execution(session);
     execution.SQL = QStringList{kExecutionSQL};
     execution.DeclareVariable("order_id", ora::VarType::String);
+    execution.DeclareVariable("row_version", ora::VarType::String);
     execution.DeclareVariable("res", ora::VarType::Integer);
     execution.SetVariable("order_id", odsList()->FieldByName("ORDER_ID")->AsString());
+    execution.SetVariable("row_version", odsList()->FieldByName("ROW_VERSION")->AsString());
     execution.Execute();
     result = execution.GetVariable("res").toInt();
     session->Commit();
@@ -284,7 +293,9 @@ void TfrmOrderTree::Execute() {
 
 void TfrmOrderTree::Approve(bool sign) {
   if (listEmpty() || currentState() != 2 || ViewOnly()) return;
-  if (OrderApproveModalExecute(odsList()->FieldByName("ORDER_ID")->AsString(), sign)) Refresh();
+  if (OrderApproveModalExecute(odsList()->FieldByName("ORDER_ID")->AsString(),
+                               odsList()->FieldByName("ROW_VERSION")->AsString(), sign))
+    Refresh();
 }
 
 TfrmOrderTree* OrderTreeExecute(QAction* item) {

@@ -88,9 +88,10 @@ TdmAlienPupil::TdmAlienPupil(ora::TOracleSession* session, QObject* parent)
       oqryPupilDeRegisterAlien_(makeQuery(
           session, "begin pck_child.pupil_deregister_alien(i_pupil_id => :pupil_id); end;",
           "pupil_id")),
-      oqryDeleteAlien_(makeQuery(
-          session, "begin pck_child.mc_alien_delete(i_mc_alien_id => :mc_alien_id); end;",
-          "mc_alien_id")),
+      oqryDeleteAlien_(makeQuery(session,
+                                 "begin pck_child.mc_alien_delete(i_mc_alien_id => "
+                                 ":mc_alien_id, i_row_version => :row_version); end;",
+                                 "mc_alien_id", "row_version")),
       oqryAlienCopyPupil_(makeQuery(session,
                                     "begin pck_child.alien_became_pupil(i_mc_alien_id => "
                                     ":mc_alien_id, i_pupil_id => :pupil_id); end;",
@@ -161,7 +162,7 @@ bool PupilDeRegisterAlien(const QString& pupilId) {
   return true;
 }
 
-bool DeleteAlienAnketa(const QString& alienId) {
+bool DeleteAlienAnketa(const QString& alienId, const QString& rowVersion) {
   TUse use;
   TdmAlienPupil* module = GetDmAlienPupil();
   if (klarn::MessageDlg("Впевнені, що хочете видалити анкету дитини мікрорайону, що відповідає "
@@ -171,6 +172,7 @@ bool DeleteAlienAnketa(const QString& alienId) {
   ora::TOracleQuery* query = module->oqryDeleteAlien();
   try {
     query->SetVariable("mc_alien_id", alienId);
+    query->SetVariable("row_version", rowVersion);
     query->Execute();
     module->Session()->Commit();
   } catch (...) {

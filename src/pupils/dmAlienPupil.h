@@ -80,7 +80,8 @@ int DmAlienPupilUseCount();
 // go to the caller (nothing committed).
 bool PupilDeRegisterAlien(const QString& pupilId);
 // After the question "Впевнені, що хочете видалити анкету дитини мікрорайону, що відповідає
-// цьому учневі?" deletes the child card and commits; false when the user said no.
-bool DeleteAlienAnketa(const QString& alienId);
+// цьому учневі?" deletes the child card as it was read (its version) and commits; false when
+// the user said no. A card another user changed or deleted meanwhile is refused (ORA-20010).
+bool DeleteAlienAnketa(const QString& alienId, const QString& rowVersion);
 
 } // namespace pupils

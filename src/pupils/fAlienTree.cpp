@@ -44,7 +44,8 @@ const char kListSQL[] =
     "concat(coalesce(mns.psevdo || ' ', dsc.school_name || ' ', ''), "
     "'(' || ltrim(dp.parallel_name) || ')') as formschool, "
     "dwns.why_not_study_name as whynot, mi.note, "
-    "case when mc.pupil_id is null then 0 else 1 end as is_also_pupil, ma.rowid "
+    "case when mc.pupil_id is null then 0 else 1 end as is_also_pupil, ma.rowid, "
+    "ma.xmin::text as row_version "
     "from mc_alien ma "
     "join dict_street dst on dst.street_id = ma.street_id "
     "join dict_school dsc1 on dsc1.school_id = ma.school_id "
@@ -100,7 +101,8 @@ TfrmAlienTree::TfrmAlienTree(QWidget* parent) : shell::TfrmTemplateTreeGridDatas
   list->CachedUpdates = true;
   list->CommitOnPost = false;
   list->AllowOperations = ora::TOracleDataSetEx::Operations(ora::TOracleDataSetEx::OpDelete);
-  list->SQLDelete = "begin pck_child.mc_alien_delete(i_mc_alien_id => :old_mc_alien_id); end;";
+  list->SQLDelete = "begin pck_child.mc_alien_delete(i_mc_alien_id => :old_mc_alien_id, "
+                    "i_row_version => :old_row_version); end;";
   list->AfterScroll = [this](ora::TOracleDataSet*) { RefreshItemsState(); };
 
   dbgMain()->SetColumns(

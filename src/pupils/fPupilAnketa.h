@@ -376,6 +376,7 @@ class TfrmPupilAnketa : public grids::TfrmTemplateEditorTavn {
   bool newCard_ = false;
   int reportCardAllowed_ = -1;
   QString alienId_;
+  QString alienVersion_;  // the child card's version as the card read it
   int alienMask_ = 0;
   QString firstStateId_;
   // The document of the privilege about to be ticked.

@@ -801,10 +801,13 @@ void TfrmPupilAnketa::RefreshAlienState() {
   odsMcInterview->Close();
   QVariantList link;
   if (anketa_->state() != ora::TOracleDataSet::dsInsert) {
-    auto query = OraQueryOpen("select mc_child_id, mc_alien_id from mc_child where pupil_id = "
-                              ":pupil_id",
+    // The child card's version as read, for its deletion from here.
+    auto query = OraQueryOpen("select mc.mc_child_id, mc.mc_alien_id, ma.xmin::text "
+                              "from mc_child mc "
+                              "left join mc_alien ma on ma.mc_alien_id = mc.mc_alien_id "
+                              "where mc.pupil_id = :pupil_id",
                               {"pupil_id"}, mainSession(), {PupilId()});
-    if (!query->Eof()) link = {query->Field(0), query->Field(1)};
+    if (!query->Eof()) link = {query->Field(0), query->Field(1), query->Field(2)};
   }
   if (link.isEmpty()) {
     dbgInterview->setVisible(false);
@@ -820,6 +823,7 @@ void TfrmPupilAnketa::RefreshAlienState() {
   }
   if (!link.at(1).isNull() && !link.at(1).toString().isEmpty()) {
     alienId_ = link.at(1).toString();
+    alienVersion_ = link.at(2).toString();
     odsMcInterview->SetVariable("mc_child_id", link.at(0).toString());
     odsMcInterview->Open();
     dbgInterview->setVisible(true);
@@ -923,7 +927,7 @@ void TfrmPupilAnketa::biEditAlienClick() {
 }
 
 void TfrmPupilAnketa::biDeleteAlienClick() {
-  if (alienId_.isEmpty() || !DeleteAlienAnketa(alienId_)) return;
+  if (alienId_.isEmpty() || !DeleteAlienAnketa(alienId_, alienVersion_)) return;
   inform("Анкету дитини мікрорайону, яка відповідала цьому учневі, видалено");
   alienId_.clear();
   RefreshAlienState();

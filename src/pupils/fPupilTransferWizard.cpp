@@ -92,7 +92,8 @@ const char kExitPrivelegeSQL[] =
 
 const char kPupilSQL[] =
     "select p.rowid, p.pupil_id, concat_ws(' ', p.last_name, p.first_name, p.middle_name) "
-    "as fio, 0 as is_checked, :exit_priv as exit_priv from pupil p "
+    "as fio, 0 as is_checked, :exit_priv as exit_priv, p.xmin::text as pupil_version "
+    "from pupil p "
     "where p.department_id = :department and (select h.pupil_state_id "
     "from hist_pupil_state h where h.pupil_id = p.pupil_id order by h.actual_from desc "
     "limit 1) in (1, 6, 7, 8, 14) order by fio";
@@ -113,7 +114,8 @@ const char kTransferSQL[] =
     "i_department_id => :department_id, i_transfer_type => :transfer_type, "
     "o_error_list => :error_list, i_transfer_date => :transfer_date, "
     "i_pupil_priv_list => :pupil_priv_list, "
-    "i_source_department_id => :source_department_id); end;";
+    "i_source_department_id => :source_department_id, "
+    "i_row_versions => :row_versions); end;";
 
 struct OperationInfo {
   const char* question;
@@ -617,6 +619,7 @@ bool TfrmPupilTransferWizard::acceptPupils() {
   const int operation = GetTransferOptionType();
   const bool documents = operation == opGraduateTransfer || operation == opGraduate;
   pupilIds_.clear();
+  pupilVersions_.clear();
   documentIds_.clear();
   chosenNames_.clear();
   ora::TOracleDataSet* pupils = odsPupil_.get();
@@ -627,6 +630,7 @@ bool TfrmPupilTransferWizard::acceptPupils() {
     for (pupils->First(); !pupils->Eof(); pupils->Next()) {
       if (pupils->FieldByName("IS_CHECKED")->AsString() != "1") continue;
       pupilIds_ << pupils->FieldByName("PUPIL_ID")->AsString();
+      pupilVersions_ << pupils->FieldByName("PUPIL_VERSION")->AsString();
       const QString document = pupils->FieldByName("EXIT_PRIV")->AsString();
       documentIds_ << (documents && !document.isEmpty() ? document : QString("-1"));
       chosenNames_ << "  " + pupils->FieldByName("FIO")->AsString();
@@ -745,12 +749,14 @@ void TfrmPupilTransferWizard::FinishWizard() {
     ora::TOracleQuery transfer(session);
     transfer.SQL = QStringList{kTransferSQL};
     for (const char* name : {"pupil_list", "department_id", "error_list", "pupil_priv_list",
-                             "source_department_id"})
+                             "source_department_id", "row_versions"})
       transfer.DeclareVariable(QString::fromLatin1(name), ora::VarType::String);
     transfer.DeclareVariable("transfer_type", ora::VarType::Integer);
     transfer.DeclareVariable("transfer_date", ora::VarType::Date);
     transfer.SetVariable("pupil_list", pupilList);
     transfer.SetVariable("pupil_priv_list", KeyArray(documentIds_));
+    // Each pupil as the list read him: one changed since is refused.
+    transfer.SetVariable("row_versions", KeyArray(pupilVersions_));
     transfer.SetVariable("department_id",
                          operation == opGraduate ? QVariant()
                                                  : QVariant(currentText(odsDestClass_.get(),
@@ -764,7 +770,8 @@ void TfrmPupilTransferWizard::FinishWizard() {
     if (session->InTransaction()) session->Rollback();
     QString known;
     if (!GetSuspectedErrorMessage(e, {"cnstErrorStateMoveNumber", "cnstErrorWrongExitDateNumber",
-                                      "cnstErrPupilDepChangedNumber", "cnstErrPupilNoEditRight"},
+                                      "cnstErrPupilDepChangedNumber", "cnstErrPupilNoEditRight",
+                                      "cnstErrRecordChanged"},
                                   known))
       throw;
     klarn::MessageDlg("Під час виконання виникла помилка. Операцію не виконано, спробуйте змінити "

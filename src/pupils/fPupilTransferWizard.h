@@ -154,6 +154,7 @@ class TfrmPupilTransferWizard : public wizards::TfrmTemplateWizardLarge {
   QStringList documentKeys_;
   QStringList documentNames_;
   QStringList pupilIds_;
+  QStringList pupilVersions_;  // each chosen pupil's version as the list read him
   QStringList documentIds_;
   QStringList chosenNames_;
 };

@@ -43,7 +43,8 @@ const char kListSQL[] =
     "p.phone, p.e_mail, p.identification_code, d.department_name, d.study_year_id, "
     "case when p.photo is null then 0 else 1 end is_photo_exists, "
     "case when mc.pupil_id is null then 0 else 1 end is_also_child, "
-    "mc.mc_alien_id alien_anketa, ds.district_id, "
+    "mc.mc_alien_id alien_anketa, (select ma.xmin::text from mc_alien ma "
+    "where ma.mc_alien_id = mc.mc_alien_id) alien_version, ds.district_id, "
     "pck_pupil.read_only_mark((select pck_pupil.can_edit_pupils()), "
     "(select pck_pupil.own_school_id()), p.school_id, hps.pupil_state_id) read_only, p.rowid "
     "from pupil p "
@@ -454,7 +455,8 @@ void TfrmPupilTree::biAlienNotClick() {
   const QString alien = currentValue("ALIEN_ANKETA");
   bool removed = false;
   if (!alien.isEmpty()) {
-    if (DeleteAlienAnketa(alien)) removed = PupilDeRegisterAlien(pupilId);
+    if (DeleteAlienAnketa(alien, currentValue("ALIEN_VERSION")))
+      removed = PupilDeRegisterAlien(pupilId);
   } else {
     removed = PupilDeRegisterAlien(pupilId);
   }

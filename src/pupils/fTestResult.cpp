@@ -26,6 +26,7 @@
 #include "uDB.h"
 #include "uForms.h"
 #include "uOraExceptions.h"
+#include "uOracleDOA.h"
 #include "uToolbar.h"
 
 namespace pupils {
@@ -536,6 +537,17 @@ void TfrmTestResult::RefreshItemsState() {
 TfrmTestResult* TestResultExecute(QAction* item) {
   if (!dmMain || !dmMain->ossnMain->Connected()) {
     klarn::MessageDlg("Сесію не відкритo!", klarn::mtError, {klarn::mbOK});
+    return nullptr;
+  }
+  // The window reads the pupils' states and marks, which the server keeps from users without
+  // the pupils' right ("Облік учнів" or administration): such a user gets the window's own
+  // message instead of the server's refusal.
+  if (OraQueryGetValue("select case when has_table_privilege('tavn.hist_pupil_state', 'select') "
+                       "and has_table_privilege('tavn.test_result', 'select') then 1 else 0 "
+                       "end as readable from dual",
+                       {"READABLE"}, dmMain->ossnMain)
+          .toInt() != 1) {
+    klarn::MessageDlg(kNoRightMessage, klarn::mtError, {klarn::mbOK});
     return nullptr;
   }
   auto* form = forms::CreateForm<TfrmTestResult>();

@@ -40,7 +40,7 @@ const char kListSQL[] =
     "dsy.study_year_name, sg.department_id, d.parallel_id, d.study_year_id, "
     "d.department_name, sg.divide_id, div.divide_type_id, div.semester_id, div.divide_name, "
     "ds.semester_name, d.school_id, dss.district_id, ddt.divide_name as divide_type_name, "
-    "sg.rowid "
+    "sg.rowid, div.xmin::text as divide_version "
     "from study_group sg "
     "join department d on d.department_id = sg.department_id "
     "join dict_study_year dsy on dsy.study_year_id = d.study_year_id "
@@ -73,8 +73,11 @@ const char kInsertSQL[] =
 const char kDeleteSQL[] =
     "begin pck_study_group.unlink_group_disc(i_study_group_id => :study_group_id, "
     "i_discipline_id => :discipline_id); end;";
+// The division as the list read it (its version): one another user changed meanwhile is
+// refused.
 const char kDelDivideSQL[] =
-    "begin :result := pck_study_group.divide_delete(i_divide_id => :divide_id); end;";
+    "begin :result := pck_study_group.divide_delete(i_divide_id => :divide_id, "
+    "i_row_version => :divide_version); end;";
 
 const char kScheduleQuestion[] = "Зміни можуть вплинути на розклад. Продовжити?";
 
@@ -477,6 +480,8 @@ void TfrmStudyGroupTree::biDelDivideClick() {
   query.DeclareVariable("result", ora::VarType::Integer);
   query.DeclareVariable("divide_id", ora::VarType::String);
   query.SetVariable("divide_id", currentValue("DIVIDE_ID"));
+  query.DeclareVariable("divide_version", ora::VarType::String);
+  query.SetVariable("divide_version", currentValue("DIVIDE_VERSION"));
   bool failed = false;
   grids::RunShowingErrors(this, [&] {
     try {

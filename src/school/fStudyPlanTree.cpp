@@ -34,7 +34,7 @@ namespace {
   "sp.study_plan_typical_id, sp.study_plan_name, sp.study_year_id as study_plan_year_id, "     \
   "ds.district_id, dsy.study_year_name as study_plan_year_nm, 0 as type_plan_id, "            \
   "'Навчальний' as type_plan_name, 'Навчальний план' as vctype_plan, 0 as is_centralized, "   \
-  "dp.parallel_name, dp.parallel_id, 1 as is_used "                                           \
+  "dp.parallel_name, dp.parallel_id, 1 as is_used, sp.xmin::text as row_version "              \
   "from study_plan sp "                                                                         \
   "join dict_school ds on ds.school_id = sp.school_id "                                       \
   "join dict_study_year dsy on dsy.study_year_id = sp.study_year_id "                         \
@@ -44,7 +44,7 @@ namespace {
   "select spt.school_id, ds.school_name, spt.rowid, spt.study_plan_typical_id, "              \
   "spt.study_plan_typical_id, spt.study_plan_typical_name, spt.study_year_id, "               \
   "ds.district_id, dsy.study_year_name, 1, 'Типовий', 'Типовий план', spt.is_centralized, "   \
-  "null, null, spt.is_used "                                                                    \
+  "null, null, spt.is_used, spt.xmin::text "                                                     \
   "from study_plan_typical spt "                                                                \
   "join dict_study_year dsy on dsy.study_year_id = spt.study_year_id "                        \
   "left join dict_school ds on ds.school_id = spt.school_id "                                 \
@@ -105,7 +105,8 @@ const char kDepartmentListSQL[] =
     "       sp.study_year_id as study_plan_year_id, ds.district_id,\n"
     "       dsy.study_year_name as study_plan_year_nm, 0 as type_plan_id,\n"
     "       'Навчальний' as type_plan_name, 'Навчальний план' as vctype_plan,\n"
-    "       0 as is_centralized, dp.parallel_name, dp.parallel_id, 1 as is_used\n"
+    "       0 as is_centralized, dp.parallel_name, dp.parallel_id, 1 as is_used,\n"
+    "       sp.xmin::text as row_version\n"
     "  from study_plan sp\n"
     "  join dict_school ds on ds.school_id = sp.school_id\n"
     "  join dict_study_year dsy on dsy.study_year_id = sp.study_year_id\n"
@@ -114,20 +115,23 @@ const char kDepartmentListSQL[] =
     "select spt.school_id, ds.school_name, spt.rowid, spt.study_plan_typical_id,\n"
     "       spt.study_plan_typical_id, spt.study_plan_typical_name, spt.study_year_id,\n"
     "       coalesce(ds.district_id, 1), dsy.study_year_name, 1, 'Типовий', 'Типовий план',\n"
-    "       spt.is_centralized, null, null, spt.is_used\n"
+    "       spt.is_centralized, null, null, spt.is_used, spt.xmin::text\n"
     "  from study_plan_typical spt\n"
     "  join dict_study_year dsy on dsy.study_year_id = spt.study_year_id\n"
     "  left join dict_school ds on ds.school_id = spt.school_id\n"
     " where 1 = :is_show_typical_plan and spt.is_used >= :is_hide_unused) spl";
 
+// Each row carries the version of its own table's row, which the list's writes send back.
 const char kUsedFlagSQL[] =
-    "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_SET_IS_USED(:STUDY_PLAN_TYPICAL_ID, :IS_USED); end;";
+    "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_SET_IS_USED(:STUDY_PLAN_TYPICAL_ID, :IS_USED, "
+    ":OLD_ROW_VERSION, :ROW_VERSION); end;";
 const char kCopyStudyPlanSQL[] =
     "begin pck_study_plan.study_plan_copy(i_study_plan_id => :study_plan_id); end;";
 const char kDeleteStudyPlanSQL[] =
-    "begin pck_study_plan.study_plan_delete(i_study_plan_id => :study_plan_id); end;";
+    "begin pck_study_plan.study_plan_delete(i_study_plan_id => :study_plan_id, "
+    "i_row_version => :row_version); end;";
 const char kDeleteTypicalPlanSQL[] =
-    "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE_by_ID(:STUDY_PLAN_ID); end;";
+    "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE_by_ID(:STUDY_PLAN_ID, :ROW_VERSION); end;";
 const char kCheckDeleteSQL[] =
     "select stext from (select PCK_STUDY_PLAN.IS_CAN_STUDY_PLAN_DELETE(:STUDY_PLAN_ID) stext "
     "from dual) chk where stext is not null";
@@ -483,10 +487,18 @@ bool TfrmStudyPlanTree::deleteCurrent(bool typical) {
   }
   try {
     OraQueryExecute(typical ? kDeleteTypicalPlanSQL : kDeleteStudyPlanSQL,
-                    {typical ? "STUDY_PLAN_ID" : "study_plan_id"}, session, {id});
+                    {typical ? "STUDY_PLAN_ID" : "study_plan_id",
+                     typical ? "ROW_VERSION" : "row_version"},
+                    session, {id, currentValue("ROW_VERSION")});
     session->Commit();
   } catch (const ora::EOracleError& e) {
     session->Rollback();
+    // A plan another user changed or deleted since the list read it: his message; the
+    // refresh shows the plan as it now stands.
+    if (HandleCommonExceptions(this, e)) {
+      afterDelete();
+      return false;
+    }
     if (typical) {
       if (!ShowSuspectedError(e, {QVariantList{"FK_STD_PLAN_TYP_STD_PLAN", 2292},
                                   QVariantList{"FK_STUDY_PLAN_HIST_PUPIL", 2292},

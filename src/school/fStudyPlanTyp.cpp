@@ -180,7 +180,8 @@ const char kSptUpdate[] =
     "i_year_id => :year_id, i_spt_name => :spt_name, i_row_version => :row_version, "
     "o_row_version => :new_version); end;";
 const char kSptDelete[] =
-    "begin pck_study_plan_typ_discipline.spt_delete(i_spt_id => :spt_id); end;";
+    "begin pck_study_plan_typ_discipline.spt_delete(i_spt_id => :spt_id, "
+    "i_row_version => :row_version); end;";
 
 const char kSptdInsert[] =
     "begin :res := pck_study_plan_typ_discipline.sptd_insert(i_spt_id => :spt_id, "
@@ -744,7 +745,7 @@ void TfrmStudyPlanTyp::applyHeader(QChar action) {
     oqryApplyUpdates_->SetVariable("spt_name",
                                    odsHeader_->FieldByName("STUDY_PLAN_TYPICAL_NAME")->Value());
   }
-  if (action == 'U') {
+  if (action == 'U' || action == 'D') {
     // The plan's own save gave it a new version, which the next save sends.
     rowVersion(odsHeader_);
     if (!headerVersion_.isEmpty()) oqryApplyUpdates_->SetVariable("row_version", headerVersion_);

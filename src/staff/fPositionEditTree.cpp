@@ -526,26 +526,28 @@ bool TfrmpositionEditTree::isSaveChanges() {
         OraQueryGetValue("select pck_setting.check_unique_director() cnt from dual", {"CNT"},
                          session)
             .toInt();
-    if (directors == 0) {
-      klarn::MessageDlg("Посада директора має бути закріплена хоча б за однією людиною. \r\n"
-                        "Зараз у вас нема жодного директора!",
-                        klarn::mtError, {klarn::mbOK});
-    } else if (directors >= 2) {
-      klarn::MessageDlg(QString("Посада директора має бути закріплена лише за однією людиною. "
-                                "\r\nЗараз у вас є %1 директори - слід негайно виправити!")
-                            .arg(directors),
-                        klarn::mtError, {klarn::mbOK});
-    } else {
+    if (directors == 1) {
       session->ExecSQL("begin pck_employee.is_valid_emp_position(); end;");
       session->Commit();
       list->SetModified(false);
       dismissalDates_.clear();
       saved = true;
-    }
-    if (!saved) {
-      // The changes stay in the window for the user to correct.
+    } else {
+      // The save is undone before the message waits for the user, so that the assignments
+      // and staffing rows it locked are not held meanwhile (another administrator's save
+      // would wait for them); the changes stay in the window for the user to correct.
       session->Rollback();
       reread = false;
+      if (directors == 0) {
+        klarn::MessageDlg("Посада директора має бути закріплена хоча б за однією людиною. \r\n"
+                          "Зараз у вас нема жодного директора!",
+                          klarn::mtError, {klarn::mbOK});
+      } else {
+        klarn::MessageDlg(QString("Посада директора має бути закріплена лише за однією людиною. "
+                                  "\r\nЗараз у вас є %1 директори - слід негайно виправити!")
+                              .arg(directors),
+                          klarn::mtError, {klarn::mbOK});
+      }
     }
     if (preference) preference->RefreshSchoolDirector();
   } catch (const ora::EAbort&) {

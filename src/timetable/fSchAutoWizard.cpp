@@ -414,7 +414,7 @@ void TfrmSchAutoWizard::startJob() {
     return;
   }
   const auto store = [session](const char* name, const QVariant& value) {
-    OraQueryExecute("begin pck_admin.change_global_preferences(:id, :value); end;",
+    OraQueryExecute("begin pck_admin.keep_job_setting(:id, :value); end;",
                     {"id", "value"}, session, {QString::fromLatin1(name), value.toString()});
   };
   store("SCH_AUTO_NAME", prop_.Name);

@@ -233,8 +233,8 @@ const ForeignWrite kForeignWrites[] = {
      "select xmin from tavn.mc_alien where mc_alien_id = 'XALN00000001'",
      "U0511"},
     {"child card deleted",
-     "call pck_child.mc_alien_delete('XALN00000001')",
-     nullptr,
+     "call pck_child.mc_alien_delete('XALN00000001', '%V%')",
+     "select xmin from tavn.mc_alien where mc_alien_id = 'XALN00000001'",
      "U0511"},
     {"interview added",
      "call pck_child.mc_interview_insert(i_mc_interview_id => 'XINT00000002', "

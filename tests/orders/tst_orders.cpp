@@ -1037,16 +1037,54 @@ class TestOrders : public QObject {
     QVERIFY(!list->bsiOrderState()->isEnabled());
   }
 
+  // Another workstation changed the order after the register read it: sending it to approval
+  // is refused with the common message, the order stays where it was; read anew, it moves.
+  void orderChangedMeanwhileIsNotMoved() {
+    logOn(**main_, schoolUsers().admin);
+    QVERIFY(clickMenuItem(**main_, "biOrders"));
+    auto* list = openChild<TfrmOrderTree>(**main_);
+    QVERIFY(list);
+    list->ftFilterTree()->setCurrentItem(walk(*list->ftFilterTree(), {"Стан наказу"}));
+    QTRY_COMPARE(listedRows(*list, "ORDER_ID").size(), 2);
+    QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDPREP0001"}));
+    setUp("update tavn.order_tbl set order_descr = 'Змінено на іншому місці' "
+          "where order_id = 'TORDPREP0001'");
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    list->biToAjust()->trigger();
+    QCOMPARE(dialogs.count(), 1);
+    QVERIFY2(dialogs.last().text.contains("змінено або видалено іншим користувачем"),
+             qPrintable(dialogs.last().text));
+    QCOMPARE(dbValue("select order_state_id from tavn.order_tbl where order_id = "
+                     "'TORDPREP0001'"),
+             QString("1"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    backTo(list);
+    list->Refresh();
+    QTRY_VERIFY(list->odsList()->Active());
+    QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDPREP0001"}));
+    dialogs.answer(klarn::mrOk);
+    list->biToAjust()->trigger();
+    QCOMPARE(dbValue("select order_state_id from tavn.order_tbl where order_id = "
+                     "'TORDPREP0001'"),
+             QString("2"));
+  }
+
   // Signing for a position the user does not hold, executing without administration, and
   // signing by a user who holds no approving position: all refused by the server.
   void serverChecksPositionsAndRights() {
     OtherWorkstation deputy(schoolUsers().teacher);
-    QString refused = deputy.exec("call pck_order.approve_order('TORDAPPR0001', 1)");
+    // The order as the register read it.
+    const QString version =
+        dbValue("select xmin::text from tavn.order_tbl where order_id = 'TORDAPPR0001'");
+    QString refused =
+        deputy.exec("call pck_order.approve_order('TORDAPPR0001', 1, '" + version + "')");
     QVERIFY2(refused.contains("посаду, яку ви обіймаєте"), qPrintable(refused));
-    refused = deputy.exec("select pck_order_checker.order_execution('TORDAPPR0001')");
+    refused = deputy.exec("select pck_order_checker.order_execution('TORDAPPR0001', '" +
+                          version + "')");
     QVERIFY2(refused.contains("ORA-20111") || refused.contains("адміністратор"),
              qPrintable(refused));
-    refused = deputy.exec("call pck_order.approve_order('TORDAPPR0001', 2)");
+    refused = deputy.exec("call pck_order.approve_order('TORDAPPR0001', 2, '" + version + "')");
     QVERIFY2(refused.contains("не підписує"), qPrintable(refused));
     QCOMPARE(dbValue("select count(*) from tavn.order_approve"), QString("0"));
     // The register offers no execution to a user without administration.

@@ -734,6 +734,69 @@ class TestPupilCard : public QObject {
     QVERIFY(card->biSavePupil->isEnabled());
   }
 
+  // An administrator corrects today's version of the card in the history window while the
+  // card is open: the card's save would replace that correction unseen, so it is refused like
+  // any stale save and keeps what was typed. Opened anew, the card saves, its save being
+  // today's version.
+  void todaysVersionCorrectedMeanwhileIsNotReplaced() {
+    const auto todays = [] {
+      return db("select coalesce(address_of_location, '-') || ' ' || coalesce(phone, '-') "
+                "from tavn.hist_pupil where pupil_id = 'TCRD00000001' "
+                "and actual_from = current_date");
+    };
+    TfrmPupilAnketa* card = open(pupilUsers().clerk, "TCRD00000001");
+    QVERIFY(card);
+    retype(card->dbePhone, "+380441112233");
+    QVERIFY(card->isSaveChanges());
+    QCOMPARE(todays(), QString("- +380441112233"));
+    retype(card->dbePhone, "+380445556677");
+    {
+      OtherWorkstation other(pupilUsers().admin);
+      QCOMPARE(other.exec(
+                   "call pck_admin_pupil.hist_pupil_update(i_pupil_id => 'TCRD00000001', "
+                   "i_actual_from => current_date, i_actual_from_old => current_date, "
+                   "i_passport_number => null, i_passport_series => null, "
+                   "i_passport_organ => null, i_passport_date => null, "
+                   "i_birth_certificate_series => null, i_birth_certificate_number => null, "
+                   "i_birth_certificate_organ => null, i_birth_certificate_date => null, "
+                   "i_date_of_birth => null, i_sex_id => 1, "
+                   "i_address_of_location => 'вул. Виправлена, 5', i_last_name => 'Петренко', "
+                   "i_first_name => 'Іван', i_middle_name => 'Петрович', "
+                   "i_department_id => 'TCDEP0000009', i_country_id => 380, "
+                   "i_anketa_code => 'П-0310', i_pupil_ticket_series => null, "
+                   "i_pupil_ticket_number => null, i_postal_code => null, "
+                   "i_phone => '+380441112233', i_note => null, i_place_type_id => 1, "
+                   "i_identification_code => null, i_study_plan_id => null, i_e_mail => null, "
+                   "i_educ_commission_id_1st_grdt => null, "
+                   "i_school_finish_number_1st_grd => null, "
+                   "i_educ_commission_id_2nd_grdt => null, "
+                   "i_school_finish_number_2nd_grd => null, i_custom1 => null, "
+                   "i_custom2 => null, i_custom3 => null, i_row_version => '" +
+                   db("select xmin::text from tavn.hist_pupil where pupil_id = 'TCRD00000001' "
+                      "and actual_from = current_date") +
+                   "', o_row_version => null)"),
+               QString());
+    }
+    QCOMPARE(todays(), QString("вул. Виправлена, 5 +380441112233"));
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QVERIFY(!card->isSaveChanges());
+      QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    }
+    QCOMPARE(todays(), QString("вул. Виправлена, 5 +380441112233"));
+    QCOMPARE(card->dbePhone->text(), QString("+380445556677"));
+    QVERIFY(card->biSavePupil->isEnabled());
+    card->ConfirmSave = false;
+    card->close();
+    QApplication::processEvents();
+    card = open(pupilUsers().clerk, "TCRD00000001");
+    QVERIFY(card);
+    retype(card->dbePhone, "+380445556677");
+    QVERIFY(card->isSaveChanges());
+    QCOMPARE(todays(), QString("- +380445556677"));
+  }
+
   // Employment is offered by the class's parallel: 10 as the 9th's, 12 also the 11th's.
   void employmentByParallel_data() {
     QTest::addColumn<QString>("pupil");

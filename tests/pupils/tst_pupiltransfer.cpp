@@ -117,6 +117,24 @@ QString db(const QString& sql) { return TestDatabase::instance().value(sql); }
 
 QString classId(int parallel) { return QString("TDEP25%1A0").arg(parallel, 2, 10, QChar('0')); }
 
+// An administrator of another workstation adds today's version of a pupil of 5-А in the
+// history window, with an address corrected there.
+const char kTodaysVersionCorrected[] =
+    "call pck_admin_pupil.hist_pupil_insert(o_doa__rowid => null, i_pupil_id => 'TPPL05000001', "
+    "i_actual_from => current_date, i_passport_number => null, i_passport_series => null, "
+    "i_passport_organ => null, i_passport_date => null, i_birth_certificate_series => null, "
+    "i_birth_certificate_number => null, i_birth_certificate_organ => null, "
+    "i_birth_certificate_date => null, i_date_of_birth => null, i_sex_id => 0, "
+    "i_address_of_location => 'вул. Виправлена, 5', i_last_name => 'Дорошенко', "
+    "i_first_name => 'Марта', i_middle_name => 'Ігорівна', i_department_id => 'TDEP2505A0', "
+    "i_country_id => null, i_anketa_code => null, i_pupil_ticket_series => null, "
+    "i_pupil_ticket_number => null, i_postal_code => null, i_phone => null, i_note => null, "
+    "i_place_type_id => null, i_identification_code => null, i_study_plan_id => null, "
+    "i_e_mail => null, i_educ_commission_id_1st_grdt => null, "
+    "i_school_finish_number_1st_grd => null, i_educ_commission_id_2nd_grdt => null, "
+    "i_school_finish_number_2nd_grd => null, i_custom1 => null, i_custom2 => null, "
+    "i_custom3 => null, o_row_version => null)";
+
 // Drives the modal window that opens next; the steps run while it is shown.
 template <typename Form>
 bool whileShown(ScopedDialogResponder& dialogs, const std::function<void(Form&)>& steps,
@@ -206,16 +224,24 @@ struct ServerAnswer {
   int code = 0;
   QString errorList;
 };
+// Each pupil's version is read right before the call, as the wizard reads it with the class.
 ServerAnswer transferCall(const QStringList& pupils, const QVariant& department, int type,
                           const QDate& date, const QStringList& documents) {
+  QStringList versions;
+  for (const QString& pupil : pupils)
+    versions << TestDatabase::instance().value(
+        "select xmin::text from tavn.pupil where pupil_id = '" + QString(pupil).replace('\'', "''") +
+        "'");
   ora::TOracleQuery query(dmMain->ossnMain);
   query.SQL = QStringList{
       "begin pck_pupil_utils.pupil_transfer(i_pupil_list => :pupil_list, "
       "i_department_id => :department_id, i_transfer_type => :transfer_type, "
       "o_error_list => :error_list, i_transfer_date => :transfer_date, "
-      "i_pupil_priv_list => :pupil_priv_list); end;"};
-  for (const char* name : {"pupil_list", "department_id", "error_list", "pupil_priv_list"})
+      "i_pupil_priv_list => :pupil_priv_list, i_row_versions => :row_versions); end;"};
+  for (const char* name :
+       {"pupil_list", "department_id", "error_list", "pupil_priv_list", "row_versions"})
     query.DeclareVariable(name, ora::VarType::String);
+  query.SetVariable("row_versions", KeyArray(versions));
   query.DeclareVariable("transfer_type", ora::VarType::Integer);
   query.DeclareVariable("transfer_date", ora::VarType::Date);
   query.SetVariable("pupil_list", KeyArray(pupils));
@@ -743,7 +769,11 @@ class TestPupilTransfer : public QObject {
                             "where pupil_id = 'TPPL05000001'");
                       next(wizard);
                       memo = wizard.memResult()->toPlainText();
-                      cancel(wizard);
+                      // A move that went through (the fault) ends the wizard as done.
+                      if (memo == "Вибрані учні успішно переведені")
+                        next(wizard);
+                      else
+                        cancel(wizard);
                     },
                     {"OK", "Так"}));
     QCOMPARE(dialogs.texts().value(1), kFailure);
@@ -751,6 +781,74 @@ class TestPupilTransfer : public QObject {
                            "змінено. Оновіть дані та повторіть операцію."));
     QCOMPARE(db("select department_id from tavn.pupil where pupil_id = 'TPPL05000002'"),
              QString("TDEP2505A0"));
+  }
+
+  // A pupil another workstation changed after the wizard read the class (his card saved, or
+  // today's version of it corrected in the history window): the move would write over what
+  // the wizard never saw, so the server refuses it like any stale save, and its text stays on
+  // the result page. Nobody is moved; today's version stays as it was corrected.
+  void pupilChangedMeanwhileIsRefused_data() {
+    QTest::addColumn<bool>("cardSaved");
+    QTest::newRow("his card saved") << true;
+    QTest::newRow("today's version corrected") << false;
+  }
+  void pupilChangedMeanwhileIsRefused() {
+    QFETCH(bool, cardSaved);
+    logOn(**main_, pupilUsers().clerk);
+    ScopedDialogResponder dialogs;
+    QString memo, changed;
+    QVERIFY(onClass(classId(5), dialogs,
+                    [&](TfrmPupilTransferWizard& wizard) {
+                      for (int i = 0; i < 5; ++i) next(wizard);
+                      QCOMPARE(wizard.ActivePage(), wizard.tsFinish());
+                      if (cardSaved) {
+                        setUp("update tavn.pupil set phone = '+380441234567' "
+                              "where pupil_id = 'TPPL05000001'");
+                      } else {
+                        OtherWorkstation other(pupilUsers().admin);
+                        changed = other.exec(kTodaysVersionCorrected);
+                      }
+                      next(wizard);
+                      memo = wizard.memResult()->toPlainText();
+                      // A move that went through (the fault) ends the wizard as done.
+                      if (memo == "Вибрані учні успішно переведені")
+                        next(wizard);
+                      else
+                        cancel(wizard);
+                    },
+                    {"OK", "Так"}));
+    QCOMPARE(changed, QString());
+    QCOMPARE(dialogs.texts().value(1), kFailure);
+    QCOMPARE(memo, QString("Учня Дорошенко Марта Ігорівна змінено іншим користувачем. Оновіть "
+                           "дані та повторіть операцію."));
+    QCOMPARE(db("select string_agg(department_id, ' ' order by pupil_id) from tavn.pupil "
+                "where pupil_id like 'TPPL0500000_'"),
+             QString("TDEP2505A0 TDEP2505A0"));
+    if (!cardSaved)
+      QCOMPARE(db("select department_id || '/' || address_of_location from tavn.hist_pupil "
+                  "where pupil_id = 'TPPL05000001' and actual_from = current_date"),
+               QString("TDEP2505A0/вул. Виправлена, 5"));
+  }
+
+  // A pupil whose class was changed only today: yesterday's version holds the class he had
+  // before, and the move keeps it as it is, never writing over it the class he had for a day.
+  void yesterdaysVersionIsNeverReplaced() {
+    setUp("insert into tavn.hist_pupil (pupil_id, actual_from, last_name, first_name, "
+          "department_id, school_id) values "
+          "('TPPL05000001', current_date - 1, 'Дорошенко', 'Марта', 'TDEP2504A0', 7), "
+          "('TPPL05000001', current_date, 'Дорошенко', 'Марта', 'TDEP2505A0', 7)");
+    logOn(**main_, pupilUsers().clerk);
+    ScopedDialogResponder dialogs;
+    QString result;
+    QVERIFY(onClass(classId(5), dialogs, [&](TfrmPupilTransferWizard& wizard) {
+      for (int i = 0; i < 6; ++i) next(wizard);
+      result = wizard.memResult()->toPlainText();
+      next(wizard);
+    }));
+    QCOMPARE(result, QString("Вибрані учні успішно переведені"));
+    QCOMPARE(db("select string_agg(actual_from - current_date || '/' || department_id, ' ' "
+                "order by actual_from) from tavn.hist_pupil where pupil_id = 'TPPL05000001'"),
+             QString("-1/TDEP2504A0 0/TDEP2606A000"));
   }
 
   // Next year's classes made from the zero class and from the twelfth (the classes' wizard):

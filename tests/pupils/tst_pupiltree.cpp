@@ -390,8 +390,10 @@ class TestPupilTree : public QObject {
         "begin pck_child.pupil_register_alien(i_pupil_id => 'TPPL00000001'); end;";
     const QString deregisterCall =
         "begin pck_child.pupil_deregister_alien(i_pupil_id => 'TPPL00000002'); end;";
+    // The card as the list read it: %V% is its version when the call is made.
     const QString deleteCard =
-        "begin pck_child.mc_alien_delete(i_mc_alien_id => 'TALIEN000001'); end;";
+        "begin pck_child.mc_alien_delete(i_mc_alien_id => 'TALIEN000001', "
+        "i_row_version => '%V%'); end;";
     QTest::newRow("teacher reads documents") << "teacher" << personal << 1031;
     QTest::newRow("teacher reads birth dates")
         << "teacher" << "select date_of_birth from pupil" << 1031;
@@ -419,7 +421,10 @@ class TestPupilTree : public QObject {
                           : user == "clerk"  ? users.clerk
                                              : users.admin;
     logOnMain(login, kSchoolPassword);
-    QCOMPARE(serverCall(sql), code);
+    QCOMPARE(serverCall(QString(sql).replace(
+                 "%V%", value("select xmin::text from tavn.mc_alien "
+                              "where mc_alien_id = 'TALIEN000001'"))),
+             code);
     QCOMPARE(value("select count(*) from tavn.mc_child"), QString("1"));
   }
 

@@ -373,6 +373,28 @@ class TestTestResult : public QObject {
     QVERIFY(!form->biImportMarks()->isEnabled());
   }
 
+  // A user with "Успішність учнів" but without "Облік учнів" may not read the pupils' states
+  // and marks: the window says so in its own words (not the server's refusal) and does not
+  // open.
+  void userWithoutThePupilsRightGetsTheWindowsMessage() {
+    TestDatabase& base = TestDatabase::instance();
+    const QString login = base.createUser("marksonly", kSchoolPassword, {"tavn_user"});
+    QCOMPARE(base.exec(QString("insert into tavn.um_valid_user (user_usergroup_id, login, "
+                               "is_user) values ('MARKSONLY000', '%1', 1); "
+                               "insert into tavn.um_valid_user_operation (user_usergroup_id, "
+                               "operation_id, is_access) values ('MARKSONLY000', 4, 1); "
+                               "select pck_um_admin_shared.sync_admin_role()")
+                           .arg(login)),
+             QString());
+    logOn(**main_, login);
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QVERIFY(!openMarks(**main_));
+    QCOMPARE(dialogs.texts(),
+             QStringList{"Оцінки учнів можуть переглядати лише користувачі з правом \"Облік "
+                         "учнів\". Зверніться до адміністратора програми."});
+  }
+
   // Outside a school the window is view-only: the marks are shown, Delete changes nothing.
   void viewOnlyOutsideASchool() {
     QCOMPARE(TestDatabase::instance().exec(

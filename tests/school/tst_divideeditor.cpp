@@ -142,7 +142,7 @@ class TestDivideEditor : public QObject {
     QTest::newRow("teacher adds a division") << false << "2" << insertDivide << 20111;
     QTest::newRow("teacher deletes a division")
         << false << "2" << "begin :r := pck_study_group.divide_delete(i_divide_id => "
-                           "'TDIV00000001'); end;"
+                           "'TDIV00000001', i_row_version => null); end;"
         << 20111;
     QTest::newRow("teacher ticks a discipline")
         << false << "2" << "begin pck_study_group.link_group_disc(i_study_group_id => "
@@ -263,14 +263,20 @@ class TestDivideEditor : public QObject {
     setUp("insert into tavn.emp_disc_group (emp_disc_group_id, employee_id, discipline_id, "
           "study_group_id, teaching_load) values ('TEDG00000001', 'TEMP00000001', 4, "
           "'TSGR00000002', 3)");
-    const QString remove =
-        "begin :r := pck_study_group.divide_delete(i_divide_id => 'TDIV00000001'); end;";
+    // The division as the list reads it, its version beside it.
+    const auto remove = [] {
+      return "begin :r := pck_study_group.divide_delete(i_divide_id => 'TDIV00000001', "
+             "i_row_version => '" +
+             TestDatabase::instance().value(
+                 "select xmin::text from tavn.divide where divide_id = 'TDIV00000001'") +
+             "'); end;";
+    };
     QString result;
-    QCOMPARE(oraCall(remove, &result), 0);
+    QCOMPARE(oraCall(remove(), &result), 0);
     QCOMPARE(result, QString("0"));
     setUp("delete from tavn.emp_disc_group");
     ora::TOracleQuery query(dmMain->ossnMain);
-    query.SQL = QStringList{remove};
+    query.SQL = QStringList{remove()};
     query.DeclareVariable("r", ora::VarType::String);
     query.Execute();
     dmMain->ossnMain->Commit();

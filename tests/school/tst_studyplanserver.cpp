@@ -4,6 +4,7 @@
 // refused by the named constraints; the study plan's header, invariant and variative hours,
 // the bounds check, the copy and the deletion checks; the copy of a typical plan with its
 // values returned by position; the used flag; the links between disciplines.
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "MainWindowSupport.h"
@@ -85,6 +86,19 @@ int tryCall(const QString& sql) {
 }
 
 QStringList rows(const QString& sql) { return TestDatabase::instance().rows(sql); }
+
+// The statement with each %XMIN(table where condition)% replaced by the row's version as it
+// now stands (a literal; null for no row): what the window read just before its call.
+QString withVersions(QString sql) {
+  static const QRegularExpression version(R"(%XMIN\((\w+) where ([^%]*)\)%)");
+  for (auto m = version.match(sql); m.hasMatch(); m = version.match(sql)) {
+    const QString value = TestDatabase::instance().value(
+        QString("select xmin::text from tavn.%1 where %2").arg(m.captured(1), m.captured(2)));
+    sql.replace(m.capturedStart(), m.capturedLength(),
+                value.isEmpty() ? QString("null") : "'" + value + "'");
+  }
+  return sql;
+}
 
 // The version of a typical plan's discipline row as the editor reads it (its rows of all
 // parallels), read in the program's session so that rows its open transaction wrote count.
@@ -176,27 +190,37 @@ class TestStudyPlanServer : public QObject {
         << 20480;
     QTest::newRow("deleting a centralised plan")
         << admin << "2"
-        << "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE_by_ID('TSPT00000002'); end;" << 20478;
+        << "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE_by_ID('TSPT00000002', "
+           "%XMIN(study_plan_typical where study_plan_typical_id = 'TSPT00000002')%); end;"
+        << 20478;
     QTest::newRow("deleting a plan in use")
         << admin << "2"
-        << "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE_by_ID('TSPT00000003'); end;" << 2292;
+        << "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE_by_ID('TSPT00000003', "
+           "%XMIN(study_plan_typical where study_plan_typical_id = 'TSPT00000003')%); end;"
+        << 2292;
     QTest::newRow("teacher deletes a typical plan")
         << teacher << "2"
-        << "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE_by_ID('TSPT00000001'); end;" << 20111;
+        << "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE_by_ID('TSPT00000001', null); end;"
+        << 20111;
     QTest::newRow("teacher marks a plan unused")
         << teacher << "2"
-        << "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_SET_IS_USED('TSPT00000002', 0); end;" << 0;
+        << "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_SET_IS_USED('TSPT00000002', 0, "
+           "%XMIN(study_plan_typical where study_plan_typical_id = 'TSPT00000002')%, :r); end;"
+        << 0;
     QTest::newRow("a used flag of 2")
         << teacher << "2"
-        << "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_SET_IS_USED('TSPT00000002', 2); end;"
+        << "begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_SET_IS_USED('TSPT00000002', 2, "
+           "%XMIN(study_plan_typical where study_plan_typical_id = 'TSPT00000002')%, :r); end;"
         << 20484;
     QTest::newRow("plan of another school")
         << admin << "2"
-        << "begin pck_study_plan.study_plan_delete(i_study_plan_id => 'TSPL00000008'); end;"
+        << "begin pck_study_plan.study_plan_delete(i_study_plan_id => 'TSPL00000008', "
+           "i_row_version => %XMIN(study_plan where study_plan_id = 'TSPL00000008')%); end;"
         << 20472;
     QTest::newRow("plan that classes study by")
         << admin << "2"
-        << "begin pck_study_plan.study_plan_delete(i_study_plan_id => 'TSPL00000001'); end;"
+        << "begin pck_study_plan.study_plan_delete(i_study_plan_id => 'TSPL00000001', "
+           "i_row_version => %XMIN(study_plan where study_plan_id = 'TSPL00000001')%); end;"
         << 20475;
     QTest::newRow("parallel of a saved plan")
         << teacher << "2"
@@ -242,7 +266,7 @@ class TestStudyPlanServer : public QObject {
     logOnMain(user, kSchoolPassword);
     QVariantMap values;
     if (sql.contains(":r")) values["r"] = QString();
-    QCOMPARE(call(sql, values), code);
+    QCOMPARE(call(withVersions(sql), values), code);
     dmMain->ossnMain->Rollback();
     // Nothing of a refused call stays.
     QCOMPARE(rows("select count(*) from tavn.study_plan_typical").join(""), QString("3"));
@@ -416,7 +440,10 @@ class TestStudyPlanServer : public QObject {
                   centralized),
              20480);
     dmMain->ossnMain->Rollback();
-    QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE('TSPT00000010'); end;"), 0);
+    QCOMPARE(call(withVersions("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_DELETE('TSPT00000010', "
+                               "%XMIN(study_plan_typical where study_plan_typical_id = "
+                               "'TSPT00000010')%); end;")),
+             0);
     dmMain->ossnMain->Commit();
     QCOMPARE(rows("select count(*) from tavn.study_plan_typical").join(""), QString("3"));
   }
@@ -565,8 +592,9 @@ class TestStudyPlanServer : public QObject {
     query.SetVariable("STUDY_PLAN_ID", copies.first());
     query.Execute();
     QVERIFY(query.Eof());
-    QCOMPARE(call("begin pck_study_plan.study_plan_delete(i_study_plan_id => '" + copies.first() +
-                  "'); end;"),
+    QCOMPARE(call(withVersions("begin pck_study_plan.study_plan_delete(i_study_plan_id => '" +
+                               copies.first() + "', i_row_version => %XMIN(study_plan where "
+                               "study_plan_id = '" + copies.first() + "')%); end;")),
              0);
     dmMain->ossnMain->Commit();
     QCOMPARE(rows("select count(*) from tavn.study_plan_discipline where study_plan_id = '" +
@@ -577,9 +605,13 @@ class TestStudyPlanServer : public QObject {
   // The used flag and the discipline links as their windows write them.
   void usedFlagAndDisciplineLinks() {
     logOnMain(schoolUsers().admin, kSchoolPassword);
-    QVariantMap values{{"STUDY_PLAN_TYPICAL_ID", "TSPT00000002"}, {"IS_USED", 0}};
+    QVariantMap values{{"STUDY_PLAN_TYPICAL_ID", "TSPT00000002"}, {"IS_USED", 0},
+                       {"OLD_ROW_VERSION", TestDatabase::instance().value(
+                                               "select xmin::text from tavn.study_plan_typical "
+                                               "where study_plan_typical_id = 'TSPT00000002'")},
+                       {"ROW_VERSION", QString()}};
     QCOMPARE(call("begin PCK_STUDY_PLAN_TYP_DISCIPLINE.SPT_SET_IS_USED(:STUDY_PLAN_TYPICAL_ID, "
-                  ":IS_USED); end;",
+                  ":IS_USED, :OLD_ROW_VERSION, :ROW_VERSION); end;",
                   values),
              0);
     values = {{"over_discipline_id", 66}, {"sub_discipline_id", 4}, {"is_used", 0},

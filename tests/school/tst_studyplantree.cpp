@@ -477,10 +477,21 @@ class TestStudyPlanTree : public QObject {
     QVERIFY(listed(*form).contains("План 5-х класів (Навчальний план)"));
     const QString copy = TestDatabase::instance().value(
         "select study_plan_id from tavn.study_plan where study_plan_name like '%(копія)'");
+    // Another workstation renamed the copy after the list read it: the deletion is refused
+    // with the common message and the list reads the plans anew; then it goes.
+    dialogs.answer(klarn::mrYes).answer(klarn::mrOk);
+    QVERIFY(locate(*form, copy));
+    setUp("update tavn.study_plan set study_plan_name = 'План 5-х класів (копія, нова)' "
+          "where study_plan_id = '" + copy + "'");
+    form->biDeleteStudyPlan()->trigger();
+    QCOMPARE(dialogs.last().text, QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.study_plan"), QString("2"));
+    QVERIFY(listed(*form).contains("План 5-х класів (копія, нова) (Навчальний план)"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
     dialogs.answer(klarn::mrYes);
     QVERIFY(locate(*form, copy));
     form->biDeleteStudyPlan()->trigger();
-    QVERIFY(!listed(*form).contains("План 5-х класів (копія) (Навчальний план)"));
+    QVERIFY(!listed(*form).contains("План 5-х класів (копія, нова) (Навчальний план)"));
     QCOMPARE(TestDatabase::instance().value("select count(*) from tavn.study_plan"), QString("1"));
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }

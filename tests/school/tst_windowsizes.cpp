@@ -990,7 +990,7 @@ class TestWindowSizes : public QObject {
         {"підпис наказу",
          [&] {
            return modal(window, &page,
-                        [] { orders::OrderApproveModalExecute("DEMOORDER002", false); });
+                        [] { orders::OrderApproveModalExecute("DEMOORDER002", QString(), false); });
          }},
         {"вузли", [&] { return child(window, [] { exchange::ShowNodeTree(nullptr); }, &page); }},
         {"видалення даних",

@@ -292,18 +292,27 @@ class TestPreferenceDialog : public QObject {
     });
     QVERIFY(direct != 0);
     dmMain->ossnMain->Rollback();
-    const int routine = oraCode([] {
+    // Each with the version read just before, as the dialog sends it.
+    const QString version = TestDatabase::instance().value(
+        "select xmin::text from tavn.setting where setting_id = 'PUPIL_CST_FLD_1'");
+    const int routine = oraCode([&version] {
       OraQueryExecute("begin pck_admin.change_global_preferences(i_setting_id => "
-                      ":setting_id, i_setting_value => :setting_value); end;",
-                      {"setting_id", "setting_value"}, dmMain->ossnMain,
-                      {"PUPIL_CST_FLD_1", "Хобі"});
+                      ":setting_id, i_setting_value => :setting_value, i_row_version => "
+                      ":row_version, o_row_version => :new_version); end;",
+                      {"setting_id", "setting_value", "row_version", "new_version"},
+                      dmMain->ossnMain, {"PUPIL_CST_FLD_1", "Хобі", version, QString()});
     });
     dmMain->ossnMain->Rollback();
     QCOMPARE(routine, admin ? 0 : 20111);
-    const int shifts = oraCode([] {
+    const QString shiftsVersion = TestDatabase::instance().value(
+        "select string_agg(lesson_session_id || ':' || xmin::text, ',' order by "
+        "lesson_session_id) from tavn.dict_lesson_session where lesson_session_id in (1, 2)");
+    const int shifts = oraCode([&shiftsVersion] {
       OraQueryExecute("begin pck_admin.change_study_mode(i_ses2_first_less => 5, "
-                      "i_ses2_lesson_qnt => 6); end;",
-                      {}, dmMain->ossnMain, {});
+                      "i_ses2_lesson_qnt => 6, i_row_version => :row_version, "
+                      "o_row_version => :new_version); end;",
+                      {"row_version", "new_version"}, dmMain->ossnMain,
+                      {shiftsVersion, QString()});
     });
     dmMain->ossnMain->Rollback();
     QCOMPARE(shifts, admin ? 0 : 20111);

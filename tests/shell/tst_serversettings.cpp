@@ -20,9 +20,16 @@ void logOn(const QString& user) { logOnMain(user, kPassword); }
 // Changes a setting through the server routine; the Oracle number of its error, or 0.
 int change(const QString& id, const QVariant& value) {
   try {
+    // The setting as it stands now: its version read just before (none for an unknown key).
+    const QVariant version = OraQueryGetValue(
+        "select (select xmin::text from setting where setting_id = upper(:setting_id)) v "
+        "from dual",
+        {"V"}, dmMain->ossnMain, {id}, {"setting_id"});
     OraQueryExecute("begin pck_admin.change_global_preferences(i_setting_id => :setting_id, "
-                    "i_setting_value => :setting_value); end;",
-                    {"setting_id", "setting_value"}, dmMain->ossnMain, {id, value});
+                    "i_setting_value => :setting_value, i_row_version => :row_version, "
+                    "o_row_version => :new_version); end;",
+                    {"setting_id", "setting_value", "row_version", "new_version"},
+                    dmMain->ossnMain, {id, value, version, QString()});
   } catch (const ora::EOracleError& error) {
     dmMain->ossnMain->Rollback();
     return error.ErrorCode();

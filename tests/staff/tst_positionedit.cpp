@@ -234,7 +234,9 @@ class TestPositionEdit : public QObject {
              QString("2.00"));
   }
 
-  // No director, then two: the save is refused and rolled back, and the changes stay.
+  // No director, then two: the save is refused and rolled back, and the changes stay. The
+  // save is undone before its message waits for OK: meanwhile the window holds no transaction,
+  // and another administrator writes the very assignment it had changed without waiting.
   void directorCheckRefusesAndKeepsChanges() {
     TestDatabase::instance().exec(
         "update tavn.list_staff set pay_rate = 2 where list_staff_id = 'TSLSTF000001'");
@@ -242,10 +244,23 @@ class TestPositionEdit : public QObject {
     goTo("Антоненко", "Директор", "QUANTITY");
     endAssignment();
     ScopedDialogResponder dialogs;
-    dialogs.answer(klarn::mrOk);
+    bool inTransaction = true;
+    QString otherSave = "not asked";
+    dialogs.then([&](const klarn::ShownDialog& shown) {
+      inTransaction = dmMain->ossnMain->InTransaction();
+      otherSave = TestDatabase::instance().exec(
+          "begin; set local lock_timeout = '300ms'; "
+          "update tavn.hist_emp_position set quantity = quantity where position_id = 1");
+      TestDatabase::instance().exec("rollback");
+      for (int i = 0; i < shown.buttons.size(); ++i)
+        if (shown.buttons.at(i).modalResult == klarn::mrOk) return klarn::DialogReply::click(i);
+      return klarn::DialogReply::close();
+    });
     QVERIFY(!form_->isSaveChanges());
     QCOMPARE(dialogs.count(), 1);
     QVERIFY(dialogs.last().text.contains("нема жодного директора"));
+    QVERIFY(!inTransaction);
+    QCOMPARE(otherSave, QString());
     QCOMPARE(db("select count(*) from tavn.hist_emp_position where position_id = 1 "
                 "and actual_to is null"),
              QString("1"));

@@ -1,5 +1,7 @@
 #include "cPreference.h"
 
+#include <QMap>
+
 #include "OracleQuery.h"
 #include "OracleSession.h"
 #include "cExceptions.h"
@@ -88,6 +90,13 @@ void TPreference::LoadSettings() {
 
 void TPreference::ReloadLocalSettings() { overlayLocalStores(); }
 
+void TPreference::ReloadServerSettings() {
+  if (!Session || !Session->Connected() || IsModified()) return;
+  Close();
+  Open();
+  overlayLocalStores();
+}
+
 void TPreference::SaveSettings(bool commit) {
   if (!Session || !Session->CheckConnection(false)) return;
   Post();
@@ -150,19 +159,43 @@ void TPreference::writeLocalStores() {
 
 void TPreference::SaveGlobalSettings() {
   if (!isAdministrator_) return;
+  // The versions as read or last accepted ("ID=version;..."), never those of a save that failed.
+  TStoredField* versionsField = FindField(QStringLiteral("SETTING_VERSIONS"));
+  QMap<QString, QString> versions;
+  if (versionsField) {
+    for (const QString& pair :
+         versionsField->OldValue().toString().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const qsizetype equals = pair.indexOf(QLatin1Char('='));
+      if (equals > 0) versions.insert(pair.left(equals), pair.mid(equals + 1));
+    }
+  }
   ora::TOracleQuery query(Session);
-  query.SQL = QStringList{
-      QStringLiteral("begin pck_admin.change_global_preferences(i_setting_id => :setting_id, "
-                     "i_setting_value => :setting_value); end; ")};
+  query.SQL = QStringList{QStringLiteral(
+      "begin pck_admin.change_global_preferences(i_setting_id => :setting_id, "
+      "i_setting_value => :setting_value, i_row_version => :row_version, "
+      "o_row_version => :new_version); end; ")};
   query.DeclareVariable(QStringLiteral("setting_value"), ora::VarType::String);
   query.DeclareVariable(QStringLiteral("SETTING_ID"), ora::VarType::String);
+  query.DeclareVariable(QStringLiteral("row_version"), ora::VarType::String);
+  query.DeclareVariable(QStringLiteral("new_version"), ora::VarType::String);
+  bool written = false;
   for (TStoredField* field : Fields()) {
     if (field->Tag != StoreServer || field->IsLogonPassword()) continue;
     if (field->Value() == field->OldValue()) continue;
+    const QString id = field->FieldName.toUpper();
     query.SetVariable(QStringLiteral("setting_value"), field->AsString());
-    query.SetVariable(QStringLiteral("SETTING_ID"), field->FieldName.toUpper());
+    query.SetVariable(QStringLiteral("SETTING_ID"), id);
+    query.SetVariable(QStringLiteral("row_version"), versions.value(id));
     query.Execute();
+    versions.insert(id, query.GetVariable(QStringLiteral("new_version")).toString());
+    written = true;
   }
+  if (!versionsField || !written) return;
+  QStringList pairs;
+  for (auto it = versions.cbegin(); it != versions.cend(); ++it) pairs << it.key() + '=' + it.value();
+  Edit();
+  versionsField->SetValue(pairs.join(QLatin1Char(';')));
+  Post();
 }
 
 // ---- roles -----------------------------------------------------------------------------------

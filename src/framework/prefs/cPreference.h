@@ -66,6 +66,9 @@ class TPreference : public TDataSetObject {
   void LoadSettings();
   // Overlays the local stores again (the settings dialog's cancel).
   void ReloadLocalSettings();
+  // Reads the row anew (the server's settings as they now stand) and overlays the local
+  // stores, unless the record holds changes not yet saved; the roles stay as read.
+  void ReloadServerSettings();
   // Without a working connection nothing is saved. Otherwise: the changed server settings
   // (administrators only), and with commit the commit, then the registry and the ini file.
   // Without commit the caller commits its transaction and then calls WriteLocalSettings, so a
@@ -75,7 +78,11 @@ class TPreference : public TDataSetObject {
   virtual void SaveSettings(bool commit);
   // The registry and the ini file from the record (after the server accepted its part).
   void WriteLocalSettings();
-  // Sends every server-tagged field changed since it was read, administrators only.
+  // Sends every server-tagged field changed since it was read, administrators only. When the
+  // record has the field SETTING_VERSIONS ("ID=version;..." of the server's settings as read),
+  // each setting goes with its version, and the server refuses one another user changed since
+  // (ORA-20010); the new versions become the record's own once the caller accepts the save
+  // (CommitUpdates), so that a refused save sends the same versions again.
   virtual void SaveGlobalSettings();
 
   // ---- roles -------------------------------------------------------------------------------

@@ -1156,15 +1156,19 @@ QList<Entry> buildEntries() {
     // Which index of the 83-РВК return each discipline in use counts under.
     Entry entry = editor(QStringLiteral("odsDisciplineMegadisciplineEditor"),
                        QStringLiteral("select dd.discipline_id, dd.discipline_name, zldi.index_id, "
-                                      "dd.rowid from dict_discipline dd "
+                                      "dd.rowid, zldi.xmin::text row_version "
+                                      "from dict_discipline dd "
                                       "left join znz_link_disc_index zldi "
                                       "on zldi.discipline_id = dd.discipline_id "
                                       "where dd.is_used = 1 and dd.discipline_id > 0 "
                                       "and dd.discipline_id not in (66, 67, 68) :order_by"),
                        QStringLiteral("order by discipline_name"), kUpdateOnly,
                        {readOnly(QStringLiteral("DISCIPLINE_NAME"), QStringLiteral("Дисципліна"))});
-    entry.updateSql =
-        QStringLiteral("begin pck_znz.megadiscipine_update(:DISCIPLINE_ID, :INDEX_ID); end;");
+    // The link's version as read (null: the discipline had none).
+    entry.updateSql = QStringLiteral(
+        "begin pck_znz.megadiscipine_update(i_discipline_id => :DISCIPLINE_ID, "
+        "i_index_id => :INDEX_ID, i_row_version => :OLD_ROW_VERSION, "
+        "o_row_version => :ROW_VERSION); end;");
     entry.lookups << Entry::Lookup{
         QStringLiteral("MEGADISCIPLINE"), QStringLiteral("Дисципліна звіту 83-РВК"),
         QStringLiteral("INDEX_ID"),       QStringLiteral("odsMegadiscipline"),

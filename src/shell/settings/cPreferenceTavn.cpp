@@ -61,7 +61,9 @@ void TPreferenceTavn::SetDefaultSQL() {
       "pck_setting.get_emp_cst_fld_3() as emp_cst_fld_3, "
       "pck_setting.get_year_ending() as year_ending, "
       "cast(null as varchar) as password_backup_restore, "
-      "pck_setting.get_short_org_identifier() as short_org_identifier, rowid from dual")};
+      "pck_setting.get_short_org_identifier() as short_org_identifier, "
+      "(select string_agg(s.setting_id || '=' || s.xmin::text, ';' order by s.setting_id) "
+      "from setting s) as setting_versions, rowid from dual")};
   DeclareVariable("home_folder", ora::VarType::String);
   DeclareVariable("plugin_folder", ora::VarType::String);
   SetVariable("home_folder", QDir::homePath() + "/");
@@ -121,6 +123,8 @@ void TPreferenceTavn::CreateFields() {
   // Wide enough for the salted hash it keeps.
   text(restorePassword, 200, StoreMachineRegistry);
   text("SHORT_ORG_IDENTIFIER", 20, StoreServer);
+  // The versions of the server's settings as read, which their save sends back.
+  AddStringField(QStringLiteral("SETTING_VERSIONS"), 8000)->Tag = prefs::StoreNone;
 }
 
 void TPreferenceTavn::LoadAdminAccess() {

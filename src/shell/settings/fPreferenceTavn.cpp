@@ -21,7 +21,9 @@
 #include "cVarsShared.h"
 #include "dmMain.h"
 #include "fAskString.h"
+#include "OracleQuery.h"
 #include "libDOA.h"
+#include "uOraExceptions.h"
 #include "uOracleDOA.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uToolbar.h"
@@ -491,6 +493,8 @@ void TfrmPreferenceTavn::buildPages() {
 // ---- creation ------------------------------------------------------------------------------------
 
 void TfrmPreferenceTavn::FormCreate() {
+  // The server's settings as they stand now, which a save of them checks against.
+  if (auto* current = Preference()) current->ReloadServerSettings();
   TfrmPreference::FormCreate();
   auto* preference = qobject_cast<TPreferenceTavn*>(Preference());
   if (preference) {
@@ -555,11 +559,15 @@ void TfrmPreferenceTavn::loadShifts() {
   ora::TOracleSession* session = dmMain ? dmMain->ossnMain : nullptr;
   if (!session || !session->Connected()) return;
   const auto sessions = OraQueryOpen(
-      QStringLiteral("select lesson_session_id, first_lesson, lesson_quantity "
-                     "from dict_lesson_session where lesson_session_id in (1, 2)"),
+      QStringLiteral("select lesson_session_id, first_lesson, lesson_quantity, xmin::text "
+                     "from dict_lesson_session where lesson_session_id in (1, 2) "
+                     "order by lesson_session_id"),
       {}, session, {});
   QHash<int, QPair<int, int>> shifts;
+  // The shifts' version as read ("1:version,2:version"), which their save sends back.
+  QStringList versions;
   for (; !sessions->Eof(); sessions->Next()) {
+    versions << sessions->Field(0).toString() + ':' + sessions->Field(3).toString();
     const auto number = [&sessions](int column, int fallback) {
       bool ok = false;
       const int value = sessions->Field(column).toString().trimmed().toInt(&ok);
@@ -567,6 +575,7 @@ void TfrmPreferenceTavn::loadShifts() {
     };
     shifts.insert(sessions->Field(0).toInt(), qMakePair(number(1, 1), number(2, 1)));
   }
+  shiftsVersion_ = versions.join(QLatin1Char(','));
   TAVN_DEVELOPER_CHECK(shifts.contains(1), QStringLiteral("Відсутня перша зміна"));
   TAVN_DEVELOPER_CHECK(shifts.contains(2), QStringLiteral("Відсутня друга зміна"));
   loading_ = true;
@@ -804,13 +813,25 @@ void TfrmPreferenceTavn::Save() {
     }
     if (!changedRules.isEmpty()) ApplyDataSetUpdates(changedRules, false);
     preference->SaveSettings(false);
-    if (changeStudyMode)
-      OraQueryExecute(QStringLiteral("begin pck_admin.change_study_mode(i_ses2_first_less => "
-                                     ":i_ses2_first_less, i_ses2_lesson_qnt => "
-                                     ":i_ses2_lesson_qnt); end;"),
-                      {QStringLiteral("i_ses2_first_less"), QStringLiteral("i_ses2_lesson_qnt")},
-                      session, {seSecondStart->value(), seSecondCount->value()});
+    QString newShiftsVersion = shiftsVersion_;
+    if (changeStudyMode) {
+      ora::TOracleQuery shifts(session);
+      shifts.SQL = QStringList{QStringLiteral(
+          "begin pck_admin.change_study_mode(i_ses2_first_less => :i_ses2_first_less, "
+          "i_ses2_lesson_qnt => :i_ses2_lesson_qnt, i_row_version => :row_version, "
+          "o_row_version => :new_version); end;")};
+      shifts.DeclareVariable(QStringLiteral("i_ses2_first_less"), ora::VarType::Integer);
+      shifts.DeclareVariable(QStringLiteral("i_ses2_lesson_qnt"), ora::VarType::Integer);
+      shifts.DeclareVariable(QStringLiteral("row_version"), ora::VarType::String);
+      shifts.DeclareVariable(QStringLiteral("new_version"), ora::VarType::String);
+      shifts.SetVariable(QStringLiteral("i_ses2_first_less"), seSecondStart->value());
+      shifts.SetVariable(QStringLiteral("i_ses2_lesson_qnt"), seSecondCount->value());
+      shifts.SetVariable(QStringLiteral("row_version"), shiftsVersion_);
+      shifts.Execute();
+      newShiftsVersion = shifts.GetVariable(QStringLiteral("new_version")).toString();
+    }
     if (session && session->Connected()) session->Commit();
+    shiftsVersion_ = newShiftsVersion;
     // Only what the server accepted is kept locally too.
     preference->WriteLocalSettings();
   } catch (...) {
@@ -825,6 +846,9 @@ void TfrmPreferenceTavn::Save() {
       // A lost connection takes the program's own path.
       const auto* oracle = dynamic_cast<const ora::EOracleError*>(&e);
       if (oracle && ora::IsConnectionLostCode(oracle->ErrorCode())) throw;
+      // A setting another administrator changed since it was read: his message; what the
+      // user entered stays, and the settings read anew when the window opens again.
+      if (HandleCommonExceptions(this, e)) return;
       klarn::ShowError(windowTitle(),
                        QStringLiteral("Увага! При збереженні данних відбувся збій! Нові дані не "
                                       "збереглися!"),

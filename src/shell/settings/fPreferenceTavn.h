@@ -165,6 +165,7 @@ class TfrmPreferenceTavn : public TfrmPreference {
   // The second shift as the server keeps it.
   int storedSecondStart_ = 0;
   int storedSecondCount_ = 0;
+  QString shiftsVersion_;  // the two shifts' version as read ("1:version,2:version")
   int previousJobMode_ = -1;
   int previousLessonSession_ = -1;
   int previousWeekQuantity_ = -1;

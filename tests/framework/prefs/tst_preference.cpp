@@ -44,7 +44,9 @@ class TTestPreference : public TPreference {
         "pck_setting.get_school_director() as school_director, "
         "pck_setting.get_year_ending() as year_ending, "
         "'Школа №1' as school_name, 'user' as user_text, 'machine' as machine_text, "
-        "0 as flag, null as text_flag, localtimestamp as last_seen, rowid from dual")};
+        "0 as flag, null as text_flag, localtimestamp as last_seen, "
+        "(select string_agg(s.setting_id || '=' || s.xmin::text, ';') from tavn.setting s) "
+        "as setting_versions, rowid from dual")};
   }
 
   void CreateFields() override {
@@ -61,6 +63,7 @@ class TTestPreference : public TPreference {
     flag->MaxValue = 1;
     AddStringField("TEXT_FLAG", 0);
     AddDateTimeField("LAST_SEEN");
+    AddStringField("SETTING_VERSIONS", 8000)->Tag = prefs::StoreNone;
   }
 
   void LoadAdminAccess() override {
@@ -68,6 +71,11 @@ class TTestPreference : public TPreference {
     if (forceAdministrator) SetIsAdministrator(true);
   }
 };
+
+QString serverVersion(const QString& key) {
+  return TestDatabase::instance().value(
+      QStringLiteral("select xmin::text from tavn.setting where setting_id = '%1'").arg(key));
+}
 
 QString serverValue(const QString& key) {
   return TestDatabase::instance().value(
@@ -359,6 +367,25 @@ class TestPreference : public QObject {
     preference->SaveSettings(true);
     QCOMPARE(serverValue("SHORT_ORG_IDENTIFIER"), QStringLiteral("ЛЦ1"));
 
+    // The director was changed elsewhere after the record was read: the record's save of it
+    // is refused, nothing of the save stays, and the user's value stays in the record.
+    change(*preference, "SCHOOL_DIRECTOR", "Петренко");
+    change(*preference, "SHORT_ORG_IDENTIFIER", "ГМН6");
+    QCOMPARE(tavn::test::errorCodeOf([&] { preference->SaveSettings(true); }), 20010);
+    QVERIFY(!session(admin_)->InTransaction());
+    QCOMPARE(serverValue("SCHOOL_DIRECTOR"), QStringLiteral("Іваненко"));
+    QCOMPARE(serverValue("SHORT_ORG_IDENTIFIER"), QStringLiteral("ЛЦ1"));
+    QCOMPARE(preference->GetStrParamByName("SCHOOL_DIRECTOR"), QStringLiteral("Петренко"));
+    // A second try without reading anew is refused the same way.
+    QCOMPARE(tavn::test::errorCodeOf([&] { preference->SaveSettings(true); }), 20010);
+    // Read anew (the settings window does so when it opens), the change goes through.
+    preference->CancelUpdates();
+    preference->ReloadServerSettings();
+    QCOMPARE(preference->GetStrParamByName("SCHOOL_DIRECTOR"), QStringLiteral("Іваненко"));
+    change(*preference, "SCHOOL_DIRECTOR", "Петренко");
+    preference->SaveSettings(true);
+    QCOMPARE(serverValue("SCHOOL_DIRECTOR"), QStringLiteral("Петренко"));
+
     // An emptied setting is no value; without commit the caller commits.
     change(*preference, "SCHOOL_DIRECTOR", QString());
     preference->SaveSettings(false);
@@ -389,9 +416,13 @@ class TestPreference : public QObject {
     // Calling the routine directly ...
     ora::TOracleQuery call(session(user));
     call.SQL = QStringList{"begin pck_admin.change_global_preferences(i_setting_id => :id, "
-                           "i_setting_value => :value); end;"};
+                           "i_setting_value => :value, i_row_version => :version, "
+                           "o_row_version => :new_version); end;"};
     call.DeclareVariable("id", ora::VarType::String);
     call.DeclareVariable("value", ora::VarType::String);
+    call.DeclareVariable("version", ora::VarType::String);
+    call.DeclareVariable("new_version", ora::VarType::String);
+    call.SetVariable("version", serverVersion("SHORT_ORG_IDENTIFIER"));
     call.SetVariable("id", "SHORT_ORG_IDENTIFIER");
     call.SetVariable("value", "ЗЛАМ");
     QCOMPARE(tavn::test::errorCodeOf([&] { call.Execute(); }), 20111);
