@@ -85,7 +85,7 @@ CellRef ReadCellName(const QString& name) {
 
 QString RowPart(const QString& name) {
   F1_CHECK(!name.isEmpty(), QStringLiteral("Порожній рядок адреси") + kCrLf);
-  F1_CHECK(name.back().isDigit(), QStringLiteral("AStrPointAddress[j] = ") + name.back() + kCrLf);
+  F1_CHECK(name.back().isDigit(), QStringLiteral("Адреса комірки не закінчується номером рядка: ") + name + kCrLf);
   F1_CHECK(!name.front().isDigit(), QStringLiteral("номер рядка не може стояти на початку адреси комірки") + kCrLf);
   qsizetype first = 0;
   while (first < name.size() && !name[first].isDigit()) ++first;
@@ -190,7 +190,7 @@ void TcDiapazonParser::ParseItem(const QString& itemName, const QStringList& lin
                                  const QString& fieldKey, QStringList& out) {
   out.clear();
   const int fieldLine = lineOfKey(lines, fieldKey), placeLine = lineOfKey(lines, placeKey);
-  F1_CHECK(fieldLine >= 0 && placeLine >= 0, QStringLiteral("Pipeline ") + itemName + kCrLf);
+  F1_CHECK(fieldLine >= 0 && placeLine >= 0, QStringLiteral("У рядках шаблону немає полів або місця: ") + itemName + kCrLf);
   fields_ = SplitListLine(lines[fieldLine]);
   places_ = SplitListLine(lines[placeLine]);
   if (expand_) {
@@ -199,7 +199,7 @@ void TcDiapazonParser::ParseItem(const QString& itemName, const QStringList& lin
     places_ = expanded;
   }
   F1_CHECK(fields_.size() == places_.size(),
-           itemName + QStringLiteral(" FieldCount = %1, PlaceCount = %2").arg(fields_.size()).arg(places_.size()) + kCrLf);
+           QStringLiteral("%1: полів %2, а місць %3").arg(itemName).arg(fields_.size()).arg(places_.size()) + kCrLf);
   for (int i = 0; i < places_.size(); ++i) {
     const int kind = RangeKind(places_[i]);
     const QString marker = markerOf(kind);

@@ -102,7 +102,7 @@ class TestReportFormulaOne : public QObject {
     QTest::newRow("both") << "B6:C7" << 0 << "Діапазон не може бути водночас вертикальним і горизонтальним\r\n";
     QTest::newRow("open end") << "E6:" << 0 << "Порушено формат адресації. Комірку адресовано як діапазон E6:\r\n";
     QTest::newRow("digit first") << "6E6:6E9" << 0 << "номер рядка не може стояти на початку адреси комірки\r\n";
-    QTest::newRow("no row") << "E:F" << 0 << "AStrPointAddress[j] = E\r\n";
+    QTest::newRow("no row") << "E:F" << 0 << "Адреса комірки не закінчується номером рядка: E\r\n";
     QTest::newRow("row zero") << "E0:E5" << 0 << "Адресу не вдалося перетворити з тексту на число\r\n";
     QTest::newRow("not latin") << "Е6:Е9" << 0 << "Неправильна адреса стовпця комірки Е6\r\n";
   }
@@ -183,7 +183,7 @@ class TestReportFormulaOne : public QObject {
                        "{#F1Main_param01_01.3#point#Pos=E8#h=}"}
         << "";
     QTest::newRow("one more place") << "F1Main_p" << QStringList{"Indexes=1, 2, 3", "Place=E6:E9"} << true
-                                    << QStringList{} << "F1Main_p FieldCount = 3, PlaceCount = 4\r\n";
+                                    << QStringList{} << "F1Main_p: полів 3, а місць 4\r\n";
     QTest::newRow("one-cell range of a parameter") << "F1Main_p" << QStringList{"Indexes=1", "Place=E6:E6"} << true
                                                    << QStringList{} << "Порушено внутрішню умову програми";
     QTest::newRow("noindex point") << "F1Main_param01_01_poch" << QStringList{"Indexes=NOINDEX", "Place=E4"} << true
@@ -205,7 +205,7 @@ class TestReportFormulaOne : public QObject {
                                           << QStringList{"{#F1Main_q.val#vert#Pos=E6#h=}", "{#~F1Main_q.val#vert#Pos=E6#h=}"}
                                           << "";
     QTest::newRow("no place line") << "F1Main_x" << QStringList{"Indexes=1"} << true << QStringList{}
-                                   << "Pipeline F1Main_x\r\n";
+                                   << "У рядках шаблону немає полів або місця: F1Main_x\r\n";
   }
   void items() {
     QFETCH(QString, item);
@@ -321,7 +321,7 @@ class TestReportFormulaOne : public QObject {
     QVERIFY(errorOf([&] { parser.ParseContainer(noCell, 0); })
                 .startsWith("Вхідний рядок '{#F1Main_n.a#point#Pos=#h=}' ("));
     // With the field key "Fields" the parameter item has no field line.
-    QCOMPARE(errorOf([&] { parser.ParseContainer(bad, 2); }).left(18), QString("Pipeline F1Main_p\r"));
+    QCOMPARE(errorOf([&] { parser.ParseContainer(bad, 2); }).left(49), QString("У рядках шаблону немає полів або місця: F1Main_p\r"));
   }
 
   void commands() {
