@@ -536,14 +536,13 @@ class TestReportManager : public QObject {
       dialogs.answer(klarn::mrOk).answer(klarn::mrOk).answer(klarn::mrOk).answer(klarn::mrOk);
       QTest::mouseClick(prompt->btnRun(), Qt::LeftButton);  // nothing ticked
       tick(keys, {"Перший", "Другий", "Третій"});
-      number->setFocus();
-      number->selectAll();
+      number->clear();
       typeText(number, "-");
+      QCOMPARE(number->text(), QString("-"));
       QTest::mouseClick(prompt->btnRun(), Qt::LeftButton);  // a lone minus
       number->setText("99999999999");  // as a default beyond the integer would stand
       QTest::mouseClick(prompt->btnRun(), Qt::LeftButton);
-      number->setFocus();
-      number->selectAll();
+      number->clear();
       typeText(number, "10");
       QTest::mouseClick(prompt->btnRun(), Qt::LeftButton);  // equal dates
       refusals = dialogs.texts();
