@@ -294,7 +294,7 @@ void TfrmSzTempl::InitializeForm() {
   editable_ = editable == 1;
   for (TF1Book* book : books_) {
     if (!editable_) {
-      // An item accepted or refused is only looked at.
+      // An item accepted or refused, or a user without the filling right: only looked at.
       book->SetReadOnly(true);
       continue;
     }
