@@ -239,11 +239,33 @@ class TestSzItemTree : public QObject {
     QFETCH(bool, state);
     setUp(teacherRights(rights));
     if (department) setUp(kDepartment);
+    // A row of each of the returns' other tables for the school's item and for school 8's.
+    setUp("insert into tavn.znz_rule_result (item_id, rule_id, check_result) "
+          "values ('TITEM0000001', 901, 1), ('TITEM0000008', 901, 1);"
+          "insert into tavn.znz_lang (lang_id, item_id, part_id, discipline_id, order_id) "
+          "values ('TLANG0000001', 'TITEM0000001', 1, 1, 1), ('TLANG0000008', 'TITEM0000008', 1, 1, 1);"
+          "insert into tavn.log_znz_report_value (item_id, parameter_id, index_id, value, operation) "
+          "values ('TITEM0000001', 'TPAR00000001', 101, '29', 'U'), "
+          "('TITEM0000008', 'TPAR00000001', 101, '24', 'U');"
+          "insert into tavn.log_znz_item_state (item_id, old_item_state_id, item_state_id) "
+          "values ('TITEM0000001', 1, 0), ('TITEM0000008', 1, 0);");
     {
       SecondSession teacher(schoolUsers().teacher, kSchoolPassword);
-      QCOMPARE(teacher.exec("select 1/(count(*) - " + QString::number(items) + ") from tavn.znz_item")
-                   .contains("division by zero"),
-               true);
+      // What the teacher reads, also in psql: the items of the schools the installation serves
+      // and what belongs to them, and nothing at all without a right on the returns.
+      auto reads = [&](const QString& table, int rows) {
+        const QString error = teacher.exec("select 1/(count(*) - " + QString::number(rows) +
+                                           ") from tavn." + table);
+        if (!error.contains("division by zero"))
+          qWarning() << table << "is not read as" << rows << "rows:" << error;
+        return error.contains("division by zero");
+      };
+      const int own = items == 0 ? 0 : department ? 2 : 1;
+      QVERIFY(reads("znz_item", items));
+      QVERIFY(reads("znz_report_value", items == 0 ? 0 : department ? 4 : 3));
+      for (const char* table :
+           {"znz_rule_result", "znz_lang", "log_znz_report_value", "log_znz_item_state"})
+        QVERIFY(reads(table, own));
       const QString version = db("select xmin::text from tavn.znz_item where item_id = 'TITEM0000008'");
       const QString refused =
           teacher.exec(QString("call pck_znz.znz_change_item_state(2, 'TITEM0000008', '%1', null)")
