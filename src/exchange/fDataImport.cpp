@@ -229,7 +229,7 @@ bool TfrmDataImport::Import() {
                   .arg(unsigned_.join(", ")));
         } else {
           // The change logs are off for the import's transaction: the server's routine that
-          // takes the package's information switches them (pck_exchange.pack_info_insert).
+          // takes the package's information switches them (the pack-info row's procedure).
           params.SetPackType("TavnImport");
           params.SetPackID("1.0.0.1");
           params.SetPackFileName(QFileInfo(copy).fileName().toStdString());
@@ -270,7 +270,6 @@ bool TfrmDataImport::Import() {
               throw tavn::exchange::ELoaderError(
                   QStringLiteral("Не вдалося створити тимчасовий файл імпорту."));
             QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-            setLogging(false);
             session->ExecSQL(kTrustSQL, {agent, key});
             params.SetTrustedAgent(agent.toStdString(), key.toStdString());
             mmPackageInfo_->appendPlainText(
