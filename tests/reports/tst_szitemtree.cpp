@@ -602,6 +602,9 @@ class TestSzItemTree : public QObject {
     // and a setting of the session does not count.
     QVERIFY(department.exec("call pck_flag_shared.set_disable_log(true)")
                 .contains("permission denied"));
+    QVERIFY(department.exec("insert into tavn.log_switched_off (backend_pid, xact_id) "
+                            "values (pg_backend_pid(), pg_current_xact_id())")
+                .contains("permission denied"));
     QCOMPARE(department.exec("begin; select set_config('tavn.disable_log', '1', true); "
                              "call pck_znz.znz_report_value_insert_by_nm(null, 'TVAL00000010', "
                              "'tparam_pupils', '3', '27', 'TITEM0000008'); commit; "
