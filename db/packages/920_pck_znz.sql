@@ -513,6 +513,38 @@ create trigger trg_log_znz_report_value
   after insert or update or delete on tavn.znz_report_value
   for each row execute function pck_znz.log_report_value();
 
+-- A cell of a number parameter (not a text one) holds a number of 0 or more written with "."
+-- before the fraction, or nothing, however it is written: by a section window, a client of the
+-- user's own or an import of a school's package. Blanks around the number are dropped.
+create or replace function pck_znz.check_report_value()
+returns trigger
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_parameter znz_parameter%rowtype;
+begin
+  if new.value is null then
+    return new;
+  end if;
+  select * into v_parameter from znz_parameter zp where zp.parameter_id = new.parameter_id;
+  if not found or v_parameter.is_text <> 0 then
+    return new;
+  end if;
+  new.value := nullif(btrim(new.value), '');
+  if new.value !~ '^[0-9]+([.][0-9]+)?$' then
+    perform pck_error.raise_application_error(-20935,
+      format('У комірку «%s» можна записати лише число не менше 0, а не «%s».',
+             v_parameter.parameter_name, left(new.value, 100)));
+  end if;
+  return new;
+end;
+$$;
+
+create trigger trg_check_znz_report_value
+  before insert or update of value, parameter_id on tavn.znz_report_value
+  for each row execute function pck_znz.check_report_value();
+
 create or replace function pck_znz.log_setting_tavn()
 returns trigger
 language plpgsql

@@ -308,13 +308,16 @@ class TestDataOutputOrganizer : public QObject {
   }
 
   void differences() {
-    superuser("insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value) values "
+    // "abc": a value stored before the table refused a text in a number cell.
+    superuser("alter table tavn.znz_report_value disable trigger trg_check_znz_report_value;"
+              "insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value) values "
               "('ZNZVAL000001', '" + kItem + "', 'ZNZPAR000001', 101, '3.0'), "
               "('ZNZVAL000002', '" + kItem + "', 'ZNZPAR000001', 102, null), "
               "('ZNZVAL000003', '" + kItem + "', 'ZNZPAR000001', 103, 'abc'), "
               "('ZNZVAL000004', '" + kItem + "', 'ZNZPAR000001', 104, '0'), "
               "('ZNZVAL000005', '" + kItem + "', 'ZNZPAR000003', 0, '2'), "
-              "('ZNZVAL000006', '" + kItem + "', 'ZNZPAR000004', 101, '9')");
+              "('ZNZVAL000006', '" + kItem + "', 'ZNZPAR000004', 101, '9');"
+              "alter table tavn.znz_report_value enable trigger trg_check_znz_report_value;");
     Engine e(session.get(), kItem, 1);
     e.organizer->LoadStoredValues();
     e.organizer->MarkDrillable();
@@ -409,17 +412,35 @@ class TestDataOutputOrganizer : public QObject {
     save.SetVariable("i", parameter == "tp_count" ? "1" : "NOINDEX");
     save.SetVariable("v", value);
     const int code = tavn::test::errorCode([&] { save.Execute(); });
+    const auto storedAs = [](const char* id) {
+      return TestDatabase::instance().value(
+          QString("select coalesce(value, '') from tavn.znz_report_value where report_value_id = '%1'")
+              .arg(id));
+    };
     if (stored == "refused") {
       session->Rollback();
       QCOMPARE(code, 20935);
-      QCOMPARE(storedCount(kItem), 0);
-      return;
+    } else {
+      QCOMPARE(code, 0);
+      session->Commit();
+      QCOMPARE(storedAs("ZNZVAL000020"), stored);
+      superuser("delete from tavn.znz_report_value where report_value_id = 'ZNZVAL000020'");
     }
-    QCOMPARE(code, 0);
-    session->Commit();
-    QCOMPARE(TestDatabase::instance().value("select coalesce(value, '') from tavn.znz_report_value "
-                                            "where report_value_id = 'ZNZVAL000020'"),
-             stored);
+    // The same cell written straight into the table, as an import's insert procedure writes
+    // it: the table itself keeps the rule.
+    const QString direct = TestDatabase::instance().exec(
+        "insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, "
+        "value) select 'ZNZVAL000021', '" + kItem + "', p.parameter_id, "
+        "case when p.index_group_id is null then 0 else 101 end, '" +
+        QString(value).replace("'", "''") + "' from tavn.znz_parameter p where p.parameter_name = '" +
+        parameter + "'");
+    if (stored == "refused") {
+      QVERIFY2(direct.contains("можна записати лише число"), qPrintable(direct));
+      QCOMPARE(storedCount(kItem), 0);
+    } else {
+      QCOMPARE(direct, QString());
+      QCOMPARE(storedAs("ZNZVAL000021"), stored);
+    }
   }
 };
 

@@ -470,8 +470,11 @@ class TestSzItemTree : public QObject {
     QCOMPARE(list->odsList()->FieldByName("CHECK_RESULT")->AsString(), QString("з зауваженнями"));
     QVERIFY(list->biProtocol()->isEnabled());
 
+    // A value the table would refuse now, stored before it checked the numbers.
     setUp("delete from tavn.znz_rule_result;"
-          "update tavn.znz_report_value set value = 'двадцять' where item_id = 'TITEM0000002'");
+          "alter table tavn.znz_report_value disable trigger trg_check_znz_report_value;"
+          "update tavn.znz_report_value set value = 'двадцять' where item_id = 'TITEM0000002';"
+          "alter table tavn.znz_report_value enable trigger trg_check_znz_report_value;");
     list->RefreshTree(list->ftFilterTree());
     comeBack(*list);
     chooseRows(*list, {"TITEM0000001", "TITEM0000002"});
