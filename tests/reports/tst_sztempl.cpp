@@ -132,6 +132,7 @@ class TfrmSzTest : public TfrmSzTempl {
       }
     }
     ws.cellRef(10, 5).style.numberFormat = "0.00";
+    ws.cellRef(10, 6).style.numberFormat.clear();  // "General"
     ws.cellRef(1, 2).value = CellValue::fromText("службовий");  // column A stays, row 1 goes
     ws.cellRef(3, 5).value = CellValue::fromText("Учні");
     ws.cellRef(8, 5).style.locked = true;                    // a locked cell
@@ -322,6 +323,12 @@ class TestSzTempl : public QObject {
     QTest::newRow("too large") << "E7" << "3000000000" << ""
                                << "Число не повинно бути більшим за 2147483647.";
     QTest::newRow("two decimals") << "E10" << "3" << "3.00" << "";
+    // A cell without a number format keeps the number as typed, written as the server stores
+    // it (digits, "." before the fraction).
+    QTest::newRow("general") << "F10" << "4.25" << "4.25" << "";
+    QTest::newRow("exponent") << "F10" << "1e5" << "100000" << "";
+    QTest::newRow("plus sign") << "F10" << "+5" << "5" << "";
+    QTest::newRow("leading point") << "F10" << ".5" << "0.5" << "";
   }
   void theInputCheckTakesNonNegativeNumbersOnly() {
     QFETCH(QString, cellName);

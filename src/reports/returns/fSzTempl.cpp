@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
@@ -528,6 +529,11 @@ void TfrmSzTempl::HelpWindowClosed() {
   if (help_) help_->Forget();
 }
 
+namespace {
+// A number as a return's cell stores it: digits, and "." before the fraction.
+const QRegularExpression kPlainNumber(QStringLiteral("^[0-9]+([.][0-9]+)?$"));
+} // namespace
+
 void TfrmSzTempl::CheckInput(TF1Book* book, int row, int col, QString& text, bool& cancel) {
   // An emptied cell is a change as well: save is offered for it.
   if (text.isEmpty() || IsEditCheckSkipped()) {
@@ -553,6 +559,9 @@ void TfrmSzTempl::CheckInput(TF1Book* book, int row, int col, QString& text, boo
         text = QString::number(static_cast<qint64>(rounded));
     } else if (format == "0.00") {
       text = QString::asprintf("%0.2f", number);
+    } else if (!kPlainNumber.match(text).hasMatch()) {
+      // "1e5", "+5", ".5", " 5": written as the server stores a number, digits and ".".
+      text = QLocale::c().toString(number, 'f', QLocale::FloatingPointShortest);
     }
   }
   if (!error.isEmpty()) {
