@@ -1,56 +1,77 @@
--- The demonstration school's statistical return ЗНЗ-1 for the current study year and what the
--- school has saved of it so far: the pupils of the 1st and 2nd classes (section I, графа 1),
--- the pupils of the 1st classes taught individually (графа 2) and a cell of line 13.
+-- The demonstration school's statistical returns for the current study year, ЗНЗ-1 and
+-- 83-РВК, and what the school has saved of them so far: every cell the program counts, as the
+-- program counts it from the school's classes, pupils and teachers ("Завантажити дані зі
+-- школи", then "Зберегти зміни"), and its director in line 03 of the 83-РВК's section I, typed.
+-- The deputy directors fill the returns.
+insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access)
+values ('DEMOGROUP002', 16, 1)
+on conflict do nothing;
+
 with cur as (
   select (extract(year from current_date)
           - case when extract(month from current_date) < 9 then 1 else 0 end)::integer as y
 )
 insert into tavn.znz_item (item_id, report_id, study_year_id, school_id, item_state_id, date_modified)
-select 'DEMOZNZITEM1', 0, cur.y, 1, 0, localtimestamp(3) - interval '2 days' from cur
+select v.item_id, v.report_id, cur.y, 1, 0, localtimestamp(3) - v.age
+  from cur, (values ('DEMOZNZITEM1', 0, interval '2 days'),
+                    ('DEMORVKITEM1', 2, interval '1 day')) v (item_id, report_id, age)
 on conflict do nothing;
+
+-- The counted cells: each counting parameter's SQL run for the item, as the return's engine
+-- runs it (its index list bound as :INDEX_NAME, a count of nothing an empty cell).
+do $$
+declare
+  v_item record;
+  v_parameter record;
+  v_indexes text;
+  v_count record;
+  v_n integer := 0;
+begin
+  for v_item in select zi.item_id, zi.report_id from tavn.znz_item zi
+                 where zi.item_id in ('DEMOZNZITEM1', 'DEMORVKITEM1') order by zi.item_id loop
+    call pck_znz.set_item(v_item.item_id);
+    for v_parameter in
+      select zp.parameter_id, zp.sql, zp.counted_indexes
+        from tavn.znz_parameter zp
+       where zp.report_id = v_item.report_id and coalesce(btrim(zp.sql), '') <> ''
+       order by zp.parameter_name
+    loop
+      select string_agg(zi.index_name, ',' order by l.index_id) into v_indexes
+        from tavn.znz_link_parameter_index l join tavn.znz_index zi on zi.index_id = l.index_id
+       where l.parameter_id = v_parameter.parameter_id and zi.index_name <> 'NOINDEX';
+      create temporary table if not exists demo_counts (index_name text, value bigint)
+        on commit drop;
+      truncate demo_counts;
+      if v_indexes is null then
+        execute format('insert into demo_counts select ''NOINDEX'', count(*) from (%s) prm',
+                       v_parameter.sql);
+      else
+        execute format('insert into demo_counts select prm.index_name, count(*) from (%s) prm '
+                       'group by prm.index_name',
+                       replace(v_parameter.sql, ':INDEX_NAME', quote_literal(v_indexes)));
+      end if;
+      for v_count in
+        select l.index_id, c.value
+          from tavn.znz_link_parameter_index l
+          join tavn.znz_index zi on zi.index_id = l.index_id
+          left join demo_counts c on c.index_name = zi.index_name
+         where l.parameter_id = v_parameter.parameter_id
+         order by l.index_id
+      loop
+        v_n := v_n + 1;
+        insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
+        values ('DEMOC' || lpad(v_n::text, 7, '0'), v_item.item_id, v_parameter.parameter_id,
+                v_count.index_id, nullif(v_count.value, 0)::text)
+        on conflict do nothing;
+      end loop;
+    end loop;
+  end loop;
+end
+$$;
 
 insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
-select v.report_value_id, 'DEMOZNZITEM1', zp.parameter_id, v.index_id, v.value
-  from (values ('DEMOZNZVAL01', 'param01_01_poch', 0, '22'),
-               ('DEMOZNZVAL02', 'param01_01', 101, '52'),
-               ('DEMOZNZVAL03', 'param01_01', 102, '49'),
-               ('DEMOZNZVAL04', 'param01_02', 101, '1')) v (report_value_id, parameter_name,
-                                                            index_id, value)
-  join tavn.znz_parameter zp on zp.parameter_name = v.parameter_name
-on conflict do nothing;
-
--- The school's 83-РВК return for the current year: its director (section I, line 03) and its
--- teachers by the return's disciplines (section II, графа 2), typed by hand.
-with cur as (
-  select (extract(year from current_date)
-          - case when extract(month from current_date) < 9 then 1 else 0 end)::integer as y
-)
-insert into tavn.znz_item (item_id, report_id, study_year_id, school_id, item_state_id, date_modified)
-select 'DEMORVKITEM1', 2, cur.y, 1, 0, localtimestamp(3) - interval '1 day' from cur
-on conflict do nothing;
-
-insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
-select v.report_value_id, 'DEMORVKITEM1', zp.parameter_id, v.index_id, v.value
-  from (values ('DEMORVKVAL01', 'rvk83_2_01_2', 902, '6'),
-               ('DEMORVKVAL02', 'rvk83_2_02_2', 902, '4'),
-               ('DEMORVKVAL03', 'rvk83_2_03_2', 902, '5'),
-               ('DEMORVKVAL04', 'rvk83_2_08_2', 902, '2'),
-               ('DEMORVKVAL05', 'rvk83_1_03_01', 0, '1')) v (report_value_id, parameter_name,
-                                                              index_id, value)
-  join tavn.znz_parameter zp on zp.parameter_name = v.parameter_name
-on conflict do nothing;
-
--- A section window saves every cell of a parameter, the empty ones too: so do these returns.
-insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
-select 'DEMOE' || lpad(row_number() over (order by v.item_id, l.parameter_id, l.index_id)::text,
-                       7, '0'),
-       v.item_id, l.parameter_id, l.index_id, null
-  from (select distinct item_id, parameter_id from tavn.znz_report_value
-         where item_id in ('DEMOZNZITEM1', 'DEMORVKITEM1')) v
-  join tavn.znz_link_parameter_index l on l.parameter_id = v.parameter_id
- where not exists (select from tavn.znz_report_value r
-                    where r.item_id = v.item_id and r.parameter_id = l.parameter_id
-                      and r.index_id = l.index_id)
+select 'DEMORVKVAL05', 'DEMORVKITEM1', zp.parameter_id, 0, '1'
+  from tavn.znz_parameter zp where zp.parameter_name = 'rvk83_1_03_01'
 on conflict do nothing;
 
 -- The paragraphs of the instructions the rules come from, and the rules of both returns.
@@ -72,8 +93,9 @@ on conflict do nothing;
 insert into tavn.dict_znz_rule (rule_id, report_id, rule_text, rule_view, is_strict)
 values (1, 0, '{param01_02:1} <= {param01_01:1}',
         'Учні 1-х класів за індивідуальною формою (р.I, гр.2, рядок 1) <= учні 1-х класів (р.I, гр.1, рядок 1)', 1),
-       (2, 0, '{param01_01:1} + {param01_01:2} <= {param01_01_poch} * 30',
-        'Учні 1-2-х класів <= кількість класів * 30', 0),
+       (2, 0, '{param01_01:1} + {param01_01:2} + {param01_01:3} + {param01_01:4} '
+              '<= {param03_07_01_1} * 30',
+        'Учні 1-4-х класів (р.I, гр.1, рядки 1-4) <= класи 1-4 (р.VII, рядок 1, гр.1) * 30', 0),
        (3, 2, '{rvk83_1_03_01} <= {rvk83_2_01_2:2} + {rvk83_2_02_2:2} + {rvk83_2_03_2:2} + '
               '{rvk83_2_04_2:2} + {rvk83_2_05_2:2} + {rvk83_2_06_2:2} + {rvk83_2_07_2:2} + '
               '{rvk83_2_08_2:2} + {rvk83_2_09_2:2} + {rvk83_2_10_2:2}',

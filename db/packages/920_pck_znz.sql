@@ -100,6 +100,79 @@ $$;
 -- The item lists show only the items of the schools the installation serves.
 grant execute on routine pck_znz.has_school_right to tavn_user;
 
+-- The rights on the returns, as the memberships of their group roles keep them
+-- (schema/921_znz_items.sql, seed/927_znz_rights.sql): reading the returns of the schools the
+-- installation serves ("Заповнення статистичних звітів" 16, "Прийняття статистичних звітів"
+-- 17 or administration), filling them (16 or 1), accepting, refusing and reopening them in an
+-- education department (17 or 1). The returns' tables show their rows to readers only (their
+-- row-level policies), and every routine that writes a return asks its right first.
+create or replace function pck_znz.can_read_returns()
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$ select pg_catalog.pg_has_role(session_user, 'um_tavn_znz', 'MEMBER') $$;
+grant execute on routine pck_znz.can_read_returns to tavn_user;
+
+create or replace function pck_znz.can_fill_returns()
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$ select pg_catalog.pg_has_role(session_user, 'um_tavn_znz_fill', 'MEMBER') $$;
+grant execute on routine pck_znz.can_fill_returns to tavn_user;
+
+create or replace function pck_znz.can_accept_returns()
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$ select pg_catalog.pg_has_role(session_user, 'um_tavn_znz_accept', 'MEMBER') $$;
+grant execute on routine pck_znz.can_accept_returns to tavn_user;
+
+create or replace function pck_znz.check_read_right()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_znz.can_read_returns() then
+    perform pck_error.raise_application_error(-20934,
+      'Немає права працювати зі статистичними звітами ("Заповнення статистичних звітів" або '
+      || '"Прийняття статистичних звітів").');
+  end if;
+end;
+$$;
+
+create or replace function pck_znz.check_fill_right()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_znz.can_fill_returns() then
+    perform pck_error.raise_application_error(-20932,
+      'Немає права заповнювати статистичні звіти ("Заповнення статистичних звітів").');
+  end if;
+end;
+$$;
+
+create or replace function pck_znz.check_accept_right()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_znz.can_accept_returns() then
+    perform pck_error.raise_application_error(-20933,
+      'Немає права приймати звіти шкіл ("Прийняття статистичних звітів").');
+  end if;
+end;
+$$;
+
 create or replace function pck_znz.check_school_right(i_school_id integer)
 returns void
 language plpgsql
@@ -122,6 +195,7 @@ as $$
 declare
   v_item znz_item%rowtype;
 begin
+  perform pck_znz.check_read_right();
   select * into v_item from znz_item zi where zi.item_id = i_item_id;
   if not found then
     perform pck_error.raise_application_error(-20924, 'Звіту з таким ідентифікатором немає.');
@@ -180,8 +254,11 @@ $$;
 grant execute on routine pck_znz.is_param_string_not_subst to tavn_user;
 
 -- Stores one cell of a report item by the names of its parameter and index, replacing what
--- the cell held. Only an item in state 0 ("Неопрацьовано") of a school the caller may work
--- with takes values.
+-- the cell held. Only a holder of the filling right stores, only an item in state 0
+-- ("Неопрацьовано") of a school the caller may work with takes values, and a cell of a number
+-- parameter (not a text one) holds a number of 0 or more written with "." before the fraction
+-- (as the section windows write it), or nothing: whoever calls, a window, a client of his own
+-- or an import.
 create or replace procedure pck_znz.znz_report_value_insert_by_nm(out o_doa__rowid bigint,
                                                                   i_report_value_id varchar,
                                                                   i_parameter_nm varchar,
@@ -196,7 +273,9 @@ declare
   v_item znz_item%rowtype;
   v_parameter znz_parameter%rowtype;
   v_index_id integer;
+  v_value varchar := nullif(i_value, '');
 begin
+  perform pck_znz.check_fill_right();
   select * into v_item from znz_item zi where zi.item_id = i_item_id for update;
   if not found then
     perform pck_error.raise_application_error(-20924, 'Звіту з таким ідентифікатором немає.');
@@ -225,8 +304,16 @@ begin
     perform pck_error.raise_application_error(-20923,
       format('Показника «%s» у параметра «%s» немає.', i_index_name, i_parameter_nm));
   end if;
+  if v_parameter.is_text = 0 and v_value is not null then
+    v_value := nullif(btrim(v_value), '');
+    if v_value !~ '^[0-9]+([.][0-9]+)?$' then
+      perform pck_error.raise_application_error(-20935,
+        format('У комірку «%s» (показник «%s») можна записати лише число не менше 0, а не «%s».',
+               v_parameter.parameter_name, i_index_name, left(i_value, 100)));
+    end if;
+  end if;
   insert into znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
-  values (i_report_value_id, i_item_id, v_parameter.parameter_id, v_index_id, nullif(i_value, ''))
+  values (i_report_value_id, i_item_id, v_parameter.parameter_id, v_index_id, v_value)
   on conflict on constraint ak_znz_report_value_cell
   do update set value = excluded.value
   returning rowid into o_doa__rowid;
@@ -260,6 +347,7 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_znz.check_fill_right();
   if not coalesce(pck_znz.has_school_right(i_school_id), false) then
     perform pck_error.raise_application_error(-20922,
       'Ви не маєте права працювати зі звітами цієї школи.');
@@ -284,6 +372,7 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_znz.check_fill_right();
   if not coalesce(pck_znz.has_school_right(i_school_id), false) then
     perform pck_error.raise_application_error(-20922,
       'Ви не маєте права працювати зі звітами цієї школи.');
@@ -329,6 +418,7 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_znz.check_fill_right();
   perform pck_znz.lock_item(i_item_id, i_row_version);
   delete from znz_item zi where zi.item_id = i_item_id;
 end;
@@ -347,6 +437,7 @@ as $$
 declare
   v_item znz_item%rowtype;
 begin
+  perform pck_znz.check_fill_right();
   v_item := pck_znz.lock_item(i_item_id, i_row_version);
   if v_item.item_state_id <> 0 then
     perform pck_error.raise_application_error(-20921,
@@ -373,7 +464,8 @@ $$;
 grant execute on routine pck_znz.can_detalize to tavn_user;
 
 -- Moves an item to state 0 "Неопрацьовано", 1 "Прийнято" or 2 "Відхилено". Only an education
--- department does so, for the schools it serves; a school is refused before anything is read.
+-- department does so, for the schools it serves, and there a holder of the accepting right; a
+-- school, or a user without the right, is refused before anything is read.
 create or replace procedure pck_znz.znz_change_item_state(i_item_state_id integer,
                                                           i_item_id varchar,
                                                           i_row_version varchar,
@@ -389,6 +481,7 @@ begin
     perform pck_error.raise_application_error(-20925,
       'Змінювати статус звіту може лише відділ освіти.');
   end if;
+  perform pck_znz.check_accept_right();
   if i_item_state_id is null
      or not exists (select from dict_znz_item_state s where s.item_state_id = i_item_state_id) then
     perform pck_error.raise_application_error(-20925, 'Такого статусу звіту немає.');
@@ -431,6 +524,38 @@ $$;
 create trigger trg_log_znz_report_value
   after insert or update or delete on tavn.znz_report_value
   for each row execute function pck_znz.log_report_value();
+
+-- A cell of a number parameter (not a text one) holds a number of 0 or more written with "."
+-- before the fraction, or nothing, however it is written: by a section window, a client of the
+-- user's own or an import of a school's package. Blanks around the number are dropped.
+create or replace function pck_znz.check_report_value()
+returns trigger
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_parameter znz_parameter%rowtype;
+begin
+  if new.value is null then
+    return new;
+  end if;
+  select * into v_parameter from znz_parameter zp where zp.parameter_id = new.parameter_id;
+  if not found or v_parameter.is_text <> 0 then
+    return new;
+  end if;
+  new.value := nullif(btrim(new.value), '');
+  if new.value !~ '^[0-9]+([.][0-9]+)?$' then
+    perform pck_error.raise_application_error(-20935,
+      format('У комірку «%s» можна записати лише число не менше 0, а не «%s».',
+             v_parameter.parameter_name, left(new.value, 100)));
+  end if;
+  return new;
+end;
+$$;
+
+create trigger trg_check_znz_report_value
+  before insert or update of value, parameter_id on tavn.znz_report_value
+  for each row execute function pck_znz.check_report_value();
 
 create or replace function pck_znz.log_setting_tavn()
 returns trigger

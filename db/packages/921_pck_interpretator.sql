@@ -211,6 +211,7 @@ declare
   v_right numeric;
   v_passed boolean;
 begin
+  perform pck_znz.check_read_right();
   select * into v_item from znz_item zi where zi.item_id = i_item_id;
   if found and not pck_znz.has_school_right(v_item.school_id) then
     perform pck_error.raise_application_error(-20922,

@@ -4,8 +4,9 @@
 -- ---- Languages and profiles ----
 
 -- The item whose language rows a save changes, locked at the version the editor read. Only the
--- item's own school fills its languages, and only while the item is not yet accepted or
--- refused; an item another workstation changed or deleted since is refused.
+-- item's own school fills its languages (a holder of the filling right: each routine below
+-- asks it first), and only while the item is not yet accepted or refused; an item another
+-- workstation changed or deleted since is refused.
 create or replace function pck_znz.lock_lang_item(i_item_id varchar, i_item_row_version varchar)
 returns znz_item
 language plpgsql
@@ -43,6 +44,7 @@ declare
   v_part dict_znz_lang_part%rowtype;
   v_offered boolean;
 begin
+  perform pck_znz.check_fill_right();
   v_item := pck_znz.lock_lang_item(i_item_id, i_item_row_version);
   select * into v_part from dict_znz_lang_part p
    where p.part_id = i_part_id and p.report_id = v_item.report_id;
@@ -80,6 +82,7 @@ as $$
 declare
   v_item_id varchar;
 begin
+  perform pck_znz.check_fill_right();
   select zl.item_id into v_item_id from znz_lang zl where zl.lang_id = i_lang_id;
   if v_item_id is not null then
     perform pck_znz.lock_lang_item(v_item_id, i_item_row_version);
@@ -102,6 +105,7 @@ as $$
 declare
   v_item_id varchar;
 begin
+  perform pck_znz.check_fill_right();
   select zl.item_id into v_item_id from znz_lang zl where zl.lang_id = i_lang_id;
   if v_item_id is not null then
     perform pck_znz.lock_lang_item(v_item_id, i_item_row_version);
@@ -126,6 +130,7 @@ declare
   v_item_id varchar := pck_znz.znz_item_id();
   v_bad record;
 begin
+  perform pck_znz.check_fill_right();
   if v_item_id is null then
     perform pck_error.raise_application_error(-20924, 'Звіт не вибрано.');
   end if;

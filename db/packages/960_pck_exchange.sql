@@ -225,6 +225,9 @@ begin
   end if;
   insert into ds_import_context (backend_pid, xact_id, pack_id, school_id, pack_created)
   values (pg_backend_pid(), pg_current_xact_id(), i_pack_id, i_school_id, i_pack_created);
+  -- What the package brings is the school's own data, no edit of the department's: the change
+  -- logs are off for the rest of the import's transaction.
+  call pck_flag_shared.set_disable_log(true);
 end;
 $$;
 revoke all on routine pck_exchange.pack_info_insert from public;

@@ -203,10 +203,14 @@ begin
   perform pck_crypto.check_school_removal(i_school_id);
   -- Another removal or import of the same school waits here (bounded by the lock timeout).
   perform from ds_package p where p.school_id = i_school_id for update;
+  -- A removal is no edit of the department's: the change logs are off while the school's data
+  -- goes, and on again after it.
+  call pck_flag_shared.set_disable_log(true);
   for v_table in select * from pck_crypto.get_all_tables_name(1) loop
     execute format('delete from %s where %s', v_table.table_name, v_table.condition)
       using i_school_id;
   end loop;
+  call pck_flag_shared.set_disable_log(false);
 end;
 $$;
 grant execute on routine pck_crypto.delete_table_cascade_by_school to tavn_user;

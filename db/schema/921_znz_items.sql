@@ -46,6 +46,8 @@ create table tavn.znz_item (
 -- (index_group_id); the index "NOINDEX" (index 0, no group) names the one cell of a parameter
 -- without indexes. The parameter's SQL takes its index list as the text :INDEX_NAME
 -- ("1,2,3"), always bound as a value (is_string_not_subst is kept for the forms that ask).
+-- counted_indexes names the indexes the SQL counts ("2"), when it counts only some cells of
+-- the parameter (the others are typed by the school); null: every cell the SQL gives.
 create table tavn.znz_parameter (
   rowid               bigint generated always as identity,
   parameter_id        varchar(12)  not null,
@@ -57,6 +59,7 @@ create table tavn.znz_parameter (
   comments            varchar(1000),
   index_group_id      integer,
   is_string_not_subst smallint     default 1 not null,
+  counted_indexes     varchar(400),
   constraint pk_znz_parameter primary key (parameter_id),
   constraint ak_znz_parameter_rowid unique (rowid),
   constraint ak_znz_parameter_name unique (parameter_name),
@@ -82,3 +85,28 @@ create table tavn.znz_report_value (
   constraint fk_znz_report_value_index foreign key (index_id)
     references tavn.znz_index (index_id)
 );
+
+-- The pupils' class on a day is that of the version of their card dated not after it: the
+-- returns count the pupils of a class from the versions that name it.
+create index ix_hist_pupil_department on tavn.hist_pupil (department_id);
+
+-- The rights on the returns (seed/927_znz_rights.sql): the group roles whose membership
+-- follows them (pck_um_admin_shared.sync_admin_role). um_tavn_znz reads the returns of the
+-- schools the installation serves ("Заповнення статистичних звітів" 16, "Прийняття
+-- статистичних звітів" 17 or administration), um_tavn_znz_fill fills them (16 or 1),
+-- um_tavn_znz_accept accepts, refuses and reopens them in an education department (17 or 1).
+do $$
+declare
+  r text;
+begin
+  foreach r in array array['um_tavn_znz', 'um_tavn_znz_fill', 'um_tavn_znz_accept'] loop
+    if not exists (select from pg_catalog.pg_roles where rolname = r) then
+      execute format('create role %I nologin', r);
+    end if;
+  end loop;
+end
+$$;
+insert into tavn.um_operation_role (role_name, operation_ids)
+values ('um_tavn_znz', '{1,16,17}'), ('um_tavn_znz_fill', '{1,16}'),
+       ('um_tavn_znz_accept', '{1,17}')
+on conflict (role_name) do update set operation_ids = excluded.operation_ids;

@@ -46,7 +46,6 @@ const char kPackagesSQL[] =
     "order by ds.school_name, p.receive_date desc nulls last, p.package_date desc, "
     "p.package_num, p.package_version";
 
-const char kLogSQL[] = "begin pck_flag_shared.set_disable_log(i_disable => :disable); end;";
 const char kCryptKeySQL[] =
     "select pck_exchange.get_crypt_key(null, null, null) result";
 const char kTrustSQL[] = "begin pck_exchange.trust_agent_key(:agent, :key); end;";
@@ -192,11 +191,6 @@ void TfrmDataImport::RequestPackCryptKey(tavn::crypto::TPackParamsStorage&, QStr
   key = OraQueryGetValue(kCryptKeySQL, {"RESULT"}, mainSession()).toString();
 }
 
-void TfrmDataImport::setLogging(bool on) {
-  ora::TOracleSession* session = mainSession();
-  if (session && session->Connected()) session->ExecSQL(kLogSQL, {!on});
-}
-
 bool TfrmDataImport::Import() {
   bool result = false;
   bbtnSave()->setEnabled(false);
@@ -206,7 +200,6 @@ bool TfrmDataImport::Import() {
   std::shared_ptr<tavn::exchange::ILoaderClient> client(this, [](auto*) {});
   // The run's own folder (mode 0700, removed with everything in it at the end).
   QTemporaryDir work(QDir::tempPath() + "/tavn-import-XXXXXX");
-  bool loggingOff = false;
   try {
     auto kernel = tavn::exchange::CreateLoaderKernel(show, client);
     const QString copy = work.filePath(QFileInfo(importFile_).completeBaseName() + ".RDP");
@@ -235,8 +228,8 @@ bool TfrmDataImport::Import() {
               QStringLiteral("Імпорт не можливий: опис структури пакета не підписує таблиці %1.")
                   .arg(unsigned_.join(", ")));
         } else {
-          setLogging(false);
-          loggingOff = true;
+          // The change logs are off for the import's transaction: the server's routine that
+          // takes the package's information switches them (the pack-info row's procedure).
           params.SetPackType("TavnImport");
           params.SetPackID("1.0.0.1");
           params.SetPackFileName(QFileInfo(copy).fileName().toStdString());
@@ -277,7 +270,6 @@ bool TfrmDataImport::Import() {
               throw tavn::exchange::ELoaderError(
                   QStringLiteral("Не вдалося створити тимчасовий файл імпорту."));
             QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-            setLogging(false);
             session->ExecSQL(kTrustSQL, {agent, key});
             params.SetTrustedAgent(agent.toStdString(), key.toStdString());
             mmPackageInfo_->appendPlainText(
@@ -295,14 +287,6 @@ bool TfrmDataImport::Import() {
                      "імпорті даних\r\nвідбувся збій. Дані не були імпортовані",
                      tavn::exchange::ExceptionText(e));
     result = false;
-  }
-  // Logging is on again whatever happened: switched back in this transaction, and the switch
-  // ends with it anyway.
-  if (loggingOff) {
-    try {
-      setLogging(true);
-    } catch (const std::exception&) {
-    }
   }
   tavn::crypto::TPackParamsStorage::FreeInstance();
   return result;

@@ -75,7 +75,6 @@ class TfrmDataImport : public forms::TfrmTemplatePBOkTavn,
   void showEvent(QShowEvent* event) override;
 
  private:
-  void setLogging(bool on);
 
   QPlainTextEdit* mmPackageInfo_;
   grids::TDBGridComboEh* dbgPackage_ = nullptr;

@@ -53,12 +53,9 @@ const char kListSQL[] =
     "and (cast(:post_index_id as varchar) is null or ds.post_index_id = :post_index_id) "
     "order by ds.school_name, ds.school_id";
 
-// The change logs record a department's own edits of the schools' data; a removal is none, so
-// they are off while a school's data goes and on again before the next one (the flag also ends
-// with the transaction, so a failure leaves them on).
-const char kLogOffSQL[] = "begin pck_flag_shared.set_disable_log(i_disable => true); end;";
-const char kLogOnSQL[] = "begin pck_flag_shared.set_disable_log(i_disable => false); end;";
-// One school's data, then what the installation accepted from it.
+// One school's data, then what the installation accepted from it. The change logs record a
+// department's own edits of the schools' data; a removal is none, so the server's removal
+// switches them off while the school's data goes and on again after it.
 const char kDeleteDataSQL[] =
     "begin pck_crypto.delete_table_cascade_by_school(i_school_id => :school_id); end;";
 const char kDeletePackagesSQL[] =
@@ -348,10 +345,8 @@ void TfrmDataImportEditor::DeleteMarked() {
     try {
       // Every marked school in one transaction: a failure on any of them keeps them all.
       for (const int school : std::as_const(schools)) {
-        session->ExecSQL(kLogOffSQL);
         session->ExecSQL(kDeleteDataSQL, {school});
         session->ExecSQL(kDeletePackagesSQL, {school});
-        session->ExecSQL(kLogOnSQL);
       }
       session->Commit();
       deleted = true;

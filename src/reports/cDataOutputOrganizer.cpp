@@ -15,7 +15,7 @@ namespace reports {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kAssert = QStringLiteral("Assertion failure");
+const QString kAssert = QStringLiteral("Порушено внутрішню умову програми");
 
 #define F1_CHECK(condition, text) TAVN_DEVELOPER_CHECK(condition, text)
 
@@ -175,7 +175,7 @@ void TcDataOutputOrganizer::prepare() {
   }
   F1_CHECK(registerContainer("slcParams", 2), kAssert);
   forms::TSLContainer* params = containerOf(form_, "slcParams");
-  parameterReader_->SQL = QStringList{"select zp.sql,", "  zp.is_text,",
+  parameterReader_->SQL = QStringList{"select zp.sql,", "  zp.is_text,", "  zp.counted_indexes,",
                                       "  pck_znz.is_param_string_not_subst(zp.parameter_id) as IS_STRING_NOT_SUBST",
                                       "  from znz_parameter zp", " where zp.parameter_name = lower(:parameter_name)"};
   if (parameterReader_->VariableIndex("parameter_name") < 0)
@@ -187,9 +187,13 @@ void TcDataOutputOrganizer::prepare() {
     parameterReader_->SetVariable("parameter_name", parameter);
     parameterReader_->Open();
     F1_CHECK(!parameterReader_->IsEmpty(),
-             QStringLiteral("Для параметра '%1' не выбрано ни одной записи").arg(parameter) + kCrLf);
+             QStringLiteral("Параметра '%1' у звітах немає").arg(parameter) + kCrLf);
     const QString text = parameterReader_->FieldByName("sql")->AsString();
     const bool isText = parameterReader_->FieldByName("is_text")->AsString() == u"1";
+    // The cells the SQL counts, when it counts only some (the rest the school types).
+    QStringList counted;
+    for (const QString& index : parameterReader_->FieldByName("counted_indexes")->AsString().split(u','))
+      if (!index.trimmed().isEmpty()) counted << index.trimmed();
     int indexesLine = -1;
     for (int k = 0; k < item->Strings.size(); ++k)
       if (item->Strings[k].section(u'=', 0, 0).trimmed().compare(u"Indexes", Qt::CaseInsensitive) == 0)
@@ -219,6 +223,7 @@ void TcDataOutputOrganizer::prepare() {
     }
     ora::TOracleDataSet* ds = dataSet(parameter, sql);
     ds->setProperty("tag", blank ? 0 : -1);
+    ds->setProperty("counted", counted);
     // The index list is always a bound text: the parameter's SQL reads it as
     // "= any(string_to_array(:INDEX_NAME, ','))", whatever IS_STRING_NOT_SUBST says.
     if (hasIndexes && !blank) {
@@ -330,8 +335,8 @@ bool TcDataOutputOrganizer::FindCell(const QString& book, int row, int col, QStr
 }
 
 void TcDataOutputOrganizer::Compare(QStringList* result) {
-  F1_CHECK(statBuilder_, QStringLiteral("Не определен второй обьект сравнения типа TcDataOutputOrganizer") + kCrLf);
-  F1_CHECK(result, QStringLiteral("Не определен контейнер для записи результатов сравнения") + kCrLf);
+  F1_CHECK(statBuilder_, QStringLiteral("Не задано другий об'єкт порівняння типу TcDataOutputOrganizer") + kCrLf);
+  F1_CHECK(result, QStringLiteral("Не задано контейнер для результатів порівняння") + kCrLf);
   result->clear();
   QStringList copy = statBuilder_->IndexKeys();
   for (const QString& key : paramBuilder_->IndexKeys()) {

@@ -11,7 +11,7 @@ namespace reports {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kAssert = QStringLiteral("Assertion failure");
+const QString kAssert = QStringLiteral("Порушено внутрішню умову програми");
 
 #define F1_CHECK(condition, text) TAVN_DEVELOPER_CHECK(condition, text)
 
@@ -52,9 +52,9 @@ QString CellKey(const QString& book, int row, int col) {
 }
 
 void ParseAddressString(const QString& key, QString& book, int& row, int& col) {
-  F1_CHECK(!key.isEmpty(), QStringLiteral("ParseAddressString: Строка адреса ячейки не должна быть пустой") + kCrLf);
-  F1_CHECK(key.contains(u'='), QStringLiteral("ParseAddressString: строка адреса ячейки должна быть в формате ") +
-                                   kCrLf + QStringLiteral("имя_таблицы=номер_строки,номер_столбеца") + kCrLf);
+  F1_CHECK(!key.isEmpty(), QStringLiteral("ParseAddressString: рядок адреси комірки не може бути порожнім") + kCrLf);
+  F1_CHECK(key.contains(u'='), QStringLiteral("ParseAddressString: рядок адреси комірки має бути у форматі ") +
+                                   kCrLf + QStringLiteral("назва_книги=номер_рядка,номер_стовпця") + kCrLf);
   book = key.left(key.indexOf(u'='));
   const QStringList numbers = key.mid(key.indexOf(u'=') + 1).split(u',');
   bool okRow = false, okCol = false;
@@ -62,14 +62,14 @@ void ParseAddressString(const QString& key, QString& book, int& row, int& col) {
     row = numbers[0].trimmed().toInt(&okRow);
     col = numbers[1].trimmed().toInt(&okCol);
   }
-  F1_CHECK(okRow && okCol, QStringLiteral("ParseAddressString: неверный адрес ячейки") + kCrLf);
+  F1_CHECK(okRow && okCol, QStringLiteral("ParseAddressString: неправильна адреса комірки") + kCrLf);
 }
 
 CellRef ReadCellName(const QString& name) {
-  F1_CHECK(!name.isEmpty(), QStringLiteral("Отсутствует адрес ячейки") + kCrLf);
-  F1_CHECK(name.size() > 1, QStringLiteral("неверный адрес ячейки - %1").arg(name) + kCrLf);
+  F1_CHECK(!name.isEmpty(), QStringLiteral("Немає адреси комірки") + kCrLf);
+  F1_CHECK(name.size() > 1, QStringLiteral("неправильна адреса комірки - %1").arg(name) + kCrLf);
   F1_CHECK(name.back().isDigit(),
-           QStringLiteral("Текущий адресс ячейки %1. Отсутствует адрес строки в адресе ячейки.").arg(name) + kCrLf);
+           QStringLiteral("Поточна адреса комірки %1. В адресі комірки немає номера рядка.").arg(name) + kCrLf);
   const QString up = name.toUpper();
   qsizetype digits = up.size();
   while (digits > 0 && up[digits - 1].isDigit()) --digits;
@@ -78,28 +78,28 @@ CellRef ReadCellName(const QString& name) {
   const int row = up.mid(digits).toInt(&ok);
   const int col = letters.isEmpty() ? 0 : columnNumber(letters);
   // Letters followed by digits only: a mixed name has no place in a sheet.
-  F1_CHECK(ok && (letters.isEmpty() || col > 0), QStringLiteral("неверный адрес ячейки - %1").arg(name) + kCrLf);
-  F1_CHECK(row >= 0 && col >= 0, QStringLiteral("отрицательный адрес ячейки Row = %1 Col = %2").arg(row).arg(col));
+  F1_CHECK(ok && (letters.isEmpty() || col > 0), QStringLiteral("неправильна адреса комірки - %1").arg(name) + kCrLf);
+  F1_CHECK(row >= 0 && col >= 0, QStringLiteral("від'ємна адреса комірки: рядок %1, стовпець %2").arg(row).arg(col));
   return {row, col};
 }
 
 QString RowPart(const QString& name) {
-  F1_CHECK(!name.isEmpty(), QStringLiteral("Пустая строка адреса") + kCrLf);
-  F1_CHECK(name.back().isDigit(), QStringLiteral("AStrPointAddress[j] = ") + name.back() + kCrLf);
-  F1_CHECK(!name.front().isDigit(), QStringLiteral("адрес строки не может біть в начале адреса ячейки") + kCrLf);
+  F1_CHECK(!name.isEmpty(), QStringLiteral("Порожній рядок адреси") + kCrLf);
+  F1_CHECK(name.back().isDigit(), QStringLiteral("Адреса комірки не закінчується номером рядка: ") + name + kCrLf);
+  F1_CHECK(!name.front().isDigit(), QStringLiteral("номер рядка не може стояти на початку адреси комірки") + kCrLf);
   qsizetype first = 0;
   while (first < name.size() && !name[first].isDigit()) ++first;
   const QString part = name.mid(first);
   bool ok = false;
   const int row = part.toInt(&ok);
-  F1_CHECK(ok && row > 0, QStringLiteral("Ошибка конвертации адреса из строки в число") + kCrLf);
+  F1_CHECK(ok && row > 0, QStringLiteral("Адресу не вдалося перетворити з тексту на число") + kCrLf);
   return part;
 }
 
 QString ColumnPart(const QString& name) {
   const QString row = RowPart(name);
   const QString part = name.left(name.indexOf(row));
-  F1_CHECK(isLatinLetters(part), QStringLiteral("Неверный адрес столбца для ячейки ") + name + kCrLf);
+  F1_CHECK(isLatinLetters(part), QStringLiteral("Неправильна адреса стовпця комірки ") + name + kCrLf);
   return part;
 }
 
@@ -107,22 +107,22 @@ int RangeKind(const QString& entry) {
   if (!entry.contains(u':')) return kCoursePoint;
   const QStringList ends = entry.split(u':');
   F1_CHECK(ends.size() == 2 && !ends[0].isEmpty() && !ends[1].isEmpty(),
-           QStringLiteral("Не выдержан формат адресации. Ячейка адресована как диапазон") + entry + kCrLf);
+           QStringLiteral("Порушено формат адресації. Комірку адресовано як діапазон ") + entry + kCrLf);
   if (ColumnPart(ends[0]).compare(ColumnPart(ends[1]), Qt::CaseInsensitive) == 0) return kCourseVertical;
   if (RowPart(ends[0]) == RowPart(ends[1])) return kCourseHorizontal;
-  throw EAssertionFailed(QStringLiteral("Диапазон не может быть одновременно вертикальным и горизонтальным") + kCrLf,
+  throw EAssertionFailed(QStringLiteral("Діапазон не може бути водночас вертикальним і горизонтальним") + kCrLf,
                          __FILE__, __LINE__);
 }
 
 QString TextAfter(const QString& text, const QString& delimiter) {
   const qsizetype at = text.indexOf(delimiter);
-  F1_CHECK(at >= 0, QStringLiteral("В тексте '%1' отсутствует обязательный разделитель '%2'").arg(text, delimiter) + kCrLf);
+  F1_CHECK(at >= 0, QStringLiteral("У тексті '%1' немає обов'язкового роздільника '%2'").arg(text, delimiter) + kCrLf);
   return text.mid(at + delimiter.size());
 }
 
 QString TextBefore(const QString& text, const QString& delimiter) {
   const qsizetype at = text.indexOf(delimiter);
-  F1_CHECK(at >= 0, QStringLiteral("В тексте '%1' отсутствует обязательный разделитель '%2'").arg(text, delimiter) + kCrLf);
+  F1_CHECK(at >= 0, QStringLiteral("У тексті '%1' немає обов'язкового роздільника '%2'").arg(text, delimiter) + kCrLf);
   return text.left(at);
 }
 
@@ -177,7 +177,7 @@ QStringList ExpandPlaceEntry(const QString& entry) {
   std::unique_ptr<TcDiapazonSequence> seq;
   if (kind == kCourseVertical) seq = std::make_unique<TcVerticalSequence>();
   else if (kind == kCourseHorizontal) seq = std::make_unique<TcHorizontalSequence>();
-  else throw EAssertionFailed(QStringLiteral("поступивший тип диапазона не обрабатывается") + kCrLf, __FILE__, __LINE__);
+  else throw EAssertionFailed(QStringLiteral("такий тип діапазону не обробляється") + kCrLf, __FILE__, __LINE__);
   seq->Build(entry);
   const QStringList cells = seq->Cells();
   F1_CHECK(!cells.isEmpty(), kAssert);
@@ -190,7 +190,7 @@ void TcDiapazonParser::ParseItem(const QString& itemName, const QStringList& lin
                                  const QString& fieldKey, QStringList& out) {
   out.clear();
   const int fieldLine = lineOfKey(lines, fieldKey), placeLine = lineOfKey(lines, placeKey);
-  F1_CHECK(fieldLine >= 0 && placeLine >= 0, QStringLiteral("Pipeline ") + itemName + kCrLf);
+  F1_CHECK(fieldLine >= 0 && placeLine >= 0, QStringLiteral("У рядках шаблону немає полів або місця: ") + itemName + kCrLf);
   fields_ = SplitListLine(lines[fieldLine]);
   places_ = SplitListLine(lines[placeLine]);
   if (expand_) {
@@ -199,7 +199,7 @@ void TcDiapazonParser::ParseItem(const QString& itemName, const QStringList& lin
     places_ = expanded;
   }
   F1_CHECK(fields_.size() == places_.size(),
-           itemName + QStringLiteral(" FieldCount = %1, PlaceCount = %2").arg(fields_.size()).arg(places_.size()) + kCrLf);
+           QStringLiteral("%1: полів %2, а місць %3").arg(itemName).arg(fields_.size()).arg(places_.size()) + kCrLf);
   for (int i = 0; i < places_.size(); ++i) {
     const int kind = RangeKind(places_[i]);
     const QString marker = markerOf(kind);
@@ -252,10 +252,10 @@ void TcExcelReportParser::ParseContainer(forms::TSLContainer* container, int kin
     forms::TSLCItem* item = container->Get(i);
     mediator_->ParseItem(item->objectName(), item->Strings, placeKey_, fieldKey_, tags);
     for (const QString& tag : std::as_const(tags)) {
-      F1_CHECK(!tag.trimmed().isEmpty(), QStringLiteral("Имя контейнера: ") + item->objectName() + kCrLf);
+      F1_CHECK(!tag.trimmed().isEmpty(), QStringLiteral("Назва контейнера: ") + item->objectName() + kCrLf);
       const QString afterPos = TextAfter(tag, "#Pos=");
       const QString cellName = afterPos.left(afterPos.indexOf(u'#'));
-      F1_CHECK(!cellName.isEmpty() && afterPos.contains(u'#'), QStringLiteral("Входящая строка '%1'").arg(tag));
+      F1_CHECK(!cellName.isEmpty() && afterPos.contains(u'#'), QStringLiteral("Вхідний рядок '%1'").arg(tag));
       const CellRef cell = ReadCellName(cellName);
       for (ICellReceiver* r : std::as_const(receivers_)) r->SendData(cell, tag, 1);
     }
@@ -303,7 +303,7 @@ void TcDiapazonObjectListBuilder::SendData(const CellRef& cell, const QString& t
     default: {
       QString text;
       F1_CHECK(TcF1LexicalAnalize::Analize(tag, text) == 0,
-               QStringLiteral("TcDiapazonObjectListBuilder.SendData: Нет такого режима обработки") + kCrLf);
+               QStringLiteral("TcDiapazonObjectListBuilder.SendData: такого режиму обробки немає") + kCrLf);
       return;
     }
   }

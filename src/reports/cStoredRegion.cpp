@@ -8,13 +8,21 @@ namespace reports {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kAssert = QStringLiteral("Assertion failure");
+const QString kAssert = QStringLiteral("Порушено внутрішню умову програми");
 
 #define F1_CHECK(condition, text) TAVN_DEVELOPER_CHECK(condition, text)
 
 // The engine marks a dataset made from a blank parameter SQL with tag 0 (nothing to drill
 // into); every other with -1.
 int tagOf(const ora::TOracleDataSet* ds) { return ds->property("tag").toInt(); }
+
+// Whether the parameter's SQL counts the cell of this index: a parameter that counts only
+// some of its cells lists them (property "counted"); the others the school types.
+bool countsCell(const ora::TOracleDataSet* ds, const QString& index) {
+  if (tagOf(ds) == 0) return false;
+  const QStringList counted = ds->property("counted").toStringList();
+  return counted.isEmpty() || counted.contains(index, Qt::CaseInsensitive);
+}
 
 bool isZero(const QString& text) {
   double n = 0;
@@ -39,8 +47,8 @@ TStoredRegion::TStoredRegion(const QString& text, int course, const CellRef& cel
     : FCourse(course), Start(cell), Current(cell), Prefix(prefix) {
   const qsizetype underscore = text.indexOf(u'_');
   const qsizetype dot = text.indexOf(u'.', underscore + 1);
-  F1_CHECK(underscore > 0, QStringLiteral("В тексте '%1' отсутствует обязательный разделитель '_'").arg(text) + kCrLf);
-  F1_CHECK(dot > underscore, QStringLiteral("В тексте '%1' отсутствует обязательный разделитель '.'").arg(text) + kCrLf);
+  F1_CHECK(underscore > 0, QStringLiteral("У тексті '%1' немає обов'язкового роздільника '_'").arg(text) + kCrLf);
+  F1_CHECK(dot > underscore, QStringLiteral("У тексті '%1' немає обов'язкового роздільника '.'").arg(text) + kCrLf);
   Book = text.left(underscore);
   DataSetName = prefix + text.mid(underscore + 1, dot - underscore - 1);
   Field = text.mid(dot + 1);
@@ -87,7 +95,7 @@ void TStoredRegion::writeSingle(IDataOutInput* device, int kind, const QString& 
   Reset();
   device->WriteCell(Book, Current, kind, value);
   Step();
-  F1_CHECK(AtEnd(), QStringLiteral("Для диапазона типа ТОЧКА должен быть конец диапазона") + kCrLf);
+  F1_CHECK(AtEnd(), QStringLiteral("Діапазон типу ТОЧКА має мати кінець") + kCrLf);
 }
 
 void TStoredRegion::LockCells(IDataOutInput*, bool) {}
@@ -154,7 +162,7 @@ void TStoredRegionEx::LockCells(IDataOutInput* device, bool lock) {
     device->UnlockCell(Book, Current);
   }
   Step();
-  F1_CHECK(AtEnd(), QStringLiteral("Для диапазона типа ТОЧКА должен быть конец диапазона") + kCrLf);
+  F1_CHECK(AtEnd(), QStringLiteral("Діапазон типу ТОЧКА має мати кінець") + kCrLf);
 }
 
 namespace {
@@ -180,12 +188,17 @@ void TStoredRegionEx::Output(IDataOutInput* device) {
     writeSingle(device, kCellPlain, QString());
     return;
   }
-  F1_CHECK(ds->FindField(QStringLiteral("index_name")), QStringLiteral("Поля index_nameне существует") + kCrLf);
+  F1_CHECK(ds->FindField(QStringLiteral("index_name")), QStringLiteral("Поля index_name немає") + kCrLf);
   if (!ds->Locate(QStringLiteral("index_name"), {Field}, ora::TOracleDataSet::CaseInsensitive)) {
-    F1_CHECK(Tolerance != 0,
-             QStringLiteral("Индекса '%1' для параметра '%2'не существует").arg(Field, ParameterName()) + kCrLf);
-    LockCells(device, true);
-    writeSingle(device, kCellLocked, QString());
+    // A cell of the parameter that nothing was stored for (a save of an older form, a value
+    // lost on the way) opens empty. With the tolerance of the language sections it is a line
+    // without its language: empty and locked.
+    if (Tolerance != 0) {
+      LockCells(device, true);
+      writeSingle(device, kCellLocked, QString());
+    } else {
+      writeSingle(device, kCellPlain, QString());
+    }
     return;
   }
   writeSingle(device, kCellPlain, value->AsString());
@@ -197,11 +210,9 @@ QString TStoredRegionEx::ReadValue(IDataOutInput* device) {
 
 QString TStoredRegionEx::GetValue(ora::TOracleDataSet* ds) {
   if (ds->IsEmpty()) return {};
-  F1_CHECK(ds->FindField(QStringLiteral("index_name")), QStringLiteral("Поля index_nameне существует") + kCrLf);
-  if (!ds->Locate(QStringLiteral("index_name"), {Field}, ora::TOracleDataSet::CaseInsensitive)) {
-    F1_CHECK(Tolerance != 0, QStringLiteral("Индекса '%1' не существует").arg(Field) + kCrLf);
-    return {};
-  }
+  F1_CHECK(ds->FindField(QStringLiteral("index_name")), QStringLiteral("Поля index_name немає") + kCrLf);
+  // A cell nothing was stored for reads empty.
+  if (!ds->Locate(QStringLiteral("index_name"), {Field}, ora::TOracleDataSet::CaseInsensitive)) return {};
   ora::TField* value = ds->FindField(QStringLiteral("value"));
   F1_CHECK(value, kAssert);
   return value->AsString();
@@ -224,7 +235,7 @@ ora::TOracleDataSet* parameterData(IDataOutInput* device, const QString& name) {
 QString TStoredRegionStatEx::GetValue(ora::TOracleDataSet* ds) {
   if (ds->IsEmpty()) return {};
   if (ds->VariableCount() > 0) {
-    F1_CHECK(ds->FindField(QStringLiteral("index_name")), QStringLiteral("Поля 'index_name' не существует") + kCrLf);
+    F1_CHECK(ds->FindField(QStringLiteral("index_name")), QStringLiteral("Поля index_name немає") + kCrLf);
     if (!ds->Locate(QStringLiteral("index_name"), {Field}, ora::TOracleDataSet::CaseInsensitive)) return {};
   } else {
     ds->First();
@@ -234,7 +245,7 @@ QString TStoredRegionStatEx::GetValue(ora::TOracleDataSet* ds) {
 
 void TStoredRegionStatEx::Output(IDataOutInput* device) {
   ora::TOracleDataSet* ds = parameterData(device, DataSetName);
-  const int kind = tagOf(ds) == 0 ? kCellNoSql : kCellDrillable;
+  const int kind = countsCell(ds, Field) ? kCellDrillable : kCellNoSql;
   QString value = GetValue(ds);
   // A count of nothing shows as a blank cell.
   if (isZero(value)) value.clear();
@@ -248,7 +259,7 @@ QString TStoredRegionStatEx::ReadValue(IDataOutInput* device) {
 void TStoredRegionStatEx::MarkDrillable(IDataOutInput* device) {
   ora::TOracleDataSet* ds = device->GetDataSet(DataSetName, QStringLiteral("value"));
   F1_CHECK(ds, kAssert);
-  const int kind = tagOf(ds) == 0 ? kCellNoSql : kCellDrillable;
+  const int kind = countsCell(ds, Field) ? kCellDrillable : kCellNoSql;
   Drillable = kind == kCellDrillable;
   Reset();
   const QString text = device->ReadCell(Book, Current);

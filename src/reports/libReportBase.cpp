@@ -510,6 +510,22 @@ bool TReporterBase::ValidatePrompt() {
       return false;
     }
     if (TfrmReportPrompt::ControlKind(w) == pcDate) dates.append(w);
+    // An integer question takes a whole number the integer holds, or nothing: a lone "-" or a
+    // number too large would otherwise run the report with 0.
+    if (TfrmReportPrompt::ControlKind(w) == pcEdit && w->property("typeDigit").toInt() == 1) {
+      const QString text = static_cast<QLineEdit*>(w.data())->text().trimmed();
+      bool whole = false;
+      text.toInt(&whole);
+      if (!text.isEmpty() && !whole) {
+        klarn::MessageDlg(QStringLiteral("Параметр ") + titles.value(id) + QStringLiteral(" (") + name +
+                              QStringLiteral(") має бути цілим числом від -2147483648 до 2147483647, "
+                                             "а введено \"") +
+                              text + QStringLiteral("\"."),
+                          klarn::mtWarning, {klarn::mbOK});
+        static_cast<QLineEdit*>(w.data())->setFocus();
+        return false;
+      }
+    }
   }
   if (!HasVariablesRelationTable()) return true;
   for (QWidget* a : dates)
@@ -594,8 +610,14 @@ bool TReporterBase::CollectPromptValues() {
       }
       case pcEdit: {
         display = static_cast<QLineEdit*>(w.data())->text();
-        if (digit == 1) unchanged &= SetVariable(name, display.isEmpty() ? QVariant() : QVariant(display.toInt()));
-        else unchanged &= SetVariable(name, display);
+        if (digit == 1) {
+          // What is no whole number (refused before a run) is no value, never 0.
+          bool whole = false;
+          const int number = display.trimmed().toInt(&whole);
+          unchanged &= SetVariable(name, whole ? QVariant(number) : QVariant());
+        } else {
+          unchanged &= SetVariable(name, display);
+        }
         break;
       }
     }

@@ -187,9 +187,10 @@ class TestDataImport : public QObject {
   }
 
   bool loggingOn() {
-    return OraQueryGetValue("select coalesce(current_setting('tavn.disable_log', true), '') v",
+    return OraQueryGetValue("select count(*) v from tavn.log_switched_off l where l.backend_pid = "
+                            "pg_backend_pid() and l.xact_id = pg_current_xact_id_if_assigned()",
                             {"V"}, dmMain->ossnMain)
-               .toString() != "1";
+               .toInt() == 0;
   }
 
  private slots:

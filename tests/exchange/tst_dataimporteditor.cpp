@@ -120,9 +120,10 @@ QString passportLogRows() {
 
 // Whether the program's session writes the change logs now.
 bool programSessionLogs() {
-  return OraQueryGetValue("select coalesce(current_setting('tavn.disable_log', true), '') v",
+  return OraQueryGetValue("select count(*) v from tavn.log_switched_off l where l.backend_pid = "
+                            "pg_backend_pid() and l.xact_id = pg_current_xact_id_if_assigned()",
                           {"V"}, dmMain->ossnMain)
-             .toString() != "1";
+             .toInt() == 0;
 }
 
 QStringList listedNames(TfrmDataImportEditor& form) {

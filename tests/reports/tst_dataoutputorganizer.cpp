@@ -189,6 +189,8 @@ class TestDataOutputOrganizer : public QObject {
         "insert into tavn.znz_item (item_id, report_id, study_year_id, school_id, item_state_id) values "
         "('" + kItem + "', 0, 2025, 800101, 0), ('" + kLockedItem + "', 0, 2024, 800101, 1), "
         "('" + kOtherItem + "', 0, 2025, (select min(school_id) from tavn.dict_school where school_id <> 800101), 0);");
+    // The program user fills the school's returns.
+    superuser("grant um_tavn_znz, um_tavn_znz_fill to " + tavn::test::layerUser().name);
     session = tavn::test::logOn();
   }
 
@@ -286,10 +288,15 @@ class TestDataOutputOrganizer : public QObject {
     superuser("insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value) values "
               "('ZNZVAL000001', '" + kItem + "', 'ZNZPAR000001', 101, '3')");
     {
+      // A cell nothing was stored for opens empty and open; the others show their values.
       Engine e(session.get(), kItem);
-      QCOMPARE(errorOf([&] { e.organizer->LoadStoredValues(); }).left(46),
-               QString("Индекса '2' для параметра 'tp_count'не существует\r\n").left(46));
+      e.form.book->SetCellValue(7, 5, CellValue::fromNumber(8));
+      QCOMPARE(errorOf([&] { e.organizer->LoadStoredValues(); }), QString());
+      QCOMPARE(text(e.form.book, "E6"), QString("3"));
+      QCOMPARE(text(e.form.book, "E7"), QString());
+      QVERIFY(!e.form.book->IsCellLocked(7, 5));
     }
+    // With the tolerance of the language sections it is a line without its language: locked.
     Engine e(session.get(), kItem, 1);
     e.form.book->SetCellValue(7, 5, CellValue::fromNumber(8));
     e.organizer->LoadStoredValues();
@@ -301,13 +308,16 @@ class TestDataOutputOrganizer : public QObject {
   }
 
   void differences() {
-    superuser("insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value) values "
+    // "abc": a value stored before the table refused a text in a number cell.
+    superuser("alter table tavn.znz_report_value disable trigger trg_check_znz_report_value;"
+              "insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value) values "
               "('ZNZVAL000001', '" + kItem + "', 'ZNZPAR000001', 101, '3.0'), "
               "('ZNZVAL000002', '" + kItem + "', 'ZNZPAR000001', 102, null), "
               "('ZNZVAL000003', '" + kItem + "', 'ZNZPAR000001', 103, 'abc'), "
               "('ZNZVAL000004', '" + kItem + "', 'ZNZPAR000001', 104, '0'), "
               "('ZNZVAL000005', '" + kItem + "', 'ZNZPAR000003', 0, '2'), "
-              "('ZNZVAL000006', '" + kItem + "', 'ZNZPAR000004', 101, '9')");
+              "('ZNZVAL000006', '" + kItem + "', 'ZNZPAR000004', 101, '9');"
+              "alter table tavn.znz_report_value enable trigger trg_check_znz_report_value;");
     Engine e(session.get(), kItem, 1);
     e.organizer->LoadStoredValues();
     e.organizer->MarkDrillable();
@@ -344,25 +354,93 @@ class TestDataOutputOrganizer : public QObject {
 
   void serverRefusalChangesNothing_data() {
     QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("message");
-    QTest::newRow("accepted item") << kLockedItem << "Звіт уже опрацьовано";
-    QTest::newRow("another school") << kOtherItem << "не маєте права змінювати звіти цієї школи";
+    QTest::addColumn<int>("calls");
+    QTest::newRow("accepted item") << kLockedItem << "6" << "Звіт уже опрацьовано" << 1;
+    QTest::newRow("another school") << kOtherItem << "6" << "не маєте права змінювати звіти цієї школи" << 1;
+    // A number cell given a text (a client of his own, an import): the server refuses it, and
+    // the cell saved before it in the same save goes too.
+    QTest::newRow("not a number") << QString(kItem) << "шість" << "можна записати лише число" << 2;
   }
   void serverRefusalChangesNothing() {
     QFETCH(QString, item);
+    QFETCH(QString, second);
     QFETCH(QString, message);
+    QFETCH(int, calls);
     superuser("insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value) values "
               "('ZNZVAL000009', '" + item + "', 'ZNZPAR000001', 101, '1')");
     Engine e(session.get(), item);
     e.form.book->SetCellInput(6, 5, "5");
-    e.form.book->SetCellInput(7, 5, "6");
+    e.form.book->SetCellValue(7, 5, CellValue::fromText(second));
     const QString raised = errorOf([&] { e.organizer->SaveValues(); });
     QVERIFY2(raised.contains(message), qPrintable(raised));
     session->Commit();
     QCOMPARE(storedCount(item), 1);
     QCOMPARE(TestDatabase::instance().value("select value from tavn.znz_report_value where report_value_id = 'ZNZVAL000009'"),
              QString("1"));
-    QCOMPARE(e.device.saves.size(), 1);
+    QCOMPARE(e.device.saves.size(), calls);
+  }
+
+  // What a cell stores, called as any client may call the server: a number cell takes a number
+  // of 0 or more written with "." (blanks around it dropped) or nothing; a text cell any text.
+  void theServerStoresNumbersInNumberCells_data() {
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("stored");  // "refused" when the server refuses it
+    QTest::newRow("whole") << "tp_count" << "12" << "12";
+    QTest::newRow("blanks around") << "tp_count" << " 7 " << "7";
+    QTest::newRow("fraction") << "tp_count" << "4.50" << "4.50";
+    QTest::newRow("empty") << "tp_count" << "" << "";
+    QTest::newRow("negative") << "tp_count" << "-1" << "refused";
+    QTest::newRow("comma") << "tp_count" << "4,5" << "refused";
+    QTest::newRow("exponent") << "tp_count" << "1e5" << "refused";
+    QTest::newRow("words") << "tp_count" << "дванадцять" << "refused";
+    QTest::newRow("a text cell") << "tp_school" << "ЗОШ, № 150" << "ЗОШ, № 150";
+  }
+  void theServerStoresNumbersInNumberCells() {
+    QFETCH(QString, parameter);
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
+    ora::TOracleQuery save(session.get());
+    save.SQL = QStringList{"begin pck_znz.znz_report_value_insert_by_nm(null, 'ZNZVAL000020', :p, :i, :v, '" +
+                           kItem + "'); end;"};
+    save.DeclareVariable("p", ora::VarType::String);
+    save.DeclareVariable("i", ora::VarType::String);
+    save.DeclareVariable("v", ora::VarType::String);
+    save.SetVariable("p", parameter);
+    save.SetVariable("i", parameter == "tp_count" ? "1" : "NOINDEX");
+    save.SetVariable("v", value);
+    const int code = tavn::test::errorCode([&] { save.Execute(); });
+    const auto storedAs = [](const char* id) {
+      return TestDatabase::instance().value(
+          QString("select coalesce(value, '') from tavn.znz_report_value where report_value_id = '%1'")
+              .arg(id));
+    };
+    if (stored == "refused") {
+      session->Rollback();
+      QCOMPARE(code, 20935);
+    } else {
+      QCOMPARE(code, 0);
+      session->Commit();
+      QCOMPARE(storedAs("ZNZVAL000020"), stored);
+      superuser("delete from tavn.znz_report_value where report_value_id = 'ZNZVAL000020'");
+    }
+    // The same cell written straight into the table, as an import's insert procedure writes
+    // it: the table itself keeps the rule.
+    const QString direct = TestDatabase::instance().exec(
+        "insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, "
+        "value) select 'ZNZVAL000021', '" + kItem + "', p.parameter_id, "
+        "case when p.index_group_id is null then 0 else 101 end, '" +
+        QString(value).replace("'", "''") + "' from tavn.znz_parameter p where p.parameter_name = '" +
+        parameter + "'");
+    if (stored == "refused") {
+      QVERIFY2(direct.contains("можна записати лише число"), qPrintable(direct));
+      QCOMPARE(storedCount(kItem), 0);
+    } else {
+      QCOMPARE(direct, QString());
+      QCOMPARE(storedAs("ZNZVAL000021"), stored);
+    }
   }
 };
 

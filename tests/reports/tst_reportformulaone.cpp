@@ -68,11 +68,11 @@ class TestReportFormulaOne : public QObject {
     QTest::newRow("lower case") << "e6" << 6 << 5 << "";
     QTest::newRow("Z1") << "Z1" << 1 << 26 << "";
     QTest::newRow("AA counts as a spreadsheet does") << "AA10" << 10 << 27 << "";
-    QTest::newRow("empty") << "" << 0 << 0 << "Отсутствует адрес ячейки\r\n";
-    QTest::newRow("one character") << "E" << 0 << 0 << "неверный адрес ячейки - E\r\n";
+    QTest::newRow("empty") << "" << 0 << 0 << "Немає адреси комірки\r\n";
+    QTest::newRow("one character") << "E" << 0 << 0 << "неправильна адреса комірки - E\r\n";
     QTest::newRow("no row") << "EE" << 0 << 0
-                            << "Текущий адресс ячейки EE. Отсутствует адрес строки в адресе ячейки.\r\n";
-    QTest::newRow("letters after digits") << "E6E6" << 0 << 0 << "неверный адрес ячейки - E6E6\r\n";
+                            << "Поточна адреса комірки EE. В адресі комірки немає номера рядка.\r\n";
+    QTest::newRow("letters after digits") << "E6E6" << 0 << 0 << "неправильна адреса комірки - E6E6\r\n";
   }
   void cellNames() {
     QFETCH(QString, name);
@@ -99,12 +99,12 @@ class TestReportFormulaOne : public QObject {
     QTest::newRow("one cell is vertical") << "E6:E6" << 1 << "";
     QTest::newRow("horizontal") << "C5:F5" << 2 << "";
     QTest::newRow("column any case") << "e6:E9" << 1 << "";
-    QTest::newRow("both") << "B6:C7" << 0 << "Диапазон не может быть одновременно вертикальным и горизонтальным\r\n";
-    QTest::newRow("open end") << "E6:" << 0 << "Не выдержан формат адресации. Ячейка адресована как диапазонE6:\r\n";
-    QTest::newRow("digit first") << "6E6:6E9" << 0 << "адрес строки не может біть в начале адреса ячейки\r\n";
-    QTest::newRow("no row") << "E:F" << 0 << "AStrPointAddress[j] = E\r\n";
-    QTest::newRow("row zero") << "E0:E5" << 0 << "Ошибка конвертации адреса из строки в число\r\n";
-    QTest::newRow("not latin") << "Е6:Е9" << 0 << "Неверный адрес столбца для ячейки Е6\r\n";
+    QTest::newRow("both") << "B6:C7" << 0 << "Діапазон не може бути водночас вертикальним і горизонтальним\r\n";
+    QTest::newRow("open end") << "E6:" << 0 << "Порушено формат адресації. Комірку адресовано як діапазон E6:\r\n";
+    QTest::newRow("digit first") << "6E6:6E9" << 0 << "номер рядка не може стояти на початку адреси комірки\r\n";
+    QTest::newRow("no row") << "E:F" << 0 << "Адреса комірки не закінчується номером рядка: E\r\n";
+    QTest::newRow("row zero") << "E0:E5" << 0 << "Адресу не вдалося перетворити з тексту на число\r\n";
+    QTest::newRow("not latin") << "Е6:Е9" << 0 << "Неправильна адреса стовпця комірки Е6\r\n";
   }
   void rangeKinds() {
     QFETCH(QString, entry);
@@ -123,12 +123,12 @@ class TestReportFormulaOne : public QObject {
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("error");
     QTest::newRow("E6 of F1Main") << "F1Main=6,5" << "F1Main" << 6 << 5 << "";
-    QTest::newRow("no column") << "F1Main=6" << "" << 0 << 0 << "ParseAddressString: неверный адрес ячейки\r\n";
-    QTest::newRow("empty") << "" << "" << 0 << 0 << "ParseAddressString: Строка адреса ячейки не должна быть пустой\r\n";
+    QTest::newRow("no column") << "F1Main=6" << "" << 0 << 0 << "ParseAddressString: неправильна адреса комірки\r\n";
+    QTest::newRow("empty") << "" << "" << 0 << 0 << "ParseAddressString: рядок адреси комірки не може бути порожнім\r\n";
     QTest::newRow("no equals") << "F1Main6,5" << "" << 0 << 0
-                               << "ParseAddressString: строка адреса ячейки должна быть в формате \r\n"
-                                  "имя_таблицы=номер_строки,номер_столбеца\r\n";
-    QTest::newRow("letters") << "F1Main=a,5" << "" << 0 << 0 << "ParseAddressString: неверный адрес ячейки\r\n";
+                               << "ParseAddressString: рядок адреси комірки має бути у форматі \r\n"
+                                  "назва_книги=номер_рядка,номер_стовпця\r\n";
+    QTest::newRow("letters") << "F1Main=a,5" << "" << 0 << 0 << "ParseAddressString: неправильна адреса комірки\r\n";
   }
   void cellKeys() {
     QFETCH(QString, key);
@@ -146,7 +146,7 @@ class TestReportFormulaOne : public QObject {
       QCOMPARE(c, col);
       QCOMPARE(CellKey(b, r, c), key);
     }
-    QVERIFY(errorOf([] { CellKey("F1Main", 0, 5); }).startsWith("Assertion failure"));
+    QVERIFY(errorOf([] { CellKey("F1Main", 0, 5); }).startsWith("Порушено внутрішню умову програми"));
   }
 
   void commandLines_data() {
@@ -159,7 +159,7 @@ class TestReportFormulaOne : public QObject {
                                   << "Неспівпадання пристрою виводу в команді: F1Main <> F1Rvk1\r\n";
     QTest::newRow("no equals") << "F1Main_lang_0_1" << "" << "Порушений формат команди блокування комірок\r\n";
     QTest::newRow("no underscore") << "F1Mainlang=F1Main_x" << ""
-                                   << "В тексте 'F1Mainlang' отсутствует обязательный разделитель '_'\r\n";
+                                   << "У тексті 'F1Mainlang' немає обов'язкового роздільника '_'\r\n";
   }
   void commandLines() {
     QFETCH(QString, line);
@@ -183,9 +183,9 @@ class TestReportFormulaOne : public QObject {
                        "{#F1Main_param01_01.3#point#Pos=E8#h=}"}
         << "";
     QTest::newRow("one more place") << "F1Main_p" << QStringList{"Indexes=1, 2, 3", "Place=E6:E9"} << true
-                                    << QStringList{} << "F1Main_p FieldCount = 3, PlaceCount = 4\r\n";
+                                    << QStringList{} << "F1Main_p: полів 3, а місць 4\r\n";
     QTest::newRow("one-cell range of a parameter") << "F1Main_p" << QStringList{"Indexes=1", "Place=E6:E6"} << true
-                                                   << QStringList{} << "Assertion failure";
+                                                   << QStringList{} << "Порушено внутрішню умову програми";
     QTest::newRow("noindex point") << "F1Main_param01_01_poch" << QStringList{"Indexes=NOINDEX", "Place=E4"} << true
                                    << QStringList{"{#F1Main_param01_01_poch.NOINDEX#point#Pos=E4#h=}"} << "";
     QTest::newRow("horizontal expands") << "F1Main_h" << QStringList{"Indexes=a b,c d", "place=c5:f5"} << true
@@ -193,9 +193,9 @@ class TestReportFormulaOne : public QObject {
                                                        "{#F1Main_h.c#point#Pos=E5#h=}", "{#F1Main_h.d#point#Pos=F5#h=}"}
                                         << "";
     QTest::newRow("two-letter columns") << "F1Main_h" << QStringList{"Indexes=1,2,3", "Place=AA5:AC5"} << true
-                                        << QStringList{} << "Assertion failure";
+                                        << QStringList{} << "Порушено внутрішню умову програми";
     QTest::newRow("descending columns") << "F1Main_h" << QStringList{"Indexes=1,2", "Place=D5:C5"} << true
-                                        << QStringList{} << "Assertion failure";
+                                        << QStringList{} << "Порушено внутрішню умову програми";
     QTest::newRow("place range as written")
         << "F1Main_lang_0_1" << QStringList{"Fields=entity_value", "Place=B6:B10"} << false
         << QStringList{"{#F1Main_lang_0_1.entity_value#vert#Pos=B6#h=}",
@@ -205,7 +205,7 @@ class TestReportFormulaOne : public QObject {
                                           << QStringList{"{#F1Main_q.val#vert#Pos=E6#h=}", "{#~F1Main_q.val#vert#Pos=E6#h=}"}
                                           << "";
     QTest::newRow("no place line") << "F1Main_x" << QStringList{"Indexes=1"} << true << QStringList{}
-                                   << "Pipeline F1Main_x\r\n";
+                                   << "У рядках шаблону немає полів або місця: F1Main_x\r\n";
   }
   void items() {
     QFETCH(QString, item);
@@ -242,7 +242,7 @@ class TestReportFormulaOne : public QObject {
     QString got;
     int k = -1;
     const QString raised = errorOf([&] { k = TcF1LexicalAnalize::Analize(line, got); });
-    QCOMPARE(raised.startsWith("Assertion failure"), fails);
+    QCOMPARE(raised.startsWith("Порушено внутрішню умову програми"), fails);
     if (!fails) {
       QCOMPARE(k, kind);
       QCOMPARE(got, text);
@@ -291,18 +291,18 @@ class TestReportFormulaOne : public QObject {
 
   void builderErrors() {
     TcDiapazonObjectListBuilder builder;
-    QCOMPARE(errorOf([&] { builder.SendData({6, 5}, "{#F1Main_a.1#point#Pos=E6#h=}", 1); }).left(17),
-             QString("Assertion failure"));
+    QVERIFY(errorOf([&] { builder.SendData({6, 5}, "{#F1Main_a.1#point#Pos=E6#h=}", 1); })
+                .startsWith("Порушено внутрішню умову програми"));
     builder.SendData({}, {}, 0);
     QVERIFY(errorOf([&] { builder.SendData({6, 5}, "{#F1Main_a.1#point#Pos=E6#h=}", 7); })
-                .startsWith("TcDiapazonObjectListBuilder.SendData: Нет такого режима обработки\r\n"));
+                .startsWith("TcDiapazonObjectListBuilder.SendData: такого режиму обробки немає\r\n"));
     QVERIFY(errorOf([&] { builder.SendData({6, 5}, "не тег", 7); }).isEmpty());
     // An end tag with no open range of its kind on its column.
     builder.SendData({6, 2}, "{#F1Main_a.f#vert#Pos=B6#h=}", 1);
-    QVERIFY(errorOf([&] { builder.SendData({9, 3}, "{#~F1Main_a.f#vert#Pos=C9#h=}", 1); }).startsWith("Assertion"));
+    QVERIFY(errorOf([&] { builder.SendData({9, 3}, "{#~F1Main_a.f#vert#Pos=C9#h=}", 1); }).startsWith("Порушено внутрішню умову"));
     QVERIFY(errorOf([&] { builder.SendData({9, 2}, "{#~F1Main_a.f#vert#Pos=B9#h=}", 1); }).isEmpty());
     QVERIFY(errorOf([&] { builder.SendData({9, 2}, "{#F1Maina.f#point#Pos=B9#h=}", 1); })
-                .startsWith("В тексте 'F1Maina.f' отсутствует обязательный разделитель '_'"));
+                .startsWith("У тексті 'F1Maina.f' немає обов'язкового роздільника '_'"));
   }
 
   void containerErrors() {
@@ -311,17 +311,17 @@ class TestReportFormulaOne : public QObject {
     TcExcelReportParser parser;
     TcDiapazonObjectListBuilder builder;
     parser.AddReceiver(&builder);
-    QVERIFY(errorOf([&] { parser.SetLineKeys("Names", "Place"); }).startsWith("Assertion failure"));
-    QVERIFY(errorOf([&] { parser.ParseContainer(bad, 3); }).startsWith("Assertion failure"));
-    QVERIFY(errorOf([&] { parser.AddReceiver(nullptr); }).startsWith("Assertion failure"));
+    QVERIFY(errorOf([&] { parser.SetLineKeys("Names", "Place"); }).startsWith("Порушено внутрішню умову програми"));
+    QVERIFY(errorOf([&] { parser.ParseContainer(bad, 3); }).startsWith("Порушено внутрішню умову програми"));
+    QVERIFY(errorOf([&] { parser.AddReceiver(nullptr); }).startsWith("Порушено внутрішню умову програми"));
     // Kind 0 splits an item's text at ";": an empty piece, and a tag without a cell.
     auto* split = container(&form, "slcSplit", {{"F1Main_s", {"{#F1Main_s.a#point#Pos=E6#h=};;x"}}});
-    QVERIFY(errorOf([&] { parser.ParseContainer(split, 0); }).startsWith("Имя контейнера: F1Main_s\r\n"));
+    QVERIFY(errorOf([&] { parser.ParseContainer(split, 0); }).startsWith("Назва контейнера: F1Main_s\r\n"));
     auto* noCell = container(&form, "slcNoCell", {{"F1Main_n", {"{#F1Main_n.a#point#Pos=#h=}"}}});
     QVERIFY(errorOf([&] { parser.ParseContainer(noCell, 0); })
-                .startsWith("Входящая строка '{#F1Main_n.a#point#Pos=#h=}' ("));
+                .startsWith("Вхідний рядок '{#F1Main_n.a#point#Pos=#h=}' ("));
     // With the field key "Fields" the parameter item has no field line.
-    QCOMPARE(errorOf([&] { parser.ParseContainer(bad, 2); }).left(18), QString("Pipeline F1Main_p\r"));
+    QCOMPARE(errorOf([&] { parser.ParseContainer(bad, 2); }).left(49), QString("У рядках шаблону немає полів або місця: F1Main_p\r"));
   }
 
   void commands() {

@@ -533,9 +533,17 @@ class TestReportManager : public QObject {
       QCOMPARE(dateA->date(), dateB->date());
 
       ScopedDialogResponder dialogs;
-      dialogs.answer(klarn::mrOk).answer(klarn::mrOk);
+      dialogs.answer(klarn::mrOk).answer(klarn::mrOk).answer(klarn::mrOk).answer(klarn::mrOk);
       QTest::mouseClick(prompt->btnRun(), Qt::LeftButton);  // nothing ticked
       tick(keys, {"Перший", "Другий", "Третій"});
+      number->clear();
+      typeText(number, "-");
+      QCOMPARE(number->text(), QString("-"));
+      QTest::mouseClick(prompt->btnRun(), Qt::LeftButton);  // a lone minus
+      number->setText("99999999999");  // as a default beyond the integer would stand
+      QTest::mouseClick(prompt->btnRun(), Qt::LeftButton);
+      number->clear();
+      typeText(number, "10");
       QTest::mouseClick(prompt->btnRun(), Qt::LeftButton);  // equal dates
       refusals = dialogs.texts();
       QVERIFY(prompt->isVisible());
@@ -556,13 +564,17 @@ class TestReportManager : public QObject {
     QCOMPARE(checkTop, 30);
     QCOMPARE(numberTop, 150);
     QCOMPARE(listHeight, 110);
-    QCOMPARE(refusals.size(), 2);
+    QCOMPARE(refusals.size(), 4);
     QVERIFY2(refusals[0].contains("У списку значень Ключі(KEY_ID)") &&
                  refusals[0].contains("не вибрано жодного елементу"),
              qPrintable(refusals[0]));
-    QVERIFY2(refusals[1].startsWith("Невідповідність між параметрами!") &&
-                 refusals[1].contains("Параметр Початок (DATE_A) повинен бути менше параметру Кінець (DATE_B)"),
-             qPrintable(refusals[1]));
+    // An integer question takes no lone "-" and no number beyond the integer (never 0 instead).
+    QCOMPARE(refusals[1], QString("Параметр Кількість (ROW_LIMIT) має бути цілим числом від "
+                                  "-2147483648 до 2147483647, а введено \"-\"."));
+    QVERIFY2(refusals[2].contains("а введено \"99999999999\""), qPrintable(refusals[2]));
+    QVERIFY2(refusals[3].startsWith("Невідповідність між параметрами!") &&
+                 refusals[3].contains("Параметр Початок (DATE_A) повинен бути менше параметру Кінець (DATE_B)"),
+             qPrintable(refusals[3]));
     QCOMPARE(yearShown, TestDatabase::instance().value(
                             "select study_year_name from tavn.dict_study_year where study_year_id = 2025"));
     QCOMPARE(classesBefore, (QStringList{"5-А", "5-Б"}));

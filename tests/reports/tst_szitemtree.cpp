@@ -25,7 +25,10 @@
 #include "fSzItemTree.h"
 #include "isTree.h"
 #include "uReturnsParts.h"
+#include "uSzHelp.h"
 #include "uSzItem.h"
+#include "fSzHelp.h"
+#include "cDBRichEdit30.h"
 #include "dmMain.h"
 #include "uOracleDOA.h"
 #include "uToolbar.h"
@@ -83,7 +86,21 @@ values (901, 0, '{tparam_individual:1} <= {tparam_pupils:1}',
         'На індивідуальній формі <= учні 1-х класів', 1),
        (902, 0, '{tparam_pupils:1} <= 25', 'Учнів 1-х класів не більше 25', 0);
 insert into tavn.znz_link_rule_help (rule_id, help_id) values (901, 901), (901, 902), (902, 901);
+delete from tavn.um_valid_user_operation where user_usergroup_id = 'SCHOOLTEACHE';
+insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access)
+values ('SCHOOLTEACHE', 16, 1);
+select pck_um_admin_shared.sync_admin_role();
 )";
+
+// The teacher's rights on the returns (operation ids; none: no right at all).
+QString teacherRights(const QList<int>& operations) {
+  QString sql = "delete from tavn.um_valid_user_operation where user_usergroup_id = 'SCHOOLTEACHE';";
+  for (int operation : operations)
+    sql += QString("insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
+                   "is_access) values ('SCHOOLTEACHE', %1, 1);")
+               .arg(operation);
+  return sql + "select pck_um_admin_shared.sync_admin_role();";
+}
 
 // The same school's data seen by the district department.
 const char kDepartment[] = R"(
@@ -192,6 +209,88 @@ class TestSzItemTree : public QObject {
     QVERIFY(!rvk->biDelete()->isEnabled());
     QVERIFY(!rvk->biCheck()->isEnabled());
     QVERIFY(rvk->biRvk()->isVisible());
+  }
+
+  // The list's commands follow the user's rights, as the server keeps them: without a right on
+  // the returns the teacher sees no item at all (not even through psql) and can add none;
+  // "Заповнення статистичних звітів" lets him make, delete and check the school's items;
+  // "Прийняття статистичних звітів" alone lets him look and check. In a department the state
+  // commands need the accepting right, and the server refuses a state change without it.
+  void theListsFollowTheRights_data() {
+    QTest::addColumn<QList<int>>("rights");
+    QTest::addColumn<bool>("department");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<bool>("state");
+    QTest::newRow("no right") << QList<int>{} << false << 0 << false << false << false;
+    QTest::newRow("accepting") << QList<int>{17} << false << 2 << false << true << false;
+    QTest::newRow("filling") << QList<int>{16} << false << 2 << true << true << false;
+    // A department's list only looks at the schools' items (it makes and deletes none).
+    QTest::newRow("filling, department") << QList<int>{16} << true << 3 << false << true << false;
+    QTest::newRow("accepting, department") << QList<int>{17} << true << 3 << false << true << true;
+  }
+  void theListsFollowTheRights() {
+    QFETCH(QList<int>, rights);
+    QFETCH(bool, department);
+    QFETCH(int, items);
+    QFETCH(bool, add);
+    QFETCH(bool, check);
+    QFETCH(bool, state);
+    setUp(teacherRights(rights));
+    if (department) setUp(kDepartment);
+    // A row of each of the returns' other tables for the school's item and for school 8's.
+    setUp("insert into tavn.znz_rule_result (item_id, rule_id, check_result) "
+          "values ('TITEM0000001', 901, 1), ('TITEM0000008', 901, 1);"
+          "insert into tavn.znz_lang (lang_id, item_id, part_id, discipline_id, order_id) "
+          "values ('TLANG0000001', 'TITEM0000001', 1, 1, 1), ('TLANG0000008', 'TITEM0000008', 1, 1, 1);"
+          "insert into tavn.log_znz_report_value (item_id, parameter_id, index_id, value, operation) "
+          "values ('TITEM0000001', 'TPAR00000001', 101, '29', 'U'), "
+          "('TITEM0000008', 'TPAR00000001', 101, '24', 'U');"
+          "insert into tavn.log_znz_item_state (item_id, old_item_state_id, item_state_id) "
+          "values ('TITEM0000001', 1, 0), ('TITEM0000008', 1, 0);");
+    {
+      SecondSession teacher(schoolUsers().teacher, kSchoolPassword);
+      // What the teacher reads, also in psql: the items of the schools the installation serves
+      // and what belongs to them, and nothing at all without a right on the returns.
+      auto reads = [&](const QString& table, int rows) {
+        const QString error = teacher.exec("select 1/(count(*) - " + QString::number(rows) +
+                                           ") from tavn." + table);
+        if (!error.contains("division by zero"))
+          qWarning() << table << "is not read as" << rows << "rows:" << error;
+        return error.contains("division by zero");
+      };
+      const int own = items == 0 ? 0 : department ? 2 : 1;
+      QVERIFY(reads("znz_item", items));
+      QVERIFY(reads("znz_report_value", items == 0 ? 0 : department ? 4 : 3));
+      for (const char* table :
+           {"znz_rule_result", "znz_lang", "log_znz_report_value", "log_znz_item_state"})
+        QVERIFY(reads(table, own));
+      const QString version = db("select xmin::text from tavn.znz_item where item_id = 'TITEM0000008'");
+      const QString refused =
+          teacher.exec(QString("call pck_znz.znz_change_item_state(2, 'TITEM0000008', '%1', null)")
+                           .arg(version));
+      QVERIFY2(refused.contains(!department ? "лише відділ освіти"
+                                            : state ? "" : "Немає права приймати звіти шкіл"),
+               qPrintable(refused));
+      if (!rights.contains(16))
+        QVERIFY(teacher.exec("call pck_znz.znz_item_delete('TITEM0000002', null)")
+                    .contains("Немає права заповнювати статистичні звіти"));
+      if (state) setUp("update tavn.znz_item set item_state_id = 0 where item_id = 'TITEM0000008'");
+    }
+    TfrmSzItemTreeZnz1* list = openZnz1(schoolUsers().teacher);
+    QVERIFY(list);
+    QCOMPARE(list->CanFill(), rights.contains(16));
+    QCOMPARE(list->CanAccept(), rights.contains(17));
+    if (items == 0)
+      QVERIFY(!list->odsList()->Active() || list->odsList()->IsEmpty());
+    else
+      QCOMPARE(listed(*list).size(), items);
+    QCOMPARE(list->biAdd()->isEnabled(), add);
+    QCOMPARE(list->biDelete()->isEnabled(), add && items > 0);
+    QCOMPARE(list->biCheck()->isEnabled(), check);
+    QCOMPARE(list->biState()->isVisible(), department);
+    QCOMPARE(list->biState()->isEnabled(), state);
   }
 
   // "Додати" offers the years in use without an item of the template; the new item is
@@ -371,8 +470,11 @@ class TestSzItemTree : public QObject {
     QCOMPARE(list->odsList()->FieldByName("CHECK_RESULT")->AsString(), QString("з зауваженнями"));
     QVERIFY(list->biProtocol()->isEnabled());
 
+    // A value the table would refuse now, stored before it checked the numbers.
     setUp("delete from tavn.znz_rule_result;"
-          "update tavn.znz_report_value set value = 'двадцять' where item_id = 'TITEM0000002'");
+          "alter table tavn.znz_report_value disable trigger trg_check_znz_report_value;"
+          "update tavn.znz_report_value set value = 'двадцять' where item_id = 'TITEM0000002';"
+          "alter table tavn.znz_report_value enable trigger trg_check_znz_report_value;");
     list->RefreshTree(list->ftFilterTree());
     comeBack(*list);
     chooseRows(*list, {"TITEM0000001", "TITEM0000002"});
@@ -415,6 +517,23 @@ class TestSzItemTree : public QObject {
       return shown;
     };
     QCOMPARE(rows(), (QStringList{"902 з зауваженнями п.7 Інструкції", "903 не перевірялося "}));
+    // F1: the instruction's text of the current rule, following the row; the footer offers the
+    // instruction of the item's return.
+    protocol->dbgMain()->setFocus();
+    QTest::keyClick(protocol->dbgMain(), Qt::Key_F1);
+    THelp* help = protocol->Help();
+    QVERIFY(help && help->Window());
+    QVERIFY(help->Window()->pnlFooter()->isVisible());
+    QTRY_COMPARE(help->Window()->dbreMain()->toPlainText(),
+                 QString("  Контингент. Учні на індивідуальній формі входять до своєї паралелі."));
+    QTest::keyClick(protocol->dbgMain(), Qt::Key_Down);
+    QTRY_COMPARE(help->Window()->dbreMain()->toPlainText(),
+                 QString("Допомога для виділеної комірки відсутня.\n"
+                         "Щоб відобразити допомогу, активуйте комірку з даними."));
+    QTest::mouseClick(help->Window()->spdInstruction(), Qt::LeftButton);
+    QTRY_VERIFY(help->Window()->dbreMain()->toPlainText().contains("Контингент"));
+    help->Window()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(protocol->biHideCorrect()->text(), QString("Показати коректні перевірки"));
     protocol->biHideCorrect()->trigger();
     QCOMPARE(protocol->biHideCorrect()->text(), QString("Сховати коректні перевірки"));
@@ -443,8 +562,8 @@ class TestSzItemTree : public QObject {
 
   // Only a department changes an item's state: the server refuses a school, also from psql.
   // A department's change is accepted; an accepted item takes no values; a department's edit
-  // of a value is logged, an import (logging off for its transaction) is not, and logging is
-  // on again in the next transaction.
+  // of a value is logged, whatever the user sets in his session; an import (logging off for
+  // its transaction by the server's own routine) is not.
   void onlyADepartmentChangesTheState() {
     const QString version =
         db("select xmin::text from tavn.znz_item where item_id = 'TITEM0000001'");
@@ -482,16 +601,27 @@ class TestSzItemTree : public QObject {
     QCOMPARE(department.exec("call pck_znz.znz_report_value_insert_by_nm(null, 'TVAL00000009', "
                              "'tparam_pupils', '2', '31', 'TITEM0000008')"),
              QString());
-    QCOMPARE(department.exec("begin; call pck_flag_shared.set_disable_log(true); "
+    // Nobody switches the log off by hand: the switch is the import's and the removal's own,
+    // and a setting of the session does not count.
+    QVERIFY(department.exec("call pck_flag_shared.set_disable_log(true)")
+                .contains("permission denied"));
+    QVERIFY(department.exec("insert into tavn.log_switched_off (backend_pid, xact_id) "
+                            "values (pg_backend_pid(), pg_current_xact_id())")
+                .contains("permission denied"));
+    QCOMPARE(department.exec("begin; select set_config('tavn.disable_log', '1', true); "
                              "call pck_znz.znz_report_value_insert_by_nm(null, 'TVAL00000010', "
                              "'tparam_pupils', '3', '27', 'TITEM0000008'); commit; "
                              "call pck_znz.znz_report_value_insert_by_nm(null, 'TVAL00000011', "
                              "'tparam_pupils', '4', '26', 'TITEM0000008')"),
              QString());
+    // What the import writes (its transaction's switch) is not logged.
+    setUp("call pck_flag_shared.set_disable_log(true);"
+          "update tavn.znz_report_value set value = '40' where item_id = 'TITEM0000008' "
+          "and report_value_id = 'TVAL00000008'");
     QCOMPARE(db("select string_agg(i.index_name || '=' || l.value || ' ' || l.operation, ', ' "
                 "order by l.rowid) from tavn.log_znz_report_value l "
                 "join tavn.znz_index i on i.index_id = l.index_id"),
-             QString("2=31 I, 4=26 I"));
+             QString("2=31 I, 3=27 I, 4=26 I"));
     list->RefreshTree(list->ftFilterTree());
     comeBack(*list);
     QVERIFY(locate(*list, "TITEM0000008"));

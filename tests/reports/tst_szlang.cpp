@@ -135,6 +135,10 @@ class TestSzLang : public QObject {
     TAVN_REQUIRE_DATABASE();
     prepareSchoolTests();
     RegisterReturnParts();
+    // The teacher fills the school's returns ("Заповнення статистичних звітів").
+    setUp("insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access) "
+          "values ('SCHOOLTEACHE', 16, 1) on conflict do nothing;"
+          "select pck_um_admin_shared.sync_admin_role()");
   }
 
   void init() { main_ = newMainWindow(kFixture); }

@@ -297,6 +297,46 @@ class TestSzSections : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
+  // The section windows carry their item list's icon (not the toolkit's); a return whose
+  // parameter lost one stored cell opens all the same, the cell empty and open, without a
+  // developer's message; section I names its counted columns. Section IV's line 13 is the
+  // total of the classes' lines by age.
+  void theSectionsAreDrawnWhole() {
+    setUp("delete from tavn.znz_report_value v using tavn.znz_parameter p, tavn.znz_index i "
+          "where v.item_id = 'TSZITEM00001' and p.parameter_id = v.parameter_id "
+          "and p.parameter_name = 'param01_01' and i.index_id = v.index_id and i.index_name = '2'");
+    ScopedDialogResponder dialogs;
+    TfrmSzTempl* first = openSection("Розділ 1", kZnz, dialogs);
+    QVERIFY(first);
+    QCOMPARE(dialogs.count(), 0);
+    TfrmSzItemTree* list = openChild<TfrmSzItemTreeZnz1>(**main_);
+    QVERIFY(list);
+    QVERIFY(!list->windowIcon().isNull());
+    QCOMPARE(first->windowIcon().cacheKey(), list->windowIcon().cacheKey());
+    TF1Book* book = first->findChild<TF1Book*>("F1Main");
+    QVERIFY(book);
+    QCOMPARE(cell(book, "E6"), QString("25"));
+    QCOMPARE(cell(book, "E7"), QString());
+    QVERIFY(!locked(book, "E7"));
+    QVERIFY(cell(book, "E3").contains("учнів"));
+    QVERIFY(cell(book, "F3").contains("індивідуальною"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  void theAgeSectionTotalsItsLines() {
+    ScopedDialogResponder dialogs;
+    TfrmSzTempl* fourth = openSection("Розділ 4", kZnz, dialogs);
+    QVERIFY(fourth);
+    TF1Book* book = fourth->findChild<TF1Book*>("F1Main");
+    QVERIFY(book);
+    QCOMPARE(cell(book, "B19"), QString("Усього"));
+    QCOMPARE(cell(book, "F19"), QString("3"));
+    QVERIFY(locked(book, "F19"));
+    typeInto(book, "F8", "4");
+    QCOMPARE(cell(book, "F19"), QString("7"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
   // Section II, part 1 in the school: the two languages of instruction name lines 1-4 and
   // their cells are open, the third row's lines are locked; every code cell is locked; the
   // parts without a row are named in a warning.
@@ -503,8 +543,10 @@ class TestSzSections : public QObject {
     dialogs.answer(klarn::mrOk);
     clickItem(form, form->biExportInExcel());
     QStringList files;
-    for (const char* book : {"F1Rvk1", "F1Rvk2", "F1Params"})
-      files << QDir::toNativeSeparators(QDir(folder.path()).filePath(QString(book) + ".xlsx"));
+    // Named after the return, the page, the school and the year.
+    for (const char* page : {"Розділ I", "Розділ II", "Загальні параметри"})
+      files << QDir(folder.path()).filePath("83-РВК " + QString::fromUtf8(page) +
+                                            " Ліцей № 7 2008-2009.xlsx");
     QCOMPARE(dialogs.last().text,
              "Дані успішно проекспортовано в такі файли:\n" + files.join(";\n") + ".");
     const QString soffice = QStandardPaths::findExecutable("soffice");
@@ -514,7 +556,7 @@ class TestSzSections : public QObject {
                             "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
                             "--outdir", folder.path(), files[0]});
     QVERIFY(convert.waitForFinished(120000));
-    QFile csv(QDir(folder.path()).filePath("F1Rvk1.csv"));
+    QFile csv(QDir(folder.path()).filePath("83-РВК Розділ I Ліцей № 7 2008-2009.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n');
     QString total;

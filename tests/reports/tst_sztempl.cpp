@@ -132,6 +132,7 @@ class TfrmSzTest : public TfrmSzTempl {
       }
     }
     ws.cellRef(10, 5).style.numberFormat = "0.00";
+    ws.cellRef(10, 6).style.numberFormat.clear();  // "General"
     ws.cellRef(1, 2).value = CellValue::fromText("службовий");  // column A stays, row 1 goes
     ws.cellRef(3, 5).value = CellValue::fromText("Учні");
     ws.cellRef(8, 5).style.locked = true;                    // a locked cell
@@ -257,6 +258,10 @@ class TestSzTempl : public QObject {
     TAVN_REQUIRE_DATABASE();
     prepareSchoolTests();
     RegisterReturnParts();
+    // The teacher fills the school's returns ("Заповнення статистичних звітів").
+    setUp("insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access) "
+          "values ('SCHOOLTEACHE', 16, 1) on conflict do nothing;"
+          "select pck_um_admin_shared.sync_admin_role()");
     RegisterSzSection("Розділ 1", [](const QString& itemId, QAction* item) {
       SzTemplExecute<TfrmSzTest>(item, itemId);
     });
@@ -318,6 +323,12 @@ class TestSzTempl : public QObject {
     QTest::newRow("too large") << "E7" << "3000000000" << ""
                                << "Число не повинно бути більшим за 2147483647.";
     QTest::newRow("two decimals") << "E10" << "3" << "3.00" << "";
+    // A cell without a number format keeps the number as typed, written as the server stores
+    // it (digits, "." before the fraction).
+    QTest::newRow("general") << "F10" << "4.25" << "4.25" << "";
+    QTest::newRow("exponent") << "F10" << "1e5" << "100000" << "";
+    QTest::newRow("plus sign") << "F10" << "+5" << "5" << "";
+    QTest::newRow("leading point") << "F10" << ".5" << "0.5" << "";
   }
   void theInputCheckTakesNonNegativeNumbersOnly() {
     QFETCH(QString, cellName);
@@ -448,28 +459,51 @@ class TestSzTempl : public QObject {
     QCOMPARE(dialogs.count(), 0);
   }
 
-  // Both books are written to the chosen folder and listed; LibreOffice reads them.
+  // Both books are written to the chosen folder, in files named after the section, the school
+  // and the year, and listed; LibreOffice reads them. Exporting again into the folder asks
+  // about each file there: "Ні" keeps it, "Так" replaces it.
   void theExportWritesEveryBook() {
     TfrmSzTest* form = open();
     QVERIFY(form);
     QTemporaryDir folder;
-    ScopedDialogResponder dialogs;
-    dialogs.then([&](const klarn::ShownDialog& shown) {
+    auto chooseFolder = [&](const klarn::ShownDialog& shown) {
       auto* dialog = qobject_cast<QFileDialog*>(shown.window.data());
-      if (!dialog) return klarn::DialogReply::close();
-      if (dialog->windowTitle() != "Виберіть каталог") return klarn::DialogReply::close();
+      if (!dialog || dialog->windowTitle() != "Виберіть каталог") return klarn::DialogReply::close();
       dialog->setDirectory(folder.path());
       dialog->selectFile(folder.path());
       QMetaObject::invokeMethod(dialog, "accept");
       return klarn::DialogReply::handled();
-    });
-    dialogs.answer(klarn::mrOk);
-    clickItem(form, form->biExportInExcel());
-    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
-    const QString first = QDir::toNativeSeparators(QDir(folder.path()).filePath("F1Main.xlsx"));
-    const QString second = QDir::toNativeSeparators(QDir(folder.path()).filePath("F1Second.xlsx"));
-    QCOMPARE(dialogs.last().text,
-             "Дані успішно проекспортовано в такі файли:\n" + first + ";\n" + second + ".");
+    };
+    const QString first = QDir(folder.path()).filePath("Тест Розділ 1 F1Main Ліцей № 7 2025-2026.xlsx");
+    const QString second = QDir(folder.path()).filePath("Тест Розділ 1 F1Second Ліцей № 7 2025-2026.xlsx");
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.then(chooseFolder);
+      dialogs.answer(klarn::mrOk);
+      clickItem(form, form->biExportInExcel());
+      QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+      QCOMPARE(dialogs.last().text,
+               "Дані успішно проекспортовано в такі файли:\n" + first + ";\n" + second + ".");
+    }
+    {
+      QFile mark(first);
+      QVERIFY(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      mark.write("kept");
+    }
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.then(chooseFolder);
+      dialogs.click("Ні").click("Так").answer(klarn::mrOk);
+      clickItem(form, form->biExportInExcel());
+      QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+      QCOMPARE(dialogs.texts().mid(1),
+               (QStringList{"Файл \"" + first + "\" уже є.\nЗамінити його?",
+                            "Файл \"" + second + "\" уже є.\nЗамінити його?",
+                            "Дані успішно проекспортовано в такі файли:\n" + second + "."}));
+      QFile mark(first);
+      QVERIFY(mark.open(QIODevice::ReadOnly));
+      QCOMPARE(mark.readAll(), QByteArray("kept"));
+    }
     const QString soffice = QStandardPaths::findExecutable("soffice");
     if (soffice.isEmpty()) QSKIP("LibreOffice is not installed");
     QProcess convert;
@@ -477,7 +511,7 @@ class TestSzTempl : public QObject {
     convert.start(soffice, {"--headless", "-env:UserInstallation=file://" + folder.path() + "/lo",
                             "--convert-to", "csv", "--outdir", folder.path(), second});
     QVERIFY(convert.waitForFinished(120000));
-    QFile csv(QDir(folder.path()).filePath("F1Second.csv"));
+    QFile csv(QDir(folder.path()).filePath("Тест Розділ 1 F1Second Ліцей № 7 2025-2026.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(csv.readAll()).contains("77"));
   }

@@ -52,6 +52,8 @@ update tavn.dict_study_year set is_used = 1 where study_year_id = 2025;
 insert into tavn.znz_item (item_id, report_id, study_year_id, school_id)
 values ('TSELITEM0006', 0, 2025, 6), ('TSELITEM0007', 0, 2025, 7), ('TSELITEM0008', 0, 2025, 8),
        ('TSELITEM0009', 0, 2025, 9);
+-- "немає даних": a text stored before the table refused one in a number cell.
+alter table tavn.znz_report_value disable trigger trg_check_znz_report_value;
 insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
 select v.id, v.item, zp.parameter_id, 0, v.value
   from (values ('TSELVAL00061', 'TSELITEM0006', 'param03_2_01', '50'),
@@ -61,6 +63,7 @@ select v.id, v.item, zp.parameter_id, 0, v.value
                ('TSELVAL00091', 'TSELITEM0009', 'param03_2_01', '4'),
                ('TSELVAL00092', 'TSELITEM0009', 'param03_2_02', 'немає даних')) v (id, item, name, value)
   join tavn.znz_parameter zp on zp.parameter_name = v.name;
+alter table tavn.znz_report_value enable trigger trg_check_znz_report_value;
 )";
 
 QString db(const QString& sql) { return TestDatabase::instance().value(sql); }
@@ -127,6 +130,10 @@ class TestZnzSelector : public QObject {
     TAVN_REQUIRE_DATABASE();
     prepareSchoolTests();
     RegisterReturnParts();
+    // The teacher fills the school's returns ("Заповнення статистичних звітів").
+    setUp("insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access) "
+          "values ('SCHOOLTEACHE', 16, 1) on conflict do nothing;"
+          "select pck_um_admin_shared.sync_admin_role()");
   }
 
   void init() { main_ = newMainWindow(kFixture); }

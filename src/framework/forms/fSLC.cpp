@@ -41,7 +41,7 @@ TSLContainer::~TSLContainer() {
 
 TSLCItem* TSLContainer::Get(int index) const {
   TAVN_DEVELOPER_CHECK(index >= 0 && index < Count(),
-                       QStringLiteral("TSLContainer.Get: Некорректный индекс.\n"));
+                       QStringLiteral("TSLContainer.Get: неправильний індекс.\n"));
   return items_.at(index);
 }
 
@@ -67,10 +67,10 @@ void TSLContainer::forget(QObject* item) {
 
 void TSLContainer::DeleteByIndex(int index) {
   TAVN_DEVELOPER_CHECK(index >= 0 && index < Count(),
-                       QStringLiteral("TSLContainer.DeleteByIndex: некорректный индекс элемента"));
+                       QStringLiteral("TSLContainer.DeleteByIndex: неправильний індекс елемента"));
   TSLCItem* item = items_.at(index);
   TAVN_DEVELOPER_CHECK(item,
-                       QStringLiteral("TSLContainer.DeleteByIndex: не получен элемент по индексу"));
+                       QStringLiteral("TSLContainer.DeleteByIndex: за індексом немає елемента"));
   items_.removeAt(index);
   disconnect(item, &QObject::destroyed, this, &TSLContainer::forget);
   if (findComponent(item->parent(), item->objectName()) == item) delete item;
@@ -109,7 +109,7 @@ void TSLCItem::SetText(const QString& text) {
 void TSLCItem::SetSLContainerName(const QString& name) {
   auto* container = qobject_cast<TSLContainer*>(findComponent(parent(), name));
   TAVN_DEVELOPER_CHECK(container,
-                       QStringLiteral("TSLCItem.SetSLContainerName: Контейнер не определен."));
+                       QStringLiteral("TSLCItem.SetSLContainerName: контейнера немає."));
   containerName_ = name;
   container->AddItem(this);
 }

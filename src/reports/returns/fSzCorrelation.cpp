@@ -1,16 +1,21 @@
 #include "fSzCorrelation.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include "DBGridEh.h"
+#include "OracleQuery.h"
+#include "OracleSession.h"
 #include "dmImagesShared.h"
 #include "dmMain.h"
 #include "fSchoolPassportEditor.h"
 #include "libDialogs.h"
 #include "uForms.h"
+#include "uGridErrors.h"
 #include "uOracleDOA.h"
 #include "uSzItem.h"
 #include "uTavnUtils.h"
@@ -37,6 +42,14 @@ const char kMainSQL[] =
     "left join dict_znz_help dzh on dzh.help_id = zlrh.help_id "
     "where zi.item_id = :A_ITEM_ID) p "
     "where (:HIDE_CORRECT = 0 or p.check_result <> 'коректно')";
+
+// The help of a rule: the paragraphs of the instruction the rule comes from, one line each.
+const char kRuleHelpSQL[] =
+    "select '  ' || coalesce(dzh.help_name, '') || '. ' || dzh.help_text as text "
+    "from dict_znz_help dzh "
+    "join znz_link_rule_help zlrh on zlrh.help_id = dzh.help_id "
+    "where zlrh.rule_id::text = :A_CELL_ID "
+    "order by dzh.sort_order nulls first, dzh.help_name";
 
 } // namespace
 
@@ -87,7 +100,10 @@ TfrmSzCorrelation::TfrmSzCorrelation(QWidget* parent) : grids::TfrmTemplGNTavn(p
   biExport_ =
       new forms::TTBItem("biExport", "Експортувати виділені записи в Excel", -1, bicContainer_);
   biExport_->setShortcut(QKeySequence("Ctrl+E"));
-  for (forms::TTBItem* item : {biHideCorrect_, biPassport_, biExport_}) bicContainer_->Add(item);
+  biHelp_ = new forms::TTBItem("biHelp", "Допомога", -1, bicContainer_);
+  biHelp_->setToolTip("Допомога (F1)");
+  for (forms::TTBItem* item : {biHideCorrect_, biPassport_, biExport_, biHelp_})
+    bicContainer_->Add(item);
   biExport_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   addAction(biExport_);
   tbtContainer_ = new forms::TTBToolbar("tbtContainer", this);
@@ -95,12 +111,32 @@ TfrmSzCorrelation::TfrmSzCorrelation(QWidget* parent) : grids::TfrmTemplGNTavn(p
   tbtContainer_->ShowItems(bicContainer_);
   FormLayout()->insertWidget(0, tbtContainer_);
 
+
+  quHelper_ = new ora::TOracleQuery(dmMain ? dmMain->ossnMain : nullptr, this);
+  quHelper_->setObjectName("quHelper");
+  quHelper_->SQL = QStringList{kRuleHelpSQL};
+  quHelper_->DeclareVariable("A_CELL_ID", ora::VarType::String);
+  // The help follows the current rule once the row rests.
+  odsMain_->AfterScroll = [this](ora::TOracleDataSet*) {
+    if (help_) help_->CellChanged();
+  };
+
+  connect(biHelp_, &QAction::triggered, this, [this] {
+    grids::RunShowingErrors(this, [this] {
+      if (help_) help_->Show();
+    });
+  });
   connect(biHideCorrect_, &QAction::triggered, this, [this] { applyFilter(); });
   connect(biPassport_, &QAction::triggered, this, [this] {
     school::SchoolPassportEditorExecute(TItem::SchoolOfItem(itemId_), biPassport_);
   });
   connect(biExport_, &QAction::triggered, this,
           [this] { grids::ExportGridToExcel(dbgMain(), &smeXLS()); });
+}
+
+TfrmSzCorrelation::~TfrmSzCorrelation() {
+  odsMain_->AfterScroll = nullptr;
+  help_.reset();
 }
 
 void TfrmSzCorrelation::FormCreate() {
@@ -126,8 +162,44 @@ void TfrmSzCorrelation::FormClose() {
   grids::TfrmTemplGNTavn::FormClose();
 }
 
+QString TfrmSzCorrelation::CurrentHelpKey() {
+  if (!odsMain_->Active() || odsMain_->IsEmpty()) return {};
+  return odsMain_->FieldByName("RULE_ID")->AsString();
+}
+
+void TfrmSzCorrelation::HelpWindowClosed() {
+  if (help_) help_->Forget();
+}
+
+bool TfrmSzCorrelation::FormKeyDown(QKeyEvent* event) {
+  // F1 is the rule's help here; Ctrl+F1 the help's contents.
+  if (event->key() == Qt::Key_F1 && !(event->modifiers() & Qt::ControlModifier) && help_) {
+    grids::RunShowingErrors(this, [this] { help_->Show(); });
+    return true;
+  }
+  return grids::TfrmTemplGNTavn::FormKeyDown(event);
+}
+
+void TfrmSzCorrelation::FormActivate() {
+  grids::TfrmTemplGNTavn::FormActivate();
+  if (!help_) return;
+  // Not shown here (a message box would take the activation and bring it back); the help
+  // makes the item current again before it reads.
+  try {
+    if (!dmMain->ossnMain->Busy()) help_->MakeItemCurrent();
+  } catch (const std::exception&) {
+  }
+  help_->OwnerActivated(QApplication::activeWindow());
+}
+
+void TfrmSzCorrelation::FormDeactivate() {
+  grids::TfrmTemplGNTavn::FormDeactivate();
+  if (help_) help_->OwnerDeactivated(QApplication::activeWindow());
+}
+
 void TfrmSzCorrelation::Open(const QString& itemId, const QString& itemName) {
   itemId_ = itemId;
+  help_ = std::make_unique<THelp>(this, quHelper_, itemId, this);
   odsMain_->Session = dmMain->ossnMain;
   odsMain_->SetVariable("A_ITEM_ID", itemId);
   odsMain_->Open();

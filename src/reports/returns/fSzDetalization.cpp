@@ -138,7 +138,7 @@ bool TfrmSzDetalization::Prepare(const QString& parameter, const QString& index,
                                  const QString& caption, int col, int row) {
   ora::TOracleSession* session = dmMain->ossnMain;
   odsMain_->Session = session;
-  auto found = OraQueryOpen("select zp.sql, zp.entity_id from znz_parameter zp "
+  auto found = OraQueryOpen("select zp.sql, zp.entity_id, zp.counted_indexes from znz_parameter zp "
                             "where zp.parameter_name = :parameter_name",
                             {"parameter_name"}, session, {parameter.toLower()});
   TAVN_DEVELOPER_CHECK(!found->Eof(), "Розробнику, запис про параметр " + parameter +
@@ -148,7 +148,12 @@ bool TfrmSzDetalization::Prepare(const QString& parameter, const QString& index,
   QStringList lines = sql.split(QRegularExpression("\r\n|\n"));
   while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
   while (!lines.isEmpty() && lines.first().trimmed().isEmpty()) lines.removeFirst();
-  if (lines.isEmpty() || kind.isNull() || kind.toInt() == -1) {
+  // A parameter that counts only some of its cells: the others are typed, nothing behind them.
+  QStringList counted;
+  for (const QString& one : found->Field("COUNTED_INDEXES").toString().split(u','))
+    if (!one.trimmed().isEmpty()) counted << one.trimmed();
+  if (lines.isEmpty() || kind.isNull() || kind.toInt() == -1 ||
+      (!counted.isEmpty() && !counted.contains(index, Qt::CaseInsensitive))) {
     klarn::MessageDlg("Цю комірку неможливо деталізувати", klarn::mtInformation, {klarn::mbOK});
     return false;
   }

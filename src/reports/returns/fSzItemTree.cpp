@@ -214,6 +214,12 @@ void TfrmSzItemTree::FormCreate() {
 
 void TfrmSzItemTree::open(QAction* item, int reportTypeId) {
   reportTypeId_ = reportTypeId;
+  auto rights = OraQueryOpen("select case when pck_znz.can_fill_returns() then 1 else 0 end as "
+                             "can_fill, case when pck_znz.can_accept_returns() then 1 else 0 "
+                             "end as can_accept",
+                             {}, odsList()->Session ? odsList()->Session : dmMain->ossnMain, {});
+  canFill_ = rights->Field("CAN_FILL").toInt() == 1;
+  canAccept_ = rights->Field("CAN_ACCEPT").toInt() == 1;
   odsList()->SetVariable("A_REPORT_TYPE_ID", reportTypeId);
   isTreePipelineDOA()->SetVariable("A_REPORT_TYPE_ID", reportTypeId);
   ftFilterTree()->SetActive(true);
@@ -253,8 +259,8 @@ void TfrmSzItemTree::RefreshItemsState() {
   shell::TfrmTemplateTreeGridDatasetTavn::RefreshItemsState();
   if (!biAdd_) return;
   const bool empty = listEmpty();
-  biAdd_->setEnabled(!ViewOnly());
-  biDelete_->setEnabled(!ViewOnly() && !empty);
+  biAdd_->setEnabled(!ViewOnly() && canFill_);
+  biDelete_->setEnabled(!ViewOnly() && canFill_ && !empty);
   biCheck_->setEnabled(!empty);
   biPassport_->setEnabled(!empty);
   biRajvo_->setEnabled(!empty && currentValue("IS_RAJVO_EDITED") == "1");
@@ -263,7 +269,7 @@ void TfrmSzItemTree::RefreshItemsState() {
     department = shell::IsNotSchool();
   } catch (const std::exception&) {
   }
-  biState_->setEnabled(department && !empty);
+  biState_->setEnabled(department && canAccept_ && !empty);
   biState_->setVisible(department);
   const int state = empty ? -1 : odsList()->FieldByName("ITEM_STATE_ID")->AsInteger();
   biStateNew_->setEnabled(!empty && state != 0);

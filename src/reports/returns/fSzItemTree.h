@@ -4,7 +4,10 @@
 // rules run over the selected items and their protocol opened, the school's passport opened,
 // and, in an education department, an item accepted, refused or set back to "Неопрацьовано".
 // TfrmSzItemTreeZnz1 and TfrmSzItemTreeRVK add the buttons of their sections; a section shows
-// once its window is registered (RegisterSzSection).
+// once its window is registered (RegisterSzSection). The commands follow the user's rights, as
+// the server answers them when the list opens: making and deleting items needs "Заповнення
+// статистичних звітів", the state commands "Прийняття статистичних звітів"; without either the
+// list shows no item (the server shows none).
 #pragma once
 
 #include <functional>
@@ -50,6 +53,9 @@ class TfrmSzItemTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   }
 
   int ReportTypeId() const { return reportTypeId_; }
+  // The user's rights on the returns, read when the list opened.
+  bool CanFill() const { return canFill_; }
+  bool CanAccept() const { return canAccept_; }
 
   forms::TTBItem* biAdd() const { return biAdd_; }
   forms::TTBItem* biDelete() const { return biDelete_; }
@@ -93,6 +99,8 @@ class TfrmSzItemTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   void reloadKeepingItem(const QString& itemId);
 
   int reportTypeId_ = 0;
+  bool canFill_ = false;
+  bool canAccept_ = false;
   forms::TTBItem* biAdd_ = nullptr;
   forms::TTBItem* biDelete_ = nullptr;
   forms::TTBItem* biCheck_ = nullptr;

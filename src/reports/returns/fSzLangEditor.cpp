@@ -112,10 +112,13 @@ void TfrmSzLangEditor::Initialize(const QString& itemId, int partId,
   itemId_ = itemId;
   partId_ = partId;
   item_ = std::make_unique<TItem>(itemId);
-  itemState_ = OraQueryGetValue("select item_state_id from znz_item where item_id = :ITEM_ID",
-                                {"ITEM_STATE_ID"}, session(), {itemId}, {"ITEM_ID"})
-                   .toInt();
-  if (shell::IsNotSchool() || itemState_ != 0) SetViewOnly(true);
+  const QVariantList state = OraQueryGetValue(
+      "select item_state_id, case when pck_znz.can_fill_returns() then 1 else 0 end as can_fill "
+      "from znz_item where item_id = :ITEM_ID",
+      {"ITEM_STATE_ID", "CAN_FILL"}, session(), {itemId}, {"ITEM_ID"}).toList();
+  itemState_ = state.value(0).toInt();
+  // A department, an item accepted or refused, or a user without the filling right: looked at.
+  if (shell::IsNotSchool() || itemState_ != 0 || state.value(1).toInt() != 1) SetViewOnly(true);
   SetBaseCaption("Рядки звіту " + partCaption);
 
   const QVariantList part = OraQueryGetValue(

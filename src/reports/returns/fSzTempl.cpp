@@ -7,12 +7,15 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QDir>
+#include <QFileInfo>
+#include <QTabWidget>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QMdiSubWindow>
 #include <QVBoxLayout>
 
@@ -28,6 +31,7 @@
 #include "fSchoolPassportEditor.h"
 #include "fSzDetalization.h"
 #include "libDialogs.h"
+#include "libReportBase.h"
 #include "uFormComponents.h"
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
@@ -230,7 +234,18 @@ void TfrmSzTempl::FormCreate() {
 int TfrmSzTempl::StudyYearId() { return item_ ? item_->StudyYearId().toInt() : 0; }
 
 void TfrmSzTempl::Open(QAction* menuItem, const QString& itemId) {
-  if (menuItem) forms::LoadItemIcon(this, menuItem);
+  if (menuItem) {
+    forms::LoadItemIcon(this, menuItem);
+    // A section's button without a picture of its own (the item list's "Розділи") gives the
+    // window the icon of the window that holds the button.
+    const auto* tbItem = qobject_cast<const forms::TTBItem*>(menuItem);
+    if (!tbItem || tbItem->ImageIndex() == -1) {
+      QObject* holder = menuItem->parent();
+      while (holder && !holder->isWidgetType()) holder = holder->parent();
+      if (auto* window = qobject_cast<QWidget*>(holder); window && !window->windowIcon().isNull())
+        setWindowIcon(window->windowIcon());
+    }
+  }
   itemId_ = itemId;
   SetActionsEnabled(-2);
   TAVN_DEVELOPER_CHECK(!item_, "Метод InitItem дозволено викликати лише раз для екземпляра "
@@ -270,14 +285,17 @@ void TfrmSzTempl::InitializeForm() {
   engine_ = CreateEngine();
   engine_->Parse();
   FillBookList(books_);
-  const int state =
-      OraQueryGetValue("select item_state_id from znz_item where item_id = :item_id",
-                       {"ITEM_STATE_ID"}, oqSaver_->Session, {itemId_}, {"item_id"})
-          .toInt();
-  editable_ = state == 0;
+  // Only a holder of the filling right changes a return, and only while it is not accepted or
+  // refused; anybody else looks at it.
+  const int editable = OraQueryGetValue(
+                           "select case when item_state_id = 0 and pck_znz.can_fill_returns() "
+                           "then 1 else 0 end as editable from znz_item where item_id = :item_id",
+                           {"EDITABLE"}, oqSaver_->Session, {itemId_}, {"item_id"})
+                           .toInt();
+  editable_ = editable == 1;
   for (TF1Book* book : books_) {
     if (!editable_) {
-      // An item accepted or refused is only looked at.
+      // An item accepted or refused, or a user without the filling right: only looked at.
       book->SetReadOnly(true);
       continue;
     }
@@ -484,7 +502,7 @@ void TfrmSzTempl::Detalize() {
 }
 
 void TfrmSzTempl::DrillDown(QObject* component, int row, int col) {
-  TAVN_DEVELOPER_CHECK(component, "TfrmSzTempl.IsMustDblClick: компонент не определен" + kCrLf);
+  TAVN_DEVELOPER_CHECK(component, "TfrmSzTempl.IsMustDblClick: компонент не задано" + kCrLf);
   auto* book = qobject_cast<TF1Book*>(component);
   TAVN_DEVELOPER_CHECK(book, "Даблклік по TF1BookEx прийшов від іншого компонента (fSzTempl)");
   if (row <= 0 || col <= 0) return;
@@ -511,6 +529,11 @@ void TfrmSzTempl::HelpWindowClosed() {
   if (help_) help_->Forget();
 }
 
+namespace {
+// A number as a return's cell stores it: digits, and "." before the fraction.
+const QRegularExpression kPlainNumber(QStringLiteral("^[0-9]+([.][0-9]+)?$"));
+} // namespace
+
 void TfrmSzTempl::CheckInput(TF1Book* book, int row, int col, QString& text, bool& cancel) {
   // An emptied cell is a change as well: save is offered for it.
   if (text.isEmpty() || IsEditCheckSkipped()) {
@@ -536,6 +559,9 @@ void TfrmSzTempl::CheckInput(TF1Book* book, int row, int col, QString& text, boo
         text = QString::number(static_cast<qint64>(rounded));
     } else if (format == "0.00") {
       text = QString::asprintf("%0.2f", number);
+    } else if (!kPlainNumber.match(text).hasMatch()) {
+      // "1e5", "+5", ".5", " 5": written as the server stores a number, digits and ".".
+      text = QLocale::c().toString(number, 'f', QLocale::FloatingPointShortest);
     }
   }
   if (!error.isEmpty()) {
@@ -556,6 +582,34 @@ void TfrmSzTempl::BookModified(QObject* component) {
   SetActionsEnabled(0);
 }
 
+QString TfrmSzTempl::ExportFileName(TF1Book* book) {
+  // "<return> <section> <school> <study year>": "ЗНЗ-1 Розділ 1 ЗОШ № 150 2025-2026". A window
+  // of several pages names each book by its page.
+  QString title = windowTitle();
+  if (title.startsWith(QStringLiteral("Перегляд. "))) title = title.mid(10);
+  const QStringList parts = title.split(QStringLiteral(". "));
+  QString section = parts.value(1);
+  const qsizetype year = section.indexOf(QStringLiteral(" (на "));
+  if (year > 0 && section.endsWith(QStringLiteral(" рік)"))) section = section.left(year);
+  if (pages_.tabs) {
+    for (int i = 0; i < pages_.tabs->count(); ++i)
+      if (pages_.tabs->widget(i)->isAncestorOf(book)) section = pages_.tabs->tabText(i);
+  } else if (books_.size() > 1) {
+    section += " " + book->objectName();
+  }
+  auto about = OraQueryOpen("select coalesce(nullif(ds.school_short_name, ''), ds.school_name) "
+                            "as school, dsy.study_year_name as year from znz_item zi "
+                            "join dict_school ds on ds.school_id = zi.school_id "
+                            "join dict_study_year dsy on dsy.study_year_id = zi.study_year_id "
+                            "where zi.item_id = :item_id",
+                            {"item_id"}, oqSaver_->Session, {itemId_});
+  const QString school = about->Eof() ? QString() : about->Field("SCHOOL").toString().left(60);
+  const QString yearName = about->Eof() ? QString() : about->Field("YEAR").toString();
+  return MakeFileNameFromText(parts.value(0) + " " + section + " " + school + " " +
+                              QString(yearName).replace(u'/', u'-')) +
+         ".xlsx";
+}
+
 void TfrmSzTempl::ExportInExcel() {
   QFileDialog dialog(this, "Виберіть каталог");
   dialog.setObjectName("dlgSelectDirectory");
@@ -569,7 +623,15 @@ void TfrmSzTempl::ExportInExcel() {
   const QDir folder(dialog.selectedFiles().constFirst());
   QStringList written;
   for (TF1Book* book : books_) {
-    const QString path = QDir::toNativeSeparators(folder.filePath(book->objectName() + ".xlsx"));
+    const QString path = folder.filePath(ExportFileName(book));
+    if (QFileInfo::exists(path)) {
+      // Another section's, another school's or an earlier export: the user decides.
+      const int answer =
+          klarn::MessageDlg(QString("Файл \"%1\" уже є.%2Замінити його?").arg(path, kCrLf),
+                            klarn::mtConfirmation, {klarn::mbYes, klarn::mbNo, klarn::mbCancel});
+      if (answer == klarn::mrNo) continue;
+      if (answer != klarn::mrYes) break;
+    }
     QString error;
     if (!book->WriteXlsx(path, &error)) {
       klarn::MessageDlg("При експорті відбувся збій. Дані не проекспортовано." + kCrLf + error,
@@ -578,6 +640,7 @@ void TfrmSzTempl::ExportInExcel() {
     }
     written << path;
   }
+  if (written.isEmpty()) return;
   klarn::MessageDlg("Дані успішно проекспортовано в такі файли:" + kCrLf +
                         written.join(";" + kCrLf) + ".",
                     klarn::mtInformation, {klarn::mbOK});

@@ -132,6 +132,9 @@ class TfrmSzTempl : public forms::TfrmAnyForm,
   void DiffCellMarking();
   void Detalize();
   void ExportInExcel();
+  // The file a book is exported to: the return, the section (the page of a window of several),
+  // the school and the study year ("ЗНЗ-1 Розділ 1 ЗОШ № 150 2025-2026.xlsx").
+  QString ExportFileName(TF1Book* book);
   void SchoolPassport();
   void ShowHelp();
   // The drill-down of a cell of a book (the book's double click).

@@ -15,8 +15,8 @@ void TfrmSzTemplLang::InitializeForm() {
   forms::TSLCItem* schoolCell = nullptr;
   if (auto* sql = findChild<forms::TSLContainer*>("slcSQL"))
     schoolCell = sql->FindItem("school_disable_cell");
-  TAVN_DEVELOPER_CHECK(schoolCell, "Удалена запись school_disable_cell, \r\nотвечающая за "
-                                   "доступность кода языка в школе/районо\r\n");
+  TAVN_DEVELOPER_CHECK(schoolCell, "Вилучено запис school_disable_cell, \r\nщо відповідає за "
+                                   "доступність коду мови в школі/районо\r\n");
   // The query gives a row outside a school: the code cells open there.
   if (shell::IsNotSchool()) schoolCell->Strings = QStringList{"select 1 val from dual"};
   TfrmSzTempl::InitializeForm();

@@ -7,8 +7,9 @@
 //
 // Layout of a book: row 1 and column A are service cells (hidden in the window; A1 receives
 // the lock queries' values), column B names a line, column C gives its number, the columns of
-// the form follow. Only what the official text fixes is written as a heading; any other line
-// or column shows its number alone. Cells the school fills are unlocked, the rest locked.
+// the form follow. Only what the official text, or the meaning the program counts a cell by
+// (db/seed/925_znz_counts.sql), fixes is written as a heading; any other line or column shows
+// its number alone. Cells the school fills are unlocked, the rest locked.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -203,6 +204,12 @@ void znz1(TForm& form) {
     }
   };
   band(3, 6, 1, 14);
+  // The columns whose meaning is fixed (the program counts them): 1 the pupils of the class's
+  // year, 2 those of them taught individually.
+  s.text(3, 5, "1\nучнів", HAlign::Center);
+  s.text(3, 6, "2\nз них навчаються за індивідуальною формою", HAlign::Center);
+  s.ws().setColumnWidth(6, 14);
+  s.ws().setRowHeight(3, 60);
   s.line(4, "13");
   s.line(18, "14");
   for (int g = 1; g <= 14; ++g) {
@@ -340,7 +347,10 @@ void znz4(TForm& form) {
     places << rangeName(row, 5, row, 18);
   }
   form.indexed("F1Main", "param03_1", indexes.join(", "), places.join(","));
-  s.line(19, "13");
+  // Line 13, the total: the sums of the classes' lines by age, then its own three cells.
+  s.line(19, "13", "Усього");
+  for (int a = 5; a <= 18; ++a)
+    s.formula(19, a, QString("SUM(%1)").arg(rangeName(7, a, 18, a)));
   const char* const singles[] = {"param03_1_15", "param03_1_16_19", "param03_1_total_girl"};
   for (int k = 0; k < 3; ++k) {
     s.input(19, 19 + k);
@@ -401,8 +411,13 @@ void znz5_8(TForm& form) {
     TSheet& vii = form.sheet("F1Rozdil7");
     vii.title("Розділ VII. Відомості про класи і класи-комплекти");
     vii.columnNumbers(4, 4, 1, 2);
+    vii.text(4, 4, "1\nкласів", HAlign::Center);
+    vii.text(4, 5, "2\nкласів-комплектів", HAlign::Center);
+    vii.ws().setColumnWidth(5, 18);
+    vii.ws().setRowHeight(4, 45);
+    const char* const stages[] = {"1-4 класи", "5-9 класи", "10-12 класи", "Усього"};
     for (int r = 1; r <= 4; ++r) {
-      vii.line(4 + r, two(r));
+      vii.line(4 + r, two(r), QString::fromUtf8(stages[r - 1]));
       for (int g = 1; g <= 2; ++g) {
         vii.input(4 + r, 3 + g);
         form.single("F1Rozdil7", QString("param03_07_0%1_%2").arg(r).arg(g), 4 + r, 3 + g);
