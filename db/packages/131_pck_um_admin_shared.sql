@@ -132,12 +132,43 @@ begin
 end;
 $$;
 
+-- Whether the account would be a member of the program's group role: it holds one of the
+-- role's operations and would be a member of every role the role requires. A chain of
+-- requirements longer than the roles themselves (a cycle) allows nothing.
+create or replace function pck_um_admin_shared.role_allowed(i_user_usergroup_id varchar,
+                                                            i_role name, i_depth integer default 0)
+returns boolean
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_role um_operation_role%rowtype;
+  v_required name;
+begin
+  select * into v_role from um_operation_role o where o.role_name = i_role;
+  if not found or i_depth > 10 then
+    return false;
+  end if;
+  if not exists (select from unnest(v_role.operation_ids) op
+                  where pck_user_management_shared.get_access(i_user_usergroup_id, op) = 1) then
+    return false;
+  end if;
+  foreach v_required in array v_role.required_roles loop
+    if not pck_um_admin_shared.role_allowed(i_user_usergroup_id, v_required, i_depth + 1) then
+      return false;
+    end if;
+  end loop;
+  return true;
+end;
+$$;
+
 -- Makes the membership of one of the program's group roles (um_operation_role) follow the
--- rights: every program user allowed one of its operations is a member, no other is. Any
--- other role is refused: the routine runs as a role that may grant every role of the server
--- but the superusers', so it never takes a role's name from anywhere else. Program users do
--- not call it (sync_admin_role does, for every such role). A role that does not exist (its
--- area not loaded) is left alone.
+-- rights: every program user allowed one of its operations (and allowed into every role it
+-- requires) is a member, no other is. Any other role is refused: the routine runs as a role
+-- that may grant every role of the server but the superusers', so it never takes a role's
+-- name from anywhere else. Program users do not call it (sync_admin_role does, for every such
+-- role). A role that does not exist (its area not loaded) is left alone.
 create or replace function pck_um_admin_shared.sync_operation_role(i_role name)
 returns void
 language plpgsql
@@ -160,9 +191,7 @@ begin
   end if;
   for r in
     select p.role_name,
-           exists (select from unnest(v_operations) op
-                    where pck_user_management_shared.get_access(u.user_usergroup_id, op) = 1)
-             as is_allowed,
+           pck_um_admin_shared.role_allowed(u.user_usergroup_id, i_role) as is_allowed,
            exists (select from pg_catalog.pg_auth_members m
                     where m.roleid = v_role
                       and m.member = (select oid from pg_catalog.pg_roles

@@ -126,6 +126,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_study_plan_typ_discipline.check_new_key(i_spt_id);
   insert into study_plan_typical (study_plan_typical_id, study_plan_typical_name,
                                   study_year_id, is_centralized, is_used, school_id)
@@ -144,6 +145,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_study_plan_typ_discipline.lock_typical_for_change(i_spt_id);
   perform pck_row_version.lock_row('study_plan_typical', 'study_plan_typical_id', i_spt_id,
                                    i_row_version);
@@ -167,6 +169,7 @@ declare
   v_row study_plan_typical;
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   v_row := pck_study_plan_typ_discipline.lock_typical(i_spt_id);
   if v_row.is_centralized = 1 then
     perform pck_error.raise_application_error(-20478,
@@ -199,6 +202,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_study_plan_typ_discipline.lock_typical(i_spt_id);
   if i_is_used is null or i_is_used not in (0, 1) then
     perform pck_error.raise_application_error(-20484,
@@ -224,6 +228,7 @@ declare
   v_n   integer := 1;
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', old_id);
   select * into v_src from study_plan_typical spt where spt.study_plan_typical_id = old_id;
   if not found then
     perform pck_error.raise_application_error(-20481,
@@ -330,6 +335,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_study_plan_typ_discipline.lock_typical_for_change(i_spt_id);
   return pck_study_plan_typ_discipline.write_bounds(i_spt_id, i_discipline_id, i_lower_bounds,
                                                     i_upper_bounds);
@@ -349,6 +355,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_study_plan_typ_discipline.lock_typical_for_change(i_spt_id);
   perform pck_row_version.check_version(i_row_version,
     pck_study_plan_typ_discipline.rows_version(i_spt_id,
@@ -371,6 +378,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_study_plan_typ_discipline.lock_typical_for_change(i_spt_id);
   perform pck_row_version.check_version(i_row_version,
     pck_study_plan_typ_discipline.rows_version(i_spt_id, i_discipline_id));

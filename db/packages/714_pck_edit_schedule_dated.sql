@@ -47,6 +47,9 @@ declare
   v_date date;
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'lesson', i_lesson_id, 'study_group', i_study_group_id, 'cabinet', i_cabinet_id,
+    'employee', i_employee_id);
   v_date := pck_edit_schedule.lesson_date_of(i_base_date, i_day_id);
   perform pck_edit_schedule.lock_lesson_week(v_date);
   insert into lesson (lesson_id, lesson_date, lesson_number_id, employee_id, study_group_id,
@@ -79,6 +82,9 @@ declare
   v_date date;
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'lesson', i_lesson_id, 'study_group', i_study_group_id, 'cabinet', i_cabinet_id,
+    'employee', i_employee_id);
   v_date := pck_edit_schedule.lesson_date_of(i_base_date, i_day_id);
   perform pck_edit_schedule.lock_lesson_week(v_date);
   perform pck_row_version.lock_row('lesson', 'lesson_id', i_lesson_id, i_row_version);
@@ -101,6 +107,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check('lesson', i_lesson_id);
   perform pck_edit_schedule.lock_lesson_week(
     (select l.lesson_date from lesson l where l.lesson_id = i_lesson_id));
   perform pck_row_version.lock_row('lesson', 'lesson_id', i_lesson_id, i_row_version);
@@ -122,6 +129,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'lesson', i_lesson_id, 'cabinet', i_cabinet_id, 'employee', i_employee_id);
   perform pck_edit_schedule.lock_lesson_week(
     (select l.lesson_date from lesson l where l.lesson_id = i_lesson_id));
   insert into lesson_substitution (lesson_substitution_id, lesson_id, employee_id, cabinet_id,
@@ -146,6 +155,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'lesson', i_lesson_id, 'cabinet', i_cabinet_id, 'employee', i_employee_id);
   perform pck_edit_schedule.lock_lesson_week(
     (select l.lesson_date from lesson l where l.lesson_id = i_lesson_id));
   perform pck_row_version.lock_row('lesson_substitution', 'lesson_id', i_lesson_id,
@@ -167,6 +178,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check('lesson', i_lesson_id);
   perform pck_edit_schedule.lock_lesson_week(
     (select l.lesson_date from lesson l where l.lesson_id = i_lesson_id));
   perform pck_row_version.lock_row('lesson_substitution', 'lesson_id', i_lesson_id,

@@ -20,7 +20,9 @@ values (20813, 'cnstErrNotPositionHolder', 'The user does not hold the position'
        (20830, 'cnstErrNoFirePupRec', 'No leaving record of the pupil'),
        (20831, 'cnstErrRequiredParam', 'A required part of the order is missing'),
        (20832, 'cnstErrInvalidDate', 'Invalid date of the order'),
-       (20833, 'cnstErrNotExistsRecordNumber2', 'A second record the order names does not exist')
+       (20833, 'cnstErrNotExistsRecordNumber2', 'A second record the order names does not exist'),
+       (20841, 'cnstErrNoOrderPrepareRight', 'The user may not prepare orders'),
+       (20842, 'cnstErrNoTemplateRight', 'The user may not change paragraph templates')
 on conflict do nothing;
 
 insert into tavn.dict_constraint_message (constraint_name, constraint_key, message)
