@@ -101,7 +101,16 @@ grant execute on routine pck_um_admin_shared.check_user_login to tavn_user;
 -- for a password in clear and stores its own verifier of that text: "SCRAM-SHA-256$1:x$y:z"
 -- would become a password everybody can read here. So every part is checked as the server
 -- reads it: iterations a number of at least the server's own 4096, the salt Base64, both keys
--- Base64 of 32 bytes.
+-- Base64 of 32 bytes. Nor more than 100 000 iterations: the server runs them once when it
+-- stores the verifier, in one step that neither a cancel nor a terminate interrupts (a billion
+-- kept a server process busy for many minutes); 100 000 cost it a few hundredths of a second
+-- (docs/users.md).
+create or replace function pck_um_admin_shared.max_scram_iterations()
+returns integer
+language sql
+immutable
+as $$ select 100000 $$;
+
 create or replace function pck_um_admin_shared.check_verifier(i_verifier varchar)
 returns void
 language plpgsql
@@ -116,6 +125,11 @@ begin
     '^SCRAM-SHA-256\$([1-9][0-9]{0,8}):([A-Za-z0-9+/]+={0,2})\$([A-Za-z0-9+/]{43}=):([A-Za-z0-9+/]{43}=)$');
   -- No fewer iterations than the server itself makes (4096): a verifier of one iteration
   -- would let whoever reads it try passwords thousands of times faster.
+  if v_parts is not null and v_parts[1]::integer > pck_um_admin_shared.max_scram_iterations() then
+    perform pck_error.raise_application_error(-20128,
+      format('Перевірочне значення пароля задано з %s ітераціями: сервер приймає від 4096 до %s.',
+             v_parts[1], pck_um_admin_shared.max_scram_iterations()));
+  end if;
   if v_parts is not null and length(v_parts[2]) % 4 = 0 and v_parts[1]::integer >= 4096 then
     begin
       v_valid := length(decode(v_parts[2], 'base64')) > 0

@@ -93,3 +93,8 @@ values (20181, 'cnstErrorInvalidName', 'A login with characters a login cannot h
        (20193, 'cnstErrEmployeeNotFound', 'An employee link to no employee or of a group')
 on conflict do nothing;
 
+
+insert into tavn.dict_app_error (error_code, constant_name, description)
+values (20128, 'cnstErrVerifierIterations',
+        'A password verifier of more iterations than the server may run at once')
+on conflict do nothing;

@@ -755,6 +755,44 @@ class TestServerRights : public QObject {
              qPrintable("not refused with the listed error:\n" + wrong.join('\n')));
   }
 
+  // The orders name pupils and employees: a user with the pupils' and the staff's rights but
+  // none of the orders' (the teacher here) is refused every write of the orders, their
+  // templates, texts and numerators with its right's error, as a user without any right is;
+  // neither reads the orders' tables, which a holder of every right reads.
+  void theOrdersNeedTheirRights() {
+    QString error;
+    const auto listed = listedRoutines(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const auto executable = executableDefinerRoutines();
+    QStringList wrong;
+    int called = 0;
+    for (const QString& user : {teacher_, nobody_}) {
+      UserSession session(user);
+      QVERIFY2(session.ok(), qPrintable(session.connectError()));
+      for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        if (!it.key().startsWith("pck_order") || it.value().refusal.isEmpty()) continue;
+        for (const QString& call : executable.values(it.key())) {
+          const QString outcome = session.runAndRollBack(call);
+          ++called;
+          if (!outcome.startsWith("U0" + it.value().refusal.right(3) + ' '))
+            wrong << QString("%1 %2: %3").arg(user, call, outcome.isEmpty() ? "ran" : outcome);
+        }
+      }
+      for (const char* table : {"order_tbl", "order_paragraph", "order_paragraph_parameter",
+                                "order_approve", "order_state_move"}) {
+        const QString outcome = session.run(QString("select * from tavn.%1").arg(table));
+        if (!outcome.startsWith("42501 "))
+          wrong << QString("%1 reads %2: %3").arg(user, table, outcome.isEmpty() ? "ran" : outcome);
+      }
+    }
+    QVERIFY2(called > 50, "too few routines of the orders were called");
+    UserSession every(everyRight_);
+    for (const char* table : {"order_tbl", "order_paragraph", "order_paragraph_parameter",
+                              "order_approve", "order_state_move"})
+      QCOMPARE(every.run(QString("select * from tavn.%1").arg(table)), QString());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
+  }
+
   // Nothing of the application is executable by PUBLIC (PostgreSQL opens every new routine to
   // it), and the server's own maintenance not by program users.
   void nothingIsOpenToPublicOrTheMaintenance() {
