@@ -193,7 +193,7 @@ class TestStudyPlanServer : public QObject {
     QTest::newRow("plan of another school")
         << admin << "2"
         << "begin pck_study_plan.study_plan_delete(i_study_plan_id => 'TSPL00000008'); end;"
-        << 20472;
+        << 20127;
     QTest::newRow("plan that classes study by")
         << admin << "2"
         << "begin pck_study_plan.study_plan_delete(i_study_plan_id => 'TSPL00000001'); end;"
