@@ -830,6 +830,33 @@ class TestOrders : public QObject {
              "2>3:" + schoolUsers().admin.toLower());
   }
 
+  // A paragraph whose template lost its instances (as an older save could leave it): choosing
+  // a value of one of its keyword items tells the user in his words what is wrong and what to
+  // do, the text keeps the item as it was and nothing is saved.
+  void paragraphWhoseTemplateLostItsItems() {
+    logOn(**main_, schoolUsers().admin);
+    setUp("delete from tavn.dict_order_instance_entity where order_paragraph_id = "
+          "'TPLPUPIL0001'");
+    fill([&](TfrmParagraphOrderEditor* editor) {
+      const QStringList before = itemTexts(editor->dbTemplParText());
+      caretOnItem(editor->dbTemplParText(), "TPRMPUPNAME1");
+      editor->UpdatePopupItems();
+      QVERIFY(editor->ppiSelectEntityValue()->isVisible());
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      editor->ppiSelectEntityValue()->trigger();
+      QCOMPARE(dialogs.count(), 1);
+      const QString text = dialogs.last().text;
+      QVERIFY2(text.startsWith("Реквізит не має атрибута в шаблоні параграфу") &&
+                   !text.contains("Розробнику"),
+               qPrintable(text));
+      QCOMPARE(itemTexts(editor->dbTemplParText()), before);
+    });
+    QCOMPARE(dbValue("select count(*) from tavn.order_paragraph_parameter where paragraph_id = "
+                     "'TPARPREP0001'"),
+             QString("0"));
+  }
+
   // The wizard makes a prepared order and opens it; the search binds what the user types:
   // quotes, "%" and "_" are harmless and the letter case does not count.
   void wizardAndSearch() {
