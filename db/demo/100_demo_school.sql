@@ -23,13 +23,21 @@ insert into tavn.um_user_group (user_usergroup_id, user_par_group_id)
 values ('DEMOTEACH001', 'DEMOGROUP001')
 on conflict do nothing;
 
--- The administrator holds the operation "Адміністрування"; the teacher has the rights of his
--- group: the pupils, their progress and report cards.
+-- The administrator holds every operation of the program ("Адміністрування" and each right of
+-- the tree, so that every window lets him work). The teacher has the rights of his group: the
+-- pupils, their progress and report cards, and the reports on pupils. The deputy directors
+-- keep the pupils' and the staff's records, the timetable, the orders with their templates,
+-- and the reports.
 insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access)
-values ('DEMOADMIN001', 1, 1),
-       ('DEMOGROUP001', 2, 1), ('DEMOGROUP001', 4, 1), ('DEMOGROUP001', 5, 1),
-       ('DEMOGROUP002', 2, 1), ('DEMOGROUP002', 3, 1), ('DEMOGROUP002', 6, 1),
-       ('DEMOGROUP002', 8, 1), ('DEMOGROUP002', 9, 1)
+select 'DEMOADMIN001', o.operation_id, 1 from tavn.um_operation o
+on conflict do nothing;
+insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access)
+values ('DEMOGROUP001', 2, 1), ('DEMOGROUP001', 4, 1), ('DEMOGROUP001', 5, 1),
+       ('DEMOGROUP001', 9, 1), ('DEMOGROUP001', 10, 1),
+       ('DEMOGROUP002', 2, 1), ('DEMOGROUP002', 3, 1), ('DEMOGROUP002', 4, 1),
+       ('DEMOGROUP002', 6, 1), ('DEMOGROUP002', 7, 1), ('DEMOGROUP002', 8, 1),
+       ('DEMOGROUP002', 9, 1), ('DEMOGROUP002', 10, 1), ('DEMOGROUP002', 11, 1),
+       ('DEMOGROUP002', 12, 1), ('DEMOGROUP002', 13, 1), ('DEMOGROUP002', 14, 1)
 on conflict do nothing;
 
 -- The demonstration school does not want to hear about free cabinets in the timetable.

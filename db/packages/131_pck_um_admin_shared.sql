@@ -101,7 +101,16 @@ grant execute on routine pck_um_admin_shared.check_user_login to tavn_user;
 -- for a password in clear and stores its own verifier of that text: "SCRAM-SHA-256$1:x$y:z"
 -- would become a password everybody can read here. So every part is checked as the server
 -- reads it: iterations a number of at least the server's own 4096, the salt Base64, both keys
--- Base64 of 32 bytes.
+-- Base64 of 32 bytes. Nor more than 100 000 iterations: the server runs them once when it
+-- stores the verifier, in one step that neither a cancel nor a terminate interrupts (a billion
+-- kept a server process busy for many minutes); 100 000 cost it a few hundredths of a second
+-- (docs/users.md).
+create or replace function pck_um_admin_shared.max_scram_iterations()
+returns integer
+language sql
+immutable
+as $$ select 100000 $$;
+
 create or replace function pck_um_admin_shared.check_verifier(i_verifier varchar)
 returns void
 language plpgsql
@@ -116,6 +125,11 @@ begin
     '^SCRAM-SHA-256\$([1-9][0-9]{0,8}):([A-Za-z0-9+/]+={0,2})\$([A-Za-z0-9+/]{43}=):([A-Za-z0-9+/]{43}=)$');
   -- No fewer iterations than the server itself makes (4096): a verifier of one iteration
   -- would let whoever reads it try passwords thousands of times faster.
+  if v_parts is not null and v_parts[1]::integer > pck_um_admin_shared.max_scram_iterations() then
+    perform pck_error.raise_application_error(-20128,
+      format('Перевірочне значення пароля задано з %s ітераціями: сервер приймає від 4096 до %s.',
+             v_parts[1], pck_um_admin_shared.max_scram_iterations()));
+  end if;
   if v_parts is not null and length(v_parts[2]) % 4 = 0 and v_parts[1]::integer >= 4096 then
     begin
       v_valid := length(decode(v_parts[2], 'base64')) > 0
@@ -132,12 +146,43 @@ begin
 end;
 $$;
 
+-- Whether the account would be a member of the program's group role: it holds one of the
+-- role's operations and would be a member of every role the role requires. A chain of
+-- requirements longer than the roles themselves (a cycle) allows nothing.
+create or replace function pck_um_admin_shared.role_allowed(i_user_usergroup_id varchar,
+                                                            i_role name, i_depth integer default 0)
+returns boolean
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+declare
+  v_role um_operation_role%rowtype;
+  v_required name;
+begin
+  select * into v_role from um_operation_role o where o.role_name = i_role;
+  if not found or i_depth > 10 then
+    return false;
+  end if;
+  if not exists (select from unnest(v_role.operation_ids) op
+                  where pck_user_management_shared.get_access(i_user_usergroup_id, op) = 1) then
+    return false;
+  end if;
+  foreach v_required in array v_role.required_roles loop
+    if not pck_um_admin_shared.role_allowed(i_user_usergroup_id, v_required, i_depth + 1) then
+      return false;
+    end if;
+  end loop;
+  return true;
+end;
+$$;
+
 -- Makes the membership of one of the program's group roles (um_operation_role) follow the
--- rights: every program user allowed one of its operations is a member, no other is. Any
--- other role is refused: the routine runs as a role that may grant every role of the server
--- but the superusers', so it never takes a role's name from anywhere else. Program users do
--- not call it (sync_admin_role does, for every such role). A role that does not exist (its
--- area not loaded) is left alone.
+-- rights: every program user allowed one of its operations (and allowed into every role it
+-- requires) is a member, no other is. Any other role is refused: the routine runs as a role
+-- that may grant every role of the server but the superusers', so it never takes a role's
+-- name from anywhere else. Program users do not call it (sync_admin_role does, for every such
+-- role). A role that does not exist (its area not loaded) is left alone.
 create or replace function pck_um_admin_shared.sync_operation_role(i_role name)
 returns void
 language plpgsql
@@ -160,9 +205,7 @@ begin
   end if;
   for r in
     select p.role_name,
-           exists (select from unnest(v_operations) op
-                    where pck_user_management_shared.get_access(u.user_usergroup_id, op) = 1)
-             as is_allowed,
+           pck_um_admin_shared.role_allowed(u.user_usergroup_id, i_role) as is_allowed,
            exists (select from pg_catalog.pg_auth_members m
                     where m.roleid = v_role
                       and m.member = (select oid from pg_catalog.pg_roles

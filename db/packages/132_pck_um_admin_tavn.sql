@@ -14,6 +14,8 @@ as $$
 declare
   v_employee_id varchar := nullif(i_employee_id, '');
 begin
+  perform pck_user_management_shared.check_admin_right();
+  perform pck_school_key.check('employee', v_employee_id);
   call pck_um_admin_shared.edit_user(i_user_usergroup_id, i_comments, i_is_user_active,
                                      i_row_version, o_row_version);
   if v_employee_id is not null

@@ -216,6 +216,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('building', i_building_id);
   perform pck_admin_dict.check_new_key(i_building_id);
   insert into dict_building (building_id, building_name, is_used, school_id)
   values (i_building_id, i_building_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
@@ -229,6 +230,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('building', i_building_id);
   perform pck_row_version.lock_row('tavn.dict_building', 'building_id', i_building_id, i_row_version);
   update dict_building
      set building_name = i_building_name,
@@ -245,6 +247,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('building', i_building_id);
   perform pck_row_version.lock_row('tavn.dict_building', 'building_id', i_building_id, i_row_version);
   delete from dict_building where building_id = i_building_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -257,6 +260,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('floor', i_floor_id);
   perform pck_admin_dict.check_new_key(i_floor_id);
   insert into dict_floor (floor_id, floor_name, floor_number, is_used, school_id)
   values (i_floor_id, i_floor_name, i_floor_number, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
@@ -270,6 +274,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('floor', i_floor_id);
   perform pck_row_version.lock_row('tavn.dict_floor', 'floor_id', i_floor_id, i_row_version);
   update dict_floor
      set floor_name = i_floor_name,
@@ -287,6 +292,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('floor', i_floor_id);
   perform pck_row_version.lock_row('tavn.dict_floor', 'floor_id', i_floor_id, i_row_version);
   delete from dict_floor where floor_id = i_floor_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -299,6 +305,8 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check(
+    'building_floor', i_building_floor_id, 'building', i_building_id, 'floor', i_floor_id);
   perform pck_admin_dict.check_new_key(i_building_floor_id);
   insert into dict_building_floor (building_floor_id, building_id, floor_id, school_id)
   values (i_building_floor_id, i_building_id, i_floor_id, pck_setting.get_school_id())
@@ -312,6 +320,8 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check(
+    'building_floor', i_building_floor_id, 'building', i_building_id, 'floor', i_floor_id);
   perform pck_row_version.lock_row('tavn.dict_building_floor', 'building_floor_id', i_building_floor_id, i_row_version);
   update dict_building_floor
      set building_id = i_building_id,
@@ -328,6 +338,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('building_floor', i_building_floor_id);
   perform pck_row_version.lock_row('tavn.dict_building_floor', 'building_floor_id', i_building_floor_id, i_row_version);
   delete from dict_building_floor where building_floor_id = i_building_floor_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -340,6 +351,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('position_job', i_position_job_id);
   perform pck_admin_dict.check_new_key(i_position_job_id);
   insert into dict_position_job (position_job_id, position_name, is_used, school_id)
   values (i_position_job_id, i_position_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
@@ -353,6 +365,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('position_job', i_position_job_id);
   perform pck_row_version.lock_row('tavn.dict_position_job', 'position_job_id', i_position_job_id, i_row_version);
   update dict_position_job
      set position_name = i_position_name,
@@ -369,6 +382,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('position_job', i_position_job_id);
   perform pck_row_version.lock_row('tavn.dict_position_job', 'position_job_id', i_position_job_id, i_row_version);
   delete from dict_position_job where position_job_id = i_position_job_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -381,6 +395,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('org_attestation', i_org_attestation_id);
   perform pck_admin_dict.check_new_key(i_org_attestation_id);
   insert into dict_org_attestation (org_attestation_id, org_attestation_name, org_attestation_short_name, is_used, school_id)
   values (i_org_attestation_id, i_org_attestation_name, i_org_attestation_short_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
@@ -394,6 +409,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('org_attestation', i_org_attestation_id);
   perform pck_row_version.lock_row('tavn.dict_org_attestation', 'org_attestation_id', i_org_attestation_id, i_row_version);
   update dict_org_attestation
      set org_attestation_name = i_org_attestation_name,
@@ -411,6 +427,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('org_attestation', i_org_attestation_id);
   perform pck_row_version.lock_row('tavn.dict_org_attestation', 'org_attestation_id', i_org_attestation_id, i_row_version);
   delete from dict_org_attestation where org_attestation_id = i_org_attestation_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -423,6 +440,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('org_retraining', i_org_retraining_id);
   perform pck_admin_dict.check_new_key(i_org_retraining_id);
   insert into dict_org_retraining (org_retraining_id, org_retraining_name, is_used, school_id)
   values (i_org_retraining_id, i_org_retraining_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
@@ -436,6 +454,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('org_retraining', i_org_retraining_id);
   perform pck_row_version.lock_row('tavn.dict_org_retraining', 'org_retraining_id', i_org_retraining_id, i_row_version);
   update dict_org_retraining
      set org_retraining_name = i_org_retraining_name,
@@ -452,6 +471,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('org_retraining', i_org_retraining_id);
   perform pck_row_version.lock_row('tavn.dict_org_retraining', 'org_retraining_id', i_org_retraining_id, i_row_version);
   delete from dict_org_retraining where org_retraining_id = i_org_retraining_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -464,6 +484,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('att_course', i_att_course_id);
   perform pck_admin_dict.check_new_key(i_att_course_id);
   insert into dict_att_course (att_course_id, att_course_name, is_used, school_id)
   values (i_att_course_id, i_att_course_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
@@ -477,6 +498,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('att_course', i_att_course_id);
   perform pck_row_version.lock_row('tavn.dict_att_course', 'att_course_id', i_att_course_id, i_row_version);
   update dict_att_course
      set att_course_name = i_att_course_name,
@@ -493,6 +515,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('att_course', i_att_course_id);
   perform pck_row_version.lock_row('tavn.dict_att_course', 'att_course_id', i_att_course_id, i_row_version);
   delete from dict_att_course where att_course_id = i_att_course_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -505,6 +528,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('educ_commission', i_educ_commission_id);
   perform pck_admin_dict.check_new_key(i_educ_commission_id);
   insert into dict_educ_commission (educ_commission_id, educ_commission_name, educ_commission_date, is_used, school_id)
   values (i_educ_commission_id, i_educ_commission_name, i_educ_commission_date, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
@@ -518,6 +542,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('educ_commission', i_educ_commission_id);
   perform pck_row_version.lock_row('tavn.dict_educ_commission', 'educ_commission_id', i_educ_commission_id, i_row_version);
   update dict_educ_commission
      set educ_commission_name = i_educ_commission_name,
@@ -535,6 +560,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('educ_commission', i_educ_commission_id);
   perform pck_row_version.lock_row('tavn.dict_educ_commission', 'educ_commission_id', i_educ_commission_id, i_row_version);
   delete from dict_educ_commission where educ_commission_id = i_educ_commission_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -547,6 +573,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('custom_speciality', i_custom_speciality_id);
   perform pck_admin_dict.check_new_key(i_custom_speciality_id);
   insert into dict_custom_speciality (custom_speciality_id, custom_speciality_name, is_used, school_id)
   values (i_custom_speciality_id, i_custom_speciality_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
@@ -560,6 +587,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('custom_speciality', i_custom_speciality_id);
   perform pck_row_version.lock_row('tavn.dict_custom_speciality', 'custom_speciality_id', i_custom_speciality_id, i_row_version);
   update dict_custom_speciality
      set custom_speciality_name = i_custom_speciality_name,
@@ -576,6 +604,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('custom_speciality', i_custom_speciality_id);
   perform pck_row_version.lock_row('tavn.dict_custom_speciality', 'custom_speciality_id', i_custom_speciality_id, i_row_version);
   delete from dict_custom_speciality where custom_speciality_id = i_custom_speciality_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -588,6 +617,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('custom_vnz', i_custom_vnz_id);
   perform pck_admin_dict.check_new_key(i_custom_vnz_id);
   insert into dict_custom_vnz (custom_vnz_id, custom_vnz_name, is_used, school_id)
   values (i_custom_vnz_id, i_custom_vnz_name, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
@@ -601,6 +631,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('custom_vnz', i_custom_vnz_id);
   perform pck_row_version.lock_row('tavn.dict_custom_vnz', 'custom_vnz_id', i_custom_vnz_id, i_row_version);
   update dict_custom_vnz
      set custom_vnz_name = i_custom_vnz_name,
@@ -617,6 +648,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('custom_vnz', i_custom_vnz_id);
   perform pck_row_version.lock_row('tavn.dict_custom_vnz', 'custom_vnz_id', i_custom_vnz_id, i_row_version);
   delete from dict_custom_vnz where custom_vnz_id = i_custom_vnz_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -629,6 +661,8 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check(
+    'order_type', i_order_type_id, 'order_numerator', i_order_numerator_id);
   perform pck_admin_dict.check_new_key(i_order_type_id);
   insert into dict_order_type (order_type_id, order_type_name, order_numerator_id, is_used, school_id)
   values (i_order_type_id, i_order_type_name, i_order_numerator_id, pck_admin_dict.is_used_value(i_is_used), pck_setting.get_school_id())
@@ -642,6 +676,8 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check(
+    'order_type', i_order_type_id, 'order_numerator', i_order_numerator_id);
   perform pck_row_version.lock_row('tavn.dict_order_type', 'order_type_id', i_order_type_id, i_row_version);
   update dict_order_type
      set order_type_name = i_order_type_name,
@@ -659,6 +695,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('order_type', i_order_type_id);
   perform pck_row_version.lock_row('tavn.dict_order_type', 'order_type_id', i_order_type_id, i_row_version);
   delete from dict_order_type where order_type_id = i_order_type_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -671,6 +708,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('divide_type', i_divide_type_id);
   perform pck_admin_dict.check_new_key(i_divide_type_id);
   insert into dict_divide_type (divide_type_id, divide_name, school_id)
   values (i_divide_type_id, i_divide_name, pck_setting.get_school_id())
@@ -684,6 +722,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('divide_type', i_divide_type_id);
   perform pck_row_version.lock_row('tavn.dict_divide_type', 'divide_type_id', i_divide_type_id, i_row_version);
   update dict_divide_type
      set divide_name = i_divide_name
@@ -699,6 +738,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('divide_type', i_divide_type_id);
   perform pck_row_version.lock_row('tavn.dict_divide_type', 'divide_type_id', i_divide_type_id, i_row_version);
   delete from dict_divide_type where divide_type_id = i_divide_type_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -711,6 +751,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('street', i_dict_street_id);
   perform pck_admin_dict.check_new_key(i_dict_street_id);
   insert into dict_street (street_id, street_name, school_id)
   values (i_dict_street_id, i_dict_street_name, pck_setting.get_school_id())
@@ -724,6 +765,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('street', i_dict_street_id);
   perform pck_row_version.lock_row('tavn.dict_street', 'street_id', i_dict_street_id, i_row_version);
   update dict_street
      set street_name = i_dict_street_name
@@ -739,6 +781,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('street', i_dict_street_id);
   perform pck_row_version.lock_row('tavn.dict_street', 'street_id', i_dict_street_id, i_row_version);
   delete from dict_street where street_id = i_dict_street_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);
@@ -756,6 +799,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('cabinet', i_cabinet_id, 'building_floor', i_building_floor_id);
   perform pck_admin_dict.check_new_key(i_cabinet_id);
   -- Two administrators adding cabinets at once must not get one number.
   perform pg_advisory_xact_lock(hashtext('tavn.cabinet_order'), pck_setting.get_school_id());
@@ -779,6 +823,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('cabinet', i_cabinet_id, 'building_floor', i_building_floor_id);
   perform pck_row_version.lock_row('tavn.cabinet', 'cabinet_id', i_cabinet_id, i_row_version);
   update cabinet
      set cabinet_name = i_cabinet_name,
@@ -800,6 +845,7 @@ language plpgsql security definer set search_path = tavn, oracle, public, pg_tem
 as $$
 begin
   perform pck_admin_dict.check_dictionary_right();
+  perform pck_school_key.check('cabinet', i_cabinet_id);
   perform pck_row_version.lock_row('tavn.cabinet', 'cabinet_id', i_cabinet_id, i_row_version);
   delete from cabinet where cabinet_id = i_cabinet_id and school_id = pck_setting.get_school_id();
   perform pck_admin_dict.check_found(found);

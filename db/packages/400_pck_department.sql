@@ -144,6 +144,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_department.check_right();
+  perform pck_school_key.check(
+    'department', i_department_id, 'cabinet', i_cabinet_id, 'study_plan', i_study_plan_id);
   perform pck_department.check_new_key(i_department_id);
   perform pck_department.check_study_plan(i_study_plan_id, i_study_year_id, i_parallel_id);
   insert into department (department_id, study_year_id, cabinet_id, parallel_id,
@@ -180,6 +182,8 @@ declare
   v_old department;
 begin
   perform pck_department.check_right();
+  perform pck_school_key.check(
+    'department', i_department_id, 'cabinet', i_cabinet_id, 'study_plan', i_study_plan_id);
   v_old := pck_department.lock_department(i_department_id);
   perform pck_row_version.lock_row('department', 'department_id', i_department_id,
                                    i_row_version);
@@ -221,6 +225,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_department.check_right();
+  perform pck_school_key.check('department', i_department_id);
   perform pck_department.lock_department(i_department_id);
   perform pck_row_version.lock_row('department', 'department_id', i_department_id,
                                    i_row_version);
@@ -239,6 +244,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_department.check_right();
+  perform pck_school_key.check('department', i_department_id);
   perform pck_department.lock_department(i_department_id);
   insert into advanced_std_class_discipline (department_id, discipline_id)
   values (i_department_id, i_discipline_id)
@@ -255,6 +261,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_department.check_right();
+  perform pck_school_key.check('department', i_department_id);
   perform pck_department.lock_department(i_department_id);
   delete from advanced_std_class_discipline
    where department_id = i_department_id and discipline_id = i_discipline_id;
@@ -270,6 +277,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_department.check_right();
+  perform pck_school_key.check('department', i_department_id);
   perform pck_department.lock_department(i_department_id);
   insert into department_profile (department_id, study_class_profile_id)
   values (i_department_id, i_study_class_profile_id)
@@ -286,6 +294,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_department.check_right();
+  perform pck_school_key.check('department', i_department_id);
   perform pck_department.lock_department(i_department_id);
   delete from department_profile
    where department_id = i_department_id and study_class_profile_id = i_study_class_profile_id;
@@ -317,6 +326,7 @@ declare
   v_years varchar[] := '{}';
 begin
   perform pck_department.check_right();
+  perform pck_school_key.check_list('department', string_to_array(i_dep_list, ','));
   select array_agg(distinct trim(x)) into v_ids
     from unnest(string_to_array(i_dep_list, ',')) x
    where trim(x) <> '';
@@ -476,6 +486,7 @@ declare
   v_link record;
   v_group record;
 begin
+  perform pck_school_key.check('department', i_department_id);
   call pck_action_journal.clear_action(4);
   select d.department_name into v_name from department d
    where d.department_id = i_department_id;
@@ -530,6 +541,7 @@ as $$
 declare
   v_count bigint;
 begin
+  perform pck_school_key.check('department', i_department_id);
   call pck_action_journal.clear_action(4);
   v_count := pck_check_relation.count_references('lesson', 'department_id', i_department_id);
   if v_count > 0 then
@@ -555,6 +567,7 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_school_key.check('department', i_department_id);
   if to_regclass('tavn.pupil') is null or to_regclass('tavn.pupil_discipline_link') is null
      or to_regclass('tavn.hist_pupil_state') is null then
     return;

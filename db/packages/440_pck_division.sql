@@ -84,6 +84,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_division.check_right();
+  perform pck_school_key.check('division', i_division_id, 'cabinet', i_cabinet_id);
   perform pck_division.check_new_key(i_division_id);
   insert into division (division_id, study_year_id, cabinet_id, educational_language_id,
                         division_type_id, division_direction_id, division_profile_id,
@@ -111,6 +112,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_division.check_right();
+  perform pck_school_key.check('division', i_division_id, 'cabinet', i_cabinet_id);
   perform pck_division.lock_division(i_division_id);
   perform pck_row_version.lock_row('division', 'division_id', i_division_id, i_row_version);
   update division
@@ -141,6 +143,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_division.check_right();
+  perform pck_school_key.check('division', i_division_id);
   perform pck_division.lock_division(i_division_id);
   perform pck_row_version.lock_row('division', 'division_id', i_division_id, i_row_version);
   delete from division where division_id = i_division_id;
@@ -164,6 +167,7 @@ declare
   v_next_year integer;
 begin
   perform pck_division.check_right();
+  perform pck_school_key.check_list('division', string_to_array(i_div_list, ','));
   select array_agg(distinct trim(x)) into v_ids
     from unnest(string_to_array(i_div_list, ',')) x
    where trim(x) <> '';

@@ -126,6 +126,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_study_plan_typ_discipline.check_new_key(i_spt_id);
   insert into study_plan_typical (study_plan_typical_id, study_plan_typical_name,
                                   study_year_id, is_centralized, is_used, school_id)
@@ -144,6 +145,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_study_plan_typ_discipline.lock_typical_for_change(i_spt_id);
   perform pck_row_version.lock_row('study_plan_typical', 'study_plan_typical_id', i_spt_id,
                                    i_row_version);
@@ -169,6 +171,7 @@ declare
   v_row study_plan_typical;
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_row_version.lock_row('study_plan_typical', 'study_plan_typical_id', i_spt_id,
                                    i_row_version);
   v_row := pck_study_plan_typ_discipline.lock_typical(i_spt_id);
@@ -205,6 +208,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_row_version.lock_row('study_plan_typical', 'study_plan_typical_id', i_spt_id,
                                    i_row_version);
   perform pck_study_plan_typ_discipline.lock_typical(i_spt_id);
@@ -233,6 +237,7 @@ declare
   v_n   integer := 1;
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', old_id);
   select * into v_src from study_plan_typical spt where spt.study_plan_typical_id = old_id;
   if not found then
     perform pck_error.raise_application_error(-20481,
@@ -339,6 +344,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_study_plan_typ_discipline.lock_typical_for_change(i_spt_id);
   return pck_study_plan_typ_discipline.write_bounds(i_spt_id, i_discipline_id, i_lower_bounds,
                                                     i_upper_bounds);
@@ -358,6 +364,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_study_plan_typ_discipline.lock_typical_for_change(i_spt_id);
   perform pck_row_version.check_version(i_row_version,
     pck_study_plan_typ_discipline.rows_version(i_spt_id,
@@ -380,6 +387,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_admin_right();
+  perform pck_school_key.check('study_plan_typical', i_spt_id);
   perform pck_study_plan_typ_discipline.lock_typical_for_change(i_spt_id);
   perform pck_row_version.check_version(i_row_version,
     pck_study_plan_typ_discipline.rows_version(i_spt_id, i_discipline_id));

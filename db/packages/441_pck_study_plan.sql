@@ -41,6 +41,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_school_key.check('study_plan', i_study_plan_id);
   perform pck_study_plan.lock_study_plan(i_study_plan_id);
   perform pck_row_version.lock_row('study_plan', 'study_plan_id', i_study_plan_id,
                                    i_row_version);
@@ -87,6 +88,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_school_key.check(
+    'study_plan', i_study_plan_id, 'study_plan_typical', i_study_plan_typical_id);
   perform pck_study_plan_typ_discipline.check_new_key(i_study_plan_id);
   if not exists (select from study_plan_typical spt
                   where spt.study_plan_typical_id = i_study_plan_typical_id) then
@@ -116,6 +119,7 @@ declare
   v_old study_plan;
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_school_key.check('study_plan', i_study_plan_id);
   v_old := pck_study_plan.lock_study_plan(i_study_plan_id);
   if i_parallel_id is distinct from v_old.parallel_id then
     perform pck_error.raise_application_error(-20474,
@@ -143,6 +147,7 @@ declare
   v_classes varchar;
   v_found   boolean;
 begin
+  perform pck_school_key.check('study_plan', i_study_plan_id);
   select sp.study_plan_name into v_name from study_plan sp
    where sp.study_plan_id = i_study_plan_id;
   if not found then
@@ -190,6 +195,7 @@ declare
   v_text varchar;
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_school_key.check('study_plan', i_study_plan_id);
   perform pck_row_version.lock_row('study_plan', 'study_plan_id', i_study_plan_id,
                                    i_row_version);
   perform pck_study_plan.lock_study_plan(i_study_plan_id);
@@ -217,6 +223,7 @@ declare
   v_n    integer := 1;
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_school_key.check('study_plan', i_study_plan_id);
   v_src := pck_study_plan.lock_study_plan(i_study_plan_id);
   loop
     v_name := left(v_src.study_plan_name, 66)
@@ -259,6 +266,8 @@ declare
   v_name varchar;
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_school_key.check(
+    'study_plan_discipline', i_study_plan_discipline_id, 'study_plan', i_study_plan_id);
   v_plan := pck_study_plan.lock_study_plan(i_study_plan_id);
   perform pck_study_plan_typ_discipline.check_new_key(i_study_plan_discipline_id);
   if not exists (select from study_plan_typ_discipline sptd
@@ -294,6 +303,7 @@ declare
   v_plan_id varchar;
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_school_key.check('study_plan_discipline', i_study_plan_discipline_id);
   select spd.study_plan_id into v_plan_id from study_plan_discipline spd
    where spd.study_plan_discipline_id = i_study_plan_discipline_id;
   perform pck_study_plan.lock_study_plan(v_plan_id);
@@ -326,6 +336,7 @@ declare
   v_found boolean;
   v_name  varchar;
 begin
+  perform pck_school_key.check('study_plan_discipline', i_study_plan_discipline_id);
   if to_regclass('tavn.test_result') is null then
     return null;
   end if;
@@ -390,6 +401,7 @@ declare
   v_name varchar;
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_school_key.check('study_plan', i_study_plan_id);
   perform pck_study_plan.lock_study_plan(i_study_plan_id);
   if i_old_discipline_id is not null and i_old_discipline_id <> i_discipline_id then
     if exists (select from study_plan_discipline spd
@@ -432,6 +444,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_plan_typ_discipline.check_user_right();
+  perform pck_school_key.check('study_plan', i_study_plan_id);
   perform pck_study_plan.lock_study_plan(i_study_plan_id);
   perform pck_study_plan.clear_variative(i_study_plan_id, i_discipline_id);
   perform pck_study_plan.touch(i_study_plan_id);
@@ -489,6 +502,7 @@ as $$
 declare
   v_found boolean;
 begin
+  perform pck_school_key.check('study_plan', i_study_plan_id);
   if to_regclass('tavn.test_result') is null then
     return 0;
   end if;
@@ -515,6 +529,7 @@ as $$
 declare
   v_found boolean;
 begin
+  perform pck_school_key.check('study_plan', i_study_plan_id);
   if to_regclass('tavn.schedule') is null then
     return 0;
   end if;

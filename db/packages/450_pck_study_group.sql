@@ -100,6 +100,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_group.check_right();
+  perform pck_school_key.check('divide', i_divide_id, 'divide_type', i_divide_type_id);
   perform pck_study_group.check_new_key(i_divide_id);
   if i_semester_id is null then
     perform pck_error.raise_application_error(-20465, 'Не вказано семестр поділу на групи.');
@@ -123,6 +124,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_group.check_right();
+  perform pck_school_key.check('divide', i_divide_id);
   perform pck_study_group.lock_divide(i_divide_id);
   perform pck_row_version.lock_row('divide', 'divide_id', i_divide_id, i_row_version);
   if i_semester_id is null then
@@ -150,6 +152,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_group.check_right();
+  perform pck_school_key.check('divide', i_divide_id);
   perform pck_row_version.lock_row('divide', 'divide_id', i_divide_id, i_row_version);
   perform pck_study_group.lock_divide(i_divide_id);
   if exists (select from study_group sg
@@ -176,6 +179,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_group.check_right();
+  perform pck_school_key.check(
+    'study_group', i_study_group_id, 'divide', i_divide_id, 'department', i_department_id);
   perform pck_study_group.check_new_key(i_study_group_id);
   perform pck_department.lock_department(i_department_id);
   perform pck_study_group.lock_divide(i_divide_id);
@@ -206,6 +211,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_group.check_right();
+  perform pck_school_key.check(
+    'study_group', i_study_group_id, 'divide', i_divide_id, 'department', i_department_id);
   perform pck_study_group.lock_divide(i_divide_id);
   perform pck_row_version.lock_row('study_group', 'study_group_id', i_study_group_id,
                                    i_row_version);
@@ -235,6 +242,7 @@ declare
   v_divide_id varchar;
 begin
   perform pck_study_group.check_right();
+  perform pck_school_key.check('study_group', i_study_group_id);
   select sg.divide_id into v_divide_id
     from study_group sg where sg.study_group_id = i_study_group_id and sg.is_department = 0;
   if v_divide_id is null then
@@ -280,6 +288,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_group.check_right();
+  perform pck_school_key.check('study_group', i_study_group_id);
   perform pck_study_group.check_group(i_study_group_id);
   insert into study_group_discipline (study_group_id, discipline_id)
   values (i_study_group_id, i_discipline_id)
@@ -296,6 +305,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_study_group.check_right();
+  perform pck_school_key.check('study_group', i_study_group_id);
   perform pck_study_group.check_group(i_study_group_id);
   delete from study_group_discipline
    where study_group_id = i_study_group_id and discipline_id = i_discipline_id;
@@ -395,6 +405,8 @@ declare
   v_size integer;
 begin
   perform pck_study_group.check_right();
+  perform pck_school_key.check(
+    'divide', i_divide_id, 'department', i_department_id, 'divide_type', i_divide_type_id);
   perform pck_department.lock_department(i_department_id);
   if v_over is null then
     perform pck_error.raise_application_error(-20466,
@@ -470,6 +482,7 @@ declare
   v_girls integer;
 begin
   perform pck_study_group.check_right();
+  perform pck_school_key.check('divide', i_divide_id, 'department', i_department_id);
   perform pck_department.lock_department(i_department_id);
   perform pck_study_group.check_semester(i_semester_id);
   perform pck_study_group.check_new_key(v_divide_id);

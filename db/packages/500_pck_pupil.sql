@@ -6,16 +6,19 @@ create schema if not exists pck_pupil;
 -- must not delete a position they name; only the yes or no leaves it.
 create or replace function pck_pupil.is_can_delete_position_job(i_position_job_id varchar)
 returns varchar
-language sql
+language plpgsql
 stable
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
-  select case
+begin
+  perform pck_school_key.check('position_job', i_position_job_id);
+  return case
            when pck_check_relation.has_reference('pupil_parent', 'position_job_id',
                                                  i_position_job_id)
              then 'Посаду вказано в анкетах родичів учнів. Видалення неможливе.'
-         end::varchar
+         end::varchar;
+end;
 $$;
 grant execute on routine pck_pupil.is_can_delete_position_job to tavn_user;
 
@@ -131,6 +134,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil', i_pupil_id);
   if not exists (select from pupil p where p.pupil_id = i_pupil_id) then
     perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
   end if;
@@ -245,6 +249,10 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check(
+    'pupil', i_pupil_id, 'department', i_department_id, 'study_plan', i_study_plan_id,
+    'educ_commission', i_educ_commission_id_1st_grdt,
+    'educ_commission', i_educ_commission_id_2nd_grdt);
   perform pck_pupil.check_key(i_pupil_id);
   if pck_setting.get_school_id() is null then
     perform pck_error.raise_application_error(-20511,
@@ -298,6 +306,10 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_school_key.check(
+    'pupil', i_pupil_id, 'department', i_department_id, 'study_plan', i_study_plan_id,
+    'educ_commission', i_educ_commission_id_1st_grdt,
+    'educ_commission', i_educ_commission_id_2nd_grdt);
   perform pck_row_version.lock_row('tavn.pupil', 'pupil_id', i_pupil_id, i_row_version);
   update pupil p
      set last_name = i_last_name, first_name = i_first_name,
@@ -346,6 +358,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_school_key.check('pupil', i_pupil_id);
   perform pck_row_version.lock_row('tavn.pupil', 'pupil_id', i_pupil_id, i_row_version);
   perform pck_row_version.touch_row('tavn.pupil', 'pupil_id', i_pupil_id);
   o_row_version := pck_row_version.row_version('tavn.pupil', 'pupil_id', i_pupil_id);
@@ -366,6 +379,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_school_key.check(
+    'pupil_parent', i_pupil_parent_id, 'pupil', i_pupil_id, 'position_job', i_position_job_id);
   perform pck_pupil.check_key(i_pupil_parent_id);
   insert into pupil_parent as x (pupil_parent_id, pupil_id, first_name, last_name, middle_name,
                                  date_of_birth, work_place, work_phone, work_address,
@@ -393,6 +408,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_school_key.check(
+    'pupil_parent', i_pupil_parent_id, 'pupil', i_pupil_id, 'position_job', i_position_job_id);
   update pupil_parent
      set first_name = i_first_name, last_name = i_last_name,
          middle_name = nullif(i_middle_name, ''), date_of_birth = i_date_of_birth,
@@ -417,6 +434,7 @@ declare
   v_pupil_id varchar;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil_parent', i_pupil_parent_id);
   select pupil_id into v_pupil_id from pupil_parent where pupil_parent_id = i_pupil_parent_id;
   if v_pupil_id is null then
     return;
@@ -467,6 +485,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('division', i_division_id, 'pupil', i_pupil_id);
   if i_is_division = 1 then
     call pck_pupil.pupil_division_insert(o_doa__rowid, i_division_id, i_pupil_id);
   elsif i_is_division = 0 then
@@ -493,6 +512,7 @@ declare
   v_school_id integer;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil', i_pupil_id);
   select p.school_id into v_school_id from pupil p where p.pupil_id = i_pupil_id;
   if not found then
     perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
@@ -544,6 +564,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_school_key.check(
+    'pupil_forward_employment', i_pupil_forw_emp_id, 'pupil', i_pupil_id);
   perform pck_pupil.check_key(i_pupil_forw_emp_id);
   insert into pupil_forward_employment as x (pupil_forw_emp_id, pupil_id,
                                              forward_employment_id, actual_from, note)
@@ -562,6 +584,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil_forward_employment', i_pupil_forw_emp_id);
   -- The record's pupil (a record already gone is told below).
   perform pck_pupil.check_pupil_writable(x.pupil_id)
      from pupil_forward_employment x where x.pupil_forw_emp_id = i_pupil_forw_emp_id;
@@ -584,6 +607,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil_forward_employment', i_pupil_forw_emp_id);
   -- The record's pupil (a record already gone deletes nothing).
   perform pck_pupil.check_pupil_writable(x.pupil_id)
      from pupil_forward_employment x where x.pupil_forw_emp_id = i_pupil_forw_emp_id;
@@ -603,6 +627,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_school_key.check('pupil', i_pupil_id);
   insert into pupil_privilege as x (pupil_id, privilege_id, doc_series, doc_number, doc_date,
                                     doc_name)
   values (i_pupil_id, i_privilege_id, nullif(i_doc_series, ''), nullif(i_doc_number, ''),
@@ -621,6 +646,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_school_key.check('pupil', i_pupil_id);
   update pupil_privilege
      set doc_series = nullif(i_doc_series, ''), doc_number = nullif(i_doc_number, ''),
          doc_date = i_doc_date, doc_name = nullif(i_doc_name, '')
@@ -640,6 +666,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_school_key.check('pupil', i_pupil_id);
   delete from pupil_privilege where pupil_id = i_pupil_id and privilege_id = i_privilege_id;
 end;
 $$;
@@ -656,6 +683,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_school_key.check('pupil_competition', i_pupil_competition_id, 'pupil', i_pupil_id);
   perform pck_pupil.check_key(i_pupil_competition_id);
   insert into pupil_competition as x (pupil_competition_id, pupil_id, competition_id,
                                       competition_date, discipline_id, note)
@@ -677,6 +705,7 @@ declare
   v_pupil_id varchar;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil_competition', i_pupil_competition_id);
   select pupil_id into v_pupil_id from pupil_competition
    where pupil_competition_id = i_pupil_competition_id;
   if v_pupil_id is null then
@@ -701,6 +730,7 @@ declare
   v_pupil_id varchar;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil_competition', i_pupil_competition_id);
   select pupil_id into v_pupil_id from pupil_competition
    where pupil_competition_id = i_pupil_competition_id;
   if v_pupil_id is null then
@@ -744,6 +774,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_pupil.check_pupil_writable(i_pupil_id);
+  perform pck_school_key.check('pupil', i_pupil_id);
   insert into pupil_discipline_link (pupil_discipline_link_id, pupil_id, discipline_link_id)
   values (get_unique_12(), i_pupil_id,
           pck_pupil.discipline_link_id(i_over_discipline_id, i_sub_discipline_id));
@@ -762,6 +793,7 @@ declare
   v_pupil_id varchar;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil_discipline_link', i_pupil_discipline_link_id);
   select pupil_id into v_pupil_id from pupil_discipline_link
    where pupil_discipline_link_id = i_pupil_discipline_link_id;
   if v_pupil_id is null then
@@ -786,6 +818,7 @@ declare
   v_pupil_id varchar;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil_discipline_link', i_pupil_discipline_link_id);
   select pupil_id into v_pupil_id from pupil_discipline_link
    where pupil_discipline_link_id = i_pupil_discipline_link_id;
   if v_pupil_id is null then
@@ -826,6 +859,7 @@ declare
   v_pupil  pupil%rowtype;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil', i_pupil_id);
   select * into v_pupil from pupil p where p.pupil_id = i_pupil_id;
   if not found then
     perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');

@@ -13,6 +13,7 @@ create or replace procedure pck_child.pupil_register_alien(i_pupil_id varchar)
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil', i_pupil_id);
   if not exists (select from pupil p where p.pupil_id = i_pupil_id) then
     perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
   end if;
@@ -37,6 +38,7 @@ create or replace procedure pck_child.pupil_deregister_alien(i_pupil_id varchar)
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil', i_pupil_id);
   if exists (select from pupil p where p.pupil_id = i_pupil_id
                 and p.school_id is distinct from pck_pupil.own_school_id()) then
     perform pck_error.raise_application_error(-20511,
@@ -58,6 +60,7 @@ create or replace procedure pck_child.mc_alien_delete(i_mc_alien_id varchar,
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('mc_alien', i_mc_alien_id);
   perform pck_row_version.lock_row('mc_alien', 'mc_alien_id', i_mc_alien_id, i_row_version);
   perform pck_child.check_own_card(i_mc_alien_id);
   delete from mc_interview where mc_child_id = i_mc_alien_id;
@@ -143,6 +146,7 @@ create or replace procedure pck_child.mc_alien_insert(
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('mc_alien', i_mc_alien_id, 'street', i_street_id);
   insert into mc_alien (mc_alien_id, last_name, first_name, middle_name, street_id,
                         house_and_appt_name, sex_id, date_of_birth, parent_last_name,
                         parent_first_name, parent_middle_name, date_of_register,
@@ -170,6 +174,7 @@ create or replace procedure pck_child.mc_alien_update(
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('mc_alien', i_mc_alien_id, 'street', i_street_id);
   perform pck_child.check_own_card(i_mc_alien_id);
   perform pck_row_version.lock_row('mc_alien', 'mc_alien_id', i_mc_alien_id::varchar,
                                    i_row_version);
@@ -200,6 +205,9 @@ create or replace procedure pck_child.mc_interview_insert(
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check(
+    'mc_interview', i_mc_interview_id, 'mc_alien', i_mc_child_id,
+    'why_not_study', i_why_not_study_id);
   perform pck_child.check_own_child(i_mc_child_id);
   insert into mc_interview (mc_interview_id, mc_child_id, study_year_id, study_school_id,
                             form_number, why_not_study_id, note)
@@ -220,6 +228,9 @@ create or replace procedure pck_child.mc_interview_update(
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check(
+    'mc_interview', i_mc_interview_id, 'mc_alien', i_mc_child_id,
+    'why_not_study', i_why_not_study_id);
   perform pck_child.check_own_child((select mi.mc_child_id from mc_interview mi
                                       where mi.mc_interview_id = i_mc_interview_id));
   perform pck_row_version.lock_row('mc_interview', 'mc_interview_id', i_mc_interview_id::varchar,
@@ -242,6 +253,7 @@ create or replace procedure pck_child.mc_interview_delete(i_mc_interview_id varc
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('mc_interview', i_mc_interview_id);
   perform pck_child.check_own_child((select mi.mc_child_id from mc_interview mi
                                       where mi.mc_interview_id = i_mc_interview_id));
   perform pck_row_version.lock_row('mc_interview', 'mc_interview_id', i_mc_interview_id::varchar,
@@ -283,6 +295,7 @@ declare
   v_own  mc_child%rowtype;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil', i_pupil_id, 'mc_alien', i_mc_alien_id);
   perform pck_child.check_pupil(i_pupil_id);
   perform pck_child.check_own_card(i_mc_alien_id);
   select * into v_card from mc_child where mc_alien_id = i_mc_alien_id for update;
@@ -342,6 +355,7 @@ declare
   v_key   varchar(12);
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil', i_pupil_id);
   -- A pupil who has just left the school may go on living in the micro-district: the expel
   -- wizard copies him into a child card in the expel's transaction, after his leaving state.
   -- So only the school counts here, not the state.
@@ -393,6 +407,7 @@ declare
   v_id varchar;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check_list('pupil', i_pupils_ids);
   foreach v_id in array coalesce(i_pupils_ids, '{}') loop
     call pck_child.pupil_copy_alien(trim(v_id));
   end loop;
@@ -419,6 +434,7 @@ create or replace procedure pck_child.pupil_left_microregion(i_mc_alien_id varch
 as $$
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('mc_alien', i_mc_alien_id);
   if exists (select from mc_alien a where a.mc_alien_id = i_mc_alien_id
                 and a.school_id is distinct from pck_pupil.own_school_id()) then
     perform pck_error.raise_application_error(-20511,
@@ -447,6 +463,8 @@ declare
   v_row_version varchar;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check(
+    'mc_alien', i_mc_alien_id, 'street', i_street_id, 'why_not_study', i_why_not_study_id);
   call pck_child.mc_alien_insert(i_mc_alien_id, i_last_name, i_first_name, i_middle_name,
                                  coalesce(nullif(i_street_id, ''), '0'),
                                  coalesce(nullif(i_house_and_appt_name, ''), '-'),
@@ -472,6 +490,7 @@ create or replace procedure pck_child.mc_near_school_insert(i_mc_near_school_id 
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_school_key.check('mc_near_school', i_mc_near_school_id::text);
   insert into mc_near_school (mc_near_school_id, psevdo, school_id)
   values (i_mc_near_school_id, i_psevdo, pck_setting.get_school_id())
   returning xmin::text into o_row_version;
@@ -507,6 +526,8 @@ create or replace procedure pck_child.mc_near_school_update(i_old_mc_near_school
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_school_key.check(
+    'mc_near_school', i_old_mc_near_school_id::text, 'mc_near_school', i_mc_near_school_id::text);
   perform pck_child.check_own_near_school(coalesce(i_old_mc_near_school_id, i_mc_near_school_id));
   perform pck_row_version.lock_row('mc_near_school', 'mc_near_school_id',
                                    coalesce(i_old_mc_near_school_id, i_mc_near_school_id),
@@ -526,6 +547,7 @@ create or replace procedure pck_child.mc_near_school_delete(i_mc_near_school_id 
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_school_key.check('mc_near_school', i_mc_near_school_id::text);
   perform pck_child.check_own_near_school(i_mc_near_school_id);
   perform pck_row_version.lock_row('mc_near_school', 'mc_near_school_id', i_mc_near_school_id,
                                    i_row_version);

@@ -20,6 +20,7 @@ begin
     perform pck_error.raise_application_error(-20120,
       'Історію анкети учня можна змінювати лише в базі даних школи.');
   end if;
+  perform pck_school_key.check('pupil', i_pupil_id);
   if not exists (select from pupil p where p.pupil_id = i_pupil_id) then
     perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
   end if;
@@ -82,6 +83,10 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_pupil.check_writer(i_pupil_id);
+  perform pck_school_key.check(
+    'pupil', i_pupil_id, 'department', i_department_id, 'study_plan', i_study_plan_id,
+    'educ_commission', i_educ_commission_id_1st_grdt,
+    'educ_commission', i_educ_commission_id_2nd_grdt);
   perform pck_admin_pupil.check_version_date(i_actual_from);
   insert into hist_pupil as h (
     pupil_id, actual_from, last_name, first_name, middle_name, department_id, school_id,
@@ -127,6 +132,10 @@ declare
   v_rowid bigint;
 begin
   perform pck_admin_pupil.check_writer(i_pupil_id);
+  perform pck_school_key.check(
+    'pupil', i_pupil_id, 'department', i_department_id, 'study_plan', i_study_plan_id,
+    'educ_commission', i_educ_commission_id_1st_grdt,
+    'educ_commission', i_educ_commission_id_2nd_grdt);
   select h.rowid into v_rowid from hist_pupil h
    where h.pupil_id = i_pupil_id and h.actual_from = coalesce(i_actual_from_old, i_actual_from);
   perform pck_row_version.lock_row('hist_pupil', 'rowid', v_rowid, i_row_version);
@@ -171,6 +180,7 @@ declare
   v_rowid bigint;
 begin
   perform pck_admin_pupil.check_writer(i_pupil_id);
+  perform pck_school_key.check('pupil', i_pupil_id);
   select h.rowid into v_rowid from hist_pupil h
    where h.pupil_id = i_pupil_id and h.actual_from = i_actual_from_old;
   perform pck_row_version.lock_row('hist_pupil', 'rowid', v_rowid, i_row_version,
@@ -256,6 +266,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_pupil.check_writer(i_pupil_id);
+  perform pck_school_key.check('pupil', i_pupil_id);
   perform pck_admin_pupil.check_state_date(i_pupil_id, i_actual_from, null);
   insert into hist_pupil_state as h (pupil_id, actual_from, pupil_state_id, note)
   values (i_pupil_id, i_actual_from, i_pupil_state_id, nullif(i_note, ''))
@@ -279,6 +290,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_pupil.check_writer(i_pupil_id);
+  perform pck_school_key.check('pupil', i_pupil_id);
   perform pck_row_version.lock_row('hist_pupil_state', 'rowid', i_row_id, i_row_version,
     'Цей запис історії станів видалено чи змінено іншим користувачем. Оновіть історію.');
   perform pck_admin_pupil.check_state_date(i_pupil_id, i_actual_from, i_row_id);
@@ -313,6 +325,7 @@ declare
   v_rowid bigint := i_row_id;
 begin
   perform pck_admin_pupil.check_writer(i_pupil_id);
+  perform pck_school_key.check('pupil', i_pupil_id);
   if v_rowid is null then
     select h.rowid into v_rowid from hist_pupil_state h
      where h.pupil_id = i_pupil_id and h.actual_from = i_actual_from;

@@ -43,6 +43,7 @@ begin
     perform pck_error.raise_application_error(-20562,
       'Немає права змінювати оцінки учнів ("Успішність учнів").');
   end if;
+  perform pck_school_key.check('pupil', i_pupil_id);
   select p.school_id into v_school_id from pupil p where p.pupil_id = i_pupil_id for share;
   if not found then
     perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
@@ -150,6 +151,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_test_result.check_pupil(i_pupil_id);
+  perform pck_school_key.check(
+    'pupil', i_pupil_id, 'study_plan_discipline', i_study_plan_discipline_id);
   perform pck_test_result.check_values(i_test_result_type_id, i_test_rate_id);
   perform pck_test_result.check_mark(i_pupil_id, i_study_plan_discipline_id, i_test_rate_id);
   insert into test_result (pupil_id, study_plan_discipline_id, test_result_type_id,
@@ -177,6 +180,8 @@ declare
   v_mark record;
 begin
   perform pck_test_result.check_pupil(i_pupil_id);
+  perform pck_school_key.check(
+    'pupil', i_pupil_id, 'study_plan_discipline', i_study_plan_discipline_id);
   perform pck_test_result.check_values(i_test_result_type_id, i_test_rate_id);
   v_mark := pck_test_result.lock_mark(i_pupil_id, i_study_plan_discipline_id,
                                       i_test_result_type_id);
@@ -207,6 +212,8 @@ declare
   v_mark record;
 begin
   perform pck_test_result.check_pupil(i_pupil_id);
+  perform pck_school_key.check(
+    'pupil', i_pupil_id, 'study_plan_discipline', i_study_plan_discipline_id);
   v_mark := pck_test_result.lock_mark(i_pupil_id, i_study_plan_discipline_id,
                                       i_test_result_type_id);
   if not v_mark.o_found

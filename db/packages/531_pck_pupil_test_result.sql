@@ -20,6 +20,7 @@ declare
   v_year_id   integer;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil', i_pupil_id);
   select p.school_id, coalesce(p.study_plan_id, d.study_plan_id),
          coalesce(d.study_year_id, sp.study_year_id)
     into v_school_id, v_plan_id, v_year_id

@@ -130,6 +130,8 @@ declare
   i           integer;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('department', i_department_id, 'department', i_source_department_id);
+  perform pck_school_key.check_list('pupil', i_pupil_list);
   if i_transfer_type is null or i_transfer_type not between 1 and 4 then
     perform pck_error.raise_application_error(-20572, 'Невідома операція переведення учнів.');
   end if;

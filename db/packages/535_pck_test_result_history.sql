@@ -43,6 +43,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_school_key.check('pupil', i_pupil_id);
   if exists (select from pupil p where p.pupil_id = i_pupil_id
                 and p.school_id is distinct from pck_pupil.own_school_id()) then
     perform pck_error.raise_application_error(-20563,

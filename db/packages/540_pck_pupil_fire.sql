@@ -32,6 +32,7 @@ declare
   v_latest    hist_pupil_state%rowtype;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check('pupil', i_pupil_id);
   select p.school_id into v_school_id from pupil p where p.pupil_id = i_pupil_id for update;
   if not found then
     perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');

@@ -107,6 +107,7 @@ declare
   v_changed   varchar[] := '{}';
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check_list('pupil', i_pupil_list);
   if i_over_discipline_id is null or i_over_discipline_id not in (66, 67, 68) then
     perform pck_error.raise_application_error(-20592,
       'Номер іноземної мови має бути першим, другим або третім.');

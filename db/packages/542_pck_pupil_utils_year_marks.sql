@@ -32,6 +32,7 @@ declare
   v_spd_id      varchar;
 begin
   perform pck_pupil.check_edit_right();
+  perform pck_school_key.check_list('pupil', i_pupil_list);
   for v_pupil_id in select distinct trim(u.id) from unnest(i_pupil_list) u(id)
                      where nullif(trim(u.id), '') is not null order by 1 loop
     select p.school_id, coalesce(p.study_plan_id, d.study_plan_id),

@@ -66,6 +66,7 @@ begin
     perform pck_error.raise_application_error(-20601,
       'Недостатньо прав для редагування анкет співробітників.');
   end if;
+  perform pck_school_key.check('employee', i_employee_id);
   if i_employee_id is null or exists (select from employee e
                                        where e.employee_id = i_employee_id
                                          and e.school_id is not null
@@ -217,6 +218,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_edit_right(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id, 'department', i_department_id);
   perform pck_employee.check_key(i_employee_id, 'співробітник');
   perform pck_employee.check_card_dates(i_date_of_birth, i_passport_date, i_qualification_date,
                                         i_academic_status_date, i_degree_date);
@@ -283,6 +285,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_edit_right(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id, 'department', i_department_id);
   perform pck_row_version.lock_row('tavn.employee', 'employee_id', i_employee_id, i_row_version);
   perform pck_employee.check_card_dates(i_date_of_birth, i_passport_date, i_qualification_date,
                                         i_academic_status_date, i_degree_date);
@@ -344,6 +347,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_edit_right(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   perform pck_row_version.lock_row('tavn.employee', 'employee_id', i_employee_id, i_row_version);
   perform pck_row_version.touch_row('tavn.employee', 'employee_id', i_employee_id);
   o_row_version := pck_row_version.row_version('tavn.employee', 'employee_id', i_employee_id);
@@ -382,6 +386,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check(
+    'emp_education', i_emp_education_id, 'employee', i_employee_id, 'custom_vnz', i_custom_vnz_id,
+    'custom_speciality', i_custom_speciality_id);
   perform pck_employee.check_key(i_emp_education_id, 'освіта');
   insert into emp_education as x (emp_education_id, employee_id, educ_institution_id, faculty,
                                   speciality_id, date_begin, date_end, diploma_seria,
@@ -410,6 +417,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check(
+    'emp_education', i_emp_education_id, 'employee', i_employee_id, 'custom_vnz', i_custom_vnz_id,
+    'custom_speciality', i_custom_speciality_id);
   update emp_education
      set educ_institution_id = i_educ_institution_id, faculty = nullif(i_faculty, ''),
          speciality_id = nullif(i_speciality_id, ''), date_begin = i_date_begin,
@@ -452,6 +462,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('emp_discipline', i_emp_discipline_id, 'employee', i_employee_id);
   perform pck_employee.check_key(i_emp_discipline_id, 'дисципліна');
   insert into emp_discipline as x (emp_discipline_id, employee_id, discipline_id, date_begin,
                                    qualification_level_id, teaching_load)
@@ -471,6 +482,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('emp_discipline', i_emp_discipline_id, 'employee', i_employee_id);
   if exists (select from emp_discipline x
                join emp_disc_group g on g.employee_id = x.employee_id
                                     and g.discipline_id = x.discipline_id
@@ -521,6 +533,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   if i_actual_from is null or i_actual_from >= current_date + 1
      or exists (select from hist_emp_state h
                  where h.employee_id = i_employee_id and h.actual_from > i_actual_from) then
@@ -548,6 +561,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check(
+    'emp_educ_discipline', i_emp_educ_discipline_id, 'employee', i_employee_id);
   perform pck_employee.check_key(i_emp_educ_discipline_id, 'дисципліна освіти');
   insert into emp_educ_discipline as x (emp_educ_discipline_id, employee_id, discipline_id)
   values (i_emp_educ_discipline_id, i_employee_id, i_discipline_id)
@@ -564,6 +579,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check(
+    'employee', i_employee_id, 'emp_educ_discipline', i_emp_educ_discipline_id);
   update emp_educ_discipline set discipline_id = i_discipline_id
    where emp_educ_discipline_id = i_emp_educ_discipline_id and employee_id = i_employee_id;
   perform pck_employee.check_found(found);
@@ -609,6 +626,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id, 'division', i_division_id);
   perform pck_division.check_own_division(i_division_id);
   perform pck_employee.check_division_hours(i_hours);
   insert into emp_division as x (employee_id, division_id, hours)
@@ -626,6 +644,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check(
+    'employee', i_employee_id, 'division', i_division_id, 'division', i_division_old_id);
   perform pck_division.check_own_division(i_division_id);
   perform pck_employee.check_division_hours(i_hours);
   update emp_division set division_id = i_division_id, hours = i_hours
@@ -643,6 +663,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id, 'division', i_division_id);
   delete from emp_division where employee_id = i_employee_id and division_id = i_division_id;
 end;
 $$;
@@ -659,6 +680,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('emp_gov_award', i_emp_gov_award_id, 'employee', i_employee_id);
   perform pck_employee.check_key(i_emp_gov_award_id, 'нагорода');
   insert into emp_gov_award as x (emp_gov_award_id, employee_id, government_award_id,
                                   award_date, certificate_number)
@@ -678,6 +700,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('emp_gov_award', i_emp_gov_award_id, 'employee', i_employee_id);
   update emp_gov_award
      set government_award_id = i_government_award_id, award_date = i_award_date,
          certificate_number = nullif(i_certificate_number, '')
@@ -711,6 +734,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   insert into emp_privilege as x (employee_id, privilege_id, doc_series, doc_number, doc_date,
                                   doc_name)
   values (i_employee_id, i_privilege_id, nullif(i_doc_series, ''), nullif(i_doc_number, ''),
@@ -729,6 +753,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   update emp_privilege
      set doc_series = nullif(i_doc_series, ''), doc_number = nullif(i_doc_number, ''),
          doc_date = i_doc_date, doc_name = nullif(i_doc_name, '')
@@ -746,6 +771,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   delete from emp_privilege where employee_id = i_employee_id and privilege_id = i_privilege_id;
 end;
 $$;
@@ -780,6 +806,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   perform pck_employee.check_adv_salary(i_adv_salary_type_id, i_rate);
   insert into emp_adv_salary as x (employee_id, adv_salary_type_id, rate, note)
   values (i_employee_id, i_adv_salary_type_id, i_rate, nullif(i_note, ''))
@@ -796,6 +823,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   perform pck_employee.check_adv_salary(i_adv_salary_type_id, i_rate);
   update emp_adv_salary set rate = i_rate, note = nullif(i_note, '')
    where employee_id = i_employee_id and adv_salary_type_id = i_adv_salary_type_id;
@@ -812,6 +840,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   delete from emp_adv_salary where employee_id = i_employee_id;
 end;
 $$;
@@ -932,6 +961,7 @@ declare
   v_last timestamp;
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   -- Two dismissals of one employee at once are taken one after the other.
   perform from employee e where e.employee_id = i_employee_id for update;
   if exists (select from um_valid_user u
@@ -980,6 +1010,7 @@ declare
   v_last timestamp;
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   perform from employee e where e.employee_id = i_employee_id for update;
   v_last := pck_employee.last_state_moment(i_employee_id);
   if not exists (select from hist_emp_state h

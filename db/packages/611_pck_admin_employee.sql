@@ -44,6 +44,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_user_management_shared.check_admin_right();
+  perform pck_school_key.check('employee', i_employee_id, 'department', i_department_id);
   perform pck_admin_employee.check_version(i_employee_id, i_actual_from);
   perform pck_employee.check_card_rules(i_is_young_specialist, i_pension_id);
   insert into hist_employee as h (
@@ -102,6 +104,8 @@ as $$
 declare
   v_rowid bigint;
 begin
+  perform pck_user_management_shared.check_admin_right();
+  perform pck_school_key.check('employee', i_employee_id, 'department', i_department_id);
   perform pck_admin_employee.check_version(i_employee_id, i_actual_from);
   select h.rowid into v_rowid from hist_employee h
    where h.employee_id = i_employee_id
@@ -193,6 +197,7 @@ declare
   v_rowid bigint;
 begin
   perform pck_admin_employee.check_writer(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   select h.rowid into v_rowid from hist_employee h
    where h.employee_id = i_employee_id and h.actual_from = i_actual_from_old;
   perform pck_row_version.lock_row('hist_employee', 'rowid', v_rowid, i_row_version);
@@ -272,6 +277,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_employee.check_state(i_employee_id, i_actual_from, null);
+  perform pck_school_key.check('employee', i_employee_id);
   insert into hist_emp_state as h (hist_emp_state_id, employee_id, employee_state_id,
                                    actual_from, note)
   values (tavn.get_unique_12(), i_employee_id, i_employee_state_id, i_actual_from,
@@ -292,6 +298,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_employee.check_writer(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   perform pck_admin_employee.lock_record('hist_emp_state', i_row_id, i_employee_id,
                                          i_row_version);
   perform pck_admin_employee.check_state(i_employee_id, i_actual_from, i_row_id);
@@ -313,6 +320,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_employee.check_writer(i_employee_id);
+  perform pck_school_key.check('employee', i_employee_id);
   perform pck_admin_employee.lock_record('hist_emp_state', i_row_id, i_employee_id,
                                          i_row_version);
   delete from hist_emp_state h where h.rowid = i_row_id;
@@ -360,6 +368,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_user_management_shared.check_admin_right();
+  perform pck_school_key.check('emp_position', i_emp_position_id, 'employee', i_employee_id);
   perform pck_admin_employee.check_position(i_employee_id, i_position_id, i_quantity,
                                             i_actual_from, i_actual_to);
   perform pck_employee.check_key(i_emp_position_id, 'посада');
@@ -382,6 +392,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_admin_employee.check_writer(i_employee_id);
+  perform pck_school_key.check('emp_position', i_emp_position_id, 'employee', i_employee_id);
   perform pck_admin_employee.lock_record('hist_emp_position', i_row_id, i_employee_id,
                                          i_row_version);
   perform pck_admin_employee.check_position(i_employee_id, i_position_id, i_quantity,
@@ -406,6 +417,7 @@ declare
   v_employee_id varchar;
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_school_key.check('emp_position', i_emp_position_id);
   select p.employee_id into v_employee_id from hist_emp_position p
    where p.emp_position_id = i_emp_position_id;
   if v_employee_id is null then

@@ -15,6 +15,7 @@ begin
     perform pck_error.raise_application_error(-20451,
       'Навантаження вчителів ведеться лише в установці, що обслуговує школу.');
   end if;
+  perform pck_school_key.check('study_group', i_study_group_id, 'employee', i_employee_id);
   if not exists (select from study_group sg
                    join department d on d.department_id = sg.department_id
                   where sg.study_group_id = i_study_group_id
@@ -46,6 +47,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_load_right(i_employee_id, i_study_group_id);
+  perform pck_school_key.check(
+    'emp_disc_group', i_emp_disc_group_id, 'employee', i_employee_id,
+    'study_group', i_study_group_id);
   if i_emp_disc_group_id is null or i_emp_disc_group_id !~ '^[0-9A-Z]{12}$' then
     perform pck_error.raise_application_error(-20454,
       format('Некоректний ключ запису навантаження: "%s".', left(i_emp_disc_group_id, 20)));
@@ -75,6 +79,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_load_right(i_employee_id, i_study_group_id);
+  perform pck_school_key.check('employee', i_employee_id, 'study_group', i_study_group_id);
   delete from emp_disc_group g
    where g.employee_id = i_employee_id
      and g.discipline_id = i_discipline_id
@@ -129,6 +134,7 @@ begin
     perform pck_error.raise_application_error(-20451,
       'Навантаження вчителів ведеться лише в установці, що обслуговує школу.');
   end if;
+  perform pck_school_key.check('employee', i_employee_id);
   perform pck_row_version.check_version(i_row_version,
     pck_employee.load_row_version(i_employee_id, i_discipline_id, i_study_year_id));
 end;

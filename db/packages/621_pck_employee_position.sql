@@ -62,6 +62,7 @@ declare
   v_old_employee varchar;
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check('emp_position', i_emp_position_id, 'employee', i_employee_id);
   perform pck_employee.check_key(i_emp_position_id, 'посада співробітника');
   if i_position_id is null or i_position_id <= 0
      or not exists (select from dict_position dp where dp.position_id = i_position_id) then

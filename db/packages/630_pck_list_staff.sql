@@ -54,6 +54,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_list_staff.check_right();
+  perform pck_school_key.check('list_staff', i_list_staff_id);
   perform pck_employee.check_key(i_list_staff_id, 'штатний розклад');
   perform pck_list_staff.check_pay_rate(i_position_id, i_pay_rate);
   insert into list_staff as ls (list_staff_id, position_id, pay_rate, school_id)
@@ -76,6 +77,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_list_staff.check_right();
+  perform pck_school_key.check('list_staff', i_list_staff_id);
   perform pck_row_version.lock_row('list_staff', 'list_staff_id', i_list_staff_id,
                                    i_row_version);
   perform pck_list_staff.check_pay_rate(i_position_id, i_pay_rate);
@@ -104,6 +106,7 @@ declare
   v_position_id integer;
 begin
   perform pck_list_staff.check_right();
+  perform pck_school_key.check('list_staff', i_list_staff_id);
   perform pck_row_version.lock_row('list_staff', 'list_staff_id', i_list_staff_id,
                                    i_row_version);
   delete from list_staff ls

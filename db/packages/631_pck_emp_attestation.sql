@@ -58,6 +58,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check(
+    'emp_attestation', i_emp_attestation_id, 'employee', i_employee_id,
+    'org_attestation', i_org_attestation_id, 'emp_educ_discipline', i_emp_educ_discipline_id);
   perform pck_employee.check_key(i_emp_attestation_id, 'атестація');
   perform pck_emp_attestation.check_attestation(i_employee_id, i_attestation_type_id,
     i_position_id, i_academic_status_id, i_qualification_level_id, i_emp_educ_discipline_id,
@@ -90,6 +93,7 @@ begin
   if pck_user_management_shared.is_allow_oper_for_user(7, session_user::varchar) <> 1 then
     perform pck_employee.check_edit_right(null);
   end if;
+  perform pck_school_key.check(i_table::text, i_key);
   perform pck_row_version.lock_row(i_table, i_key_column, i_key, i_row_version);
   execute format('select t.employee_id from %s t where t.%I = $1', i_table, i_key_column)
      into v_employee
@@ -109,6 +113,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check(
+    'emp_attestation', i_emp_attestation_id, 'employee', i_employee_id,
+    'org_attestation', i_org_attestation_id, 'emp_educ_discipline', i_emp_educ_discipline_id);
   perform pck_emp_attestation.check_stored('emp_attestation', 'emp_attestation_id',
                                            i_emp_attestation_id, i_row_version);
   perform pck_emp_attestation.check_attestation(i_employee_id, i_attestation_type_id,
@@ -150,6 +157,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check(
+    'emp_retraining', i_emp_retraining_id, 'employee', i_employee_id,
+    'org_retraining', i_org_retraining_id);
   perform pck_employee.check_key(i_emp_retraining_id, 'перепідготовка');
   insert into emp_retraining as er (emp_retraining_id, employee_id, org_retraining_id,
     desired_qual_level_id, date_begin, date_end, course_work_theme, is_fit_to_qual_level,
@@ -173,6 +183,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check(
+    'emp_retraining', i_emp_retraining_id, 'employee', i_employee_id,
+    'org_retraining', i_org_retraining_id);
   perform pck_emp_attestation.check_stored('emp_retraining', 'emp_retraining_id',
                                            i_emp_retraining_id, i_row_version);
   update emp_retraining er
@@ -210,6 +223,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check(
+    'employee', i_employee_id, 'att_course', i_course_id, 'emp_att_course', i_emp_course_id);
   perform pck_employee.check_key(i_emp_course_id, 'курси');
   insert into emp_att_course as eac (emp_course_id, employee_id, course_id, course_date,
                                      course_date_end, certificate_number, school_id)
@@ -230,6 +245,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_employee.check_detail(i_employee_id);
+  perform pck_school_key.check(
+    'employee', i_employee_id, 'att_course', i_course_id, 'emp_att_course', i_emp_course_id);
   perform pck_emp_attestation.check_stored('emp_att_course', 'emp_course_id', i_emp_course_id,
                                            i_row_version);
   update emp_att_course eac

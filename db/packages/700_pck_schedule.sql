@@ -357,6 +357,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check('department', i_department_id);
   return query
     select distinct p.pupil_id,
            concat(p.last_name, ' ', substr(p.first_name, 1, 1), '.',

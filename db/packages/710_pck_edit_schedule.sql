@@ -103,6 +103,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'individual_lesson', i_individual_lesson_id, 'pupil', i_pupil_id, 'lesson', i_lesson_id);
   perform pck_edit_schedule.check_is_load(i_is_load);
   if i_is_load = -1 then
     insert into sch_individual_lesson (sch_individual_lesson_id, lesson_id, pupil_id)
@@ -130,6 +132,8 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'individual_lesson', i_individual_lesson_id, 'pupil', i_pupil_id, 'lesson', i_lesson_id);
   perform pck_edit_schedule.check_is_load(i_is_load);
   if i_is_load = -1 then
     perform pck_row_version.lock_row('sch_individual_lesson', 'sch_individual_lesson_id',
@@ -158,6 +162,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check('individual_lesson', i_individual_lesson_id);
   perform pck_edit_schedule.check_is_load(i_is_load);
   if i_is_load = -1 then
     perform pck_row_version.lock_row('sch_individual_lesson', 'sch_individual_lesson_id',

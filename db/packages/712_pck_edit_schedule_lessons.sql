@@ -177,6 +177,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'lesson', i_schedule_id, 'cabinet', i_cabinet_id, 'employee', i_employee_id,
+    'study_group', i_study_group_id);
   perform pck_edit_schedule.lock_version(i_schedules_catalog_id);
   insert into schedule (schedule_id, schedules_catalog_id, employee_id, study_group_id,
                         cabinet_id, discipline_id, sub_discipline_id, day_id,
@@ -212,6 +215,9 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'lesson', i_schedule_id, 'cabinet', i_cabinet_id, 'employee', i_employee_id,
+    'study_group', i_study_group_id);
   perform pck_edit_schedule.lock_version(
     (select s.schedules_catalog_id from schedule s where s.schedule_id = i_schedule_id));
   perform pck_row_version.lock_row('schedule', 'schedule_id', i_schedule_id, i_row_version);
@@ -238,6 +244,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check('lesson', i_schedule_id);
   perform pck_edit_schedule.lock_version(
     (select s.schedules_catalog_id from schedule s where s.schedule_id = i_schedule_id));
   perform pck_row_version.lock_row('schedule', 'schedule_id', i_schedule_id, i_row_version);

@@ -230,6 +230,9 @@ declare
   v_date date;
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'lesson', i_lesson_id, 'study_group', i_study_group_id, 'cabinet', i_cabinet_id,
+    'employee', i_employee_id);
   v_date := pck_edit_schedule.lesson_date_of(i_base_date, i_day_id);
   perform pck_edit_schedule.lock_lesson_week(v_date);
   insert into lesson (lesson_id, lesson_date, lesson_number_id, employee_id, study_group_id,
@@ -264,6 +267,9 @@ declare
   v_date date;
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'lesson', i_lesson_id, 'study_group', i_study_group_id, 'cabinet', i_cabinet_id,
+    'employee', i_employee_id);
   v_date := pck_edit_schedule.lesson_date_of(i_base_date, i_day_id);
   perform pck_edit_schedule.lock_lesson_week(v_date);
   perform pck_row_version.lock_row('lesson', 'lesson_id', i_lesson_id, i_row_version);
@@ -287,6 +293,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check('lesson', i_lesson_id);
   perform pck_edit_schedule.lock_lesson_week(
     (select l.lesson_date from lesson l where l.lesson_id = i_lesson_id));
   perform pck_row_version.lock_row('lesson', 'lesson_id', i_lesson_id, i_row_version);
@@ -309,6 +316,8 @@ set tavn.lesson_set_checked = ''
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'lesson', i_lesson_id, 'cabinet', i_cabinet_id, 'employee', i_employee_id);
   perform pck_edit_schedule.lock_lesson_week(
     (select l.lesson_date from lesson l where l.lesson_id = i_lesson_id));
   insert into lesson_substitution (lesson_substitution_id, lesson_id, employee_id, cabinet_id,
@@ -335,6 +344,8 @@ set tavn.lesson_set_checked = ''
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check(
+    'lesson', i_lesson_id, 'cabinet', i_cabinet_id, 'employee', i_employee_id);
   perform pck_edit_schedule.lock_lesson_week(
     (select l.lesson_date from lesson l where l.lesson_id = i_lesson_id));
   perform pck_row_version.lock_row('lesson_substitution', 'lesson_id', i_lesson_id,
@@ -358,6 +369,7 @@ set tavn.lesson_set_checked = ''
 as $$
 begin
   perform pck_edit_schedule.check_right();
+  perform pck_school_key.check('lesson', i_lesson_id);
   perform pck_edit_schedule.lock_lesson_week(
     (select l.lesson_date from lesson l where l.lesson_id = i_lesson_id));
   perform pck_row_version.lock_row('lesson_substitution', 'lesson_id', i_lesson_id,

@@ -96,6 +96,7 @@ begin
     perform pck_error.raise_application_error(-20722,
       'Недостатньо прав для зміни побажань до розкладу.');
   end if;
+  perform pck_school_key.check('employee', i_employee_id);
   -- Wishes are kept in a school's installation, for its own employees.
   if pck_setting.get_organization_kind() <> 2
      or not exists (select from employee e

@@ -11,6 +11,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_edit_schedule.check_admin();
+  perform pck_school_key.check_list('department', i_dep_list);
   delete from scdl_preference_department where department_id = any (i_dep_list);
 end;
 $$;
@@ -38,6 +39,7 @@ declare
   v_rows integer;
 begin
   perform pck_schedule.check_link_right();
+  perform pck_school_key.check('department', i_department_id);
   if not exists (select from department d
                   where d.department_id = i_department_id
                     and d.school_id = pck_setting.get_school_id()) then

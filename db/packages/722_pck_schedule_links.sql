@@ -51,6 +51,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_schedule.check_link_right();
+  perform pck_school_key.check('cabinet', i_cabinet_id);
   perform pck_schedule.check_cabinet_discipline(i_cabinet_id, i_discipline_id);
   insert into cabinet_discipline (cabinet_id, discipline_id)
   values (i_cabinet_id, i_discipline_id)
@@ -67,6 +68,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_schedule.check_link_right();
+  perform pck_school_key.check('cabinet', i_cabinet_id);
   perform pck_schedule.check_cabinet_discipline(i_cabinet_id, i_discipline_id);
   delete from cabinet_discipline
    where cabinet_id = i_cabinet_id and discipline_id = i_discipline_id;
@@ -107,6 +109,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_schedule.check_link_right();
+  perform pck_school_key.check('study_group', i_study_group_id, 'employee', i_employee_id);
   perform pck_schedule.check_group_emp_disc(i_study_group_id, i_employee_id, i_discipline_id);
   insert into study_group_emp_disc (study_group_id, employee_id, discipline_id)
   values (i_study_group_id, i_employee_id, i_discipline_id)
@@ -123,6 +126,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_schedule.check_link_right();
+  perform pck_school_key.check('study_group', i_study_group_id, 'employee', i_employee_id);
   perform pck_schedule.check_group_emp_disc(i_study_group_id, i_employee_id, i_discipline_id);
   delete from study_group_emp_disc
    where study_group_id = i_study_group_id and employee_id = i_employee_id

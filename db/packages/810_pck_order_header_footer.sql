@@ -1,6 +1,6 @@
--- Writes of the prepared header and footer texts of orders. They are kept only where the
--- installation serves a school, in that school's name; every routine that writes asks that
--- first. The orders themselves copy a text when they take it, so deleting one changes no
+-- Writes of the prepared header and footer texts of orders. They are kept by the holders of
+-- "Підготовка наказів", only where the installation serves a school, in that school's name;
+-- every routine that writes asks both first. The orders themselves copy a text when they take it, so deleting one changes no
 -- order.
 create schema if not exists pck_order;
 
@@ -26,6 +26,82 @@ begin
   if pck_setting.get_organization_kind() <> 2 then
     perform pck_error.raise_application_error(-20800,
       'Накази, шаблони їх параграфів, заголовки, підвали та нумератори ведуться лише в установці, що обслуговує школу.');
+  end if;
+end;
+$$;
+
+-- The rights of the orders (operations 12-14 with administration), as the group roles that
+-- follow them keep them: reading the school's orders (which name pupils and employees, so it
+-- also needs their rights), preparing them (with the prepared headers, footers and
+-- numerators), and keeping the paragraph templates. Signing asks the position that signs,
+-- execution administration.
+create or replace function pck_order.can_read_orders()
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select pg_catalog.pg_has_role(session_user, 'um_tavn_order', 'MEMBER')
+$$;
+
+create or replace function pck_order.can_prepare_orders()
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select pg_catalog.pg_has_role(session_user, 'um_tavn_order_edit', 'MEMBER')
+$$;
+
+create or replace function pck_order.can_keep_templates()
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select pg_catalog.pg_has_role(session_user, 'um_tavn_order_templ', 'MEMBER')
+$$;
+
+-- What the order windows ask once they open: 1 or 0 for each of the three rights.
+create or replace function pck_order.user_rights(out can_read integer, out can_prepare integer,
+                                                 out can_keep_templates integer)
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select pck_order.can_read_orders()::integer, pck_order.can_prepare_orders()::integer,
+         pck_order.can_keep_templates()::integer
+$$;
+grant execute on routine pck_order.user_rights, pck_order.can_read_orders,
+  pck_order.can_prepare_orders, pck_order.can_keep_templates to tavn_user;
+
+-- Every routine that prepares an order, or keeps the texts and numerators orders are made
+-- with, asks this first.
+create or replace function pck_order.check_prepare_right()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_order.can_prepare_orders() then
+    perform pck_error.raise_application_error(-20841,
+      'Немає права готувати накази ("Підготовка наказів").');
+  end if;
+end;
+$$;
+
+-- Every routine that changes a paragraph template asks this first.
+create or replace function pck_order.check_template_right()
+returns void
+language plpgsql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_order.can_keep_templates() then
+    perform pck_error.raise_application_error(-20842,
+      'Немає права змінювати шаблони параграфів наказів ("Шаблони параграфів наказів").');
   end if;
 end;
 $$;
@@ -68,6 +144,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('header_footer', i_data.header_footer_id);
   perform pck_order.check_school();
   if i_data.is_header is null or i_data.is_header not in (0, 1) then
     perform pck_error.raise_application_error(-20804,
@@ -124,6 +202,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('header_footer', i_header_footer_id);
   perform pck_order.check_school();
   perform pck_order.check_own_header_footer(i_header_footer_id);
   perform pck_row_version.lock_row('tavn.dict_order_header_footer', 'header_footer_id',

@@ -1,5 +1,6 @@
--- Writes of the order numerators of the school and of their reserved numbers. Kept only where
--- the installation serves a school (pck_order.check_school); a numerator of another school is
+-- Writes of the order numerators of the school and of their reserved numbers. Kept by the
+-- holders of "Підготовка наказів" (pck_order.check_prepare_right), only where the installation
+-- serves a school (pck_order.check_school); a numerator of another school is
 -- never changed here. The reserved numbers of a numerator are written in the same transaction
 -- as the numerator itself; each is a row of its own under it, so they carry no version: the
 -- numerator's version guards them.
@@ -63,6 +64,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('order_numerator', i_order_numerator_id);
   perform pck_order.check_school();
   perform pck_order.check_new_key(i_order_numerator_id);
   perform pck_order_numerator.check_values(i_order_numerator_name, i_order_numerator_mask,
@@ -90,6 +93,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('order_numerator', i_order_numerator_id);
   perform pck_order.check_school();
   perform pck_order_numerator.lock_numerator(i_order_numerator_id);
   perform pck_row_version.lock_row('tavn.dict_order_numerator', 'order_numerator_id',
@@ -121,6 +126,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('order_numerator', i_order_numerator_id);
   perform pck_order.check_school();
   perform pck_order_numerator.lock_numerator(i_order_numerator_id);
   perform pck_row_version.lock_row('tavn.dict_order_numerator', 'order_numerator_id',
@@ -138,6 +145,9 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check(
+    'reserved_number', i_reserved_number_id, 'order_numerator', i_order_numerator_id);
   perform pck_order.check_school();
   perform pck_order.check_new_key(i_reserved_number_id);
   perform pck_order_numerator.lock_numerator(i_order_numerator_id);
@@ -158,6 +168,9 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check(
+    'reserved_number', i_reserved_number_id, 'order_numerator', i_order_numerator_id);
   perform pck_order.check_school();
   perform pck_order_numerator.lock_numerator(i_order_numerator_id);
   update counter_reserved_number
@@ -183,6 +196,8 @@ as $$
 declare
   v_numerator varchar;
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('reserved_number', i_reserved_number_id);
   perform pck_order.check_school();
   select crn.order_numerator_id into v_numerator
     from counter_reserved_number crn

@@ -1,10 +1,13 @@
 -- Writes of the paragraph templates of orders and of their entity instances, and the insert
--- of an order's paragraph by the paragraph picker. Kept only where the installation serves a
--- school (pck_order.check_school), in that school's name.
+-- of an order's paragraph by the paragraph picker. Templates are kept by the holders of
+-- "Шаблони параграфів наказів" (pck_order.check_template_right), paragraphs by those of
+-- "Підготовка наказів"; only where the installation serves a school (pck_order.check_school),
+-- in that school's name.
 --
 -- A template is saved in one transaction: its record first (its update takes the version the
 -- editor read), then its instances, deleted and written again under the record's lock. A
--- template that orders use is never deleted.
+-- template that orders use is neither changed nor deleted: its paragraphs' keyword items name
+-- its attributes, and the values chosen for them are kept under those names.
 
 -- One template as the editor sends it: is_insert 1 for a template not yet stored;
 -- row_version the version the editor read (null for a new template).
@@ -58,16 +61,39 @@ begin
 end;
 $$;
 
+-- How many paragraphs of orders are made of the template: only a count, which the template
+-- list asks of every template it opens, so it runs with its owner's rights for every user.
 create or replace function pck_order.template_paragraph_is_used(i_templ_paragraph_id varchar)
 returns integer
-language sql
+language plpgsql
+stable
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_school_key.check('order_template', i_templ_paragraph_id);
+  return (select count(*)::integer from order_paragraph op
+           where op.order_paragraph_id = i_templ_paragraph_id);
+end;
+$$;
+grant execute on routine pck_order.template_paragraph_is_used to tavn_user;
+
+-- A template that an order's paragraph is made of keeps what it is: refused (after its lock,
+-- so that a paragraph added meanwhile counts).
+create or replace function pck_order.check_template_not_used(i_order_paragraph_id varchar)
+returns void
+language plpgsql
 stable
 set search_path = tavn, oracle, public, pg_temp
 as $$
-  select count(*)::integer from order_paragraph op
-   where op.order_paragraph_id = i_templ_paragraph_id;
+begin
+  if exists (select from order_paragraph op
+              where op.order_paragraph_id = i_order_paragraph_id) then
+    perform pck_error.raise_application_error(-20811,
+      E'Шаблон параграфу вже використовується в наказах!\r\nЗмінювати його не можна.');
+  end if;
+end;
 $$;
-grant execute on routine pck_order.template_paragraph_is_used to tavn_user;
 
 create or replace procedure pck_order.upsert_dict_order_paragraph(
   out o_doa__rowid bigint, i_data pck_order.t_dict_order_paragraph, out o_row_version varchar)
@@ -79,6 +105,8 @@ declare
   v_name varchar := btrim(i_data.order_paragraph_name);
   v_type integer;
 begin
+  perform pck_order.check_template_right();
+  perform pck_school_key.check('order_template', i_data.order_paragraph_id);
   perform pck_order.check_school();
   if i_data.paragraph_type_id is null then
     perform pck_error.raise_application_error(-20804, 'Не вказано тип параграфу.');
@@ -94,6 +122,7 @@ begin
                                       i_data.order_paragraph_id, i_data.row_version,
       'Шаблон параграфу змінено або видалено іншим користувачем. Оновіть дані.');
     v_type := pck_order.lock_template(i_data.order_paragraph_id);
+    perform pck_order.check_template_not_used(i_data.order_paragraph_id);
     if v_type is distinct from i_data.paragraph_type_id and exists (
          select 1 from dict_order_instance_entity die
           where die.order_paragraph_id = i_data.order_paragraph_id) then
@@ -145,15 +174,19 @@ end;
 $$;
 grant execute on routine pck_order.upsert_dict_order_paragraph(varchar, varchar, text, integer, text, integer, integer, varchar) to tavn_user;
 
--- Every instance of the template goes (with its attributes): the save writes them again.
+-- Every instance of the template goes (with its attributes): the save writes them again. Not
+-- those of a template an order uses: its paragraphs would keep keyword items of nothing.
 create or replace procedure pck_order.del_inst_entity_for_templ_par(i_order_paragraph_id varchar)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_template_right();
+  perform pck_school_key.check('order_template', i_order_paragraph_id);
   perform pck_order.check_school();
   perform pck_order.lock_template(i_order_paragraph_id);
+  perform pck_order.check_template_not_used(i_order_paragraph_id);
   delete from dict_order_instance_entity where order_paragraph_id = i_order_paragraph_id;
 end;
 $$;
@@ -168,9 +201,13 @@ as $$
 declare
   v_type integer;
 begin
+  perform pck_order.check_template_right();
+  perform pck_school_key.check('order_instance', i_data.instance_entity_id,
+                               'order_template', i_data.order_paragraph_id);
   perform pck_order.check_school();
   perform pck_order.check_new_key(i_data.instance_entity_id);
   v_type := pck_order.lock_template(i_data.order_paragraph_id);
+  perform pck_order.check_template_not_used(i_data.order_paragraph_id);
   if i_data.number_instance is null or i_data.number_instance < 1
      or not exists (select 1 from dict_paragraph_type_parameter dptp
                       join dict_order_parameter dop
@@ -224,6 +261,9 @@ declare
   v_entity integer;
   v_type integer;
 begin
+  perform pck_order.check_template_right();
+  perform pck_school_key.check('order_attribute', i_data.order_par_order_prm_id,
+                               'order_instance', i_data.instance_entity_id);
   perform pck_order.check_school();
   perform pck_order.check_new_key(i_data.order_par_order_prm_id);
   select die.order_paragraph_id, die.order_entity_id into v_template, v_entity
@@ -233,6 +273,7 @@ begin
     perform pck_error.raise_application_error(-20804, 'Екземпляра сутності не існує.');
   end if;
   v_type := pck_order.lock_template(v_template);
+  perform pck_order.check_template_not_used(v_template);
   if i_data.parameter_order is null or i_data.parameter_order < 1
      or not exists (select 1 from dict_paragraph_type_parameter dptp
                       join dict_order_parameter dop
@@ -292,6 +333,8 @@ declare
   v_new_instance varchar;
   v_new_prm varchar;
 begin
+  perform pck_order.check_template_right();
+  perform pck_school_key.check('order_template', i_templ_paragraph_id);
   perform pck_order.check_school();
   select * into v_source from dict_order_paragraph dop
    where dop.order_paragraph_id = i_templ_paragraph_id
@@ -347,6 +390,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_template_right();
+  perform pck_school_key.check('order_template', i_order_paragraph_id);
   perform pck_order.check_school();
   perform pck_row_version.lock_row('tavn.dict_order_paragraph', 'order_paragraph_id',
                                     i_order_paragraph_id, i_row_version,
@@ -400,6 +445,9 @@ as $$
 declare
   v_priority integer;
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check(
+    'order_paragraph', i_paragraph_id, 'order', i_order_id, 'order_template', i_order_paragraph_id);
   perform pck_order.check_school();
   perform pck_order.check_new_key(i_paragraph_id);
   perform pck_order.lock_order_for_edit(i_order_id);

@@ -3,9 +3,13 @@
 -- and the approvals. Kept only where the installation serves a school, in that school's
 -- name (pck_order.check_school).
 --
--- Only a prepared order is changed (order_access_against_status, cnstErrDenyOrderStatusForEdit),
--- whoever calls: the window's view-only mode is no guard. Every update and delete takes the
--- row version read, so that a save never overwrites another user's.
+-- Preparing an order (making it, changing it and its paragraphs, deleting it, sending it for
+-- approval and taking it back) needs "Підготовка наказів" (pck_order.check_prepare_right);
+-- a signature needs the position that signs; each move between the states is kept with the
+-- order (order_state_move: who and when). Only a prepared order is changed
+-- (order_access_against_status, cnstErrDenyOrderStatusForEdit), whoever calls: the window's
+-- view-only mode is no guard. Every update and delete takes the row version read, so that a
+-- save never overwrites another user's.
 
 -- The employee of the logged-on user (null when his account names none).
 create or replace function pck_order.user_employee()
@@ -18,6 +22,18 @@ as $$
   select u.employee_id from um_valid_user u where lower(u.login) = lower(session_user::text)
 $$;
 grant execute on routine pck_order.user_employee to tavn_user;
+
+-- Keeps who moved the order from one state to the other, and when.
+create or replace function pck_order.record_state_move(i_order_id varchar, i_from_state integer,
+                                                       i_to_state integer)
+returns void
+language sql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  insert into order_state_move (order_id, from_state_id, to_state_id, moved_by)
+  values (i_order_id, i_from_state, i_to_state, session_user)
+$$;
 
 -- 1 when every position whose approval the order's paragraphs always ask has approved it.
 create or replace function pck_order.check_status(i_order_id varchar)
@@ -74,6 +90,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('order', i_order_id);
   perform pck_order.check_school();
   if (pck_order.find_order(i_order_id, false)).order_state_id <> 1 then
     perform pck_error.raise_application_error(-20812,
@@ -165,6 +183,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('order', i_order_id, 'order_type', i_type_id);
   perform pck_order.check_school();
   perform pck_order.check_new_key(i_order_id);
   perform pck_order.check_order_fields(i_type_id, i_order_date, i_is_template, i_is_internal);
@@ -176,6 +196,7 @@ begin
           i_order_number, i_doc_header, i_doc_footer, i_doc_margin, 0,
           coalesce(i_is_internal, 0), pck_setting.get_school_id())
   returning rowid, xmin::text into o_doa__rowid, o_row_version;
+  perform pck_order.record_state_move(i_order_id, null, 1);
 end;
 $$;
 grant execute on routine pck_order.order_insert to tavn_user;
@@ -193,6 +214,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('order', i_order_id, 'order_type', i_order_type_id);
   perform pck_order.check_school();
   perform pck_row_version.lock_row('tavn.order_tbl', 'order_id', i_order_id, i_row_version,
     'Наказ змінено або видалено іншим користувачем. Оновіть дані.');
@@ -217,6 +240,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('order', i_order_id);
   perform pck_order.check_school();
   perform pck_row_version.lock_row('tavn.order_tbl', 'order_id', i_order_id, i_row_version,
     'Наказ змінено або видалено іншим користувачем. Оновіть дані.');
@@ -262,6 +287,9 @@ as $$
 declare
   v_paragraph order_paragraph;
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check(
+    'order_paragraph', i_paragraph_id, 'order', i_order_id, 'order_template', i_order_paragraph_id);
   perform pck_order.check_school();
   v_paragraph := pck_order.lock_paragraph(i_paragraph_id, i_row_version);
   if i_order_id is distinct from v_paragraph.order_id
@@ -289,6 +317,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('order_paragraph', i_paragraph_id);
   perform pck_order.check_school();
   perform pck_order.lock_paragraph(i_paragraph_id, i_row_version);
   delete from order_paragraph where paragraph_id = i_paragraph_id;
@@ -305,6 +335,8 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('order_paragraph', i_paragraph_id);
   perform pck_order.check_school();
   perform pck_order.lock_paragraph(i_paragraph_id, i_row_version);
   update order_paragraph set paragraph_text = i_paragraph_text
@@ -324,6 +356,8 @@ as $$
 declare
   v_order varchar;
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('order_paragraph', i_paragraph_id);
   perform pck_order.check_school();
   select op.order_id into v_order from order_paragraph op where op.paragraph_id = i_paragraph_id;
   if not found then
@@ -347,6 +381,10 @@ declare
   v_order varchar;
   v_template varchar;
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check(
+    'order_value', i_order_paragraph_parameter_id, 'order_paragraph', i_paragraph_id,
+    'order_attribute', i_order_par_order_param_id);
   perform pck_order.check_school();
   perform pck_order.check_new_key(i_order_paragraph_parameter_id);
   select op.order_id, op.order_paragraph_id into v_order, v_template
@@ -420,9 +458,9 @@ begin
 end;
 $$;
 
--- Without a position: a prepared order goes under approval (state 2). With one: the user
--- signs the order under approval for that position, which must approve one of its
--- paragraphs' templates.
+-- Without a position: a prepared order goes under approval (state 2), a step of its
+-- preparation. With one: the user signs the order under approval for that position, which he
+-- holds and which must approve one of its paragraphs' templates.
 create or replace procedure pck_order.approve_order(i_order_id varchar, i_position_id integer,
                                                    i_row_version varchar)
 language plpgsql
@@ -433,6 +471,10 @@ declare
   v_order order_tbl;
   v_employee varchar;
 begin
+  if i_position_id is null then
+    perform pck_order.check_prepare_right();
+  end if;
+  perform pck_school_key.check('order', i_order_id);
   perform pck_order.check_school();
   -- The order as the register read it: what is sent to approval or signed is what the user saw.
   perform pck_row_version.lock_row('tavn.order_tbl', 'order_id', i_order_id, i_row_version,
@@ -444,6 +486,7 @@ begin
         'Наказ вже не готується: змінювати його не можна.');
     end if;
     update order_tbl set order_state_id = 2 where order_id = i_order_id;
+    perform pck_order.record_state_move(i_order_id, 1, 2);
     return;
   end if;
   if v_order.order_state_id <> 2 then
@@ -475,6 +518,7 @@ declare
   v_order order_tbl;
 begin
   perform pck_order.check_school();
+  perform pck_school_key.check('order', i_order_id);
   v_order := pck_order.find_order(i_order_id, true);
   if v_order.order_state_id <> 2 then
     perform pck_error.raise_application_error(-20814,
@@ -491,8 +535,8 @@ end;
 $$;
 grant execute on routine pck_order.unapprove_order to tavn_user;
 
--- An order under approval goes back to be prepared; the signatures given go with it, as the
--- text they approved may now change.
+-- An order under approval goes back to be prepared (a step of its preparation); the
+-- signatures given go with it, as the text they approved may now change.
 create or replace procedure pck_order.un_adjust_order(i_order_id varchar,
                                                      i_row_version varchar)
 language plpgsql
@@ -502,6 +546,8 @@ as $$
 declare
   v_order order_tbl;
 begin
+  perform pck_order.check_prepare_right();
+  perform pck_school_key.check('order', i_order_id);
   perform pck_order.check_school();
   perform pck_row_version.lock_row('tavn.order_tbl', 'order_id', i_order_id, i_row_version,
     'Наказ змінено або видалено іншим користувачем. Оновіть дані.');
@@ -512,6 +558,7 @@ begin
   end if;
   delete from order_approve where order_id = i_order_id;
   update order_tbl set order_state_id = 1 where order_id = i_order_id;
+  perform pck_order.record_state_move(i_order_id, 2, 1);
 end;
 $$;
 grant execute on routine pck_order.un_adjust_order to tavn_user;

@@ -54,6 +54,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_crypto.check_node_school(i_school_id);
+  perform pck_school_key.check('ds_node', i_node_id, 'ds_node', i_parent_node);
   if i_node_id is null or i_node_id !~ '^[0-9A-Z]{12}$' then
     perform pck_error.raise_application_error(-20974,
       format('Некоректний ключ нового вузла: "%s".', left(i_node_id, 40)));
@@ -79,6 +80,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_crypto.check_node_school(i_school_id);
+  perform pck_school_key.check('ds_node', i_node_id, 'ds_node', i_parent_node);
   perform pck_row_version.lock_row('tavn.ds_node', 'node_id', i_node_id, i_row_version);
   perform pck_crypto.check_node_school((select n.school_id from ds_node n
                                          where n.node_id = i_node_id));
@@ -101,6 +103,7 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
   perform pck_user_management_shared.check_admin_right();
+  perform pck_school_key.check('ds_node', i_node_id);
   perform pck_row_version.lock_row('tavn.ds_node', 'node_id', i_node_id, i_row_version);
   perform pck_crypto.check_node_school((select n.school_id from ds_node n
                                          where n.node_id = i_node_id));

@@ -58,9 +58,13 @@ create unique index ak_um_valid_user_login on tavn.um_valid_user (lower(login));
 -- operations is a member of it, no other is (pck_um_admin_shared.sync_operation_role). The
 -- users' administration grants and revokes these roles and no other; an area whose data a
 -- right guards adds its role here.
+-- A role may also require others (required_roles): a user joins it only when he would join
+-- each of them as well, so that a right which depends on others (um_dependent_operation) opens
+-- its data only to the holders of theirs, whatever rows the rights tables hold.
 create table tavn.um_operation_role (
-  role_name     name      not null,
-  operation_ids integer[] not null,
+  role_name      name      not null,
+  operation_ids  integer[] not null,
+  required_roles name[]    not null default '{}',
   constraint pk_um_operation_role primary key (role_name)
 );
 -- The administrators (operation 1), for whatever asks the server's roles which sessions

@@ -55,3 +55,23 @@ create table tavn.order_approve (
     references tavn.employee (employee_id)
 );
 create index order_approve_employee on tavn.order_approve (employee_id);
+
+-- Who moved an order between its states, and when: its making (from_state_id null, to 1), the
+-- move to approval (1 to 2) and back (2 to 1), its execution (2 to 3). The login is the
+-- program user's; the rows go with their order.
+create table tavn.order_state_move (
+  rowid         bigint generated always as identity,
+  order_id      varchar(12)  not null,
+  from_state_id integer,
+  to_state_id   integer      not null,
+  moved_by      varchar(63)  not null,
+  moved_at      timestamp(0) default localtimestamp(0) not null,
+  constraint pk_order_state_move primary key (rowid),
+  constraint fk_order_state_move_order foreign key (order_id)
+    references tavn.order_tbl (order_id) on delete cascade,
+  constraint fk_order_state_move_from foreign key (from_state_id)
+    references tavn.dict_order_state (order_state_id),
+  constraint fk_order_state_move_to foreign key (to_state_id)
+    references tavn.dict_order_state (order_state_id)
+);
+create index order_state_move_order on tavn.order_state_move (order_id, moved_at);

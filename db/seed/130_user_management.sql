@@ -37,6 +37,22 @@ values (8, 6),
        (11, 6)
 on conflict do nothing;
 
+-- The school's orders: reading them (12), preparing them (13: a new order, its changes, its
+-- paragraphs and values, its deletion, sending it for approval and back; the prepared headers,
+-- footers and numerators) and keeping the paragraph templates (14). An order names pupils and
+-- employees with their personal data, so reading orders depends on both their rights. Signing
+-- asks the position that signs; execution asks administration.
+insert into tavn.um_operation (operation_id, operation_name, par_operation_id, operation_group_id)
+values (12, 'Накази', null, 2),
+       (13, 'Підготовка наказів', 12, 2),
+       (14, 'Шаблони параграфів наказів', 12, 2)
+on conflict do nothing;
+
+insert into tavn.um_dependent_operation (slave_operation_id, master_operation_id)
+values (12, 2),
+       (12, 6)
+on conflict do nothing;
+
 -- Toolbar and menu items of the program's windows are switched through their Enabled property.
 insert into tavn.um_component_class (component_class_id, component_class_name, component_property)
 values (1, 'TTBItem', 'Enabled'),
@@ -77,3 +93,8 @@ values (20181, 'cnstErrorInvalidName', 'A login with characters a login cannot h
        (20193, 'cnstErrEmployeeNotFound', 'An employee link to no employee or of a group')
 on conflict do nothing;
 
+
+insert into tavn.dict_app_error (error_code, constant_name, description)
+values (20128, 'cnstErrVerifierIterations',
+        'A password verifier of more iterations than the server may run at once')
+on conflict do nothing;

@@ -21,6 +21,8 @@ values (20813, 'cnstErrNotPositionHolder', 'The user does not hold the position'
        (20831, 'cnstErrRequiredParam', 'A required part of the order is missing'),
        (20832, 'cnstErrInvalidDate', 'Invalid date of the order'),
        (20833, 'cnstErrNotExistsRecordNumber2', 'A second record the order names does not exist'),
+       (20841, 'cnstErrNoOrderPrepareRight', 'The user may not prepare orders'),
+       (20842, 'cnstErrNoTemplateRight', 'The user may not change paragraph templates'),
        (20850, 'cnstErrOrderNumberUsed',
         'The number is used by another order of the school in its series and year')
 on conflict do nothing;

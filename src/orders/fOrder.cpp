@@ -42,6 +42,7 @@
 #include "uForms.h"
 #include "uOraExceptions.h"
 #include "uOracleDOA.h"
+#include "uOrderRights.h"
 #include "uRtfReader.h"
 #include "uToolbar.h"
 
@@ -531,7 +532,10 @@ void TfrmOrder::LoadOrder(const QString& orderId) {
   dm_->odsOrderApprove()->Close();
   dm_->odsOrderApprove()->SetVariable("order_id", orderId_);
   dm_->odsOrderApprove()->Open();
-  setOrderReadOnly(order->FieldByName("ORDER_STATE_ID")->AsInteger() != 1);
+  // Only a prepared order is changed, and only by a user who may prepare orders.
+  const bool mayPrepare = OrderRights().prepare;
+  setOrderReadOnly(order->FieldByName("ORDER_STATE_ID")->AsInteger() != 1 || !mayPrepare);
+  SetSubCaption(mayPrepare ? QString() : NoPrepareRightCaption());
   SetBaseCaption("Наказ № " + order->FieldByName("ORDER_NUMBER")->AsString() + " від " +
                  order->FieldByName("ORDER_DATE")->Value().toDate().toString("dd.MM.yyyy"));
   AssembleOrderText();
@@ -942,6 +946,10 @@ void TfrmOrder::RefreshItemsState() {
 TfrmOrder* OrderExecute(const QString& orderId) {
   const QString id = orderId.left(12);
   if (ShowOpenedForm(id + "frmOrder")) return nullptr;
+  if (!OrderRights().read) {
+    klarn::MessageDlg(NoOrderReadRightMessage(), klarn::mtWarning, {klarn::mbOK});
+    return nullptr;
+  }
   std::unique_ptr<TfrmOrder> form(forms::CreateForm<TfrmOrder>());
   form->LoadOrder(id);
   const int page = form->ReadRegInteger("ORDER_PAGE", 0);

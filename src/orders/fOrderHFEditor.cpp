@@ -18,6 +18,7 @@
 #include "dmMain.h"
 #include "libDOA.h"
 #include "uForms.h"
+#include "uOrderRights.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
@@ -281,6 +282,11 @@ TfrmOrderHFEditor* OrderHFEditorExecute(const QString& id, bool isNew, const QIc
   std::unique_ptr<TfrmOrderHFEditor> form(forms::CreateForm<TfrmOrderHFEditor>());
   form->setWindowIcon(icon);
   form->SetID_Header_Footer(id, isNew);
+  // The texts are kept by the users who prepare orders; the others read them.
+  if (!OrderRights().prepare) {
+    if (isNew) return nullptr;
+    form->SetViewOnly(true);
+  }
   TfrmOrderHFEditor* shown = form.release();
   shown->SetFormStyle(forms::fsMDIChild);
   return shown;

@@ -17,6 +17,7 @@
 #include "libDOA.h"
 #include "libDialogs.h"
 #include "uForms.h"
+#include "uOrderRights.h"
 #include "uRecordKey.h"
 #include "uToolbar.h"
 
@@ -182,6 +183,8 @@ TfrmOrderHFTree* OrderHeaderFooterTreeExecute(QAction* item) {
   auto* form = forms::CreateForm<TfrmOrderHFTree>();
   try {
     forms::LoadItemIcon(form, item);
+    // The texts are kept by the users who prepare orders; the others read them.
+    if (!OrderRights().prepare) form->SetViewOnly(true);
     form->ActivateTree();
     form->RefreshItemsState();
   } catch (...) {

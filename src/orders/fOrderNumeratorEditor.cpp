@@ -25,6 +25,7 @@
 #include "libDOA.h"
 #include "uForms.h"
 #include "uOracleDOA.h"
+#include "uOrderRights.h"
 #include "uToolbar.h"
 
 namespace orders {
@@ -606,13 +607,14 @@ TfrmOrderNumeratorEditor* OrderNumeratorEditorExecute(const QString& numeratorId
   std::unique_ptr<TfrmOrderNumeratorEditor> form(forms::CreateForm<TfrmOrderNumeratorEditor>());
   if (item) forms::LoadItemIcon(form.get(), item);
   form->Open(numeratorId);
+  if (!OrderRights().prepare) form->SetViewOnly(true);
   TfrmOrderNumeratorEditor* shown = form.release();
   shown->SetFormStyle(forms::fsMDIChild);
   return shown;
 }
 
 TfrmOrderNumeratorEditor* OrderNumeratorEditorNewExecute(QAction* item) {
-  if (!sessionOpen()) return nullptr;
+  if (!sessionOpen() || !OrderRights().prepare) return nullptr;
   std::unique_ptr<TfrmOrderNumeratorEditor> form(forms::CreateForm<TfrmOrderNumeratorEditor>());
   if (item) forms::LoadItemIcon(form.get(), item);
   form->Open(QString());

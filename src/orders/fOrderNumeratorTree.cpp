@@ -13,6 +13,7 @@
 #include "isTree.h"
 #include "isTreePipeline.h"
 #include "uForms.h"
+#include "uOrderRights.h"
 #include "uToolbar.h"
 
 namespace orders {
@@ -136,6 +137,8 @@ TfrmOrderNumeratorTree* OrderNumeratorTreeExecute(QAction* item) {
   auto* form = forms::CreateForm<TfrmOrderNumeratorTree>();
   try {
     forms::LoadItemIcon(form, item);
+    // The numerators are kept by the users who prepare orders; the others read them.
+    if (!OrderRights().prepare) form->SetViewOnly(true);
     form->ActivateTree();
     form->RefreshItemsState();
   } catch (...) {

@@ -21,6 +21,7 @@
 #include "dmImagesShared.h"
 #include "dmMain.h"
 #include "fOrder.h"
+#include "uOrderRights.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uString.h"
 #include "uTavnUtils.h"
@@ -329,6 +330,10 @@ void TfrmOrderSearch::RefreshItemsState() {
 }
 
 TfrmOrderSearch* OrderSearchExecute(const tree::TTreeCondition& condition, QAction* item) {
+  if (!OrderRights().read) {
+    klarn::MessageDlg(NoOrderReadRightMessage(), klarn::mtWarning, {klarn::mbOK});
+    return nullptr;
+  }
   auto* form = forms::CreateForm<TfrmOrderSearch>();
   form->SetNodeCondition(condition);
   forms::LoadItemIcon(form, item);

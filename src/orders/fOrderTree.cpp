@@ -49,9 +49,14 @@ const char kListSQL[] =
     "and (hep.actual_to is null or hep.actual_to > current_date) "
     "where op.order_id = o.order_id and not exists (select 1 from order_approve oa "
     "where oa.order_id = o.order_id and oa.position_id = opp.position_id)) "
-    "then 1 else 0 end can_approve, o.xmin::text row_version from order_tbl o "
+    "then 1 else 0 end can_approve, o.xmin::text row_version, "
+    "lm.moved_by state_moved_by, lm.moved_at state_moved_at from order_tbl o "
     "join dict_order_type ot on ot.order_type_id = o.order_type_id "
-    "join dict_order_state os on os.order_state_id = o.order_state_id) hf";
+    "join dict_order_state os on os.order_state_id = o.order_state_id "
+    "left join lateral (select coalesce(u.fio, m.moved_by) moved_by, m.moved_at "
+    "from order_state_move m left join um_valid_user u on lower(u.login) = lower(m.moved_by) "
+    "where m.order_id = o.order_id order by m.moved_at desc, m.rowid desc limit 1) lm on true) "
+    "hf";
 
 const char kDeleteSQL[] =
     "begin pck_order.order_delete(i_order_id => :order_id, i_row_version => :old_row_version); "
@@ -119,7 +124,9 @@ TfrmOrderTree::TfrmOrderTree(QWidget* parent) : shell::TfrmTemplateTreeGridDatas
        grids::TColumn("ORDER_STATE_NAME").Title("Стан").Width(110).ReadOnly(),
        grids::TColumn("ORDER_DATE").Title("Дата").Width(90).ReadOnly(),
        grids::TColumn("APPROVE_DATE").Title("Дата проведення").Width(120).ReadOnly(),
-       grids::TColumn("IS_INTERNAL").Title("Чи внутрішній").CheckBox().ReadOnly()});
+       grids::TColumn("IS_INTERNAL").Title("Чи внутрішній").CheckBox().ReadOnly(),
+       grids::TColumn("STATE_MOVED_BY").Title("Стан змінив").Width(160).ReadOnly(),
+       grids::TColumn("STATE_MOVED_AT").Title("Стан змінено").Width(120).ReadOnly()});
   dbgMain()->SetEditing(false);
   dbgMain()->AllowInsert = false;
   dbgMain()->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -173,6 +180,7 @@ void TfrmOrderTree::FormCreate() {
 }
 
 void TfrmOrderTree::ActivateTree() {
+  rights_ = OrderRights();
   ftFilterTree()->SetActive(true);
   if (ftFilterTree()->Active()) RestoreTreePosition(ftFilterTree());
 }
@@ -193,15 +201,17 @@ void TfrmOrderTree::RefreshItemsState() {
   if (!biOrderExecution_) return;
   const bool any = !listEmpty();
   const int state = currentState();
-  tbiWizard_->setEnabled(!ViewOnly());
+  // Preparing: a new order, its editing and deletion, approval asked and taken back.
+  const bool prepare = !ViewOnly() && rights_.prepare;
+  tbiWizard_->setEnabled(prepare);
   tbiSearch_->setEnabled(any);
-  biDelete_->setEnabled(any && state == 1 && !ViewOnly());
+  biDelete_->setEnabled(any && state == 1 && prepare);
   biEdit_->setEnabled(biDelete_->isEnabled());
   biApprove_->setEnabled(any && state == 2 && !ViewOnly() &&
                          odsList()->FieldByName("CAN_APPROVE")->AsInteger() == 1);
   biUnApprove_->setEnabled(any && state == 2 && !ViewOnly());
-  biToAjust_->setEnabled(any && state == 1 && !ViewOnly());
-  biToPrepared_->setEnabled(any && state == 2 && !ViewOnly());
+  biToAjust_->setEnabled(any && state == 1 && prepare);
+  biToPrepared_->setEnabled(any && state == 2 && prepare);
   biOrderExecution_->setEnabled(any && state == 2 && !ViewOnly() && administrator());
   bsiOrderState_->setEnabled(biToAjust_->isEnabled() || biToPrepared_->isEnabled() ||
                              biOrderExecution_->isEnabled());
@@ -216,12 +226,12 @@ void TfrmOrderTree::Refresh() {
 
 void TfrmOrderTree::OpenOrder(bool anyState) {
   if (listEmpty()) return;
-  if (!anyState && currentState() != 1) return;
+  if (!anyState && (currentState() != 1 || !rights_.prepare)) return;
   OrderExecute(odsList()->FieldByName("ORDER_ID")->AsString());
 }
 
 void TfrmOrderTree::NewOrder() {
-  if (ViewOnly()) return;
+  if (ViewOnly() || !rights_.prepare) return;
   OrderWizardExecute();
   Refresh();
 }
@@ -232,7 +242,7 @@ void TfrmOrderTree::Search() {
 }
 
 void TfrmOrderTree::DeleteOrder() {
-  if (listEmpty() || currentState() != 1 || ViewOnly()) return;
+  if (listEmpty() || currentState() != 1 || ViewOnly() || !rights_.prepare) return;
   const QString question = "Ви впевнені, що хочете видалити наказ " +
                            odsList()->FieldByName("ORDER_SERIES")->AsString() + " " +
                            odsList()->FieldByName("ORDER_NUMBER")->AsString() + "?";
@@ -245,7 +255,7 @@ void TfrmOrderTree::DeleteOrder() {
 }
 
 void TfrmOrderTree::ChangeState(int target) {
-  if (listEmpty() || ViewOnly()) return;
+  if (listEmpty() || ViewOnly() || !rights_.prepare) return;
   ora::TOracleSession* session = dmMain->ossnMain;
   try {
     OraQueryExecute(target == 1 ? kUnAdjustSQL : kToApprovalSQL, {"order_id", "row_version"},
@@ -301,6 +311,10 @@ void TfrmOrderTree::Approve(bool sign) {
 TfrmOrderTree* OrderTreeExecute(QAction* item) {
   if (!dmMain || !dmMain->ossnMain->Connected()) {
     klarn::MessageDlg("Сессія не відкрита!", klarn::mtError, {klarn::mbOK});
+    return nullptr;
+  }
+  if (!OrderRights().read) {
+    klarn::MessageDlg(NoOrderReadRightMessage(), klarn::mtWarning, {klarn::mbOK});
     return nullptr;
   }
   auto* form = forms::CreateForm<TfrmOrderTree>();

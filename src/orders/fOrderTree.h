@@ -1,10 +1,13 @@
 // TfrmOrderTree: "Накази", the register of the school's orders under the filter tree 200 (by
 // state and type). From here orders are created (the wizard), opened in the editor, searched,
 // deleted while prepared, sent to approval and back, signed and unsigned, and executed (by an
-// administrator, when the server finds them filled and approved).
+// administrator, when the server finds them filled and approved). Who moved each order to its
+// state, and when, shows beside it. Only a user with the right to read the orders opens it;
+// the items that prepare an order need "Підготовка наказів".
 #pragma once
 
 #include "fTemplateTreeGridDatasetTavn.h"
+#include "uOrderRights.h"
 
 class QAction;
 
@@ -31,7 +34,9 @@ class TfrmOrderTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   forms::TTBItem* biToAjust() const { return biToAjust_; }
   forms::TTBItem* biOrderExecution() const { return biOrderExecution_; }
 
+  // Reads the user's rights on the orders, then the tree and its list.
   void ActivateTree();
+  const TOrderRights& Rights() const { return rights_; }
   void Refresh();
   void OpenOrder(bool anyState);
   void NewOrder();
@@ -62,9 +67,11 @@ class TfrmOrderTree : public shell::TfrmTemplateTreeGridDatasetTavn {
   forms::TTBItem* biToPrepared_ = nullptr;
   forms::TTBItem* biToAjust_ = nullptr;
   forms::TTBItem* biOrderExecution_ = nullptr;
+  TOrderRights rights_;
 };
 
-// The register of the main menu's "Накази": a new window on every call.
+// The register of the main menu's "Накази": a new window on every call; none, with the reason
+// said, for a user who may not read the orders.
 TfrmOrderTree* OrderTreeExecute(QAction* item);
 
 } // namespace orders

@@ -21,6 +21,7 @@
 #include "fOrder.h"
 #include "libDOA.h"
 #include "uFormComponents.h"
+#include "uOrderRights.h"
 
 namespace orders {
 
@@ -201,6 +202,12 @@ void TfrmOrderWizard::FinishWizard() {
 }
 
 void OrderWizardExecute() {
+  if (!OrderRights().prepare) {
+    klarn::MessageDlg("Створювати накази можуть лише користувачі з правом \"Підготовка "
+                      "наказів\".",
+                      klarn::mtWarning, {klarn::mbOK});
+    return;
+  }
   std::unique_ptr<TfrmOrderWizard> wizard(forms::CreateForm<TfrmOrderWizard>());
   wizard->ShowModal();
 }

@@ -553,9 +553,17 @@ QString TfrmParagraphOrderEditor::GetTextAtCursor() {
 
 bool TfrmParagraphOrderEditor::SelectValue(TSelectValuePropData& data) {
   QTreeWidgetItem* node = AttributeNode(data.Tag);
-  TAVN_DEVELOPER_CHECK(node && node->parent(),
-                       "Значення атрибуту знаходиться в кореневому вузлі дерева екземплярів "
-                       "сутностей!\r\n");
+  if (!node || !node->parent()) {
+    // The template lost the item's instance after the paragraph was taken from it (the server
+    // refuses that now, an older database may hold it): no value can be chosen for it.
+    klarn::MessageDlg(QStringLiteral(
+                          "Реквізит не має атрибута в шаблоні параграфу: шаблон змінено після "
+                          "того, як параграф узято до наказу. Значення цього реквізиту вибрати "
+                          "не можна; видаліть параграф з наказу і додайте його з шаблону "
+                          "наново."),
+                      klarn::mtError, {klarn::mbOK});
+    return false;
+  }
   CDataNodeWithChild* attribute = NodeData(node);
   const int entityKind = NodeData(node->parent())->EntityId();
   if (!PickValue(selectMode_, attribute->EditorName, entityKind)) {

@@ -33,6 +33,7 @@
 #include "uFormComponents.h"
 #include "uForms.h"
 #include "uOraExceptions.h"
+#include "uOrderRights.h"
 #include "uRealizeMainFormInterfaces.h"
 #include "uTavnUtils.h"
 #include "uToolbar.h"
@@ -677,11 +678,15 @@ TfrmTemplParagraphOrderEditor* TemplParagraphOrderEditorExecute(const QString& i
                                                                 const QIcon& icon,
                                                                 bool viewOnly) {
   if (ShowOpenedForm(id.left(12))) return nullptr;
+  // A user without the right to keep the templates reads them only.
+  const bool mayKeep = OrderRights().templates;
+  if (isNew && !mayKeep) return nullptr;
   std::unique_ptr<TfrmTemplParagraphOrderEditor> form(
       forms::CreateForm<TfrmTemplParagraphOrderEditor>());
   form->SetID_TemplParagraph(id, isNew);
   form->setWindowIcon(icon);
-  if (viewOnly) form->SetViewOnly(true);
+  if (!mayKeep) form->SetSubCaption(NoTemplateRightCaption());
+  if (viewOnly || !mayKeep) form->SetViewOnly(true);
   form->RefreshItemsState();
   TfrmTemplParagraphOrderEditor* shown = form.release();
   shown->SetFormStyle(forms::fsMDIChild);

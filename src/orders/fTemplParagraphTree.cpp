@@ -17,6 +17,7 @@
 #include "libDOA.h"
 #include "uForms.h"
 #include "uOracleDOA.h"
+#include "uOrderRights.h"
 #include "uRecordKey.h"
 #include "uToolbar.h"
 
@@ -123,6 +124,7 @@ void TfrmTemplParagraphTree::showEvent(QShowEvent* event) {
 }
 
 void TfrmTemplParagraphTree::ActivateTree() {
+  rights_ = OrderRights();
   ftFilterTree()->SetActive(true);
   if (ftFilterTree()->Active()) RestoreTreePosition(ftFilterTree());
 }
@@ -135,9 +137,12 @@ void TfrmTemplParagraphTree::RefreshItemsState() {
   TfrmOrderParagraphTree::RefreshItemsState();
   if (!biAddTemplParagraph_) return;
   const bool empty = listEmpty();
-  biAddTemplParagraph_->setEnabled(!ViewOnly());
-  for (forms::TTBItem* onRow : {biEditTemplParagraph_, biDeleteTemplParagraph_, biCopyTemplate_})
-    onRow->setEnabled(!empty && !ViewOnly());
+  const bool keep = !ViewOnly() && rights_.templates;
+  biAddTemplParagraph_->setEnabled(keep);
+  // A user without the right opens a template for reading.
+  biEditTemplParagraph_->setEnabled(!empty);
+  for (forms::TTBItem* onRow : {biDeleteTemplParagraph_, biCopyTemplate_})
+    onRow->setEnabled(!empty && keep);
 }
 
 void TfrmTemplParagraphTree::reload(const QString& id) {
@@ -155,7 +160,7 @@ bool TfrmTemplParagraphTree::IsUsed(const QString& id) {
 }
 
 void TfrmTemplParagraphTree::biAddTemplParagraphClick() {
-  if (ViewOnly()) return;
+  if (ViewOnly() || !rights_.templates) return;
   TemplParagraphOrderEditorExecute(tavn::GenerateRecordKey(12), true, windowIcon(), false);
   reload();
 }
@@ -163,8 +168,8 @@ void TfrmTemplParagraphTree::biAddTemplParagraphClick() {
 void TfrmTemplParagraphTree::biEditTemplParagraphClick() {
   if (listEmpty()) return;
   const QString id = odsList()->FieldByName("ORDER_PARAGRAPH_ID")->AsString();
-  bool viewOnly = ViewOnly();
-  if (IsUsed(id)) {
+  bool viewOnly = ViewOnly() || !rights_.templates;
+  if (!viewOnly && IsUsed(id)) {
     if (klarn::MessageDlg("Шаблон параграфу вже використовується в наказах.\r\nВідкрити документ "
                           "в режимі перегляду?",
                           klarn::mtConfirmation, {klarn::mbYes, klarn::mbNo}) != klarn::mrYes)
@@ -176,7 +181,7 @@ void TfrmTemplParagraphTree::biEditTemplParagraphClick() {
 }
 
 void TfrmTemplParagraphTree::biDeleteTemplParagraphClick() {
-  if (ViewOnly()) return;
+  if (ViewOnly() || !rights_.templates) return;
   if (listEmpty()) {
     RefreshItemsState();
     return;
@@ -196,7 +201,7 @@ void TfrmTemplParagraphTree::biDeleteTemplParagraphClick() {
 }
 
 void TfrmTemplParagraphTree::biCopyTemplateClick() {
-  if (ViewOnly() || listEmpty()) return;
+  if (ViewOnly() || !rights_.templates || listEmpty()) return;
   ora::TOracleSession* session = dmMain->ossnMain;
   ora::TOracleQuery copy(session);
   copy.SQL = QStringList{kCopySQL};

@@ -2,10 +2,12 @@
 // templates under the filter tree 1955 (by paragraph type), with the template's text in the
 // preview below: templates are added, edited (a template that orders use opens view-only, when
 // the user asks for it), copied (by the server, with its instances) and deleted (never one that
-// orders use).
+// orders use). Without the right "Шаблони параграфів наказів" the list and its templates only
+// open for reading.
 #pragma once
 
 #include "fOrderParagraphTree.h"
+#include "uOrderRights.h"
 
 class QAction;
 
@@ -22,7 +24,9 @@ class TfrmTemplParagraphTree : public TfrmOrderParagraphTree {
   forms::TTBItem* biDeleteTemplParagraph() const { return biDeleteTemplParagraph_; }
   forms::TTBItem* biCopyTemplate() const { return biCopyTemplate_; }
 
+  // Reads the user's rights on the templates, then the tree and its list.
   void ActivateTree();
+  bool MayKeepTemplates() const { return rights_.templates; }
   void biAddTemplParagraphClick();
   void biEditTemplParagraphClick();
   void biDeleteTemplParagraphClick();
@@ -45,6 +49,7 @@ class TfrmTemplParagraphTree : public TfrmOrderParagraphTree {
   forms::TTBItem* biEditTemplParagraph_;
   forms::TTBItem* biDeleteTemplParagraph_;
   forms::TTBItem* biCopyTemplate_;
+  TOrderRights rights_;
 };
 
 // The list of the main menu's "Шаблони параграфів".

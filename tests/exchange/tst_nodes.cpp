@@ -265,10 +265,10 @@ class TestNodes : public QObject {
     QTest::newRow("update of another school's node")
         << true << "call pck_crypto.ds_node_update('TNODE0000009', null, 'Чужий', null, null, "
                    "800101, '<version>', null)"
-        << "Вузол належить не школі цієї установи.";
+        << "Вузол обміну з ключем TNODE0000009 належить іншій школі";
     QTest::newRow("delete of another school's node")
         << true << "call pck_crypto.ds_node_delete('TNODE0000009', '<version>')"
-        << "Вузол належить не школі цієї установи.";
+        << "Вузол обміну з ключем TNODE0000009 належить іншій школі";
     QTest::newRow("insert by a user without the right")
         << false << "call pck_crypto.ds_node_insert(null, 'TNODE0000020', null, 'Мій', null, "
                     "null, 800101, null)"

@@ -6,9 +6,11 @@
 // removal written by a later add; both save paths keep header and footer; another user's save
 // meanwhile); the wizard, the search (quotes, "%" and "_" harmless, letter case not counting),
 // the approval (another user's position refused by the server) and the register (item rules,
-// 1→2→1→2→3 with the branch message, execution refused to a user without administration,
-// an expected execution error in the server's words); and LibreOffice reading a filled
-// paragraph and the assembled order.
+// 1→2→1→2→3 with the branch message and each move kept with who made it, execution refused
+// to a user without administration, an expected execution error in the server's words);
+// the rights (the orders unread without "Накази" and the rights it depends on, the items and
+// the server's writes following "Підготовка наказів"); execution checking each paragraph's
+// own keyword items; and LibreOffice reading a filled paragraph and the assembled order.
 #include <QApplication>
 #include <QCheckBox>
 #include <QAbstractItemView>
@@ -285,6 +287,21 @@ void pickPupil(const QString& pupilId) {
   });
 }
 
+// Gives the teacher's account exactly these operations (the rights' group roles follow), as
+// an administrator's rights dialog would.
+void teacherHolds(const QList<int>& operations) {
+  QStringList values;
+  for (int operation : operations) values << QString::number(operation);
+  setUp(QString("delete from tavn.um_valid_user_operation where user_usergroup_id = "
+                "(select user_usergroup_id from tavn.um_valid_user where lower(login) = "
+                "lower('%1')); "
+                "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, "
+                "is_access) select u.user_usergroup_id, o, 1 from tavn.um_valid_user u, "
+                "unnest('{%2}'::integer[]) o where lower(u.login) = lower('%1'); "
+                "select pck_um_admin_shared.sync_admin_role()")
+            .arg(schoolUsers().teacher, values.join(',')));
+}
+
 QStringList itemTexts(TDBRichViewEdit* edit) {
   QStringList out;
   for (const TKeywordItem& item : edit->KeywordItems()) {
@@ -439,20 +456,38 @@ class TestOrders : public QObject {
     QVERIFY(!dmMain->ossnMain->InTransaction());
   }
 
-  // A user without the right to pupils' personal data: the picker offers him no pupil and
-  // nothing is filled; the server refuses him the pupils' value query as plain SQL too.
-  void refusedReadFillsNothing() {
+  // Orders name pupils and employees: a user without the orders' right is not shown the
+  // register (he is told why) and the server refuses him the orders' tables; "Накази" alone
+  // (without the pupils' and the staff's rights it depends on, as an administrator's plain SQL
+  // could leave it) opens nothing either; with all three he reads them. The pupils' value
+  // query of a paragraph needs the pupils' right as well.
+  void readingOrdersNeedsItsRightAndItsMasters() {
+    const auto teacherRights = qScopeGuard([] { teacherHolds({}); });
     logOn(**main_, schoolUsers().teacher);
-    fill([&](TfrmParagraphOrderEditor* editor) {
-      caretOnItem(editor->dbTemplParText(), "TPRMPUPNAME1");
-      // The picker may say why it lists nobody.
+    {
       ScopedDialogResponder dialogs;
       dialogs.answer(klarn::mrOk);
-      pickPupil("TPPLORD00001");
-      editor->ppiSelectEntityValue()->trigger();
-      QCOMPARE(itemTexts(editor->dbTemplParText()).value(0), QString("Учень1.ПІБ"));
-      QVERIFY(!NodeData(editor->AttributeNode("TPRMPUPNAME1"))->HasValue());
-    });
+      QVERIFY(clickMenuItem(**main_, "biOrders"));
+      QCOMPARE(dialogs.count(), 1);
+      QVERIFY2(dialogs.last().text.startsWith("Накази переглядають лише користувачі з правом"),
+               qPrintable(dialogs.last().text));
+      QVERIFY(!openChild<TfrmOrderTree>(**main_));
+    }
+    const auto reads = [](const QString& table) {
+      OtherWorkstation teacher(schoolUsers().teacher);
+      return teacher.exec("select * from tavn." + table);
+    };
+    const QStringList tables{"order_tbl", "order_paragraph", "order_paragraph_parameter",
+                             "order_approve", "order_state_move"};
+    for (const QString& table : tables)
+      QVERIFY2(reads(table).contains("permission denied"), qPrintable(table));
+    teacherHolds({12});
+    for (const QString& table : tables)
+      QVERIFY2(reads(table).contains("permission denied"), qPrintable(table));
+    teacherHolds({12, 2, 6});
+    for (const QString& table : tables)
+      QVERIFY2(reads(table).isEmpty(), qPrintable(table + ": " + reads(table)));
+    teacherHolds({});
     OtherWorkstation teacher(schoolUsers().teacher);
     const QString query = dbValue("select select_sql from tavn.dict_order_entity where "
                                   "order_entity_id = 3");
@@ -1031,9 +1066,16 @@ class TestOrders : public QObject {
     QCOMPARE(dbValue("select order_state_id || ':' || (approve_date is not null) from "
                      "tavn.order_tbl where order_id = 'TORDPREP0001'"),
              QString("3:true"));
+    // Every move is kept with the order: who and when; the register shows the last.
+    const QString admin = schoolUsers().admin.toLower();
+    QCOMPARE(dbRows("select from_state_id || '>' || to_state_id || ':' || moved_by from "
+                    "tavn.order_state_move where order_id = 'TORDPREP0001' order by rowid"),
+             (QStringList{"1>2:" + admin, "2>1:" + admin, "1>2:" + admin, "2>3:" + admin}));
     backTo(list);
     QVERIFY(listedRows(*list, "ORDER_ID").contains("TORDPREP0001"));
     QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDPREP0001"}));
+    QCOMPARE(list->odsList()->FieldByName("STATE_MOVED_BY")->AsString(), admin);
+    QVERIFY(!list->odsList()->FieldByName("STATE_MOVED_AT")->IsNull());
     QVERIFY(!list->bsiOrderState()->isEnabled());
   }
 
@@ -1087,15 +1129,136 @@ class TestOrders : public QObject {
     refused = deputy.exec("call pck_order.approve_order('TORDAPPR0001', 2, '" + version + "')");
     QVERIFY2(refused.contains("не підписує"), qPrintable(refused));
     QCOMPARE(dbValue("select count(*) from tavn.order_approve"), QString("0"));
-    // The register offers no execution to a user without administration.
+  }
+
+  // The register's items follow the rights: a reader of the orders (the deputy with "Накази"
+  // and the pupils' and staff's rights, not "Підготовка наказів") makes, edits, deletes and
+  // moves none, executes none, and opens an order for reading only; the server refuses him
+  // each of those writes. With "Підготовка наказів" the items come back, execution still not.
+  void registerItemsFollowTheRights() {
+    const auto teacherRights = qScopeGuard([] { teacherHolds({}); });
+    teacherHolds({12, 2, 6});
     logOn(**main_, schoolUsers().teacher);
     QVERIFY(clickMenuItem(**main_, "biOrders"));
     auto* list = openChild<TfrmOrderTree>(**main_);
+    QVERIFY(list);
     list->ftFilterTree()->setCurrentItem(walk(*list->ftFilterTree(), {"Стан наказу"}));
     QTRY_COMPARE(listedRows(*list, "ORDER_ID").size(), 2);
+    QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDPREP0001"}));
+    QVERIFY(list->tbiSearch()->isEnabled());
+    for (forms::TTBItem* item : {list->tbiWizard(), list->biEdit(), list->biDelete(),
+                                 list->biToAjust(), list->biOrderExecution()})
+      QVERIFY2(!item->isEnabled(), qPrintable(item->objectName()));
+    QVERIFY(!list->bsiOrderState()->isEnabled());
+    {
+      grids::TDBGridComboEh* grid = list->dbgMain();
+      const QPoint cell =
+          grid->visualRect(grid->model()->index(list->odsList()->CurrentIndex(), 0)).center();
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    }
+    auto* editor = lastChild<TfrmOrder>(**main_);
+    QVERIFY(editor);
+    QVERIFY(editor->OrderViewOnly());
+    QVERIFY2(editor->windowTitle().startsWith("Перегляд.") &&
+                 editor->windowTitle().contains("немає права \"Підготовка наказів\""),
+             qPrintable(editor->windowTitle()));
+    editor->close();
+    QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDAPPR0001"}));
+    QVERIFY(!list->biToPrepared()->isEnabled());
+    OtherWorkstation deputy(schoolUsers().teacher);
+    const QString version =
+        dbValue("select xmin::text from tavn.order_tbl where order_id = 'TORDPREP0001'");
+    for (const QString& call :
+         {QString("call pck_order.un_adjust_order('TORDAPPR0001')"),
+          QString("call pck_order.approve_order('TORDPREP0001', null)"),
+          "call pck_order.order_delete('TORDPREP0001', '" + version + "')",
+          QString("call pck_order.order_insert(o_doa__rowid => null, i_order_id => "
+                  "'TORDNEW00001', i_type_id => 'TORDTYPE0001', i_order_state_id => 1, "
+                  "i_order_date => localtimestamp(0), i_approve_date => null, "
+                  "i_order_series => 'уч', i_doc_header => null, i_doc_footer => null, "
+                  "i_order_number => '99', i_order_descr => null, i_is_template => 0, "
+                  "i_is_internal => 0, i_doc_margin => null, o_row_version => null)")}) {
+      const QString refused = deputy.exec(call);
+      QVERIFY2(refused.contains("Підготовка наказів"), qPrintable(call + ": " + refused));
+    }
+    QCOMPARE(dbRows("select order_id || ':' || order_state_id from tavn.order_tbl order by 1"),
+             (QStringList{"TORDAPPR0001:2", "TORDPREP0001:1"}));
+
+    teacherHolds({12, 13, 2, 6});
+    list->close();
+    QVERIFY(clickMenuItem(**main_, "biOrders"));
+    list = lastChild<TfrmOrderTree>(**main_);
+    list->ftFilterTree()->setCurrentItem(walk(*list->ftFilterTree(), {"Стан наказу"}));
+    QTRY_COMPARE(listedRows(*list, "ORDER_ID").size(), 2);
+    QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDPREP0001"}));
+    for (forms::TTBItem* item :
+         {list->tbiWizard(), list->biEdit(), list->biDelete(), list->biToAjust()})
+      QVERIFY2(item->isEnabled(), qPrintable(item->objectName()));
     QVERIFY(list->odsList()->Locate("ORDER_ID", {"TORDAPPR0001"}));
     QVERIFY(list->biToPrepared()->isEnabled());
     QVERIFY(!list->biOrderExecution()->isEnabled());
+  }
+
+  // Execution reads the keyword items of each paragraph's own text: the template lost its
+  // instances (as an older save could leave it), the order's paragraph keeps its items, and
+  // the order is refused until each item has its value.
+  void executionChecksTheParagraphsOwnItems() {
+    setUp("delete from tavn.dict_order_instance_entity where order_paragraph_id = "
+          "'TPLPUPIL0001'; "
+          "insert into tavn.order_approve (order_id, position_id, employee_id) "
+          "values ('TORDAPPR0001', 1, 'TEMPDIRECT01')");
+    OtherWorkstation admin(schoolUsers().admin);
+    const QString refused = admin.exec("select pck_order_checker.order_execution('TORDAPPR0001')");
+    QVERIFY2(refused.contains("Не заповнено параметри наказу") &&
+                 refused.contains("реквізит TPRMPUPNAME1 (параграф 1)"),
+             qPrintable(refused));
+    QCOMPARE(dbValue("select order_state_id from tavn.order_tbl where order_id = "
+                     "'TORDAPPR0001'"),
+             QString("2"));
+    setUp("insert into tavn.order_paragraph_parameter (order_paragraph_parameter_id, "
+          "paragraph_id, order_par_order_param_id, parameter_value, parameter_text) "
+          "select 'TOPPAPPR000' || n, 'TPARAPPR0001', t, 'X', 'значення' from "
+          "(values (1, 'TPRMPUPNAME1'), (2, 'TPRMPUPCLAS1'), (3, 'TPRMPUPREAS1')) v(n, t)");
+    QVERIFY(admin.exec("select pck_order_checker.order_execution('TORDAPPR0001')")
+                .contains("реквізит TPRMPUPBIRT1 (параграф 1)"));
+    setUp("insert into tavn.order_paragraph_parameter (order_paragraph_parameter_id, "
+          "paragraph_id, order_par_order_param_id, parameter_value, parameter_text) "
+          "values ('TOPPAPPR0004', 'TPARAPPR0001', 'TPRMPUPBIRT1', 'X', '12.04.2015')");
+    QCOMPARE(admin.exec("select pck_order_checker.order_execution('TORDAPPR0001')"), QString());
+    QCOMPARE(dbValue("select order_state_id from tavn.order_tbl where order_id = "
+                     "'TORDAPPR0001'"),
+             QString("3"));
+    QCOMPARE(dbValue("select from_state_id || '>' || to_state_id || ':' || moved_by from "
+                     "tavn.order_state_move where order_id = 'TORDAPPR0001'"),
+             "2>3:" + schoolUsers().admin.toLower());
+  }
+
+  // A paragraph whose template lost its instances (as an older save could leave it): choosing
+  // a value of one of its keyword items tells the user in his words what is wrong and what to
+  // do, the text keeps the item as it was and nothing is saved.
+  void paragraphWhoseTemplateLostItsItems() {
+    logOn(**main_, schoolUsers().admin);
+    setUp("delete from tavn.dict_order_instance_entity where order_paragraph_id = "
+          "'TPLPUPIL0001'");
+    fill([&](TfrmParagraphOrderEditor* editor) {
+      const QStringList before = itemTexts(editor->dbTemplParText());
+      caretOnItem(editor->dbTemplParText(), "TPRMPUPNAME1");
+      editor->UpdatePopupItems();
+      QVERIFY(editor->ppiSelectEntityValue()->isVisible());
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      editor->ppiSelectEntityValue()->trigger();
+      QCOMPARE(dialogs.count(), 1);
+      const QString text = dialogs.last().text;
+      QVERIFY2(text.startsWith("Реквізит не має атрибута в шаблоні параграфу") &&
+                   !text.contains("Розробнику"),
+               qPrintable(text));
+      QCOMPARE(itemTexts(editor->dbTemplParText()), before);
+    });
+    QCOMPARE(dbValue("select count(*) from tavn.order_paragraph_parameter where paragraph_id = "
+                     "'TPARPREP0001'"),
+             QString("0"));
   }
 
   // The wizard makes a prepared order and opens it; the search binds what the user types:

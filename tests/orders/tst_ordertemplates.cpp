@@ -487,6 +487,94 @@ class TestOrderTemplates : public QObject {
              QString("1"));
   }
 
+  // An editor opened before an order took the template: its save is refused in the server's
+  // words, nothing of it stays (the order's paragraph keeps the template's instances and
+  // attributes), and the editor keeps the user's changes. A plain call that would remove the
+  // instances of a used template is refused as well.
+  void editorOpenedBeforeAnOrderTookTheTemplate() {
+    openList();
+    TfrmTemplParagraphOrderEditor* editor = edit("TPL000000001");
+    QVERIFY(editor);
+    QVERIFY(!editor->ViewOnly());
+    doubleClick(editor->tvEntity(), findItem(editor->tvEntity(), "Учень"));
+    editor->dbTemplParText()->moveCursor(QTextCursor::End);
+    typeText(editor->dbTemplParText(), " ще");
+    OtherWorkstation other(schoolUsers().admin);
+    QCOMPARE(other.exec("call pck_order.order_paragraph_insert(null, 'TPAR00000002', "
+                        "'TORD00000001', 2, 'TPL000000001', 0, '" +
+                        QString(kTemplateRtf).replace("'", "''") + "', null)"),
+             QString());
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    editor->biSaveData()->trigger();
+    QVERIFY2(dialogs.texts().join('\n').contains("використовується в наказах"),
+             qPrintable(dialogs.texts().join('\n')));
+    QVERIFY(editor->dbTemplParText()->toPlainText().endsWith(" ще"));
+    QCOMPARE(editor->tvExistEntity()->topLevelItemCount(), 3);
+    QVERIFY(editor->biSaveData()->isEnabled());
+    QCOMPARE(dbRows("select die.instance_entity_id || ':' || coalesce(dopp.order_par_order_prm_id, "
+                    "'') from tavn.dict_order_instance_entity die left join "
+                    "tavn.dict_order_paragraph_prm dopp using (instance_entity_id) where "
+                    "die.order_paragraph_id = 'TPL000000001' order by 1"),
+             (QStringList{"INST00000001:ATTR00000001", "INST00000001:ATTR00000009",
+                          "INST00000003:"}));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+    const QString refused =
+        other.exec("call pck_order.del_inst_entity_for_templ_par('TPL000000001')");
+    QVERIFY2(refused.contains("використовується в наказах"), qPrintable(refused));
+    QCOMPARE(dbValue("select count(*) from tavn.dict_order_instance_entity where "
+                     "order_paragraph_id = 'TPL000000001'"),
+             QString("2"));
+    dialogs.click("Ні");
+    editor->close();
+    QTRY_VERIFY(!lastChild<TfrmTemplParagraphOrderEditor>(**main_));
+  }
+
+  // A user without "Шаблони параграфів наказів" reads the templates: the list offers him no
+  // addition, copy or deletion, a template opens for reading only, and the server refuses him
+  // each write of the templates.
+  void withoutTheRightTemplatesAreOnlyRead() {
+    logOn(**main_, schoolUsers().teacher);
+    QVERIFY(clickMenuItem(**main_, "biTemplParagraph"));
+    list_ = openChild<TfrmTemplParagraphTree>(**main_);
+    QVERIFY(list_);
+    list_->ftFilterTree()->setCurrentItem(walk(*list_->ftFilterTree(), {"Типи параграфів"}));
+    QCOMPARE(listedRows(*list_, "ORDER_PARAGRAPH_NAME").size(), 2);
+    QVERIFY(!list_->biAddTemplParagraph()->isEnabled());
+    QVERIFY(!list_->biCopyTemplate()->isEnabled());
+    QVERIFY(!list_->biDeleteTemplParagraph()->isEnabled());
+    QVERIFY(list_->biEditTemplParagraph()->isEnabled());
+    ScopedDialogResponder dialogs;
+    TfrmTemplParagraphOrderEditor* editor = edit("TPL000000001");
+    QVERIFY(editor);
+    QCOMPARE(dialogs.count(), 0);
+    QVERIFY(editor->ViewOnly());
+    QVERIFY2(editor->windowTitle().startsWith("Перегляд.") &&
+                 editor->windowTitle().contains("немає права"),
+             qPrintable(editor->windowTitle()));
+    QVERIFY(editor->dbTemplParText()->isReadOnly());
+    QVERIFY(!editor->biSaveData()->isEnabled());
+    OtherWorkstation teacher(schoolUsers().teacher);
+    const QString version = dbValue(
+        "select xmin::text from tavn.dict_order_paragraph where order_paragraph_id = "
+        "'TPL000000001'");
+    for (const QString& call :
+         {"call pck_order.upsert_dict_order_paragraph(null, 'TPL000000001', 'Інше', null, 2, "
+          "null, 1, 0, '" + version + "', null)",
+          QString("call pck_order.del_inst_entity_for_templ_par('TPL000000001')"),
+          QString("call pck_order.copy_template_paragraph('TPL000000001', null)"),
+          "call pck_order.delete_dict_order_paragraph('TPL000000001', '" + version + "')"}) {
+      const QString refused = teacher.exec(call);
+      QVERIFY2(refused.contains("ORA-20842") || refused.contains("Шаблони параграфів наказів"),
+               qPrintable(call + ": " + refused));
+    }
+    QCOMPARE(dbValue("select order_paragraph_name || ':' || (select count(*) from "
+                     "tavn.dict_order_instance_entity where order_paragraph_id = "
+                     "'TPL000000001') from tavn.dict_order_paragraph where order_paragraph_id = "
+                     "'TPL000000001'"),
+             QString("Зарахування учня:2"));
+  }
+
   // A template another user changed after the list read it is not deleted: the server refuses
   // the version read, the list says so, and the template stays; read anew, it goes.
   void staleDeleteIsRefused() {

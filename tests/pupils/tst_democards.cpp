@@ -145,6 +145,35 @@ class TestDemoCards : public QObject {
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
   }
 
+  // The demonstration school's users hold the rights a school gives them (README): the
+  // administrator every operation of the tree and so every group role of the rights; the
+  // teacher, through his group, the pupils, their progress, the report card and the reports
+  // on pupils, and nothing of the staff, the timetable or the orders; the deputy directors'
+  // group the records, the timetable, the orders with their templates, the reports and the
+  // filling of the returns.
+  void demonstrationUsersHoldTheirRights() {
+    auto& db = TestDatabase::instance();
+    const auto holds = [&](const QString& account) {
+      return db.rows(QString("select operation_id from tavn.um_operation o where "
+                             "pck_user_management_shared.get_access('%1', o.operation_id) = 1 "
+                             "order by 1")
+                         .arg(account));
+    };
+    QCOMPARE(holds("DEMOADMIN001"), db.rows("select operation_id from tavn.um_operation "
+                                            "order by 1"));
+    QCOMPARE(holds("DEMOTEACH001"), (QStringList{"2", "4", "5", "9", "10"}));
+    QCOMPARE(holds("DEMOGROUP002"),
+             (QStringList{"2", "3", "4", "6", "7", "8", "9", "10", "11", "12", "13", "14", "16"}));
+    const auto roles = [&](const QString& account) {
+      return db.rows(QString("select role_name from tavn.um_operation_role r where "
+                             "pck_um_admin_shared.role_allowed('%1', r.role_name) order by 1")
+                         .arg(account));
+    };
+    QCOMPARE(roles("DEMOADMIN001"), db.rows("select role_name from tavn.um_operation_role "
+                                            "order by 1"));
+    QCOMPARE(roles("DEMOTEACH001"), QStringList{"um_tavn_pupil"});
+  }
+
   void everyPupilCardSaves() {
     const QStringList ids = TestDatabase::instance().rows(
         "select pupil_id from tavn.pupil where pupil_id like 'DEMO%' order by pupil_id");

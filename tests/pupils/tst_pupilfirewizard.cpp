@@ -360,17 +360,18 @@ class TestPupilFireWizard : public QObject {
     QTest::newRow("no right 3")
         << "teacher"
         << "call pck_pupil.check_can_fire_pupil('TXPPL0000001', '2025-09-15', 4)" << 20500;
+    // A key of another school's row is refused as every write refuses one (20127).
     QTest::newRow("another school")
         << "clerk" << "call pck_pupil.check_can_fire_pupil('TXPPL0000005', '2025-09-15', 4)"
-        << 20511;
+        << 20127;
     QTest::newRow("state of another school")
         << "clerk"
         << "call pck_pupil.hist_pupil_state_insert(null, 4, '2025-09-15', 'TXPPL0000005', null)"
-        << 20511;
+        << 20127;
     QTest::newRow("registration of another school")
-        << "clerk" << "call pck_child.pupil_deregister_alien('TXPPL0000005')" << 20511;
+        << "clerk" << "call pck_child.pupil_deregister_alien('TXPPL0000005')" << 20127;
     QTest::newRow("child card of another school")
-        << "clerk" << "call pck_child.pupil_left_microregion('TXALIEN00008')" << 20511;
+        << "clerk" << "call pck_child.pupil_left_microregion('TXALIEN00008')" << 20127;
     QTest::newRow("not a leaving state")
         << "clerk" << "call pck_pupil.check_can_fire_pupil('TXPPL0000001', '2025-09-15', 5)"
         << 20591;

@@ -366,7 +366,7 @@ class TestPupilForeignWizard : public QObject {
     QTest::newRow("another school")
         << "clerk" << "call pck_pupil_utils.set_foreign('{TFPPL0000001,TFPPL0000011}', 66, 4, 0, "
                       "null)"
-        << 20511;
+        << 20127;
     QTest::newRow("unknown pupil")
         << "clerk" << "call pck_pupil_utils.set_foreign('{TFPPL0000001,NOSUCHPUPIL0}', 66, 4, 0, "
                       "null)"

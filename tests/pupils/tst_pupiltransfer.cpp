@@ -908,9 +908,9 @@ class TestPupilTransfer : public QObject {
     QTest::newRow("an expelled pupil")
         << false << "TPPL09000001,TPPL09000003" << "TDEP2610A000" << 2 << 3 << "8,8" << 0
         << "Гончар Остап Петрович: стан учня \"Відрахований\" не дозволяє переведення.";
+    // A key of another school's pupil refuses the whole call, as every write refuses one.
     QTest::newRow("a pupil of another school")
-        << false << "TPPL11000009,TPPL00000002" << "" << 3 << 3 << "-1,-1" << 0
-        << "Остапчук Денис Богданович: учень не цієї школи.";
+        << false << "TPPL11000009,TPPL00000002" << "" << 3 << 3 << "-1,-1" << 20127 << "";
     QTest::newRow("a document of the senior classes")
         << false << "TPPL09000001" << "" << 3 << 3 << "10" << 0
         << "Андрієнко Богдан Олегович: документ з кодом 10 не видається за цієї операції.";

@@ -353,7 +353,8 @@ class TestPupilTree : public QObject {
     } catch (const ora::EOracleError& e) {
       code = e.ErrorCode();
     }
-    QCOMPARE(code, 20511);
+    // A pupil of another school is no key the school's writes take.
+    QCOMPARE(code, 20127);
     QCOMPARE(dialogs.count(), 1);
     QVERIFY(dialogs.last().text.startsWith(
         "Помилка при реєстрації учня як такого, що проживає в мікрорайоні школи"));

@@ -122,7 +122,7 @@ class TestPupilYearMarks : public QObject {
         << "call pck_pupil_utils.set_no_rate('{TYPPL0000001}')" << 20561 << kBefore;
     QTest::newRow("another school")
         << "clerk" << "" << "call pck_pupil_utils.set_no_rate('{TYPPL0000001,TYPPL0000004}')"
-        << 20563 << kBefore;
+        << 20127 << kBefore;
     QTest::newRow("no right to edit pupils")
         << "teacher" << "" << "call pck_pupil_utils.set_no_rate('{TYPPL0000001}')" << 20500
         << kBefore;

@@ -184,7 +184,7 @@ void TestTestResultDb::writeRefusedOrTaken_data() {
   QTest::newRow("another class's plan") << "m" << "TRPUP0000005" << "TRSPD0000101" << 8
                                         << "ORA-20564";
   QTest::newRow("another school") << "m" << "TRPUP0000008" << "TRSPD0000801" << 8
-                                  << "ORA-20563";
+                                  << "ORA-20127";
   QTest::newRow("no such pupil") << "m" << "TRPUP0000099" << "TRSPD0000501" << 8
                                  << "ORA-20510";
   QTest::newRow("no such mark") << "m" << "TRPUP0000005" << "TRSPD0000501" << 13
@@ -324,7 +324,7 @@ void TestTestResultDb::historyNeedsTheEditRight() {
               .contains("ORA-20500"));
   QVERIFY(Session(pupilUsers().clerk)
               .exec("call pck_pupil.save_hist_test_result('TRPUP0000008')")
-              .contains("ORA-20563"));
+              .contains("ORA-20127"));
   QVERIFY(Session(pupilUsers().clerk)
               .exec("call pck_pupil.save_hist_test_result('TRPUP0000099')")
               .contains("ORA-20510"));

@@ -270,7 +270,7 @@ class TestDepartmentTree : public QObject {
         << true << "2"
         << "begin pck_department.department_delete(i_department_id => 'TDEP00000098', "
            "i_row_version => null); end;"
-        << 20403;
+        << 20127;
   }
   void serverRefusesWritesWithoutTheRight() {
     QFETCH(bool, admin);

@@ -160,7 +160,7 @@ class TestDivideEditor : public QObject {
         << 20463;
     QTest::newRow("group of another school's class")
         << true << "2" << QString(insertGroup).replace("'TDEP00000001'", "'TDEP00000004'")
-        << 20403;
+        << 20127;
     QTest::newRow("empty group") << true << "2"
                                  << QString(insertGroup).replace("i_pupil_count => 5",
                                                                  "i_pupil_count => 0")
@@ -172,7 +172,7 @@ class TestDivideEditor : public QObject {
                                         << 20466;
     QTest::newRow("no groups") << true << "2" << langDivide("TDEP00000001", "1", 0) << 20467;
     QTest::newRow("class of another school") << true << "2" << sexDivide("TDEP00000004")
-                                             << 20403;
+                                             << 20127;
   }
   void serverRefusesWrites() {
     QFETCH(bool, admin);

@@ -216,7 +216,7 @@ class TestStudyPlanServer : public QObject {
         << admin << "2"
         << "begin pck_study_plan.study_plan_delete(i_study_plan_id => 'TSPL00000008', "
            "i_row_version => %XMIN(study_plan where study_plan_id = 'TSPL00000008')%); end;"
-        << 20472;
+        << 20127;
     QTest::newRow("plan that classes study by")
         << admin << "2"
         << "begin pck_study_plan.study_plan_delete(i_study_plan_id => 'TSPL00000001', "

@@ -361,9 +361,9 @@ class TestTeachDiscLoad : public QObject {
     QTest::addColumn<int>("code");
     QTest::newRow("own") << "TLEMP0000002" << "TLGRP0000061" << "TLNEWKEY0001" << 2.0 << 0;
     QTest::newRow("another school's class") << "TLEMP0000002" << "TLGRP0000071"
-                                            << "TLNEWKEY0002" << 2.0 << 20452;
+                                            << "TLNEWKEY0002" << 2.0 << 20127;
     QTest::newRow("another school's teacher") << "TLEMP0000004" << "TLGRP0000061"
-                                              << "TLNEWKEY0003" << 2.0 << 20453;
+                                              << "TLNEWKEY0003" << 2.0 << 20127;
     QTest::newRow("bad key") << "TLEMP0000002" << "TLGRP0000061" << "x'; drop" << 2.0 << 20454;
     QTest::newRow("zero hours") << "TLEMP0000002" << "TLGRP0000061" << "TLNEWKEY0004" << 0.0
                                 << 20455;

@@ -54,7 +54,8 @@ update tavn.setting set setting_value = 'Ліцей № 7 «Перевірка»
 insert into tavn.dict_building (building_id, building_name, school_id) values
   ('TBUILD000001', 'Головний корпус', 7), ('TBUILD000008', 'Корпус гімназії', 8);
 insert into tavn.dict_floor (floor_id, floor_name, floor_number, school_id) values
-  ('TFLOOR000001', 'Перший', 1, 7), ('TFLOOR000002', 'Другий', 2, 7);
+  ('TFLOOR000001', 'Перший', 1, 7), ('TFLOOR000002', 'Другий', 2, 7),
+  ('TFLOOR000003', 'Третій', 3, 7);
 insert into tavn.dict_building_floor (building_floor_id, building_id, floor_id, school_id) values
   ('TBFLOOR00001', 'TBUILD000001', 'TFLOOR000001', 7),
   ('TBFLOOR00002', 'TBUILD000001', 'TFLOOR000002', 7);
@@ -180,8 +181,8 @@ class TestDictionaryModule : public QObject {
               ds->FieldByName(field.name)
                   ->SetValue(field.name.endsWith("_ID") ? QVariant(77) : QVariant("Новий запис"));
           if (entry.name == "odsBuildingFloorEditor") {
-            ds->FieldByName("BUILDING_ID")->SetValue("TBUILD000008");
-            ds->FieldByName("FLOOR_ID")->SetValue("TFLOOR000002");
+            ds->FieldByName("BUILDING_ID")->SetValue("TBUILD000001");
+            ds->FieldByName("FLOOR_ID")->SetValue("TFLOOR000003");
             ds->FieldByName("BUILDING_FLOOR_ID")->SetValue("TBFLOOR00077");
           }
           ds->Post();
@@ -363,7 +364,7 @@ class TestDictionaryModule : public QObject {
         << true << "2"
         << "begin pck_admin_dict.dict_building_delete(i_building_id => 'TBUILD000008', "
            "i_row_version => '%VERSION%'); end;"
-        << 20122;
+        << 20127;
     QTest::newRow("central dictionary")
         << false << "2" << "begin pck_admin_dict.dict_country_update(i_country_id => 380, "
                            "i_is_used => 0, i_row_version => '%VERSION%', o_row_version => :v); "

@@ -407,9 +407,12 @@ class TestUMRights : public QObject {
     TDependOperAccessController dependencies(nullptr, params("UMRADMIN0001", admin_, 1));
     dependencies.Open();
     QCOMPARE(dependencies.Masters("8"), QStringList{"6"});
+    QStringList masters = dependencies.Masters("12");
+    masters.sort();
+    QCOMPARE(masters, (QStringList{"2", "6"}));
     QStringList slaves = dependencies.Slaves("6");
     slaves.sort();
-    QCOMPARE(slaves, (QStringList{"11", "8"}));
+    QCOMPARE(slaves, (QStringList{"11", "12", "8"}));
   }
 
   // ---- a new account ---------------------------------------------------------------------------

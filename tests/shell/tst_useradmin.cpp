@@ -385,6 +385,34 @@ class TestUserAdmin : public QObject {
     if (taken) change(ora::ScramPasswordVerifier(kPassword));
   }
 
+  // No more iterations than the server runs in a fraction of a second: it runs them once when
+  // it stores the verifier, deaf to a cancel. The bound itself is taken.
+  void scramIterationsAreBounded_data() {
+    QTest::addColumn<QString>("iterations");
+    QTest::addColumn<int>("code");
+    QTest::newRow("the bound") << "100000" << 0;
+    QTest::newRow("one over") << "100001" << 20128;
+    QTest::newRow("a billion") << "999999999" << 20128;
+  }
+
+  void scramIterationsAreBounded() {
+    QFETCH(QString, iterations);
+    QFETCH(int, code);
+    const auto change = [&](const QString& text) {
+      OraQueryExecute("begin pck_um_admin_shared.change_user_password(i_login => :l, "
+                      "i_new_password => :p); end;",
+                      {"l", "p"}, dmMain->ossnMain, {plain_, text});
+      dmMain->ossnMain->Commit();
+    };
+    const QString verifier =
+        ora::ScramPasswordVerifier("Новий 7").replace("$4096:", "$" + iterations + ":");
+    QCOMPARE(oraCode([&] { change(verifier); }), code);
+    dmMain->ossnMain->Rollback();
+    // A refused verifier leaves the password as it was; a taken one is put back.
+    QCOMPARE(canLogOn(plain_, kPassword), code != 0);
+    if (code == 0) change(ora::ScramPasswordVerifier(kPassword));
+  }
+
   // Membership of um_tavn_admin follows operation 1, however the user gets it.
   void administratorRoleFollowsTheRight() {
     const QString name = login("ZAVUCH");

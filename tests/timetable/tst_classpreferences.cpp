@@ -203,7 +203,7 @@ class TestClassPreferences : public QObject {
     QTest::newRow("preference, status 4") << users.admin << "2"
                                           << pref.arg("TTDEP0000005").arg(1).arg(4) << 20721;
     QTest::newRow("preference, another school's class")
-        << users.admin << "2" << pref.arg("TTDEP0000099").arg(1).arg(2) << 20742;
+        << users.admin << "2" << pref.arg("TTDEP0000099").arg(1).arg(2) << 20127;
     QTest::newRow("link cabinet, teacher")
         << users.teacher << "2" << cab.arg("link", "TTCAB0000101").arg(9) << 20741;
     QTest::newRow("unlink cabinet, timetable right only")
@@ -211,7 +211,7 @@ class TestClassPreferences : public QObject {
     QTest::newRow("link cabinet, not a school")
         << users.admin << "1" << cab.arg("link", "TTCAB0000101").arg(9) << 20731;
     QTest::newRow("link cabinet of another school")
-        << users.admin << "2" << cab.arg("link", "TTCAB0000999").arg(9) << 20743;
+        << users.admin << "2" << cab.arg("link", "TTCAB0000999").arg(9) << 20127;
     QTest::newRow("link group, teacher")
         << users.teacher << "2" << grp.arg("link", "TTSG00000060", "TTEMP0000002").arg(1)
         << 20741;
@@ -220,10 +220,10 @@ class TestClassPreferences : public QObject {
         << 20741;
     QTest::newRow("link group of another school")
         << users.admin << "2" << grp.arg("link", "TTSG00000990", "TTEMP0000002").arg(1)
-        << 20744;
+        << 20127;
     QTest::newRow("link teacher of another school")
         << users.admin << "2" << grp.arg("link", "TTSG00000060", "TTEMP0000099").arg(1)
-        << 20744;
+        << 20127;
   }
   void serverRefusals() {
     QFETCH(QString, user);
