@@ -53,7 +53,11 @@ using tavn::crypto::TPackParamsStorage;
 namespace {
 
 constexpr int kSignedRows = 2000;
-constexpr int kRuns = 7;
+// Seven runs unless TAVN_BENCH_RUNS says otherwise (fewer while profiling).
+int runCount() {
+  const int n = qEnvironmentVariableIntValue("TAVN_BENCH_RUNS");
+  return n > 0 ? n : 7;
+}
 const char* kPgBin = "/usr/lib/postgresql/15/bin/";
 const char* kPassword = "bench-exchange-1";
 
@@ -118,7 +122,7 @@ double median(std::vector<double> v) {
 std::vector<double> interleavedRuns(const std::vector<std::function<void()>>& runs) {
   std::vector<std::vector<double>> ms(runs.size());
   for (const auto& run : runs) run(); // warm the caches and the server's plans
-  for (int i = 0; i < kRuns; ++i) {
+  for (int i = 0, n = runCount(); i < n; ++i) {
     for (std::size_t k = 0; k < runs.size(); ++k) {
       QElapsedTimer t;
       t.start();
@@ -504,6 +508,8 @@ int main(int argc, char** argv) {
   for (const auto& [stage, ms] : stageMs)
     std::printf("  %s: %.0f ms in all runs\n", qPrintable(stage), ms);
   for (QObject* s : app.findChildren<ora::TOracleSession*>()) delete s;
+  // TAVN_BENCH_KEEP leaves the databases for a look at the server's statistics.
+  if (qEnvironmentVariableIsSet("TAVN_BENCH_KEEP")) return 0;
   for (const QString& db : databases) server.exec({}, "drop database if exists " + db + " with (force)");
   server.exec({}, "drop role if exists bench_x_admin");
   return 0;

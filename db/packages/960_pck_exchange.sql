@@ -174,6 +174,33 @@ end;
 $$;
 grant execute on routine pck_exchange.signature_insert to tavn_user;
 
+-- The signatures of a batch at once (call_rows takes it for signature_insert): each row a JSON
+-- array of signature_insert's five values, as texts. The right is checked once a batch.
+create or replace procedure pck_exchange.signature_insert_rows(i_rows jsonb)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_exchange.check_right_in_run();
+  if jsonb_typeof(i_rows) is distinct from 'array' or exists (
+       select from jsonb_array_elements(i_rows) e(v)
+        where jsonb_typeof(e.v) <> 'array' or jsonb_array_length(e.v) <> 5) then
+    perform pck_error.raise_application_error(-20986,
+      'Рядки підписів пакету мають неправильний вигляд.');
+  end if;
+  insert into ds_signature (signature_id, agent_id, signature_value, signature_version,
+                            signature_date, pack_id)
+  select (e.v ->> 0)::varchar, (e.v ->> 1)::varchar, (e.v ->> 2)::varchar,
+         (e.v ->> 3)::varchar, (e.v ->> 4)::timestamp,
+         (select c.pack_id from ds_import_context c
+           where c.backend_pid = pg_backend_pid() and c.xact_id = pg_current_xact_id())
+    from jsonb_array_elements(i_rows) with ordinality e(v, n)
+   order by e.n;
+end;
+$$;
+grant execute on routine pck_exchange.signature_insert_rows to tavn_user;
+
 -- The pack-info row of a package being imported: it names the package and its school, which
 -- every row of school data of the package must belong to, and when it was made. One per import.
 -- Opened only by the receive run's pack-info procedures (pck_exchange_data.pack_info_ins),
@@ -261,7 +288,7 @@ stable
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
-  perform pck_exchange.check_right();
+  perform pck_exchange.check_right_in_run();
   if i_school_id is distinct from pck_exchange.import_school_id() then
     perform pck_error.raise_application_error(-20967, format(
       'Рядок пакету належить іншій школі (%s), ніж пакет (%s).',
@@ -426,9 +453,15 @@ grant execute on routine pck_exchange.post_import_data to tavn_user;
 -- batch instead of one a row). Runs with the caller's rights: it calls what he may call. The
 -- procedure is the one of that name (a procedure whose parameters are all IN); each row is a
 -- JSON array of the parameters' texts (null for null), bound as one array and cast to the
--- parameters' types, so no value ever becomes SQL text. Rows are called in order, each in a
--- subtransaction of its own: the first row that fails stops the batch, its number (from 1) and
--- error come back, and the rows before it stay written.
+-- parameters' types, so no value ever becomes SQL text.
+--
+-- A procedure may have a companion for whole batches, <procedure>_rows(jsonb) in its schema,
+-- which makes the same checks of every row as a set and writes the batch in one statement or
+-- refuses it whole; without one, the batch is called row by row in one subtransaction. Either
+-- is tried first. When it fails, nothing of it stays and the batch is called again row by row,
+-- each row in a subtransaction of its own: the first row that fails stops the batch, its
+-- number (from 1) and error come back, and the rows before it stay written. So the outcome of
+-- a batch, and the error of its first bad row, are those of one call a row.
 create or replace procedure pck_exchange.call_rows(i_procedure varchar, i_rows jsonb,
                                                    inout o_failed_row integer,
                                                    inout o_sqlstate varchar,
@@ -439,6 +472,7 @@ as $$
 declare
   v_oid oid;
   v_sql text;
+  v_rows_sql text;
   v_count integer;
   v_row jsonb;
   v_values text[];
@@ -458,8 +492,13 @@ begin
                 (select string_agg(format('$1[%s]::%s', a.k, format_type(a.t, null)), ', '
                                    order by a.k)
                    from unnest(p.proargtypes::oid[]) with ordinality as a(t, k))),
-         p.pronargs
-    into v_sql, v_count
+         p.pronargs,
+         (select format('call %I.%I($1)', n.nspname, b.proname)
+            from pg_proc b
+           where b.pronamespace = p.pronamespace and b.proname = p.proname || '_rows'
+             and b.prokind = 'p' and b.pronargs = 1 and b.proargtypes[0] = 'jsonb'::regtype
+             and (b.proargmodes is null or b.proargmodes = array['i']::"char"[]))
+    into v_sql, v_count, v_rows_sql
     from pg_proc p
     join pg_namespace n on n.oid = p.pronamespace
    where p.oid = v_oid
@@ -469,6 +508,23 @@ begin
     perform pck_error.raise_application_error(-20975,
       format('%s не є процедурою вставки рядка.', left(i_procedure, 100)));
   end if;
+  -- The whole batch at once.
+  begin
+    if v_rows_sql is not null then
+      execute v_rows_sql using i_rows;
+    else
+      for v_row in select r.value from jsonb_array_elements(i_rows) r loop
+        v_values := array(select e.value from jsonb_array_elements_text(v_row) e);
+        if coalesce(array_length(v_values, 1), 0) <> v_count then
+          perform pck_error.raise_application_error(-20976, 'Рядок має інше число значень.');
+        end if;
+        execute v_sql using v_values;
+      end loop;
+    end if;
+    return;
+  exception when others then
+    null; -- told row by row below
+  end;
   for v_row in select r.value from jsonb_array_elements(i_rows) r loop
     v_number := v_number + 1;
     begin

@@ -438,6 +438,10 @@ declare
   v_checks text;
   v_proc text;
   v_key record;
+  v_casts text;
+  v_count integer;
+  v_set_school text;
+  v_set_checks text;
 begin
   for v_table in select * from pck_exchange_data.carried_tables('TAVN_ALL') loop
     select string_agg(format('i_%s %s', c.column_name,
@@ -446,6 +450,20 @@ begin
            string_agg(format('i_%s', c.column_name), ', ' order by c.attnum)
       into v_params, v_columns, v_values
       from pck_exchange_data.carried_columns(v_table.tbl) c;
+    -- The same values read from a batch's JSON rows (the signature id last, not stored).
+    select string_agg(format('(e.v ->> %s)::%s as %I', c.n - 1,
+                             regexp_replace(c.sql_type, '\(.*\)', ''), c.column_name), ', '
+                      order by c.n),
+           count(*)::integer + 1
+      into v_casts, v_count
+      from (select c.*, row_number() over (order by c.attnum) as n
+              from pck_exchange_data.carried_columns(v_table.tbl) c) c;
+    v_set_school := case when v_table.parent is null then 'r.school_id'
+                         else format('(select p.school_id from tavn.%I p where p.%I = r.%I)',
+                                     (select c.relname from pg_class c where c.oid = v_table.parent),
+                                     v_table.parent_column, v_table.parent_column)
+                    end;
+    v_set_checks := format('%s is distinct from v_school', v_set_school);
     v_school := case when v_table.parent is null then 'i_school_id'
                      else format('(select p.school_id from tavn.%I p where p.%I = i_%s)',
                                  (select c.relname from pg_class c where c.oid = v_table.parent),
@@ -460,6 +478,7 @@ begin
         'if i_school_id is distinct from v_school and i_school_id is not null then '
         'perform pck_exchange_data.foreign_key_refused(%L, ''school_id'', i_school_id::text); '
         'end if; ', (select c.relname from pg_class c where c.oid = v_table.tbl));
+      v_set_checks := v_set_checks || ' or r.school_id is distinct from v_school and r.school_id is not null';
     end if;
     -- Every key to a row of a school's table (but the school itself and the parent row).
     for v_key in
@@ -488,6 +507,13 @@ begin
           'i_%1$s::text); end if; ', v_key.column_name,
           (select c.relname from pg_class c where c.oid = v_table.tbl))
         end;
+      v_set_checks := v_set_checks || case
+        when v_key.travels then format(
+          ' or r.%1$I is not null and not exists (select from tavn.%2$I p where p.%3$I = r.%1$I '
+          'and p.school_id = v_school)', v_key.column_name, v_key.parent_table,
+          v_key.parent_column)
+        else format(' or r.%I is not null', v_key.column_name)
+        end;
     end loop;
     v_proc := pck_exchange_data.insert_procedure(v_table.tbl);
     execute format($f$
@@ -508,6 +534,46 @@ begin
       $f$, v_proc, v_params, v_school, v_checks,
       (select c.relname from pg_class c where c.oid = v_table.tbl), v_columns, v_values);
     execute format('grant execute on routine %s to tavn_user', v_proc);
+    -- The same for a whole batch (pck_exchange.call_rows takes it when it exists): every row
+    -- checked as above, as a set, against what was written before the batch, and the batch
+    -- written in one statement, or refused whole with nothing written. A batch refused here
+    -- is called again row by row, which tells its first bad row.
+    execute format($f$
+      create or replace procedure %1$s_rows(i_rows jsonb)
+      language plpgsql
+      security definer
+      set search_path = tavn, oracle, public, pg_temp
+      as $b$
+      declare
+        v_school integer;
+      begin
+        perform pck_exchange.check_right_in_run();
+        v_school := pck_exchange.import_school_id();
+        if jsonb_typeof(i_rows) is distinct from 'array' or exists (
+             select from jsonb_array_elements(i_rows) e(v)
+              where jsonb_typeof(e.v) <> 'array' or jsonb_array_length(e.v) <> %2$s) then
+          perform pck_error.raise_application_error(-20987, %3$L);
+        end if;
+        if exists (select from (select %4$s from jsonb_array_elements(i_rows) e(v)) r
+                    where %5$s) then
+          perform pck_error.raise_application_error(-20988, %6$L);
+        end if;
+        insert into tavn.%7$I (%8$s)
+        select %8$s
+          from (select e.ord_in_batch, %4$s
+                  from jsonb_array_elements(i_rows) with ordinality e(v, ord_in_batch)) r
+         order by r.ord_in_batch;
+      end;
+      $b$
+      $f$, v_proc, v_count,
+      format('Рядки таблиці %s пакету мають неправильний вигляд.',
+             upper((select c.relname from pg_class c where c.oid = v_table.tbl))),
+      v_casts, v_set_checks,
+      format('Рядок таблиці %s пакету належить іншому навчальному закладу або посилається на '
+             'запис іншого закладу: пакет не приймається.',
+             upper((select c.relname from pg_class c where c.oid = v_table.tbl))),
+      (select c.relname from pg_class c where c.oid = v_table.tbl), v_columns);
+    execute format('grant execute on routine %s_rows to tavn_user', v_proc);
   end loop;
 end;
 $do$;

@@ -223,7 +223,41 @@ void Gf2mField::ToBytes(const Element& a, std::span<std::uint8_t, 24> bytes) {
   }
 }
 
+namespace {
+
+// The reduction below for one trinomial x^M + x^K + 1 known when compiling: the same steps with
+// constant shifts, which the compiler keeps in registers. The program's own field is such a
+// one, and its reductions are most of the time a signature takes.
+template <int M, int K>
+void reduceTrinomial(std::uint64_t (&c)[6], Gf2mField::Element& out) {
+  constexpr int top = M / 64;
+  // x^(64j) goes down by M and by M - K.
+  constexpr int w0 = M / 64, s0 = M % 64, wk = (M - K) / 64, sk = (M - K) % 64;
+  constexpr int shift = M % 64;
+  static_assert(s0 != 0 && sk != 0 && shift != 0 && K < 64);
+#pragma GCC unroll 6
+  for (int j = 5; j > top; --j) {
+    const std::uint64_t z = c[j];
+    c[j] = 0;
+    c[j - wk] ^= z >> sk;
+    c[j - wk - 1] ^= z << (64 - sk);
+    c[j - w0] ^= z >> s0;
+    c[j - w0 - 1] ^= z << (64 - s0);
+  }
+  const std::uint64_t z = c[top] >> shift;
+  c[top] &= (1ull << shift) - 1;
+  c[0] ^= z ^ (z << K);
+  c[1] ^= z >> (64 - K);
+  out = {c[0], c[1], c[2]};
+}
+
+} // namespace
+
 void Gf2mField::reduce(std::uint64_t (&c)[6], Element& out) const {
+  if (poly_ == kDstuField191) {
+    reduceTrinomial<191, 9>(c, out);
+    return;
+  }
   const int m = poly_.m;
   const int top = m / 64; // the word that holds bit m
   // Words wholly above the word of bit m: x^m = x^k1 (+ x^k2 + x^k3) + 1, so a word at bit

@@ -75,8 +75,11 @@ TEST_P(FieldTest, operationsAgreeWithTheirDefinitions) {
   const Gf2mField f(poly);
   std::mt19937_64 rng(poly.m * 7 + hardware);
   const Element one{1, 0, 0};
+  // First the element with every bit set: its product reaches every word of the reduction.
+  const Element ones{~0ull, ~0ull, (1ull << (poly.m - 128)) - 1};
   for (int i = 0; i < 200; ++i) {
-    const Element a = randomElement(rng, poly.m), b = randomElement(rng, poly.m);
+    const Element a = i == 0 ? ones : randomElement(rng, poly.m),
+                  b = i < 2 ? ones : randomElement(rng, poly.m);
     ASSERT_EQ(f.Mul(a, b), referenceMul(poly, a, b)) << i;
     ASSERT_EQ(f.Sqr(a), referenceMul(poly, a, a)) << i;
     if (!Gf2mField::IsZero(a)) {

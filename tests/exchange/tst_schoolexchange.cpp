@@ -25,6 +25,7 @@
 #include "cPackCryptography.h"
 #include "cSigner.h"
 #include "cPackParamsStorage.h"
+#include "cInterfacedTable.h"
 #include "MainWindowSupport.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
@@ -541,6 +542,108 @@ class TestSchoolExchange : public QObject {
     plain->LogOff();
     QCOMPARE(departmentDb().value("select count(*) from tavn.department "
                                   "where department_id = 'XD0000000001'"),
+             QString("0"));
+  }
+
+  // A batch of received rows is written at once when every row passes its procedure's checks,
+  // and refused whole otherwise; the batch is then called row by row, so the first bad row is
+  // told with its own error and the rows before it stay, as with one call a row. The batch
+  // procedures themselves ask for the import and refuse a batch with a bad row, writing none.
+  void aBatchIsCheckedAsItsRows() {
+    const auto run = [](const QString& sql) {
+      return errorOf([&sql] {
+        ora::TOracleQuery q(dmMain->ossnMain);
+        q.SQL = QStringList{sql};
+        q.Execute();
+      });
+    };
+    QString error = run("call pck_exchange_data.pupil_ins_rows('[]')");
+    QVERIFY2(error.contains("лише з пакету"), qPrintable(error));
+    dmMain->ossnMain->Rollback();
+    error = run("call pck_exchange_data.pack_info_ins('BATCH0000001', 800101, "
+                "localtimestamp(0) + interval '30 minutes', "
+                "pck_exchange_data.row_counts(800101, 'TAVN_ALL'), 2, null)");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    tavn::exchange::TDbParams params;
+    params.SessionName = "ossnMain";
+    tavn::exchange::TDOATable base(params);
+    const auto klass = [](const QString& id, const QString& alpha) {
+      return QStringList{id, "9-" + alpha, {}, "2034", "9", alpha, "800101", {}, {}, {}, {}, {},
+                         {}, {}, "0", {}};
+    };
+    const auto pupil = [](const QString& id, const QString& klass, const QString& school) {
+      QStringList row;
+      for (int i = 0; i < 40; ++i) row << QString();
+      row[0] = id;
+      row[1] = "Пакетний";
+      row[2] = "Учень";
+      row[4] = "1";
+      row[6] = klass;
+      row[7] = school;
+      return row;
+    };
+    tavn::exchange::TProcedureRows classes;
+    classes.Name = "pck_exchange_data.department_ins";
+    classes.Rows = {klass("BD0000000001", "В"), klass("BD0000000002", "Г")};
+    base.ExecuteProcedureRows(classes);
+    QVERIFY2(classes.FailedRow == 0, qPrintable(classes.Message));
+    // What the import's transaction holds.
+    const auto pupils = [] {
+      ora::TOracleQuery q(dmMain->ossnMain);
+      q.SQL = QStringList{"select pupil_id from tavn.pupil where pupil_id like 'BP%' order by 1"};
+      q.Execute();
+      QStringList ids;
+      for (; !q.Eof(); q.Next()) ids << q.Field(0).toString();
+      return ids;
+    };
+    struct Case {
+      QList<QStringList> rows;
+      int failed;
+      QString error;
+      QStringList written;
+    };
+    const QList<Case> cases = {
+        {{pupil("BP0000000001", "BD0000000001", "800101"),
+          pupil("BP0000000002", "OD0000000001", "800101"),
+          pupil("BP0000000003", "BD0000000002", "800101")},
+         2,
+         "PUPIL пакету посилається на запис іншого навчального закладу (DEPARTMENT_ID = "
+         "OD0000000001)",
+         {"BP0000000001"}},
+        {{pupil("BP0000000004", "BD0000000001", "800101"),
+          pupil("BP0000000005", "BD0000000001", "800501")},
+         2,
+         "Рядок пакету належить іншій школі (800501), ніж пакет (800101)",
+         {"BP0000000001", "BP0000000004"}},
+        {{pupil("BP0000000006", "BD0000000002", "800101"),
+          pupil("BP0000000007", "BD0000000002", "800101")},
+         0,
+         {},
+         {"BP0000000001", "BP0000000004", "BP0000000006", "BP0000000007"}},
+    };
+    for (const Case& c : cases) {
+      tavn::exchange::TProcedureRows batch;
+      batch.Name = "pck_exchange_data.pupil_ins";
+      batch.Rows = c.rows;
+      base.ExecuteProcedureRows(batch);
+      QCOMPARE(batch.FailedRow, c.failed);
+      QVERIFY2(batch.Message.contains(c.error), qPrintable(batch.Message));
+      QCOMPARE(pupils(), c.written);
+    }
+    // The batch procedure alone: a bad row refuses the batch, the good row before it included.
+    error = run("call pck_exchange_data.pupil_ins_rows('[[\"BP0000000008\", \"Пакетний\", "
+                "\"Учень\", null, \"1\", null, \"BD0000000001\", \"800101\"" +
+                QString(", null").repeated(32) +
+                "], [\"BP0000000009\", \"Пакетний\", \"Учень\", null, \"1\", null, "
+                "\"OD0000000001\", \"800101\"" + QString(", null").repeated(32) + "]]')");
+    QVERIFY2(error.contains("ORA-20988") && error.contains("Рядок таблиці PUPIL пакету"),
+             qPrintable(error));
+    QCOMPARE(pupils().size(), 4);
+    dmMain->ossnMain->Rollback();
+    QCOMPARE(departmentDb().value("select count(*) from tavn.pupil where pupil_id like 'BP%'"),
+             QString("0"));
+    QCOMPARE(departmentDb().value("select count(*) from tavn.department "
+                                  "where department_id like 'BD%'"),
              QString("0"));
   }
 
