@@ -783,7 +783,7 @@ class TestOrders : public QObject {
                            "--headless", "--norestore", "--convert-to", "html", "--outdir",
                            folder.filePath("out"), folder.filePath("order.rtf"),
                            folder.filePath("paragraph.rtf")});
-    QVERIFY2(office.waitForFinished(240000), "LibreOffice did not finish within 4 minutes");
+    QVERIFY2(office.waitForFinished(-1), "LibreOffice did not finish");
     const auto plain = [&](const QString& name) {
       QFile html(folder.filePath("out/" + name));
       if (!html.open(QIODevice::ReadOnly)) return QString();

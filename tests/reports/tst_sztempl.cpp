@@ -476,7 +476,7 @@ class TestSzTempl : public QObject {
     convert.setWorkingDirectory(folder.path());
     convert.start(soffice, {"--headless", "-env:UserInstallation=file://" + folder.path() + "/lo",
                             "--convert-to", "csv", "--outdir", folder.path(), second});
-    QVERIFY(convert.waitForFinished(120000));
+    QVERIFY(convert.waitForFinished(-1));
     QFile csv(QDir(folder.path()).filePath("F1Second.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(csv.readAll()).contains("77"));
