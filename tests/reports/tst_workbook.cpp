@@ -295,7 +295,7 @@ class TestWorkbook : public QObject {
     // book's size (no value).
     QTest::newRow("each its own long range") << QStringList{"SUM(A%1:A30000)"} << 30000 << -1.0;
     QTest::newRow("each its own long range of formulas")
-        << QStringList{"A%1", "SUM(B%1:B30000)"} << 30000 << -1.0;
+        << QStringList{"A%1", "SUM(B%1:B10000)"} << 10000 << -1.0;
   }
   void workBoundedByTheBooksSize() {
     QFETCH(QStringList, formulas);

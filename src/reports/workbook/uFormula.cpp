@@ -247,8 +247,8 @@ class SheetIndex {
       if (--*steps < 0) return false;
       const int major = int(*it >> 32), minor = int(*it & 0xffffffffu);
       if (major > major2) break;
-      if (minor < minor1) { it = std::lower_bound(it, keys_.end(), key(major, minor1)); continue; }
-      if (minor > minor2) { it = std::lower_bound(it, keys_.end(), key(major + 1, minor1)); continue; }
+      if (minor < minor1) { it = skipTo(it, key(major, minor1)); continue; }
+      if (minor > minor2) { it = skipTo(it, key(major + 1, minor1)); continue; }
       if (!(byColumn_ ? f(minor, major) : f(major, minor))) return true;
       ++it;
     }
@@ -256,6 +256,19 @@ class SheetIndex {
   }
 
  private:
+  using Iterator = std::vector<quint64>::const_iterator;
+  // The first key at or after `from` that is not below k: found by steps that double from
+  // `from` (a walk's jumps are mostly short), then halved.
+  Iterator skipTo(Iterator from, quint64 k) const {
+    std::ptrdiff_t step = 1;
+    while (keys_.cend() - from > step && *(from + step) < k) {
+      from += step;
+      step *= 2;
+    }
+    const Iterator to = keys_.cend() - from > step ? from + step + 1 : keys_.cend();
+    return std::lower_bound(from, to, k);
+  }
+
   bool byColumn_;
   std::vector<quint64> keys_;
 };

@@ -25,7 +25,7 @@ bool IsValidFormula(const QString& formula);
 // needs a few steps per cell (a range summed by many formulas is walked once, a running
 // total's growing ranges once altogether); a book whose formulas would walk the same cells
 // over and over is refused after work proportional to its size.
-constexpr qint64 kRecalcStepsPerCell = 200;
+constexpr qint64 kRecalcStepsPerCell = 100;
 constexpr qint64 kMinRecalcSteps = 2'000'000;
 constexpr qint64 kRecalcStepsByBookSize = -1;
 
