@@ -267,13 +267,6 @@ int TRVStyle::ParaStyleFor(const TParaInfo& style) {
 
 TDBRichViewEdit::TDBRichViewEdit(QWidget* parent) : QTextEdit(parent) {
   setAcceptRichText(false);
-  // Text of scripts that need no shaping (Cyrillic, Latin) is laid out from the font's
-  // character map and kerning, without HarfBuzz; scripts that need it are shaped as ever. A
-  // paragraph is laid out run by run, and a text whose every run has a format of its own (a
-  // colour each) spent half its layout shaping them one by one.
-  QFont plain = font();
-  plain.setStyleStrategy(QFont::StyleStrategy(plain.styleStrategy() | QFont::PreferNoShaping));
-  setFont(plain);
   connect(this, &QTextEdit::cursorPositionChanged, this, [this] { caretMoved(); });
   connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
     if (!loading_ && (removed || added)) userChanged();
