@@ -105,7 +105,7 @@ void Measure(const char* title, const QByteArray& rtf) {
                 static_cast<long long>(rtf.size()), check.blockCount(), r.ok ? "yes" : "no");
   }
 
-  std::vector<double> reader, hidden, control, shown;
+  std::vector<double> reader, hidden, control, shown, unshaped;
   const auto time = [](std::vector<double>& into, const std::function<void()>& f) {
     QElapsedTimer t;
     t.start();
@@ -143,15 +143,29 @@ void Measure(const char* title, const QByteArray& rtf) {
         (void)edit.document()->documentLayout()->documentSize();
       });
     }
+    {
+      // For comparison only, not what the program does: the control on screen with its text
+      // laid out without HarfBuzz shaping (QFont::PreferNoShaping), which changes how
+      // ligatures and kerning are drawn.
+      orders::TDBRichViewEditLayout edit;
+      QFont plain = edit.font();
+      plain.setStyleStrategy(QFont::StyleStrategy(plain.styleStrategy() | QFont::PreferNoShaping));
+      edit.setFont(plain);
+      edit.resize(900, 700);
+      edit.show();
+      edit.Loaded();
+      time(unshaped, [&] { edit.LoadRtf(rtf); });
+    }
   }
   const double rd = MedianMs(reader), hd = MedianMs(hidden), ct = MedianMs(control),
-               sh = MedianMs(shown);
+               sh = MedianMs(shown), un = MedianMs(unshaped);
   std::printf("text styles in the control's sheet: %d\n", styles);
   std::printf("%-28s %10s %8s\n", "", "ms", "ratio");
   std::printf("%-28s %10.1f %8s\n", "RTF reader alone", rd, "1.00");
   std::printf("%-28s %10.1f %8.2f\n", "loaded, control not shown", hd, hd / rd);
   std::printf("%-28s %10.1f %8.2f\n", "loaded into the control", ct, ct / rd);
   std::printf("%-28s %10.1f %8.2f\n", "loaded and laid out whole", sh, sh / rd);
+  std::printf("%-28s %10.1f %8.2f\n", "(on screen, no shaping)", un, un / rd);
 }
 
 } // namespace
