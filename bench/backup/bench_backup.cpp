@@ -8,8 +8,9 @@
 //  - BM_TarGunzip: "tar -xzf" of the tar archive into an empty folder.
 //  - BM_RestoreBesideTar: the two in turn, a restore then "tar -xzf", pair by pair, so that a
 //    change in a shared machine's load falls on both alike; its counters are the medians of
-//    each and the least, median and greatest ratio of the pairs (the archives are made first
-//    when the backup's benchmarks have not run).
+//    each, the least, median and greatest ratio of the pairs, and the median milliseconds of
+//    each step of the restore as BM_Restore's counters (the archives are made first when the
+//    backup's benchmarks have not run, for every restore benchmark).
 // The cluster (about a million rows of pupils' marks) is made in a temporary folder at start
 // with the PostgreSQL 15 programs; as root it runs as the postgres user.
 #include <benchmark/benchmark.h>
@@ -128,48 +129,6 @@ void BM_TarGzip(benchmark::State& state) {
   state.counters["archive_MB"] = double(QFileInfo(work(QStringLiteral("marks.tar.gz"))).size()) / 1e6;
 }
 
-// Where a restore's time goes: the milliseconds up to each step the journal announces (the
-// counters "unpacked", "stopped", ... of the output, averages over the iterations) and from the
-// last one to the end ("done").
-void BM_Restore(benchmark::State& state) {
-  if (!cluster().error.isEmpty()) return state.SkipWithError(qPrintable(cluster().error));
-  std::map<std::string, double> stepMs;
-  for (auto _ : state) {
-    QStringList messages;
-    NoConnection connection;
-    shell::TDbBackup restore(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
-    restore.ArchiveFileName = work(QStringLiteral("marks.bkp"));
-    QElapsedTimer timer;
-    timer.start();
-    restore.OnStep = [&](const char* step) {
-      std::string name = step;
-      if (name.rfind("restore-", 0) == 0) name = name.substr(8);
-      stepMs[name] += timer.nsecsElapsed() / 1e6;
-      timer.restart();
-    };
-    if (!restore.PrepareRestore() || !restore.RestoreDatabase())
-      return state.SkipWithError(qPrintable(messages.join('\n')));
-    stepMs["done"] += timer.nsecsElapsed() / 1e6;
-  }
-  for (const auto& [name, total] : stepMs)
-    state.counters[name] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
-}
-
-void BM_TarGunzip(benchmark::State& state) {
-  if (!cluster().error.isEmpty()) return state.SkipWithError(qPrintable(cluster().error));
-  for (auto _ : state) {
-    state.PauseTiming();
-    QDir(work(QStringLiteral("untar"))).removeRecursively();
-    QDir().mkpath(work(QStringLiteral("untar")));
-    state.ResumeTiming();
-    const QString error = run(QStringLiteral("tar"), {QStringLiteral("-xzf"),
-                                                      work(QStringLiteral("marks.tar.gz")),
-                                                      QStringLiteral("-C"),
-                                                      work(QStringLiteral("untar"))});
-    if (!error.isEmpty()) return state.SkipWithError(qPrintable(error));
-  }
-}
-
 // The two archives of the cluster, made when the backup's benchmarks have not made them.
 QString makeArchives() {
   if (!QFileInfo::exists(work(QStringLiteral("marks.bkp")))) {
@@ -194,11 +153,14 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void BM_RestoreBesideTar(benchmark::State& state) {
+// Where a restore's time goes: the milliseconds up to each step the journal announces (the
+// counters "unpacked", "stopped", ... of the output, averages over the iterations) and from the
+// last one to the end ("done").
+void BM_Restore(benchmark::State& state) {
   if (!cluster().error.isEmpty()) return state.SkipWithError(qPrintable(cluster().error));
   if (const QString error = makeArchives(); !error.isEmpty())
     return state.SkipWithError(qPrintable(error));
-  std::vector<double> restores, tars, ratios;
+  std::map<std::string, double> stepMs;
   for (auto _ : state) {
     QStringList messages;
     NoConnection connection;
@@ -206,9 +168,64 @@ void BM_RestoreBesideTar(benchmark::State& state) {
     restore.ArchiveFileName = work(QStringLiteral("marks.bkp"));
     QElapsedTimer timer;
     timer.start();
+    restore.OnStep = [&](const char* step) {
+      std::string name = step;
+      if (name.rfind("restore-", 0) == 0) name = name.substr(8);
+      stepMs[name] += timer.nsecsElapsed() / 1e6;
+      timer.restart();
+    };
+    if (!restore.PrepareRestore() || !restore.RestoreDatabase())
+      return state.SkipWithError(qPrintable(messages.join('\n')));
+    stepMs["done"] += timer.nsecsElapsed() / 1e6;
+  }
+  for (const auto& [name, total] : stepMs)
+    state.counters[name] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+}
+
+void BM_TarGunzip(benchmark::State& state) {
+  if (!cluster().error.isEmpty()) return state.SkipWithError(qPrintable(cluster().error));
+  if (const QString error = makeArchives(); !error.isEmpty())
+    return state.SkipWithError(qPrintable(error));
+  for (auto _ : state) {
+    state.PauseTiming();
+    QDir(work(QStringLiteral("untar"))).removeRecursively();
+    QDir().mkpath(work(QStringLiteral("untar")));
+    state.ResumeTiming();
+    const QString error = run(QStringLiteral("tar"), {QStringLiteral("-xzf"),
+                                                      work(QStringLiteral("marks.tar.gz")),
+                                                      QStringLiteral("-C"),
+                                                      work(QStringLiteral("untar"))});
+    if (!error.isEmpty()) return state.SkipWithError(qPrintable(error));
+  }
+}
+
+void BM_RestoreBesideTar(benchmark::State& state) {
+  if (!cluster().error.isEmpty()) return state.SkipWithError(qPrintable(cluster().error));
+  if (const QString error = makeArchives(); !error.isEmpty())
+    return state.SkipWithError(qPrintable(error));
+  std::vector<double> restores, tars, ratios;
+  std::map<std::string, std::vector<double>> stepMs;
+  for (auto _ : state) {
+    QStringList messages;
+    NoConnection connection;
+    shell::TDbBackup restore(nullptr, nullptr, nullptr, nullptr, nullptr, &messages, &connection);
+    restore.ArchiveFileName = work(QStringLiteral("marks.bkp"));
+    QElapsedTimer timer, lap;
+    timer.start();
+    lap.start();
+    // The milliseconds of the steps the journal announces, as BM_Restore's counters.
+    std::map<std::string, double> steps;
+    restore.OnStep = [&](const char* step) {
+      std::string name = step;
+      if (name.rfind("restore-", 0) == 0) name = name.substr(8);
+      steps[name] += lap.nsecsElapsed() / 1e6;
+      lap.restart();
+    };
     if (!restore.PrepareRestore() || !restore.RestoreDatabase())
       return state.SkipWithError(qPrintable(messages.join('\n')));
     const double restoreMs = timer.nsecsElapsed() / 1e6;
+    steps["done"] += lap.nsecsElapsed() / 1e6;
+    for (const auto& [name, ms] : steps) stepMs[name].push_back(ms);
     QDir(work(QStringLiteral("untar"))).removeRecursively();
     QDir().mkpath(work(QStringLiteral("untar")));
     timer.restart();
@@ -227,6 +244,7 @@ void BM_RestoreBesideTar(benchmark::State& state) {
   state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["ratio_median"] = median(ratios);
   state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  for (const auto& [name, ms] : stepMs) state.counters[name] = median(ms);
 }
 
 BENCHMARK(BM_Backup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -6,6 +6,8 @@
 // as \uN with their Windows-1251 byte. A timed tool: it prints the median of seven runs of each,
 // interleaved, and the ratios: the control not shown yet (as a window fills it before it shows),
 // the control on screen (the paragraph in view laid out), and the whole text laid out.
+// The same for a second text of one paragraph whose every run has a colour of its own (2 000
+// runs, 2 000 colours), where each run is a format, and a style, of its own.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -68,26 +70,42 @@ QByteArray ManyRunText() {
   return rtf;
 }
 
+// One paragraph of kRunsPerParagraph runs, each in a colour of its own.
+QByteArray ColouredRunText() {
+  const QStringList words = QString::fromUtf8(
+      "Зарахувати до складу учнів школи з першого вересня поточного навчального року згідно "
+      "з заявою батьків та особовою справою учня")
+                                .split(u' ');
+  QByteArray rtf =
+      "{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1{\\fonttbl{\\f0\\fcharset204 Times New Roman;}}{\\colortbl;";
+  for (int run = 0; run < kRunsPerParagraph; ++run)
+    rtf.append("\\red").append(QByteArray::number(run % 256)).append("\\green")
+        .append(QByteArray::number(run / 256 * 16)).append("\\blue").append(QByteArray::number(255 - run % 256)).append(';');
+  rtf.append("}\n\\pard\\plain\\qj\\sa120 ");
+  for (int run = 0; run < kRunsPerParagraph; ++run) {
+    rtf.append("{\\f0\\fs24\\cf").append(QByteArray::number(run + 1)).append(' ');
+    AppendWord(rtf, words[run % words.size()]);
+    rtf.append(" }");
+  }
+  rtf.append("\\par\n}");
+  return rtf;
+}
+
 double MedianMs(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  const QByteArray rtf = ManyRunText();
+// Loads the text kRuns times each way, interleaved, and prints the medians and ratios.
+void Measure(const char* title, const QByteArray& rtf) {
   {
     QTextDocument check;
     const richtext::RtfReadResult r = richtext::ReadRtf(rtf, check);
-    std::printf("text: %lld bytes of RTF, %d paragraphs of up to %d runs, read: %s\n",
-                static_cast<long long>(rtf.size()), check.blockCount(), kRunsPerParagraph,
-                r.ok ? "yes" : "no");
+    std::printf("%s: %lld bytes of RTF, %d paragraphs, read: %s\n", title,
+                static_cast<long long>(rtf.size()), check.blockCount(), r.ok ? "yes" : "no");
   }
 
-  std::vector<double> reader, hidden, control, shown;
+  std::vector<double> reader, hidden, control, shown, unshaped;
   const auto time = [](std::vector<double>& into, const std::function<void()>& f) {
     QElapsedTimer t;
     t.start();
@@ -125,14 +143,37 @@ int main(int argc, char** argv) {
         (void)edit.document()->documentLayout()->documentSize();
       });
     }
+    {
+      // For comparison only, not what the program does: the control on screen with its text
+      // laid out without HarfBuzz shaping (QFont::PreferNoShaping), which changes how
+      // ligatures and kerning are drawn.
+      orders::TDBRichViewEditLayout edit;
+      QFont plain = edit.font();
+      plain.setStyleStrategy(QFont::StyleStrategy(plain.styleStrategy() | QFont::PreferNoShaping));
+      edit.setFont(plain);
+      edit.resize(900, 700);
+      edit.show();
+      edit.Loaded();
+      time(unshaped, [&] { edit.LoadRtf(rtf); });
+    }
   }
   const double rd = MedianMs(reader), hd = MedianMs(hidden), ct = MedianMs(control),
-               sh = MedianMs(shown);
+               sh = MedianMs(shown), un = MedianMs(unshaped);
   std::printf("text styles in the control's sheet: %d\n", styles);
   std::printf("%-28s %10s %8s\n", "", "ms", "ratio");
   std::printf("%-28s %10.1f %8s\n", "RTF reader alone", rd, "1.00");
   std::printf("%-28s %10.1f %8.2f\n", "loaded, control not shown", hd, hd / rd);
   std::printf("%-28s %10.1f %8.2f\n", "loaded into the control", ct, ct / rd);
   std::printf("%-28s %10.1f %8.2f\n", "loaded and laid out whole", sh, sh / rd);
+  std::printf("%-28s %10.1f %8.2f\n", "(on screen, no shaping)", un, un / rd);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  Measure("many runs", ManyRunText());
+  Measure("one paragraph, a colour per run", ColouredRunText());
   return 0;
 }

@@ -3,7 +3,9 @@
 // each beside libpq alone running the same statement. A timed tool: it prints the medians of
 // seven runs (fourteen for a year; for a new window nine openings after the session's fifth
 // reading of the list, and apart the openings before), each run of the window followed by one
-// of libpq, and their ratios: of the medians, and the median of the pairs' ratios. The window is drawn for real, on the headless platform; the 500 ms pause of the list
+// of libpq, and their ratios: of the medians, and the median of the pairs' ratios. A new
+// window's opening is timed twice: when its first rows are painted (the list open, what the
+// user sees first) and when all its rows are read and the last painted. The window is drawn for real, on the headless platform; the 500 ms pause of the list
 // window is left out (the measure starts when it ends).
 //
 // It needs a database loaded with db/ that it may add classes to (they are removed at the
@@ -103,11 +105,18 @@ void waitActive(QWidget& window) {
 }
 
 // The list follows the current node at once (the pause is over), all rows read and painted.
-int showNode(school::TfrmDepartmentTree& form) {
+// With `since` and `firstRows`: the list's first rows are painted as soon as it is open (what
+// the user sees first), and firstRows gets the time since `since` to then.
+int showNode(school::TfrmDepartmentTree& form, const QElapsedTimer* since = nullptr,
+             double* firstRows = nullptr) {
   form.tmrRefresh()->stop();
   QElapsedTimer t;
   t.start();
   form.tmrRefreshTimer();
+  if (since && firstRows) {
+    form.dbgMain()->viewport()->repaint();
+    *firstRows = ms(*since);
+  }
   const double opened = ms(t);
   ora::TOracleDataSet* list = form.odsList();
   list->FetchAll();
@@ -121,7 +130,7 @@ int showNode(school::TfrmDepartmentTree& form) {
 
 // A new window, its tree read and the whole list shown.
 [[gnu::noipa]] int openOnTree(std::unique_ptr<school::TfrmDepartmentTree>& form,
-                              const QElapsedTimer& timer) {
+                              const QElapsedTimer& timer, double* firstRows) {
   form.reset(forms::CreateForm<school::TfrmDepartmentTree>());
   form->resize(1100, 700);
   const double made = ms(timer);
@@ -130,7 +139,7 @@ int showNode(school::TfrmDepartmentTree& form) {
   waitActive(*form);
   const double shown = ms(timer);
   form->ftFilterTree()->setCurrentItem(form->ftFilterTree()->topLevelItem(0));
-  const int rows = showNode(*form);
+  const int rows = showNode(*form, &timer, firstRows);
   if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
     std::printf("made %.2f tree %.2f shown %.2f listed %.2f\n", made, treeRead, shown, ms(timer));
   return rows;
@@ -191,13 +200,14 @@ int main(int argc, char** argv) {
   // measured apart.
   std::unique_ptr<school::TfrmDepartmentTree> form;
   QByteArray allSql, yearSql, filter;
-  std::vector<double> openMs, rawAllMs, firstOpenMs, firstRawMs;
+  std::vector<double> openMs, rawAllMs, firstOpenMs, firstRawMs, openFirstRowsMs, firstOpenFirstRowsMs;
   int openRows = 0, rawAll = 0;
   for (int i = 0; i <= kFirstReadings + kOpenRuns - 1; ++i) {
     form.reset();
     QElapsedTimer timer;
     timer.start();
-    openRows = openOnTree(form, timer);
+    double firstRows = 0;
+    openRows = openOnTree(form, timer, &firstRows);
     const double open = ms(timer);
     if (i == 0) {
       QString base = form->odsList()->SQL.first();
@@ -211,6 +221,7 @@ int main(int argc, char** argv) {
     rawAll = rawRows(raw, allSql, filter, nullptr);
     if (i == 0) continue; // the first runs warm the caches
     (i < kFirstReadings ? firstOpenMs : openMs).push_back(open);
+    (i < kFirstReadings ? firstOpenFirstRowsMs : openFirstRowsMs).push_back(firstRows);
     (i < kFirstReadings ? firstRawMs : rawAllMs).push_back(ms(timer));
   }
   tree::TisTree* tree = form->ftFilterTree();
@@ -282,6 +293,14 @@ int main(int argc, char** argv) {
               "%.2f)\n",
               median(firstOpenMs), median(firstOpenMs) / median(firstRawMs),
               pairRatio(firstOpenMs, firstRawMs));
+  std::printf("  window, opened on the tree, first rows painted: %8.2f ms (ratio %.2f; of the pairs "
+              "%.2f)\n",
+              median(openFirstRowsMs), median(openFirstRowsMs) / median(rawAllMs),
+              pairRatio(openFirstRowsMs, rawAllMs));
+  std::printf("    the same, openings 2-5 of the session:       %8.2f ms (ratio %.2f; of the pairs "
+              "%.2f)\n",
+              median(firstOpenFirstRowsMs), median(firstOpenFirstRowsMs) / median(firstRawMs),
+              pairRatio(firstOpenFirstRowsMs, firstRawMs));
   std::printf("  window, the whole list chosen, %d painted:   %8.2f ms (ratio %.2f; of the pairs "
               "%.2f)\n",
               wholeRows, median(wholeMs), median(wholeMs) / median(rawWholeMs),

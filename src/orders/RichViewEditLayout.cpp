@@ -463,9 +463,16 @@ richtext::RtfReadResult TDBRichViewEdit::readIntoDocument(const QByteArray& rtf)
 }
 
 bool TDBRichViewEdit::LoadRtf(const QByteArray& rtf) {
+  // As in ReplaceText: a text taller than the view brings the vertical scroll bar while it is
+  // read, and the view narrowed by it lays the text out again (a paragraph of many formats
+  // twice over). The bar is kept while the text is read; as needed again afterwards, it goes
+  // only from a text that fits in the view.
+  const bool barAsNeeded = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded;
+  if (barAsNeeded) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   loading_ = true;
   const richtext::RtfReadResult result = readIntoDocument(rtf);
   loading_ = false;
+  if (barAsNeeded) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   if (!result.ok) {
     klarn::MessageDlg(result.error, klarn::mtError, {klarn::mbOK});
     return false;

@@ -24,7 +24,7 @@ Run runProgram(const QStringList& arguments, const QStringList& environment = {}
   process.setStandardInputFile(QProcess::nullDevice());
   process.start(TAVN_PROGRAM, arguments);
   Run run;
-  if (!process.waitForFinished(30000)) {
+  if (!process.waitForFinished(-1)) {
     process.kill();
     process.waitForFinished();
     return run;

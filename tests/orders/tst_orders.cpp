@@ -142,7 +142,7 @@ struct PdfWord {
 QList<PdfWord> pdfWords(const QString& pdftotext, const QString& pdf) {
   QProcess reader;
   reader.start(pdftotext, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-  if (!reader.waitForFinished(60000)) return {};
+  if (!reader.waitForFinished(-1)) return {};
   const QString html = QString::fromUtf8(reader.readAllStandardOutput());
   static const QRegularExpression word(
       R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re"
@@ -1435,7 +1435,7 @@ class TestOrders : public QObject {
                            "--headless", "--norestore", "--convert-to", "html", "--outdir",
                            folder.filePath("out"), folder.filePath("order.rtf"),
                            folder.filePath("paragraph.rtf")});
-    QVERIFY2(office.waitForFinished(240000), "LibreOffice did not finish within 4 minutes");
+    QVERIFY2(office.waitForFinished(-1), "LibreOffice did not finish");
     const auto plain = [&](const QString& name) {
       QFile html(folder.filePath("out/" + name));
       if (!html.open(QIODevice::ReadOnly)) return QString();

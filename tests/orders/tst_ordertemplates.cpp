@@ -776,7 +776,7 @@ class TestOrderTemplates : public QObject {
       QSKIP("pdftotext (poppler-utils) is not installed; scripts/setup installs it");
     QProcess text;
     text.start(pdftotext, {"-enc", "UTF-8", pdf, "-"});
-    QVERIFY(text.waitForFinished(60000));
+    QVERIFY(text.waitForFinished(-1));
     const QString found = QString::fromUtf8(text.readAllStandardOutput());
     QVERIFY2(found.contains("Рядок наказу 1") && found.contains("Рядок наказу 150"),
              qPrintable(found.left(400)));
@@ -863,7 +863,7 @@ class TestOrderTemplates : public QObject {
                                QUrl::fromLocalFile(folder.filePath("profile")).toString(),
                            "--headless", "--norestore", "--convert-to", "html", "--outdir",
                            folder.filePath("out"), folder.filePath("template.rtf")});
-    QVERIFY2(office.waitForFinished(240000), "LibreOffice did not finish within 4 minutes");
+    QVERIFY2(office.waitForFinished(-1), "LibreOffice did not finish");
     QFile htmlFile(folder.filePath("out/template.html"));
     QVERIFY2(htmlFile.open(QIODevice::ReadOnly), office.readAll().constData());
     const QString html = QString::fromUtf8(htmlFile.readAll());

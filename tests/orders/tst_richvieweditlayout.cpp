@@ -248,6 +248,16 @@ class TestRichViewEditLayout : public QObject {
     QVERIFY(edit.LoadRtf(rtf));
     QCOMPARE(edit.Style()->TextStyles.size(), standard + 40);
     QCOMPARE(edit.Style()->ParaStyles.size(), 2);
+    // The vertical scroll bar as needed after a load, as after a replaced text: there for the
+    // long paragraph, laid out for the width the bar leaves, gone with a text that fits.
+    QVERIFY(edit.verticalScrollBar()->isVisible());
+    QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(edit.document()->textWidth(), qreal(edit.viewport()->width()));
+    QVERIFY(edit.LoadRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 Short.\\par}"));
+    QCOMPARE(edit.toPlainText(), QString("Short."));
+    QTRY_VERIFY(!edit.verticalScrollBar()->isVisible());
+    QCOMPARE(edit.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(edit.document()->textWidth(), qreal(edit.viewport()->width()));
   }
 
   // A text replaced as a whole (the order editor's assembled text): the vertical scroll bar

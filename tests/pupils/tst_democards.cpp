@@ -199,6 +199,10 @@ class TestDemoCards : public QObject {
       card->ConfirmSave = false;
       card->close();
       QApplication::processEvents();
+      // The closed card goes now: processEvents outside an event loop leaves a window's
+      // deferred deletion pending, and hundreds of closed cards kept the main window's
+      // sub-windows and their datasets for every card after them.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
     QVERIFY(saved > 250);
@@ -232,6 +236,10 @@ class TestDemoCards : public QObject {
       card->ConfirmSave = false;
       card->close();
       QApplication::processEvents();
+      // The closed card goes now: processEvents outside an event loop leaves a window's
+      // deferred deletion pending, and hundreds of closed cards kept the main window's
+      // sub-windows and their datasets for every card after them.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
   }

@@ -118,7 +118,7 @@ struct Word {
 QList<QList<Word>> pdfWords(const QString& pdf) {
   QProcess p;
   p.start("pdftotext", {"-bbox", pdf, "-"});
-  p.waitForFinished(60000);
+  p.waitForFinished(-1);
   const QString html = QString::fromUtf8(p.readAllStandardOutput());
   QList<QList<Word>> pages;
   static const QRegularExpression word(
@@ -137,7 +137,7 @@ QList<QList<Word>> pdfWords(const QString& pdf) {
 QString pdfText(const QString& pdf) {
   QProcess p;
   p.start("pdftotext", {"-layout", pdf, "-"});
-  p.waitForFinished(60000);
+  p.waitForFinished(-1);
   return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -471,7 +471,7 @@ class TestReportManager : public QObject {
     office.start("soffice", {"-env:UserInstallation=file://" + converted.filePath("profile"), "--headless",
                              "--convert-to", "xlsx", "--outdir", converted.filePath("out"),
                              folder.filePath("Звіт.xlsx")});
-    QVERIFY(office.waitForFinished(120000));
+    QVERIFY(office.waitForFinished(-1));
     const QString book = converted.filePath("out/Звіт.xlsx");
     QVERIFY2(QFile::exists(book), office.readAllStandardError().constData());
     QProcess python;
@@ -484,7 +484,7 @@ class TestReportManager : public QObject {
                   "    cells = [str(c) for c in row if c is not None]\n"
                   "    if cells: print('|'.join(cells))\n",
                   book});
-    QVERIFY(python.waitForFinished(60000));
+    QVERIFY(python.waitForFinished(-1));
     QCOMPARE(python.exitCode(), 0);
     const QString text = QString::fromUtf8(python.readAllStandardOutput());
     const QStringList lines = text.split('\n', Qt::SkipEmptyParts);

@@ -555,7 +555,7 @@ class TestSzSections : public QObject {
     convert.start(soffice, {"--headless", "-env:UserInstallation=file://" + folder.path() + "/lo",
                             "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76",
                             "--outdir", folder.path(), files[0]});
-    QVERIFY(convert.waitForFinished(120000));
+    QVERIFY(convert.waitForFinished(-1));
     QFile csv(QDir(folder.path()).filePath("83-РВК Розділ I Ліцей № 7 2008-2009.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n');

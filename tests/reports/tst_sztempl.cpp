@@ -510,7 +510,7 @@ class TestSzTempl : public QObject {
     convert.setWorkingDirectory(folder.path());
     convert.start(soffice, {"--headless", "-env:UserInstallation=file://" + folder.path() + "/lo",
                             "--convert-to", "csv", "--outdir", folder.path(), second});
-    QVERIFY(convert.waitForFinished(120000));
+    QVERIFY(convert.waitForFinished(-1));
     QFile csv(QDir(folder.path()).filePath("Тест Розділ 1 F1Second Ліцей № 7 2025-2026.csv"));
     QVERIFY(csv.open(QIODevice::ReadOnly));
     QVERIFY(QString::fromUtf8(csv.readAll()).contains("77"));

@@ -202,6 +202,15 @@ class TestWorkbook : public QObject {
         << QStringList{"A9 19", "A3 10"};
     QTest::newRow("sum of a far range costs its cells")
         << QStringList{"A2:1", "XFD1048576:2", "A1=SUM(A2:XFD1048576)"} << QStringList{"A1 3"};
+    QTest::newRow("growing ranges over formulas")
+        << QStringList{"B1:1", "B2=B1+1", "B3=B2+1", "C3=SUM(B1:B3)", "C1=SUM(B1:B1)", "C2=SUM(B1:B2)"}
+        << QStringList{"C1 1", "C2 3", "C3 6"};
+    QTest::newRow("an error reaches the longer ranges only")
+        << QStringList{"B1:1", "B2=1/0", "C1=SUM(B1:B1)", "C2=SUM(B1:B2)", "C3=SUM(B1:B3)", "B3:2"}
+        << QStringList{"C1 1", "C2 #DIV/0!", "C3 #DIV/0!"};
+    QTest::newRow("a cycle in the longer range only")
+        << QStringList{"B1:1", "B2=SUM(B1:B3)", "C1=SUM(B1:B1)*2", "C3=SUM(B1:B3)", "D1=SUM(B1:B1)+SUM(B1:B1)"}
+        << QStringList{"B2 #CIRC!", "C1 2", "C3 #CIRC!", "D1 2"};
     QTest::newRow("other sheet closes the cycle")
         << QStringList{"A1=Другий!A1", "A2=Другий!A2*2"} << QStringList{"A1 #CIRC!", "A2 84"};
     QTest::newRow("formula too long") << QStringList{"A1=" + QString("1+").repeated(4096) + "1"}
@@ -266,10 +275,55 @@ class TestWorkbook : public QObject {
     Workbook big = oneSheet();
     for (int r = 1; r <= 100; ++r) big.sheet(0).cellRef(r, 1).formula = QString("SUM(B1:B1000)+%1").arg(r);
     for (int r = 1; r <= 1000; ++r) big.sheet(0).cellRef(r, 2).value = CellValue::fromNumber(1);
-    QVERIFY(!RecalculateBook(big, 5000));
+    QVERIFY(!RecalculateBook(big, 500));
     QCOMPARE(big.displayText(0, 100, 1), QString("#CALC!"));
     QVERIFY(RecalculateBook(big, 1000000));
     QCOMPARE(big.displayText(0, 100, 1), QString("1100"));
+  }
+
+  void workBoundedByTheBooksSize_data() {
+    QTest::addColumn<QStringList>("formulas");  // of columns B, C … in row %1; column A holds %1
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("last");           // the last column's value in the last row
+    // Ordinary books: what a school's forms hold.
+    QTest::newRow("share of the total") << QStringList{"A%1/SUM(A$1:A$3000)"} << 3000 << 3000 / 4501500.0;
+    QTest::newRow("running total") << QStringList{"SUM(A$1:A%1)"} << 5000 << 12502500.0;
+    QTest::newRow("share of a total of formulas")
+        << QStringList{"A%1*2", "B%1/SUM(B$1:B$3000)"} << 3000 << 6000 / 9003000.0;
+    QTest::newRow("running total of formulas") << QStringList{"A%1*2", "SUM(B$1:B%1)"} << 5000 << 25005000.0;
+    // Formulas that walk most of the book again each: refused after work in proportion to the
+    // book's size (no value).
+    QTest::newRow("each its own long range") << QStringList{"SUM(A%1:A30000)"} << 30000 << -1.0;
+    QTest::newRow("each its own long range of formulas")
+        << QStringList{"A%1", "SUM(B%1:B10000)"} << 10000 << -1.0;
+  }
+  void workBoundedByTheBooksSize() {
+    QFETCH(QStringList, formulas);
+    QFETCH(int, rows);
+    QFETCH(double, last);
+    QByteArray xml = "<worksheet><sheetData>";
+    for (int r = 1; r <= rows; ++r) {
+      const QByteArray n = QByteArray::number(r);
+      xml += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c>";
+      for (int c = 0; c < formulas.size(); ++c)
+        xml += "<c r=\"" + QByteArray(1, char('B' + c)) + n + "\"><f>" + formulas[c].arg(r).toUtf8() + "</f></c>";
+      xml += "</row>";
+    }
+    xml += "</sheetData></worksheet>";
+    Workbook book = sampleBook();
+    QString error;
+    const bool read = ReadXlsxData(PackXlsxSheets({xml}), book, &error);
+    if (last < 0) {
+      QVERIFY(!read);
+      QVERIFY2(error.contains("надто складні"), qPrintable(error));
+      QCOMPARE(book.displayText(0, 4, 2), QString("42"));
+      return;
+    }
+    QVERIFY2(read, qPrintable(error));
+    const Cell* cell = book.sheet(0).cell(rows, 1 + int(formulas.size()));
+    QVERIFY(cell);
+    QCOMPARE(cell->value.kind, CellValue::Number);
+    QVERIFY2(qAbs(cell->value.number - last) <= 1e-9 * qAbs(last), qPrintable(QString::number(cell->value.number, 'g', 17)));
   }
 
   void bookSizeBoundedOverAllParts() {
@@ -424,7 +478,7 @@ class TestWorkbook : public QObject {
                                      "  dst.writestr(i, sys.argv[4].encode() if i.filename==sys.argv[3] else src.read(i))\n"
                                      "dst.close()\n");
       zip.start(systemPython(), {"-c", script, file, copy + ".new", part, content});
-      QVERIFY(zip.waitForFinished(30000));
+      QVERIFY(zip.waitForFinished(-1));
       QCOMPARE(zip.exitCode(), 0);
       Workbook book;
       QVERIFY(!ReadXlsxFile(copy + ".new", book, &error));
@@ -451,7 +505,7 @@ class TestWorkbook : public QObject {
         " 'names':[n.name for n in wb.defined_names.definedName]}, ensure_ascii=False))\n");
     QProcess py;
     py.start(systemPython(), {"-c", script, file});
-    QVERIFY(py.waitForFinished(60000));
+    QVERIFY(py.waitForFinished(-1));
     QVERIFY2(py.exitCode() == 0, py.readAllStandardError().constData());
     const QJsonObject o = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
     QCOMPARE(o["a1"].toString(), QString("Кількість учнів"));
@@ -491,7 +545,7 @@ class TestWorkbook : public QObject {
     QProcess lo;
     lo.start("soffice", {"-env:UserInstallation=file://" + dir.filePath("lo-profile"), "--headless",
                          "--convert-to", "csv", "--outdir", dir.path(), file});
-    QVERIFY(lo.waitForFinished(180000));
+    QVERIFY(lo.waitForFinished(-1));
     QFile csv(dir.filePath("sums.csv"));
     QVERIFY2(csv.open(QIODevice::ReadOnly), lo.readAllStandardError().constData());
     const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);

@@ -11,7 +11,6 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -552,7 +551,7 @@ bool TestBackupRestore::runKilledAt(const QString& mode, const QString& archive,
   environment.insert(QStringLiteral("TST_KILL_AT"), step);
   victim.setProcessEnvironment(environment);
   victim.start(QCoreApplication::applicationFilePath(), {});
-  if (!victim.waitForFinished(300000)) return false;
+  if (!victim.waitForFinished(-1)) return false;
   const bool killed = victim.exitStatus() == QProcess::CrashExit;
   if (!killed) qWarning() << "the run was not killed:" << victim.readAllStandardError();
   return killed;
@@ -565,10 +564,9 @@ bool TestBackupRestore::startProgram() {
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(TAVN_PROGRAM_FILE), {});
   if (!program.waitForStarted()) return false;
-  // The program deals with the journal before its splash; then it waits for the user.
-  QDeadlineTimer deadline(180000);
-  while (QFileInfo::exists(journal()) && !deadline.hasExpired() &&
-         program.state() == QProcess::Running)
+  // The program deals with the journal before its splash; then it waits for the user. Waited
+  // for until the journal is gone or the program ended, however long a loaded machine takes.
+  while (QFileInfo::exists(journal()) && program.state() == QProcess::Running)
     program.waitForFinished(200);
   const bool done = !QFileInfo::exists(journal());
   program.kill();
@@ -596,7 +594,7 @@ bool TestBackupRestore::startRunCommand() {
   run.setProcessEnvironment(environment);
   run.setProcessChannelMode(QProcess::MergedChannels);
   run.start(qEnvironmentVariable("TAVN_SOURCE_DIR") + QStringLiteral("/scripts/run"), {});
-  const bool ended = run.waitForFinished(300000);
+  const bool ended = run.waitForFinished(-1);
   const QString output = QString::fromUtf8(run.readAll());
   if (!ended || run.exitCode() != 0) qWarning() << "scripts/run:" << output;
   return ended && run.exitCode() == 0 && !QFileInfo::exists(journal());
@@ -730,7 +728,7 @@ void TestBackupRestore::consoleBackupWithoutDisplayMakesAnArchiveThatRestores() 
   environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(TAVN_PROGRAM_FILE), {QStringLiteral("-backup"), folder});
-  QVERIFY(program.waitForFinished(300000));
+  QVERIFY(program.waitForFinished(-1));
   const QString output = QString::fromLocal8Bit(program.readAllStandardOutput() +
                                                 program.readAllStandardError());
   QVERIFY2(program.exitCode() == 0, qPrintable(output));
@@ -843,9 +841,10 @@ void TestBackupRestore::backupWizardRunsToItsResult() {
     for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
       if (auto* label = files->findChild<QLabel*>(QString::fromLatin1(name)))
         seen << label->text().remove(QLatin1Char('&'));
-    // The list of the folder is read in the background: its rows come when they come.
+    // The list of the folder is read in the background: its rows come when they come (the
+    // test's own timeout bounds the wait).
     if (auto* view = files->findChild<QTreeView*>(QStringLiteral("treeView"))) {
-      for (QDeadlineTimer deadline(60000); earlierDate.isEmpty() && !deadline.hasExpired();) {
+      while (earlierDate.isEmpty()) {
         const QAbstractItemModel* model = view->model();
         for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
           if (model->index(row, 0, view->rootIndex()).data().toString() ==

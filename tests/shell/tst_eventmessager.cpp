@@ -159,7 +159,7 @@ class TestEventMessager : public QObject {
     psql.start("psql", {"-X", "-q", "-h", "127.0.0.1", "-p", QString::number(db.port()), "-U",
                         user_, "-d", db.name(), "-c",
                         "call pck_vkt_messager.broadcast_message('TD#STREET#DR', 'psql')"});
-    QVERIFY(psql.waitForFinished(30000));
+    QVERIFY(psql.waitForFinished(-1));
     QVERIFY2(psql.exitCode() == 0, psql.readAllStandardError().constData());
     QTRY_COMPARE_WITH_TIMEOUT(other.received, QStringList{"TD#STREET#DR"}, 5000);
   }

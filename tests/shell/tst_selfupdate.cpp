@@ -99,8 +99,8 @@ class TestSelfUpdate : public QObject {
     return QString("127.0.0.1:%1/%2").arg(db.port()).arg(db.name());
   }
 
-  // Runs the program in its folder and waits until it, and whatever it started, is done: the
-  // log's last line is an end. Returns the log.
+  // Runs the program in its folder and waits until it, and whatever it started, is done.
+  // Returns the log.
   QStringList runProbe(const QString& program, const QString& log, bool autoUpdate,
                        bool clickReplace) {
     QProcess process;
@@ -116,25 +116,21 @@ class TestSelfUpdate : public QObject {
     env.insert("LD_LIBRARY_PATH", QFileInfo(TAVN_PROBE_V1).absolutePath());
     process.setProcessEnvironment(env);
     process.start(program, {});
-    if (!process.waitForFinished(120000)) return {"TIMEOUT"};
-    // A restart goes on in processes of their own: the last one to end writes the last line.
-    const auto lines = [&log] {
-      return QString::fromUtf8(fileBytes(log)).split('\n', Qt::SkipEmptyParts);
-    };
-    const auto settled = [&] {
-      const QStringList all = lines();
-      const int starts = int(all.filter(QRegularExpression("^START\\|")).size());
-      const int ends = int(all.filter(QRegularExpression("^(END|HANDED_OVER)")).size());
-      // A program that stopped for its replacement ("ABORTED") has started the copy, whose
-      // own start may come well after the first program ended.
-      const bool handingOver = all.contains("ABORTED") && starts < 2;
-      return starts > 0 && starts == ends && !handingOver &&
-             !all.last().startsWith("HANDED_OVER");
-    };
+    if (!process.waitForFinished(-1)) return {"TIMEOUT"};
+    // A restart goes on in processes of their own, each started by the one before it ends
+    // (the copy with "+" by the old program, the new program with "-" by the copy): the chain
+    // is done when no process runs a program of its folder, and the log then holds every line.
     // Waited for here, not verified: the caller compares the log, which says what went wrong.
-    const QDeadlineTimer deadline(120000);
-    while (!settled() && !deadline.hasExpired()) QTest::qWait(50);
-    return lines();
+    const QString folder = QFileInfo(program).canonicalPath() + '/';
+    const auto chainRunning = [&folder] {
+      for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid.toInt() <= 0) continue;
+        if (QFile::symLinkTarget("/proc/" + pid + "/exe").startsWith(folder)) return true;
+      }
+      return false;
+    };
+    while (chainRunning()) QTest::qWait(50);
+    return QString::fromUtf8(fileBytes(log)).split('\n', Qt::SkipEmptyParts);
   }
 
  private slots:

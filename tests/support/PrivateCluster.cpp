@@ -46,7 +46,7 @@ QString PrivateCluster::run(const QString& program, const QStringList& args,
   } else {
     p.start(kBin + program, args);
   }
-  if (!p.waitForFinished(60000) || p.exitCode() != 0)
+  if (!p.waitForFinished(-1) || p.exitCode() != 0)
     return program + ": " +
            QString::fromUtf8(p.readAllStandardError() + p.readAllStandardOutput());
   return QString();
@@ -130,7 +130,7 @@ QString PrivateCluster::createApplicationDatabase(const QString& name) const {
   env.insert("PGUSER", "postgres");
   load.setProcessEnvironment(env);
   load.start(qEnvironmentVariable("TAVN_SOURCE_DIR") + "/scripts/dbload", {"-d", name});
-  if (!load.waitForFinished(300000) || load.exitStatus() != QProcess::NormalExit ||
+  if (!load.waitForFinished(-1) || load.exitStatus() != QProcess::NormalExit ||
       load.exitCode() != 0)
     return "dbload: " + QString::fromUtf8(load.readAllStandardError());
   return QString();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -224,34 +225,77 @@ class Parser {
   const Workbook* book_;
 };
 
-// The cells of one sheet in row-major order, for walking a range by the cells it holds.
+// The cells of one sheet, row by row (or column by column), for walking a range by the cells
+// it holds.
 class SheetIndex {
  public:
-  static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
-  void add(int row, int col) { keys_.push_back(key(row, col)); }
+  explicit SheetIndex(bool byColumn = false) : byColumn_(byColumn) {}
+  static quint64 key(int major, int minor) { return (quint64(quint32(major)) << 32) | quint32(minor); }
+  void add(int row, int col) { keys_.push_back(byColumn_ ? key(col, row) : key(row, col)); }
   void sort() { std::sort(keys_.begin(), keys_.end()); }
   qsizetype size() const { return qsizetype(keys_.size()); }
 
-  // Calls f(row, col) for each cell of the range that the index holds, row by row. Every cell
-  // visited and every jump over cells outside the range's columns costs a step; false when
-  // the steps run out before the range's end.
+  // Calls f(row, col) for each cell of the range that the index holds, row by row (column by
+  // column in an index by columns). Every cell visited and every jump over cells outside the
+  // range costs a step; false when the steps run out before the range's end.
   template <typename F>
   bool forEachIn(const CellRange& r, qint64* steps, F f) const {
-    auto it = std::lower_bound(keys_.begin(), keys_.end(), key(r.row1, r.col1));
+    const int major1 = byColumn_ ? r.col1 : r.row1, major2 = byColumn_ ? r.col2 : r.row2;
+    const int minor1 = byColumn_ ? r.row1 : r.col1, minor2 = byColumn_ ? r.row2 : r.col2;
+    auto it = std::lower_bound(keys_.begin(), keys_.end(), key(major1, minor1));
     while (it != keys_.end()) {
       if (--*steps < 0) return false;
-      const int row = int(*it >> 32), col = int(*it & 0xffffffffu);
-      if (row > r.row2) break;
-      if (col < r.col1) { it = std::lower_bound(it, keys_.end(), key(row, r.col1)); continue; }
-      if (col > r.col2) { it = std::lower_bound(it, keys_.end(), key(row + 1, r.col1)); continue; }
-      if (!f(row, col)) return true;
+      const int major = int(*it >> 32), minor = int(*it & 0xffffffffu);
+      if (major > major2) break;
+      if (minor < minor1) { it = skipTo(it, key(major, minor1)); continue; }
+      if (minor > minor2) { it = skipTo(it, key(major + 1, minor1)); continue; }
+      if (!(byColumn_ ? f(minor, major) : f(major, minor))) return true;
       ++it;
     }
     return true;
   }
 
  private:
+  using Iterator = std::vector<quint64>::const_iterator;
+  // The first key at or after `from` that is not below k: found by steps that double from
+  // `from` (a walk's jumps are mostly short), then halved.
+  Iterator skipTo(Iterator from, quint64 k) const {
+    std::ptrdiff_t step = 1;
+    while (keys_.cend() - from > step && *(from + step) < k) {
+      from += step;
+      step *= 2;
+    }
+    const Iterator to = keys_.cend() - from > step ? from + step + 1 : keys_.cend();
+    return std::lower_bound(from, to, k);
+  }
+
+  bool byColumn_;
   std::vector<quint64> keys_;
+};
+
+// A range as the book's formulas name it, on a resolved sheet. Ranges that differ only in their
+// last row form a group, ordered by that row: each is the one before it and the rows below it,
+// so a running total's ranges are walked once altogether, not once each.
+struct RangeKey {
+  int sheet, row1, col1, col2, row2;
+  auto operator<=>(const RangeKey&) const = default;
+  bool sameGroup(const RangeKey& o) const {
+    return sheet == o.sheet && row1 == o.row1 && col1 == o.col1 && col2 == o.col2;
+  }
+  CellRange range() const { return {row1, col1, row2, col2}; }
+};
+
+// What a recalculation knows of the ranges its formulas name: each range's rank in the order
+// above, and, once computed, the sum of its numbers or the first error in it (row by row).
+struct RangeSums {
+  struct Sum {
+    bool known = false;
+    double total = 0;
+    CellValue failed;
+  };
+  std::map<RangeKey, int> ranks;
+  std::vector<RangeKey> keys;
+  std::vector<Sum> sums;
 };
 
 // Evaluation of a formula over the values the book's cells hold. A recalculation computes the
@@ -259,10 +303,36 @@ class SheetIndex {
 class Evaluator {
  public:
   // steps: the work left; a range summed costs the cells it visits. Null: no limit (one
-  // formula alone).
-  Evaluator(const Workbook& book, qint64* steps) : book_(book), steps_(steps) {}
+  // formula alone). ranges: the sums of a recalculation's ranges, computed in its order
+  // (computeRange) and read by the formulas that name them; null: each sum is walked.
+  Evaluator(const Workbook& book, qint64* steps, RangeSums* ranges = nullptr)
+      : book_(book), steps_(steps), ranges_(ranges) {}
 
   bool outOfSteps() const { return steps_ && *steps_ < 0; }
+
+  // The sum of the range of the given rank: the range before it in its group, when that one is
+  // computed, and the rows below it; else the whole range.
+  void computeRange(int rank) {
+    const RangeKey& k = ranges_->keys[std::size_t(rank)];
+    RangeSums::Sum sum;
+    int from = k.row1;
+    if (rank > 0) {
+      const RangeKey& before = ranges_->keys[std::size_t(rank) - 1];
+      const RangeSums::Sum& b = ranges_->sums[std::size_t(rank) - 1];
+      if (b.known && before.sameGroup(k)) {
+        sum = b;
+        from = std::max(k.row1, before.row2 + 1);
+      }
+    }
+    if (sum.failed.kind != CellValue::Error) {
+      CellRange rows = k.range();
+      rows.row1 = from;
+      const CellValue failed = walkRange(k.sheet, rows, &sum.total);
+      if (failed.kind == CellValue::Error) sum.failed = failed;
+    }
+    sum.known = true;
+    ranges_->sums[std::size_t(rank)] = sum;
+  }
 
   CellValue evaluate(int sheet, const QString& formula) {
     Parser p(formula, &book_);
@@ -380,6 +450,22 @@ class Evaluator {
   }
 
   CellValue sumRange(int s, const CellRange& range, double* total) {
+    if (ranges_) {
+      const auto it = ranges_->ranks.find({s, range.row1, range.col1, range.col2, range.row2});
+      if (it != ranges_->ranks.end() && ranges_->sums[std::size_t(it->second)].known) {
+        if (steps_ && --*steps_ < 0) return CellValue::error(kErrValue);
+        const RangeSums::Sum& sum = ranges_->sums[std::size_t(it->second)];
+        if (sum.failed.kind == CellValue::Error) return sum.failed;
+        *total += sum.total;
+        return {};
+      }
+    }
+    return walkRange(s, range, total);
+  }
+
+  // Adds the numbers of the range to total; the first error met, row by row, ends the walk and
+  // is returned.
+  CellValue walkRange(int s, const CellRange& range, double* total) {
     const Worksheet& ws = book_.sheet(s);
     const CellRange r{range.row1, range.col1, std::min(range.row2, ws.rowCount()),
                       std::min(range.col2, ws.colCount())};
@@ -454,11 +540,15 @@ class Evaluator {
 
   const Workbook& book_;
   qint64* steps_;
+  RangeSums* ranges_;
   std::unordered_map<int, SheetIndex> cellIndex_;
 };
 
-// The formula cells of a book and what each refers to among them: the graph the recalculation
-// walks once.
+// The formula cells of a book, the ranges they name and what each of these refers to: the
+// graph the recalculation walks once. Nodes 0 … formulas.size() - 1 are the formulas; the
+// ranges follow in their order (RangeSums), each referring to the range before it in its group
+// and to the formula cells of its own rows below that one, so that formulas summing the same
+// column, or the growing ranges of a running total, cost their cells once.
 class FormulaGraph {
  public:
   // A formula cell; the pointer stays valid while no cell is added to the book.
@@ -467,28 +557,66 @@ class FormulaGraph {
     Cell* cell;
   };
   std::vector<Formula> formulas;
-  // The formulas that formula i refers to are refs[start[i]] … refs[start[i + 1] - 1].
+  RangeSums ranges;
+  // What node i refers to is refs[start[i]] … refs[start[i + 1] - 1].
   std::vector<qsizetype> start;
   std::vector<int> refs;
+  // The cells the book holds, formulas and values.
+  qint64 cellCount = 0;
 
-  // False when the references need more than the steps left.
-  bool build(Workbook& book, qint64* steps) {
-    std::vector<SheetIndex> index(std::size_t(book.sheetCount()));
+  int nodeCount() const { return int(formulas.size() + ranges.keys.size()); }
+
+  // Finds the formula cells and counts the book's cells.
+  void find(Workbook& book) {
+    index_.assign(std::size_t(book.sheetCount()), SheetIndex(true));
     for (int s = 0; s < book.sheetCount(); ++s) {
+      cellCount += book.sheet(s).cellCount();
       book.sheet(s).forEachCell([&](int row, int col, Cell& c) {
         if (c.formula.isEmpty()) return;
         numbers_.insert(key(s, row, col), int(formulas.size()));
         formulas.push_back({s, &c});
-        index[std::size_t(s)].add(row, col);
+        index_[std::size_t(s)].add(row, col);
       });
-      index[std::size_t(s)].sort();
+      index_[std::size_t(s)].sort();
     }
+  }
+
+  // False when the references need more than the steps left.
+  bool build(Workbook& book, qint64* steps) {
     start.reserve(formulas.size() + 1);
+    std::vector<int> rankOf;  // by the order in which the formulas named the ranges
     for (const Formula& f : formulas) {
       start.push_back(qsizetype(refs.size()));
       Parser p(f.cell->formula, &book);
       const NodePtr n = p.parse();
-      if (n && !collect(*n, f.sheet, index, steps)) return false;
+      if (n && !collect(*n, f.sheet, steps)) return false;
+    }
+    // The ranges' nodes in their order; a formula's reference to a range, kept meanwhile as
+    // -1 - its number of first appearance, becomes the range's node.
+    const int first = int(formulas.size());
+    rankOf.resize(ranges.ranks.size());
+    int rank = 0;
+    for (auto& [k, n] : ranges.ranks) {
+      rankOf[std::size_t(n)] = rank;
+      n = rank++;
+      ranges.keys.push_back(k);
+    }
+    for (int& r : refs)
+      if (r < 0) r = first + rankOf[std::size_t(-1 - r)];
+    ranges.sums.resize(ranges.keys.size());
+    for (std::size_t i = 0; i < ranges.keys.size(); ++i) {
+      start.push_back(qsizetype(refs.size()));
+      const RangeKey& k = ranges.keys[i];
+      CellRange rows = k.range();
+      if (i > 0 && ranges.keys[i - 1].sameGroup(k)) {
+        refs.push_back(first + int(i) - 1);
+        rows.row1 = std::max(k.row1, ranges.keys[i - 1].row2 + 1);
+      }
+      if (!index_[std::size_t(k.sheet)].forEachIn(rows, steps, [&](int row, int col) {
+            refs.push_back(numbers_.value(key(k.sheet, row, col)));
+            return true;
+          }) || *steps < 0)
+        return false;
     }
     start.push_back(qsizetype(refs.size()));
     return true;
@@ -499,26 +627,27 @@ class FormulaGraph {
     return (quint64(sheet) << 52) | (quint64(row) << 24) | quint64(col);
   }
 
-  bool collect(const Node& n, int sheet, const std::vector<SheetIndex>& index, qint64* steps) {
+  bool collect(const Node& n, int sheet, qint64* steps) {
     if (n.kind == Node::Ref || n.kind == Node::Range) {
       const int s = n.sheet == -1 ? sheet : n.sheet;
       if (s < 0) return true;
+      if (--*steps < 0) return false;
       if (n.kind == Node::Ref) {
-        if (--*steps < 0) return false;
         const auto it = numbers_.constFind(key(s, n.range.row1, n.range.col1));
         if (it != numbers_.cend()) refs.push_back(*it);
         return true;
       }
-      return index[std::size_t(s)].forEachIn(n.range, steps, [&](int row, int col) {
-        refs.push_back(numbers_.value(key(s, row, col)));
-        return true;
-      }) && *steps >= 0;
+      const auto [it, added] = ranges.ranks.try_emplace(
+          RangeKey{s, n.range.row1, n.range.col1, n.range.col2, n.range.row2}, int(ranges.ranks.size()));
+      refs.push_back(-1 - it->second);
+      return true;
     }
     for (const auto& arg : n.args)
-      if (!collect(*arg, sheet, index, steps)) return false;
+      if (!collect(*arg, sheet, steps)) return false;
     return true;
   }
 
+  std::vector<SheetIndex> index_;  // the formula cells of each sheet, column by column
   QHash<quint64, int> numbers_;
 };
 
@@ -535,8 +664,9 @@ bool IsValidFormula(const QString& formula) {
 }
 
 bool RecalculateBook(Workbook& book, qint64 maxSteps) {
-  qint64 steps = maxSteps;
   FormulaGraph g;
+  g.find(book);
+  qint64 steps = maxSteps >= 0 ? maxSteps : std::max(kMinRecalcSteps, kRecalcStepsPerCell * g.cellCount);
   const bool built = g.build(book, &steps);
   const int n = int(g.formulas.size());
   auto setValue = [&](int i, const CellValue& v) { g.formulas[std::size_t(i)].cell->value = v; };
@@ -545,18 +675,20 @@ bool RecalculateBook(Workbook& book, qint64 maxSteps) {
     return false;
   }
   // Tarjan's strongly connected components, walked without recursion: a component is complete
-  // only after every formula it refers to, so each is computed once, after what it reads. A
-  // component of more than one formula, or one that refers to itself, is a cycle: each of its
-  // cells is "#CIRC!", found once however long the cycle.
-  std::vector<int> order(std::size_t(n), -1), low(std::size_t(n), 0);
-  std::vector<char> onStack(std::size_t(n), 0), done(std::size_t(n), 0);
+  // only after every node it refers to, so each is computed once, after what it reads. A
+  // component of more than one node, or one that refers to itself, is a cycle: each of its
+  // formula cells is "#CIRC!", found once however long the cycle. A range is summed when its
+  // component is complete; in a cycle, after its cells got their "#CIRC!".
+  const int nodes = g.nodeCount();
+  std::vector<int> order(std::size_t(nodes), -1), low(std::size_t(nodes), 0);
+  std::vector<char> onStack(std::size_t(nodes), 0), done(std::size_t(n), 0);
   std::vector<int> stack;
   struct Frame { int v; qsizetype next; };
   std::vector<Frame> frames;
   int counter = 0;
-  Evaluator e(book, &steps);
+  Evaluator e(book, &steps, &g.ranges);
   bool ok = true;
-  for (int root = 0; root < n && ok; ++root) {
+  for (int root = 0; root < nodes && ok; ++root) {
     if (order[std::size_t(root)] >= 0) continue;
     frames.push_back({root, g.start[std::size_t(root)]});
     order[std::size_t(root)] = low[std::size_t(root)] = counter++;
@@ -591,8 +723,9 @@ bool RecalculateBook(Workbook& book, qint64 maxSteps) {
       if (!cycle)
         for (qsizetype k = g.start[std::size_t(v)]; k < g.start[std::size_t(v) + 1]; ++k)
           if (g.refs[std::size_t(k)] == v) cycle = true;
-      for (std::size_t k = first; k < top; ++k) {
+      for (std::size_t k = first; k < top && ok; ++k) {
         const int c = stack[k];
+        if (c >= n) continue;
         if (cycle) {
           setValue(c, CellValue::error(kErrCirc));
         } else {
@@ -602,6 +735,11 @@ bool RecalculateBook(Workbook& book, qint64 maxSteps) {
           setValue(c, value);
         }
         done[std::size_t(c)] = 1;
+      }
+      for (std::size_t k = first; k < top && ok; ++k) {
+        if (stack[k] < n) continue;
+        e.computeRange(stack[k] - n);
+        if (e.outOfSteps()) ok = false;
       }
       stack.resize(first);
     }

@@ -20,14 +20,20 @@ CellValue EvaluateFormula(const Workbook& book, int sheet, const QString& formul
 // Whether the text parses as a formula of the language above.
 bool IsValidFormula(const QString& formula);
 
-// The work a recalculation may do by default: a step is a reference followed, a cell of a
-// range walked or summed.
-constexpr qint64 kRecalcSteps = 20'000'000;
+// The work a recalculation may do by default, in proportion to the book's size: a step is a
+// reference followed, a cell of a range walked or summed, a range's sum read. An ordinary book
+// needs a few steps per cell (a range summed by many formulas is walked once, a running
+// total's growing ranges once altogether); a book whose formulas would walk the same cells
+// over and over is refused after work proportional to its size.
+constexpr qint64 kRecalcStepsPerCell = 100;
+constexpr qint64 kMinRecalcSteps = 2'000'000;
+constexpr qint64 kRecalcStepsByBookSize = -1;
 
 // Computes every formula cell of the book once, after the cells it refers to, and stores its
 // value in the cell; the cells of a cycle get "#CIRC!". False when the formulas need more than
-// maxSteps steps: the formula cells not computed then get "#CALC!".
-bool RecalculateBook(Workbook& book, qint64 maxSteps = kRecalcSteps);
+// maxSteps steps (by default kRecalcStepsPerCell for each cell of the book, at least
+// kMinRecalcSteps): the formula cells not computed then get "#CALC!".
+bool RecalculateBook(Workbook& book, qint64 maxSteps = kRecalcStepsByBookSize);
 
 // A formula after rows were inserted: references at or below `before` move down by count, and
 // a range that ends on the row above `before` grows by count. `onSheet` says whether the

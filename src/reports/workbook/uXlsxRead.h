@@ -16,14 +16,14 @@ namespace reports {
 // What a book may hold. A file past a limit is refused before its work grows with it: each
 // part and all the parts read together are bounded unpacked (from the sizes the archive
 // states, before any part is parsed: the XML reader takes about a second for 12 MB), and the
-// formulas' work by the recalculation's steps (uFormula).
+// formulas' work by the recalculation's steps, in proportion to the book's cells (uFormula).
 struct XlsxReadLimits {
   qint64 maxFileSize = 64 << 20;        // the .xlsx file itself
   qint64 maxPartSize = 64 << 20;        // one part unpacked
   qint64 maxBookSize = 64 << 20;        // every part read, unpacked, together
   qsizetype maxCells = 2'000'000;
   int maxSheets = 256;
-  qint64 maxRecalcSteps = kRecalcSteps;
+  qint64 maxRecalcSteps = kRecalcStepsByBookSize;  // or a fixed number of steps
 };
 
 bool ReadXlsxFile(const QString& fileName, Workbook& book, QString* error,

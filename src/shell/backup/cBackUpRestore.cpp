@@ -1,15 +1,20 @@
 #include "cBackUpRestore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+
+#include <openssl/evp.h>
 
 #include <QAbstractButton>
 #include <QCryptographicHash>
@@ -212,6 +217,43 @@ QString backupKeyId(const QByteArray& key) {
 
 // The seal (hex) of the data proper of the cluster in `folder`; empty when a file of it cannot
 // be read or there is no key.
+// The SHA-256 of each file, in the order given; an empty one for a file that cannot be read.
+// The files are hashed a few at a time, by OpenSSL (which uses the processor's SHA
+// instructions): a cluster of 300 MB took Qt's own SHA-256, one file after the other, about a
+// second of the restore and of the server's stop during a backup.
+std::vector<QByteArray> fileDigests(const QStringList& files) {
+  std::vector<QByteArray> digests(std::size_t(files.size()));
+  std::atomic<qsizetype> next{0};
+  const auto work = [&] {
+    std::vector<char> buffer(1 << 20);
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    for (qsizetype i = next++; i < files.size() && context; i = next++) {
+      const int fd = ::open(QFile::encodeName(files[i]).constData(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      bool ok = EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1;
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n == 0) break;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 || !ok) { ok = false; break; }
+        ok = EVP_DigestUpdate(context, buffer.data(), std::size_t(n)) == 1;
+      }
+      ::close(fd);
+      unsigned char digest[EVP_MAX_MD_SIZE];
+      unsigned int length = 0;
+      if (ok && EVP_DigestFinal_ex(context, digest, &length) == 1)
+        digests[std::size_t(i)] = QByteArray(reinterpret_cast<const char*>(digest), int(length));
+    }
+    EVP_MD_CTX_free(context);
+  };
+  const int helpers = std::clamp(QThread::idealThreadCount(), 1, 4) - 1;
+  std::vector<std::thread> pool;
+  for (int t = 0; t < helpers; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  return digests;
+}
+
 QString clusterSeal(const QString& folder, const QByteArray& key) {
   if (key.isEmpty()) return {};
   const QDir root(folder);
@@ -227,26 +269,31 @@ QString clusterSeal(const QString& folder, const QByteArray& key) {
     while (below.hasNext()) paths << below.next();
   }
   std::sort(paths.begin(), paths.end());
-  QMessageAuthenticationCode seal(QCryptographicHash::Sha256, key);
-  seal.addData("tavn backup seal 1\n");
+  // Each path is a link or a special file ("?"), a folder ("/"), or a file with its content's
+  // hash.
+  QList<char> kinds;
+  QStringList files;
   for (const QString& path : std::as_const(paths)) {
     const QFileInfo info(path);
-    seal.addData(root.relativeFilePath(path).toUtf8());
+    // A link or a special file: neither the backup nor the restore takes one.
+    const char kind = info.isSymLink() || !(info.isFile() || info.isDir()) ? '?' : info.isDir() ? '/' : 'f';
+    kinds << kind;
+    if (kind == 'f') files << path;
+  }
+  const std::vector<QByteArray> digests = fileDigests(files);
+  QMessageAuthenticationCode seal(QCryptographicHash::Sha256, key);
+  seal.addData("tavn backup seal 1\n");
+  std::size_t file = 0;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    seal.addData(root.relativeFilePath(paths[i]).toUtf8());
     seal.addData("\n");
-    if (info.isSymLink() || !(info.isFile() || info.isDir())) {
-      // A link or a special file: neither the backup nor the restore takes one.
-      seal.addData("?\n");
+    if (kinds[i] != 'f') {
+      seal.addData(kinds[i] == '?' ? "?\n" : "/\n");
       continue;
     }
-    if (info.isDir()) {
-      seal.addData("/\n");
-      continue;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash content(QCryptographicHash::Sha256);
-    if (!content.addData(&file)) return {};
-    seal.addData(content.result().toHex());
+    const QByteArray& digest = digests[file++];
+    if (digest.isEmpty()) return {};
+    seal.addData(digest.toHex());
     seal.addData("\n");
   }
   return QString::fromLatin1(seal.result().toHex());

@@ -110,7 +110,9 @@ bool LocalServerAnswers(const QString& folder, int timeoutMs) {
     const PGPing answer = PQping(conninfo.constData());
     if (answer == PQPING_OK) return true;
     if (answer == PQPING_NO_ATTEMPT || deadline.hasExpired()) return false;
-    QThread::msleep(100);
+    // A ping is one connection over the local socket: asked often, the answer is seen as soon
+    // as the server takes connections.
+    QThread::msleep(10);
   }
 }
 

@@ -64,7 +64,7 @@ QJsonArray python(const QString& program, const QStringList& arguments) {
   const QString interpreter =
       QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3");
   process.start(interpreter, QStringList{"-c", program} + arguments);
-  if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+  if (!process.waitForFinished(-1) || process.exitCode() != 0) {
     qWarning().noquote() << process.readAllStandardError() << process.readAllStandardOutput();
     return {};
   }

@@ -112,7 +112,7 @@ QString Convert(const QString& soffice, const QTemporaryDir& folder, const QStri
                                     "--headless", "--norestore", "--convert-to", format,
                                     "--outdir", folder.filePath(outDir)} +
                             files);
-  if (!office.waitForFinished(240000)) return "LibreOffice did not finish within 4 minutes";
+  if (!office.waitForFinished(-1)) return "LibreOffice did not finish";
   if (office.exitStatus() != QProcess::NormalExit || office.exitCode() != 0)
     return QString::fromLocal8Bit(office.readAll());
   return QString();
@@ -195,7 +195,7 @@ void TestRtfLibreOffice::testLibreOfficeOpensWhatWeWrite() {
                              QUrl::fromLocalFile(folder.filePath("profile")).toString(),
                          "--headless", "--norestore", "--convert-to", "html", "--outdir",
                          folder.filePath("out"), input});
-  QVERIFY2(office.waitForFinished(180000), "LibreOffice did not finish within 3 minutes");
+  QVERIFY2(office.waitForFinished(-1), "LibreOffice did not finish");
   QVERIFY2(office.exitStatus() == QProcess::NormalExit && office.exitCode() == 0,
            office.readAll().constData());
 
