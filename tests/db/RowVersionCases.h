@@ -216,7 +216,8 @@ begin
   insert into tavn.dict_order_paragraph (order_paragraph_id, order_paragraph_name,
                                          doc_paragraph, paragraph_type_id, is_used, school_id)
   values ('RVDOP0000001', 'Параграф', 'текст', 1, 1, s),
-         ('RVDOP0000002', 'Параграф 2', 'текст', 1, 1, s);
+         ('RVDOP0000002', 'Параграф 2', 'текст', 1, 1, s),
+         ('RVDOP0000003', 'Параграф 3', 'текст', 1, 1, s);
   insert into tavn.dict_order_header_footer (header_footer_id, header_footer_name,
                                              header_footer_date, is_header, header_footer_text,
                                              school_id) values
@@ -518,7 +519,7 @@ inline const std::vector<Guard>& guards() {
         {"pck_order.order_paragraph_delete",
          "tavn.order_paragraph where paragraph_id = 'RVOPR0000001'"},
         {"pck_order.upsert_dict_order_paragraph",
-         "tavn.dict_order_paragraph where order_paragraph_id = 'RVDOP0000001'",
+         "tavn.dict_order_paragraph where order_paragraph_id = 'RVDOP0000003'",
          "i_is_insert => 0"},
         {"pck_order.delete_dict_order_paragraph",
          "tavn.dict_order_paragraph where order_paragraph_id = 'RVDOP0000002'"},

@@ -1169,9 +1169,11 @@ class TestOrders : public QObject {
     OtherWorkstation deputy(schoolUsers().teacher);
     const QString version =
         dbValue("select xmin::text from tavn.order_tbl where order_id = 'TORDPREP0001'");
+    const QString underApproval =
+        dbValue("select xmin::text from tavn.order_tbl where order_id = 'TORDAPPR0001'");
     for (const QString& call :
-         {QString("call pck_order.un_adjust_order('TORDAPPR0001')"),
-          QString("call pck_order.approve_order('TORDPREP0001', null)"),
+         {"call pck_order.un_adjust_order('TORDAPPR0001', '" + underApproval + "')",
+          "call pck_order.approve_order('TORDPREP0001', null, '" + version + "')",
           "call pck_order.order_delete('TORDPREP0001', '" + version + "')",
           QString("call pck_order.order_insert(o_doa__rowid => null, i_order_id => "
                   "'TORDNEW00001', i_type_id => 'TORDTYPE0001', i_order_state_id => 1, "
@@ -1209,7 +1211,9 @@ class TestOrders : public QObject {
           "insert into tavn.order_approve (order_id, position_id, employee_id) "
           "values ('TORDAPPR0001', 1, 'TEMPDIRECT01')");
     OtherWorkstation admin(schoolUsers().admin);
-    const QString refused = admin.exec("select pck_order_checker.order_execution('TORDAPPR0001')");
+    const QString refused = admin.exec(
+        "select pck_order_checker.order_execution('TORDAPPR0001', '" +
+        dbValue("select xmin::text from tavn.order_tbl where order_id = 'TORDAPPR0001'") + "')");
     QVERIFY2(refused.contains("Не заповнено параметри наказу") &&
                  refused.contains("реквізит TPRMPUPNAME1 (параграф 1)"),
              qPrintable(refused));
@@ -1220,12 +1224,16 @@ class TestOrders : public QObject {
           "paragraph_id, order_par_order_param_id, parameter_value, parameter_text) "
           "select 'TOPPAPPR000' || n, 'TPARAPPR0001', t, 'X', 'значення' from "
           "(values (1, 'TPRMPUPNAME1'), (2, 'TPRMPUPCLAS1'), (3, 'TPRMPUPREAS1')) v(n, t)");
-    QVERIFY(admin.exec("select pck_order_checker.order_execution('TORDAPPR0001')")
-                .contains("реквізит TPRMPUPBIRT1 (параграф 1)"));
+    const auto execute = [&] {
+      return admin.exec(
+          "select pck_order_checker.order_execution('TORDAPPR0001', '" +
+          dbValue("select xmin::text from tavn.order_tbl where order_id = 'TORDAPPR0001'") + "')");
+    };
+    QVERIFY(execute().contains("реквізит TPRMPUPBIRT1 (параграф 1)"));
     setUp("insert into tavn.order_paragraph_parameter (order_paragraph_parameter_id, "
           "paragraph_id, order_par_order_param_id, parameter_value, parameter_text) "
           "values ('TOPPAPPR0004', 'TPARAPPR0001', 'TPRMPUPBIRT1', 'X', '12.04.2015')");
-    QCOMPARE(admin.exec("select pck_order_checker.order_execution('TORDAPPR0001')"), QString());
+    QCOMPARE(execute(), QString());
     QCOMPARE(dbValue("select order_state_id from tavn.order_tbl where order_id = "
                      "'TORDAPPR0001'"),
              QString("3"));
