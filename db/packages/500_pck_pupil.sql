@@ -348,8 +348,11 @@ grant execute on routine pck_pupil.pupil_update to tavn_user;
 -- A save of an existing card that changes only its lists writes no record of the pupil, yet
 -- the lists are guarded by the pupil's version as the record is: the save locks the row with
 -- the version the card read and gives it a new one before the lists are written, so another
--- card of the same pupil that read the old version is refused. The card keeps o_row_version
--- for its next save.
+-- card of the same pupil that read the old version is refused. Like every save of the card it
+-- keeps the card as its version of today (its state added, the expel wizard's leaving). The
+-- card keeps o_row_version for its next save; the expel wizard calls it with the version it
+-- read before it adds the leaving state, so that an expulsion never replaces a correction of
+-- today's version made since (the correction gave the pupil's row a new version).
 create or replace procedure pck_pupil.pupil_touch(i_pupil_id varchar, i_row_version varchar,
                                                   out o_row_version varchar)
 language plpgsql
@@ -362,6 +365,7 @@ begin
   perform pck_row_version.lock_row('tavn.pupil', 'pupil_id', i_pupil_id, i_row_version);
   perform pck_row_version.touch_row('tavn.pupil', 'pupil_id', i_pupil_id);
   o_row_version := pck_row_version.row_version('tavn.pupil', 'pupil_id', i_pupil_id);
+  call pck_pupil.keep_version(i_pupil_id);
 end;
 $$;
 grant execute on routine pck_pupil.pupil_touch to tavn_user;
@@ -500,7 +504,9 @@ grant execute on routine pck_pupil.pupil_division_set to tavn_user;
 -- ---- states ------------------------------------------------------------------------------------
 
 -- A state added on the card or by the expel wizard: a pupil of this school, not in the
--- future, not before the pupil's latest stored state (cnstErrorStateMoveNumber).
+-- future, not before the pupil's latest stored state (cnstErrorStateMoveNumber). It only
+-- inserts: the card's version of today is kept by the save's pupil_update or pupil_touch, after
+-- they checked the version read (the expel wizard calls pupil_touch first).
 create or replace procedure pck_pupil.hist_pupil_state_insert(
   out o_doa__rowid bigint, i_pupil_state_id integer, i_actual_from timestamp,
   i_pupil_id varchar, i_note varchar)
@@ -533,8 +539,6 @@ begin
   insert into hist_pupil_state as h (pupil_id, actual_from, pupil_state_id, note)
   values (i_pupil_id, i_actual_from, i_pupil_state_id, nullif(i_note, ''))
   returning h.rowid into o_doa__rowid;
-  -- A change of state (the card's, or the expel wizard's leaving) keeps the card of the day.
-  call pck_pupil.keep_version(i_pupil_id);
 end;
 $$;
 grant execute on routine pck_pupil.hist_pupil_state_insert to tavn_user;

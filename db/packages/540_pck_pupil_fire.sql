@@ -1,7 +1,9 @@
 -- Expelling a pupil: the check the expel wizard asks before its finish page and again, in the
--- expel's own transaction, before it writes the state. The state itself is written by
--- pck_pupil.hist_pupil_state_insert, the marks kept by pck_pupil.save_hist_test_result and the
--- micro-district step by pck_child, all in that one transaction, which the client commits.
+-- expel's own transaction, before it writes the state. pck_pupil.pupil_touch then checks the
+-- pupil's version the wizard read and keeps today's version of his card, the state itself is
+-- written by pck_pupil.hist_pupil_state_insert, the marks kept by
+-- pck_pupil.save_hist_test_result and the micro-district step by pck_child, all in that one
+-- transaction, which the client commits.
 create schema if not exists pck_pupil;
 
 -- The states a pupil leaves the school by: the expel wizard offers no other.

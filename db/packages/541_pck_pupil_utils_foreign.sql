@@ -86,16 +86,21 @@ grant execute on routine pck_pupil_utils.foreign_rule_text to tavn_user;
 -- Gives the language i_sub_discipline_id under the number i_over_discipline_id (replacing
 -- another language of that number, rule 2) to each pupil of the list, or with i_only_delete = 1
 -- takes the number's language away. Needs "Редагування особових справ учнів"; every pupil must
--- be one of this school, or nothing is written. Each pupil's row is locked and judged as it is
--- now: one who no longer studies, or whom rules 3-5 leave out, is passed by. A changed pupil's
--- row gets a new version, so a card of his opened before is refused when it saves, and his card
--- is kept as its version of today (pck_pupil.keep_version). Returns the
--- ids of the pupils changed, joined by ",". Commits nothing.
+-- be one of this school, or nothing is written. i_row_versions holds, in the same order, each
+-- pupil's version as the wizard read him: one another user changed since (his card saved,
+-- today's version of it corrected in the history) refuses the whole call with ORA-20010, a
+-- missing version too, so that the version of today kept below never replaces what the wizard
+-- did not see. Each pupil's row is locked and judged as it is now: one who no longer studies,
+-- or whom rules 3-5 leave out, is passed by. A changed pupil's row gets a new version, so a card
+-- of his opened before is refused when it saves, and his card is kept as its version of today
+-- (pck_pupil.keep_version). Returns the ids of the pupils changed, joined by ",". Commits
+-- nothing.
 create or replace procedure pck_pupil_utils.set_foreign(i_pupil_list varchar[],
                                                         i_over_discipline_id integer,
                                                         i_sub_discipline_id integer,
                                                         i_only_delete integer,
-                                                        out o_changed_list varchar)
+                                                        out o_changed_list varchar,
+                                                        i_row_versions varchar[] default null)
 language plpgsql
 security definer
 set search_path = tavn, oracle, public, pg_temp
@@ -103,6 +108,8 @@ as $$
 declare
   v_link_id   varchar;
   v_pupil_id  varchar;
+  v_read      varchar;
+  v_version   varchar;
   v_school_id integer;
   v_changed   varchar[] := '{}';
 begin
@@ -119,10 +126,13 @@ begin
   if i_only_delete = 0 then
     v_link_id := pck_pupil.discipline_link_id(i_over_discipline_id, i_sub_discipline_id);
   end if;
-  -- In the order of the keys, so that two such calls never wait for each other in a circle.
-  for v_pupil_id in select distinct trim(u.id) from unnest(i_pupil_list) u(id)
-                     where nullif(trim(u.id), '') is not null order by 1 loop
-    select p.school_id into v_school_id from pupil p where p.pupil_id = v_pupil_id for update;
+  -- In the order of the keys, so that two such calls never wait for each other in a circle;
+  -- each key with the version beside it (none where the list of versions is shorter).
+  for v_pupil_id, v_read in select distinct trim(u.id), u.version
+                              from unnest(i_pupil_list, i_row_versions) u(id, version)
+                             where nullif(trim(u.id), '') is not null order by 1, 2 loop
+    select p.school_id, p.xmin::text into v_school_id, v_version
+      from pupil p where p.pupil_id = v_pupil_id for update;
     if not found then
       perform pck_error.raise_application_error(-20510, 'Учня не знайдено. Оновіть список.');
     end if;
@@ -130,6 +140,7 @@ begin
       perform pck_error.raise_application_error(-20511,
         'Анкета учня доступна лише для перегляду.');
     end if;
+    perform pck_row_version.check_version(v_read, v_version);
     if not pck_pupil_utils.foreign_studies(v_pupil_id)
        or pck_pupil_utils.foreign_left_out(v_pupil_id, i_over_discipline_id,
                                            i_sub_discipline_id, i_only_delete) then

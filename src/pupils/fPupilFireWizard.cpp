@@ -47,6 +47,14 @@ const char kStateSQL[] =
     ":pupil_state_id, i_actual_from => :actual_from, i_pupil_id => :pupil_id, i_note => :note); "
     "end;";
 
+// The pupil's version as the wizard read him, checked and renewed before the state is added; it
+// also keeps today's version of his card.
+const char kVersionSQL[] = "select p.xmin::text as row_version from pupil p where p.pupil_id = "
+                           ":pupil_id";
+const char kTouchSQL[] =
+    "begin pck_pupil.pupil_touch(i_pupil_id => :pupil_id, i_row_version => :row_version, "
+    "o_row_version => :new_row_version); end;";
+
 const char kMarksSQL[] = "begin pck_pupil.save_hist_test_result(i_pupil_id => :pupil_id); end;";
 
 const char kDateMask[] = "99.99.9999;_";
@@ -175,6 +183,12 @@ void TfrmPupilFireWizard::Preset() {
   const int chosen = cbState_->findData(2);
   cbState_->setCurrentIndex(chosen >= 0 ? chosen : 0);
   dteDate_->setText(GetServerDate(session).toString("dd.MM.yyyy"));
+  // The version the expulsion sends: a change of the pupil since (his card saved elsewhere,
+  // today's version of it corrected in the history) refuses it instead of being overwritten.
+  rowVersion_ = pupilId_.isEmpty() ? QString()
+                                   : OraQueryGetValue(kVersionSQL, {"ROW_VERSION"}, session,
+                                                      {pupilId_}, {"pupil_id"})
+                                         .toString();
 }
 
 void TfrmPupilFireWizard::showEvent(QShowEvent* event) {
@@ -326,6 +340,13 @@ void TfrmPupilFireWizard::FinishWizard() {
     // The check again, in this transaction: it locks the pupil, so a second user expelling him
     // at the same time is refused (ErrorActualState) instead of writing a second leaving state.
     pupilCall(session, Call::Check, pupilId_, stateId, date)->Execute();
+    ora::TOracleQuery touch(session);
+    touch.SQL = QStringList{QString::fromUtf8(kTouchSQL)};
+    for (const char* name : {"pupil_id", "row_version", "new_row_version"})
+      touch.DeclareVariable(QString::fromLatin1(name), ora::VarType::String);
+    touch.SetVariable("pupil_id", pupilId_);
+    touch.SetVariable("row_version", rowVersion_);
+    touch.Execute();
     pupilCall(session, Call::State, pupilId_, stateId, date)->Execute();
     pupilCall(session, Call::Marks, pupilId_, stateId, date)->Execute();
     TdmAlienPupil* module = GetDmAlienPupil();
@@ -358,7 +379,8 @@ void TfrmPupilFireWizard::FinishWizard() {
     if (!IsOraDatabaseError(e)) return;
     QString reason;
     if (!GetSuspectedErrorMessage(e, {"PK_HIST_PUPIL_STATE", "ErrorActualState",
-                                      "AK_MC_ALIEN_AVOID_DOUBLES", "cnstErrorStateMoveNumber"},
+                                      "AK_MC_ALIEN_AVOID_DOUBLES", "cnstErrorStateMoveNumber",
+                                      "cnstErrRecordChanged"},
                                   reason))
       throw;
     memResult_->appendPlainText(reason);

@@ -84,6 +84,7 @@ class TfrmPupilFireWizard : public wizards::TfrmTemplateWizardSmall {
   QString pupilName_;
   QString departmentName_;
   QString alienId_;
+  QString rowVersion_;  // the pupil's version as the wizard read him when it opened
   MicroregionAction action_ = maNone;
   bool moduleHeld_ = false;
 };

@@ -73,10 +73,11 @@ const char kDamagedSQL[] =
     "and pck_pupil_utils.foreign_studies(p.pupil_id) "
     "and pck_pupil_utils.foreign_left_out(p.pupil_id, :over, :sub, :only_delete) order by pib";
 
-// The studying pupils of the classes the change is for.
+// The studying pupils of the classes the change is for, each with his version as read.
 const char kPupilSQL[] =
     "select p.pupil_id, concat(d.department_name, ': ', concat_ws(' ', p.last_name, "
-    "p.first_name, p.middle_name)) as pib from pupil p join department d on d.department_id = "
+    "p.first_name, p.middle_name)) as pib, p.xmin::text as row_version "
+    "from pupil p join department d on d.department_id = "
     "p.department_id where p.department_id = any (cast(:departments as varchar[])) "
     "and pck_pupil_utils.foreign_studies(p.pupil_id) "
     "and p.pupil_id <> all (cast(:damaged as varchar[])) order by pib";
@@ -84,7 +85,7 @@ const char kPupilSQL[] =
 const char kExecuteSQL[] =
     "begin pck_pupil_utils.set_foreign(i_pupil_list => :pupil_list, i_over_discipline_id => "
     ":over_discipline_id, i_sub_discipline_id => :sub_discipline_id, i_only_delete => "
-    ":only_delete, o_changed_list => :changed_list); end;";
+    ":only_delete, o_changed_list => :changed_list, i_row_versions => :row_versions); end;";
 
 const char kRulesText[] =
     "Правило 1\n"
@@ -106,14 +107,18 @@ const char kRulesText[] =
     "    Якщо є учні, на яких майстер не діє через порушення правила 3 або 4, їх список \n"
     "    відобразиться на передостанній сторінці, тобто ще до натискання кнопки \"Виконати\"";
 
-// The pupils' ids and lines the statement reads (ids first, lines second).
-void readPupils(ora::TOracleQuery& query, QStringList& ids, QStringList& lines) {
+// The pupils' ids and lines the statement reads (ids first, lines second, and the versions
+// third where asked).
+void readPupils(ora::TOracleQuery& query, QStringList& ids, QStringList& lines,
+                QStringList* versions = nullptr) {
   ids.clear();
   lines.clear();
+  if (versions) versions->clear();
   query.Execute();
   for (; !query.Eof(); query.Next()) {
     ids << query.Field(0).toString();
     lines << query.Field(1).toString();
+    if (versions) *versions << query.Field(2).toString();
   }
   query.Close();
 }
@@ -350,6 +355,7 @@ void TfrmPupilGroupOperationWizard::RefreshButtons() {
 void TfrmPupilGroupOperationWizard::finishPageShow() {
   pupilIds_.clear();
   pupilNames_.clear();
+  pupilVersions_.clear();
   damagedIds_.clear();
   memDamaged_->clear();
   memPupil_->clear();
@@ -378,7 +384,7 @@ void TfrmPupilGroupOperationWizard::finishPageShow() {
   pupils.DeclareVariable("damaged", ora::VarType::String);
   pupils.SetVariable("departments", KeyArray(classIds_));
   pupils.SetVariable("damaged", KeyArray(damagedIds_));
-  readPupils(pupils, pupilIds_, pupilNames_);
+  readPupils(pupils, pupilIds_, pupilNames_, &pupilVersions_);
   memPupil_->setPlainText(pupilNames_.isEmpty()
                               ? "(Нема жодного учня, в якого б виконувалися усі необхідні правила)"
                               : pupilNames_.join('\n'));
@@ -399,7 +405,11 @@ void TfrmPupilGroupOperationWizard::FinishWizard() {
     execute.DeclareVariable("sub_discipline_id", ora::VarType::Integer);
     execute.DeclareVariable("only_delete", ora::VarType::Integer);
     execute.DeclareVariable("changed_list", ora::VarType::String);
+    execute.DeclareVariable("row_versions", ora::VarType::String);
     execute.SetVariable("pupil_list", KeyArray(pupilIds_));
+    // Each pupil as the finish page read him: one changed since refuses the whole change, and
+    // going back and on again reads the pupils anew.
+    execute.SetVariable("row_versions", KeyArray(pupilVersions_));
     execute.SetVariable("over_discipline_id", cbForeignNum_->currentData());
     execute.SetVariable("sub_discipline_id",
                         OnlyDelete() == 1 ? QVariant() : cbForeign_->currentData());

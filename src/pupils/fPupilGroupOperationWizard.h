@@ -91,6 +91,7 @@ class TfrmPupilGroupOperationWizard : public wizards::TfrmTemplateWizardLarge {
   QStringList damagedIds_;
   QStringList pupilIds_;
   QStringList pupilNames_;
+  QStringList pupilVersions_;  // each pupil's version as the finish page read him
 };
 
 // Opens the wizard over the class (a pupil without a class gives "-1"); the item gives the

@@ -608,6 +608,11 @@ inline const std::vector<Guard>& guards() {
          "i_pupil_list => array['RVPUP0000001'], i_department_id => 'RVDEP0000003', "
          "i_transfer_type => 1, i_transfer_date => current_date, i_pupil_priv_list => array['-1'], "
          "i_source_department_id => 'RVDEP0000001', i_row_versions => array[%V%]::varchar[]"},
+        // ---- the foreign-language wizard: each pupil as its finish page read him -------------
+        {"pck_pupil_utils.set_foreign", "tavn.pupil where pupil_id = 'RVPUP0000001'",
+         "i_pupil_list => array['RVPUP0000001'], i_over_discipline_id => 66, "
+         "i_sub_discipline_id => 4, i_only_delete => 0, "
+         "i_row_versions => array[%V%]::varchar[]"},
     };
     return g;
   }();

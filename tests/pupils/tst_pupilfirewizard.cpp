@@ -2,7 +2,8 @@
 // chosen from the pupil's registration and the check box and done by the server; the date
 // typed whole, refused in the future naming today and refused by the server's check (the user
 // stays on the page); a failing micro-district step or a second user expelling the same pupil
-// meanwhile leave nothing written; and the server's own guard.
+// meanwhile, or a correction of today's version of his card, leave nothing written; and the
+// server's own guard.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -350,6 +351,95 @@ class TestPupilFireWizard : public QObject {
                      "Учень уже не навчається в школі: відрахувати можна лише учня, що "
                      "навчається."));
     QCOMPARE(statesOf("TXPPL0000002"), QString("1@01.09.2025 11@20.09.2025"));
+  }
+
+  // An administrator keeps a corrected version of today of the pupil's card while the wizard
+  // stands open: the expulsion, which keeps today's version from the pupil's record, would
+  // replace it unseen, so it is refused like any stale save in the common words and writes
+  // nothing; the user's choices stay on the pages. Opened anew, the wizard expels the pupil.
+  void todaysVersionCorrectedMeanwhileRefusesTheExpel() {
+    const auto todays = [] {
+      return db("select coalesce(address_of_location, '-') from tavn.hist_pupil "
+                "where pupil_id = 'TXPPL0000001' and actual_from = current_date");
+    };
+    openListAt("TXPPL0000001");
+    ScopedDialogResponder dialogs;
+    QString resultText, stateShown, dateShown;
+    bool onDatePage = false;
+    QVERIFY(whileShown<TfrmPupilFireWizard>(
+        dialogs,
+        [&](TfrmPupilFireWizard& wizard) {
+          next(wizard);
+          QVERIFY(pickFromList(wizard.cbState(), "Відрахований"));
+          typeDate(wizard.dteDate(), "15092025");
+          next(wizard);
+          QCOMPARE(wizard.ActivePage(), wizard.tsFinish());
+          {
+            SecondSession other(pupilUsers().admin, kSchoolPassword);
+            QCOMPARE(other.exec(
+                         "call pck_admin_pupil.hist_pupil_insert(o_doa__rowid => null, "
+                         "i_pupil_id => 'TXPPL0000001', i_actual_from => current_date, "
+                         "i_passport_number => null, i_passport_series => null, "
+                         "i_passport_organ => null, i_passport_date => null, "
+                         "i_birth_certificate_series => null, i_birth_certificate_number => null, "
+                         "i_birth_certificate_organ => null, i_birth_certificate_date => null, "
+                         "i_date_of_birth => null, i_sex_id => 1, "
+                         "i_address_of_location => 'вул. Виправлена, 5', "
+                         "i_last_name => 'Антоненко', i_first_name => 'Олег', "
+                         "i_middle_name => 'Іванович', i_department_id => 'TXDEP0000001', "
+                         "i_country_id => null, i_anketa_code => null, "
+                         "i_pupil_ticket_series => null, i_pupil_ticket_number => null, "
+                         "i_postal_code => null, i_phone => null, i_note => null, "
+                         "i_place_type_id => null, i_identification_code => null, "
+                         "i_study_plan_id => null, i_e_mail => null, "
+                         "i_educ_commission_id_1st_grdt => null, "
+                         "i_school_finish_number_1st_grd => null, "
+                         "i_educ_commission_id_2nd_grdt => null, "
+                         "i_school_finish_number_2nd_grd => null, i_custom1 => null, "
+                         "i_custom2 => null, i_custom3 => null, o_row_version => null)"),
+                     QString());
+          }
+          next(wizard);
+          resultText = wizard.memResult()->toPlainText();
+          if (wizard.IsFinished) {  // expelled after all: the wizard closes
+            next(wizard);
+            return;
+          }
+          QTest::mouseClick(wizard.btnPrevious(), Qt::LeftButton);
+          QTest::mouseClick(wizard.btnPrevious(), Qt::LeftButton);
+          onDatePage = wizard.ActivePage() == wizard.tsDate();
+          stateShown = wizard.cbState()->currentText();
+          dateShown = wizard.dteDate()->text();
+          cancel(wizard, dialogs);
+        },
+        [&] { list_->biFirePupil()->trigger(); }));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(resultText, QString("Під час виконання сталася помилка. Учня не було відраховано.\n"
+                                 "Запис змінено іншим користувачем. Оновіть дані."));
+    QVERIFY(onDatePage);
+    QCOMPARE(stateShown, QString("Відрахований"));
+    QCOMPARE(dateShown, QString("15.09.2025"));
+    QCOMPARE(statesOf("TXPPL0000001"), QString("1@01.09.2025"));
+    QCOMPARE(historyOf("TXPPL0000001"), QString());
+    QCOMPARE(todays(), QString("вул. Виправлена, 5"));
+    QVERIFY(!dmMain->ossnMain->InTransaction());
+
+    // Opened anew, the wizard reads the pupil as he now stands and expels him.
+    QString again;
+    QVERIFY(whileShown<TfrmPupilFireWizard>(
+        dialogs,
+        [&](TfrmPupilFireWizard& wizard) {
+          next(wizard);
+          QVERIFY(pickFromList(wizard.cbState(), "Відрахований"));
+          typeDate(wizard.dteDate(), "15092025");
+          next(wizard);
+          next(wizard);
+          again = wizard.memResult()->toPlainText();
+          next(wizard);
+        },
+        [&] { list_->biFirePupil()->trigger(); }));
+    QCOMPARE(again, QString("Учня було успішно відраховано."));
+    QCOMPARE(statesOf("TXPPL0000001"), QString("1@01.09.2025 4@15.09.2025"));
   }
 
   // The server's own guard, whatever the client sends.

@@ -353,31 +353,128 @@ class TestPupilForeignWizard : public QObject {
                                            "'TFPPL0000008'") != versionBefore);
   }
 
+  // An administrator keeps a corrected version of today of a listed pupil's card while the
+  // preview stands: the change, which keeps today's version from the pupil's record, would
+  // replace it unseen, so the whole change is refused like any stale save in the common words
+  // and writes nothing; the user keeps what he chose. Back on the preview (read anew), the
+  // change is done.
+  void pupilChangedMeanwhileRefusesTheChange() {
+    const auto todays = [] {
+      return TestDatabase::instance().value(
+          "select coalesce(address_of_location, '-') from tavn.hist_pupil "
+          "where pupil_id = 'TFPPL0000008' and actual_from = current_date");
+    };
+    const auto languagesOf6B = [] {
+      return TestDatabase::instance().value(
+          "select string_agg(pupil_id || ':' || over_discipline_id || ':' || sub_discipline_id, "
+          "' ' order by pupil_id) from tavn.pupil_discipline_link where pupil_id in "
+          "('TFPPL0000007', 'TFPPL0000008')");
+    };
+    openListAt("TFPPL0000007");
+    ScopedDialogResponder dialogs;
+    QStringList refusedResult, result;
+    QString number, language, languagesAfterRefusal, todaysAfterRefusal;
+    bool onPreview = false;
+    QVERIFY(whileShown<TfrmPupilGroupOperationWizard>(
+        dialogs,
+        [&](TfrmPupilGroupOperationWizard& wizard) {
+          next(wizard);
+          next(wizard);
+          chooseOperation(wizard, "Іноземна мова", "Англійська мова");
+          next(wizard);
+          QCOMPARE(wizard.ActivePage(), wizard.tsFinish());
+          {
+            SecondSession other(pupilUsers().admin, kSchoolPassword);
+            QCOMPARE(other.exec(
+                         "call pck_admin_pupil.hist_pupil_insert(o_doa__rowid => null, "
+                         "i_pupil_id => 'TFPPL0000008', i_actual_from => current_date, "
+                         "i_passport_number => null, i_passport_series => null, "
+                         "i_passport_organ => null, i_passport_date => null, "
+                         "i_birth_certificate_series => null, i_birth_certificate_number => null, "
+                         "i_birth_certificate_organ => null, i_birth_certificate_date => null, "
+                         "i_date_of_birth => null, i_sex_id => 1, "
+                         "i_address_of_location => 'вул. Виправлена, 5', "
+                         "i_last_name => 'Зорян', i_first_name => 'Віктор', "
+                         "i_middle_name => 'Ігорович', i_department_id => 'TFDEP0000002', "
+                         "i_country_id => null, i_anketa_code => null, "
+                         "i_pupil_ticket_series => null, i_pupil_ticket_number => null, "
+                         "i_postal_code => null, i_phone => null, i_note => null, "
+                         "i_place_type_id => null, i_identification_code => null, "
+                         "i_study_plan_id => null, i_e_mail => null, "
+                         "i_educ_commission_id_1st_grdt => null, "
+                         "i_school_finish_number_1st_grd => null, "
+                         "i_educ_commission_id_2nd_grdt => null, "
+                         "i_school_finish_number_2nd_grd => null, i_custom1 => null, "
+                         "i_custom2 => null, i_custom3 => null, o_row_version => null)"),
+                     QString());
+          }
+          dialogs.answer(klarn::mrOk);
+          next(wizard);
+          refusedResult = lines(wizard.memResult());
+          languagesAfterRefusal = languagesOf6B();
+          todaysAfterRefusal = todays();
+          QTest::mouseClick(wizard.btnPrevious(), Qt::LeftButton);
+          onPreview = wizard.ActivePage() == wizard.tsFinish();
+          number = wizard.cbForeignNum()->currentText();
+          language = wizard.cbForeign()->currentText();
+          next(wizard);
+          result = lines(wizard.memResult());
+          // Done, the wizard closes; otherwise "Відмінити" closes it.
+          if (wizard.ActivePage() == wizard.tsResult())
+            next(wizard);
+          else
+            cancel(wizard, dialogs);
+        },
+        [&] { list_->biPupilGroupOperation()->trigger(); }));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(dialogs.texts().value(1), QString("Запис змінено іншим користувачем. Оновіть дані."));
+    QCOMPARE(refusedResult,
+             QStringList{"Виникла помилка. Перелік іноземних мов учнів не змінено."});
+    QCOMPARE(languagesAfterRefusal, QString());
+    QCOMPARE(todaysAfterRefusal, QString("вул. Виправлена, 5"));
+    QVERIFY(onPreview);
+    QCOMPARE(number, QString("Іноземна мова"));
+    QCOMPARE(language, QString("Англійська мова"));
+    QCOMPARE(result, (QStringList{"Наступним учням успішно змінено перелік іноземних мов:",
+                                  "6-Б: Жук Марта Ігорівна", "6-Б: Зорян Віктор Ігорович"}));
+    QCOMPARE(languagesOf6B(), QString("TFPPL0000007:66:4 TFPPL0000008:66:4"));
+  }
+
   // The server's own guard, whatever the client sends: right 3, pupils of this school, the
-  // number and the language of the dictionary; nothing is written by a refused call.
+  // number and the language of the dictionary, each pupil as he was read; nothing is written by
+  // a refused call. %VERSIONS% stands for the listed pupils' versions now.
   void serverRefusals_data() {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("call");
     QTest::addColumn<int>("code");
     QTest::newRow("no right 3") << "teacher"
                                 << "call pck_pupil_utils.set_foreign('{TFPPL0000001}', 66, 4, 0, "
-                                   "null)"
+                                   "null, %VERSIONS%)"
                                 << 20500;
     QTest::newRow("another school")
         << "clerk" << "call pck_pupil_utils.set_foreign('{TFPPL0000001,TFPPL0000011}', 66, 4, 0, "
-                      "null)"
+                      "null, %VERSIONS%)"
         << 20127;
     QTest::newRow("unknown pupil")
         << "clerk" << "call pck_pupil_utils.set_foreign('{TFPPL0000001,NOSUCHPUPIL0}', 66, 4, 0, "
-                      "null)"
+                      "null, %VERSIONS%)"
         << 20510;
     QTest::newRow("not a number") << "clerk"
                                   << "call pck_pupil_utils.set_foreign('{TFPPL0000001}', 12, 4, "
-                                     "0, null)"
+                                     "0, null, %VERSIONS%)"
                                   << 20592;
     QTest::newRow("language not of the number")
-        << "clerk" << "call pck_pupil_utils.set_foreign('{TFPPL0000001}', 68, 6, 0, null)"
+        << "clerk"
+        << "call pck_pupil_utils.set_foreign('{TFPPL0000001}', 68, 6, 0, null, %VERSIONS%)"
         << 20528;
+    // The first pupil as he stands, the second changed since he was read.
+    QTest::newRow("changed since read")
+        << "clerk" << "call pck_pupil_utils.set_foreign('{TFPPL0000001,TFPPL0000003}', 66, 4, 0, "
+                      "null, (%VERSIONS%)[1:1] || '{0}'::varchar[])"
+        << 20010;
+    QTest::newRow("no versions")
+        << "clerk" << "call pck_pupil_utils.set_foreign('{TFPPL0000001}', 66, 4, 0, null)"
+        << 20010;
   }
   void serverRefusals() {
     QFETCH(QString, user);
@@ -385,6 +482,13 @@ class TestPupilForeignWizard : public QObject {
     QFETCH(int, code);
     const QString login = user == "teacher" ? pupilUsers().teacher : pupilUsers().clerk;
     logOnMain(login, kSchoolPassword);
+    const QString listed = call.section("'{", 1).section("}'", 0, 0);
+    call.replace("%VERSIONS%",
+                 TestDatabase::instance().value(
+                     "select 'array[' || string_agg(coalesce(quote_literal(p.xmin::text), "
+                     "'null'), ',' order by u.n) || ']::varchar[]' from unnest('{" + listed +
+                     "}'::varchar[]) with ordinality u(id, n) left join tavn.pupil p "
+                     "on p.pupil_id = u.id"));
     ora::TOracleQuery query(dmMain->ossnMain);
     query.SQL = QStringList{call};
     QCOMPARE(oraCode([&] { query.Execute(); }), code);
