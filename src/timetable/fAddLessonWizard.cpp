@@ -479,6 +479,12 @@ void TfrmAddLessonWizard::DropMissingKey(ora::TOracleDataSet* list, const QStrin
   }
 }
 
+QString TfrmAddLessonWizard::OwnPart(const QString& code) {
+  if (!parser_) return QString();
+  parser_->SetCell(result_->Value("Res"));
+  return parser_->GetPart(code);
+}
+
 void TfrmAddLessonWizard::AfterListOpen(ora::TOracleDataSet* list, const QString& code) {
   QString keyField, markField;
   if (code == QLatin1String("SG")) keyField = "STUDY_GROUP_ID";
@@ -488,11 +494,7 @@ void TfrmAddLessonWizard::AfterListOpen(ora::TOracleDataSet* list, const QString
     markField = "IS_BUSY";
   }
   // The lesson's own value (as the cell holds it) is no collision with itself.
-  QString own;
-  if (parser_) {
-    parser_->SetCell(result_->Value("Res"));
-    own = parser_->GetPart(code);
-  }
+  const QString own = OwnPart(code);
   if (filterField_ && parser_) {
     LessonFilter()->RemoveContradictions(
         code, list->FieldByName(keyField),

@@ -587,7 +587,7 @@ void TfrmSchedule::RefreshItemsState() {
   TfrmTimetableParent::RefreshItemsState();
   if (!biIndividualLesson) return;
   biIndividualLesson->setEnabled(odsAllWeek->Active() && !odsAllWeek->IsEmpty() &&
-                                 IsTeacherView());
+                                 IsTeacherView() && ReadOnlyReason().isEmpty());
 }
 
 QMap<QString, TTeachingController*> TfrmSchedule::CreateControllers() {
@@ -643,6 +643,17 @@ bool TfrmSchedule::CheckSavedSchedule() {
   odsCheckScheduleSaved->SetVariable("SCHEDULES_CATALOG_ID", GetScheduleVersionId());
   odsCheckScheduleSaved->Execute();
   return odsCheckScheduleSaved->GetVariable("RES").toInt() != 0;
+}
+
+QString TfrmSchedule::SavedScheduleClash() {
+  return OraQueryGetValue(
+             "select (select c.msg from schedule s"
+             "  cross join lateral (select pck_schedule.schedule_collision(s.schedule_id) as msg) c"
+             "  where s.schedules_catalog_id = :catalog_id and s.week_schedule_id = :week"
+             "    and c.msg is not null"
+             "  order by s.day_id, s.lesson_number_id, s.schedule_id limit 1) as msg from dual",
+             {"MSG"}, dmMain->ossnMain, {GetScheduleVersionId(), Week()}, {"catalog_id", "week"})
+      .toString();
 }
 
 forms::IDebugScheduleLoad* TfrmSchedule::CreateCheckProtocol() {
@@ -755,7 +766,7 @@ void TfrmSchedule::GetIndividualLessonInfo(const QString& key, QString& pupils) 
 }
 
 void TfrmSchedule::biIndividualLessonClick() {
-  if (!biIndividualLesson->isEnabled()) return;
+  if (!biIndividualLesson->isEnabled() || !MayChange()) return;
   CheckImpossibleWish(true, ActiveCell());
   IndividualLessons()->EditIndividualLesson();
 }
@@ -813,7 +824,8 @@ bool TfrmSchedule::biChooseClick() {
 }
 
 void TfrmSchedule::LoadItemChosen(const QString& id) {
-  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty() || !CanEditCell(true)) return;
+  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty() || !MayChange() || !CanEditCell(true))
+    return;
   if (!LocateFooterRow(odsPress, id)) return;
   QString cell = ActiveCell();
   Parser()->SetCell(cell);

@@ -137,6 +137,7 @@ class TfrmSchedule : public TfrmTimetableParent {
   void PrepareUpdate(ora::TField* field) override;
   void PrepareDelete(ora::TField* field) override;
   bool CheckSavedSchedule() override;
+  QString SavedScheduleClash() override;
   forms::IDebugScheduleLoad* CreateCheckProtocol() override;
   void UpdateCaption() override;
   QString GetScheduleVersionId() override;

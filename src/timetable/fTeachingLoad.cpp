@@ -938,6 +938,39 @@ bool TfrmTeachingLoad::CheckSavedSchedule() {
              .toInt() != 0;
 }
 
+QString TfrmTeachingLoad::SavedScheduleClash() {
+  return OraQueryGetValue("select pck_schedule.lesson_week_collision(:i_date) as msg from dual",
+                          {"MSG"}, dmMain->ossnMain, {baseDate_.date()}, {"i_date"})
+      .toString();
+}
+
+QString TfrmTeachingLoad::BusyPart(const QString& lesson, const QString& code) {
+  // A substituted lesson takes its substitute teacher's and cabinet's time, not the planned.
+  TParserSQLResult* parser = Parser();
+  parser->SetCell(lesson);
+  const QString planned = parser->GetPart(code);
+  if ((code == QLatin1String("E") || code == QLatin1String("C")) &&
+      parser->GetPart("SA") == QLatin1String("1")) {
+    substParser_->SetCell(substitutionOf(parser->GetPart("S")));
+    const QString substitute = substParser_->GetNewPart(code);
+    if (!substitute.isEmpty()) return substitute;
+  }
+  return planned;
+}
+
+bool TfrmTeachingLoad::IsShowConfirmSaveDlg() {
+  return TfrmTimetableParent::IsShowConfirmSaveDlg() ||
+         (odsAllWeekSubstitution->Active() && odsAllWeekSubstitution->IsModified());
+}
+
+bool TfrmTeachingLoad::CloseQueryNo() {
+  if (odsAllWeekSubstitution->Active()) {
+    odsAllWeekSubstitution->CancelUpdates();
+    odsAllWeekSubstitution->SetModified(false);
+  }
+  return TfrmTimetableParent::CloseQueryNo();
+}
+
 forms::IDebugScheduleLoad* TfrmTeachingLoad::CreateCheckProtocol() {
   if (!protocol_) {
     auto* protocol = forms::CreateForm<TfrmLesCheckProtocol>(this);
@@ -1177,12 +1210,13 @@ void TfrmTeachingLoad::RefreshItemsState() {
   biAlignColWidth->setEnabled(page && biAlignColWidth->isEnabled());
   bisDelete->setEnabled(page && bisDelete->isEnabled());
   biShowCell->setEnabled(page && biShowCell->isEnabled());
-  biGenerateLesson->setEnabled(page || !open);
+  const bool writable = ReadOnlyReason().isEmpty();
+  biGenerateLesson->setEnabled((page || !open) && writable);
   biShowFooter->setEnabled(page);
-  biAddSubst->setEnabled(page && open);
-  bisDeleteSubst->setEnabled(page && rows);
+  biAddSubst->setEnabled(page && open && writable);
+  bisDeleteSubst->setEnabled(page && rows && writable);
   biScheduleCheck->setVisible(page && rows);
-  biAddIndLesson->setEnabled(page && rows && IsTeacherView());
+  biAddIndLesson->setEnabled(page && rows && IsTeacherView() && writable);
   if (odsAllWeekSubstitution && odsAllWeekSubstitution->IsModified()) biSave->setEnabled(true);
 }
 
@@ -1201,7 +1235,9 @@ void TfrmTeachingLoad::notifySubst(const QString& oldString, const QString& newS
 }
 
 void TfrmTeachingLoad::biAddSubstClick() {
-  if (!biAddSubst->isEnabled() || !odsAllWeek->Active() || odsAllWeek->IsEmpty()) return;
+  if (!biAddSubst->isEnabled() || !odsAllWeek->Active() || odsAllWeek->IsEmpty() ||
+      !MayChange())
+    return;
   const QString cell = ActiveCell();
   if (IsMultiLessonCell(true, cell)) return;
   TParserSQLResult* parser = Parser();
@@ -1211,10 +1247,24 @@ void TfrmTeachingLoad::biAddSubstClick() {
                       klarn::mtError, {klarn::mbOK});
     return;
   }
-  parser->SetCell(cell);
-  if (!HasAllParts(*parser, {"E", "SG", "C", "DC"}) || IsIndividualLesson(cell)) {
-    klarn::MessageDlg("Неможливо призначити заміну уроку з неповною інформацією або "
-                      "індивідуальному уроку!",
+  if (IsIndividualLesson(cell)) {
+    klarn::MessageDlg("Неможливо призначити заміну індивідуальному уроку!", klarn::mtError,
+                      {klarn::mbOK});
+    return;
+  }
+  // A substitution keeps the planned teacher, discipline and cabinet beside the new ones: the
+  // user is told which the lesson lacks.
+  QStringList missing;
+  for (const auto& [code, word] :
+       {std::pair<const char*, const char*>{"DC", "дисципліну"}, {"E", "вчителя"},
+        {"SG", "клас"}, {"C", "кабінет"}}) {
+    parser->SetCell(cell);
+    if (!HasAllParts(*parser, {QString::fromLatin1(code)})) missing << QString::fromUtf8(word);
+  }
+  if (!missing.isEmpty()) {
+    klarn::MessageDlg("Неможливо призначити заміну уроку, якому не вказано " +
+                          missing.join(", ") + ". Вкажіть їх, збережіть урок і призначте "
+                          "заміну ще раз.",
                       klarn::mtError, {klarn::mbOK});
     return;
   }
@@ -1317,7 +1367,7 @@ void TfrmTeachingLoad::removeSubstitution(bool saveAtOnce) {
 }
 
 void TfrmTeachingLoad::bisDeleteSubstClick() {
-  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty()) return;
+  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty() || !MayChange()) return;
   TParserSQLResult* parser = Parser();
   const QString cell = ActiveCell();
   parser->SetCell(cell);
@@ -1367,6 +1417,7 @@ void TfrmTeachingLoad::bisDeleteSubstPopup() {
 }
 
 void TfrmTeachingLoad::deleteSubstPart(const QString& code) {
+  if (!MayChange()) return;
   TParserSQLResult* parser = Parser();
   const QString cell = ActiveCell();
   parser->SetCell(cell);
@@ -1402,12 +1453,13 @@ void TfrmTeachingLoad::deleteSubstPart(const QString& code) {
 }
 
 void TfrmTeachingLoad::biAddIndLessonClick() {
-  if (!biAddIndLesson->isEnabled()) return;
+  if (!biAddIndLesson->isEnabled() || !MayChange()) return;
   CheckImpossibleWish(true, ActiveCell());
   IndividualLessons()->EditIndividualLesson();
 }
 
 void TfrmTeachingLoad::biGenerateLessonClick() {
+  if (!MayChange()) return;
   TeachingLoadGenerateWizardExecute(biGenerateLesson);
 }
 

@@ -182,6 +182,11 @@ class TfrmTeachingLoad : public TfrmTimetableParent {
   void ApplyIndividualLessonUpdates(bool& ok) override;
   void CommitCachedUpdates() override;
   bool CheckSavedSchedule() override;
+  QString SavedScheduleClash() override;
+  QString BusyPart(const QString& lesson, const QString& code) override;
+  // A substitution changed is something to save as well.
+  bool IsShowConfirmSaveDlg() override;
+  bool CloseQueryNo() override;
   forms::IDebugScheduleLoad* CreateCheckProtocol() override;
   void UpdateCaption() override;
   QString GetCellColorKey(const QString& cell) override;

@@ -40,7 +40,9 @@
 #include "uRealizeMainFormInterfaces.h"
 #include "uOracleDOA.h"
 #include "uRecordKey.h"
+#include "uTavnUtils.h"
 #include "uToolbar.h"
+#include "uUMShared.h"
 
 namespace timetable {
 
@@ -156,6 +158,20 @@ void TfrmTimetableParent::buildControls() {
   titleLayout_ = new QHBoxLayout(pnlTitle);
   titleLayout_->setContentsMargins(4, 1, 4, 1);
   layout->addWidget(pnlTitle);
+  // Why the window only shows the timetable, when it does (hidden otherwise).
+  lblReadOnly = new QLabel(ClientArea());
+  lblReadOnly->setObjectName("lblReadOnly");
+  lblReadOnly->setWordWrap(true);
+  lblReadOnly->setContentsMargins(6, 2, 6, 2);
+  lblReadOnly->setAutoFillBackground(true);
+  {
+    QPalette palette = lblReadOnly->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
+    palette.setColor(QPalette::WindowText, QColor(0x80, 0x20, 0x00));
+    lblReadOnly->setPalette(palette);
+  }
+  lblReadOnly->hide();
+  layout->addWidget(lblReadOnly);
 
   splInfo = new QSplitter(Qt::Vertical, ClientArea());
   splInfo->setObjectName("splInfo");
@@ -573,6 +589,11 @@ void TfrmTimetableParent::FormCreate() {
     for (ora::TOracleQuery* q : findChildren<ora::TOracleQuery*>()) q->Session = dmMain->ossnMain;
   }
   setupColorKeys();
+  readOnlyReason_ = dmMain && dmMain->ossnMain->Connected() ? TimetableChangeRefusal() : QString();
+  if (!readOnlyReason_.isEmpty()) {
+    lblReadOnly->setText("Лише перегляд: " + readOnlyReason_);
+    lblReadOnly->show();
+  }
   ReadSettings();
   RestoreViewState();
   columnWidthsAligned_ = false;
@@ -615,6 +636,8 @@ void TfrmTimetableParent::FormCreate() {
   odsAllWeek->OnApplyRecord = [this](ora::TOracleDataSet*, QChar action, bool& applied,
                                      QString&) { odsAllWeekApplyRecord(action, applied); };
   odsAllWeek->BeforeEdit = [this](ora::TOracleDataSet*) { odsAllWeekBeforeEdit(); };
+  odsAllWeek->BeforePost = [this](ora::TOracleDataSet*) { odsAllWeekBeforePost(); };
+  odsAllWeek->ChangesToSave = [this](ora::TOracleDataSetEx*) { return HasChangesToSave(); };
   odsAllWeek->AfterPost = [this](ora::TOracleDataSet*) { odsAllWeekAfterPost(); };
   odsAllWeek->AfterScroll = [this](ora::TOracleDataSet*) { odsAllWeekAfterScroll(); };
   odsAllWeek->AfterOpen = [this](ora::TOracleDataSet*) { RefreshItemsState(); };
@@ -961,6 +984,27 @@ void TfrmTimetableParent::LoadClassIds() {
 
 bool TfrmTimetableParent::IsShowConfirmSaveDlg() { return odsAllWeek->IsModified(); }
 
+QString TimetableChangeRefusal() {
+  // The server's own words for the same refusals (pck_edit_schedule.check_right).
+  if (shell::IsNotSchool())
+    return QStringLiteral("Розклад занять ведеться лише в установці, що обслуговує школу.");
+  if (!shell::IsOperationAllowed(kTimetableOperation))
+    return QStringLiteral("Недостатньо прав для зміни розкладу занять (потрібне право "
+                          "\"Розклад занять\").");
+  return QString();
+}
+
+bool TfrmTimetableParent::MayChange() {
+  if (readOnlyReason_.isEmpty()) return true;
+  klarn::MessageDlg(readOnlyReason_, klarn::mtInformation, {klarn::mbOK});
+  return false;
+}
+
+QString TfrmTimetableParent::GetModeText() {
+  return readOnlyReason_.isEmpty() ? TfrmTemplateEditorTavn::GetModeText()
+                                   : QStringLiteral("Перегляд.");
+}
+
 bool TfrmTimetableParent::CloseQueryNo() {
   odsAllWeek->CancelUpdates();
   odsAllWeek->SetModified(false);
@@ -995,6 +1039,7 @@ bool TfrmTimetableParent::biChooseClick() {
     grid->ColumnsChanged();
   }
   if (parser_) parser_->ClearDictionaryCache();
+  groupsRead_ = false;
   SelectController();
   ApplyColumnLayout();
   RefreshFooterData();
@@ -1009,8 +1054,9 @@ bool TfrmTimetableParent::biChooseClick() {
 void TfrmTimetableParent::RefreshItemsState() {
   const bool rows = odsAllWeek->Active() && !odsAllWeek->IsEmpty();
   biShowCell->setEnabled(rows);
-  bisDelete->setEnabled(rows);
+  bisDelete->setEnabled(rows && ReadOnlyReason().isEmpty());
   RefreshFooterState();
+  biSave->setVisible(ReadOnlyReason().isEmpty());
   biSave->setEnabled(odsAllWeek->IsModified());
   biAlignColWidth->setEnabled(rows);
   biScheduleCheck->setEnabled(rows);

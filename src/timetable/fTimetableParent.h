@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QEvent>
 #include <QMap>
@@ -80,6 +81,12 @@ inline constexpr QEvent::Type kPickerClosedEvent = QEvent::Type(QEvent::User + 1
 // What a row controller does for one kind of rows of the week data set: teacher rows (the
 // base code SG: a lesson names the class) or class rows (the base code E: a lesson names the
 // teacher).
+// "Розклад занять": the right to change the timetable, its lessons and substitutions.
+inline constexpr int kTimetableOperation = 8;
+// Why the logged-on user may not change the timetable ('' when he may): the right
+// "Розклад занять", in an installation that serves a school; in the server's words.
+QString TimetableChangeRefusal();
+
 class TTeachingController {
  public:
   explicit TTeachingController(TfrmTimetableParent* form) : form_(form) {}
@@ -214,6 +221,8 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
 
   // ---- components --------------------------------------------------------------------------
   QWidget* pnlTitle = nullptr;
+  // Under the title: why the window only shows the timetable (hidden when it may change it).
+  QLabel* lblReadOnly = nullptr;
   QHBoxLayout* TitleLayout() const { return titleLayout_; }
   QTabWidget* pcTimetable = nullptr;
   QWidget* tsWeek = nullptr;
@@ -348,6 +357,12 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   // The footer filter state each list keeps for the filter button.
   bool FooterFilterDown(TSchStringGrid* list) const;
 
+  // Why the user may not change what the window shows ('' when he may): the window then
+  // shows it read-only and says why.
+  QString ReadOnlyReason() const { return readOnlyReason_; }
+  // Whether the user may change the timetable here; when not, he is told why.
+  bool MayChange();
+
   // ---- choices ------------------------------------------------------------------------------
   // Clicks an item of a choice submenu (as the user does): its submenu takes the item's tag
   // and picture.
@@ -374,6 +389,12 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   virtual QString SelectSubDiscipline();
   virtual void ApplySubDiscipline(QString& cell);
   virtual bool CheckSavedSchedule() { return true; }
+  // The first clash of the lessons being saved, in the server's words (asked when
+  // CheckSavedSchedule refused, in the save's transaction); '' when the window cannot tell.
+  virtual QString SavedScheduleClash() { return QString(); }
+  // The end of a save: the server's check, then the commit; a refusal rolls back, says why
+  // and leaves ok false (the changes stay).
+  void CommitCheckedSave(bool& ok);
   virtual bool IsFooterIdEmpty(const QString& id) { return id.isEmpty(); }
   virtual forms::IDebugScheduleLoad* CreateCheckProtocol() = 0;
   virtual bool CanDeactivate();
@@ -459,8 +480,38 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   // :OLD_ROW_VERSION; an insert or update gives the new one back as :ROW_VERSION, kept once
   // the save commits (a save refused or rolled back leaves the versions read).
   void ReadLessonVersions();
-  // Tells the user that the server's check refused the save (rolled back).
-  void ShowCheckRefused();
+  // Tells the user that the server's check refused the save (rolled back): the clash in the
+  // server's words when the window could read it.
+  void ShowCheckRefused(const QString& clash = QString());
+  // Whether the window holds anything to save: a lesson written otherwise than it was read
+  // (the load column aside), an individual lesson's pupil changed.
+  virtual bool HasChangesToSave();
+  // A cell holds the lesson it was read with (no change bits compared), or no lesson now as
+  // then.
+  bool IsLessonAsRead(const QString& cell, const QString& read);
+  // The key a lesson dropped onto the target cell takes: that of the stored lesson the target
+  // was read with, now emptied, when the dropped lesson is of its kind; else none (a new
+  // lesson).
+  QString EmptiedLessonKey(const QString& source, const QString& target);
+  // The part of a one-lesson cell that takes its teacher, cabinet or group at its time (a
+  // substitute's in place of the planned one where the window shows substitutions).
+  virtual QString BusyPart(const QString& lesson, const QString& code);
+  // Why the lesson cannot go to the active cell's time: a teacher, cabinet, class or group
+  // another lesson of that time has (the source cell the lesson leaves aside), as the lists
+  // say it; '' when it can.
+  QString DropClash(const QString& lesson, std::optional<quint64> sourceRecord,
+                    const QString& sourceField);
+  // What the window knows of a study group (read once per loading of the week).
+  struct TGroupInfo {
+    QString Department;
+    bool WholeClass = false;
+    QString Divide;
+    QString Name;
+  };
+  const TGroupInfo* GroupInfo(const QString& id);
+  // Two lessons of these groups cannot be at one time: one group, a class and one of its
+  // groups, or groups of two divisions of a class.
+  bool GroupsClash(const QString& first, const QString& second);
   QString LessonVersion(const QString& key) const { return lessonVersions_.value(key); }
   void biSaveClick();
   void bisDeleteClick();
@@ -498,6 +549,7 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   bool CloseQueryYes() override;
   bool CloseQueryNo() override;
   bool IsShowConfirmSaveDlg() override;
+  QString GetModeText() override;
   void RefreshItemsState() override;
   void FormCreate() override;
   void FormActivate() override;
@@ -571,7 +623,11 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   void bindLessonOfField(ora::TOracleQuery* query, ora::TField* field, bool withDay);
   void odsAllWeekApplyRecord(QChar action, bool& applied);
   void odsAllWeekBeforeEdit();
+  void odsAllWeekBeforePost();
   void odsAllWeekAfterPost();
+  // The lesson field the week row's edit writes: the drag's source while a drop empties it,
+  // the window's own write's, or the active one.
+  QString editedField() const;
   void odsAllWeekAfterScroll();
   void prepareLoadObserver();
 
@@ -584,6 +640,7 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   int weeksCount_ = 1;
   bool deleteWarning_ = true;
   QString baseCaption_;
+  QString readOnlyReason_;
   QStringList classIds_;
   QList<TShift> shifts_;
   std::unique_ptr<TFilterLessSch> contradictions_;
@@ -619,6 +676,8 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   };
   QList<TSavedCell> savedCells_;
   QHash<QString, QString> lessonVersions_;
+  QHash<QString, TGroupInfo> groups_;
+  bool groupsRead_ = false;
   // The versions the save in progress wrote (an empty one: the lesson was deleted).
   QHash<QString, QString> savedVersions_;
 };
