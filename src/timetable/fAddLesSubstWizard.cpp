@@ -14,6 +14,7 @@
 #include "OracleDataSet.h"
 #include "cPictures.h"
 #include "uParserSQLResult.h"
+#include "uTimeTableSQLGenerator.h"
 
 namespace timetable {
 
@@ -52,8 +53,9 @@ TfrmAddLesSubstWizard::TfrmAddLesSubstWizard(QWidget* parent)
   setObjectName("frmAddLesSubstWizard");
   setWindowTitle("Майстер призначення заміни");
   imgWizard()->SetResourseName("WIZ_L3");
-  // The start page's texts of this wizard.
-  for (QLabel* label : tsStart()->findChildren<QLabel*>()) label->deleteLater();
+  // The start page's texts of this wizard, in place of the lesson wizard's (gone at once: a
+  // later deletion would wait for an event loop the modal wizard's own run never hands it).
+  qDeleteAll(tsStart()->findChildren<QLabel*>());
   auto* start = static_cast<QVBoxLayout*>(tsStart()->layout());
   start->insertWidget(0, PageLabel("Майстер дозволяє призначити або відмінити заміну уроку",
                                    tsStart(), true));
@@ -329,7 +331,7 @@ void TfrmAddLesSubstWizard::fillFinish() {
   if (parser) {
     parser->SetCell(Result().Value("Res"));
     edFinishGroup->setText(parser->GetPartText("SG"));
-    edFinishDay->setText(Result().Value("DAY"));
+    edFinishDay->setText(DayName(Result().Value("DAY").toInt()));
     edFinishLesson->setText(Result().Value("LesNum"));
   }
   // Each planned part with what it becomes: its substitute, or nothing changed.

@@ -358,7 +358,7 @@ void TfrmAddLessonWizard::SetResult(const QString& cell) {
 
 void TfrmAddLessonWizard::SetDay(int day) {
   if (day > 0) result_->Set("DAY", QString::number(day));
-  lblCellDay->setText("День тижня: " + (day > 0 ? QString::number(day) : QString(" ")));
+  lblCellDay->setText("День тижня: " + (day > 0 ? DayName(day) : QString(" ")));
 }
 
 void TfrmAddLessonWizard::SetLessonNumber(int number) {
@@ -700,7 +700,7 @@ void TfrmAddLessonWizard::FillFinishPage() {
       nameOf(odsGroup, "STUDY_GROUP_ID", result_->Value("SG"), "STUDY_GROUP_NAME"));
   edFinishCabinet->setText(
       nameOf(odsCabinet, "CABINET_ID", result_->Value("C"), "CABINET_NAME"));
-  edFinishDay->setText(result_->Value("DAY"));
+  edFinishDay->setText(DayName(result_->Value("DAY").toInt()));
   edFinishLesson->setText(result_->Value("LesNum"));
   CheckGroupDiscipline();
 }

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QScopedValueRollback>
+#include <QTreeWidgetItemIterator>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -350,15 +352,39 @@ void TfrmCabinetDiscipline::askToSave() {
 }
 
 void TfrmCabinetDiscipline::ftFilterTreeChange(QTreeWidgetItem* node) {
+  if (returning_) return;
   askToSave();
+  if (modified()) {
+    // The save failed: the list keeps its ticks, and the tree the node they belong to.
+    returnToListNode();
+    return;
+  }
   shell::TfrmTemplateTreeGridDatasetTavn::ftFilterTreeChange(node);
+  listItem_ = node;
   SetGridReadOnlyColors(dbgMain(), readOnly_ || !keyNode());
   RefreshItemsState();
 }
 
+void TfrmCabinetDiscipline::returnToListNode() {
+  tree::TisTree* tree = ftFilterTree();
+  // The node is still the tree's (the tree is not read anew while ticks wait).
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if (*it == listItem_) {
+      const QScopedValueRollback<bool> returning(returning_, true);
+      tree->setCurrentItem(listItem_);
+      break;
+    }
+  RefreshItemsState();
+}
+
 void TfrmCabinetDiscipline::RefreshTree(tree::TisTree* tree) {
-  if (tree == ftFilterTree()) askToSave();
+  if (tree == ftFilterTree()) {
+    askToSave();
+    // A failed save keeps the ticks and the tree as it is.
+    if (modified()) return;
+  }
   shell::TfrmTemplateTreeGridDatasetTavn::RefreshTree(tree);
+  listItem_ = ftFilterTree()->currentItem();
   RefreshItemsState();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QScopedValueRollback>
+#include <QTreeWidgetItemIterator>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -373,15 +375,39 @@ void TfrmGroupTeacherDisc::askToSave() {
 }
 
 void TfrmGroupTeacherDisc::ftFilterTreeChange(QTreeWidgetItem* node) {
+  if (returning_) return;
   askToSave();
+  if (pending()) {
+    // The save failed: the list keeps its ticks, and the tree the node they belong to.
+    returnToListNode();
+    return;
+  }
   shell::TfrmTemplateTreeGridDatasetTavn::ftFilterTreeChange(node);
+  listItem_ = node;
   SetGridReadOnlyColors(dbgMain(), ViewOnly() || !editableNode());
   RefreshItemsState();
 }
 
+void TfrmGroupTeacherDisc::returnToListNode() {
+  tree::TisTree* tree = ftFilterTree();
+  // The node is still the tree's (the tree is not read anew while ticks wait).
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if (*it == listItem_) {
+      const QScopedValueRollback<bool> returning(returning_, true);
+      tree->setCurrentItem(listItem_);
+      break;
+    }
+  RefreshItemsState();
+}
+
 void TfrmGroupTeacherDisc::RefreshTree(tree::TisTree* tree) {
-  if (tree == ftFilterTree()) askToSave();
+  if (tree == ftFilterTree()) {
+    askToSave();
+    // A failed save keeps the ticks and the tree as it is.
+    if (pending()) return;
+  }
   shell::TfrmTemplateTreeGridDatasetTavn::RefreshTree(tree);
+  listItem_ = ftFilterTree()->currentItem();
   RefreshItemsState();
 }
 

@@ -402,13 +402,15 @@ bool TBottomGridLoadObsrv::count(const QString& cell, int delta) {
   parser->SetCell(cell);
   const QString group = parser->GetPart("SG");
   const QString discipline = parser->GetPart("DC");
-  const quint8 kind = form_->Controller() ? form_->Controller()->GetCellChange(cell) : 255;
+  // A lesson counts where it stands, whether it is changed or back as it was read.
+  const bool lesson = form_->Controller() && !form_->Controller()->IsFreeCell(cell);
+  parser->SetCell(cell);
   const bool current = press->FieldByName("STUDY_GROUP_ID")->AsString() == group &&
                        press->FieldByName("DISCIPLINE_ID")->AsString() == discipline;
   if (!current && !press->Locate("DISCIPLINE_ID;STUDY_GROUP_ID", {discipline, group}))
     return false;
   bool changed = false;
-  if (kind <= 2 || delta < 0) {
+  if (lesson || delta < 0) {
     ora::TField* sm = press->FieldByName("SM");
     const double before = sm->Value().toDouble();
     const double after = before + delta;

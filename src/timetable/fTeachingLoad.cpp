@@ -56,8 +56,6 @@ QString cellOf(const QString& wish, const QString& group, const QString& teacher
 // The study year of the base date (it begins on 1 July).
 const char kYear[] = "pck_schedule.study_year_of(:day_date)";
 
-const QStringList kDayNames{"Понеділок", "Вівторок", "Середа", "Четвер", "П'ятниця", "Субота"};
-
 } // namespace
 
 // ---- the row controllers -----------------------------------------------------------------------
@@ -1146,7 +1144,7 @@ void TfrmTeachingLoad::readDayCaptions() {
       info.insert(days->Field("CALENDAR_DATE").toDate(), days->Field("INFO").toString());
   for (int day = 1; day <= 6; ++day) {
     const QDate date = monday.addDays(day - 1);
-    pcTimetable->setTabText(day, kDayNames[day - 1] + " " + date.toString(kDateFormat));
+    pcTimetable->setTabText(day, DayName(day) + " " + date.toString(kDateFormat));
     dayInfo_ << info.value(date);
   }
   showDayInfo();

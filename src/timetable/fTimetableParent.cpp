@@ -48,8 +48,6 @@ namespace timetable {
 
 namespace {
 
-const char* const kDayNames[] = {"Понеділок", "Вівторок", "Середа",
-                                 "Четвер",    "П'ятниця", "Субота"};
 const char* const kDayPages[] = {"tsMonday",   "tsTuesday", "tsWednesday",
                                  "tsThursday", "tsFriday",  "tsSaturday"};
 const char* const kDayGrids[] = {"dbgMonday",   "dbgTuesday", "dbgWednesday",
@@ -123,7 +121,7 @@ TDBSchGrid* TfrmTimetableParent::makeGrid(QWidget* page, const QString& name, bo
     for (int day = 1; day <= 6; ++day)
       for (int lesson = 1; lesson <= kLessonsPerDay; ++lesson)
         columns << grids::TColumn(lessonField(day, lesson))
-                       .Title(QString::fromUtf8(kDayNames[day - 1]) + "|" +
+                       .Title(DayName(day) + "|" +
                               QString::number(lesson))
                        .Width(20);
   } else {
@@ -189,7 +187,7 @@ void TfrmTimetableParent::buildControls() {
   for (int day = 0; day < 6; ++day) {
     tsDays[day] = new QWidget(pcTimetable);
     tsDays[day]->setObjectName(QString::fromLatin1(kDayPages[day]));
-    pcTimetable->addTab(tsDays[day], QString::fromUtf8(kDayNames[day]));
+    pcTimetable->addTab(tsDays[day], DayName(day + 1));
     dbgDays[day] = makeGrid(tsDays[day], QString::fromLatin1(kDayGrids[day]), false);
   }
   splInfo->addWidget(pcTimetable);
