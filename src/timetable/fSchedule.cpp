@@ -416,7 +416,13 @@ bool TBottomGridLoadObsrv::count(const QString& cell, int delta) {
     const double after = before + delta;
     if (after >= 0) {
       const double norm = press->FieldByName("NORM")->Value().toDouble();
-      if (after > norm && after > before)
+      // A lesson moved to another time of its class leaves the fact as it was once its old
+      // time gives it back: no warning on the way.
+      const QString moved = form_->DroppedLesson();
+      parser->SetCell(moved);
+      const bool sameLesson = !moved.isEmpty() && parser->GetPart("SG") == group &&
+                              parser->GetPart("DC") == discipline;
+      if (after > norm && after > before && !sameLesson)
         klarn::MessageDlg("Навантаження на клас більше за планове навантаження!",
                           klarn::mtWarning, {klarn::mbOK});
       press->Edit();
@@ -443,12 +449,12 @@ void TBottomGridLoadObsrv::Update(TSynchDataSch* data, TParserSQLResult* parser)
   const QString oldGroup = parser->GetPart("SG");
   const QString oldDiscipline = parser->GetPart("DC");
   parser->SetCell(posted);
-  if (!old.isEmpty() && oldGroup == parser->GetPart("SG") &&
-      oldDiscipline == parser->GetPart("DC"))
+  const QString postedGroup = parser->GetPart("SG");
+  if (!old.isEmpty() && oldGroup == postedGroup && oldDiscipline == parser->GetPart("DC"))
     return;
   bool changed = false;
   if (!old.isEmpty() && !oldGroup.isEmpty()) changed = count(old, -1) || changed;
-  if (!posted.isEmpty() && !parser->GetPart("SG").isEmpty()) changed = count(posted, 1) || changed;
+  if (!posted.isEmpty() && !postedGroup.isEmpty()) changed = count(posted, 1) || changed;
   if (changed) form_->ssgLoad->Refresh();
   form_->ssgLoad->viewport()->update();
 }

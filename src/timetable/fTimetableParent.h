@@ -357,6 +357,8 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   // The footer filter state each list keeps for the filter button.
   bool FooterFilterDown(TSchStringGrid* list) const;
 
+  // The lesson a drop is moving, while it moves (its cell string as dragged); '' otherwise.
+  QString DroppedLesson() const;
   // Why the user may not change what the window shows ('' when he may): the window then
   // shows it read-only and says why.
   QString ReadOnlyReason() const { return readOnlyReason_; }

@@ -896,6 +896,12 @@ void TfrmTimetableParent::ShowCellWindow(bool show) {
 
 // ---- the week data set's events ----------------------------------------------------------------
 
+QString TfrmTimetableParent::DroppedLesson() const {
+  for (TDBSchGrid* grid : AllGrids())
+    if (grid && grid->Drag().Started()) return grid->Drag().CellString();
+  return QString();
+}
+
 QString TfrmTimetableParent::editedField() const {
   // A drop empties the cell the lesson came from: the edit is that cell's, wherever the active
   // cell stands.
