@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -554,6 +555,42 @@ class TestSchedule : public QObject {
     QVERIFY(window_->IsCellFree(cell(row, to)));
     QVERIFY(!window_->odsAllWeek->IsModified());
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The window chosen from "Вікна" over another takes the keyboard at once: its shortcut
+  // (Ctrl+B, the check protocol) answers without a click into it first.
+  void chosenFromTheWindowsMenu() {
+    open();
+    TfrmSchedule* first = window_;
+    TfrmSchCatalogEditor* editor =
+        CreateSchCatalogEditor(nullptr, "Основний", "TTSCHCAT0001", nullptr, false, "2025");
+    TfrmSchedule* second = ScheduleLoadExecute(editor);
+    QVERIFY(second);
+    QTRY_VERIFY(second->odsAllWeek->Active());
+    second->dbgDays[0]->setFocus();
+    auto* area = (*main_)->findChild<QMdiArea*>();
+    QTRY_COMPARE(area->activeSubWindow()->widget(), static_cast<QWidget*>(second));
+    QMenu* menu = (*main_)->bsiWindows->menu();
+    menu->popup((*main_)->mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(menu->isVisible());
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text().endsWith(first->windowTitle()) && !entry) entry = action;
+    QVERIFY(entry);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QTRY_COMPARE(area->activeSubWindow()->widget(), static_cast<QWidget*>(first));
+    // The main window active again once the menu is gone, as a desktop makes it.
+    QApplication::processEvents();
+    (*main_)->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(main_->form.get()));
+    QTRY_VERIFY(QApplication::focusWidget() &&
+                (QApplication::focusWidget() == first ||
+                 first->isAncestorOf(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+    QTRY_VERIFY(first->CheckProtocol() && first->CheckProtocol()->isVisible());
+    QVERIFY(!second->CheckProtocol());
+    second->ConfirmSave = false;
   }
 
   // A user without "Розклад занять" sees the timetable and is told why he cannot change it:
