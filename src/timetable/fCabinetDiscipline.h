@@ -88,7 +88,8 @@ class TfrmCabinetDiscipline : public shell::TfrmTemplateTreeGridDatasetTavn {
   bool keyNode() const;
   bool modified() const;
   void askToSave();
-  // Back to the node whose list holds the ticks a failed save kept.
+  // Back to the node whose list holds the ticks a failed save kept (once the tree's click is
+  // done).
   void returnToListNode();
   void setupTab();
   void writeLink(ora::TOracleDataSet* list);

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QKeySequence>
-#include <QScopedValueRollback>
 #include <QTreeWidgetItemIterator>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "DBGridEh.h"
@@ -389,15 +389,20 @@ void TfrmGroupTeacherDisc::ftFilterTreeChange(QTreeWidgetItem* node) {
 }
 
 void TfrmGroupTeacherDisc::returnToListNode() {
-  tree::TisTree* tree = ftFilterTree();
-  // The node is still the tree's (the tree is not read anew while ticks wait).
-  for (QTreeWidgetItemIterator it(tree); *it; ++it)
-    if (*it == listItem_) {
-      const QScopedValueRollback<bool> returning(returning_, true);
-      tree->setCurrentItem(listItem_);
-      break;
-    }
-  RefreshItemsState();
+  // Once the tree has done with the user's click (a current item changed from within its
+  // own notice would be changed back by it); the nodes it passes meanwhile ask nothing.
+  returning_ = true;
+  QTimer::singleShot(0, this, [this] {
+    tree::TisTree* tree = ftFilterTree();
+    // The node is still the tree's (the tree is not read anew while ticks wait).
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if (*it == listItem_) {
+        tree->setCurrentItem(listItem_);
+        break;
+      }
+    returning_ = false;
+    RefreshItemsState();
+  });
 }
 
 void TfrmGroupTeacherDisc::RefreshTree(tree::TisTree* tree) {

@@ -64,7 +64,8 @@ class TfrmGroupTeacherDisc : public shell::TfrmTemplateTreeGridDatasetTavn {
   // The node yields the key the tab's rows are edited under.
   bool editableNode() const;
   void askToSave();
-  // Back to the node whose list holds the ticks a failed save kept.
+  // Back to the node whose list holds the ticks a failed save kept (once the tree's click is
+  // done).
   void returnToListNode();
   void applyFilters();
   void setupMode();
