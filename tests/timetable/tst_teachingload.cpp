@@ -784,6 +784,14 @@ class TestTeachingLoad : public QObject {
       QCOMPARE(wizard.lblCheckState->text(),
                QString("Перевірка пройшла без помилок, розклад вірний."));
       QVERIFY(wizard.btnNext()->isEnabled());
+      // A school of two weeks, a version of one: the wizard says what the other week gets.
+      QVERIFY(wizard.lblWeekNote->isVisible());
+      const QString held = wizard.cbFirstWeek->itemText(wizard.cbFirstWeek->findData(2));
+      const QString other = wizard.cbFirstWeek->itemText(wizard.cbFirstWeek->findData(1));
+      QVERIFY2(wizard.lblWeekNote->text().startsWith(
+                   QString("Розклад містить уроки лише тижня \"%1\": у тижні \"%2\"")
+                       .arg(held, other)),
+               qPrintable(wizard.lblWeekNote->text()));
       // The same version is not checked again on the way back.
       QCOMPARE(TestDatabase::instance().exec(offShift.arg("82", "TTSCHCAT0009")), QString());
       press(wizard.btnPrevious());
