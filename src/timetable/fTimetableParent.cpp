@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -30,6 +31,7 @@
 #include "dmMain.h"
 #include "fAddLessonWizard.h"
 #include "fDeleteGroupWizard.h"
+#include "fFormThread.h"
 #include "fScheduleCell.h"
 #include "fTempl.h"
 #include "uColors.h"
@@ -82,6 +84,156 @@ QString TTeachingController::GetRowKeyCode() const {
 }
 
 bool TTeachingController::ContradictsWishes(const QString&) { return false; }
+
+// ---- the rows of both windows -------------------------------------------------------------
+
+bool TLessonRowsController::ContradictsWishes(const QString& cell) {
+  TParserSQLResult* parser = form_->Parser();
+  parser->SetCell(cell);
+  if (parser->GetPart("SG").isEmpty()) return false;
+  const bool teachers = GetBaseCode() == QLatin1String("SG");
+  const QString field = form_->ActiveFieldName();
+  ora::TOracleQuery* query = form_->oqCheckPrefWant;
+  query->SetVariable("ID_ESSENCE", parser->GetPart(teachers ? "SG" : "E"));
+  // The day and the lesson number each in its own parameter.
+  query->SetVariable("ID_LESSON_NUMBER", LessonOfLessonField(field));
+  query->SetVariable("ID_DAY", DayOfLessonField(field));
+  query->SetVariable("ID_WEEK", form_->Week());
+  query->SetVariable("MODE_WORK", teachers ? 0 : 1);
+  query->SetVariable("IS_GROUP_ID", teachers ? 1 : 0);
+  query->Execute();
+  parser->SetCell(cell);
+  return query->GetVariable("RES").toInt() == 3;
+}
+
+QString TLessonRowsController::BuildRowQuery(int week) {
+  QString sql;
+  const TfrmTimetableParent::TShift shift = form_->CurrentShift();
+  form_->Generator()->BuildWeekSQL(GetBaseCode() == QLatin1String("SG") ? "employee_id"
+                                                                        : "department_id",
+                                   shift.LessonCount, sql, week, shift.FirstLesson);
+  return sql;
+}
+
+QString TLessonRowsController::GetLessonTemplate() {
+  return QStringLiteral(" max(case when lessonweek = %d then info end) %s ");
+}
+
+void TLessonRowsController::ShowDayRegion(TSubRegionCell region, const QString& cell,
+                                          TDataRgnDraw& data) {
+  if (data.DataCol <= 1)
+    ShowWeekRegion(region, cell, data);
+  else
+    ShowDayLesson(region, cell, data);
+}
+
+bool TLessonRowsController::ShowRowHead(const QString& cell, TDataRgnDraw& data) {
+  if (data.DataCol == 0) {
+    data.Text = GetBaseCode() == QLatin1String("SG") ? form_->GetEmployeeText(cell)
+                                                     : form_->GetGroupText(cell);
+    data.Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return true;
+  }
+  if (data.DataCol == 1) {
+    data.Text = cell;
+    return true;
+  }
+  return false;
+}
+
+bool TLessonRowsController::SamePart(const QString& code, const QString& cell,
+                                     const QString& other) {
+  TParserSQLResult* parser = form_->Parser();
+  parser->SetCell(cell);
+  const QString mine = parser->GetPart(code);
+  parser->SetCell(other);
+  return !mine.isEmpty() && mine == parser->GetPart(code);
+}
+
+bool TTeacherRowsController::CompareWithActive(const QString& cell, const QString& active) {
+  return SamePart("SG", cell, active);
+}
+
+void TTeacherRowsController::StartLessonWizard() { form_->CallLessonWizard("E"); }
+void TTeacherRowsController::StartDeleteGroupWizard() { form_->CallDeleteGroupWizard("E"); }
+
+quint8 TTeacherRowsController::GetCellChange(const QString& cell) {
+  return form_->Parser()->AnalyzeCell(cell, {"E", "S", "W", "SA", "EM"});
+}
+
+bool TTeacherRowsController::IsFreeCell(const QString& cell) {
+  return form_->Parser()->IsEmptyExcept(cell, {"S", "W", "EM", "SA", "E"});
+}
+
+void TTeacherRowsController::ShowPickerBase(TfrmGetCell* picker) {
+  picker->lblBase->setText(QStringLiteral("Співробітник"));
+  picker->dbeBase->setText(form_->GetEmployeeText(picker->BaseID()));
+}
+
+void TTeacherRowsController::ShowFooterPages() {
+  QTabWidget* footer = form_->pcFooter;
+  footer->setTabVisible(footer->indexOf(form_->tsTeacher), false);
+  footer->setTabVisible(footer->indexOf(form_->tsTeachingLoad), loadFooter_);
+  footer->setTabVisible(footer->indexOf(form_->tsClass), true);
+}
+
+void TTeacherRowsController::SetupRowFilters() {
+  form_->dbcbParallel->setEnabled(false);
+  ora::TOracleDataSet* week = form_->odsAllWeek;
+  if (week->Active() && week->Filtered()) week->SetFiltered(false);
+}
+
+bool TClassRowsController::CompareWithActive(const QString& cell, const QString& active) {
+  return SamePart("E", cell, active);
+}
+
+void TClassRowsController::StartLessonWizard() { form_->CallLessonWizard("SG"); }
+void TClassRowsController::StartDeleteGroupWizard() { form_->CallDeleteGroupWizard("SG"); }
+
+quint8 TClassRowsController::GetCellChange(const QString& cell) {
+  return form_->Parser()->AnalyzeCell(cell, {"SG", "S", "W", "SA", "EM"});
+}
+
+bool TClassRowsController::IsFreeCell(const QString& cell) {
+  return form_->Parser()->IsEmptyExcept(cell, {"S", "W", "EM", "SA", "SG"});
+}
+
+void TClassRowsController::ShowPickerBase(TfrmGetCell* picker) {
+  picker->lblBase->setText(QStringLiteral("Навчальний клас"));
+  picker->dbeBase->setText(form_->GetGroupText(picker->BaseID()));
+}
+
+void TClassRowsController::ShowFooterPages() {
+  QTabWidget* footer = form_->pcFooter;
+  footer->setTabVisible(footer->indexOf(form_->tsTeacher), true);
+  footer->setTabVisible(footer->indexOf(form_->tsTeachingLoad), false);
+  footer->setTabVisible(footer->indexOf(form_->tsClass), false);
+}
+
+QString TClassRowsController::ClassRowSource(const QString& year, const QString& lessons) {
+  return QString(" (select 1 as in_year, sg.study_group_id as department_id from department d"
+                 "   join study_group sg on sg.department_id = d.department_id"
+                 "  where d.study_year_id = %1 and sg.is_department = 1"
+                 "  union all"
+                 "  select 0, sg.study_group_id from department d"
+                 "   join study_group sg on sg.department_id = d.department_id"
+                 "  where d.study_year_id <> %1 and sg.is_department = 1"
+                 "    and exists (%2)) all_main, ")
+      .arg(year, lessons);
+}
+
+void TClassRowsController::SetupRowFilters() {
+  form_->dbcbParallel->setEnabled(true);
+  ora::TOracleDataSet* week = form_->odsAllWeek;
+  if (!week->Active()) return;
+  const int parallel = form_->ParallelFilter();
+  week->SetFiltered(false);
+  if (parallel < 0) return;
+  week->SetFilter([parallel](const ora::TOracleDataSet::RecordView& record) {
+    return record.Value("PARALLEL_ID").toInt() == parallel;
+  });
+  week->SetFiltered(true);
+}
 
 // ---- construction ------------------------------------------------------------------------------
 
@@ -155,6 +307,18 @@ void TfrmTimetableParent::buildControls() {
   pnlTitle->setFixedHeight(kTitleHeight);
   titleLayout_ = new QHBoxLayout(pnlTitle);
   titleLayout_->setContentsMargins(4, 1, 4, 1);
+  lblParallel = new QLabel("Паралель", pnlTitle);
+  dbcbParallel = new QComboBox(pnlTitle);
+  dbcbParallel->setObjectName("dbcbParallel");
+  dbcbParallel->setMinimumWidth(90);
+  lblParallel->setBuddy(dbcbParallel);
+  titleLayout_->addWidget(lblParallel);
+  titleLayout_->addWidget(dbcbParallel);
+  connect(dbcbParallel, &QComboBox::activated, this, [this] {
+    if (controller_) controller_->SetupRowFilters();
+    FilterFooter();
+    RefreshItemsState();
+  });
   layout->addWidget(pnlTitle);
   // Why the window only shows the timetable, when it does (hidden otherwise).
   lblReadOnly = new QLabel(ClientArea());
@@ -628,6 +792,7 @@ void TfrmTimetableParent::FormCreate() {
   }
   synchData_.Posting = false;
   loadSuppressed_ = false;
+  FillParallelCombo(dbcbParallel);
   wireFooterLists();
   for (TDBSchGrid* grid : AllGrids()) wireGrid(grid, grid == dbgWeekSchedule);
   odsAllWeek->OnIsModifiedChange = [this](ora::TOracleDataSetEx*) { odsAllWeekModifiedChanged(); };
@@ -688,6 +853,7 @@ void TfrmTimetableParent::ReadSettings() {
     }
   }
   bisWeek->setVisible(weeksCount_ > 1);
+  if (generator_) generator_->DayCount = workDays_;
 }
 
 TfrmTimetableParent::TShift TfrmTimetableParent::CurrentShift() const {
@@ -701,6 +867,10 @@ int TfrmTimetableParent::MainFieldTag() const { return bisMainField->data().toIn
 int TfrmTimetableParent::WeekTag() const { return bisWeek->data().toInt(); }
 int TfrmTimetableParent::SessionTag() const { return bisSession->data().toInt(); }
 int TfrmTimetableParent::HalfYearTag() const { return bisHalfYear->data().toInt(); }
+
+int TfrmTimetableParent::ParallelFilter() const {
+  return dbcbParallel->currentIndex() < 0 ? -1 : dbcbParallel->currentData().toInt();
+}
 
 void TfrmTimetableParent::restoreChoice(forms::TTBSubmenuItem* submenu, int index) {
   const QList<QAction*> items = submenu->SubItems();
@@ -971,6 +1141,56 @@ void TfrmTimetableParent::PrepareWeekQuery() {
     cbCorpus->setCurrentIndex(0);
     cbCorpusChange();
   }
+}
+
+void TfrmTimetableParent::PrepareRowQuery() {
+  if (generator_) generator_->DayCount = workDays_;
+  odsAllWeek->SetFiltered(false);
+  odsAllWeek->Close();
+  odsAllWeek->SQL = QStringList{controller_->BuildRowQuery(Week())};
+}
+
+void TfrmTimetableParent::LoadWeek(const QString& waitText) {
+  forms::ShowWaitForm(waitText);
+  const auto done = qScopeGuard([] { forms::CloseWaitForm(); });
+  PrepareWeekQuery();
+  NameLessonColumns();
+  odsAllWeek->Open();
+  OpenWithWeek();
+  ReadLessonVersions();
+  IndividualLessons()->OpenIndividualLessons();
+  controller_->SetupRowFilters();
+  RefreshFooterData();
+  FilterFooter();
+}
+
+void TfrmTimetableParent::AfterFirstShow() { biChooseClick(); }
+
+void TfrmTimetableParent::OpenAsChild(TSchParentProp4Wizard* settings) {
+  if (settings) {
+    SetApplySchProperties(settings);
+    SetButtonsKind(11);
+  }
+  FirstShow = true;
+  SetFormStyle(forms::fsMDIChild);
+}
+
+void TfrmTimetableParent::ReopenFooterList(QWidget* page) {
+  if (!pcFooter->isTabVisible(pcFooter->indexOf(page))) return;
+  TSchStringGrid* list = FooterList(page);
+  ora::TOracleDataSet* dataSet = FooterDataSet(list);
+  dataSet->Close();
+  dataSet->Open();
+  list->Refresh();
+}
+
+void TfrmTimetableParent::RunDisplayWizard(TSchParentProp4Wizard* settings,
+                                           const std::function<bool()>& wizard) {
+  SetCurrentSchProp(settings);
+  if (!wizard()) return;
+  if (!dmMain || !dmMain->ossnMain->Connected()) return;
+  SetApplySchProperties(settings);
+  biChooseClick();
 }
 
 void TfrmTimetableParent::LoadClassIds() {

@@ -134,6 +134,71 @@ class TTeachingController {
   TfrmTimetableParent* form_;
 };
 
+// What the row controllers of both timetable windows share: the week query built over the
+// rows' column, the lesson column of the day blocks, a lesson checked against the wishes of its
+// class or teacher in the window's week, the rows' name and load columns.
+class TLessonRowsController : public TTeachingController {
+ public:
+  using TTeachingController::TTeachingController;
+  bool ContradictsWishes(const QString& cell) override;
+  QString BuildRowQuery(int week) override;
+  QString GetLessonTemplate() override;
+  void FillLoadCell(TSchGridCell*) override {}
+  // A day grid: the name and the load columns as the week shows them, a lesson's column by
+  // ShowDayLesson.
+  void ShowDayRegion(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
+
+ protected:
+  virtual void ShowDayLesson(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) = 0;
+  // The name column (0) and the load column (1) of a week row; false on a lesson column.
+  bool ShowRowHead(const QString& cell, TDataRgnDraw& data);
+  // The part is not empty and the same in both cells.
+  bool SamePart(const QString& code, const QString& cell, const QString& other);
+};
+
+// Teacher rows (base code SG): a lesson names the class, the wizards ask for classes, the
+// footer lists the classes and, in a window that has it, the teacher's load.
+class TTeacherRowsController : public TLessonRowsController {
+ public:
+  TTeacherRowsController(TfrmTimetableParent* form, bool loadFooter)
+      : TLessonRowsController(form), loadFooter_(loadFooter) {}
+  bool CompareWithActive(const QString& cell, const QString& activeCell) override;
+  void StartLessonWizard() override;
+  void StartDeleteGroupWizard() override;
+  QString GetBaseCode() const override { return QStringLiteral("SG"); }
+  quint8 GetCellChange(const QString& cell) override;
+  bool IsFreeCell(const QString& cell) override;
+  void ShowPickerBase(TfrmGetCell* picker) override;
+  void ShowFooterPages() override;
+  // The parallel does not apply: every teacher row is shown.
+  void SetupRowFilters() override;
+
+ private:
+  bool loadFooter_;
+};
+
+// Class rows (base code E): a lesson names the teacher, the wizards ask for teachers, the
+// footer lists the teachers; the rows are filtered by the parallel chosen.
+class TClassRowsController : public TLessonRowsController {
+ public:
+  using TLessonRowsController::TLessonRowsController;
+  bool CompareWithActive(const QString& cell, const QString& activeCell) override;
+  void StartLessonWizard() override;
+  void StartDeleteGroupWizard() override;
+  QString GetBaseCode() const override { return QStringLiteral("E"); }
+  quint8 GetCellChange(const QString& cell) override;
+  bool IsFreeCell(const QString& cell) override;
+  void ShowPickerBase(TfrmGetCell* picker) override;
+  void ShowFooterPages() override;
+  void SetupRowFilters() override;
+
+ protected:
+  // The rows of the week query: the classes of the study year given and those of other years
+  // of which a group has a lesson in the table (the lessons' condition given: a query of alias
+  // sgi, the group, whose department is the class's, sg.department_id).
+  static QString ClassRowSource(const QString& year, const QString& lessons);
+};
+
 // A master list and its detail list over one data set of master_id, master_name, detail_id
 // and detail_name (buildings and their floors), shown in two combo boxes whose items carry the
 // keys.
@@ -224,6 +289,9 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   // Under the title: why the window only shows the timetable (hidden when it may change it).
   QLabel* lblReadOnly = nullptr;
   QHBoxLayout* TitleLayout() const { return titleLayout_; }
+  // In the title: the parallel whose class rows are shown ("Всі": every one).
+  QLabel* lblParallel = nullptr;
+  QComboBox* dbcbParallel = nullptr;
   QTabWidget* pcTimetable = nullptr;
   QWidget* tsWeek = nullptr;
   TDBSchGrid* dbgWeekSchedule = nullptr;
@@ -311,6 +379,9 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   // ---- state --------------------------------------------------------------------------------
   // The derived opener sets it so that the first show runs AfterFirstShow.
   bool FirstShow = false;
+  // Shows the window as a child of the main window, its week read once it is first on screen
+  // (with the display settings of the wizard, when given).
+  void OpenAsChild(TSchParentProp4Wizard* settings = nullptr);
   bool Closing() const { return closing_; }
   int WorkDays() const { return workDays_; }
   int SessionSetting() const { return sessionSetting_; }
@@ -340,6 +411,10 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   int WeekTag() const;
   int SessionTag() const;
   int HalfYearTag() const;
+  // The week shown: 1 or 2.
+  virtual int Week() const { return WeekTag() < 0 ? 1 : WeekTag() + 1; }
+  // The parallel chosen for class rows (-1: every one).
+  int ParallelFilter() const;
   TfrmScheduleCell* CellWindow() const;
   TfrmGetCell* Picker() const;
   IViewIndividualLessons* IndividualLessons() const { return individualLessons_.get(); }
@@ -435,7 +510,8 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   virtual QString GetScheduleVersionId() { return QString(); }
   virtual void SetApplySchProperties(TSchParentProp4Wizard* value);
   virtual void SetCurrentSchProp(TSchParentProp4Wizard* value);
-  virtual void AfterFirstShow() {}
+  // Reads the week ("Обрати") once the window is first on screen.
+  virtual void AfterFirstShow();
   virtual void DropLesson(QString& source, const QString& target, bool& allowed);
   virtual void SaveChanges(bool& ok);
   virtual bool IsMultiLessonCell(bool showMessage, const QString& cell);
@@ -572,6 +648,22 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   virtual std::unique_ptr<IViewIndividualLessons> CreateIndividualLessonsView();
   // A double click on an item of the load list.
   virtual void LoadItemChosen(const QString&) {}
+
+  // The derived windows' part of "Обрати": reads the week anew under the wait window with the
+  // text given (the week query prepared, its columns named, the week opened, then what the
+  // window reads with it, the lessons' versions, the individual lessons, the rows' filters and
+  // the footers).
+  void LoadWeek(const QString& waitText);
+  // What the window reads with the week, right after it.
+  virtual void OpenWithWeek() {}
+  // The week query of the rows chosen for the week shown (its variables are bound by the
+  // derived window).
+  void PrepareRowQuery();
+  // A footer list read anew when its page is shown (its data set's variables bound before).
+  void ReopenFooterList(QWidget* page);
+  // The display settings' wizard (run by the call given) over the window's settings; the week
+  // is read anew with those chosen.
+  void RunDisplayWizard(TSchParentProp4Wizard* settings, const std::function<bool()>& wizard);
 
   // The window's parser (its codes set by the derived window).
   std::unique_ptr<TParserSQLResult> parser_;
