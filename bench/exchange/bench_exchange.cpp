@@ -1,18 +1,22 @@
-// The loader kernel against the server's own tools, and the row signer against bare DSTU
-// signatures. A timed tool: it prints the medians of seven runs, interleaved, and the ratios.
+// The exchange as a school and its department run it, against the server's own tools, and
+// the row signer against bare DSTU signatures. A timed tool: it prints the medians of seven
+// runs, interleaved, and the ratios.
 //
-// 1. 20 000 pupil rows created into a package on a school's database and received into its
-//    department's, beside pg_dump of the same table from the first and psql restoring the dump
-//    into the second, in the same run (goal: the kernel's two runs within 3 times the two
-//    tools').
+// 1. A school of about 20 000 rows (its passport, 40 classes, 3 300 pupils with their states
+//    and history, 150 employees, two returns of 3 000 values) exported through the stored
+//    "TAVN_ALL" structure (every row signed) by the loader kernel on the school's database and
+//    received on its department's, the host letting its window through on every progress
+//    report as the import screen does; beside pg_dump of the same tables' rows from the first
+//    and psql restoring them into an empty copy (goal: the kernel's two runs within 3 times
+//    the two tools').
 // 2. The rows of a signed table signed by the signer, beside DstuSign of the same sign strings
-//    (goal: the signer at 0.8 of the bare signatures' speed or better).
+//    one after another (the signer signs on all cores).
 //
 // It needs a cluster whose template "tavn_template" holds db/, e.g. after
 // `scripts/testdb start /tmp/bench 55432`:
 //   TAVN_BENCH_DATABASE="host=/tmp/bench/sock port=55432 dbname=postgres user=postgres"
-// Without it the tool says so and ends. It makes the databases bench_x_school and
-// bench_x_dept and the role bench_x_admin, and drops them at the end.
+// Without it the tool says so and ends. It makes the databases bench_x_school, bench_x_dept
+// and bench_x_copy and the role bench_x_admin, and drops them at the end.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +34,7 @@
 #include <libpq-fe.h>
 
 #include "GrdDSTU.h"
+#include "OracleQuery.h"
 #include "OracleSession.h"
 #include "cCryptParamsStorage.h"
 #include "cDataTransfer.h"
@@ -47,72 +52,63 @@ using tavn::crypto::TPackParamsStorage;
 
 namespace {
 
-constexpr int kRows = 20000;
 constexpr int kSignedRows = 2000;
 constexpr int kRuns = 7;
 const char* kPgBin = "/usr/lib/postgresql/15/bin/";
 const char* kPassword = "bench-exchange-1";
 
-const char* kSchema = R"(
+const char kSchoolId[] = "800101";
+
+// The school's rows (its district department is 8001's).
+const char* kSchoolData = R"(
 set client_min_messages = warning;
-create schema bench_kx;
-grant usage on schema bench_kx to tavn_user;
-create table bench_kx.pupil (pupil_id varchar(12) primary key, school_id integer not null,
-  surname varchar(60), first_name varchar(40), born timestamp(0), height numeric(6,2),
-  note text);
-create view bench_kx.v_pupil as select * from bench_kx.pupil;
-create view bench_kx.v_pack_info as select get_unique_12() as pack_id;
-grant select on all tables in schema bench_kx to tavn_user;
-create procedure bench_kx.pupil_ins(i_pupil_id varchar, i_school_id integer, i_surname varchar,
-  i_first_name varchar, i_born timestamp, i_height numeric, i_note text)
-language sql security definer as $$
-  insert into bench_kx.pupil values (i_pupil_id, i_school_id, i_surname, i_first_name, i_born,
-                                     i_height, i_note) $$;
-create procedure bench_kx.pack_info_ins(i_pack_id varchar)
-language sql security definer as $$ select 1 $$;
+insert into tavn.dict_setting_tavn (school_id, school_address, school_telephone, post_index_id)
+  values (800101, 'вул. Шкільна, 1', '044-123-45-67', '02000');
+insert into tavn.department (department_id, department_name, study_year_id, parallel_id, alpha,
+                             school_id)
+  select 'BD' || lpad(g::text, 10, '0'), p || '-' || a, 2034, p, a, 800101
+    from generate_series(1, 40) g,
+         lateral (select 1 + (g - 1) / 4 as p,
+                         (array['А', 'Б', 'В', 'Г'])[1 + (g - 1) % 4] as a) x;
+insert into tavn.pupil (pupil_id, last_name, first_name, middle_name, sex_id, date_of_birth,
+                        department_id, school_id, birth_certificate_series,
+                        birth_certificate_number, address_of_location, note)
+  select 'BP' || lpad(g::text, 10, '0'), 'Прізвище' || (g % 700), 'Ім''я' || (g % 90),
+         'По батькові' || (g % 60), g % 2, date '2016-01-01' + g % 3000,
+         'BD' || lpad((1 + g % 40)::text, 10, '0'), 800101, 'І-ТН', lpad(g::text, 6, '0'),
+         'м. Київ, вул. Садова, ' || g, case when g % 10 = 0 then 'примітка ' || g end
+    from generate_series(1, 3300) g;
+insert into tavn.hist_pupil_state (pupil_id, actual_from, pupil_state_id, note)
+  select 'BP' || lpad(g::text, 10, '0'), timestamp '2033-09-01 08:00:00' + k * interval '1 year',
+         1, case when k = 0 then 'зарахований' end
+    from generate_series(1, 3300) g, generate_series(0, 1) k;
+insert into tavn.hist_pupil (pupil_id, actual_from, last_name, first_name, department_id,
+                             school_id)
+  select 'BP' || lpad(g::text, 10, '0'), timestamp '2033-09-01 08:00:00',
+         'Прізвище' || (g % 700), 'Ім''я' || (g % 90),
+         'BD' || lpad((1 + g % 40)::text, 10, '0'), 800101
+    from generate_series(1, 3300) g;
+insert into tavn.employee (employee_id, last_name, first_name, school_id)
+  select 'BE' || lpad(g::text, 10, '0'), 'Вчитель' || g, 'Ім''я' || (g % 90), 800101
+    from generate_series(1, 150) g;
+insert into tavn.emp_personal (employee_id)
+  select 'BE' || lpad(g::text, 10, '0') from generate_series(1, 150) g;
+insert into tavn.znz_item (item_id, report_id, study_year_id, school_id, item_state_id)
+  values ('BZ0000000001', 0, 2034, 800101, 0), ('BZ0000000002', 0, 2033, 800101, 0);
+insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, value)
+  select 'BV' || i || lpad(n::text, 9, '0'), 'BZ000000000' || i, c.parameter_id, c.index_id,
+         (n % 97)::text
+    from generate_series(1, 2) i,
+         lateral (select p.parameter_id, x.index_id, row_number() over () as n
+                    from tavn.znz_parameter p cross join tavn.znz_index x
+                   order by p.parameter_id, x.index_id limit 3000) c;
+analyze;
 )";
 
-const char* kStructure = R"(<?xml version="1.0" encoding="UTF-8"?>
-<export_import>
-  <header xml_file_version="1" pack_type="Bench"/>
-  <tables>
-    <table name="PACK_INFO" basedb_name="bench_kx.v_pack_info" tmptblsdb_name="PACK_INFO"
-           basedb_ins_proc_name="bench_kx.pack_info_ins">
-      <column name="PACK_ID" type="String"/>
-    </table>
-    <table name="PUPIL" basedb_name="bench_kx.v_pupil" tmptblsdb_name="PUPIL"
-           basedb_ins_proc_name="bench_kx.pupil_ins">
-      <column name="PUPIL_ID" type="String"/><column name="SCHOOL_ID" type="Float"/>
-      <column name="SURNAME" type="String"/><column name="FIRST_NAME" type="String"/>
-      <column name="BORN" type="DateTime"/><column name="HEIGHT" type="Float"/>
-      <column name="NOTE" type="String"/>
-    </table>
-  </tables>
-  <procedures>
-    <procedure name="PRE_EXPORT_DATA" basedb_name="pck_exchange.pre_export_data">
-      <param name="I_KEY_VALUE" basedb_name="I_KEY_VALUE"/>
-      <param name="I_AGENT_ID" basedb_name="I_AGENT_ID"/>
-    </procedure>
-    <procedure name="POST_IMPORT_DATA" basedb_name="pck_exchange.post_import_data">
-      <param name="I_PACK_ID" basedb_name="I_PACK_ID"/>
-      <param name="I_PACK_FILE_NAME" basedb_name="I_PACK_FILE_NAME"/>
-      <param name="I_PACK_FILE_SIZE" basedb_name="I_PACK_FILE_SIZE"/>
-    </procedure>
-    <procedure name="GET_CRYPT_KEY" basedb_name="pck_exchange.get_crypt_key">
-      <param name="I_CARD_ID" basedb_name="I_CARD_ID"/>
-      <param name="I_PACK_TYPE_ID" basedb_name="I_PACK_TYPE_ID"/>
-      <param name="I_KEY_VALUE" basedb_name="I_KEY_VALUE"/>
-    </procedure>
-  </procedures>
-  <databases>
-    <database name="BASE_DB"><value name="DB_TYPE">ORACLE</value>
-      <value name="DBACCESS_COMPONENT">DOA</value></database>
-    <database name="TMP_DB"><value name="DB_TYPE">BDE</value>
-      <value name="DBACCESS_COMPONENT">BDE</value><value name="DB_NAME">BENCH</value></database>
-  </databases>
-  <table_with_pack_info name="PACK_INFO" pack_id_column_name="PACK_ID"/>
-</export_import>
-)";
+// The tables a "TAVN_ALL" package carries, for pg_dump.
+const char* kCarried[] = {"dict_setting_tavn", "dict_educ_commission", "department", "pupil",
+                          "hist_pupil_state", "hist_pupil", "pupil_privilege", "employee",
+                          "emp_personal", "znz_item", "znz_report_value", "znz_lang"};
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -190,6 +186,7 @@ struct Host : IShowInfo, ILoaderClient {
   void InfoError(const QString& text) override { error = text; }
   void InfoProgress(const QString& caption, int, int, bool& cancel) override {
     cancel = false;
+    QCoreApplication::processEvents();
     if (!stageMs || caption == stage) return;
     if (!clock.isValid()) clock.start();
     const qint64 now = clock.nsecsElapsed();
@@ -356,7 +353,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const Server server(conninfo);
-  const QStringList databases = {"bench_x_school", "bench_x_dept"};
+  const QStringList databases = {"bench_x_school", "bench_x_dept", "bench_x_copy"};
   server.exec({}, "drop role if exists bench_x_admin; create role bench_x_admin login password '" +
                       QString::fromLatin1(kPassword) + "' in role tavn_user");
   for (const QString& db : databases) {
@@ -366,25 +363,35 @@ int main(int argc, char** argv) {
                     "select d.oid, s.setrole, s.setconfig from pg_db_role_setting s "
                     "join pg_database t on t.oid = s.setdatabase and t.datname = 'tavn_template' "
                     "cross join pg_database d where d.datname = '" + db + "' and s.setrole = 0");
-    server.exec(db, QString::fromUtf8(kSchema));
     server.exec(db, QStringLiteral(
-        "update tavn.setting set setting_value = v.value from (values "
-        "('SHORT_ORG_IDENTIFIER', '%1'), ('SCHOOL_ID', '101')) as v(id, value) "
-        "where setting_id = v.id;"
         "insert into tavn.um_valid_user (user_usergroup_id, login, is_user) "
         "values ('BENCHADMIN01', 'bench_x_admin', 1);"
         "insert into tavn.um_valid_user_operation (user_usergroup_id, operation_id, is_access) "
         "values ('BENCHADMIN01', 1, 1);"
-        "call tavn_admin.apply_login_rules('bench_x_admin');")
-                        .arg(db == databases[0] ? "SCH1" : "DEPT1"));
+        "call tavn_admin.apply_login_rules('bench_x_admin');"
+        "select pck_um_admin_shared.sync_admin_role();"));
   }
-  server.exec(databases[0],
-              QStringLiteral("insert into bench_kx.pupil select 'P' || g, 101, "
-                             "'Прізвище' || (g % 5000), 'Ім''я' || (g % 300), "
-                             "timestamp '2008-01-01 00:00:00' + g * interval '1 hour', "
-                             "1 + (g % 100) / 100.0, case when g % 10 = 0 then 'примітка ' || g "
-                             "end from generate_series(1, %1) g; analyze bench_kx.pupil;")
-                  .arg(kRows));
+  server.exec(databases[0], QStringLiteral(
+      "update tavn.setting set setting_value = v.value from (values "
+      "('SHORT_ORG_IDENTIFIER', 'SCH150'), ('SCHOOL_ID', '%1'), ('ORGANIZATION_KIND', '2')) "
+      "as v(id, value) where setting_id = v.id;").arg(kSchoolId));
+  server.exec(databases[1], QStringLiteral(
+      "update tavn.setting set setting_value = v.value from (values "
+      "('SHORT_ORG_IDENTIFIER', 'DEPT1'), ('SCHOOL_ID', '-1'), ('ORGANIZATION_KIND', '1'), "
+      "('RAYONO_CITY', '1'), ('DISTRICT_ID', '8001')) as v(id, value) where setting_id = v.id;"));
+  server.exec(databases[0], QString::fromUtf8(kSchoolData));
+  {
+    // The school's signing key, as its first export makes it.
+    tavn::crypto::Bytes24 d{};
+    tavn::crypto::DstuPoint q;
+    tavn::crypto::DstuGenerateKeys(tavn::crypto::ProgramDstuCurve(), d, q);
+    server.exec(databases[0],
+                QStringLiteral("insert into tavn.ds_own_key (own_key_id, public_key, secret_key) "
+                               "values (1, '%1', '%2')")
+                    .arg(QString::fromStdString(tavn::crypto::BytesToHex(q.x) +
+                                                tavn::crypto::BytesToHex(q.y)),
+                         QString::fromStdString(tavn::crypto::BytesToHex(d))));
+  }
 
   const auto logOn = [&](const QString& db, const QString& name) {
     auto* s = new ora::TOracleSession(&app);
@@ -395,23 +402,37 @@ int main(int argc, char** argv) {
     s->LogOn();
     return s;
   };
-  logOn(databases[0], "ossnSchool");
+  ora::TOracleSession* school = logOn(databases[0], "ossnSchool");
   logOn(databases[1], "ossnDept");
   QTemporaryDir dir;
-  const QString structure = dir.filePath("AllExportImport.xml");
-  {
-    QFile f(structure);
+  // The stored structure with the substitutions of the export wizard and the import screen.
+  const auto structureFile = [&](const QString& name, const QString& schools, const QString& alias) {
+    ora::TOracleQuery q(school);
+    q.SQL = QStringList{"select setting_clob_value from tavn.setting "
+                        "where setting_id = 'XML_EXP_IMP_STRUCTURE'"};
+    q.Execute();
+    QString text = q.Field(0).toString();
+    text.replace("-9999", schools).replace("tmp_db_alias", alias);
+    const QString file = dir.filePath(name);
+    QFile f(file);
     f.open(QIODevice::WriteOnly);
-    f.write(kStructure);
-  }
+    f.write(text.toUtf8());
+    return file;
+  };
+  const QString exportStructure = structureFile("export.xml", kSchoolId, "TAVN_EXPORT");
+  const QString importStructure = structureFile("import.xml", QString(), "TAVN_IMPORT");
+  school->Commit();
   const QString package = dir.filePath("BENCH.SDPA");
-  const QString dump = dir.filePath("pupil.sql");
-  const auto params = [&](const char* session, const char* agent, const QString& workDir) {
+  const QString dump = dir.filePath("school.sql");
+  const auto params = [&](const char* session, const char* agent, const QString& structure,
+                          const QString& workDir) {
     TPackParamsStorage::FreeInstance();
     auto& p = TPackParamsStorage::CreateInstance();
     p.SetStructureFile(structure.toStdString());
     p.SetPackFileName("BENCH.SDPA");
-    p.SetPackType("Bench");
+    p.SetPackType("TAVN_ALL");
+    p.SetPackID("1.0.0.1");
+    p.SetKeyValue("17");
     p.SetAgentID(agent);
     p.SetBaseDbSessionName(session);
     p.SetWorkDir(workDir.toStdString());
@@ -422,7 +443,7 @@ int main(int argc, char** argv) {
   const auto kernelRuns = [&] {
     auto host = std::make_shared<Host>();
     if (stages) host->stageMs = &stageMs;
-    params("ossnSchool", "SCH1", {});
+    params("ossnSchool", "SCH150", exportStructure, {});
     QElapsedTimer phase;
     phase.start();
     {
@@ -435,36 +456,51 @@ int main(int argc, char** argv) {
     const QString work = dir.filePath("work");
     QDir(work).removeRecursively();
     QDir().mkpath(work);
-    QFile::copy(package, work + "/BENCH.SDPA");
+    QFile::copy(package, work + "/BENCH.RDP");
     createMs.push_back(double(phase.nsecsElapsed()) / 1e6);
     phase.restart();
-    params("ossnDept", "DEPT1", work + '/');
+    params("ossnDept", "DEPT1", importStructure, work + '/');
+    TPackParamsStorage::CreateInstance().SetPackFileName("BENCH.RDP");
     auto kernel = CreateLoaderKernel(host, host);
     if (!kernel->ReceivePack()) die(host->error);
     receiveMs.push_back(double(phase.nsecsElapsed()) / 1e6);
   };
+  QStringList tables;
+  for (const char* t : kCarried) tables << "-t" << QStringLiteral("tavn.%1").arg(t);
+  QStringList emptied;
+  for (const char* t : kCarried) emptied << QStringLiteral("tavn.%1").arg(t);
   const auto toolRuns = [&] {
-    server.tool("pg_dump", {"-d", databases[0], "-a", "-t", "bench_kx.pupil", "-f", dump});
-    server.tool("psql", {"-q", "-d", databases[1], "-v", "ON_ERROR_STOP=1", "-f", dump});
-  };
-  const auto empty = [&] {
-    server.exec(databases[1], "truncate bench_kx.pupil; delete from tavn.ds_package;");
+    server.tool("pg_dump", QStringList{"-d", databases[0], "-a", "-f", dump} + tables);
+    server.tool("psql", {"-q", "-d", databases[2], "-v", "ON_ERROR_STOP=1", "-f", dump});
   };
   const auto medians = interleavedRuns({
       [&] {
-        empty();
+        // A first package of the school each time (the replacement of its earlier rows is
+        // part of the run).
+        server.exec(databases[1], "delete from tavn.ds_package; delete from tavn.ds_agent; "
+                                  "delete from tavn.ds_signature;");
         kernelRuns();
       },
       [&] {
-        empty();
+        server.exec(databases[2], "truncate " + emptied.join(", ") + " cascade");
         toolRuns();
       },
   });
-  std::printf("%d rows created and received: kernel %.0f ms (create %.0f, receive %.0f), "
-              "pg_dump + psql %.0f ms, ratio %.2f (goal <= 3), each with the emptying of the "
-              "target (a truncate)\n",
-              kRows, medians[0], median(createMs), median(receiveMs), medians[1],
-              medians[0] / medians[1]);
+  const QString counts = [&] {
+    ora::TOracleQuery q(school);
+    q.SQL = QStringList{"select pck_exchange_data.row_counts(800101, 'TAVN_ALL')"};
+    q.Execute();
+    const QString text = q.Field(0).toString();
+    school->Commit();
+    return text;
+  }();
+  int rows = 0;
+  for (const QString& part : counts.split(';')) rows += part.section('=', 1).toInt();
+  std::printf("a school of %d rows (%s) exported and received through \"TAVN_ALL\", every row "
+              "signed: kernel %.0f ms (export %.0f, import %.0f), pg_dump + psql %.0f ms, "
+              "ratio %.2f (goal <= 3); each with the emptying of the target\n",
+              rows, qPrintable(counts), medians[0], median(createMs), median(receiveMs),
+              medians[1], medians[0] / medians[1]);
   for (const auto& [stage, ms] : stageMs)
     std::printf("  %s: %.0f ms in all runs\n", qPrintable(stage), ms);
   for (QObject* s : app.findChildren<ora::TOracleSession*>()) delete s;

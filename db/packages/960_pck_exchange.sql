@@ -16,6 +16,29 @@ begin
 end;
 $$;
 
+-- The same, asked by a routine a run calls once a row: the right is looked up once in the
+-- caller's transaction.
+create or replace function pck_exchange.check_right_in_run()
+returns void
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if exists (select from ds_right_checked r
+              where r.backend_pid = pg_backend_pid() and r.xact_id = pg_current_xact_id()
+                and r.user_name = session_user) then
+    return;
+  end if;
+  perform pck_exchange.check_right();
+  delete from ds_right_checked r
+   where r.backend_pid = pg_backend_pid() and r.xact_id <> pg_current_xact_id();
+  insert into ds_right_checked (backend_pid, xact_id, user_name)
+  values (pg_backend_pid(), pg_current_xact_id(), session_user)
+  on conflict do nothing;
+end;
+$$;
+revoke all on routine pck_exchange.check_right_in_run from public;
+
 -- The installation's own agent id: its organisation's short identifier.
 create or replace function pck_exchange.own_agent_id()
 returns varchar
@@ -140,16 +163,23 @@ security definer
 set search_path = tavn, oracle, public, pg_temp
 as $$
 begin
-  perform pck_exchange.check_right();
+  perform pck_exchange.check_right_in_run();
+  -- A received signature goes with its package (and so with the package's school).
   insert into ds_signature (signature_id, agent_id, signature_value, signature_version,
-                            signature_date)
-  values (i_signature_id, i_agent_id, i_signature_value, i_signature_version, i_signature_date);
+                            signature_date, pack_id)
+  values (i_signature_id, i_agent_id, i_signature_value, i_signature_version, i_signature_date,
+          (select c.pack_id from ds_import_context c
+            where c.backend_pid = pg_backend_pid() and c.xact_id = pg_current_xact_id()));
 end;
 $$;
 grant execute on routine pck_exchange.signature_insert to tavn_user;
 
 -- The pack-info row of a package being imported: it names the package and its school, which
 -- every row of school data of the package must belong to, and when it was made. One per import.
+-- Opened only by the receive run's pack-info procedures (pck_exchange_data.pack_info_ins),
+-- never by a program user's own call: no user may open an import of a school by hand, least
+-- of all of the installation's own school, whose rows the import procedures would then write
+-- past the cards' rules.
 create or replace procedure pck_exchange.pack_info_insert(i_pack_id varchar, i_school_id integer,
                                                           i_pack_created timestamp)
 language plpgsql
@@ -162,6 +192,19 @@ begin
   perform pck_exchange.check_right();
   if i_school_id is null then
     perform pck_error.raise_application_error(-20964, 'Пакет не називає школу.');
+  end if;
+  if i_school_id = pck_setting.get_school_id() then
+    perform pck_error.raise_application_error(-20980,
+      'Пакет містить дані самої установи: їх не приймають.');
+  end if;
+  -- A package made later than now (with an hour for clocks that differ) would make every
+  -- genuine package after it "older" and refused.
+  if i_pack_created > localtimestamp(0) + interval '1 hour' then
+    perform pck_error.raise_application_error(-20952, format(
+      'Пакет школи %s позначено датою створення %s, пізнішою за поточний час сервера (%s): '
+      'такий пакет не приймається. Перевірте дату й час на комп''ютері школи і створіть '
+      'пакет знову.', i_school_id, to_char(i_pack_created, 'DD.MM.YYYY HH24:MI:SS'),
+      to_char(localtimestamp(0), 'DD.MM.YYYY HH24:MI:SS')));
   end if;
   if exists (select from ds_import_context c
               where c.backend_pid = pg_backend_pid() and c.xact_id = pg_current_xact_id()) then
@@ -184,7 +227,7 @@ begin
   values (pg_backend_pid(), pg_current_xact_id(), i_pack_id, i_school_id, i_pack_created);
 end;
 $$;
-grant execute on routine pck_exchange.pack_info_insert to tavn_user;
+revoke all on routine pck_exchange.pack_info_insert from public;
 
 -- The school of the package being imported in this transaction; an error outside an import.
 create or replace function pck_exchange.import_school_id()
@@ -225,9 +268,79 @@ end;
 $$;
 grant execute on routine pck_exchange.check_import_school to tavn_user;
 
+-- A public key as the administrators compare it by eye: the first 16 bytes of the SHA-256 of
+-- its hexadecimal text, in groups of four hexadecimal digits.
+create or replace function pck_exchange.key_fingerprint(i_public_key varchar)
+returns varchar
+language sql
+immutable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select case when nullif(i_public_key, '') is not null then
+    (select string_agg(substr(h, 4 * g + 1, 4), ' ' order by g)
+       from (select upper(encode(sha256(convert_to(i_public_key, 'UTF8')), 'hex')) h) d,
+            generate_series(0, 7) g)
+  end
+$$;
+grant execute on routine pck_exchange.key_fingerprint to tavn_user;
+
+-- The fingerprint of the installation's own signing key (what a school tells its department
+-- when the department asks it to confirm a new key); null before the first export.
+create or replace function pck_exchange.own_key_fingerprint()
+returns varchar
+language plpgsql
+security definer
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_exchange.check_right();
+  return (select pck_exchange.key_fingerprint(k.public_key) from ds_own_key k
+           where k.own_key_id = 1);
+end;
+$$;
+grant execute on routine pck_exchange.own_key_fingerprint to tavn_user;
+
+-- The receiving administrator's explicit trust, for the import of this transaction, in the
+-- agent's key that a package brings: its school's agent may be replaced by it (another agent
+-- of the school, or another key of its agent). Given by the import screen after he confirmed
+-- the key's fingerprint.
+create or replace procedure pck_exchange.trust_agent_key(i_agent_id varchar,
+                                                         i_public_key varchar)
+language plpgsql
+security definer
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_exchange.check_right();
+  if coalesce(i_agent_id, '') !~ '^[^ ]{1,20}$'
+     or coalesce(i_public_key, '') !~ '^[0-9A-F]{48}([0-9A-F]{48})?$' then
+    perform pck_error.raise_application_error(-20957,
+      'Агент або ключ, якому довіряють, має неправильний вигляд.');
+  end if;
+  perform set_config('tavn.exchange_trusted_key', i_agent_id || ' ' || i_public_key, true);
+end;
+$$;
+grant execute on routine pck_exchange.trust_agent_key to tavn_user;
+
+-- Whether the administrator trusted this agent's key in this transaction.
+create or replace function pck_exchange.agent_key_trusted(i_agent_id varchar,
+                                                          i_public_key varchar)
+returns boolean
+language sql
+stable
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  select coalesce(current_setting('tavn.exchange_trusted_key', true), '')
+         = i_agent_id || ' ' || i_public_key
+$$;
+
 -- POST_IMPORT_DATA: the package recorded; the agent that signed it registered with its key
--- and school when this is its first accepted package, else its key and school checked. A
--- structure without signature rules names no agent.
+-- and school. A school has one agent: its first is taken with the school's first package
+-- when the school has none; another agent of the school, or another key of its agent, only
+-- after the administrator trusted that key in this import (trust_agent_key), and it then
+-- replaces the school's agent. Whatever the package's signatures table held of another agent
+-- is not kept. A structure without signature rules names no agent.
 create or replace procedure pck_exchange.post_import_data(i_pack_id varchar,
                                                           i_pack_file_name varchar,
                                                           i_pack_file_size varchar,
@@ -241,6 +354,9 @@ as $$
 declare
   v_context ds_import_context%rowtype;
   v_agent ds_agent%rowtype;
+  v_school_agent ds_agent%rowtype;
+  v_trusted boolean;
+  v_school_name text;
 begin
   perform pck_exchange.check_right();
   select * into v_context from ds_import_context c
@@ -250,25 +366,44 @@ begin
       perform pck_error.raise_application_error(-20968,
         'Пакет підписано цією ж установою: свій пакет не приймають.');
     end if;
+    if coalesce(i_agent_public_key, '') !~ '^[0-9A-F]{48}([0-9A-F]{48})?$' then
+      perform pck_error.raise_application_error(-20969, format(
+        'Відкритий ключ агента з ID = ''%s'' не пройшов перевірку.', i_agent_id));
+    end if;
+    v_trusted := pck_exchange.agent_key_trusted(i_agent_id, i_agent_public_key);
     select * into v_agent from ds_agent a where a.agent_id = i_agent_id for update;
-    if found then
-      if v_agent.public_key is distinct from i_agent_public_key then
-        perform pck_error.raise_application_error(-20969, format(
-          'Відкритий ключ агента з ID = ''%s'' не пройшов перевірку.', i_agent_id));
-      end if;
-      if v_context.school_id is not null and v_agent.school_id is distinct from v_context.school_id
-      then
-        perform pck_error.raise_application_error(-20970, format(
-          'Пакет агента %s містить дані іншої школи (%s), ніж його (%s).',
-          i_agent_id, v_context.school_id, v_agent.school_id));
-      end if;
-    else
-      if i_agent_public_key !~ '^[0-9A-F]{48}([0-9A-F]{48})?$' then
-        perform pck_error.raise_application_error(-20969, format(
-          'Відкритий ключ агента з ID = ''%s'' не пройшов перевірку.', i_agent_id));
-      end if;
+    if found and v_context.school_id is not null
+       and v_agent.school_id is distinct from v_context.school_id then
+      perform pck_error.raise_application_error(-20970, format(
+        'Пакет агента %s містить дані іншої школи (%s), ніж його (%s).',
+        i_agent_id, v_context.school_id, v_agent.school_id));
+    end if;
+    select * into v_school_agent from ds_agent a
+     where a.school_id = v_context.school_id and a.agent_id <> i_agent_id for update;
+    if not v_trusted
+       and ((v_agent.agent_id is not null and v_agent.public_key <> i_agent_public_key)
+            or v_school_agent.agent_id is not null) then
+      select ds.school_name into v_school_name from dict_school ds
+       where ds.school_id = v_context.school_id;
+      perform pck_error.raise_application_error(-20950, format(
+        'Пакет навчального закладу "%s" (код %s) підписано ключем, якого від нього ще не '
+        'приймали (агент %s, відбиток ключа %s). Приймайте його, лише якщо заклад підтвердив '
+        'цей відбиток: тоді цей ключ замінить попередній.',
+        coalesce(v_school_name, '?'), v_context.school_id, i_agent_id,
+        pck_exchange.key_fingerprint(i_agent_public_key)));
+    end if;
+    -- The school's one agent is the one of this package from now on.
+    delete from ds_agent a where a.agent_id = v_school_agent.agent_id;
+    if v_agent.agent_id is null then
       insert into ds_agent (agent_id, public_key, school_id)
       values (i_agent_id, i_agent_public_key, v_context.school_id);
+    elsif v_agent.public_key <> i_agent_public_key then
+      update ds_agent a set public_key = i_agent_public_key, registered = localtimestamp(0)
+       where a.agent_id = i_agent_id;
+    end if;
+    if v_context.pack_id is not null then
+      delete from ds_signature s
+       where s.pack_id = v_context.pack_id and s.agent_id <> i_agent_id;
     end if;
   end if;
   insert into ds_package (pack_id, school_id, agent_id, package_num, package_version,

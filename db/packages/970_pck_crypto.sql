@@ -163,6 +163,10 @@ as $$
     select r.tbl, 0, 'school_id = $1'::text collate "C", array[r.tbl] from roots r
     union all
     select f.conrelid::regclass, w.depth + 1,
+           -- a table with a school of its own: only the school's rows (or rows of none)
+           case when exists (select from pg_attribute s where s.attrelid = f.conrelid
+                                and s.attname = 'school_id' and not s.attisdropped)
+                then 'coalesce(school_id, $1) = $1 and ' else '' end ||
            format('(%s) in (select %s from %s where %s)',
                   (select string_agg(quote_ident(a.attname), ', ' order by k.n)
                      from unnest(f.conkey) with ordinality k(att, n)

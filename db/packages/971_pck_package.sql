@@ -13,7 +13,8 @@ begin
   perform pck_crypto.check_school_removal(i_school_id);
   perform from ds_package p where p.school_id = i_school_id for update;
   delete from ds_signature s
-   where s.agent_id in (select a.agent_id from ds_agent a where a.school_id = i_school_id);
+   where s.agent_id in (select a.agent_id from ds_agent a where a.school_id = i_school_id)
+      or s.pack_id in (select p.pack_id from ds_package p where p.school_id = i_school_id);
   delete from ds_agent a where a.school_id = i_school_id;
   delete from ds_package p where p.school_id = i_school_id;
 end;

@@ -170,12 +170,13 @@ begin
     || ' basedb_ins_proc_name="pck_exchange_data.pack_info_ins"'
     || ' basedb_sql="select tavn.get_unique_12() PACK_ID, t.SCHOOL_ID, localtimestamp(0) PACK_CREATED,'
     || ' pck_exchange_data.row_counts(t.SCHOOL_ID, ''' || i_pack_type || ''') ROW_COUNTS,'
-    || ' cast(null as varchar(12)) SIGN_ID from tavn.dict_school t'
+    || ' 2 SIGN_FORMAT, cast(null as varchar(12)) SIGN_ID from tavn.dict_school t'
     || ' where t.SCHOOL_ID in (-9999) and :no_data_condition">' || E'\n'
     || '      <column name="PACK_ID" type="String"/>' || E'\n'
     || '      <column name="SCHOOL_ID" type="Float"/>' || E'\n'
     || '      <column name="PACK_CREATED" type="DateTime"/>' || E'\n'
     || '      <column name="ROW_COUNTS" type="String"/>' || E'\n'
+    || '      <column name="SIGN_FORMAT" type="Float"/>' || E'\n'
     || '      <column name="SIGN_ID" type="String"/>' || E'\n'
     || '    </table>' || E'\n'
     || '    <table name="SIGNATURE" basedb_name="tavn.v_ds_package_signature"'
@@ -198,6 +199,7 @@ begin
     || '      <column name="SCHOOL_ID"/>' || E'\n'
     || '      <column name="PACK_CREATED"/>' || E'\n'
     || '      <column name="ROW_COUNTS"/>' || E'\n'
+    || '      <column name="SIGN_FORMAT"/>' || E'\n'
     || '    </table_for_sign>' || E'\n';
   for v_table in select * from pck_exchange_data.carried_tables(i_pack_type) loop
     v_name := upper((select c.relname from pg_class c where c.oid = v_table.tbl));
@@ -285,6 +287,7 @@ create or replace procedure pck_exchange_data.pack_info_ins(i_pack_id varchar,
                                                             i_school_id integer,
                                                             i_pack_created timestamp,
                                                             i_row_counts varchar,
+                                                            i_sign_format integer,
                                                             i_sign_id varchar)
 language plpgsql
 security definer
@@ -293,11 +296,42 @@ as $$
 declare
   v_pack_type varchar;
   v_table record;
+  v_school_name text;
+  v_constraint text;
+  v_referencing text;
 begin
   perform pck_exchange.check_right();
+  -- Schools' packages are received by an education department only, from the schools it
+  -- serves (a district's, as its returns' lists), never of the department itself.
+  if pck_setting.get_organization_kind() not in (0, 1) then
+    perform pck_error.raise_application_error(-20983,
+      'Пакети навчальних закладів приймає лише установа управління освітою.');
+  end if;
+  -- The format of the package's row signatures (the signer checked it; said here as well).
+  if i_sign_format is distinct from 2 then
+    perform pck_error.raise_application_error(-20953,
+      'Пакет створено попередньою версією програми: попросіть заклад оновити програму й '
+      'створити пакет знову.');
+  end if;
+  if i_school_id is null then
+    perform pck_error.raise_application_error(-20964, 'Пакет не називає школу.');
+  end if;
+  select ds.school_name into v_school_name from dict_school ds where ds.school_id = i_school_id;
+  if not found then
+    perform pck_error.raise_application_error(-20956, format(
+      'Навчального закладу з кодом %s, якому належить пакет, немає в реєстрі навчальних '
+      'закладів цієї установи, тож пакет не прийнято. Оновіть реєстр навчальних закладів '
+      '(він надходить з оновленням програми) або перевірте з закладом, чи правильно в ньому '
+      'вибрано реєстрацію, і повторіть імпорт.', i_school_id));
+  end if;
   if i_school_id = pck_setting.get_school_id() then
     perform pck_error.raise_application_error(-20980,
       'Пакет містить дані самої установи: їх не приймають.');
+  end if;
+  if not pck_znz.has_school_right(i_school_id) then
+    perform pck_error.raise_application_error(-20955, format(
+      'Навчальний заклад "%s" (код %s) не належить до району цієї установи: його пакет не '
+      'приймається.', v_school_name, i_school_id));
   end if;
   call pck_exchange.pack_info_insert(i_pack_id, i_school_id, i_pack_created);
   v_pack_type := pck_exchange_data.pack_type_of(i_row_counts);
@@ -312,8 +346,19 @@ begin
       array(select c.tbl from pck_exchange_data.carried_tables(v_pack_type) c
              where c.parent is null))
   loop
-    execute format('delete from %s where %s', v_table.table_name, v_table.condition)
-      using i_school_id;
+    begin
+      execute format('delete from %s where %s', v_table.table_name, v_table.condition)
+        using i_school_id;
+    exception when foreign_key_violation then
+      -- Only the school's own rows go: a row of another school that hangs on one of them
+      -- (left by an import before such keys were checked) stops the replacement.
+      get stacked diagnostics v_constraint = constraint_name, v_referencing = table_name;
+      perform pck_error.raise_application_error(-20984, format(
+        'Дані навчального закладу "%s" (код %s) не можна замінити: на них посилаються записи '
+        'іншого закладу (таблиця %s, обмеження %s). Видаліть дані того закладу '
+        '(Адміністрування → Передача даних → Видалення даних) і прийміть його пакет знову.',
+        v_school_name, i_school_id, v_referencing, v_constraint));
+    end;
   end loop;
 end;
 $$;
@@ -343,6 +388,11 @@ begin
     perform pck_error.raise_application_error(-20966,
       'Дані школи приймаються лише з пакету, що містить інформацію про пакет.');
   end if;
+  -- A school's data come only signed: the agent whose signatures were checked names the key.
+  if nullif(btrim(i_agent_id), '') is null then
+    perform pck_error.raise_application_error(-20985,
+      'Пакет не підписано: дані навчального закладу приймаються лише з підписаного пакета.');
+  end if;
   v_found := pck_exchange_data.row_counts(v_context.school_id,
                                           pck_exchange_data.pack_type_of(v_context.row_counts));
   if v_found is distinct from v_context.row_counts then
@@ -360,7 +410,24 @@ grant execute on routine pck_exchange_data.post_import_data to tavn_user;
 -- i_<column> for each of the package's columns in their order and i_sign_id last (the row's
 -- signature, checked before any row is written). Each checks the caller's right and that the
 -- row belongs to the package's school (for a row that hangs on a pupil, employee or return,
--- the school of that row) before it writes. Made from the catalogue's names only.
+-- the school of that row) before it writes, and that every other key of the row that names a
+-- school's row (a class, a commission; a child table's own school) names one of the package's
+-- school: a key the package sends empty (a cabinet, a study plan) must be empty. Made from the
+-- catalogue's names only.
+create or replace function pck_exchange_data.foreign_key_refused(i_table varchar,
+                                                                 i_column varchar,
+                                                                 i_value text)
+returns void
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  perform pck_error.raise_application_error(-20951, format(
+    'Рядок таблиці %s пакету посилається на запис іншого навчального закладу (%s = %s): '
+    'пакет не приймається.', upper(i_table), upper(i_column), i_value));
+end;
+$$;
+
 do $do$
 declare
   v_table record;
@@ -368,7 +435,9 @@ declare
   v_columns text;
   v_values text;
   v_school text;
+  v_checks text;
   v_proc text;
+  v_key record;
 begin
   for v_table in select * from pck_exchange_data.carried_tables('TAVN_ALL') loop
     select string_agg(format('i_%s %s', c.column_name,
@@ -382,6 +451,44 @@ begin
                                  (select c.relname from pg_class c where c.oid = v_table.parent),
                                  v_table.parent_column, v_table.parent_column)
                 end;
+    v_checks := '';
+    -- A child table's own school (its parent's is the row's school).
+    if v_table.parent is not null and exists (
+         select from pck_exchange_data.carried_columns(v_table.tbl) c
+          where c.column_name = 'school_id') then
+      v_checks := v_checks || format(
+        'if i_school_id is distinct from v_school and i_school_id is not null then '
+        'perform pck_exchange_data.foreign_key_refused(%L, ''school_id'', i_school_id::text); '
+        'end if; ', (select c.relname from pg_class c where c.oid = v_table.tbl));
+    end if;
+    -- Every key to a row of a school's table (but the school itself and the parent row).
+    for v_key in
+      select a.attname as column_name, r.relname as parent_table, ra.attname as parent_column,
+             c.travels
+        from pg_constraint f
+        join pg_attribute a on a.attrelid = f.conrelid and a.attnum = f.conkey[1]
+        join pg_attribute ra on ra.attrelid = f.confrelid and ra.attnum = f.confkey[1]
+        join pg_class r on r.oid = f.confrelid
+        join pck_exchange_data.carried_columns(v_table.tbl) c on c.column_name = a.attname
+       where f.conrelid = v_table.tbl and f.contype = 'f' and cardinality(f.conkey) = 1
+         and f.confrelid <> 'tavn.dict_school'::regclass
+         and a.attname is distinct from v_table.parent_column
+         and exists (select from pg_attribute s where s.attrelid = f.confrelid
+                        and s.attname = 'school_id' and not s.attisdropped)
+       order by a.attnum
+    loop
+      v_checks := v_checks || case
+        when v_key.travels then format(
+          'if i_%1$s is not null and not exists (select from tavn.%2$I p where p.%3$I = i_%1$s '
+          'and p.school_id = v_school) then perform pck_exchange_data.foreign_key_refused(%4$L, '
+          '%1$L, i_%1$s::text); end if; ', v_key.column_name, v_key.parent_table,
+          v_key.parent_column, (select c.relname from pg_class c where c.oid = v_table.tbl))
+        else format(
+          'if i_%1$s is not null then perform pck_exchange_data.foreign_key_refused(%2$L, %1$L, '
+          'i_%1$s::text); end if; ', v_key.column_name,
+          (select c.relname from pg_class c where c.oid = v_table.tbl))
+        end;
+    end loop;
     v_proc := pck_exchange_data.insert_procedure(v_table.tbl);
     execute format($f$
       create or replace procedure %s(%s, i_sign_id varchar)
@@ -389,12 +496,16 @@ begin
       security definer
       set search_path = tavn, oracle, public, pg_temp
       as $b$
+      declare
+        v_school integer;
       begin
         perform pck_exchange.check_import_school(%s);
+        v_school := pck_exchange.import_school_id();
+        %s
         insert into tavn.%I (%s) values (%s);
       end;
       $b$
-      $f$, v_proc, v_params, v_school,
+      $f$, v_proc, v_params, v_school, v_checks,
       (select c.relname from pg_class c where c.oid = v_table.tbl), v_columns, v_values);
     execute format('grant execute on routine %s to tavn_user', v_proc);
   end loop;

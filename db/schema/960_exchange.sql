@@ -38,18 +38,22 @@ create table tavn.ds_agent (
   constraint pk_ds_agent primary key (agent_id),
   constraint ak_ds_agent_rowid unique (rowid)
 );
+create unique index ak_ds_agent_school on tavn.ds_agent (school_id);
 
--- The row signatures this installation made (export) and received (import).
+-- The row signatures this installation made (export) and received (import): a received one
+-- with the package it came in, so that it goes with the package's school.
 create table tavn.ds_signature (
   signature_id varchar(12) not null,
   agent_id varchar(20) not null,
   signature_value varchar(96) not null,
   signature_version varchar(20) not null,
   signature_date timestamp(0),
+  pack_id varchar(20),
   rowid bigint generated always as identity,
   constraint pk_ds_signature primary key (signature_id),
   constraint ak_ds_signature_rowid unique (rowid)
 );
+create index ix_ds_signature_pack on tavn.ds_signature (pack_id);
 
 -- The packages this installation received: their number among the school's packages, who
 -- received them and when, and when the school made them.
@@ -80,6 +84,17 @@ create table tavn.ds_import_context (
   school_id integer,
   pack_created timestamp(0),
   constraint pk_ds_import_context primary key (backend_pid, xact_id)
+);
+
+-- The administrators whose right a receive or create run checked in its transaction: the
+-- signatures of a package (one a row, thousands a package) are written without asking the
+-- rights tables again. A row lives as long as its transaction matters; a backend's older rows
+-- go when it writes its next one.
+create table tavn.ds_right_checked (
+  backend_pid integer not null,
+  xact_id xid8 not null,
+  user_name name not null,
+  constraint pk_ds_right_checked primary key (backend_pid, xact_id, user_name)
 );
 
 -- The signatures table of a package's structure on this side: no stored row is ever carried

@@ -327,6 +327,17 @@ bool TCryptographerDSTU::Verify(std::string_view text, std::string_view publicKe
 
 std::string TCryptographerDSTU::Sign(std::string_view text, std::string_view privateKey,
                                      std::string_view publicKey) {
+  return signText(text, privateKey, publicKey, true);
+}
+
+std::string TCryptographerDSTU::SignWithCheckedKey(std::string_view text,
+                                                   std::string_view privateKey,
+                                                   std::string_view publicKey) {
+  return signText(text, privateKey, publicKey, false);
+}
+
+std::string TCryptographerDSTU::signText(std::string_view text, std::string_view privateKey,
+                                         std::string_view publicKey, bool checkKey) {
   TSecurity::RequireGenerator();
   GostHashValue h = hashText(text, GetHashParams(GetVersion()));
   requireKeyText(privateKey, "Особистий ключ");
@@ -340,7 +351,7 @@ std::string TCryptographerDSTU::Sign(std::string_view text, std::string_view pri
   }};
   const DstuPoint q = pointFromHalves(publicKey);
   const std::uint8_t code = DstuSign(kHashGost34311, h, ProgramDstuCurve(), d, q, nullptr,
-                                     dsCheckParams | dsCheckPrivateKey, sig);
+                                     dsCheckParams | (checkKey ? dsCheckPrivateKey : 0u), sig);
   if (code != crOk) {
     throw ESecurityException("Помилка рівня API при підписанні.\n\r'" +
                              std::string(GetDstuErrorText(code)) + "'");
@@ -525,8 +536,10 @@ void decodePackage(TCryptographerDSTU& c, PackageVolumes& volumes, std::string_v
   }
   // The volumes in ascending order are the one archive the package was made of; what the
   // streaming check cannot prove whole is read back for the full check.
-  if (!check.ProvedWhole() && !IsWholeZipArchive(volumes.Plain())) {
-    throw ESecurityException(kNotAnArchiveAfterDecryption);
+  if (!check.ProvedWhole()) {
+    const std::string problem = ZipArchiveProblem(volumes.Plain());
+    if (problem == kZipDuplicateEntry) throw ESecurityException(kDuplicateEntryAfterDecryption);
+    if (!problem.empty()) throw ESecurityException(kNotAnArchiveAfterDecryption);
   }
 }
 

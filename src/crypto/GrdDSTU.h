@@ -42,6 +42,11 @@ class TCryptographerDSTU : public TCryptographer {
               std::uint16_t version) override;
   std::string Sign(std::string_view text, std::string_view privateKey,
                    std::string_view publicKey) override;
+  // The same, with the check that the private key belongs to the public key left out: for a
+  // signer that checked the pair once (with Sign) and signs many texts with it. Safe to call
+  // from several threads at once.
+  std::string SignWithCheckedKey(std::string_view text, std::string_view privateKey,
+                                 std::string_view publicKey);
   bool DecodeFile(const std::string& fileName, std::string_view key) override;
   bool EncodeFile(const std::string& fileName, std::string_view key,
                   std::string_view versionName) override;
@@ -102,6 +107,9 @@ class TCryptographerDSTU : public TCryptographer {
   bool DecodeVolumes(const std::string& fileName, std::string_view key);
 
  private:
+  std::string signText(std::string_view text, std::string_view privateKey,
+                       std::string_view publicKey, bool checkKey);
+
   SessionKey gammaKey_{};
   GostSBoxRows gammaSBox_{};
   std::array<std::uint8_t, 8> counter_{};

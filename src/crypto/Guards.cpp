@@ -548,7 +548,17 @@ bool IsWholeZipArchive(std::span<const std::uint8_t> bytes) {
 }
 
 bool IsWholeZipArchive(RandomAccessBytes& bytes) {
-  if (bytes.Size() < 22) return false; // not even the end record
+  return ZipArchiveProblem(bytes).empty();
+}
+
+std::string ZipArchiveProblem(std::span<const std::uint8_t> bytes) {
+  MemoryBytes memory(bytes);
+  return ZipArchiveProblem(memory);
+}
+
+std::string ZipArchiveProblem(RandomAccessBytes& bytes) {
+  static const std::string kNotArchive = "не є архівом";
+  if (bytes.Size() < 22) return kNotArchive; // not even the end record
   ZipReader reader{&bytes};
   zip_error_init(&reader.error);
   zip_error_t error;
@@ -557,14 +567,16 @@ bool IsWholeZipArchive(RandomAccessBytes& bytes) {
   if (source == nullptr) {
     zip_error_fini(&error);
     zip_error_fini(&reader.error);
-    return false;
+    return kNotArchive;
   }
   zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  // libzip refuses an archive whose directory names a file twice as "file exists".
+  const bool duplicate = archive == nullptr && zip_error_code_zip(&error) == ZIP_ER_EXISTS;
   zip_error_fini(&error);
   if (archive == nullptr) {
     zip_source_free(source);
     zip_error_fini(&reader.error);
-    return false;
+    return duplicate ? std::string(kZipDuplicateEntry) : kNotArchive;
   }
   bool ok = true;
   const zip_int64_t count = zip_get_num_entries(archive, 0);
@@ -584,7 +596,7 @@ bool IsWholeZipArchive(RandomAccessBytes& bytes) {
   }
   zip_discard(archive);
   zip_error_fini(&reader.error);
-  return ok;
+  return ok ? std::string() : kNotArchive;
 }
 
 // --- TSecurity --------------------------------------------------------------------------------

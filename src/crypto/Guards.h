@@ -196,9 +196,19 @@ class ReplacementFile {
 // True when the bytes are a zip archive whose every entry reads back with its checksum.
 bool IsWholeZipArchive(std::span<const std::uint8_t> bytes);
 bool IsWholeZipArchive(RandomAccessBytes& bytes);
+// Why the bytes are not one whole zip archive: empty when they are; kZipDuplicateEntry for an
+// archive that names one file twice (a well-formed archive: the key that decrypted it was
+// right); any other text when they are no archive at all.
+std::string ZipArchiveProblem(RandomAccessBytes& bytes);
+std::string ZipArchiveProblem(std::span<const std::uint8_t> bytes);
+inline constexpr const char* kZipDuplicateEntry = "одна назва файлу в архіві повторюється";
 
 // The refusal of a package whose decrypted volumes do not make one whole zip archive: a wrong
 // key or a damaged package.
+// A package decrypted into an archive that names a file twice: the key was right, the package
+// was altered.
+inline constexpr const char* kDuplicateEntryAfterDecryption =
+    "Пакет пошкоджено: в архіві пакету одна назва файлу повторюється (ключ правильний).";
 inline constexpr const char* kNotAnArchiveAfterDecryption =
     "Неправильний ключ або пакет пошкоджено: після розшифрування вміст пакету не є архівом.";
 

@@ -42,6 +42,11 @@ class TPackParamsStorage {
   // (hex): the post-import procedure registers them with the first package of that agent.
   const std::string& PackAgentID() const { return packAgentId_; }
   const std::string& PackAgentPublicKey() const { return packAgentPublicKey_; }
+  // The agent and key the receiving administrator said he trusts for this import (set by the
+  // import screen after he confirmed the key's fingerprint): the check then takes that key in
+  // place of the one registered for the agent.
+  const std::string& TrustedAgentID() const { return trustedAgentId_; }
+  const std::string& TrustedAgentPublicKey() const { return trustedAgentPublicKey_; }
 
   void SetPackID(const std::string& v) { packId_ = v; }
   void SetPackType(const std::string& v) { packType_ = v; }
@@ -57,6 +62,10 @@ class TPackParamsStorage {
     packAgentId_ = id;
     packAgentPublicKey_ = publicKey;
   }
+  void SetTrustedAgent(const std::string& id, const std::string& publicKey) {
+    trustedAgentId_ = id;
+    trustedAgentPublicKey_ = publicKey;
+  }
 
  private:
   TPackParamsStorage() = default;
@@ -64,7 +73,7 @@ class TPackParamsStorage {
   std::string packId_, packType_, keyValue_, packFileName_, packFileSize_, loaderText1_,
       loaderText2_, reserved_, agentId_, cardId_, structureFile_, loaderText4_, workDir_,
       baseDbName_, baseDbUserName_, baseDbPassword_, baseDbSessionName_, packAgentId_,
-      packAgentPublicKey_;
+      packAgentPublicKey_, trustedAgentId_, trustedAgentPublicKey_;
 };
 
 } // namespace tavn::crypto

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QElapsedTimer>
+
 #include "cInterfacedTable.h"
 #include "cOraLoaderDataSet.h"
 #include "OraErrors.h"
@@ -437,8 +439,15 @@ void TDataTransfusion::transferTable(std::size_t index) {
 }
 
 void TDataTransfusion::letMessagesThrough(int row) {
-  // The window is let through every few rows: once a row cost as much as the row itself.
-  if (row % 32 == 1) LetWindowMessagesThrough();
+  // The window is let through every few rows, and at most every 40 ms: once a row cost as
+  // much as the row itself.
+  if (row % 32 != 1) return;
+  static QElapsedTimer clock;
+  if (!clock.isValid()) clock.start();
+  const qint64 now = clock.elapsed();
+  if (lastPump_ >= 0 && now - lastPump_ < 40) return;
+  lastPump_ = now;
+  LetWindowMessagesThrough();
 }
 
 void TDataTransfusion::transferProgress(int done, int count) {
@@ -468,6 +477,16 @@ void TDataTransfusion::insertRowsByProcedure(std::size_t index, TLoaderDataSet& 
   batch.Name = procedure;
   qsizetype bytes = 0;
   int done = 0;
+  // Of the signatures table, only the rows the signature check used.
+  int signatureIdColumn = -1;
+  if (acceptedSignatures_) {
+    TPSTableWithSignatures signatures;
+    structure_->GetTableWithSignatures(signatures);
+    if (signatures.Name.compare(table.Name, Qt::CaseInsensitive) == 0)
+      for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].Name.compare(signatures.SignatureIdColumnName, Qt::CaseInsensitive) == 0)
+          signatureIdColumn = int(c);
+  }
   const auto failed = [&](const QString& message) {
     EndTransfer(false);
     throw ELoaderError(QStringLiteral("Помилка при виконанні альтернативної процедури вставки. "
@@ -514,6 +533,12 @@ void TDataTransfusion::insertRowsByProcedure(std::size_t index, TLoaderDataSet& 
   for (source.First(); !source.Eof(); source.Next()) {
     ++number;
     letMessagesThrough(number);
+    if (signatureIdColumn >= 0 && sourceFields[std::size_t(signatureIdColumn)] >= 0 &&
+        !acceptedSignatures_->contains(
+            source.ValueText(sourceFields[std::size_t(signatureIdColumn)]))) {
+      ++done;
+      continue;
+    }
     QStringList row;
     row.reserve(qsizetype(columns.size()));
     for (std::size_t c = 0; c < columns.size(); ++c) {

@@ -11,8 +11,10 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include <QSet>
 #include <QString>
 
 #include "cLoaderDataSet.h"
@@ -71,6 +73,9 @@ class TDataTransfusion {
   // The finish event (on success), the commit or rollback, the datasets freed; raises the
   // finish event's text when it refused.
   void EndTransfer(bool success);
+  // The signatures the check of a received package used: of the package's signatures table
+  // only those rows reach the database (given once the check has run).
+  void SetAcceptedSignatures(const QSet<QString>& ids) { acceptedSignatures_ = ids; }
   TLoaderDataSet* GetDataSet(const QString& name);
   void GetFieldName(const TPSColumn& column, const QString& dataSetName, QString& fieldName) const;
 
@@ -111,6 +116,8 @@ class TDataTransfusion {
   std::vector<TPSColumns> columns_;
   std::vector<TableSets> sets_;
   std::map<std::size_t, QList<QStringList>> appended_;
+  std::optional<QSet<QString>> acceptedSignatures_;
+  qint64 lastPump_ = -1;
   int progressBase_ = 0;
   int lastProgress_ = -1;
   double progressShare_ = 0;

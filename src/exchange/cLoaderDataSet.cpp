@@ -1,4 +1,5 @@
 #include "cLoaderDataSet.h"
+#include "uLoaderValues.h"
 
 #include <sqlite3.h>
 
@@ -242,6 +243,14 @@ std::shared_ptr<TSqliteTableFile> TSqliteTableFile::OpenChecked(const QString& p
     wanted.sort();
     QStringList have = found;
     have.sort();
+    // A package of a version before the sign format: told as such, not as a damaged file.
+    if (wanted.contains(QLatin1String(kSignFormatColumn)) &&
+        !have.contains(QLatin1String(kSignFormatColumn))) {
+      QStringList withFormat = have;
+      withFormat << QLatin1String(kSignFormatColumn);
+      withFormat.sort();
+      if (withFormat == wanted) throw ELoaderError(SignFormatRefusal(QString()));
+    }
     if (have != wanted)
       refuseFile(table, path,
                  QStringLiteral("стовпці %1 замість %2")

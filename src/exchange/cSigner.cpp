@@ -1,9 +1,17 @@
 #include "cSigner.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QSet>
 
 #include "Errors.h"
 #include "GrdDSTU.h"
@@ -37,7 +45,34 @@ bool locate(TLoaderDataSet& ds, int field, const QString& text) {
   return false;
 }
 
+// One text of a sign string: its length in UTF-8 bytes, ":", the bytes. A null is the empty
+// text (the program keeps no empty text apart from null).
+void appendText(QByteArray& out, const QString& text) {
+  const QByteArray bytes = text.toUtf8();
+  out += QByteArray::number(bytes.size());
+  out += ':';
+  out += bytes;
+}
+
+// The window is let through at most this often while rows are signed or checked.
+constexpr qint64 kPumpMs = 40;
+
+QElapsedTimer& clock() {
+  static QElapsedTimer timer;
+  if (!timer.isValid()) timer.start();
+  return timer;
+}
+
 } // namespace
+
+QString KeyFingerprint(const QString& publicKey) {
+  if (publicKey.isEmpty()) return {};
+  const QByteArray hex =
+      QCryptographicHash::hash(publicKey.toUtf8(), QCryptographicHash::Sha256).toHex().toUpper();
+  QStringList groups;
+  for (int g = 0; g < 8; ++g) groups << QString::fromLatin1(hex.mid(4 * g, 4));
+  return groups.join(' ');
+}
 
 bool ParseSignVersion(const QString& text, TSignVersion& version) {
   const QString t = text.trimmed();
@@ -103,9 +138,10 @@ const TPSSignature* TSigner::ruleOfTable(const QString& table) const {
   return nullptr;
 }
 
-std::vector<TPSSignatureItem> TSigner::itemsOf(const TPSSignature& rule) const {
+const std::vector<TPSSignatureItem>& TSigner::itemsOf(const TPSSignature& rule) const {
+  static const std::vector<TPSSignatureItem> none;
   const auto found = itemsByRule_.find(rule.Index);
-  return found == itemsByRule_.end() ? std::vector<TPSSignatureItem>() : found->second;
+  return found == itemsByRule_.end() ? none : found->second;
 }
 
 QString TSigner::fieldName(const QString& table, const QString& column) const {
@@ -143,7 +179,13 @@ QString TSigner::itemText(TFieldType type, const QVariant& value) {
 }
 
 void TSigner::progress(std::size_t row, std::size_t rows, double step, int base) {
-  if (OnProgress && rows > 0) OnProgress(int(std::trunc(double(row) * step / double(rows) + base)));
+  if (!OnProgress || rows == 0) return;
+  // Told when the percent moves: a report lets the host's window through, which costs more
+  // than a row.
+  const int percent = int(std::trunc(double(row) * step / double(rows) + base));
+  if (percent == lastPercent_) return;
+  lastPercent_ = percent;
+  OnProgress(percent);
 }
 
 // ---- detail tables ------------------------------------------------------------------------
@@ -177,7 +219,7 @@ void TSigner::loadDetailTables(const TPSSignature& rule, int depth) {
           .push_back(field);
     }
     for (ds.First(); !ds.Eof(); ds.Next()) {
-      LetWindowMessagesThrough();
+      letWindowThrough();
       QStringList texts;
       texts.reserve(qsizetype(fields.size()));
       for (std::size_t f = 0; f < fields.size(); ++f)
@@ -200,7 +242,7 @@ void TSigner::loadDetailTables(const TPSSignature& rule, int depth) {
   }
 }
 
-void TSigner::appendDetailText(QString& text, const TPSSignatureItem& item,
+void TSigner::appendDetailText(QByteArray& text, const TPSSignatureItem& item,
                                const std::function<QString(const QString&)>& valueOf,
                                int depth) const {
   const auto found = detailTables_.find(upper(item.Name));
@@ -208,33 +250,41 @@ void TSigner::appendDetailText(QString& text, const TPSSignatureItem& item,
     throw ELoaderError(QStringLiteral("Віртуальної таблиці з іменем '") + item.Name +
                        QStringLiteral("'не знайдено!"));
   const DetailTable& table = found->second;
-  const std::vector<TPSSignatureItem> items = itemsOf(*table.rule);
+  const std::vector<TPSSignatureItem>& items = itemsOf(*table.rule);
   QStringList link;
   for (const TPSSignatureItem& i : items)
     if (i.Kind == sikMasterColumn) link << valueOf(i.Name);
+  // The detail's rows as a bracketed list, each row bracketed: rows cannot be merged or split.
+  text += '{';
   const auto rows = table.rowsByLink.find(link);
-  if (rows == table.rowsByLink.end()) return;
-  for (const QStringList& row : rows->second) {
-    text += item.LeadingSymbol;
-    const std::function<QString(const QString&)> rowValue = [&](const QString& column) {
-      const auto f = table.fields.find(upper(fieldName(table.table, column)));
-      if (f == table.fields.end())
-        RaiseLoaderError(QStringLiteral("GatherSignStringFromDetail"),
-                         QStringLiteral("В описі структури підпису %1  присутні \r\nполя "
-                                        "зв'язування, але майстер таблиця не знайдена!")
-                             .arg(table.table));
-      return row[f->second];
-    };
-    for (const TPSSignatureItem& i : items) {
-      if (i.Kind == sikColumn) text += rowValue(i.Name);
-      if (i.Kind == sikDetailTable) appendDetailText(text, i, rowValue, depth + 1);
+  if (rows != table.rowsByLink.end()) {
+    for (const QStringList& row : rows->second) {
+      text += '(';
+      appendText(text, item.LeadingSymbol);
+      const std::function<QString(const QString&)> rowValue = [&](const QString& column) {
+        const auto f = table.fields.find(upper(fieldName(table.table, column)));
+        if (f == table.fields.end())
+          RaiseLoaderError(QStringLiteral("GatherSignStringFromDetail"),
+                           QStringLiteral("В описі структури підпису %1  присутні \r\nполя "
+                                          "зв'язування, але майстер таблиця не знайдена!")
+                               .arg(table.table));
+        return row[f->second];
+      };
+      for (const TPSSignatureItem& i : items) {
+        if (i.Kind == sikColumn) appendText(text, rowValue(i.Name));
+        if (i.Kind == sikDetailTable) appendDetailText(text, i, rowValue, depth + 1);
+      }
+      text += ')';
     }
   }
+  text += '}';
 }
 
 QByteArray TSigner::GatherSignString(const TPSSignature& rule, TLoaderDataSet& row) {
   const QString method = QStringLiteral("TSigner.GatherSignString");
-  QString text = rule.LeadingSymbol;
+  // The format first: a signature of one format never reads as one of another.
+  QByteArray text = QByteArrayLiteral("F") + QByteArray::number(kSignFormat) + ';';
+  appendText(text, rule.LeadingSymbol);
   const std::function<QString(const QString&)> masterValue = [&](const QString& column) {
     const int field = row.FieldIndex(fieldName(rule.Name, column));
     if (field < 0)
@@ -244,15 +294,89 @@ QByteArray TSigner::GatherSignString(const TPSSignature& rule, TLoaderDataSet& r
                            .arg(column));
     return itemText(row.Fields()[std::size_t(field)].DataType, row.Value(field));
   };
+  // The rule's column fields in this dataset, found once.
+  std::vector<int>& fields = columnFields_[{&row, rule.Index}];
+  if (fields.empty())
+    for (const TPSSignatureItem& item : itemsOf(rule))
+      if (item.Kind == sikColumn) fields.push_back(requiredField(row, rule.Name, item.Name, method));
+  std::size_t column = 0;
   for (const TPSSignatureItem& item : itemsOf(rule)) {
     if (item.Kind == sikColumn) {
-      const int field = requiredField(row, rule.Name, item.Name, method);
-      text += itemText(row.Fields()[std::size_t(field)].DataType, row.Value(field));
+      const int field = fields[column++];
+      appendText(text, itemText(row.Fields()[std::size_t(field)].DataType, row.Value(field)));
     } else if (item.Kind == sikDetailTable) {
       appendDetailText(text, item, masterValue, 0);
     }
   }
-  return text.toUtf8();
+  return text;
+}
+
+// ---- the work on all cores ----------------------------------------------------------------
+
+void TSigner::letWindowThrough() {
+  const qint64 now = clock().elapsed();
+  if (lastPump_ >= 0 && now - lastPump_ < kPumpMs) return;
+  lastPump_ = now;
+  LetWindowMessagesThrough();
+}
+
+void TSigner::runInParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+  if (count == 0) return;
+  const std::size_t threads =
+      std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  std::atomic<std::size_t> next{0}, done{0};
+  std::atomic<bool> stop{false};
+  std::exception_ptr failure;
+  std::mutex mutex;
+  std::condition_variable finished;
+  const auto worker = [&] {
+    for (;;) {
+      if (stop.load()) return;
+      const std::size_t i = next.fetch_add(1);
+      if (i >= count) return;
+      try {
+        work(i);
+      } catch (...) {
+        std::lock_guard lock(mutex);
+        if (!failure) failure = std::current_exception();
+        stop = true;
+        finished.notify_all();
+        return;
+      }
+      if (done.fetch_add(1) + 1 == count) {
+        std::lock_guard lock(mutex);
+        finished.notify_all();
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  pool.reserve(threads);
+  const auto joinAll = [&] {
+    for (std::thread& t : pool)
+      if (t.joinable()) t.join();
+  };
+  try {
+    for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(worker);
+    // The caller's thread shows the progress and lets the window through (a cancel raises
+    // from the progress report and stops the workers).
+    for (;;) {
+      {
+        std::unique_lock lock(mutex);
+        finished.wait_for(lock, std::chrono::milliseconds(kPumpMs),
+                          [&] { return stop.load() || done.load() == count; });
+      }
+      if (stop.load() || done.load() == count) break;
+      progress(done.load(), count, progressStep_, progressBase_);
+      letWindowThrough();
+    }
+  } catch (...) {
+    stop = true;
+    joinAll();
+    throw;
+  }
+  joinAll();
+  if (failure) std::rethrow_exception(failure);
+  progress(count, count, progressStep_, progressBase_);
 }
 
 // ---- signing ------------------------------------------------------------------------------
@@ -260,6 +384,7 @@ QByteArray TSigner::GatherSignString(const TPSSignature& rule, TLoaderDataSet& r
 bool TSigner::SignTables() {
   const std::size_t rules = signatures_.size();
   progressStep_ = rules ? 100.0 / double(rules) : 0;
+  lastPercent_ = 0;
   if (OnProgress) OnProgress(0);
   bool result = true;
   try {
@@ -297,50 +422,94 @@ bool TSigner::SignTableAccordingToSignature(const TPSSignature& rule) {
                                  method);
   const QString agentId = QString::fromStdString(TPackParamsStorage::CreateInstance().AgentID());
   const std::size_t rows = std::size_t(table.RecordCount());
+  if (rows > 0 && privateKey_.empty() && !UseSmartCard)
+    throw ELoaderError(QStringLiteral("Помилка у методі: '%1'! ").arg(method) +
+                       QStringLiteral("Cпроба підписати програмно: ") +
+                       QStringLiteral("Неможливо визначити SecretKey!") + QStringLiteral("\r\n") +
+                       QStringLiteral("Шифрування неможливе. "));
+  // Each row gets its signature id and its sign string here; the signatures are made on all
+  // cores afterwards (half the table's share of the progress each).
+  std::vector<QString> ids;
+  std::vector<QByteArray> texts;
+  ids.reserve(rows);
+  texts.reserve(rows);
+  const int base = progressBase_;
+  const double step = progressStep_;
   std::size_t number = 0;
   for (table.First(); !table.Eof(); table.Next()) {
     ++number;
     const QString signatureId = GenerateRecordKey(12);
     table.Edit();
     table.SetValue(idField, signatureId);
-    const QByteArray text = GatherSignString(rule, table);
-    LetWindowMessagesThrough();
-    std::string signature, version;
-    const std::string_view signText(text.constData(), std::size_t(text.size()));
-    if (!privateKey_.empty()) {
-      signature = dstu_->Sign(signText, privateKey_, publicKey_);
-      version = dstu_->GetVersionName();
-    } else if (!UseSmartCard) {
-      throw ELoaderError(QStringLiteral("Помилка у методі: '%1'! ").arg(method) +
-                         QStringLiteral("Cпроба підписати програмно: ") +
-                         QStringLiteral("Неможливо визначити SecretKey!") +
-                         QStringLiteral("\r\n") + QStringLiteral("Шифрування неможливе. "));
-    } else {
-      TSmartCard* card = TPackCryptography::PackSmartCard();
-      if (!card)
-        throw ELoaderError(QStringLiteral("Помилка у методі: '%1'! ").arg(method) +
-                           QStringLiteral("Cпроба підписати Смарт-картою: ") +
-                           QStringLiteral("Смарт-карту не ініціалізовано (якщо шифрування "
-                                          "апаратне)! ") +
-                           QStringLiteral("\r\n") + QStringLiteral("Шифрування неможливе. "));
-      const bool hardware = card->HardwareCrypt();
-      card->SetHardwareCrypt(true);
-      try {
-        signature = card->Sign(signText, {}, {});
-        card->GetPublicKey(publicKey_);
-      } catch (...) {
-        card->SetHardwareCrypt(hardware);
-        throw;
-      }
-      card->SetHardwareCrypt(hardware);
-      version = card->GetVersionName();
+    texts.push_back(GatherSignString(rule, table));
+    ids.push_back(signatureId);
+    table.Post();
+    progress(number, 2 * rows, step, base);
+    letWindowThrough();
+  }
+  std::vector<std::string> values(texts.size());
+  std::string version;
+  const auto textOf = [&](std::size_t i) {
+    return std::string_view(texts[i].constData(), std::size_t(texts[i].size()));
+  };
+  if (!privateKey_.empty()) {
+    std::size_t first = 0;
+    // The key pair is checked once, with the first signature; the rest sign with it.
+    if (!privateKeyChecked_ && !texts.empty()) {
+      values[0] = dstu_->Sign(textOf(0), privateKey_, publicKey_);
+      privateKeyChecked_ = true;
+      first = 1;
     }
+    progressBase_ = base + int(step / 2);
+    progressStep_ = step - int(step / 2);
+    try {
+      runInParallel(texts.size() - first, [&](std::size_t i) {
+        values[first + i] = dstu_->SignWithCheckedKey(textOf(first + i), privateKey_, publicKey_);
+      });
+    } catch (...) {
+      progressBase_ = base;
+      progressStep_ = step;
+      throw;
+    }
+    progressBase_ = base;
+    progressStep_ = step;
+    version = dstu_->GetVersionName();
+  } else if (!texts.empty()) {
+    TSmartCard* card = TPackCryptography::PackSmartCard();
+    if (!card)
+      throw ELoaderError(QStringLiteral("Помилка у методі: '%1'! ").arg(method) +
+                         QStringLiteral("Cпроба підписати Смарт-картою: ") +
+                         QStringLiteral("Смарт-карту не ініціалізовано (якщо шифрування "
+                                        "апаратне)! ") +
+                         QStringLiteral("\r\n") + QStringLiteral("Шифрування неможливе. "));
+    // A card signs one text at a time.
+    const bool hardware = card->HardwareCrypt();
+    card->SetHardwareCrypt(true);
+    try {
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        values[i] = card->Sign(textOf(i), {}, {});
+        progress(rows + i + 1, 2 * rows, step, base);
+        letWindowThrough();
+      }
+      card->GetPublicKey(publicKey_);
+    } catch (...) {
+      card->SetHardwareCrypt(hardware);
+      throw;
+    }
+    card->SetHardwareCrypt(hardware);
+    version = card->GetVersionName();
+  }
+  const QDateTime now = QDateTime::currentDateTime();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
     signatures.Append();
-    signatures.SetValue(sId, signatureId);
+    signatures.SetValue(sId, ids[i]);
     signatures.SetValue(sAgent, agentId);
-    signatures.SetValue(sValue, QString::fromStdString(signature));
+    signatures.SetValue(sValue, QString::fromStdString(values[i]));
     signatures.SetValue(sVersion, QString::fromStdString(version));
-    signatures.SetValue(sDate, QDateTime::currentDateTime());
+    signatures.SetValue(sDate, now);
+    signatures.Post();
+  }
+  if (!texts.empty()) {
     if (locate(agents, aAgent, agentId)) {
       agents.Edit();
     } else {
@@ -349,9 +518,6 @@ bool TSigner::SignTableAccordingToSignature(const TPSSignature& rule) {
     }
     agents.SetValue(aKey, QString::fromStdString(publicKey_));
     agents.Post();
-    signatures.Post();
-    table.Post();
-    progress(number, rows, progressStep_, progressBase_);
   }
   table.Close();
   detailTables_.clear();
@@ -404,11 +570,17 @@ QString TSigner::checkedPublicKey(const QString& agentId, const QString& package
   cryptParams_->GetAgentKeys(agentId);
   const QString known = QString::fromStdString(keys.AgentPublicKey());
   keys.ClearAgentKeys();
-  if (!known.isEmpty() && known != packageKey)
+  auto& params = TPackParamsStorage::CreateInstance();
+  const bool trusted = params.TrustedAgentID() == agentId.toStdString() &&
+                       params.TrustedAgentPublicKey() == packageKey.toStdString();
+  if (!known.isEmpty() && known != packageKey && !trusted) {
+    // The host may ask its administrator whether he trusts the new key (by its fingerprint).
+    params.SetPackAgent(agentId.toStdString(), packageKey.toStdString());
     throw ELoaderError(
         QStringLiteral("Помилка у методі: '%1'! ")
             .arg(QStringLiteral("TSigner.CheckTableAccordingToSignature")) +
         QStringLiteral("Відкритий ключ агента з ID = '%1' не пройшов перевірку.").arg(agentId));
+  }
   checkedKeys_[agentId] = packageKey;
   return packageKey;
 }
@@ -416,6 +588,7 @@ QString TSigner::checkedPublicKey(const QString& agentId, const QString& package
 bool TSigner::CheckTables() {
   const std::size_t rules = signatures_.size();
   progressStep_ = rules ? 100.0 / double(rules) : 0;
+  lastPercent_ = 0;
   if (OnProgress) OnProgress(0);
   bool result = true;
   const auto closeSources = [this] {
@@ -427,7 +600,11 @@ bool TSigner::CheckTables() {
   };
   try {
     checkedKeys_.clear();
-    if (rules > 0) readSignatures();
+    acceptedSignatures_.clear();
+    if (rules > 0) {
+      checkSignFormat();
+      readSignatures();
+    }
     for (std::size_t a = 0; a < rules; ++a) {
       progressBase_ = int(a * 100 / rules);
       result = CheckTableAccordingToSignature(signatures_[a]);
@@ -440,6 +617,10 @@ bool TSigner::CheckTables() {
       const auto& [agent, key] = *checkedKeys_.begin();
       TPackParamsStorage::CreateInstance().SetPackAgent(agent.toStdString(), key.toStdString());
     }
+    // Only the signatures the check used reach the database.
+    if (rules > 0)
+      if (TDataTransfusion* transfer = CurrentDataTransfusion())
+        transfer->SetAcceptedSignatures(acceptedSignatures_);
     closeSources();
   } catch (const std::exception&) {
     detailTables_.clear();
@@ -449,6 +630,27 @@ bool TSigner::CheckTables() {
   return result;
 }
 
+void TSigner::checkSignFormat() {
+  TPSTableWithPack pack;
+  structure_->GetTableWithPackInfo(pack);
+  if (pack.Name.isEmpty()) return;
+  const auto columns = columnsByTable_.find(upper(pack.Name));
+  if (columns == columnsByTable_.end()) return;
+  const bool named = std::any_of(columns->second.begin(), columns->second.end(),
+                                 [](const TPSColumn& c) {
+                                   return c.Name.compare(QLatin1String(kSignFormatColumn),
+                                                         Qt::CaseInsensitive) == 0;
+                                 });
+  if (!named) return;
+  TLoaderDataSet& info = source(pack.Name);
+  const int field = info.FieldIndex(fieldName(pack.Name, QLatin1String(kSignFormatColumn)));
+  if (field < 0) throw ELoaderError(SignFormatRefusal(QString()));
+  for (info.First(); !info.Eof(); info.Next()) {
+    const QString format = info.ValueText(field);
+    if (format != QString::number(kSignFormat)) throw ELoaderError(SignFormatRefusal(format));
+  }
+}
+
 bool TSigner::CheckTableAccordingToSignature(const TPSSignature& rule) {
   const QString method = QStringLiteral("TSigner.CheckTableAccordingToSignature");
   detailTables_.clear();
@@ -456,25 +658,77 @@ bool TSigner::CheckTableAccordingToSignature(const TPSSignature& rule) {
   TLoaderDataSet& table = source(rule.Name);
   const int idField = requiredField(table, rule.Name, rule.SignatureIdColumnName, method);
   const std::size_t rows = std::size_t(table.RecordCount());
+  // Every row's sign string and signature are gathered here; the DSTU signatures are checked
+  // on all cores afterwards, a GOST one at once. The first row in the table's order that does
+  // not check is the one told.
+  struct Check {
+    QString id;
+    QByteArray text;
+    std::string key, signature;
+    std::uint16_t version = 0;
+    bool dstu = false;
+    bool valid = false;
+  };
+  std::vector<Check> checks;
+  checks.reserve(rows);
+  const int base = progressBase_;
+  const double step = progressStep_;
+  const auto refused = [&rule](const QString& id) {
+    return ELoaderError(QStringLiteral("Помилка при перевірці підпису з id = '%1' в таблиці %2")
+                            .arg(id, rule.Name));
+  };
   std::size_t number = 0;
   for (table.First(); !table.Eof(); table.Next()) {
     ++number;
-    const QString signatureId = table.ValueText(idField);
-    const auto signature = signatureRows_.find(signatureId);
-    const QString agentId = signature == signatureRows_.end() ? QString() : signature->second.agentId;
+    Check check;
+    check.id = table.ValueText(idField);
+    const auto signature = signatureRows_.find(check.id);
+    const QString agentId =
+        signature == signatureRows_.end() ? QString() : signature->second.agentId;
     const auto key = agentKeys_.find(agentId);
-    bool valid = false;
-    if (signature != signatureRows_.end() && !agentId.isEmpty() && key != agentKeys_.end()) {
-      const QString publicKey = checkedPublicKey(agentId, key->second);
-      const QByteArray text = GatherSignString(rule, table);
-      LetWindowMessagesThrough();
-      valid = CheckSignatureByCrypto(text, publicKey, signatureId);
+    if (signature == signatureRows_.end() || agentId.isEmpty() || key == agentKeys_.end() ||
+        acceptedSignatures_.contains(check.id))
+      throw refused(check.id);
+    check.key = checkedPublicKey(agentId, key->second).toStdString();
+    check.text = GatherSignString(rule, table);
+    check.signature = signature->second.value.toStdString();
+    TSignVersion version;
+    ParseSignVersion(signature->second.version, version);
+    check.version = version.Version;
+    check.dstu =
+        version.Prefix == QLatin1String("SCARD") || version.Prefix == QLatin1String("DSTU");
+    if (!check.dstu) {
+      check.valid = CheckSignatureByCrypto(check.text, QString::fromStdString(check.key), check.id);
+      if (!check.valid) throw refused(check.id);
     }
-    if (!valid)
-      throw ELoaderError(QStringLiteral("Помилка при перевірці підпису з id = '%1' в таблиці %2")
-                             .arg(signatureId, rule.Name));
-    progress(number, rows, progressStep_, progressBase_);
+    acceptedSignatures_.insert(check.id);
+    checks.push_back(std::move(check));
+    progress(number, 2 * rows, step, base);
+    letWindowThrough();
   }
+  progressBase_ = base + int(step / 2);
+  progressStep_ = step - int(step / 2);
+  try {
+    runInParallel(checks.size(), [&](std::size_t i) {
+      Check& c = checks[i];
+      if (!c.dstu) return;
+      try {
+        c.valid = dstu_->Verify(std::string_view(c.text.constData(), std::size_t(c.text.size())),
+                                c.key, c.signature, c.version);
+      } catch (const crypto::EKovrelException&) {
+        // A key or signature that is not even well formed is a signature that does not check.
+        c.valid = false;
+      }
+    });
+  } catch (...) {
+    progressBase_ = base;
+    progressStep_ = step;
+    throw;
+  }
+  progressBase_ = base;
+  progressStep_ = step;
+  for (const Check& c : checks)
+    if (!c.valid) throw refused(c.id);
   table.Close();
   detailTables_.clear();
   return true;

@@ -60,6 +60,7 @@ const char kTavnApplicationSQL[] =
     "select count(1) result from dict_setting ds where ds.setting_id = 'PROGRAM_VERSION_TAVN'";
 const char kExportCryptKeySQL[] = "select pck_exchange.get_crypt_key(null, null, null) result";
 const char kHasKeysSQL[] = "select pck_exchange.has_own_keys()::int result";
+const char kFingerprintSQL[] = "select pck_exchange.own_key_fingerprint() result";
 const char kSetKeysSQL[] = "begin pck_exchange.set_own_keys(:pub, :sec); end;";
 
 // The run's database alias, and its package file in the run's own folder (with an extension:
@@ -444,6 +445,20 @@ void TfrmDataExportWizard::FinishWizard() {
                                   .arg(QDir::toNativeSeparators(folder()),
                                        created ? "було створено" : "не було створено",
                                        edFileName_->text()));
+  if (created) {
+    // What the receiving department compares when it is asked to trust a new key.
+    try {
+      const QString fingerprint =
+          OraQueryGetValue(kFingerprintSQL, {"RESULT"}, exportSession()).toString();
+      if (!fingerprint.isEmpty())
+        memResult_->appendPlainText(
+            QStringLiteral("Відбиток ключа підпису: %1 (установа, що приймає пакет, може "
+                           "попросити його підтвердити).")
+                .arg(fingerprint));
+    } catch (const std::exception&) {
+      // The package is made; the fingerprint is only told.
+    }
+  }
   IsFinished = true;
   RefreshButtons();
 }

@@ -18,6 +18,7 @@
 #include "TPOK.h"
 #include "cLoaderKernel.h"
 #include "cPackParamsStorage.h"
+#include "cSigner.h"
 #include "cStructureDoc.h"
 #include "dmMain.h"
 #include "fProgress.h"
@@ -48,6 +49,14 @@ const char kPackagesSQL[] =
 const char kLogSQL[] = "begin pck_flag_shared.set_disable_log(i_disable => :disable); end;";
 const char kCryptKeySQL[] =
     "select pck_exchange.get_crypt_key(null, null, null) result";
+const char kTrustSQL[] = "begin pck_exchange.trust_agent_key(:agent, :key); end;";
+
+// The receive failed because the package's key is not the one registered for its school
+// (another agent of the school, or another key of its agent): the administrator may trust it.
+bool needsTrust(const QString& error) {
+  return error.contains(QLatin1String("20950")) ||
+         error.contains(QStringLiteral("не пройшов перевірку"));
+}
 
 ora::TOracleSession* mainSession() { return dmMain ? dmMain->ossnMain : nullptr; }
 
@@ -134,7 +143,22 @@ void TfrmDataImport::SetImportFile(const QString& fileName) {
   mmPackageInfo_->appendPlainText("Назва файлу імпорту: " + QFileInfo(fileName).fileName());
 }
 
-void TfrmDataImport::InfoError(const QString& text) { mmPackageInfo_->appendPlainText(text); }
+void TfrmDataImport::InfoError(const QString& text) {
+  lastError_ = text;
+  mmPackageInfo_->appendPlainText(text);
+}
+
+bool TfrmDataImport::AskTrust(const QString& agent, const QString& key) {
+  const QString text =
+      QStringLiteral("Пакет підписано ключем, якого від цього навчального закладу ще не "
+                     "приймали.\r\nАгент: %1\r\nВідбиток ключа: %2\r\n\r\nПриймайте пакет, "
+                     "лише якщо заклад підтвердив вам цей відбиток (його показує майстер "
+                     "експорту закладу): тоді цей ключ замінить попередній.\r\nДовіряти цьому "
+                     "ключу і прийняти пакет?")
+          .arg(agent, tavn::exchange::KeyFingerprint(key));
+  return klarn::MessageDlg(text, klarn::mtConfirmation, {klarn::mbYes, klarn::mbNo}) ==
+         klarn::mrYes;
+}
 
 void TfrmDataImport::InfoProgress(const QString& caption, int stagePercent, int totalPercent,
                                   bool& cancel) {
@@ -222,18 +246,45 @@ bool TfrmDataImport::Import() {
           params.SetAgentID(
               (preference ? preference->GetStrParamByName("SHORT_ORG_IDENTIFIER") : QString())
                   .toStdString());
-          grids::TfrmProgress progress("Імпорт даних", "Зупинити", "Хід імпорту",
-                                       "Імпорт пакету", 0, true, true, this);
-          progress.SetBarRange(0, 100, 0, 0);
-          progress.SetBarRange(0, 100, 0, 1);
-          progress_ = &progress;
-          try {
-            progress.RunModal([&] { importResult_ = kernel->ReceivePack(); });
-          } catch (...) {
+          const auto receive = [&] {
+            grids::TfrmProgress progress("Імпорт даних", "Зупинити", "Хід імпорту",
+                                         "Імпорт пакету", 0, true, true, this);
+            progress.SetBarRange(0, 100, 0, 0);
+            progress.SetBarRange(0, 100, 0, 1);
+            progress_ = &progress;
+            try {
+              progress.RunModal([&] { importResult_ = kernel->ReceivePack(); });
+            } catch (...) {
+              progress_ = nullptr;
+              throw;
+            }
             progress_ = nullptr;
-            throw;
+          };
+          lastError_.clear();
+          params.SetPackAgent({}, {});
+          receive();
+          // A key the installation has not accepted from the school: only the administrator's
+          // explicit word, after he saw its fingerprint, lets the package in (and the key
+          // then replaces the school's earlier one).
+          const QString agent = QString::fromStdString(params.PackAgentID());
+          const QString key = QString::fromStdString(params.PackAgentPublicKey());
+          if (!importResult_ && !userCancelled_ && !agent.isEmpty() && !key.isEmpty() &&
+              needsTrust(lastError_) && AskTrust(agent, key)) {
+            ora::TOracleSession* session = mainSession();
+            if (session && session->InTransaction()) session->Rollback();
+            QFile::remove(copy);
+            if (!QFile::copy(importFile_, copy))
+              throw tavn::exchange::ELoaderError(
+                  QStringLiteral("Не вдалося створити тимчасовий файл імпорту."));
+            QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            setLogging(false);
+            session->ExecSQL(kTrustSQL, {agent, key});
+            params.SetTrustedAgent(agent.toStdString(), key.toStdString());
+            mmPackageInfo_->appendPlainText(
+                QStringLiteral("Адміністратор довіряє ключу агента %1 (відбиток %2).")
+                    .arg(agent, tavn::exchange::KeyFingerprint(key)));
+            receive();
           }
-          progress_ = nullptr;
           result = importResult_;
         }
       }

@@ -47,6 +47,9 @@ class TfrmDataImport : public forms::TfrmTemplatePBOkTavn,
   bool Import();
   // "Імпортувати": the import, then its message; one per opening.
   void ImportClicked();
+  // The question whether the administrator trusts a key the installation has not accepted
+  // from the package's school (its fingerprint shown); true for "Так".
+  bool AskTrust(const QString& agent, const QString& key);
 
   // IShowInfo
   void InfoStart(const QString&) override {}
@@ -79,6 +82,7 @@ class TfrmDataImport : public forms::TfrmTemplatePBOkTavn,
   std::unique_ptr<ora::TOracleDataSet> odsPackage_;
   grids::TfrmProgress* progress_ = nullptr;
   QString importFile_;
+  QString lastError_;
   bool importResult_ = true;
   bool userCancelled_ = false;
 };

@@ -52,4 +52,14 @@ QString LoaderValueText(const QVariant& value, TFieldType type) {
   }
 }
 
+QString SignFormatRefusal(const QString& format) {
+  const QString made = format.trimmed().isEmpty()
+                           ? QStringLiteral("попередньою версією програми")
+                           : QStringLiteral("у форматі підписів %1").arg(format.trimmed());
+  return QStringLiteral("Пакет створено %1, а ця версія приймає лише пакети з форматом підписів "
+                        "%2: попросіть заклад оновити програму й створити пакет знову.")
+      .arg(made)
+      .arg(kSignFormat);
+}
+
 } // namespace tavn::exchange

@@ -23,4 +23,11 @@ QString LoaderValueText(const QVariant& value, TFieldType type);
 QString DateTimeToStored(const QDateTime& value);
 QDateTime DateTimeFromStored(const QString& text);
 
+// The format of the row signatures' sign strings this program makes and checks, and the
+// pack-info column that names it in a package. A package without it was made by a version
+// whose sign strings could be misread; it is refused with SignFormatRefusal.
+inline constexpr int kSignFormat = 2;
+inline constexpr char kSignFormatColumn[] = "SIGN_FORMAT";
+QString SignFormatRefusal(const QString& format);
+
 } // namespace tavn::exchange

@@ -348,7 +348,9 @@ void TfrmTavnSelectWizard::schoolButtonClick() {
 
 void TfrmTavnSelectWizard::tsFinishShow() {
   if (kind_ < 0 || kind_ > 2) return;
-  const QString what = kind_ == 2 ? dbeSchoolID_->text() : cityText();
+  QString what = kind_ == 2 ? dbeSchoolID_->text() : cityText();
+  // A district department is told by its district: the one its schools' packages must come from.
+  if (kind_ == 1 && !dbcobRayon_->currentText().isEmpty()) what += ", " + dbcobRayon_->currentText();
   lblResult_->setText(QString("Вибрана рєєстрація: %1. \r\nЩоб зареєструватися, натисніть кнопку "
                               "\"Виконати\".")
                           .arg(QString::fromUtf8(kKindNames[kind_]) + " - " + what));

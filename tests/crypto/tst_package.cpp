@@ -842,7 +842,11 @@ TEST_F(Packages, decodingAcceptsWhatTheFullCheckAccepts) {
         reader.DecodeFile(in.file("P.001"), kKey);
       } catch (const ESecurityException& e) {
         accepted = false;
-        EXPECT_EQ(std::string(e.what()), kNotAnArchiveAfterDecryption) << c.name;
+        // An archive that names a file twice is well formed: told as altered, not as a wrong key.
+        EXPECT_EQ(std::string(e.what()), ZipArchiveProblem(zip) == kZipDuplicateEntry
+                                              ? kDuplicateEntryAfterDecryption
+                                              : kNotAnArchiveAfterDecryption)
+            << c.name;
       }
       EXPECT_EQ(accepted, whole) << c.name << ", volumes: " << count;
       std::vector<std::string> names;

@@ -75,10 +75,10 @@ class TestTestDatabase : public QObject {
         "pg_roles r where r.rolname like 'um\\_tavn\\_%' and has_table_privilege(r.oid, c.oid, "
         "'SELECT'))) "
         "  or (c.relkind <> 'v' and has_table_privilege('%1', c.oid, 'INSERT,UPDATE,DELETE'))) "
-        // The exchange's secrets (the signing key pair, the package key, an import's context)
-        // are read by nobody but pck_exchange's own routines.
+        // The exchange's secrets (the signing key pair, the package key, an import's context,
+        // the rights a run checked) are read by nobody but pck_exchange's own routines.
         "except select unnest(array['tavn.ds_own_key', 'tavn.ds_secret_setting', "
-        "'tavn.ds_import_context'])::regclass")
+        "'tavn.ds_import_context', 'tavn.ds_right_checked'])::regclass")
         .arg(user));
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join(", ")));
     // Of the packages he calls what the program calls, granted routine by routine; the

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <QDir>
 #include <QFile>
@@ -56,5 +57,46 @@ inline bool sqliteExec(const QString& file, const QString& sql) {
   return ok;
 }
 
+// An archive of a folder's files (stored, not compressed) that holds `twice` a second time
+// under the same name, as no zip library writes one.
+inline bool zipFolderWithDuplicate(const QString& folder, const QString& archive,
+                                   const QString& twice) {
+  QByteArray out, directory;
+  int entries = 0;
+  const auto le16 = [](QByteArray& b, quint16 v) { b.append(char(v & 0xff)).append(char(v >> 8)); };
+  const auto le32 = [&](QByteArray& b, quint32 v) { le16(b, quint16(v)); le16(b, quint16(v >> 16)); };
+  QStringList names = QDir(folder).entryList(QDir::Files);
+  names << twice;
+  for (const QString& name : names) {
+    QFile file(folder + '/' + name);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = file.readAll();
+    const QByteArray utf8 = name.toUtf8();
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()),
+                                      uInt(data.size())));
+    const quint32 offset = quint32(out.size());
+    le32(out, 0x04034b50); le16(out, 20); le16(out, 0x800); le16(out, 0); le16(out, 0);
+    le16(out, 0x21); le32(out, crc); le32(out, quint32(data.size()));
+    le32(out, quint32(data.size())); le16(out, quint16(utf8.size())); le16(out, 0);
+    out += utf8;
+    out += data;
+    le32(directory, 0x02014b50); le16(directory, 20); le16(directory, 20);
+    le16(directory, 0x800); le16(directory, 0); le16(directory, 0); le16(directory, 0x21);
+    le32(directory, crc); le32(directory, quint32(data.size()));
+    le32(directory, quint32(data.size())); le16(directory, quint16(utf8.size()));
+    le16(directory, 0); le16(directory, 0); le16(directory, 0); le16(directory, 0);
+    le32(directory, 0); le32(directory, offset);
+    directory += utf8;
+    ++entries;
+  }
+  const quint32 start = quint32(out.size());
+  out += directory;
+  le32(out, 0x06054b50); le16(out, 0); le16(out, 0); le16(out, quint16(entries));
+  le16(out, quint16(entries)); le32(out, quint32(directory.size())); le32(out, start);
+  le16(out, 0);
+  QFile::remove(archive);
+  QFile file(archive);
+  return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
+}
 
 } // namespace tavn::exchange::test

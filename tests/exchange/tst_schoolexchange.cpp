@@ -23,6 +23,7 @@
 #include "PackageTamper.h"
 #include "GrdDSTU.h"
 #include "cPackCryptography.h"
+#include "cSigner.h"
 #include "cPackParamsStorage.h"
 #include "MainWindowSupport.h"
 #include "OracleQuery.h"
@@ -191,8 +192,10 @@ class TestSchoolExchange : public QObject {
   }
 
   // The package decrypted, a table of it changed, and encrypted again with the package key:
-  // its signatures are the school's still.
-  QString tampered(const QString& package, const QString& table, const QString& sql) {
+  // its signatures are the school's still. With `twice`, that table's file goes into the
+  // archive a second time.
+  QString tampered(const QString& package, const QString& table, const QString& sql,
+                   bool twice = false) {
     const QString plain = dir_.filePath("tamper/P.SDPA");
     const QString folder = dir_.filePath("tamper/tables");
     QDir(dir_.filePath("tamper")).removeRecursively();
@@ -203,8 +206,10 @@ class TestSchoolExchange : public QObject {
     dstu.DecodePath = QFile::encodeName(dir_.filePath("tamper") + '/').toStdString();
     if (!dstu.DecodeFile(QFile::encodeName(plain).toStdString(), kPackKey)) return {};
     if (!unzipInto(plain, folder)) return {};
-    if (!sqliteExec(folder + '/' + table + ".sqlite", sql)) return {};
-    if (!zipFolder(folder, plain)) return {};
+    if (!sql.isEmpty() && !sqliteExec(folder + '/' + table + ".sqlite", sql)) return {};
+    if (!(twice ? zipFolderWithDuplicate(folder, plain, table + ".sqlite")
+                : zipFolder(folder, plain)))
+      return {};
     tavn::crypto::TPackParamsStorage::CreateInstance().SetPackType("TAVN_ALL");
     tavn::exchange::TPackCryptography(nullptr).EncodePack(plain, kPackKey);
     tavn::crypto::TPackParamsStorage::FreeInstance();
@@ -220,14 +225,33 @@ class TestSchoolExchange : public QObject {
 
   // The department's administrator opens "Імпорт даних" with the file and clicks
   // "Імпортувати"; the messages shown.
-  QStringList importPackage(const QString& file) {
+  // With `answers`, the windows shown are answered in turn (the question about a key first).
+  QStringList importPackage(const QString& file, const QList<int>& answers = {klarn::mrOk}) {
     form_.reset(forms::CreateForm<TfrmDataImport>());
     form_->SetImportFile(file);
     form_->show();
     ScopedDialogResponder dialogs;
-    dialogs.answer(klarn::mrOk);
+    for (int answer : answers) dialogs.answer(answer);
     QTest::mouseClick(form_->bbtnSave(), Qt::LeftButton);
     return dialogs.texts();
+  }
+  static inline const QString kFailed =
+      QStringLiteral("В процесі імпорту відбувся збій. Імпорт пакету не відбувся.");
+  static inline const QString kDone = QStringLiteral("Імпорт був успішно завершений.");
+
+  // A package the school makes after its database was changed by `change` (and put back by
+  // `undo` whatever happened), a second later than the last.
+  QString exportAfter(const QString& change, const QString& undo, const QString& name) {
+    QString error = schoolDb().exec(change);
+    if (!error.isEmpty()) {
+      qWarning() << error;
+      return {};
+    }
+    QTest::qWait(1100);
+    const QString package = keep(exportPackage(), name);
+    error = schoolDb().exec(undo);
+    if (!error.isEmpty()) qWarning() << error;
+    return error.isEmpty() ? package : QString();
   }
   QString memo() const { return form_->mmPackageInfo()->toPlainText(); }
 
@@ -357,8 +381,11 @@ class TestSchoolExchange : public QObject {
         "drop table public.own_key_kept;");
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!package.isEmpty());
-    QCOMPARE(importPackage(package),
-             QStringList{"В процесі імпорту відбувся збій. Імпорт пакету не відбувся."});
+    // The administrator is asked whether he trusts the new key; "Ні" refuses the package.
+    const QStringList shown = importPackage(package, {klarn::mrNo, klarn::mrOk});
+    QVERIFY2(shown.size() == 2, qPrintable(shown.join('|') + '\n' + memo()));
+    QVERIFY2(shown.first().contains("Агент: SCH150"), qPrintable(shown.first()));
+    QCOMPARE(shown.last(), kFailed);
     QVERIFY2(memo().contains("Відкритий ключ агента з ID = 'SCH150' не пройшов перевірку"),
              qPrintable(memo()));
     QCOMPARE(schoolRows(departmentDb(), kSchool), before);
@@ -488,7 +515,7 @@ class TestSchoolExchange : public QObject {
       ora::TOracleQuery q(dmMain->ossnMain);
       q.SQL = QStringList{"call pck_exchange_data.pack_info_ins('OWN000000001', 9000005, "
                           "localtimestamp(0), 'DICT_SETTING_TAVN=0;ZNZ_ITEM=0;"
-                          "ZNZ_REPORT_VALUE=0;ZNZ_LANG=0', null)"};
+                          "ZNZ_REPORT_VALUE=0;ZNZ_LANG=0', 2, null)"};
       q.Execute();
     });
     error = departmentDb().exec(
@@ -496,6 +523,17 @@ class TestSchoolExchange : public QObject {
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY2(own.contains("дані самої установи"), qPrintable(own));
     dmMain->ossnMain->Rollback();
+    // The import's context is opened by the receive run's pack-info procedure only: a user's
+    // own call of the routine under it is refused, for any school.
+    const QString opened = errorOf([] {
+      ora::TOracleQuery q(dmMain->ossnMain);
+      q.SQL = QStringList{"call pck_exchange.pack_info_insert('OWN000000002', -1, "
+                          "localtimestamp(0))"};
+      q.Execute();
+    });
+    QVERIFY2(opened.contains("ORA-01031"), qPrintable(opened));
+    dmMain->ossnMain->Rollback();
+    QCOMPARE(departmentDb().value("select count(*) from tavn.ds_import_context"), QString("0"));
     auto plain = newSession(schoolUsers().teacher, kSchoolPassword, testServer());
     plain->LogOn();
     QVERIFY2(call(plain.get()).contains("лише адміністраторам"), qPrintable(call(plain.get())));
@@ -504,6 +542,227 @@ class TestSchoolExchange : public QObject {
     QCOMPARE(departmentDb().value("select count(*) from tavn.department "
                                   "where department_id = 'XD0000000001'"),
              QString("0"));
+  }
+
+  // Values moved between neighbouring columns ("Шевченко"/"Тарас" as "Шевченк"/"оТарас") keep
+  // the texts glued together the same: the signature still refuses the package.
+  void aValueMovedIntoItsNeighbourIsRefused() {
+    const QStringList before = schoolRows(departmentDb(), kSchool);
+    QTest::qWait(1100);
+    const QString package = tampered(exportPackage(), "PUPIL",
+                                     "update PUPIL set LAST_NAME = 'Шевченк', FIRST_NAME = "
+                                     "'оТарас' where PUPIL_ID = 'SP0000000001'");
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(importPackage(package), QStringList{kFailed});
+    QVERIFY2(memo().contains("Помилка при перевірці підпису з id = '") &&
+                 memo().contains("в таблиці PUPIL"),
+             qPrintable(memo()));
+    QCOMPARE(schoolRows(departmentDb(), kSchool), before);
+  }
+
+  // An archive that holds a table twice, encrypted with the right key: told as altered, not as
+  // a wrong key.
+  void anArchiveWithATableTwiceIsToldAsAltered() {
+    QTest::qWait(1100);
+    const QString package = tampered(exportPackage(), "PUPIL", QString(), true);
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(importPackage(package), QStringList{kFailed});
+    QVERIFY2(memo().contains("одна назва файлу повторюється"), qPrintable(memo()));
+    QVERIFY2(!memo().contains("Неправильний ключ"), qPrintable(memo()));
+  }
+
+  // Unsigned rows added to the package's signatures table are not kept: the department holds
+  // exactly the signatures its check used, and they go with the school's packages.
+  void onlyTheSignaturesTheCheckUsedAreKept() {
+    QTest::qWait(1100);
+    const QString package = tampered(
+        exportPackage(), "SIGNATURE",
+        "insert into SIGNATURE (SIGNATURE_ID, AGENT_ID, SIGNATURE_VALUE, SIGNATURE_VERSION) "
+        "values ('EXTRA0000001', 'SCH150', 'AB', 'DSTU 24'), "
+        "('EXTRA0000002', 'OTHER', 'CD', 'DSTU 24')");
+    QVERIFY(!package.isEmpty());
+    QVERIFY2(importPackage(package) == QStringList{kDone}, qPrintable(memo()));
+    QCOMPARE(departmentDb().value("select count(*) from tavn.ds_signature "
+                                  "where signature_id like 'EXTRA%'"),
+             QString("0"));
+    // One signature a row of the package, the pack-info row included.
+    const QString rows = departmentDb().value(
+        "select sum(split_part(x, '=', 2)::int) + 1 from unnest(string_to_array("
+        "pck_exchange_data.row_counts(800101, 'TAVN_ALL'), ';')) x");
+    QCOMPARE(departmentDb().value(
+                 "select count(*) from tavn.ds_signature s join tavn.ds_package p "
+                 "using (pack_id) where p.school_id = 800101 and p.receive_date = "
+                 "(select max(receive_date) from tavn.ds_package where school_id = 800101) "
+                 "and p.package_num = (select max(package_num) from tavn.ds_package "
+                 "where school_id = 800101)"),
+             rows);
+  }
+
+  // Keys of a received row that name another school's rows: a pupil put into a class of
+  // another school, an employee made class teacher of the department's own class. Refused,
+  // and the department's data stay.
+  void rowsNamingAnotherSchoolsRowsAreRefused_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a pupil in another school's class")
+        << "insert into tavn.department (department_id, department_name, study_year_id, "
+           "parallel_id, alpha, school_id) values ('OD0000000001', '5-А', 2034, 5, 'А', 800501);"
+           "update tavn.pupil set department_id = 'OD0000000001' "
+           "where pupil_id = 'SP0000000002';"
+        << "update tavn.pupil set department_id = 'SD0000000002' "
+           "where pupil_id = 'SP0000000002';"
+           "delete from tavn.department where department_id = 'OD0000000001';"
+        << "PUPIL пакету посилається на запис іншого навчального закладу (DEPARTMENT_ID = "
+           "OD0000000001)";
+    QTest::newRow("an employee as class teacher of another school's class")
+        << "insert into tavn.department (department_id, department_name, study_year_id, "
+           "parallel_id, alpha, school_id) values ('OD0000000001', '5-А', 2034, 5, 'А', 800501);"
+           "update tavn.employee set department_id = 'OD0000000001' "
+           "where employee_id = 'SE0000000001';"
+        << "update tavn.employee set department_id = null where employee_id = 'SE0000000001';"
+           "delete from tavn.department where department_id = 'OD0000000001';"
+        << "EMPLOYEE пакету посилається на запис іншого навчального закладу (DEPARTMENT_ID = "
+           "OD0000000001)";
+  }
+  void rowsNamingAnotherSchoolsRowsAreRefused() {
+    QFETCH(QString, change);
+    QFETCH(QString, undo);
+    QFETCH(QString, refusal);
+    const QStringList before = schoolRows(departmentDb(), kSchool);
+    const QStringList other = schoolRows(departmentDb(), kOther);
+    const QString package = exportAfter(change, undo, "foreign.SDPA");
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(importPackage(package), QStringList{kFailed});
+    QVERIFY2(memo().contains(refusal), qPrintable(memo()));
+    QCOMPARE(schoolRows(departmentDb(), kSchool), before);
+    QCOMPARE(schoolRows(departmentDb(), kOther), other);
+  }
+
+  // The school's package replaces only its own rows: a pupil of another school that was put
+  // into one of its classes (by an import before keys were checked) is not deleted with the
+  // class; the replacement stops and says whose rows are in the way.
+  void theReplacementLeavesAnotherSchoolsRows() {
+    QString error = departmentDb().exec(
+        "update tavn.pupil set department_id = 'SD0000000001' where pupil_id = 'OP0000000001'");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList before = schoolRows(departmentDb(), kSchool);
+    const QStringList other = schoolRows(departmentDb(), kOther);
+    QTest::qWait(1100);
+    const QString package = keep(exportPackage(), "replace.SDPA");
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(importPackage(package), QStringList{kFailed});
+    QVERIFY2(memo().contains("на них посилаються записи іншого закладу"), qPrintable(memo()));
+    QCOMPARE(schoolRows(departmentDb(), kOther), other);
+    QCOMPARE(schoolRows(departmentDb(), kSchool), before);
+    error = departmentDb().exec(
+        "update tavn.pupil set department_id = 'OD0000000001' where pupil_id = 'OP0000000001'");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Without the stray link the same package replaces the school's data and leaves the other
+    // school's class and pupil.
+    const QStringList otherAfter = schoolRows(departmentDb(), kOther);
+    QVERIFY2(importPackage(package) == QStringList{kDone}, qPrintable(memo()));
+    QCOMPARE(schoolRows(departmentDb(), kOther), otherAfter);
+  }
+
+  // The department refuses what is not its schools' to send: a package of a school outside
+  // its district, of a school its register does not know (told in Ukrainian, naming the
+  // school's code and what to do), and one dated later than the server's clock (it would make
+  // every genuine package after it "older").
+  void packagesTheDepartmentMayNotTakeAreRefused() {
+    const QStringList before = schoolRows(departmentDb(), kSchool);
+    const QString packages = departmentDb().value("select count(*) from tavn.ds_package");
+    QString error = departmentDb().exec(
+        "update tavn.setting set setting_value = '8002' where setting_id = 'DISTRICT_ID'");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QTest::qWait(1100);
+    QString package = keep(exportPackage(), "district.SDPA");
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(importPackage(package), QStringList{kFailed});
+    error = departmentDb().exec(
+        "update tavn.setting set setting_value = '8001' where setting_id = 'DISTRICT_ID'");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY2(memo().contains("(код 800101) не належить до району цієї установи"),
+             qPrintable(memo()));
+
+    package = exportAfter(
+        "insert into tavn.dict_school (school_id, school_name, region_id, district_id) "
+        "select 999901, school_name, region_id, district_id from tavn.dict_school "
+        "where school_id = 800101;"
+        "update tavn.setting set setting_value = '999901' where setting_id = 'SCHOOL_ID';",
+        "update tavn.setting set setting_value = '800101' where setting_id = 'SCHOOL_ID';"
+        "delete from tavn.dict_school where school_id = 999901;",
+        "unknown.SDPA");
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(importPackage(package), QStringList{kFailed});
+    QVERIFY2(memo().contains("Навчального закладу з кодом 999901, якому належить пакет, немає в "
+                             "реєстрі навчальних закладів цієї установи"),
+             qPrintable(memo()));
+    QVERIFY2(!memo().contains("ORA-02291") && !memo().contains("parent key"), qPrintable(memo()));
+
+    const QString structure =
+        schoolDb().value("select setting_clob_value from tavn.setting "
+                         "where setting_id = 'XML_EXP_IMP_STRUCTURE'");
+    QVERIFY(structure.contains("localtimestamp(0) PACK_CREATED"));
+    package = exportAfter(
+        "update tavn.setting set setting_clob_value = replace(setting_clob_value, "
+        "'localtimestamp(0) PACK_CREATED', 'timestamp ''9999-12-31 00:00:00'' PACK_CREATED') "
+        "where setting_id = 'XML_EXP_IMP_STRUCTURE'",
+        "update tavn.setting set setting_clob_value = replace(setting_clob_value, "
+        "'timestamp ''9999-12-31 00:00:00'' PACK_CREATED', 'localtimestamp(0) PACK_CREATED') "
+        "where setting_id = 'XML_EXP_IMP_STRUCTURE'",
+        "future.SDPA");
+    QVERIFY(!package.isEmpty());
+    QCOMPARE(importPackage(package), QStringList{kFailed});
+    QVERIFY2(memo().contains("31.12.9999 00:00:00, пізнішою за поточний час сервера"),
+             qPrintable(memo()));
+    QCOMPARE(schoolRows(departmentDb(), kSchool), before);
+    QCOMPARE(departmentDb().value("select count(*) from tavn.ds_package"), packages);
+  }
+
+  // Another agent for a school whose agent the department registered (anyone who installs the
+  // program and registers as the school signs with a key of his own): the department's
+  // administrator is asked, with the key's fingerprint; "Ні" refuses the package and changes
+  // nothing; "Так" takes it, and its key replaces the school's earlier one.
+  void aSecondAgentOfTheSchoolIsTakenOnlyWhenTrusted() {
+    const QStringList before = schoolRows(departmentDb(), kSchool);
+    const QString package = exportAfter(
+        "update tavn.setting set setting_value = 'SCH150X' "
+        "where setting_id = 'SHORT_ORG_IDENTIFIER';"
+        "update tavn.pupil set last_name = 'ПІДРОБЛЕНО' where pupil_id = 'SP0000000001';"
+        "create table public.own_key_kept as select * from tavn.ds_own_key;"
+        "delete from tavn.ds_own_key;",
+        "update tavn.setting set setting_value = 'SCH150' "
+        "where setting_id = 'SHORT_ORG_IDENTIFIER';"
+        "update tavn.pupil set last_name = 'Шевченко-Гнатюк' where pupil_id = 'SP0000000001';",
+        "stranger.SDPA");
+    QVERIFY(!package.isEmpty());
+    const QString newKey = schoolDb().value("select public_key from tavn.ds_own_key");
+    const QString fingerprint =
+        schoolDb().value(QString("select pck_exchange.key_fingerprint('%1')").arg(newKey));
+    QCOMPARE(fingerprint, tavn::exchange::KeyFingerprint(newKey));
+    QString error = schoolDb().exec(
+        "delete from tavn.ds_own_key; insert into tavn.ds_own_key (own_key_id, public_key, "
+        "secret_key) select own_key_id, public_key, secret_key from public.own_key_kept; "
+        "drop table public.own_key_kept;");
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    QStringList shown = importPackage(package, {klarn::mrNo, klarn::mrOk});
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.first().contains("Агент: SCH150X") &&
+                 shown.first().contains("Відбиток ключа: " + fingerprint),
+             qPrintable(shown.first()));
+    QCOMPARE(shown.last(), kFailed);
+    QCOMPARE(schoolRows(departmentDb(), kSchool), before);
+    QCOMPARE(departmentDb().rows("select agent_id from tavn.ds_agent where school_id = 800101"),
+             QStringList{"SCH150"});
+
+    shown = importPackage(package, {klarn::mrYes, klarn::mrOk});
+    QVERIFY2(shown.size() == 2 && shown.last() == kDone, qPrintable(memo()));
+    QVERIFY(schoolRows(departmentDb(), kSchool).join('\n').contains("ПІДРОБЛЕНО"));
+    QCOMPARE(departmentDb().rows("select agent_id || ' ' || pck_exchange.key_fingerprint("
+                                 "public_key) from tavn.ds_agent where school_id = 800101"),
+             QStringList{"SCH150X " + fingerprint});
   }
 
   // The demonstration school, loaded into the school's database as it stands, sent whole: every
@@ -525,6 +784,11 @@ class TestSchoolExchange : public QObject {
     const QString registerRows = text.left(text.indexOf("on conflict do nothing;") + 23);
     QVERIFY(registerRows.contains("insert into tavn.dict_school"));
     QString error = departmentDb().exec(registerRows);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // The department of the demonstration school's district.
+    error = departmentDb().exec("update tavn.setting set setting_value = "
+                                "(select district_id::text from tavn.dict_school "
+                                "where school_id = 1) where setting_id = 'DISTRICT_ID'");
     QVERIFY2(error.isEmpty(), qPrintable(error));
 
     const QString package = exportPackage();

@@ -182,16 +182,27 @@ class TestSigner : public QObject {
     return signatures.ValueText(2);
   }
 
-  // Null adds nothing, a date-time its seconds, floats their shortest text, a blob its hex,
-  // texts without their blanks; the detail rows follow in the order of their order column.
+  // The texts of a sign string: each its length in UTF-8 bytes, ":" and itself.
+  static QString texts(const QStringList& values) {
+    QString out;
+    for (const QString& v : values) out += QString::number(v.toUtf8().size()) + ':' + v;
+    return out;
+  }
+
+  // The format first; the leading symbol and every text with its length: null the empty text,
+  // a date-time its seconds, floats their shortest text, a blob its hex, texts without their
+  // blanks; the detail rows bracketed, in the order of their order column.
   void signStringOfARowWithItsDetails() {
     auto t = tables();
     sign(t);
-    const QString p1 = QStringLiteral("P") + "P1" + "101" + "Шевченко" + "09.03.2012 08:30:15" +
-                       "1.45" + "0.10000000149011612" + "00FF10" + "D" + "D1" + "P1" + "101" +
-                       "АБ-1" + "D" + "D2" + "P1" + "101" + "БК-2" + "01.09.2020 00:00:00";
-    const QString p2 = QStringLiteral("P") + "P2" + "101" + "Коваль" + "1.5" + "2" + "примітка";
-    const QString doc = QStringLiteral("d") + "D1" + "P1" + "101" + "АБ-1";
+    const QString p1 = "F2;" +
+                       texts({"P", "P1", "101", "Шевченко", "09.03.2012 08:30:15", "1.45",
+                              "0.10000000149011612", "00FF10", ""}) +
+                       "{(" + texts({"D", "D1", "P1", "101", "АБ-1", ""}) + ")(" +
+                       texts({"D", "D2", "P1", "101", "БК-2", "01.09.2020 00:00:00"}) + ")}";
+    const QString p2 = "F2;" + texts({"P", "P2", "101", "Коваль", "", "1.5", "2", "",
+                                      "примітка"}) + "{}";
+    const QString doc = "F2;" + texts({"d", "D1", "P1", "101", "АБ-1", ""});
     tavn::crypto::TCryptographerDSTU dstu;
     const auto verifies = [&](const QString& text, const QString& signature) {
       const QByteArray utf8 = text.toUtf8();
@@ -252,20 +263,31 @@ class TestSigner : public QObject {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("field");
     QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("field2");
+    QTest::addColumn<QVariant>("value2");
     QTest::addColumn<QString>("error");
-    QTest::newRow("a changed text") << "PUPIL" << "P2" << 2 << QVariant("Ковальчук")
+    QTest::newRow("a changed text") << "PUPIL" << "P2" << 2 << QVariant("Ковальчук") << -1
+                                    << QVariant()
                                     << "Помилка при перевірці підпису з id = '%1' в таблиці PUPIL";
-    QTest::newRow("a null filled") << "PUPIL" << "P1" << 7 << QVariant("x")
+    QTest::newRow("a null filled") << "PUPIL" << "P1" << 7 << QVariant("x") << -1 << QVariant()
                                    << "Помилка при перевірці підпису з id = '%1' в таблиці PUPIL";
     QTest::newRow("a float changed in its last digit")
-        << "PUPIL" << "P1" << 4 << QVariant(1.4500000000000002)
+        << "PUPIL" << "P1" << 4 << QVariant(1.4500000000000002) << -1 << QVariant()
         << "Помилка при перевірці підпису з id = '%1' в таблиці PUPIL";
     // A document changed: its own signature and its pupil's fail; the pupil comes first.
     QTest::newRow("a detail row changed")
-        << "PUPIL_DOC" << "D2" << 3 << QVariant("БК-3")
+        << "PUPIL_DOC" << "D2" << 3 << QVariant("БК-3") << -1 << QVariant()
         << "Помилка при перевірці підпису з id = '";
     QTest::newRow("a signature id swapped for another's")
-        << "PUPIL" << "P2" << 8 << QVariant("@P1")
+        << "PUPIL" << "P2" << 8 << QVariant("@P1") << -1 << QVariant()
+        << "Помилка при перевірці підпису з id = '";
+    // Characters moved from one value into its neighbour: "PACK0000001" and 101 glued read as
+    // "PACK000000110" and 1.
+    QTest::newRow("a value moved into its neighbour")
+        << "PACK_INFO" << "PACK0000001" << 0 << QVariant("PACK000000110") << 1 << QVariant(1.0)
+        << "Помилка при перевірці підпису з id = '%1' в таблиці PACK_INFO";
+    QTest::newRow("a document moved into the next one")
+        << "PUPIL_DOC" << "D1" << 3 << QVariant("АБ-1БК-2") << -1 << QVariant()
         << "Помилка при перевірці підпису з id = '";
   }
   void checkRefusals() {
@@ -273,6 +295,8 @@ class TestSigner : public QObject {
     QFETCH(QString, key);
     QFETCH(int, field);
     QFETCH(QVariant, value);
+    QFETCH(int, field2);
+    QFETCH(QVariant, value2);
     QFETCH(QString, error);
     auto t = tables();
     sign(t);
@@ -285,6 +309,7 @@ class TestSigner : public QObject {
     const QString id = rows.ValueText(rows.FieldIndex("SIGN_ID"));
     rows.Edit();
     rows.SetValue(field, value);
+    if (field2 >= 0) rows.SetValue(field2, value2);
     rows.Post();
     const QString text = check(t, receiverKeys(true));
     QVERIFY2(text.startsWith(error.contains("%1") ? error.arg(id) : error), qPrintable(text));
@@ -307,9 +332,16 @@ class TestSigner : public QObject {
     QCOMPARE(check(t, receiverKeys(true)),
              "Помилка у методі: 'TSigner.CheckTableAccordingToSignature'! Відкритий ключ агента "
              "з ID = 'SCH1' не пройшов перевірку.");
+    // The refused key is told, for the administrator to be asked about it.
+    QCOMPARE(TPackParamsStorage::CreateInstance().PackAgentPublicKey(), other.publicKey);
     // Unknown to the receiver, the same package checks: its key is the one to register.
     QCOMPARE(check(t, receiverKeys(false)), QString());
     QCOMPARE(TPackParamsStorage::CreateInstance().PackAgentPublicKey(), other.publicKey);
+    // Trusted by the administrator, that key (and no other) stands in for the registered one.
+    TPackParamsStorage::CreateInstance().SetTrustedAgent("SCH1", school_.publicKey);
+    QVERIFY(!check(t, receiverKeys(true)).isEmpty());
+    TPackParamsStorage::CreateInstance().SetTrustedAgent("SCH1", other.publicKey);
+    QCOMPARE(check(t, receiverKeys(true)), QString());
   }
 
   // All rows of a package are of one agent.

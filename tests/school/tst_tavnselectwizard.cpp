@@ -199,7 +199,7 @@ class TestTavnSelectWizard : public QObject {
     QCOMPARE(kyiv.size(), 10);
     QVERIFY(kyiv.contains("Оболонський район"));
     QCOMPARE(lviv, (QStringList{"Галицький район", "Франківський район"}));
-    QCOMPARE(seen.value(0), QString("Вибрана рєєстрація: Райво - Київ. \r\nЩоб зареєструватися, "
+    QCOMPARE(seen.value(0), QString("Вибрана рєєстрація: Райво - Київ, Оболонський район. \r\nЩоб зареєструватися, "
                                     "натисніть кнопку \"Виконати\"."));
     QCOMPARE(seen.value(1).replace("\r", ""),
              QString("Реєстрація пройшла успішно.\nНатисніть \"Завершити\" для виходу з майстра."));
