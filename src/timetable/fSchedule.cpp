@@ -356,10 +356,10 @@ TfrmSchedule::TfrmSchedule(QWidget* parent) : TfrmTimetableParent(parent) {
       " where sg.is_department = 1"
       " and (d.study_year_id = (select sc.study_year_id from schedules_catalog sc"
       "                          where sc.schedules_catalog_id = :version_schedule_id)"
-      "  or exists (select from schedule sh"
+      // The classes with lessons of the version read once, not looked for per class.
+      "  or d.department_id in (select sgi.department_id from schedule sh"
       "              join study_group sgi on sgi.study_group_id = sh.study_group_id"
-      "             where sgi.department_id = d.department_id"
-      "               and sh.schedules_catalog_id = :version_schedule_id))"};
+      "             where sh.schedules_catalog_id = :version_schedule_id))"};
   oqryClass->DeleteVariables();
   oqryClass->DeclareVariable("VERSION_SCHEDULE_ID", ora::VarType::String);
   odsAllWeek->DeclareVariable("VERSION_SCHEDULE_ID", ora::VarType::String);

@@ -495,8 +495,9 @@ void TfrmTimetableParent::buildDataSets() {
       "          d.department_name, dd.discipline_name) as rownum,"
       " disc.employee_id, disc.discipline_id, c.study_group_id, d.department_id,"
       " d.department_name,"
-      " round(coalesce(f.n, 0) / greatest(coalesce(nullif(pck_setting.get_settings("
-      "   'SCHEDULE_WEEK_QUANTITY'), '')::numeric, 1), 1), 1) as sm,"
+      // The weeks' count read once for the query (an uncorrelated subquery), not per row.
+      " round(coalesce(f.n, 0) / (select greatest(coalesce(nullif(pck_setting.get_settings("
+      "   'SCHEDULE_WEEK_QUANTITY'), '')::numeric, 1), 1)), 1) as sm,"
       " case when :phalfyear = 1"
       "      then coalesce(spd.hour_half_year1, 0) + coalesce(spd.extra_hour_half_year1, 0)"
       "      else coalesce(spd.hour_half_year2, 0) + coalesce(spd.extra_hour_half_year2, 0)"
@@ -1260,9 +1261,8 @@ bool TfrmTimetableParent::biChooseClick() {
   groupsRead_ = false;
   SelectController();
   ApplyColumnLayout();
-  RefreshFooterData();
+  // The footers are read with the week (LoadWeek), once.
   LoadClassIds();
-  FilterFooter();
   AlignColumnWidths(true);
   prepareLoadObserver();
   cellObservers_.NotifyAll(&synchData_, parser_.get());
