@@ -22,6 +22,7 @@
 #include "Klarn.h"
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
+#include "OracleSession.h"
 #include "SchStringGrid.h"
 #include "cPreference.h"
 #include "cStrings.h"
@@ -1152,8 +1153,14 @@ void TfrmTimetableParent::PrepareRowQuery() {
 }
 
 void TfrmTimetableParent::LoadWeek(const QString& waitText) {
-  forms::ShowWaitForm(waitText);
-  const auto done = qScopeGuard([] { forms::CloseWaitForm(); });
+  // The wait window comes up only when a call of the load is long (the session's own watch,
+  // which the main window sets), and then says what is loaded: a quick load is not slowed by
+  // the wait window and by the main window greyed and painted again around it.
+  QMetaObject::Connection named;
+  if (dmMain)
+    named = connect(dmMain->ossnMain, &ora::TOracleSession::LongCallStarted, this,
+                    [waitText] { forms::SetWaitFormMessage(waitText); });
+  const auto done = qScopeGuard([named] { QObject::disconnect(named); });
   PrepareWeekQuery();
   NameLessonColumns();
   odsAllWeek->Open();
