@@ -1,5 +1,5 @@
 -- The demonstration school in the register, and its own dictionaries: one building of three
--- floors and a gym block, its cabinets (a room for each primary class, the subject rooms, two
+-- floors and a gym block, its cabinets (a room for each primary class, the subject rooms, three
 -- gyms and a sports ground), and the councils, courses and streets a school keeps.
 insert into tavn.dict_school (school_id, school_name, school_short_name, school_number,
                               region_id, district_id, school_kind_id, ownership_type_id,
@@ -59,7 +59,9 @@ values ('DEMOCAB00001', '101 Початкові класи', 1, 'DEMOBFLOOR01', 
        ('DEMOCAB00028', '308 Мистецтво', 28, 'DEMOBFLOOR03', 1, 30, 1, 1),
        ('DEMOCAB00029', '309 Іноземна мова', 29, 'DEMOBFLOOR03', 6, 30, 1, 1),
        ('DEMOCAB00030', 'Мала спортивна зала', 30, 'DEMOBFLOOR04', 7, 30, 0, 1),
-       ('DEMOCAB00031', 'Спортивний майданчик', 31, null, 7, 60, 0, 1)
+       ('DEMOCAB00031', 'Спортивний майданчик', 31, null, 7, 60, 0, 1),
+       ('DEMOCAB00032', 'Тренажерна зала', 32, 'DEMOBFLOOR04', 7, 30, 0, 1),
+       ('DEMOCAB00033', '310 Навчальний кабінет', 33, 'DEMOBFLOOR03', 1, 32, 1, 1)
 on conflict do nothing;
 
 insert into tavn.dict_position_job (position_job_id, position_name, school_id)

@@ -9,7 +9,7 @@
 -- to a time its other half learns then), a discipline's lessons spread over the days (another
 -- of the same discipline on one day only where no other day is free); a teacher's lessons of
 -- the first shift before those of the second, whose times the first shift's last lessons
--- share. Every hour finds its time.
+-- share. Every hour finds its time, and then its cabinet (below).
 create temporary table demo_busy (week integer, day integer, lesson integer,
                                   employee_id varchar(12), department_id varchar(12),
                                   divide_id varchar(12), study_group_id varchar(12),
@@ -135,6 +135,131 @@ begin
         exit when v_placed;
       end loop;
     end loop;
+  end loop;
+end
+$$;
+
+-- Each lesson of "Основний розклад" in a cabinet free at its time that seats its class or
+-- group. A primary class has a room of its own (the primary classes' rooms in turn), where it
+-- learns what that room is for, and which no other class takes; every other lesson goes to a
+-- room its discipline is taught in (724) before any other (a gym last), of those the one the
+-- class learns in most already. At each time the primary classes choose first, then the lessons
+-- of the fewest rooms, then the larger classes.
+create temporary table demo_home on commit drop as
+  select c.department_id, r.cabinet_id
+    from (select d.department_id, row_number() over (order by d.parallel_id, d.alpha) as n
+            from tavn.department d
+            join tavn.schedules_catalog sc on sc.schedules_catalog_id = 'DEMOSCHCAT01'
+                                          and sc.study_year_id = d.study_year_id
+           where d.department_id like 'DEMODEPC%' and d.parallel_id between 1 and 4) c
+    join (select cb.cabinet_id, row_number() over (order by cb.cabinet_order) as n
+            from tavn.cabinet cb
+           where cb.school_id = 1 and cb.cabinet_name like '%Початкові класи') r on r.n = c.n;
+
+do $$
+declare
+  v record;
+  v_cabinet varchar(12);
+begin
+  for v in
+    select s.schedule_id, s.week_schedule_id, s.day_id, s.lesson_number_id, s.discipline_id,
+           coalesce(sg.pupil_count, 0) as pupils, sg.department_id, h.cabinet_id as home
+      from tavn.schedule s
+      join tavn.study_group sg on sg.study_group_id = s.study_group_id
+      left join demo_home h on h.department_id = sg.department_id
+     where s.schedules_catalog_id = 'DEMOSCHCAT01' and s.cabinet_id is null
+     order by s.week_schedule_id, s.day_id, s.lesson_number_id, h.cabinet_id is null,
+              (select count(*) from tavn.cabinet_discipline cd
+                where cd.discipline_id = s.discipline_id),
+              coalesce(sg.pupil_count, 0) desc, s.schedule_id
+  loop
+    select c.cabinet_id into v_cabinet
+      from tavn.cabinet c
+      cross join lateral (
+        select exists (select from tavn.cabinet_discipline cd
+                        where cd.cabinet_id = c.cabinet_id
+                          and (cd.discipline_id = v.discipline_id
+                               or cd.discipline_id in (select dl.over_discipline_id
+                                                         from tavn.dict_discipline_link dl
+                                                        where dl.sub_discipline_id
+                                                              = v.discipline_id))) as taught,
+               exists (select from demo_home o
+                        where o.cabinet_id = c.cabinet_id
+                          and o.department_id <> v.department_id) as others) k
+     where c.school_id = 1 and c.is_used = 1 and c.cabinet_id <> '0'
+       and coalesce(c.pupil_count, v.pupils) >= v.pupils
+       and not exists (select from tavn.schedule o
+                        where o.schedules_catalog_id = 'DEMOSCHCAT01'
+                          and o.week_schedule_id = v.week_schedule_id and o.day_id = v.day_id
+                          and o.lesson_number_id = v.lesson_number_id
+                          and o.cabinet_id = c.cabinet_id)
+     order by (c.cabinet_id = v.home and k.taught) desc, k.others, k.taught desc,
+              c.cabinet_spec_id is not distinct from 7,
+              (select count(*) from tavn.schedule h
+                 join tavn.study_group hg on hg.study_group_id = h.study_group_id
+                where h.schedules_catalog_id = 'DEMOSCHCAT01' and h.cabinet_id = c.cabinet_id
+                  and hg.department_id = v.department_id) desc,
+              c.cabinet_order
+     limit 1;
+    update tavn.schedule set cabinet_id = v_cabinet where schedule_id = v.schedule_id;
+  end loop;
+end
+$$;
+
+-- A lesson whose discipline's rooms were all taken at its time takes one of them from a lesson
+-- that can go to another room of its own discipline free then.
+create or replace function pg_temp.demo_taught(i_cabinet varchar, i_discipline integer)
+returns boolean
+language sql
+stable
+as $$
+  select exists (select from tavn.cabinet_discipline cd
+                  where cd.cabinet_id = i_cabinet
+                    and (cd.discipline_id = i_discipline
+                         or cd.discipline_id in (select dl.over_discipline_id
+                                                   from tavn.dict_discipline_link dl
+                                                  where dl.sub_discipline_id = i_discipline)))
+$$;
+
+do $$
+declare
+  v record;
+  w record;
+begin
+  for v in
+    select s.schedule_id, s.week_schedule_id, s.day_id, s.lesson_number_id, s.discipline_id,
+           coalesce(sg.pupil_count, 0) as pupils
+      from tavn.schedule s
+      join tavn.study_group sg on sg.study_group_id = s.study_group_id
+     where s.schedules_catalog_id = 'DEMOSCHCAT01'
+       and (s.cabinet_id is null or not pg_temp.demo_taught(s.cabinet_id, s.discipline_id))
+  loop
+    select o.schedule_id, o.cabinet_id as taken, c2.cabinet_id as other into w
+      from tavn.schedule o
+      join tavn.study_group og on og.study_group_id = o.study_group_id
+      join tavn.cabinet c on c.cabinet_id = o.cabinet_id
+      join tavn.cabinet c2 on c2.school_id = 1 and c2.is_used = 1 and c2.cabinet_id <> '0'
+                          and c2.cabinet_id <> o.cabinet_id
+                          and coalesce(c2.pupil_count, og.pupil_count, 0)
+                              >= coalesce(og.pupil_count, 0)
+     where o.schedules_catalog_id = 'DEMOSCHCAT01'
+       and o.week_schedule_id = v.week_schedule_id and o.day_id = v.day_id
+       and o.lesson_number_id = v.lesson_number_id
+       and pg_temp.demo_taught(o.cabinet_id, v.discipline_id)
+       and coalesce(c.pupil_count, v.pupils) >= v.pupils
+       and not exists (select from demo_home h where h.cabinet_id = o.cabinet_id)
+       and pg_temp.demo_taught(c2.cabinet_id, o.discipline_id)
+       and not exists (select from tavn.schedule f
+                        where f.schedules_catalog_id = 'DEMOSCHCAT01'
+                          and f.week_schedule_id = v.week_schedule_id and f.day_id = v.day_id
+                          and f.lesson_number_id = v.lesson_number_id
+                          and f.cabinet_id = c2.cabinet_id)
+     order by c2.cabinet_spec_id is not distinct from 7, c2.cabinet_order
+     limit 1;
+    if found then
+      update tavn.schedule set cabinet_id = w.other where schedule_id = w.schedule_id;
+      update tavn.schedule set cabinet_id = w.taken where schedule_id = v.schedule_id;
+    end if;
   end loop;
 end
 $$;

@@ -120,6 +120,7 @@ void TDragData::Drop(int column, int row) {
   ds->DisableControls();
   try {
     if (ds->GotoBookmark(from)) {
+      emptying_ = true;
       ds->Edit();
       ora::TField* field = ds->FieldByName(fieldName_);
       QString left = field->AsString();
@@ -129,8 +130,10 @@ void TDragData::Drop(int column, int row) {
         left.clear();
       field->SetAsString(left);
       ds->Post();
+      emptying_ = false;
     }
   } catch (...) {
+    emptying_ = false;
     if (ds->state() == ora::TOracleDataSet::dsEdit) ds->Cancel();
     ds->EnableControls();
     bookmark_.reset();

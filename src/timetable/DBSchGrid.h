@@ -71,6 +71,10 @@ class TDragData {
   // source cell itself, without a source or when the window refuses.
   void Drop(int column, int row);
   bool Started() const { return bookmark_.has_value(); }
+  // The record the dragged lesson came from (none before a drag starts).
+  std::optional<quint64> SourceRecord() const { return bookmark_; }
+  // While the drop empties the source cell (its record in edit).
+  bool EmptyingSource() const { return emptying_; }
   QString FieldName() const { return fieldName_; }
   QString CellString() const { return cellString_; }
   int Column() const { return column_; }
@@ -83,6 +87,7 @@ class TDragData {
   std::optional<quint64> bookmark_;
   int column_ = -1;
   int row_ = -1;
+  bool emptying_ = false;
 };
 
 class TDBSchGrid : public grids::TDBGridComboEh, public IOutDrawCell, public IOutCellDataRgn {
@@ -130,6 +135,9 @@ class TDBSchGrid : public grids::TDBGridComboEh, public IOutDrawCell, public IOu
   bool SetActiveCellData(const QString& value);
   void SetActiveChanged(bool changed) { activeMark_ = changed; }
   bool IsDragging() const { return dragging_; }
+  // The drag of a lesson: where it came from, and whether the drop is emptying that cell now
+  // (the edit of the source's record is then the source cell's, not the active cell's).
+  const TDragData& Drag() const { return dragData_; }
 
   // IOutDrawCell, IOutCellDataRgn
   void DrawCellRegions(QPainter& canvas, const QRect& rect, const QString& text, bool fixed,

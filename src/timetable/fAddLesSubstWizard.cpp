@@ -14,6 +14,7 @@
 #include "OracleDataSet.h"
 #include "cPictures.h"
 #include "uParserSQLResult.h"
+#include "uTimeTableSQLGenerator.h"
 
 namespace timetable {
 
@@ -52,8 +53,9 @@ TfrmAddLesSubstWizard::TfrmAddLesSubstWizard(QWidget* parent)
   setObjectName("frmAddLesSubstWizard");
   setWindowTitle("Майстер призначення заміни");
   imgWizard()->SetResourseName("WIZ_L3");
-  // The start page's texts of this wizard.
-  for (QLabel* label : tsStart()->findChildren<QLabel*>()) label->deleteLater();
+  // The start page's texts of this wizard, in place of the lesson wizard's (gone at once: a
+  // later deletion would wait for an event loop the modal wizard's own run never hands it).
+  qDeleteAll(tsStart()->findChildren<QLabel*>());
   auto* start = static_cast<QVBoxLayout*>(tsStart()->layout());
   start->insertWidget(0, PageLabel("Майстер дозволяє призначити або відмінити заміну уроку",
                                    tsStart(), true));
@@ -147,10 +149,21 @@ void TfrmAddLesSubstWizard::SetResult(const QString& cell) {
     planned_.insert(code, parser->GetOldPart(code));
     part.label->setText(parser->GetOldPartText(code));
   }
-  // A teacher not substituted stays the planned one as the working key.
-  if (parser->GetNewPart("E").isEmpty()) Result().Set("E", planned_.value("E"));
+  // A part not substituted keeps the planned value as its working key: each page starts on
+  // the lesson's own value, and leaving it there substitutes nothing.
+  for (const char* code : {"DC", "E", "C"})
+    if (parser->GetNewPart(QString::fromLatin1(code)).isEmpty())
+      Result().Set(QString::fromLatin1(code), planned_.value(QString::fromLatin1(code)));
   odsDiscipline->Close();
   odsDiscipline->SetVariable("DEPARTMENT_ID", parser->GetOldPart("SG"));
+}
+
+QString TfrmAddLesSubstWizard::OwnPart(const QString& code) {
+  // The week's cells hold the planned values: the lesson's planned value is its own.
+  TSubstParser* parser = substParser();
+  if (!parser) return TfrmAddLessonWizard::OwnPart(code);
+  parser->SetCell(Result().Value("Res"));
+  return parser->GetOldPart(code);
 }
 
 void TfrmAddLesSubstWizard::TakePartFromResult(const QString& code) {
@@ -177,28 +190,26 @@ QString TfrmAddLesSubstWizard::plannedDiscipline() {
   return chosen.isEmpty() ? planned_.value("DC") : chosen;
 }
 
-void TfrmAddLesSubstWizard::dropPlanned(ora::TOracleDataSet* list, const QString& keyField,
-                                        const QString& code) {
-  const QString planned = planned_.value(code);
-  if (planned.isEmpty() || !list->Active()) return;
-  const auto bookmark = list->IsEmpty() ? 0 : list->GetBookmark();
-  const bool wasFiltered = list->Filtered();
-  list->SetFiltered(false);
-  if (list->Locate(keyField, {planned})) list->Delete();
-  list->SetFiltered(wasFiltered);
-  if (bookmark && list->BookmarkValid(bookmark))
-    list->GotoBookmark(bookmark);
-  else if (!list->IsEmpty())
-    list->First();
+void TfrmAddLesSubstWizard::showKey(ora::TOracleDataSet* list, QCheckBox* showAll,
+                                    const QString& keyField, const QString& code) {
+  // The page stands on the part's value (the substitute's, else the planned one); a value its
+  // list's filter hides shows the whole list, so that the page never starts on another row.
+  const QString key = Result().Value(code);
+  if (!list->Active() || key.isEmpty()) return;
+  if (!list->Locate(keyField, {key}) && !showAll->isChecked()) {
+    showAll->setChecked(true);
+    list->SetFiltered(false);
+    list->Locate(keyField, {key});
+  }
 }
 
 void TfrmAddLesSubstWizard::openDisciplines() {
   if (!odsDiscipline->Active()) {
     odsDiscipline->SetFiltered(!chbAllDiscipline->isChecked());
     odsDiscipline->Open();
-    dropPlanned(odsDiscipline, "DISCIPLINE_ID", "DC");
   }
   LocateKey(odsDiscipline, "DISCIPLINE_ID", "DC");
+  showKey(odsDiscipline, chbAllDiscipline, "DISCIPLINE_ID", "DC");
 }
 
 void TfrmAddLesSubstWizard::openTeachers() {
@@ -207,17 +218,20 @@ void TfrmAddLesSubstWizard::openTeachers() {
   odsTeacher->SetVariable("BASE_DATE", BaseDate().date());
   odsTeacher->SetFiltered(!chbAllTeacher->isChecked());
   odsTeacher->Open();
-  dropPlanned(odsTeacher, "EMPLOYEE_ID", "E");
   LocateKey(odsTeacher, "EMPLOYEE_ID", "E");
+  showKey(odsTeacher, chbAllTeacher, "EMPLOYEE_ID", "E");
 }
 
 void TfrmAddLesSubstWizard::openCabinets() {
-  // The lesson wizard's list, busy cabinets marked, for the discipline taught.
-  const QString chosen = Result().Value("DC");
-  if (chosen.isEmpty()) Result().Set("DC", planned_.value("DC"));
+  // The lesson wizard's list, busy cabinets marked (the lesson's own cabinet is not), for the
+  // discipline taught.
+  const QString cabinet = Result().Value("C");
   OpenCabinets();
-  if (chosen.isEmpty()) Result().Set("DC", QString());
-  dropPlanned(odsCabinet, "CABINET_ID", "C");
+  // A substitute cabinet another lesson took meanwhile is dropped by the list: the page then
+  // starts on the planned one.
+  if (Result().Value("C").isEmpty() && !cabinet.isEmpty()) Result().Set("C", planned_.value("C"));
+  LocateKey(odsCabinet, "CABINET_ID", "C");
+  showKey(odsCabinet, chbAllCabinet, "CABINET_ID", "C");
 }
 
 void TfrmAddLesSubstWizard::showPage(QWidget* page) {
@@ -317,14 +331,20 @@ void TfrmAddLesSubstWizard::fillFinish() {
   if (parser) {
     parser->SetCell(Result().Value("Res"));
     edFinishGroup->setText(parser->GetPartText("SG"));
-    edFinishDay->setText(Result().Value("DAY"));
+    edFinishDay->setText(DayName(Result().Value("DAY").toInt()));
     edFinishLesson->setText(Result().Value("LesNum"));
   }
-  lblFinishPlanned->setText(
-      QString("Викладач %1 замінено на %2\nДисципліна %3 замінено на %4\nКабінет %5 замінено "
-              "на %6")
-          .arg(lblPlannedTeacher->text(), edFinishTeacher->text(), lblPlannedDiscipline->text(),
-               edFinishDiscipline->text(), lblPlannedCabinet->text(), edFinishCabinet->text()));
+  // Each planned part with what it becomes: its substitute, or nothing changed.
+  const auto line = [this](const QString& what, const QString& code, const QLabel* planned,
+                           const QLineEdit* chosen) {
+    const QString key = Result().Value(code);
+    if (key.isEmpty() || key == planned_.value(code))
+      return QString("%1 %2 без заміни").arg(what, planned->text());
+    return QString("%1 %2 замінено на %3").arg(what, planned->text(), chosen->text());
+  };
+  lblFinishPlanned->setText(line("Викладач", "E", lblPlannedTeacher, edFinishTeacher) + "\n" +
+                            line("Дисципліна", "DC", lblPlannedDiscipline, edFinishDiscipline) +
+                            "\n" + line("Кабінет", "C", lblPlannedCabinet, edFinishCabinet));
   lblWarning->clear();
 }
 

@@ -53,6 +53,7 @@ class TfrmAddLesSubstWizard : public TfrmAddLessonWizard {
  protected:
   std::unique_ptr<TQueryController> MakeController(bool dated) override;
   QString FinishTeacherText() override;
+  QString OwnPart(const QString& code) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -63,8 +64,9 @@ class TfrmAddLesSubstWizard : public TfrmAddLessonWizard {
   void openDisciplines();
   void openTeachers();
   void openCabinets();
-  // Takes the planned value's row out of the list (kept in place otherwise).
-  void dropPlanned(ora::TOracleDataSet* list, const QString& keyField, const QString& code);
+  // Puts the list on the part's working key, showing the whole list when its filter hides it.
+  void showKey(ora::TOracleDataSet* list, QCheckBox* showAll, const QString& keyField,
+               const QString& code);
   void cancelToggled(QCheckBox* box);
   void fillFinish();
   QString plannedDiscipline();

@@ -358,7 +358,7 @@ void TfrmAddLessonWizard::SetResult(const QString& cell) {
 
 void TfrmAddLessonWizard::SetDay(int day) {
   if (day > 0) result_->Set("DAY", QString::number(day));
-  lblCellDay->setText("День тижня: " + (day > 0 ? QString::number(day) : QString(" ")));
+  lblCellDay->setText("День тижня: " + (day > 0 ? DayName(day) : QString(" ")));
 }
 
 void TfrmAddLessonWizard::SetLessonNumber(int number) {
@@ -479,6 +479,12 @@ void TfrmAddLessonWizard::DropMissingKey(ora::TOracleDataSet* list, const QStrin
   }
 }
 
+QString TfrmAddLessonWizard::OwnPart(const QString& code) {
+  if (!parser_) return QString();
+  parser_->SetCell(result_->Value("Res"));
+  return parser_->GetPart(code);
+}
+
 void TfrmAddLessonWizard::AfterListOpen(ora::TOracleDataSet* list, const QString& code) {
   QString keyField, markField;
   if (code == QLatin1String("SG")) keyField = "STUDY_GROUP_ID";
@@ -488,11 +494,7 @@ void TfrmAddLessonWizard::AfterListOpen(ora::TOracleDataSet* list, const QString
     markField = "IS_BUSY";
   }
   // The lesson's own value (as the cell holds it) is no collision with itself.
-  QString own;
-  if (parser_) {
-    parser_->SetCell(result_->Value("Res"));
-    own = parser_->GetPart(code);
-  }
+  const QString own = OwnPart(code);
   if (filterField_ && parser_) {
     LessonFilter()->RemoveContradictions(
         code, list->FieldByName(keyField),
@@ -698,7 +700,7 @@ void TfrmAddLessonWizard::FillFinishPage() {
       nameOf(odsGroup, "STUDY_GROUP_ID", result_->Value("SG"), "STUDY_GROUP_NAME"));
   edFinishCabinet->setText(
       nameOf(odsCabinet, "CABINET_ID", result_->Value("C"), "CABINET_NAME"));
-  edFinishDay->setText(result_->Value("DAY"));
+  edFinishDay->setText(DayName(result_->Value("DAY").toInt()));
   edFinishLesson->setText(result_->Value("LesNum"));
   CheckGroupDiscipline();
 }

@@ -222,6 +222,8 @@ class TfrmAddLessonWizard : public wizards::TfrmTemplateWizardLarge {
   // A list opened: busy rows pruned, the working key kept only when still there (the query
   // controllers call these).
   void AfterListOpen(ora::TOracleDataSet* list, const QString& code);
+  // The lesson's own value of the part (no collision with itself).
+  virtual QString OwnPart(const QString& code);
   void LocateKey(ora::TOracleDataSet* list, const QString& keyField, const QString& code);
 
  protected:

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QKeySequence>
+#include <QTreeWidgetItemIterator>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "DBGridEh.h"
@@ -373,15 +375,44 @@ void TfrmGroupTeacherDisc::askToSave() {
 }
 
 void TfrmGroupTeacherDisc::ftFilterTreeChange(QTreeWidgetItem* node) {
+  if (returning_) return;
   askToSave();
+  if (pending()) {
+    // The save failed: the list keeps its ticks, and the tree the node they belong to.
+    returnToListNode();
+    return;
+  }
   shell::TfrmTemplateTreeGridDatasetTavn::ftFilterTreeChange(node);
+  listItem_ = node;
   SetGridReadOnlyColors(dbgMain(), ViewOnly() || !editableNode());
   RefreshItemsState();
 }
 
+void TfrmGroupTeacherDisc::returnToListNode() {
+  // Once the tree has done with the user's click (a current item changed from within its
+  // own notice would be changed back by it); the nodes it passes meanwhile ask nothing.
+  returning_ = true;
+  QTimer::singleShot(0, this, [this] {
+    tree::TisTree* tree = ftFilterTree();
+    // The node is still the tree's (the tree is not read anew while ticks wait).
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if (*it == listItem_) {
+        tree->setCurrentItem(listItem_);
+        break;
+      }
+    returning_ = false;
+    RefreshItemsState();
+  });
+}
+
 void TfrmGroupTeacherDisc::RefreshTree(tree::TisTree* tree) {
-  if (tree == ftFilterTree()) askToSave();
+  if (tree == ftFilterTree()) {
+    askToSave();
+    // A failed save keeps the ticks and the tree as it is.
+    if (pending()) return;
+  }
   shell::TfrmTemplateTreeGridDatasetTavn::RefreshTree(tree);
+  listItem_ = ftFilterTree()->currentItem();
   RefreshItemsState();
 }
 

@@ -14,6 +14,7 @@
 #include "dmMain.h"
 #include "fSchAutoWizard.h"
 #include "fSchCatalogEditor.h"
+#include "fTimetableParent.h"
 #include "fSchedule.h"
 #include "fTimetableDeleteWizards.h"
 #include "isTree.h"
@@ -118,6 +119,15 @@ TfrmSchCatalogTree::TfrmSchCatalogTree(QWidget* parent)
 void TfrmSchCatalogTree::FormCreate() {
   shell::TfrmTemplateTreeGridDatasetTavn::FormCreate();
   SetBaseCaption("Каталог розкладу уроків");
+  // A user who may not change the timetable sees its versions: the caption says "Перегляд.",
+  // and each item that would write, why it is off.
+  const QString refusal =
+      dmMain && dmMain->ossnMain->Connected() ? TimetableChangeRefusal() : QString();
+  if (refusal.isEmpty()) return;
+  SetViewOnly(true);
+  for (forms::TTBItem* item : {biAdd, biCopy, biCopyNextYear, biDelete})
+    item->setToolTip(item->text() + ": " + refusal);
+  bisCopy->setToolTip(bisCopy->text() + ": " + refusal);
 }
 
 void TfrmSchCatalogTree::ActivateTree() {

@@ -1,6 +1,8 @@
 #include "fSchLoadPropWizard.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -30,8 +32,12 @@ QDate dateOf(const QString& text) {
 }
 
 QLabel* summaryLine(QGridLayout* form, QWidget* page, const QString& caption, int row) {
+  // Both sides wrap: a long caption or a version's long name takes more lines, never less text.
+  auto* title = new QLabel(caption, page);
+  title->setWordWrap(true);
   auto* value = new QLabel(page);
-  form->addWidget(new QLabel(caption, page), row, 0);
+  value->setWordWrap(true);
+  form->addWidget(title, row, 0);
   form->addWidget(value, row, 1);
   return value;
 }
@@ -122,18 +128,38 @@ TfrmSchLoadPropWizard::TfrmSchLoadPropWizard(QWidget* parent, bool dated)
     lblSumDayOrWeek = summaryLine(summary, tsFinish(), "Відображати день/тиждень", row++);
   else
     lblSumHalfYear = summaryLine(summary, tsFinish(), "Півріччя", row++);
+  summary->setColumnStretch(1, 1);
   finish->addLayout(summary);
-  chbNoWizard = new QCheckBox(
-      "Надалі відкривати розклад та навантаження\nбез допомоги майстра \n(відновити "
-      "відкриття майстром можна буде через\nАдміністрування-Настройки-Параметри-Відкривати "
-      "розклад та навантаження за допомогою майстра)",
-      tsFinish());
+  // The box with its text beside it, wrapped (a box's own text is one line each and would be
+  // cut); a click on the text ticks the box as one on the box does.
+  auto* noWizard = new QHBoxLayout;
+  chbNoWizard = new QCheckBox(tsFinish());
   chbNoWizard->setObjectName("chbNoWizard");
-  finish->addWidget(chbNoWizard);
+  lblNoWizard = new QLabel("Надалі відкривати розклад та навантаження без допомоги майстра "
+                           "(відновити відкриття майстром можна буде через "
+                           "Адміністрування-Настройки-Параметри-Відкривати розклад та "
+                           "навантаження за допомогою майстра)",
+                           tsFinish());
+  lblNoWizard->setObjectName("lblNoWizard");
+  lblNoWizard->setWordWrap(true);
+  lblNoWizard->installEventFilter(this);
+  chbNoWizard->setAccessibleName(lblNoWizard->text());
+  noWizard->addWidget(chbNoWizard, 0, Qt::AlignTop);
+  noWizard->addWidget(lblNoWizard, 1);
+  finish->addLayout(noWizard);
   finish->addStretch(1);
   for (auto* s : {lblSumName, lblSumMainField, lblSumWeek, lblSumSession, lblSumHalfYear,
                   lblSumDayOrWeek})
     if (s) s->setObjectName("lblSum");
+}
+
+bool TfrmSchLoadPropWizard::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lblNoWizard && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && chbNoWizard->isEnabled()) {
+    chbNoWizard->toggle();
+    return true;
+  }
+  return TfrmTemplateWizardSmall::eventFilter(watched, event);
 }
 
 void TfrmSchLoadPropWizard::FormCreate() {

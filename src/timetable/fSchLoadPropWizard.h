@@ -49,6 +49,7 @@ class TfrmSchLoadPropWizard : public wizards::TfrmTemplateWizardSmall {
   QLabel* lblSumHalfYear = nullptr;
   QLabel* lblSumDayOrWeek = nullptr;
   QCheckBox* chbNoWizard = nullptr;
+  QLabel* lblNoWizard = nullptr;
 
   // The wizard's own settings object (of its class).
   virtual TSchParentProp4Wizard* GetProp() = 0;
@@ -68,6 +69,7 @@ class TfrmSchLoadPropWizard : public wizards::TfrmTemplateWizardSmall {
   void FinishWizard() override;
   void btnNextClick() override;
   void FormCreate() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  protected:
   bool dated_;

@@ -46,6 +46,30 @@ QString cellOf(const QString& wish, const QString& group, const QString& teacher
       .arg(wish, group, teacher);
 }
 
+// A lesson of a day grid: the discipline (or the sub-discipline) on top, the rows' own part
+// (the class of a teacher's lesson, the teacher of a class's) and the cabinet below.
+void showDayLesson(TfrmTimetableParent* form, const QString& ownPart, TSubRegionCell region,
+                   const QString& cell, TDataRgnDraw& data) {
+  switch (region) {
+    case srTop: {
+      const QString sub = form->GetMultiLessonText("SD", cell);
+      data.Text = sub.trimmed().isEmpty() ? form->GetMultiLessonText("DC", cell) : sub;
+      break;
+    }
+    case srBottomLeft:
+      data.Text = form->GetMultiLessonText(ownPart, cell);
+      break;
+    case srBottomRight:
+      data.Text = form->GetMultiLessonText("C", cell);
+      break;
+    case srOne:
+      data.Text = QStringLiteral("Error: One Cell!!!");
+      break;
+    default:
+      data.Text.clear();
+  }
+}
+
 const char kVersionYear[] =
     "(select sc.study_year_id from schedules_catalog sc"
     " where sc.schedules_catalog_id = :version_schedule_id)";
@@ -54,30 +78,10 @@ const char kVersionYear[] =
 
 // ---- the row controllers -----------------------------------------------------------------------
 
-TSchTeachClassController::TSchTeachClassController(TfrmSchedule* form)
-    : TTeachingController(form), schedule_(form) {
-  if (!form)
-    throw EUkrException(QStringLiteral("TSchTeachClassController.Create: not Assigned(FSchForm)!"));
-}
+TSchTeacherController::TSchTeacherController(TfrmSchedule* form)
+    : TTeacherRowsController(form, true) {}
 
-bool TSchTeachClassController::ContradictsWishes(const QString& cell) {
-  TParserSQLResult* parser = form_->Parser();
-  parser->SetCell(cell);
-  if (parser->GetPart("SG").isEmpty()) return false;
-  const bool teachers = GetBaseCode() == QLatin1String("SG");
-  const QString field = form_->ActiveFieldName();
-  ora::TOracleQuery* query = form_->oqCheckPrefWant;
-  query->SetVariable("ID_ESSENCE", parser->GetPart(teachers ? "SG" : "E"));
-  // The day and the lesson number each in its own parameter.
-  query->SetVariable("ID_LESSON_NUMBER", LessonOfLessonField(field));
-  query->SetVariable("ID_DAY", DayOfLessonField(field));
-  query->SetVariable("ID_WEEK", schedule_->Week());
-  query->SetVariable("MODE_WORK", teachers ? 0 : 1);
-  query->SetVariable("IS_GROUP_ID", teachers ? 1 : 0);
-  query->Execute();
-  parser->SetCell(cell);
-  return query->GetVariable("RES").toInt() == 3;
-}
+TSchGroupController::TSchGroupController(TfrmSchedule* form) : TClassRowsController(form) {}
 
 QString TSchTeacherController::GetDayQuery(int day, int week) {
   return QString(
@@ -104,58 +108,17 @@ QString TSchTeacherController::GetDayQuery(int day, int week) {
 
 void TSchTeacherController::ShowWeekRegion(TSubRegionCell region, const QString& cell,
                                            TDataRgnDraw& data) {
-  if (data.DataCol == 0) {
-    data.Text = form_->GetEmployeeText(cell);
-    data.Alignment = Qt::AlignLeft | Qt::AlignVCenter;
-  } else if (data.DataCol == 1) {
-    data.Text = cell;
-  } else if (region == srBottom) {
+  if (ShowRowHead(cell, data)) return;
+  if (region == srBottom) {
     data.Text = form_->GetMultiLessonText("C", cell);
   } else {
     data.Text = form_->GetMultiLessonText("SG", cell);
   }
 }
 
-void TSchTeacherController::ShowDayRegion(TSubRegionCell region, const QString& cell,
+void TSchTeacherController::ShowDayLesson(TSubRegionCell region, const QString& cell,
                                           TDataRgnDraw& data) {
-  if (data.DataCol <= 1) {
-    ShowWeekRegion(region, cell, data);
-    return;
-  }
-  switch (region) {
-    case srTop: {
-      const QString sub = form_->GetMultiLessonText("SD", cell);
-      data.Text = sub.trimmed().isEmpty() ? form_->GetMultiLessonText("DC", cell) : sub;
-      break;
-    }
-    case srBottomLeft:
-      data.Text = form_->GetMultiLessonText("SG", cell);
-      break;
-    case srBottomRight:
-      data.Text = form_->GetMultiLessonText("C", cell);
-      break;
-    case srOne:
-      data.Text = QStringLiteral("Error: One Cell!!!");
-      break;
-    default:
-      data.Text.clear();
-  }
-}
-
-bool TSchTeacherController::CompareWithActive(const QString& cell, const QString& active) {
-  TParserSQLResult* parser = form_->Parser();
-  parser->SetCell(cell);
-  const QString mine = parser->GetPart("SG");
-  parser->SetCell(active);
-  return !mine.isEmpty() && mine == parser->GetPart("SG");
-}
-
-QString TSchTeacherController::BuildRowQuery(int week) {
-  QString sql;
-  const TfrmTimetableParent::TShift shift = form_->CurrentShift();
-  form_->Generator()->BuildWeekSQL("employee_id", shift.LessonCount, sql, week,
-                                   shift.FirstLesson);
-  return sql;
+  showDayLesson(form_, GetBaseCode(), region, cell, data);
 }
 
 QString TSchTeacherController::GetQueryHead(const QString& main, int week) {
@@ -164,9 +127,6 @@ QString TSchTeacherController::GetQueryHead(const QString& main, int week) {
       .arg(main)
       .arg(week);
 }
-
-void TSchTeacherController::StartLessonWizard() { form_->CallLessonWizard("E"); }
-void TSchTeacherController::StartDeleteGroupWizard() { form_->CallDeleteGroupWizard("E"); }
 
 void TSchTeacherController::FillLoadCell(TSchGridCell* cell) {
   ora::TOracleDataSet* press = form_->odsPress;
@@ -183,26 +143,6 @@ void TSchTeacherController::FillLoadCell(TSchGridCell* cell) {
   bottom->AssignUserObject(&cubes);
 }
 
-quint8 TSchTeacherController::GetCellChange(const QString& cell) {
-  return form_->Parser()->AnalyzeCell(cell, {"E", "S", "W", "SA", "EM"});
-}
-
-bool TSchTeacherController::IsFreeCell(const QString& cell) {
-  return form_->Parser()->IsEmptyExcept(cell, {"S", "W", "EM", "SA", "E"});
-}
-
-void TSchTeacherController::ShowPickerBase(TfrmGetCell* picker) {
-  picker->lblBase->setText(QStringLiteral("Співробітник"));
-  picker->dbeBase->setText(form_->GetEmployeeText(picker->BaseID()));
-}
-
-void TSchTeacherController::ShowFooterPages() {
-  QTabWidget* footer = form_->pcFooter;
-  footer->setTabVisible(footer->indexOf(form_->tsTeacher), false);
-  footer->setTabVisible(footer->indexOf(form_->tsTeachingLoad), true);
-  footer->setTabVisible(footer->indexOf(form_->tsClass), true);
-}
-
 QString TSchTeacherController::GetRowSourceText() {
   return QString(
              " (select 1 as in_year, e.employee_id from employee e"
@@ -213,16 +153,6 @@ QString TSchTeacherController::GetRowSourceText() {
              "   where s.schedules_catalog_id = :version_schedule_id"
              "     and (e.employee_type_id not in (1, 3) or %1 = 3)) all_main, ")
       .arg(stateOf("e.employee_id"));
-}
-
-void TSchTeacherController::SetupRowFilters() {
-  schedule_->dbcbParallel->setEnabled(false);
-  ora::TOracleDataSet* week = form_->odsAllWeek;
-  if (week->Active() && week->Filtered()) week->SetFiltered(false);
-}
-
-QString TSchTeacherController::GetLessonTemplate() {
-  return QStringLiteral(" max(case when lessonweek = %d then info end) %s ");
 }
 
 QString TSchGroupController::GetDayQuery(int day, int week) {
@@ -268,56 +198,12 @@ QString TSchGroupController::GetDayQuery(int day, int week) {
 
 void TSchGroupController::ShowWeekRegion(TSubRegionCell, const QString& cell,
                                          TDataRgnDraw& data) {
-  if (data.DataCol == 0) {
-    data.Text = form_->GetGroupText(cell);
-    data.Alignment = Qt::AlignLeft | Qt::AlignVCenter;
-  } else if (data.DataCol == 1) {
-    data.Text = cell;
-  } else {
-    data.Text = form_->GetMultiLessonText("DC", cell);
-  }
+  if (!ShowRowHead(cell, data)) data.Text = form_->GetMultiLessonText("DC", cell);
 }
 
-void TSchGroupController::ShowDayRegion(TSubRegionCell region, const QString& cell,
+void TSchGroupController::ShowDayLesson(TSubRegionCell region, const QString& cell,
                                         TDataRgnDraw& data) {
-  if (data.DataCol <= 1) {
-    ShowWeekRegion(region, cell, data);
-    return;
-  }
-  switch (region) {
-    case srTop: {
-      const QString sub = form_->GetMultiLessonText("SD", cell);
-      data.Text = sub.trimmed().isEmpty() ? form_->GetMultiLessonText("DC", cell) : sub;
-      break;
-    }
-    case srBottomLeft:
-      data.Text = form_->GetMultiLessonText("E", cell);
-      break;
-    case srBottomRight:
-      data.Text = form_->GetMultiLessonText("C", cell);
-      break;
-    case srOne:
-      data.Text = QStringLiteral("Error: One Cell!!!");
-      break;
-    default:
-      data.Text.clear();
-  }
-}
-
-bool TSchGroupController::CompareWithActive(const QString& cell, const QString& active) {
-  TParserSQLResult* parser = form_->Parser();
-  parser->SetCell(cell);
-  const QString mine = parser->GetPart("E");
-  parser->SetCell(active);
-  return !mine.isEmpty() && mine == parser->GetPart("E");
-}
-
-QString TSchGroupController::BuildRowQuery(int week) {
-  QString sql;
-  const TfrmTimetableParent::TShift shift = form_->CurrentShift();
-  form_->Generator()->BuildWeekSQL("department_id", shift.LessonCount, sql, week,
-                                   shift.FirstLesson);
-  return sql;
+  showDayLesson(form_, GetBaseCode(), region, cell, data);
 }
 
 QString TSchGroupController::GetQueryHead(const QString& main, int week) {
@@ -327,65 +213,17 @@ QString TSchGroupController::GetQueryHead(const QString& main, int week) {
       .arg(week);
 }
 
-void TSchGroupController::StartLessonWizard() { form_->CallLessonWizard("SG"); }
-void TSchGroupController::StartDeleteGroupWizard() { form_->CallDeleteGroupWizard("SG"); }
-
-quint8 TSchGroupController::GetCellChange(const QString& cell) {
-  return form_->Parser()->AnalyzeCell(cell, {"SG", "S", "W", "SA", "EM"});
-}
-
-bool TSchGroupController::IsFreeCell(const QString& cell) {
-  return form_->Parser()->IsEmptyExcept(cell, {"S", "W", "EM", "SA", "SG"});
-}
-
-void TSchGroupController::ShowPickerBase(TfrmGetCell* picker) {
-  picker->lblBase->setText(QStringLiteral("Навчальний клас"));
-  picker->dbeBase->setText(form_->GetGroupText(picker->BaseID()));
-}
-
-void TSchGroupController::ShowFooterPages() {
-  QTabWidget* footer = form_->pcFooter;
-  footer->setTabVisible(footer->indexOf(form_->tsTeacher), true);
-  footer->setTabVisible(footer->indexOf(form_->tsTeachingLoad), false);
-  footer->setTabVisible(footer->indexOf(form_->tsClass), false);
-}
-
 void TSchGroupController::RefreshRowFooter() {
   if (form_->pcFooter->currentWidget() == form_->tsDiscipline)
     form_->sbtnFiltrAll->setEnabled(false);
 }
 
 QString TSchGroupController::GetRowSourceText() {
-  return QString(
-             " (select 1 as in_year, sg.study_group_id as department_id from department d"
-             "   join study_group sg on sg.department_id = d.department_id"
-             "  where d.study_year_id = %1 and sg.is_department = 1"
-             "  union all"
-             "  select 0, sg.study_group_id from department d"
-             "   join study_group sg on sg.department_id = d.department_id"
-             "  where d.study_year_id <> %1 and sg.is_department = 1"
-             "    and exists (select from schedule sh"
-             "                 join study_group sgi on sgi.study_group_id = sh.study_group_id"
-             "                where sgi.department_id = sg.department_id"
-             "                  and sh.schedules_catalog_id = :version_schedule_id)) all_main, ")
-      .arg(QString::fromUtf8(kVersionYear));
-}
-
-void TSchGroupController::SetupRowFilters() {
-  schedule_->dbcbParallel->setEnabled(true);
-  ora::TOracleDataSet* week = form_->odsAllWeek;
-  if (!week->Active()) return;
-  const int parallel = schedule_->ParallelFilter();
-  week->SetFiltered(false);
-  if (parallel < 0) return;
-  week->SetFilter([parallel](const ora::TOracleDataSet::RecordView& record) {
-    return record.Value("PARALLEL_ID").toInt() == parallel;
-  });
-  week->SetFiltered(true);
-}
-
-QString TSchGroupController::GetLessonTemplate() {
-  return QStringLiteral(" max(case when lessonweek = %d then info end) %s ");
+  return ClassRowSource(QString::fromUtf8(kVersionYear),
+                        "select from schedule sh"
+                        " join study_group sgi on sgi.study_group_id = sh.study_group_id"
+                        " where sgi.department_id = sg.department_id"
+                        " and sh.schedules_catalog_id = :version_schedule_id");
 }
 
 // ---- the load footer's observer ----------------------------------------------------------------
@@ -402,19 +240,27 @@ bool TBottomGridLoadObsrv::count(const QString& cell, int delta) {
   parser->SetCell(cell);
   const QString group = parser->GetPart("SG");
   const QString discipline = parser->GetPart("DC");
-  const quint8 kind = form_->Controller() ? form_->Controller()->GetCellChange(cell) : 255;
+  // A lesson counts where it stands, whether it is changed or back as it was read.
+  const bool lesson = form_->Controller() && !form_->Controller()->IsFreeCell(cell);
+  parser->SetCell(cell);
   const bool current = press->FieldByName("STUDY_GROUP_ID")->AsString() == group &&
                        press->FieldByName("DISCIPLINE_ID")->AsString() == discipline;
   if (!current && !press->Locate("DISCIPLINE_ID;STUDY_GROUP_ID", {discipline, group}))
     return false;
   bool changed = false;
-  if (kind <= 2 || delta < 0) {
+  if (lesson || delta < 0) {
     ora::TField* sm = press->FieldByName("SM");
     const double before = sm->Value().toDouble();
     const double after = before + delta;
     if (after >= 0) {
       const double norm = press->FieldByName("NORM")->Value().toDouble();
-      if (after > norm && after > before)
+      // A lesson moved to another time of its class leaves the fact as it was once its old
+      // time gives it back: no warning on the way.
+      const QString moved = form_->DroppedLesson();
+      parser->SetCell(moved);
+      const bool sameLesson = !moved.isEmpty() && parser->GetPart("SG") == group &&
+                              parser->GetPart("DC") == discipline;
+      if (after > norm && after > before && !sameLesson)
         klarn::MessageDlg("Навантаження на клас більше за планове навантаження!",
                           klarn::mtWarning, {klarn::mbOK});
       press->Edit();
@@ -441,12 +287,12 @@ void TBottomGridLoadObsrv::Update(TSynchDataSch* data, TParserSQLResult* parser)
   const QString oldGroup = parser->GetPart("SG");
   const QString oldDiscipline = parser->GetPart("DC");
   parser->SetCell(posted);
-  if (!old.isEmpty() && oldGroup == parser->GetPart("SG") &&
-      oldDiscipline == parser->GetPart("DC"))
+  const QString postedGroup = parser->GetPart("SG");
+  if (!old.isEmpty() && oldGroup == postedGroup && oldDiscipline == parser->GetPart("DC"))
     return;
   bool changed = false;
   if (!old.isEmpty() && !oldGroup.isEmpty()) changed = count(old, -1) || changed;
-  if (!posted.isEmpty() && !parser->GetPart("SG").isEmpty()) changed = count(posted, 1) || changed;
+  if (!posted.isEmpty() && !postedGroup.isEmpty()) changed = count(posted, 1) || changed;
   if (changed) form_->ssgLoad->Refresh();
   form_->ssgLoad->viewport()->update();
 }
@@ -457,23 +303,11 @@ TfrmSchedule::TfrmSchedule(QWidget* parent) : TfrmTimetableParent(parent) {
   setObjectName("frmSchedule");
   setWindowTitle("Розклад уроків");
   setToolTip("Розклад уроків");
-  lblParallel = new QLabel("Паралель", pnlTitle);
-  dbcbParallel = new QComboBox(pnlTitle);
-  dbcbParallel->setObjectName("dbcbParallel");
-  dbcbParallel->setMinimumWidth(90);
-  lblParallel->setBuddy(dbcbParallel);
-  TitleLayout()->addWidget(lblParallel);
-  TitleLayout()->addWidget(dbcbParallel);
   biIndividualLesson = new forms::TTBItem("biIndividualLesson",
                                           "Майстер призначення індивідуальних уроків", -1,
                                           bicSchedule);
   bicSchedule->Add(biIndividualLesson);
   connect(biIndividualLesson, &QAction::triggered, this, [this] { biIndividualLessonClick(); });
-  connect(dbcbParallel, &QComboBox::activated, this, [this] {
-    if (Controller()) Controller()->SetupRowFilters();
-    FilterFooter();
-    RefreshItemsState();
-  });
 
   dbgWeekSchedule->SetRowHeight(20);
   dbgWeekSchedule->SetEditing(false);
@@ -522,10 +356,10 @@ TfrmSchedule::TfrmSchedule(QWidget* parent) : TfrmTimetableParent(parent) {
       " where sg.is_department = 1"
       " and (d.study_year_id = (select sc.study_year_id from schedules_catalog sc"
       "                          where sc.schedules_catalog_id = :version_schedule_id)"
-      "  or exists (select from schedule sh"
+      // The classes with lessons of the version read once, not looked for per class.
+      "  or d.department_id in (select sgi.department_id from schedule sh"
       "              join study_group sgi on sgi.study_group_id = sh.study_group_id"
-      "             where sgi.department_id = d.department_id"
-      "               and sh.schedules_catalog_id = :version_schedule_id))"};
+      "             where sh.schedules_catalog_id = :version_schedule_id))"};
   oqryClass->DeleteVariables();
   oqryClass->DeclareVariable("VERSION_SCHEDULE_ID", ora::VarType::String);
   odsAllWeek->DeclareVariable("VERSION_SCHEDULE_ID", ora::VarType::String);
@@ -550,7 +384,6 @@ void TfrmSchedule::FormCreate() {
   CellObservers().Attach(loadFooterObserver_.get());
   SetWeeklyLessonStatements(this);
   PrepareIndividualLessonQuery();
-  FillParallelCombo(dbcbParallel);
   pcTimetable->setCurrentIndex(1);
   RefreshItemsState();
 }
@@ -575,10 +408,6 @@ int TfrmSchedule::Week() const {
   return bisWeek->SubItems().isEmpty() || tag < 0 ? 1 : tag + 1;
 }
 
-int TfrmSchedule::ParallelFilter() const {
-  return dbcbParallel->currentIndex() < 0 ? -1 : dbcbParallel->currentData().toInt();
-}
-
 bool TfrmSchedule::IsTeacherView() {
   return Controller() && dynamic_cast<TSchTeacherController*>(Controller()) != nullptr;
 }
@@ -587,17 +416,12 @@ void TfrmSchedule::RefreshItemsState() {
   TfrmTimetableParent::RefreshItemsState();
   if (!biIndividualLesson) return;
   biIndividualLesson->setEnabled(odsAllWeek->Active() && !odsAllWeek->IsEmpty() &&
-                                 IsTeacherView());
+                                 IsTeacherView() && ReadOnlyReason().isEmpty());
 }
 
 QMap<QString, TTeachingController*> TfrmSchedule::CreateControllers() {
   return {{"Teacher", new TSchTeacherController(this)},
           {"Department", new TSchGroupController(this)}};
-}
-
-void TfrmSchedule::ReadSettings() {
-  TfrmTimetableParent::ReadSettings();
-  if (Generator()) Generator()->DayCount = WorkDays();
 }
 
 void TfrmSchedule::ApplyColumnLayout() {
@@ -608,10 +432,7 @@ void TfrmSchedule::ApplyColumnLayout() {
 
 void TfrmSchedule::PrepareWeekQuery() {
   TfrmTimetableParent::PrepareWeekQuery();
-  if (Generator()) Generator()->DayCount = WorkDays();
-  odsAllWeek->SetFiltered(false);
-  odsAllWeek->Close();
-  odsAllWeek->SQL = QStringList{Controller()->BuildRowQuery(Week())};
+  PrepareRowQuery();
   odsAllWeek->SetVariable("VERSION_SCHEDULE_ID", GetScheduleVersionId());
   SetWeeklyLessonVersion(this, GetScheduleVersionId());
   IndividualLessons()->PrepareIndividualQuery();
@@ -643,6 +464,17 @@ bool TfrmSchedule::CheckSavedSchedule() {
   odsCheckScheduleSaved->SetVariable("SCHEDULES_CATALOG_ID", GetScheduleVersionId());
   odsCheckScheduleSaved->Execute();
   return odsCheckScheduleSaved->GetVariable("RES").toInt() != 0;
+}
+
+QString TfrmSchedule::SavedScheduleClash() {
+  return OraQueryGetValue(
+             "select (select c.msg from schedule s"
+             "  cross join lateral (select pck_schedule.schedule_collision(s.schedule_id) as msg) c"
+             "  where s.schedules_catalog_id = :catalog_id and s.week_schedule_id = :week"
+             "    and c.msg is not null"
+             "  order by s.day_id, s.lesson_number_id, s.schedule_id limit 1) as msg from dual",
+             {"MSG"}, dmMain->ossnMain, {GetScheduleVersionId(), Week()}, {"catalog_id", "week"})
+      .toString();
 }
 
 forms::IDebugScheduleLoad* TfrmSchedule::CreateCheckProtocol() {
@@ -700,31 +532,14 @@ void TfrmSchedule::SetCurrentSchProp(TSchParentProp4Wizard* value) {
 
 void TfrmSchedule::CallPropertyWizard() {
   TSchProp4Wizard prop;
-  SetCurrentSchProp(&prop);
-  if (!CallSchPropertyWizard(&prop)) return;
-  if (!dmMain || !dmMain->ossnMain->Connected()) return;
-  SetApplySchProperties(&prop);
-  biChooseClick();
-}
-
-void TfrmSchedule::AfterFirstShow() {
-  TfrmTimetableParent::AfterFirstShow();
-  biChooseClick();
+  RunDisplayWizard(&prop, [&prop] { return CallSchPropertyWizard(&prop); });
 }
 
 void TfrmSchedule::RefreshFooterData() {
   TfrmTimetableParent::RefreshFooterData();
-  if (pcFooter->isTabVisible(pcFooter->indexOf(tsTeacher))) {
-    odsTeacher->Close();
-    odsTeacher->Open();
-    ssgTeacher->Refresh();
-  }
-  if (pcFooter->isTabVisible(pcFooter->indexOf(tsClass))) {
-    odsClass->Close();
-    odsClass->SetVariable("VERSION_SCHEDULE_ID", GetScheduleVersionId());
-    odsClass->Open();
-    ssgClass->Refresh();
-  }
+  ReopenFooterList(tsTeacher);
+  odsClass->SetVariable("VERSION_SCHEDULE_ID", GetScheduleVersionId());
+  ReopenFooterList(tsClass);
 }
 
 void TfrmSchedule::PrepareClassQuery() {
@@ -755,7 +570,7 @@ void TfrmSchedule::GetIndividualLessonInfo(const QString& key, QString& pupils) 
 }
 
 void TfrmSchedule::biIndividualLessonClick() {
-  if (!biIndividualLesson->isEnabled()) return;
+  if (!biIndividualLesson->isEnabled() || !MayChange()) return;
   CheckImpossibleWish(true, ActiveCell());
   IndividualLessons()->EditIndividualLesson();
 }
@@ -793,27 +608,14 @@ bool TfrmSchedule::isSaveChanges() {
 
 bool TfrmSchedule::biChooseClick() {
   if (!TfrmTimetableParent::biChooseClick()) return false;
-  forms::ShowWaitForm("Зачекайте, завантажується розклад");
-  try {
-    PrepareWeekQuery();
-    NameLessonColumns();
-    odsAllWeek->Open();
-    ReadLessonVersions();
-    RefreshFooterData();
-    Controller()->SetupRowFilters();
-    FilterFooter();
-    IndividualLessons()->OpenIndividualLessons();
-  } catch (...) {
-    forms::CloseWaitForm();
-    throw;
-  }
-  forms::CloseWaitForm();
+  LoadWeek("Зачекайте, завантажується розклад");
   RefreshItemsState();
   return true;
 }
 
 void TfrmSchedule::LoadItemChosen(const QString& id) {
-  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty() || !CanEditCell(true)) return;
+  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty() || !MayChange() || !CanEditCell(true))
+    return;
   if (!LocateFooterRow(odsPress, id)) return;
   QString cell = ActiveCell();
   Parser()->SetCell(cell);
@@ -841,8 +643,7 @@ TfrmSchedule* ScheduleLoadExecute(TfrmSchCatalogEditor* editor) {
   // The window keeps the version's holder for its life.
   editor->setParent(form, editor->windowFlags());
   form->SetCatalogEditor(editor);
-  form->FirstShow = true;
-  form->SetFormStyle(forms::fsMDIChild);
+  form->OpenAsChild();
   return form;
 }
 
@@ -868,10 +669,7 @@ TfrmSchedule* ScheduleLoadWizardExecute(const QString& versionId) {
     return nullptr;
   }
   form->SetCatalogEditor(editor);
-  form->SetApplySchProperties(&prop);
-  form->FirstShow = true;
-  form->SetButtonsKind(11);
-  form->SetFormStyle(forms::fsMDIChild);
+  form->OpenAsChild(&prop);
   return form;
 }
 

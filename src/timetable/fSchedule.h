@@ -17,9 +17,6 @@
 
 #include "fTimetableParent.h"
 
-class QComboBox;
-class QLabel;
-
 namespace checks {
 class TfrmBaseCheckProtocol;
 } // namespace checks
@@ -29,62 +26,32 @@ namespace timetable {
 class TfrmSchedule;
 class TfrmSchCatalogEditor;
 
-// What both kinds of rows of the weekly timetable share: the wish check of a lesson given
-// from a footer list.
-class TSchTeachClassController : public TTeachingController {
+// Teacher rows of the weekly timetable: with the load footer of the teacher's classes.
+class TSchTeacherController : public TTeacherRowsController {
  public:
-  explicit TSchTeachClassController(TfrmSchedule* form);
-  bool ContradictsWishes(const QString& cell) override;
+  explicit TSchTeacherController(TfrmSchedule* form);
+  QString GetDayQuery(int day, int week) override;
+  void ShowWeekRegion(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
+  QString GetQueryHead(const QString& mainColumn, int week) override;
+  void FillLoadCell(TSchGridCell* cell) override;
   void RefreshRowFooter() override {}
-  QString GetRowSourceText() override = 0;
+  QString GetRowSourceText() override;
 
  protected:
-  TfrmSchedule* schedule_;
+  void ShowDayLesson(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
 };
 
-class TSchTeacherController : public TSchTeachClassController {
+class TSchGroupController : public TClassRowsController {
  public:
-  using TSchTeachClassController::TSchTeachClassController;
+  explicit TSchGroupController(TfrmSchedule* form);
   QString GetDayQuery(int day, int week) override;
   void ShowWeekRegion(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
-  void ShowDayRegion(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
-  bool CompareWithActive(const QString& cell, const QString& activeCell) override;
-  QString BuildRowQuery(int week) override;
   QString GetQueryHead(const QString& mainColumn, int week) override;
-  void StartLessonWizard() override;
-  void StartDeleteGroupWizard() override;
-  QString GetBaseCode() const override { return QStringLiteral("SG"); }
-  void FillLoadCell(TSchGridCell* cell) override;
-  quint8 GetCellChange(const QString& cell) override;
-  bool IsFreeCell(const QString& cell) override;
-  void ShowPickerBase(TfrmGetCell* picker) override;
-  void ShowFooterPages() override;
-  QString GetRowSourceText() override;
-  void SetupRowFilters() override;
-  QString GetLessonTemplate() override;
-};
-
-class TSchGroupController : public TSchTeachClassController {
- public:
-  using TSchTeachClassController::TSchTeachClassController;
-  QString GetDayQuery(int day, int week) override;
-  void ShowWeekRegion(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
-  void ShowDayRegion(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
-  bool CompareWithActive(const QString& cell, const QString& activeCell) override;
-  QString BuildRowQuery(int week) override;
-  QString GetQueryHead(const QString& mainColumn, int week) override;
-  void StartLessonWizard() override;
-  void StartDeleteGroupWizard() override;
-  QString GetBaseCode() const override { return QStringLiteral("E"); }
-  void FillLoadCell(TSchGridCell*) override {}
-  quint8 GetCellChange(const QString& cell) override;
-  bool IsFreeCell(const QString& cell) override;
-  void ShowPickerBase(TfrmGetCell* picker) override;
-  void ShowFooterPages() override;
   void RefreshRowFooter() override;
   QString GetRowSourceText() override;
-  void SetupRowFilters() override;
-  QString GetLessonTemplate() override;
+
+ protected:
+  void ShowDayLesson(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
 };
 
 // Keeps the fact (SM) of the load footer in step with the lessons posted in teacher rows: the
@@ -109,8 +76,6 @@ class TfrmSchedule : public TfrmTimetableParent {
   explicit TfrmSchedule(QWidget* parent = nullptr);
   ~TfrmSchedule() override;
 
-  QLabel* lblParallel = nullptr;
-  QComboBox* dbcbParallel = nullptr;
   forms::TTBItem* biIndividualLesson = nullptr;
 
   // The holder of the version (not owned: its opener or the window keeps it).
@@ -118,17 +83,13 @@ class TfrmSchedule : public TfrmTimetableParent {
   TfrmSchCatalogEditor* CatalogEditor() const { return editor_; }
   QVariant GetSchedule_catalog_ID() const;
   QVariant Getweek_schedule_id() const;
-  // The week data set's week (1 or 2).
-  int Week() const;
+  int Week() const override;
 
   void biIndividualLessonClick();
-  // The parallel chosen in class rows (-1: every one).
-  int ParallelFilter() const;
 
   // ---- the base's operations -----------------------------------------------------------
   void RefreshItemsState() override;
   QMap<QString, TTeachingController*> CreateControllers() override;
-  void ReadSettings() override;
   void ApplyColumnLayout() override;
   void PrepareWeekQuery() override;
   void PrepareIndividualLessonQuery() override;
@@ -137,6 +98,7 @@ class TfrmSchedule : public TfrmTimetableParent {
   void PrepareUpdate(ora::TField* field) override;
   void PrepareDelete(ora::TField* field) override;
   bool CheckSavedSchedule() override;
+  QString SavedScheduleClash() override;
   forms::IDebugScheduleLoad* CreateCheckProtocol() override;
   void UpdateCaption() override;
   QString GetScheduleVersionId() override;
@@ -147,7 +109,6 @@ class TfrmSchedule : public TfrmTimetableParent {
   void PassIndividualLessonContext(TfrmAddIndivLesWizard* wizard) override;
   void SetCurrentSchProp(TSchParentProp4Wizard* value) override;
   void CallPropertyWizard() override;
-  void AfterFirstShow() override;
   void RefreshFooterData() override;
   void PrepareClassQuery() override;
   QString GetLessonInfoText(const QString& cell) override;

@@ -111,7 +111,7 @@ TfrmGetCell::TfrmGetCell(QWidget* parent) : TfrmAnyForm(parent) {
 
 void TfrmGetCell::SetDay(int day) {
   day_ = day;
-  dbeDay->setText(QString::number(day));
+  dbeDay->setText(DayName(day));
 }
 
 void TfrmGetCell::SetLesson(int lesson) {

@@ -56,47 +56,12 @@ QString cellOf(const QString& wish, const QString& group, const QString& teacher
 // The study year of the base date (it begins on 1 July).
 const char kYear[] = "pck_schedule.study_year_of(:day_date)";
 
-const QStringList kDayNames{"Понеділок", "Вівторок", "Середа", "Четвер", "П'ятниця", "Субота"};
-
 } // namespace
 
 // ---- the row controllers -----------------------------------------------------------------------
 
-TTeacherPressController::TTeacherPressController(TfrmTeachingLoad* form)
-    : TTeachingController(form), load_(form) {
-  if (!form) throw EUkrException(QStringLiteral("TTeacherPressController.Create: not Assigned!"));
-}
-
-bool TTeacherPressController::dayMode() const { return load_->OnlyDay(); }
-
-bool TTeacherPressController::ContradictsWishes(const QString& cell) {
-  TParserSQLResult* parser = form_->Parser();
-  parser->SetCell(cell);
-  if (parser->GetPart("SG").isEmpty()) return false;
-  const bool teachers = GetBaseCode() == QLatin1String("SG");
-  const QString field = form_->ActiveFieldName();
-  ora::TOracleQuery* query = form_->oqCheckPrefWant;
-  query->SetVariable("ID_ESSENCE", parser->GetPart(teachers ? "SG" : "E"));
-  query->SetVariable("ID_LESSON_NUMBER", LessonOfLessonField(field));
-  query->SetVariable("ID_DAY", DayOfLessonField(field));
-  query->SetVariable("ID_WEEK", load_->Week());
-  query->SetVariable("MODE_WORK", teachers ? 0 : 1);
-  query->SetVariable("IS_GROUP_ID", teachers ? 1 : 0);
-  query->Execute();
-  parser->SetCell(cell);
-  return query->GetVariable("RES").toInt() == 3;
-}
-
-QString TTeacherPressController::BuildRowQuery(int week) {
-  QString sql;
-  const TfrmTimetableParent::TShift shift = form_->CurrentShift();
-  form_->Generator()->BuildWeekSQL(GetBaseCode() == QLatin1String("SG") ? "employee_id"
-                                                                        : "department_id",
-                                   shift.LessonCount, sql, week, shift.FirstLesson);
-  return sql;
-}
-
-TTeacherController::TTeacherController(TfrmTeachingLoad* form) : TTeacherPressController(form) {
+TTeacherController::TTeacherController(TfrmTeachingLoad* form)
+    : TTeacherRowsController(form, false), load_(form) {
   auto observer = std::make_unique<TTeachSubstLoadObsrv>(form, "LOAD");
   form->SetSubstObserver(observer.get());
   substObserver_ = std::move(observer);
@@ -124,30 +89,20 @@ QString TTeacherController::GetDayQuery(int day, int week) {
       .arg(day)
       .arg(week)
       .arg(stateAt("spe.employee_id", date),
-           dayMode() ? QStringLiteral("and spe.day_id = extract(isodow from :day_date::date)")
+           load_->OnlyDay() ? QStringLiteral("and spe.day_id = extract(isodow from :day_date::date)")
                      : QString(),
            stateAt("l.employee_id", date),
-           dayMode() ? QStringLiteral("and l.lesson_date = :day_date::date") : QString());
+           load_->OnlyDay() ? QStringLiteral("and l.lesson_date = :day_date::date") : QString());
 }
 
 void TTeacherController::ShowWeekRegion(TSubRegionCell, const QString& cell, TDataRgnDraw& data) {
-  if (data.DataCol == 0) {
-    data.Text = form_->GetEmployeeText(cell);
-    data.Alignment = Qt::AlignLeft | Qt::AlignVCenter;
-  } else if (data.DataCol == 1) {
-    data.Text = cell;
-  } else {
-    form_->Parser()->SetCell(cell);
-    data.Text = form_->GetPartDisplayText("SG");
-  }
+  if (ShowRowHead(cell, data)) return;
+  form_->Parser()->SetCell(cell);
+  data.Text = form_->GetPartDisplayText("SG");
 }
 
-void TTeacherController::ShowDayRegion(TSubRegionCell region, const QString& cell,
+void TTeacherController::ShowDayLesson(TSubRegionCell region, const QString& cell,
                                        TDataRgnDraw& data) {
-  if (data.DataCol <= 1) {
-    ShowWeekRegion(region, cell, data);
-    return;
-  }
   form_->Parser()->SetCell(cell);
   switch (region) {
     case srTop:
@@ -162,14 +117,6 @@ void TTeacherController::ShowDayRegion(TSubRegionCell region, const QString& cel
     default:
       data.Text.clear();
   }
-}
-
-bool TTeacherController::CompareWithActive(const QString& cell, const QString& active) {
-  TParserSQLResult* parser = form_->Parser();
-  parser->SetCell(cell);
-  const QString mine = parser->GetPart("SG");
-  parser->SetCell(active);
-  return !mine.isEmpty() && mine == parser->GetPart("SG");
 }
 
 QString TTeacherController::GetQueryHead(const QString& main, int) {
@@ -188,29 +135,6 @@ QString TTeacherController::GetQueryHead(const QString& main, int) {
       .arg(main);
 }
 
-void TTeacherController::StartLessonWizard() { form_->CallLessonWizard("E"); }
-void TTeacherController::StartDeleteGroupWizard() { form_->CallDeleteGroupWizard("E"); }
-
-quint8 TTeacherController::GetCellChange(const QString& cell) {
-  return form_->Parser()->AnalyzeCell(cell, {"E", "SA", "S", "W", "EM"});
-}
-
-bool TTeacherController::IsFreeCell(const QString& cell) {
-  return form_->Parser()->IsEmptyExcept(cell, {"S", "W", "EM", "E", "SA"});
-}
-
-void TTeacherController::ShowPickerBase(TfrmGetCell* picker) {
-  picker->lblBase->setText(QStringLiteral("Співробітник"));
-  picker->dbeBase->setText(form_->GetEmployeeText(picker->BaseID()));
-}
-
-void TTeacherController::ShowFooterPages() {
-  QTabWidget* footer = form_->pcFooter;
-  footer->setTabVisible(footer->indexOf(form_->tsTeacher), false);
-  footer->setTabVisible(footer->indexOf(form_->tsTeachingLoad), false);
-  footer->setTabVisible(footer->indexOf(form_->tsClass), true);
-}
-
 QString TTeacherController::GetRowSourceText() {
   // The teachers at work before the chosen week, and those with lessons in it (or on the day);
   // the week is the chosen date's, never today's.
@@ -225,26 +149,23 @@ QString TTeacherController::GetRowSourceText() {
              "     and l.lesson_date < tavn.week_start(:day_date) + 7"
              "     and l.employee_id is not null %2) r group by employee_id) all_main, ")
       .arg(stateAt("e.employee_id", "tavn.week_start(:day_date) - 1"),
-           dayMode() ? QStringLiteral("and l.lesson_date = :day_date::date") : QString());
+           load_->OnlyDay() ? QStringLiteral("and l.lesson_date = :day_date::date") : QString());
 }
 
 void TTeacherController::SetupRowFilters() {
-  load_->dbcbParallel->setEnabled(false);
+  TTeacherRowsController::SetupRowFilters();
   load_->dbcbTeacherState->setEnabled(true);
   ora::TOracleDataSet* week = form_->odsAllWeek;
-  if (!week->Active()) return;
   const int state = load_->TeacherStateFilter();
-  week->SetFiltered(false);
-  if (state <= 0) return;
+  if (!week->Active() || state <= 0) return;
   week->SetFilter([state](const ora::TOracleDataSet::RecordView& record) {
     return record.Value("IS_WORK").toInt() == state;
   });
   week->SetFiltered(true);
 }
 
-QString TTeacherController::GetLessonTemplate() {
-  return QStringLiteral(" max(case when lessonweek = %d then info end) %s ");
-}
+TDepartmentController::TDepartmentController(TfrmTeachingLoad* form)
+    : TClassRowsController(form), load_(form) {}
 
 QString TDepartmentController::GetDayQuery(int day, int week) {
   const QString date = QString::fromLatin1(kDay).arg(day);
@@ -282,29 +203,18 @@ QString TDepartmentController::GetDayQuery(int day, int week) {
       .arg(day)
       .arg(week)
       .arg(QString::fromLatin1(kYear),
-           dayMode() ? QStringLiteral("and spd.day_id = extract(isodow from :day_date::date)")
+           load_->OnlyDay() ? QStringLiteral("and spd.day_id = extract(isodow from :day_date::date)")
                      : QString(),
-           dayMode() ? QStringLiteral("and l.lesson_date = :day_date::date") : QString());
+           load_->OnlyDay() ? QStringLiteral("and l.lesson_date = :day_date::date") : QString());
 }
 
 void TDepartmentController::ShowWeekRegion(TSubRegionCell, const QString& cell,
                                            TDataRgnDraw& data) {
-  if (data.DataCol == 0) {
-    data.Text = form_->GetGroupText(cell);
-    data.Alignment = Qt::AlignLeft | Qt::AlignVCenter;
-  } else if (data.DataCol == 1) {
-    data.Text = cell;
-  } else {
-    data.Text = form_->GetMultiLessonText("E", cell);
-  }
+  if (!ShowRowHead(cell, data)) data.Text = form_->GetMultiLessonText("E", cell);
 }
 
-void TDepartmentController::ShowDayRegion(TSubRegionCell region, const QString& cell,
+void TDepartmentController::ShowDayLesson(TSubRegionCell region, const QString& cell,
                                           TDataRgnDraw& data) {
-  if (data.DataCol <= 1) {
-    ShowWeekRegion(region, cell, data);
-    return;
-  }
   switch (region) {
     case srTop:
       data.Text = form_->GetMultiLessonText("DC", cell);
@@ -320,41 +230,10 @@ void TDepartmentController::ShowDayRegion(TSubRegionCell region, const QString& 
   }
 }
 
-bool TDepartmentController::CompareWithActive(const QString& cell, const QString& active) {
-  TParserSQLResult* parser = form_->Parser();
-  parser->SetCell(cell);
-  const QString mine = parser->GetPart("E");
-  parser->SetCell(active);
-  return !mine.isEmpty() && mine == parser->GetPart("E");
-}
-
 QString TDepartmentController::GetQueryHead(const QString& main, int) {
   return QString("select week.*, d.parallel_id from (select %1 as main_filter,"
                  " pck_schedule.get_les_dep_load(%1, :day_date::date) as load, ")
       .arg(main);
-}
-
-void TDepartmentController::StartLessonWizard() { form_->CallLessonWizard("SG"); }
-void TDepartmentController::StartDeleteGroupWizard() { form_->CallDeleteGroupWizard("SG"); }
-
-quint8 TDepartmentController::GetCellChange(const QString& cell) {
-  return form_->Parser()->AnalyzeCell(cell, {"SG", "SA", "S", "W", "EM"});
-}
-
-bool TDepartmentController::IsFreeCell(const QString& cell) {
-  return form_->Parser()->IsEmptyExcept(cell, {"S", "W", "EM", "SG", "SA"});
-}
-
-void TDepartmentController::ShowPickerBase(TfrmGetCell* picker) {
-  picker->lblBase->setText(QStringLiteral("Навчальний клас"));
-  picker->dbeBase->setText(form_->GetGroupText(picker->BaseID()));
-}
-
-void TDepartmentController::ShowFooterPages() {
-  QTabWidget* footer = form_->pcFooter;
-  footer->setTabVisible(footer->indexOf(form_->tsTeacher), true);
-  footer->setTabVisible(footer->indexOf(form_->tsTeachingLoad), false);
-  footer->setTabVisible(footer->indexOf(form_->tsClass), false);
 }
 
 void TDepartmentController::RefreshRowFooter() {
@@ -365,40 +244,20 @@ void TDepartmentController::RefreshRowFooter() {
 }
 
 QString TDepartmentController::GetRowSourceText() {
-  return QString(
-             " (select 1 as in_year, sg.study_group_id as department_id from department d"
-             "   join study_group sg on sg.department_id = d.department_id"
-             "  where d.study_year_id = %1 and sg.is_department = 1"
-             "  union all"
-             "  select 0, sg.study_group_id from department d"
-             "   join study_group sg on sg.department_id = d.department_id"
-             "  where d.study_year_id <> %1 and sg.is_department = 1"
-             "    and exists (select from lesson l"
-             "                 join study_group sgi on sgi.study_group_id = l.study_group_id"
-             "                where sgi.department_id = sg.department_id"
-             "                  and l.lesson_date >= tavn.week_start(:day_date)"
-             "                  and l.lesson_date < tavn.week_start(:day_date) + 7 %2))"
-             " all_main, ")
-      .arg(QString::fromLatin1(kYear),
-           dayMode() ? QStringLiteral("and l.lesson_date = :day_date::date") : QString());
+  return ClassRowSource(QString::fromLatin1(kYear),
+                        QString("select from lesson l"
+                                " join study_group sgi on sgi.study_group_id = l.study_group_id"
+                                " where sgi.department_id = sg.department_id"
+                                " and l.lesson_date >= tavn.week_start(:day_date)"
+                                " and l.lesson_date < tavn.week_start(:day_date) + 7 %1")
+                            .arg(load_->OnlyDay()
+                                     ? QStringLiteral("and l.lesson_date = :day_date::date")
+                                     : QString()));
 }
 
 void TDepartmentController::SetupRowFilters() {
-  load_->dbcbParallel->setEnabled(true);
+  TClassRowsController::SetupRowFilters();
   load_->dbcbTeacherState->setEnabled(false);
-  ora::TOracleDataSet* week = form_->odsAllWeek;
-  if (!week->Active()) return;
-  const int parallel = load_->ParallelFilter();
-  week->SetFiltered(false);
-  if (parallel < 0) return;
-  week->SetFilter([parallel](const ora::TOracleDataSet::RecordView& record) {
-    return record.Value("PARALLEL_ID").toInt() == parallel;
-  });
-  week->SetFiltered(true);
-}
-
-QString TDepartmentController::GetLessonTemplate() {
-  return QStringLiteral(" max(case when lessonweek = %d then info end) %s ");
 }
 
 // ---- the substitution load ---------------------------------------------------------------------
@@ -486,9 +345,6 @@ TfrmTeachingLoad::TfrmTeachingLoad(QWidget* parent) : TfrmTimetableParent(parent
   dbdteDate->setInputMask("99.99.9999");
   dbdteDate->setMaximumWidth(100);
   dateLabel->setBuddy(dbdteDate);
-  lblParallel = new QLabel("Паралель", pnlTitle);
-  dbcbParallel = new QComboBox(pnlTitle);
-  dbcbParallel->setObjectName("dbcbParallel");
   lblTeacherState = new QLabel("Стан вчителів", pnlTitle);
   dbcbTeacherState = new QComboBox(pnlTitle);
   dbcbTeacherState->setObjectName("dbcbTeacherState");
@@ -498,10 +354,11 @@ TfrmTeachingLoad::TfrmTeachingLoad(QWidget* parent) : TfrmTimetableParent(parent
   lblDayInfo = new QLabel(pnlTitle);
   lblDayInfo->setObjectName("lblDayInfo");
   lblDayInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  for (QWidget* widget : std::initializer_list<QWidget*>{dateLabel, dbdteDate, lblParallel,
-                                                          dbcbParallel, lblTeacherState,
-                                                          dbcbTeacherState})
-    TitleLayout()->addWidget(widget);
+  // The date first, before the parallel of the base.
+  TitleLayout()->insertWidget(0, dateLabel);
+  TitleLayout()->insertWidget(1, dbdteDate);
+  TitleLayout()->addWidget(lblTeacherState);
+  TitleLayout()->addWidget(dbcbTeacherState);
   TitleLayout()->addWidget(lblDayInfo, 1);
 
   bisShowOnlyDay = new forms::TTBSubmenuItem("bisShowOnlyDay", "День", -1, bicSchedule);
@@ -552,12 +409,11 @@ TfrmTeachingLoad::TfrmTeachingLoad(QWidget* parent) : TfrmTimetableParent(parent
   connect(biDelSubstTeacher, &QAction::triggered, this, [this] { deleteSubstPart("E"); });
   connect(biDelSubstDiscipline, &QAction::triggered, this, [this] { deleteSubstPart("DC"); });
   connect(biDelSubstCabinet, &QAction::triggered, this, [this] { deleteSubstPart("C"); });
-  for (QComboBox* combo : {dbcbParallel, dbcbTeacherState})
-    connect(combo, &QComboBox::activated, this, [this] {
-      if (Controller()) Controller()->SetupRowFilters();
-      FilterFooter();
-      RefreshItemsState();
-    });
+  connect(dbcbTeacherState, &QComboBox::activated, this, [this] {
+    if (Controller()) Controller()->SetupRowFilters();
+    FilterFooter();
+    RefreshItemsState();
+  });
   connect(pcTimetable, &QTabWidget::currentChanged, this, [this] { showDayInfo(); });
 
   for (TDBSchGrid* grid : dbgDays) {
@@ -732,16 +588,11 @@ void TfrmTeachingLoad::FormCreate() {
   parser_->SetMessage("Урок %2 класу %0 в кабінеті %1 проводить викладач %3 ",
                       {"SG", "C", "DC", "E"});
   substParser_->SetDictionaryCollection(GetDictVarCollection());
-  FillParallelCombo(dbcbParallel);
   dbcbTeacherState->setCurrentIndex(0);
   RefreshItemsState();
 }
 
 bool TfrmTeachingLoad::OnlyDay() const { return bisShowOnlyDay->data().toInt() == 0; }
-
-int TfrmTeachingLoad::ParallelFilter() const {
-  return dbcbParallel->currentIndex() < 0 ? -1 : dbcbParallel->currentData().toInt();
-}
 
 int TfrmTeachingLoad::TeacherStateFilter() const {
   return dbcbTeacherState->currentIndex() < 0 ? 0 : dbcbTeacherState->currentData().toInt();
@@ -761,11 +612,6 @@ void TfrmTeachingLoad::chooseDayOrWeek(forms::TTBItem* item) {
 QMap<QString, TTeachingController*> TfrmTeachingLoad::CreateControllers() {
   return {{"Teacher", new TTeacherController(this)},
           {"Department", new TDepartmentController(this)}};
-}
-
-void TfrmTeachingLoad::ReadSettings() {
-  TfrmTimetableParent::ReadSettings();
-  if (Generator()) Generator()->DayCount = WorkDays();
 }
 
 void TfrmTeachingLoad::RestoreViewState() {
@@ -811,15 +657,17 @@ void TfrmTeachingLoad::ApplyColumnLayout() {
 
 void TfrmTeachingLoad::PrepareWeekQuery() {
   TfrmTimetableParent::PrepareWeekQuery();
-  if (Generator()) Generator()->DayCount = WorkDays();
-  odsAllWeek->SetFiltered(false);
-  odsAllWeek->Close();
-  odsAllWeek->SQL = QStringList{Controller()->BuildRowQuery(Week())};
+  PrepareRowQuery();
   odsAllWeek->SetVariable("DAY_DATE", baseDate_.date());
   odsAllWeekSubstitution->Close();
   odsAllWeekSubstitution->SetVariable("DAY_DATE", baseDate_.date());
   oqryLessonVersions->SetVariable("DAY_DATE", baseDate_.date());
   IndividualLessons()->PrepareIndividualQuery();
+}
+
+void TfrmTeachingLoad::OpenWithWeek() {
+  odsAllWeekSubstitution->Open();
+  readDayCaptions();
 }
 
 void TfrmTeachingLoad::SetIndividualLessonVariables() {
@@ -938,6 +786,39 @@ bool TfrmTeachingLoad::CheckSavedSchedule() {
              .toInt() != 0;
 }
 
+QString TfrmTeachingLoad::SavedScheduleClash() {
+  return OraQueryGetValue("select pck_schedule.lesson_week_collision(:i_date) as msg from dual",
+                          {"MSG"}, dmMain->ossnMain, {baseDate_.date()}, {"i_date"})
+      .toString();
+}
+
+QString TfrmTeachingLoad::BusyPart(const QString& lesson, const QString& code) {
+  // A substituted lesson takes its substitute teacher's and cabinet's time, not the planned.
+  TParserSQLResult* parser = Parser();
+  parser->SetCell(lesson);
+  const QString planned = parser->GetPart(code);
+  if ((code == QLatin1String("E") || code == QLatin1String("C")) &&
+      parser->GetPart("SA") == QLatin1String("1")) {
+    substParser_->SetCell(substitutionOf(parser->GetPart("S")));
+    const QString substitute = substParser_->GetNewPart(code);
+    if (!substitute.isEmpty()) return substitute;
+  }
+  return planned;
+}
+
+bool TfrmTeachingLoad::IsShowConfirmSaveDlg() {
+  return TfrmTimetableParent::IsShowConfirmSaveDlg() ||
+         (odsAllWeekSubstitution->Active() && odsAllWeekSubstitution->IsModified());
+}
+
+bool TfrmTeachingLoad::CloseQueryNo() {
+  if (odsAllWeekSubstitution->Active()) {
+    odsAllWeekSubstitution->CancelUpdates();
+    odsAllWeekSubstitution->SetModified(false);
+  }
+  return TfrmTimetableParent::CloseQueryNo();
+}
+
 forms::IDebugScheduleLoad* TfrmTeachingLoad::CreateCheckProtocol() {
   if (!protocol_) {
     auto* protocol = forms::CreateForm<TfrmLesCheckProtocol>(this);
@@ -1028,19 +909,11 @@ void TfrmTeachingLoad::DropLesson(QString& source, const QString& target, bool& 
 
 void TfrmTeachingLoad::RefreshFooterData() {
   TfrmTimetableParent::RefreshFooterData();
-  if (pcFooter->isTabVisible(pcFooter->indexOf(tsTeacher))) {
-    odsTeacher->Close();
-    odsTeacher->SetVariable("ACT_DATE", baseDate_.date());
-    odsTeacher->SetFiltered(true);
-    odsTeacher->Open();
-    ssgTeacher->Refresh();
-  }
-  if (pcFooter->isTabVisible(pcFooter->indexOf(tsClass))) {
-    odsClass->Close();
-    odsClass->SetVariable("ACT_DATE", baseDate_.date());
-    odsClass->Open();
-    ssgClass->Refresh();
-  }
+  odsTeacher->SetVariable("ACT_DATE", baseDate_.date());
+  odsTeacher->SetFiltered(true);
+  ReopenFooterList(tsTeacher);
+  odsClass->SetVariable("ACT_DATE", baseDate_.date());
+  ReopenFooterList(tsClass);
 }
 
 void TfrmTeachingLoad::PrepareClassQuery() {
@@ -1076,16 +949,7 @@ void TfrmTeachingLoad::SetCurrentSchProp(TSchParentProp4Wizard* value) {
 
 void TfrmTeachingLoad::CallPropertyWizard() {
   TTeachLoad4Wizard prop;
-  SetCurrentSchProp(&prop);
-  if (!CallSchPropertyWizard(&prop)) return;
-  if (!dmMain || !dmMain->ossnMain->Connected()) return;
-  SetApplySchProperties(&prop);
-  biChooseClick();
-}
-
-void TfrmTeachingLoad::AfterFirstShow() {
-  TfrmTimetableParent::AfterFirstShow();
-  biChooseClick();
+  RunDisplayWizard(&prop, [&prop] { return CallSchPropertyWizard(&prop); });
 }
 
 void TfrmTeachingLoad::readDayCaptions() {
@@ -1113,7 +977,7 @@ void TfrmTeachingLoad::readDayCaptions() {
       info.insert(days->Field("CALENDAR_DATE").toDate(), days->Field("INFO").toString());
   for (int day = 1; day <= 6; ++day) {
     const QDate date = monday.addDays(day - 1);
-    pcTimetable->setTabText(day, kDayNames[day - 1] + " " + date.toString(kDateFormat));
+    pcTimetable->setTabText(day, DayName(day) + " " + date.toString(kDateFormat));
     dayInfo_ << info.value(date);
   }
   showDayInfo();
@@ -1136,23 +1000,7 @@ bool TfrmTeachingLoad::biChooseClick() {
   }
   baseDate_ = QDateTime(date, QTime());
   if (!TfrmTimetableParent::biChooseClick()) return false;
-  forms::ShowWaitForm("Зачекайте, завантажується навантаження");
-  try {
-    PrepareWeekQuery();
-    NameLessonColumns();
-    odsAllWeek->Open();
-    odsAllWeekSubstitution->Open();
-    ReadLessonVersions();
-    IndividualLessons()->OpenIndividualLessons();
-    readDayCaptions();
-    Controller()->SetupRowFilters();
-    RefreshFooterData();
-    FilterFooter();
-  } catch (...) {
-    forms::CloseWaitForm();
-    throw;
-  }
-  forms::CloseWaitForm();
+  LoadWeek("Зачекайте, завантажується навантаження");
   ApplyColumnLayout();
   bool anyPage = false;
   for (int page = 0; page <= 6; ++page) anyPage = anyPage || pcTimetable->isTabVisible(page);
@@ -1177,12 +1025,13 @@ void TfrmTeachingLoad::RefreshItemsState() {
   biAlignColWidth->setEnabled(page && biAlignColWidth->isEnabled());
   bisDelete->setEnabled(page && bisDelete->isEnabled());
   biShowCell->setEnabled(page && biShowCell->isEnabled());
-  biGenerateLesson->setEnabled(page || !open);
+  const bool writable = ReadOnlyReason().isEmpty();
+  biGenerateLesson->setEnabled((page || !open) && writable);
   biShowFooter->setEnabled(page);
-  biAddSubst->setEnabled(page && open);
-  bisDeleteSubst->setEnabled(page && rows);
+  biAddSubst->setEnabled(page && open && writable);
+  bisDeleteSubst->setEnabled(page && rows && writable);
   biScheduleCheck->setVisible(page && rows);
-  biAddIndLesson->setEnabled(page && rows && IsTeacherView());
+  biAddIndLesson->setEnabled(page && rows && IsTeacherView() && writable);
   if (odsAllWeekSubstitution && odsAllWeekSubstitution->IsModified()) biSave->setEnabled(true);
 }
 
@@ -1201,7 +1050,9 @@ void TfrmTeachingLoad::notifySubst(const QString& oldString, const QString& newS
 }
 
 void TfrmTeachingLoad::biAddSubstClick() {
-  if (!biAddSubst->isEnabled() || !odsAllWeek->Active() || odsAllWeek->IsEmpty()) return;
+  if (!biAddSubst->isEnabled() || !odsAllWeek->Active() || odsAllWeek->IsEmpty() ||
+      !MayChange())
+    return;
   const QString cell = ActiveCell();
   if (IsMultiLessonCell(true, cell)) return;
   TParserSQLResult* parser = Parser();
@@ -1211,10 +1062,24 @@ void TfrmTeachingLoad::biAddSubstClick() {
                       klarn::mtError, {klarn::mbOK});
     return;
   }
-  parser->SetCell(cell);
-  if (!HasAllParts(*parser, {"E", "SG", "C", "DC"}) || IsIndividualLesson(cell)) {
-    klarn::MessageDlg("Неможливо призначити заміну уроку з неповною інформацією або "
-                      "індивідуальному уроку!",
+  if (IsIndividualLesson(cell)) {
+    klarn::MessageDlg("Неможливо призначити заміну індивідуальному уроку!", klarn::mtError,
+                      {klarn::mbOK});
+    return;
+  }
+  // A substitution keeps the planned teacher, discipline and cabinet beside the new ones: the
+  // user is told which the lesson lacks.
+  QStringList missing;
+  for (const auto& [code, word] :
+       {std::pair<const char*, const char*>{"DC", "дисципліну"}, {"E", "вчителя"},
+        {"SG", "клас"}, {"C", "кабінет"}}) {
+    parser->SetCell(cell);
+    if (!HasAllParts(*parser, {QString::fromLatin1(code)})) missing << QString::fromUtf8(word);
+  }
+  if (!missing.isEmpty()) {
+    klarn::MessageDlg("Неможливо призначити заміну уроку, якому не вказано " +
+                          missing.join(", ") + ". Вкажіть їх, збережіть урок і призначте "
+                          "заміну ще раз.",
                       klarn::mtError, {klarn::mbOK});
     return;
   }
@@ -1317,7 +1182,7 @@ void TfrmTeachingLoad::removeSubstitution(bool saveAtOnce) {
 }
 
 void TfrmTeachingLoad::bisDeleteSubstClick() {
-  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty()) return;
+  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty() || !MayChange()) return;
   TParserSQLResult* parser = Parser();
   const QString cell = ActiveCell();
   parser->SetCell(cell);
@@ -1367,6 +1232,7 @@ void TfrmTeachingLoad::bisDeleteSubstPopup() {
 }
 
 void TfrmTeachingLoad::deleteSubstPart(const QString& code) {
+  if (!MayChange()) return;
   TParserSQLResult* parser = Parser();
   const QString cell = ActiveCell();
   parser->SetCell(cell);
@@ -1402,12 +1268,13 @@ void TfrmTeachingLoad::deleteSubstPart(const QString& code) {
 }
 
 void TfrmTeachingLoad::biAddIndLessonClick() {
-  if (!biAddIndLesson->isEnabled()) return;
+  if (!biAddIndLesson->isEnabled() || !MayChange()) return;
   CheckImpossibleWish(true, ActiveCell());
   IndividualLessons()->EditIndividualLesson();
 }
 
 void TfrmTeachingLoad::biGenerateLessonClick() {
+  if (!MayChange()) return;
   TeachingLoadGenerateWizardExecute(biGenerateLesson);
 }
 
@@ -1418,8 +1285,7 @@ TfrmTeachingLoad* TeachingLoadExecute(const QAction* item) {
   auto* form = forms::CreateForm<TfrmTeachingLoad>();
   forms::LoadItemIcon(form, item);
   // The first show reads the week of the server's date, as "Обрати" does.
-  form->FirstShow = true;
-  form->SetFormStyle(forms::fsMDIChild);
+  form->OpenAsChild();
   return form;
 }
 
@@ -1429,10 +1295,7 @@ TfrmTeachingLoad* TeachingLoadWizardExecute(const QAction* item) {
   if (!dmMain || !dmMain->ossnMain->Connected()) return nullptr;
   auto* form = forms::CreateForm<TfrmTeachingLoad>();
   forms::LoadItemIcon(form, item);
-  form->SetApplySchProperties(&prop);
-  form->FirstShow = true;
-  form->SetButtonsKind(11);
-  form->SetFormStyle(forms::fsMDIChild);
+  form->OpenAsChild(&prop);
   return form;
 }
 

@@ -33,64 +33,42 @@ namespace timetable {
 class TfrmTeachingLoad;
 class TSubstParser;
 
-// What both kinds of rows of the dated lessons share.
-class TTeacherPressController : public TTeachingController {
- public:
-  explicit TTeacherPressController(TfrmTeachingLoad* form);
-  bool ContradictsWishes(const QString& cell) override;
-  void FillLoadCell(TSchGridCell*) override {}
-  QString BuildRowQuery(int week) override;
-
- protected:
-  // The day condition of day mode ("" in week mode).
-  bool dayMode() const;
-  TfrmTeachingLoad* load_;
-};
-
-class TTeacherController : public TTeacherPressController {
+// Teacher rows of the dated lessons: the teachers' substitution load, filtered by their state
+// in the week.
+class TTeacherController : public TTeacherRowsController {
  public:
   explicit TTeacherController(TfrmTeachingLoad* form);
   ~TTeacherController() override;
   QString GetDayQuery(int day, int week) override;
   void ShowWeekRegion(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
-  void ShowDayRegion(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
-  bool CompareWithActive(const QString& cell, const QString& activeCell) override;
   QString GetQueryHead(const QString& mainColumn, int week) override;
-  void StartLessonWizard() override;
-  void StartDeleteGroupWizard() override;
-  QString GetBaseCode() const override { return QStringLiteral("SG"); }
-  quint8 GetCellChange(const QString& cell) override;
-  bool IsFreeCell(const QString& cell) override;
-  void ShowPickerBase(TfrmGetCell* picker) override;
-  void ShowFooterPages() override;
   void RefreshRowFooter() override {}
   QString GetRowSourceText() override;
   void SetupRowFilters() override;
-  QString GetLessonTemplate() override;
+
+ protected:
+  void ShowDayLesson(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
 
  private:
+  TfrmTeachingLoad* load_;
   std::unique_ptr<TSchObserver> substObserver_;
 };
 
-class TDepartmentController : public TTeacherPressController {
+class TDepartmentController : public TClassRowsController {
  public:
-  using TTeacherPressController::TTeacherPressController;
+  explicit TDepartmentController(TfrmTeachingLoad* form);
   QString GetDayQuery(int day, int week) override;
   void ShowWeekRegion(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
-  void ShowDayRegion(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
-  bool CompareWithActive(const QString& cell, const QString& activeCell) override;
   QString GetQueryHead(const QString& mainColumn, int week) override;
-  void StartLessonWizard() override;
-  void StartDeleteGroupWizard() override;
-  QString GetBaseCode() const override { return QStringLiteral("E"); }
-  quint8 GetCellChange(const QString& cell) override;
-  bool IsFreeCell(const QString& cell) override;
-  void ShowPickerBase(TfrmGetCell* picker) override;
-  void ShowFooterPages() override;
   void RefreshRowFooter() override;
   QString GetRowSourceText() override;
   void SetupRowFilters() override;
-  QString GetLessonTemplate() override;
+
+ protected:
+  void ShowDayLesson(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
+
+ private:
+  TfrmTeachingLoad* load_;
 };
 
 // A change of a lesson's substitution as the observers hear of it.
@@ -124,8 +102,6 @@ class TfrmTeachingLoad : public TfrmTimetableParent {
 
   QLineEdit* dbdteDate = nullptr;
   QLabel* lblDayInfo = nullptr;
-  QLabel* lblParallel = nullptr;
-  QComboBox* dbcbParallel = nullptr;
   QLabel* lblTeacherState = nullptr;
   QComboBox* dbcbTeacherState = nullptr;
   forms::TTBSubmenuItem* bisShowOnlyDay = nullptr;
@@ -152,9 +128,7 @@ class TfrmTeachingLoad : public TfrmTimetableParent {
   TSubstParser* SubstParser() const { return substParser_.get(); }
   TTeachSubstLoadObsrv* SubstObserver() const { return substObserver_; }
   void SetSubstObserver(TTeachSubstLoadObsrv* observer) { substObserver_ = observer; }
-  int ParallelFilter() const;
   int TeacherStateFilter() const;
-  int Week() const { return WeekTag() < 0 ? 1 : WeekTag() + 1; }
 
   // Makes the lesson field of the row the active cell of the page shown.
   void setActiveCell(const QString& row, const QString& fieldName);
@@ -169,11 +143,11 @@ class TfrmTeachingLoad : public TfrmTimetableParent {
   // ---- the base's operations -----------------------------------------------------------
   void RefreshItemsState() override;
   QMap<QString, TTeachingController*> CreateControllers() override;
-  void ReadSettings() override;
   void ApplyColumnLayout() override;
   void RestoreViewState() override;
   void SaveViewState() override;
   void PrepareWeekQuery() override;
+  void OpenWithWeek() override;
   void SetIndividualLessonVariables() override;
   void PrepareInsert(ora::TField* field) override;
   void PrepareUpdate(ora::TField* field) override;
@@ -182,6 +156,11 @@ class TfrmTeachingLoad : public TfrmTimetableParent {
   void ApplyIndividualLessonUpdates(bool& ok) override;
   void CommitCachedUpdates() override;
   bool CheckSavedSchedule() override;
+  QString SavedScheduleClash() override;
+  QString BusyPart(const QString& lesson, const QString& code) override;
+  // A substitution changed is something to save as well.
+  bool IsShowConfirmSaveDlg() override;
+  bool CloseQueryNo() override;
   forms::IDebugScheduleLoad* CreateCheckProtocol() override;
   void UpdateCaption() override;
   QString GetCellColorKey(const QString& cell) override;
@@ -197,7 +176,6 @@ class TfrmTeachingLoad : public TfrmTimetableParent {
   void SetApplySchProperties(TSchParentProp4Wizard* value) override;
   void SetCurrentSchProp(TSchParentProp4Wizard* value) override;
   void CallPropertyWizard() override;
-  void AfterFirstShow() override;
   bool IsTeacherView() override;
   QString GetScheduleVersionId() override { return QString(); }
   bool biChooseClick() override;

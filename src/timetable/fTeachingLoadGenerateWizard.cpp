@@ -118,6 +118,11 @@ TfrmTeachingLoadGenerateWizard::TfrmTeachingLoadGenerateWizard(QWidget* parent)
   lblCheckState = wrapped(QString(), tsCorrectSchedule);
   lblCheckState->setObjectName("lblCheckState");
   check->addWidget(lblCheckState);
+  lblWeekNote = wrapped(QString(), tsCorrectSchedule);
+  lblWeekNote->setObjectName("lblWeekNote");
+  lblWeekNote->setStyleSheet("color: #a03000;");
+  lblWeekNote->hide();
+  check->addWidget(lblWeekNote);
   dbgMessages = new grids::TDBGridComboEh(tsCorrectSchedule);
   dbgMessages->setObjectName("dbgMessages");
   dbgMessages->SetDataSet(odsMessages);
@@ -217,6 +222,11 @@ TfrmTeachingLoadGenerateWizard::TfrmTeachingLoadGenerateWizard(QWidget* parent)
                             "протилежні попередньому)",
                             &lblFinishFirstWeekCaption);
   lblFinishAction = line("Дії зі старими даними", &lblFinishActionCaption);
+  lblFinishWeekNote = wrapped(QString(), tsFinish());
+  lblFinishWeekNote->setObjectName("lblFinishWeekNote");
+  lblFinishWeekNote->setStyleSheet("color: #a03000;");
+  lblFinishWeekNote->hide();
+  finish->addWidget(lblFinishWeekNote);
   finish->addStretch(1);
   auto* result = new QVBoxLayout(tsResult());
   result->setContentsMargins(6, 6, 6, 6);
@@ -407,6 +417,31 @@ void TfrmTeachingLoadGenerateWizard::runCheck() {
     lblCheckState->setText("Перевірка пройшла без помилок, розклад вірний.");
   }
   checkedVersion_ = version;
+  // A school of two weeks: a version with the lessons of one week only leaves the other week
+  // empty (automatic timetabling makes a version for the week chosen).
+  QString note;
+  if (weeks_ == 2) {
+    const QVariantList weeks =
+        OraQueryGetValue("select count(distinct s.week_schedule_id) as n,"
+                         " min(s.week_schedule_id) as week from schedule s"
+                         " where s.schedules_catalog_id = :schedules_catalog_id",
+                         {"N", "WEEK"}, mainSession(), {version}, {"schedules_catalog_id"})
+            .toList();
+    if (weeks.value(0).toInt() == 1) {
+      const int held = weeks.value(1).toInt();
+      const QString heldName = cbFirstWeek->itemText(cbFirstWeek->findData(held));
+      const QString otherName = cbFirstWeek->itemText(cbFirstWeek->findData(3 - held));
+      note = QString("Розклад містить уроки лише тижня \"%1\": у тижні \"%2\" цього періоду "
+                     "уроків за ним не буде. Щоб вони були, складіть розклад і для тижня "
+                     "\"%2\".")
+                 .arg(heldName.isEmpty() ? QString::number(held) : heldName,
+                      otherName.isEmpty() ? QString::number(3 - held) : otherName);
+    }
+  }
+  lblWeekNote->setText(note);
+  lblWeekNote->setVisible(!note.isEmpty());
+  lblFinishWeekNote->setText(note);
+  lblFinishWeekNote->setVisible(!note.isEmpty());
 }
 
 void TfrmTeachingLoadGenerateWizard::parametersChanged(QCheckBox* box) {

@@ -46,6 +46,9 @@ class TfrmTeachingLoadGenerateWizard : public wizards::TfrmTemplateWizardSmall {
   grids::TDBGridComboEh* dbgMessages = nullptr;
   QLabel* lblChosen = nullptr;
   QLabel* lblCheckState = nullptr;
+  // In a school of two weeks, a version with the lessons of one week only (an automatic
+  // version holds the week it was made for): the other week's lessons will not be generated.
+  QLabel* lblWeekNote = nullptr;
   QRadioButton* rbDates = nullptr;
   QRadioButton* rbWeeks = nullptr;
   QLineEdit* edBeginDate = nullptr;
@@ -63,6 +66,7 @@ class TfrmTeachingLoadGenerateWizard : public wizards::TfrmTemplateWizardSmall {
   QLabel* lblFinishFirstWeek = nullptr;
   QLabel* lblFinishActionCaption = nullptr;
   QLabel* lblFinishAction = nullptr;
+  QLabel* lblFinishWeekNote = nullptr;
   QLabel* lblResult = nullptr;
   grids::TDBGridComboEh* dbgSkipped = nullptr;
   ora::TOracleDataSet* odsSchedule = nullptr;

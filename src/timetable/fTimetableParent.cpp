@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include "Klarn.h"
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
+#include "OracleSession.h"
 #include "SchStringGrid.h"
 #include "cPreference.h"
 #include "cStrings.h"
@@ -30,6 +32,7 @@
 #include "dmMain.h"
 #include "fAddLessonWizard.h"
 #include "fDeleteGroupWizard.h"
+#include "fFormThread.h"
 #include "fScheduleCell.h"
 #include "fTempl.h"
 #include "uColors.h"
@@ -40,14 +43,14 @@
 #include "uRealizeMainFormInterfaces.h"
 #include "uOracleDOA.h"
 #include "uRecordKey.h"
+#include "uTavnUtils.h"
 #include "uToolbar.h"
+#include "uUMShared.h"
 
 namespace timetable {
 
 namespace {
 
-const char* const kDayNames[] = {"Понеділок", "Вівторок", "Середа",
-                                 "Четвер",    "П'ятниця", "Субота"};
 const char* const kDayPages[] = {"tsMonday",   "tsTuesday", "tsWednesday",
                                  "tsThursday", "tsFriday",  "tsSaturday"};
 const char* const kDayGrids[] = {"dbgMonday",   "dbgTuesday", "dbgWednesday",
@@ -82,6 +85,156 @@ QString TTeachingController::GetRowKeyCode() const {
 }
 
 bool TTeachingController::ContradictsWishes(const QString&) { return false; }
+
+// ---- the rows of both windows -------------------------------------------------------------
+
+bool TLessonRowsController::ContradictsWishes(const QString& cell) {
+  TParserSQLResult* parser = form_->Parser();
+  parser->SetCell(cell);
+  if (parser->GetPart("SG").isEmpty()) return false;
+  const bool teachers = GetBaseCode() == QLatin1String("SG");
+  const QString field = form_->ActiveFieldName();
+  ora::TOracleQuery* query = form_->oqCheckPrefWant;
+  query->SetVariable("ID_ESSENCE", parser->GetPart(teachers ? "SG" : "E"));
+  // The day and the lesson number each in its own parameter.
+  query->SetVariable("ID_LESSON_NUMBER", LessonOfLessonField(field));
+  query->SetVariable("ID_DAY", DayOfLessonField(field));
+  query->SetVariable("ID_WEEK", form_->Week());
+  query->SetVariable("MODE_WORK", teachers ? 0 : 1);
+  query->SetVariable("IS_GROUP_ID", teachers ? 1 : 0);
+  query->Execute();
+  parser->SetCell(cell);
+  return query->GetVariable("RES").toInt() == 3;
+}
+
+QString TLessonRowsController::BuildRowQuery(int week) {
+  QString sql;
+  const TfrmTimetableParent::TShift shift = form_->CurrentShift();
+  form_->Generator()->BuildWeekSQL(GetBaseCode() == QLatin1String("SG") ? "employee_id"
+                                                                        : "department_id",
+                                   shift.LessonCount, sql, week, shift.FirstLesson);
+  return sql;
+}
+
+QString TLessonRowsController::GetLessonTemplate() {
+  return QStringLiteral(" max(case when lessonweek = %d then info end) %s ");
+}
+
+void TLessonRowsController::ShowDayRegion(TSubRegionCell region, const QString& cell,
+                                          TDataRgnDraw& data) {
+  if (data.DataCol <= 1)
+    ShowWeekRegion(region, cell, data);
+  else
+    ShowDayLesson(region, cell, data);
+}
+
+bool TLessonRowsController::ShowRowHead(const QString& cell, TDataRgnDraw& data) {
+  if (data.DataCol == 0) {
+    data.Text = GetBaseCode() == QLatin1String("SG") ? form_->GetEmployeeText(cell)
+                                                     : form_->GetGroupText(cell);
+    data.Alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    return true;
+  }
+  if (data.DataCol == 1) {
+    data.Text = cell;
+    return true;
+  }
+  return false;
+}
+
+bool TLessonRowsController::SamePart(const QString& code, const QString& cell,
+                                     const QString& other) {
+  TParserSQLResult* parser = form_->Parser();
+  parser->SetCell(cell);
+  const QString mine = parser->GetPart(code);
+  parser->SetCell(other);
+  return !mine.isEmpty() && mine == parser->GetPart(code);
+}
+
+bool TTeacherRowsController::CompareWithActive(const QString& cell, const QString& active) {
+  return SamePart("SG", cell, active);
+}
+
+void TTeacherRowsController::StartLessonWizard() { form_->CallLessonWizard("E"); }
+void TTeacherRowsController::StartDeleteGroupWizard() { form_->CallDeleteGroupWizard("E"); }
+
+quint8 TTeacherRowsController::GetCellChange(const QString& cell) {
+  return form_->Parser()->AnalyzeCell(cell, {"E", "S", "W", "SA", "EM"});
+}
+
+bool TTeacherRowsController::IsFreeCell(const QString& cell) {
+  return form_->Parser()->IsEmptyExcept(cell, {"S", "W", "EM", "SA", "E"});
+}
+
+void TTeacherRowsController::ShowPickerBase(TfrmGetCell* picker) {
+  picker->lblBase->setText(QStringLiteral("Співробітник"));
+  picker->dbeBase->setText(form_->GetEmployeeText(picker->BaseID()));
+}
+
+void TTeacherRowsController::ShowFooterPages() {
+  QTabWidget* footer = form_->pcFooter;
+  footer->setTabVisible(footer->indexOf(form_->tsTeacher), false);
+  footer->setTabVisible(footer->indexOf(form_->tsTeachingLoad), loadFooter_);
+  footer->setTabVisible(footer->indexOf(form_->tsClass), true);
+}
+
+void TTeacherRowsController::SetupRowFilters() {
+  form_->dbcbParallel->setEnabled(false);
+  ora::TOracleDataSet* week = form_->odsAllWeek;
+  if (week->Active() && week->Filtered()) week->SetFiltered(false);
+}
+
+bool TClassRowsController::CompareWithActive(const QString& cell, const QString& active) {
+  return SamePart("E", cell, active);
+}
+
+void TClassRowsController::StartLessonWizard() { form_->CallLessonWizard("SG"); }
+void TClassRowsController::StartDeleteGroupWizard() { form_->CallDeleteGroupWizard("SG"); }
+
+quint8 TClassRowsController::GetCellChange(const QString& cell) {
+  return form_->Parser()->AnalyzeCell(cell, {"SG", "S", "W", "SA", "EM"});
+}
+
+bool TClassRowsController::IsFreeCell(const QString& cell) {
+  return form_->Parser()->IsEmptyExcept(cell, {"S", "W", "EM", "SA", "SG"});
+}
+
+void TClassRowsController::ShowPickerBase(TfrmGetCell* picker) {
+  picker->lblBase->setText(QStringLiteral("Навчальний клас"));
+  picker->dbeBase->setText(form_->GetGroupText(picker->BaseID()));
+}
+
+void TClassRowsController::ShowFooterPages() {
+  QTabWidget* footer = form_->pcFooter;
+  footer->setTabVisible(footer->indexOf(form_->tsTeacher), true);
+  footer->setTabVisible(footer->indexOf(form_->tsTeachingLoad), false);
+  footer->setTabVisible(footer->indexOf(form_->tsClass), false);
+}
+
+QString TClassRowsController::ClassRowSource(const QString& year, const QString& lessons) {
+  return QString(" (select 1 as in_year, sg.study_group_id as department_id from department d"
+                 "   join study_group sg on sg.department_id = d.department_id"
+                 "  where d.study_year_id = %1 and sg.is_department = 1"
+                 "  union all"
+                 "  select 0, sg.study_group_id from department d"
+                 "   join study_group sg on sg.department_id = d.department_id"
+                 "  where d.study_year_id <> %1 and sg.is_department = 1"
+                 "    and exists (%2)) all_main, ")
+      .arg(year, lessons);
+}
+
+void TClassRowsController::SetupRowFilters() {
+  form_->dbcbParallel->setEnabled(true);
+  ora::TOracleDataSet* week = form_->odsAllWeek;
+  if (!week->Active()) return;
+  const int parallel = form_->ParallelFilter();
+  week->SetFiltered(false);
+  if (parallel < 0) return;
+  week->SetFilter([parallel](const ora::TOracleDataSet::RecordView& record) {
+    return record.Value("PARALLEL_ID").toInt() == parallel;
+  });
+  week->SetFiltered(true);
+}
 
 // ---- construction ------------------------------------------------------------------------------
 
@@ -121,7 +274,7 @@ TDBSchGrid* TfrmTimetableParent::makeGrid(QWidget* page, const QString& name, bo
     for (int day = 1; day <= 6; ++day)
       for (int lesson = 1; lesson <= kLessonsPerDay; ++lesson)
         columns << grids::TColumn(lessonField(day, lesson))
-                       .Title(QString::fromUtf8(kDayNames[day - 1]) + "|" +
+                       .Title(DayName(day) + "|" +
                               QString::number(lesson))
                        .Width(20);
   } else {
@@ -155,7 +308,33 @@ void TfrmTimetableParent::buildControls() {
   pnlTitle->setFixedHeight(kTitleHeight);
   titleLayout_ = new QHBoxLayout(pnlTitle);
   titleLayout_->setContentsMargins(4, 1, 4, 1);
+  lblParallel = new QLabel("Паралель", pnlTitle);
+  dbcbParallel = new QComboBox(pnlTitle);
+  dbcbParallel->setObjectName("dbcbParallel");
+  dbcbParallel->setMinimumWidth(90);
+  lblParallel->setBuddy(dbcbParallel);
+  titleLayout_->addWidget(lblParallel);
+  titleLayout_->addWidget(dbcbParallel);
+  connect(dbcbParallel, &QComboBox::activated, this, [this] {
+    if (controller_) controller_->SetupRowFilters();
+    FilterFooter();
+    RefreshItemsState();
+  });
   layout->addWidget(pnlTitle);
+  // Why the window only shows the timetable, when it does (hidden otherwise).
+  lblReadOnly = new QLabel(ClientArea());
+  lblReadOnly->setObjectName("lblReadOnly");
+  lblReadOnly->setWordWrap(true);
+  lblReadOnly->setContentsMargins(6, 2, 6, 2);
+  lblReadOnly->setAutoFillBackground(true);
+  {
+    QPalette palette = lblReadOnly->palette();
+    palette.setColor(QPalette::Window, QColor(0xFF, 0xF4, 0xCE));
+    palette.setColor(QPalette::WindowText, QColor(0x80, 0x20, 0x00));
+    lblReadOnly->setPalette(palette);
+  }
+  lblReadOnly->hide();
+  layout->addWidget(lblReadOnly);
 
   splInfo = new QSplitter(Qt::Vertical, ClientArea());
   splInfo->setObjectName("splInfo");
@@ -173,7 +352,7 @@ void TfrmTimetableParent::buildControls() {
   for (int day = 0; day < 6; ++day) {
     tsDays[day] = new QWidget(pcTimetable);
     tsDays[day]->setObjectName(QString::fromLatin1(kDayPages[day]));
-    pcTimetable->addTab(tsDays[day], QString::fromUtf8(kDayNames[day]));
+    pcTimetable->addTab(tsDays[day], DayName(day + 1));
     dbgDays[day] = makeGrid(tsDays[day], QString::fromLatin1(kDayGrids[day]), false);
   }
   splInfo->addWidget(pcTimetable);
@@ -317,8 +496,9 @@ void TfrmTimetableParent::buildDataSets() {
       "          d.department_name, dd.discipline_name) as rownum,"
       " disc.employee_id, disc.discipline_id, c.study_group_id, d.department_id,"
       " d.department_name,"
-      " round(coalesce(f.n, 0) / greatest(coalesce(nullif(pck_setting.get_settings("
-      "   'SCHEDULE_WEEK_QUANTITY'), '')::numeric, 1), 1), 1) as sm,"
+      // The weeks' count read once for the query (an uncorrelated subquery), not per row.
+      " round(coalesce(f.n, 0) / (select greatest(coalesce(nullif(pck_setting.get_settings("
+      "   'SCHEDULE_WEEK_QUANTITY'), '')::numeric, 1), 1)), 1) as sm,"
       " case when :phalfyear = 1"
       "      then coalesce(spd.hour_half_year1, 0) + coalesce(spd.extra_hour_half_year1, 0)"
       "      else coalesce(spd.hour_half_year2, 0) + coalesce(spd.extra_hour_half_year2, 0)"
@@ -573,6 +753,11 @@ void TfrmTimetableParent::FormCreate() {
     for (ora::TOracleQuery* q : findChildren<ora::TOracleQuery*>()) q->Session = dmMain->ossnMain;
   }
   setupColorKeys();
+  readOnlyReason_ = dmMain && dmMain->ossnMain->Connected() ? TimetableChangeRefusal() : QString();
+  if (!readOnlyReason_.isEmpty()) {
+    lblReadOnly->setText("Лише перегляд: " + readOnlyReason_);
+    lblReadOnly->show();
+  }
   ReadSettings();
   RestoreViewState();
   columnWidthsAligned_ = false;
@@ -609,12 +794,15 @@ void TfrmTimetableParent::FormCreate() {
   }
   synchData_.Posting = false;
   loadSuppressed_ = false;
+  FillParallelCombo(dbcbParallel);
   wireFooterLists();
   for (TDBSchGrid* grid : AllGrids()) wireGrid(grid, grid == dbgWeekSchedule);
   odsAllWeek->OnIsModifiedChange = [this](ora::TOracleDataSetEx*) { odsAllWeekModifiedChanged(); };
   odsAllWeek->OnApplyRecord = [this](ora::TOracleDataSet*, QChar action, bool& applied,
                                      QString&) { odsAllWeekApplyRecord(action, applied); };
   odsAllWeek->BeforeEdit = [this](ora::TOracleDataSet*) { odsAllWeekBeforeEdit(); };
+  odsAllWeek->BeforePost = [this](ora::TOracleDataSet*) { odsAllWeekBeforePost(); };
+  odsAllWeek->ChangesToSave = [this](ora::TOracleDataSetEx*) { return HasChangesToSave(); };
   odsAllWeek->AfterPost = [this](ora::TOracleDataSet*) { odsAllWeekAfterPost(); };
   odsAllWeek->AfterScroll = [this](ora::TOracleDataSet*) { odsAllWeekAfterScroll(); };
   odsAllWeek->AfterOpen = [this](ora::TOracleDataSet*) { RefreshItemsState(); };
@@ -667,6 +855,7 @@ void TfrmTimetableParent::ReadSettings() {
     }
   }
   bisWeek->setVisible(weeksCount_ > 1);
+  if (generator_) generator_->DayCount = workDays_;
 }
 
 TfrmTimetableParent::TShift TfrmTimetableParent::CurrentShift() const {
@@ -680,6 +869,10 @@ int TfrmTimetableParent::MainFieldTag() const { return bisMainField->data().toIn
 int TfrmTimetableParent::WeekTag() const { return bisWeek->data().toInt(); }
 int TfrmTimetableParent::SessionTag() const { return bisSession->data().toInt(); }
 int TfrmTimetableParent::HalfYearTag() const { return bisHalfYear->data().toInt(); }
+
+int TfrmTimetableParent::ParallelFilter() const {
+  return dbcbParallel->currentIndex() < 0 ? -1 : dbcbParallel->currentData().toInt();
+}
 
 void TfrmTimetableParent::restoreChoice(forms::TTBSubmenuItem* submenu, int index) {
   const QList<QAction*> items = submenu->SubItems();
@@ -952,6 +1145,62 @@ void TfrmTimetableParent::PrepareWeekQuery() {
   }
 }
 
+void TfrmTimetableParent::PrepareRowQuery() {
+  if (generator_) generator_->DayCount = workDays_;
+  odsAllWeek->SetFiltered(false);
+  odsAllWeek->Close();
+  odsAllWeek->SQL = QStringList{controller_->BuildRowQuery(Week())};
+}
+
+void TfrmTimetableParent::LoadWeek(const QString& waitText) {
+  // The wait window comes up only when a call of the load is long (the session's own watch,
+  // which the main window sets), and then says what is loaded: a quick load is not slowed by
+  // the wait window and by the main window greyed and painted again around it.
+  QMetaObject::Connection named;
+  if (dmMain)
+    named = connect(dmMain->ossnMain, &ora::TOracleSession::LongCallStarted, this,
+                    [waitText] { forms::SetWaitFormMessage(waitText); });
+  const auto done = qScopeGuard([named] { QObject::disconnect(named); });
+  PrepareWeekQuery();
+  NameLessonColumns();
+  odsAllWeek->Open();
+  OpenWithWeek();
+  ReadLessonVersions();
+  IndividualLessons()->OpenIndividualLessons();
+  controller_->SetupRowFilters();
+  RefreshFooterData();
+  FilterFooter();
+}
+
+void TfrmTimetableParent::AfterFirstShow() { biChooseClick(); }
+
+void TfrmTimetableParent::OpenAsChild(TSchParentProp4Wizard* settings) {
+  if (settings) {
+    SetApplySchProperties(settings);
+    SetButtonsKind(11);
+  }
+  FirstShow = true;
+  SetFormStyle(forms::fsMDIChild);
+}
+
+void TfrmTimetableParent::ReopenFooterList(QWidget* page) {
+  if (!pcFooter->isTabVisible(pcFooter->indexOf(page))) return;
+  TSchStringGrid* list = FooterList(page);
+  ora::TOracleDataSet* dataSet = FooterDataSet(list);
+  dataSet->Close();
+  dataSet->Open();
+  list->Refresh();
+}
+
+void TfrmTimetableParent::RunDisplayWizard(TSchParentProp4Wizard* settings,
+                                           const std::function<bool()>& wizard) {
+  SetCurrentSchProp(settings);
+  if (!wizard()) return;
+  if (!dmMain || !dmMain->ossnMain->Connected()) return;
+  SetApplySchProperties(settings);
+  biChooseClick();
+}
+
 void TfrmTimetableParent::LoadClassIds() {
   classIds_.clear();
   PrepareClassQuery();
@@ -960,6 +1209,27 @@ void TfrmTimetableParent::LoadClassIds() {
 }
 
 bool TfrmTimetableParent::IsShowConfirmSaveDlg() { return odsAllWeek->IsModified(); }
+
+QString TimetableChangeRefusal() {
+  // The server's own words for the same refusals (pck_edit_schedule.check_right).
+  if (shell::IsNotSchool())
+    return QStringLiteral("Розклад занять ведеться лише в установці, що обслуговує школу.");
+  if (!shell::IsOperationAllowed(kTimetableOperation))
+    return QStringLiteral("Недостатньо прав для зміни розкладу занять (потрібне право "
+                          "\"Розклад занять\").");
+  return QString();
+}
+
+bool TfrmTimetableParent::MayChange() {
+  if (readOnlyReason_.isEmpty()) return true;
+  klarn::MessageDlg(readOnlyReason_, klarn::mtInformation, {klarn::mbOK});
+  return false;
+}
+
+QString TfrmTimetableParent::GetModeText() {
+  return readOnlyReason_.isEmpty() ? TfrmTemplateEditorTavn::GetModeText()
+                                   : QStringLiteral("Перегляд.");
+}
 
 bool TfrmTimetableParent::CloseQueryNo() {
   odsAllWeek->CancelUpdates();
@@ -995,11 +1265,11 @@ bool TfrmTimetableParent::biChooseClick() {
     grid->ColumnsChanged();
   }
   if (parser_) parser_->ClearDictionaryCache();
+  groupsRead_ = false;
   SelectController();
   ApplyColumnLayout();
-  RefreshFooterData();
+  // The footers are read with the week (LoadWeek), once.
   LoadClassIds();
-  FilterFooter();
   AlignColumnWidths(true);
   prepareLoadObserver();
   cellObservers_.NotifyAll(&synchData_, parser_.get());
@@ -1009,8 +1279,9 @@ bool TfrmTimetableParent::biChooseClick() {
 void TfrmTimetableParent::RefreshItemsState() {
   const bool rows = odsAllWeek->Active() && !odsAllWeek->IsEmpty();
   biShowCell->setEnabled(rows);
-  bisDelete->setEnabled(rows);
+  bisDelete->setEnabled(rows && ReadOnlyReason().isEmpty());
   RefreshFooterState();
+  biSave->setVisible(ReadOnlyReason().isEmpty());
   biSave->setEnabled(odsAllWeek->IsModified());
   biAlignColWidth->setEnabled(rows);
   biScheduleCheck->setEnabled(rows);

@@ -25,6 +25,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QEvent>
 #include <QMap>
@@ -80,6 +81,12 @@ inline constexpr QEvent::Type kPickerClosedEvent = QEvent::Type(QEvent::User + 1
 // What a row controller does for one kind of rows of the week data set: teacher rows (the
 // base code SG: a lesson names the class) or class rows (the base code E: a lesson names the
 // teacher).
+// "Розклад занять": the right to change the timetable, its lessons and substitutions.
+inline constexpr int kTimetableOperation = 8;
+// Why the logged-on user may not change the timetable ('' when he may): the right
+// "Розклад занять", in an installation that serves a school; in the server's words.
+QString TimetableChangeRefusal();
+
 class TTeachingController {
  public:
   explicit TTeachingController(TfrmTimetableParent* form) : form_(form) {}
@@ -125,6 +132,71 @@ class TTeachingController {
 
  protected:
   TfrmTimetableParent* form_;
+};
+
+// What the row controllers of both timetable windows share: the week query built over the
+// rows' column, the lesson column of the day blocks, a lesson checked against the wishes of its
+// class or teacher in the window's week, the rows' name and load columns.
+class TLessonRowsController : public TTeachingController {
+ public:
+  using TTeachingController::TTeachingController;
+  bool ContradictsWishes(const QString& cell) override;
+  QString BuildRowQuery(int week) override;
+  QString GetLessonTemplate() override;
+  void FillLoadCell(TSchGridCell*) override {}
+  // A day grid: the name and the load columns as the week shows them, a lesson's column by
+  // ShowDayLesson.
+  void ShowDayRegion(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) override;
+
+ protected:
+  virtual void ShowDayLesson(TSubRegionCell region, const QString& cell, TDataRgnDraw& data) = 0;
+  // The name column (0) and the load column (1) of a week row; false on a lesson column.
+  bool ShowRowHead(const QString& cell, TDataRgnDraw& data);
+  // The part is not empty and the same in both cells.
+  bool SamePart(const QString& code, const QString& cell, const QString& other);
+};
+
+// Teacher rows (base code SG): a lesson names the class, the wizards ask for classes, the
+// footer lists the classes and, in a window that has it, the teacher's load.
+class TTeacherRowsController : public TLessonRowsController {
+ public:
+  TTeacherRowsController(TfrmTimetableParent* form, bool loadFooter)
+      : TLessonRowsController(form), loadFooter_(loadFooter) {}
+  bool CompareWithActive(const QString& cell, const QString& activeCell) override;
+  void StartLessonWizard() override;
+  void StartDeleteGroupWizard() override;
+  QString GetBaseCode() const override { return QStringLiteral("SG"); }
+  quint8 GetCellChange(const QString& cell) override;
+  bool IsFreeCell(const QString& cell) override;
+  void ShowPickerBase(TfrmGetCell* picker) override;
+  void ShowFooterPages() override;
+  // The parallel does not apply: every teacher row is shown.
+  void SetupRowFilters() override;
+
+ private:
+  bool loadFooter_;
+};
+
+// Class rows (base code E): a lesson names the teacher, the wizards ask for teachers, the
+// footer lists the teachers; the rows are filtered by the parallel chosen.
+class TClassRowsController : public TLessonRowsController {
+ public:
+  using TLessonRowsController::TLessonRowsController;
+  bool CompareWithActive(const QString& cell, const QString& activeCell) override;
+  void StartLessonWizard() override;
+  void StartDeleteGroupWizard() override;
+  QString GetBaseCode() const override { return QStringLiteral("E"); }
+  quint8 GetCellChange(const QString& cell) override;
+  bool IsFreeCell(const QString& cell) override;
+  void ShowPickerBase(TfrmGetCell* picker) override;
+  void ShowFooterPages() override;
+  void SetupRowFilters() override;
+
+ protected:
+  // The rows of the week query: the classes of the study year given and those of other years
+  // of which a group has a lesson in the table (the lessons' condition given: a query of alias
+  // sgi, the group, whose department is the class's, sg.department_id).
+  static QString ClassRowSource(const QString& year, const QString& lessons);
 };
 
 // A master list and its detail list over one data set of master_id, master_name, detail_id
@@ -214,7 +286,12 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
 
   // ---- components --------------------------------------------------------------------------
   QWidget* pnlTitle = nullptr;
+  // Under the title: why the window only shows the timetable (hidden when it may change it).
+  QLabel* lblReadOnly = nullptr;
   QHBoxLayout* TitleLayout() const { return titleLayout_; }
+  // In the title: the parallel whose class rows are shown ("Всі": every one).
+  QLabel* lblParallel = nullptr;
+  QComboBox* dbcbParallel = nullptr;
   QTabWidget* pcTimetable = nullptr;
   QWidget* tsWeek = nullptr;
   TDBSchGrid* dbgWeekSchedule = nullptr;
@@ -302,6 +379,9 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   // ---- state --------------------------------------------------------------------------------
   // The derived opener sets it so that the first show runs AfterFirstShow.
   bool FirstShow = false;
+  // Shows the window as a child of the main window, its week read once it is first on screen
+  // (with the display settings of the wizard, when given).
+  void OpenAsChild(TSchParentProp4Wizard* settings = nullptr);
   bool Closing() const { return closing_; }
   int WorkDays() const { return workDays_; }
   int SessionSetting() const { return sessionSetting_; }
@@ -331,6 +411,10 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   int WeekTag() const;
   int SessionTag() const;
   int HalfYearTag() const;
+  // The week shown: 1 or 2.
+  virtual int Week() const { return WeekTag() < 0 ? 1 : WeekTag() + 1; }
+  // The parallel chosen for class rows (-1: every one).
+  int ParallelFilter() const;
   TfrmScheduleCell* CellWindow() const;
   TfrmGetCell* Picker() const;
   IViewIndividualLessons* IndividualLessons() const { return individualLessons_.get(); }
@@ -347,6 +431,14 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   ora::TOracleDataSet* FooterDataSet(TSchStringGrid* list) const;
   // The footer filter state each list keeps for the filter button.
   bool FooterFilterDown(TSchStringGrid* list) const;
+
+  // The lesson a drop is moving, while it moves (its cell string as dragged); '' otherwise.
+  QString DroppedLesson() const;
+  // Why the user may not change what the window shows ('' when he may): the window then
+  // shows it read-only and says why.
+  QString ReadOnlyReason() const { return readOnlyReason_; }
+  // Whether the user may change the timetable here; when not, he is told why.
+  bool MayChange();
 
   // ---- choices ------------------------------------------------------------------------------
   // Clicks an item of a choice submenu (as the user does): its submenu takes the item's tag
@@ -374,6 +466,12 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   virtual QString SelectSubDiscipline();
   virtual void ApplySubDiscipline(QString& cell);
   virtual bool CheckSavedSchedule() { return true; }
+  // The first clash of the lessons being saved, in the server's words (asked when
+  // CheckSavedSchedule refused, in the save's transaction); '' when the window cannot tell.
+  virtual QString SavedScheduleClash() { return QString(); }
+  // The end of a save: the server's check, then the commit; a refusal rolls back, says why
+  // and leaves ok false (the changes stay).
+  void CommitCheckedSave(bool& ok);
   virtual bool IsFooterIdEmpty(const QString& id) { return id.isEmpty(); }
   virtual forms::IDebugScheduleLoad* CreateCheckProtocol() = 0;
   virtual bool CanDeactivate();
@@ -412,7 +510,8 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   virtual QString GetScheduleVersionId() { return QString(); }
   virtual void SetApplySchProperties(TSchParentProp4Wizard* value);
   virtual void SetCurrentSchProp(TSchParentProp4Wizard* value);
-  virtual void AfterFirstShow() {}
+  // Reads the week ("Обрати") once the window is first on screen.
+  virtual void AfterFirstShow();
   virtual void DropLesson(QString& source, const QString& target, bool& allowed);
   virtual void SaveChanges(bool& ok);
   virtual bool IsMultiLessonCell(bool showMessage, const QString& cell);
@@ -459,8 +558,38 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   // :OLD_ROW_VERSION; an insert or update gives the new one back as :ROW_VERSION, kept once
   // the save commits (a save refused or rolled back leaves the versions read).
   void ReadLessonVersions();
-  // Tells the user that the server's check refused the save (rolled back).
-  void ShowCheckRefused();
+  // Tells the user that the server's check refused the save (rolled back): the clash in the
+  // server's words when the window could read it.
+  void ShowCheckRefused(const QString& clash = QString());
+  // Whether the window holds anything to save: a lesson written otherwise than it was read
+  // (the load column aside), an individual lesson's pupil changed.
+  virtual bool HasChangesToSave();
+  // A cell holds the lesson it was read with (no change bits compared), or no lesson now as
+  // then.
+  bool IsLessonAsRead(const QString& cell, const QString& read);
+  // The key a lesson dropped onto the target cell takes: that of the stored lesson the target
+  // was read with, now emptied, when the dropped lesson is of its kind; else none (a new
+  // lesson).
+  QString EmptiedLessonKey(const QString& source, const QString& target);
+  // The part of a one-lesson cell that takes its teacher, cabinet or group at its time (a
+  // substitute's in place of the planned one where the window shows substitutions).
+  virtual QString BusyPart(const QString& lesson, const QString& code);
+  // Why the lesson cannot go to the active cell's time: a teacher, cabinet, class or group
+  // another lesson of that time has (the source cell the lesson leaves aside), as the lists
+  // say it; '' when it can.
+  QString DropClash(const QString& lesson, std::optional<quint64> sourceRecord,
+                    const QString& sourceField);
+  // What the window knows of a study group (read once per loading of the week).
+  struct TGroupInfo {
+    QString Department;
+    bool WholeClass = false;
+    QString Divide;
+    QString Name;
+  };
+  const TGroupInfo* GroupInfo(const QString& id);
+  // Two lessons of these groups cannot be at one time: one group, a class and one of its
+  // groups, or groups of two divisions of a class.
+  bool GroupsClash(const QString& first, const QString& second);
   QString LessonVersion(const QString& key) const { return lessonVersions_.value(key); }
   void biSaveClick();
   void bisDeleteClick();
@@ -498,6 +627,7 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   bool CloseQueryYes() override;
   bool CloseQueryNo() override;
   bool IsShowConfirmSaveDlg() override;
+  QString GetModeText() override;
   void RefreshItemsState() override;
   void FormCreate() override;
   void FormActivate() override;
@@ -518,6 +648,22 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   virtual std::unique_ptr<IViewIndividualLessons> CreateIndividualLessonsView();
   // A double click on an item of the load list.
   virtual void LoadItemChosen(const QString&) {}
+
+  // The derived windows' part of "Обрати": reads the week anew under the wait window with the
+  // text given (the week query prepared, its columns named, the week opened, then what the
+  // window reads with it, the lessons' versions, the individual lessons, the rows' filters and
+  // the footers).
+  void LoadWeek(const QString& waitText);
+  // What the window reads with the week, right after it.
+  virtual void OpenWithWeek() {}
+  // The week query of the rows chosen for the week shown (its variables are bound by the
+  // derived window).
+  void PrepareRowQuery();
+  // A footer list read anew when its page is shown (its data set's variables bound before).
+  void ReopenFooterList(QWidget* page);
+  // The display settings' wizard (run by the call given) over the window's settings; the week
+  // is read anew with those chosen.
+  void RunDisplayWizard(TSchParentProp4Wizard* settings, const std::function<bool()>& wizard);
 
   // The window's parser (its codes set by the derived window).
   std::unique_ptr<TParserSQLResult> parser_;
@@ -571,7 +717,11 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   void bindLessonOfField(ora::TOracleQuery* query, ora::TField* field, bool withDay);
   void odsAllWeekApplyRecord(QChar action, bool& applied);
   void odsAllWeekBeforeEdit();
+  void odsAllWeekBeforePost();
   void odsAllWeekAfterPost();
+  // The lesson field the week row's edit writes: the drag's source while a drop empties it,
+  // the window's own write's, or the active one.
+  QString editedField() const;
   void odsAllWeekAfterScroll();
   void prepareLoadObserver();
 
@@ -584,6 +734,7 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   int weeksCount_ = 1;
   bool deleteWarning_ = true;
   QString baseCaption_;
+  QString readOnlyReason_;
   QStringList classIds_;
   QList<TShift> shifts_;
   std::unique_ptr<TFilterLessSch> contradictions_;
@@ -619,6 +770,8 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   };
   QList<TSavedCell> savedCells_;
   QHash<QString, QString> lessonVersions_;
+  QHash<QString, TGroupInfo> groups_;
+  bool groupsRead_ = false;
   // The versions the save in progress wrote (an empty one: the lesson was deleted).
   QHash<QString, QString> savedVersions_;
 };

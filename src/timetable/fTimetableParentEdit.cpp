@@ -384,7 +384,8 @@ void TfrmTimetableParent::AssignFromFooter(const QString& id, const QString& cod
 void TfrmTimetableParent::footerChosen(TSchStringGrid* list) {
   QString id;
   list->GetActiveData(id);
-  if (IsFooterIdEmpty(id) || !odsAllWeek->Active() || odsAllWeek->IsEmpty()) return;
+  if (IsFooterIdEmpty(id) || !odsAllWeek->Active() || odsAllWeek->IsEmpty() || !MayChange())
+    return;
   if (list == ssgTeacher) {
     AssignFromFooter(id, "E", true, "Вчитель %1 вже проводить урок в іншому класі.",
                      odsTeacher->FindField("EMPLOYEE_ID"));
@@ -419,7 +420,7 @@ bool TfrmTimetableParent::confirmDelete(const QString& word) {
 }
 
 void TfrmTimetableParent::bisDeleteClick() {
-  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty()) return;
+  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty() || !MayChange()) return;
   const QString cell = ActiveCell();
   if (IsMultiLessonCell(true, cell)) return;
   if (IsIndividualLesson(cell)) {
@@ -437,7 +438,8 @@ void TfrmTimetableParent::bisDeleteClick() {
 }
 
 void TfrmTimetableParent::deletePart(const QStringList& codes, const QString& word) {
-  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty() || !CanEditCell(true)) return;
+  if (!odsAllWeek->Active() || odsAllWeek->IsEmpty() || !MayChange() || !CanEditCell(true))
+    return;
   if (!confirmDelete(word)) return;
   QString cell = ActiveCell();
   for (const QString& code : codes) cell = parser_->SetPart(code, cell, 0, QString());
@@ -474,7 +476,107 @@ void TfrmTimetableParent::canDrop(TDBSchGrid* grid, QString& source, const QStri
     grid->viewport()->update();
     return;
   }
-  if (can) DropLesson(source, target, can);
+  if (!can) return;
+  if (!MayChange()) {
+    can = false;
+    grid->viewport()->update();
+    return;
+  }
+  // A group's lesson in a class's row would become the class's: groups' lessons are moved by
+  // the wizards.
+  parser_->SetCell(source);
+  const QString group = parser_->GetPart("SG");
+  if (controller_->GetRowKeyCode() == QLatin1String("SG") && !group.isEmpty() &&
+      !classIds_.contains(group)) {
+    can = false;
+    error(kSubgroup);
+    grid->viewport()->update();
+    return;
+  }
+  // A teacher, cabinet, class or group taken at the target's time refuses the drop, as the
+  // lists and the wizard refuse them.
+  QString moved = source;
+  if (odsAllWeek->FindField("MAIN_FILTER"))
+    moved = parser_->SetPart(controller_->GetRowKeyCode(), source, 0,
+                             odsAllWeek->FieldByName("MAIN_FILTER")->AsString());
+  const QString clash = DropClash(moved, grid->Drag().SourceRecord(), grid->Drag().FieldName());
+  if (!clash.isEmpty()) {
+    can = false;
+    klarn::MessageDlg(clash, klarn::mtInformation, {klarn::mbOK});
+    grid->viewport()->update();
+    return;
+  }
+  DropLesson(source, target, can);
+}
+
+QString TfrmTimetableParent::BusyPart(const QString& lesson, const QString& code) {
+  parser_->SetCell(lesson);
+  return parser_->GetPart(code);
+}
+
+const TfrmTimetableParent::TGroupInfo* TfrmTimetableParent::GroupInfo(const QString& id) {
+  if (!groupsRead_ && dmMain && dmMain->ossnMain->Connected()) {
+    groupsRead_ = true;
+    groups_.clear();
+    std::unique_ptr<ora::TOracleQuery> rows = OraQueryOpen(
+        "select g.study_group_id, g.department_id, g.is_department, g.divide_id,"
+        " g.study_group_name from study_group g",
+        {}, dmMain->ossnMain, {});
+    for (; !rows->Eof(); rows->Next())
+      groups_.insert(rows->Field("STUDY_GROUP_ID").toString(),
+                     TGroupInfo{rows->Field("DEPARTMENT_ID").toString(),
+                                rows->Field("IS_DEPARTMENT").toInt() == 1,
+                                rows->Field("DIVIDE_ID").toString(),
+                                rows->Field("STUDY_GROUP_NAME").toString()});
+  }
+  const auto it = groups_.constFind(id);
+  return it == groups_.constEnd() ? nullptr : &*it;
+}
+
+bool TfrmTimetableParent::GroupsClash(const QString& first, const QString& second) {
+  if (first.isEmpty() || second.isEmpty()) return false;
+  if (first == second) return true;
+  const TGroupInfo* a = GroupInfo(first);
+  const TGroupInfo* b = GroupInfo(second);
+  if (!a || !b || a->Department.isEmpty() || a->Department != b->Department) return false;
+  // A class's own lesson beside one of its groups', or groups of two divisions of it.
+  return a->WholeClass || b->WholeClass || a->Divide != b->Divide;
+}
+
+QString TfrmTimetableParent::DropClash(const QString& lesson, std::optional<quint64> sourceRecord,
+                                       const QString& sourceField) {
+  ora::TField* field = odsAllWeek->Active() ? odsAllWeek->FindField(ActiveFieldName()) : nullptr;
+  if (!field || !controller_) return QString();
+  const QString teacher = BusyPart(lesson, "E");
+  const QString cabinet = BusyPart(lesson, "C");
+  const QString group = BusyPart(lesson, "SG");
+  const bool sameField = sourceField.compare(field->FieldName, Qt::CaseInsensitive) == 0;
+  const auto text = [this](const QString& code, const QString& id) {
+    QString shown;
+    parser_->FormatCellForDisplay(TParserSQLResult::GetDictionaryName(code), id, shown, -1);
+    return shown.isEmpty() ? id : shown;
+  };
+  // Every row, those of another parallel the window hides as well.
+  for (int i = 0; i < odsAllWeek->AllRecordsCount(); ++i) {
+    if (sameField && sourceRecord && odsAllWeek->AllBookmarkAt(i) == *sourceRecord) continue;
+    const QString cell = odsAllWeek->AllRecordValue(i, field->Index()).toString();
+    for (const QString& other : TParserSQLResult::SplitLessons(cell)) {
+      if (!other.contains(',') || controller_->IsFreeCell(other)) continue;
+      if (!teacher.isEmpty() && BusyPart(other, "E") == teacher)
+        return QString("Вчитель %1 вже проводить урок в іншому класі.").arg(text("E", teacher));
+      if (!cabinet.isEmpty() && cabinet != QLatin1String("0") && BusyPart(other, "C") == cabinet)
+        return QString("Кабінет %1 вже зайнятий для проведення уроку.").arg(text("C", cabinet));
+      if (GroupsClash(group, BusyPart(other, "SG"))) {
+        // The class is named by its whole-class group.
+        QString name = text("SG", group);
+        if (const TGroupInfo* info = GroupInfo(group))
+          for (auto it = groups_.cbegin(); it != groups_.cend(); ++it)
+            if (it->WholeClass && it->Department == info->Department) name = it->Name;
+        return QString("У класу %1 вже є розклад для даного уроку.").arg(name);
+      }
+    }
+  }
+  return QString();
 }
 
 void TfrmTimetableParent::DropLesson(QString& source, const QString& target, bool& allowed) {
@@ -482,13 +584,31 @@ void TfrmTimetableParent::DropLesson(QString& source, const QString& target, boo
     if (individualLessons_) individualLessons_->MoveIndividualLesson(source, target, allowed);
     return;
   }
+  const QString key = EmptiedLessonKey(source, target);
   parser_->SetCell(target);
   const QString wish = parser_->GetPart("W");
   source = parser_->SetPart("W", source, 0, wish);
   if (odsAllWeek->FindField("MAIN_FILTER") && controller_)
     source = parser_->SetPart(controller_->GetRowKeyCode(), source, 0,
                               odsAllWeek->FieldByName("MAIN_FILTER")->AsString());
-  source = parser_->SetPart("S", source, 0, QString());
+  source = parser_->SetPart("S", source, 0, key);
+}
+
+QString TfrmTimetableParent::EmptiedLessonKey(const QString& source, const QString& target) {
+  // The target still holds the key of the lesson it was read with, emptied since (moved away
+  // or deleted): the lesson dropped there takes that lesson's place and key, so that a lesson
+  // dragged away and back is the lesson it was, not a delete and an insert of one time. An
+  // individual lesson only takes an individual lesson's place, and another only another's.
+  parser_->SetCell(target);
+  const QString key = parser_->GetPart("S");
+  ora::TField* field = odsAllWeek->Active() ? odsAllWeek->FindField(ActiveFieldName()) : nullptr;
+  if (key.isEmpty() || !field) return QString();
+  parser_->SetCell(field->OldValue().toString());
+  if (parser_->GetPart("S") != key) return QString();
+  const bool wasIndividual = parser_->GetPart("SA") == QLatin1String("2");
+  parser_->SetCell(source);
+  const bool individual = parser_->GetPart("SA") == QLatin1String("2");
+  return individual == wasIndividual ? key : QString();
 }
 
 void TfrmTimetableParent::setCellEmpty(QString& cell) {
@@ -509,7 +629,8 @@ void TfrmTimetableParent::gridDoubleClick() {
     }
     return;
   }
-  if (odsAllWeek->Active() && !odsAllWeek->IsEmpty() && CanEditCell(true) && controller_)
+  if (odsAllWeek->Active() && !odsAllWeek->IsEmpty() && MayChange() && CanEditCell(true) &&
+      controller_)
     controller_->StartLessonWizard();
 }
 
@@ -775,17 +896,66 @@ void TfrmTimetableParent::ShowCellWindow(bool show) {
 
 // ---- the week data set's events ----------------------------------------------------------------
 
+QString TfrmTimetableParent::DroppedLesson() const {
+  for (TDBSchGrid* grid : AllGrids())
+    if (grid && grid->Drag().Started()) return grid->Drag().CellString();
+  return QString();
+}
+
+QString TfrmTimetableParent::editedField() const {
+  // A drop empties the cell the lesson came from: the edit is that cell's, wherever the active
+  // cell stands.
+  for (TDBSchGrid* grid : AllGrids())
+    if (grid && grid->Drag().EmptyingSource()) return grid->Drag().FieldName();
+  return postedField_.isEmpty() ? ActiveFieldName() : postedField_;
+}
+
 void TfrmTimetableParent::odsAllWeekBeforeEdit() {
   if (synchData_.Posting) return;
   synchData_.OldCell = ActiveCell();
-  if (!postedField_.isEmpty() && odsAllWeek->FindField(postedField_))
-    synchData_.OldCell = odsAllWeek->FieldByName(postedField_)->AsString();
+  if (ora::TField* f = odsAllWeek->FindField(editedField())) synchData_.OldCell = f->AsString();
   synchData_.PostedCell.clear();
+}
+
+void TfrmTimetableParent::odsAllWeekBeforePost() {
+  if (synchData_.Posting) return;
+  // A lesson put back as it was read (dragged away and back, a part given and given back)
+  // takes the cell it was read with: there is nothing of it to save.
+  const QList<ora::TField*> fields = odsAllWeek->Fields();
+  for (int i = 2; i < fields.size(); ++i) {
+    ora::TField* field = fields[i];
+    if (field->Kind != ora::FieldKind::Data) continue;
+    const QString cell = field->AsString();
+    const QString read = field->OldValue().toString();
+    if (cell != read && IsLessonAsRead(cell, read)) field->SetAsString(read);
+  }
+}
+
+bool TfrmTimetableParent::IsLessonAsRead(const QString& cell, const QString& read) {
+  if (!parser_ || !controller_ || !read.contains(',') || cell.contains(kMultiLessonMark) ||
+      read.contains(kMultiLessonMark))
+    return false;
+  const QStringList now = TParserSQLResult::SplitCell(cell);
+  const QStringList was = TParserSQLResult::SplitCell(read);
+  const QStringList& codes = parser_->PartCodes();
+  const int keyAt = int(codes.indexOf(QStringLiteral("S")));
+  // No lesson then and none now: nothing to write either way.
+  if (keyAt >= 0 && now.value(keyAt).isEmpty() && was.value(keyAt).isEmpty() &&
+      controller_->IsFreeCell(cell) && controller_->IsFreeCell(read))
+    return true;
+  for (int i = 0; i < codes.size(); ++i)
+    if (codes[i] != QLatin1String("EM") && now.value(i) != was.value(i)) return false;
+  return true;
+}
+
+bool TfrmTimetableParent::HasChangesToSave() {
+  return odsAllWeek->HasChangesToWrite({QStringLiteral("LOAD")}) ||
+         (odsIndividualLesson->Active() && odsIndividualLesson->HasChangesToWrite());
 }
 
 void TfrmTimetableParent::odsAllWeekAfterPost() {
   if (synchData_.Posting) return;
-  const QString field = postedField_.isEmpty() ? ActiveFieldName() : postedField_;
+  const QString field = editedField();
   if (ora::TField* f = odsAllWeek->FindField(field)) {
     synchData_.Cell = synchData_.PostedCell = f->AsString();
   }
@@ -914,16 +1084,31 @@ void TfrmTimetableParent::SaveChanges(bool& ok) {
     individualLessons_->SaveIndividualLessons(ok);
     return;
   }
+  CommitCheckedSave(ok);
+}
+
+void TfrmTimetableParent::CommitCheckedSave(bool& ok) {
   const bool checked = ok && CheckSavedSchedule();
   if (!checked) {
+    // The clash is read before the rollback: the lessons that make it are this session's.
+    QString clash;
+    if (ok) {
+      try {
+        clash = SavedScheduleClash();
+      } catch (const ora::EOracleError& e) {
+        if (ora::IsConnectionLostCode(e.ErrorCode())) throw;
+      }
+    }
     if (dmMain->ossnMain->InTransaction()) dmMain->ossnMain->Rollback();
-    if (ok) ShowCheckRefused();
+    if (ok) ShowCheckRefused(clash);
     ok = false;
     return;
   }
   try {
     dmMain->ossnMain->Commit();
   } catch (const ora::EOracleError& e) {
+    // A check the server defers to the commit refused it: nothing was kept, and the window's
+    // changes stay to be mended.
     if (ora::IsConnectionLostCode(e.ErrorCode())) throw;
     ShowSaveError(e);
     ok = false;
@@ -932,11 +1117,15 @@ void TfrmTimetableParent::SaveChanges(bool& ok) {
   CommitCachedUpdates();
 }
 
-void TfrmTimetableParent::ShowCheckRefused() {
+void TfrmTimetableParent::ShowCheckRefused(const QString& clash) {
   // The server's check found two lessons at one time: the save was rolled back, and the
-  // user is told so rather than left with changes that silently stay unsaved.
-  klarn::MessageDlg("Розклад не збережено: у ньому два уроки в один час у вчителя, класу, групи "
-                    "або кабінету. Виправте розклад і збережіть його ще раз.",
+  // user is told where rather than left with changes that silently stay unsaved.
+  const QString where = clash.isEmpty()
+                            ? QStringLiteral("у ньому два уроки в один час у вчителя, класу, "
+                                             "групи або кабінету")
+                            : clash;
+  klarn::MessageDlg("Розклад не збережено: " + where +
+                        ". Виправте розклад і збережіть його ще раз.",
                     klarn::mtError, {klarn::mbOK});
 }
 

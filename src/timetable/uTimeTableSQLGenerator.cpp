@@ -56,6 +56,12 @@ class ScanGuard {
 
 QString DayCode(int day) { return day >= 1 && day <= 6 ? kDayCodes.at(day - 1) : QString(); }
 
+QString DayName(int day) {
+  static const QStringList names{"Понеділок", "Вівторок", "Середа",
+                                 "Четвер",    "П'ятниця", "Субота"};
+  return day >= 1 && day <= 6 ? names.at(day - 1) : QString();
+}
+
 int DayOfLessonField(const QString& fieldName) {
   const int index = kDayCodes.indexOf(fieldName.mid(3, 3).toUpper());
   return index < 0 ? -1 : index + 1;

@@ -31,6 +31,8 @@ class TParserSQLResult;
 
 // "MON" … "SAT" for days 1 … 6, '' for another number.
 QString DayCode(int day);
+// "Понеділок" … "Субота" for days 1 … 6, '' for another number.
+QString DayName(int day);
 // The day (1 to 6) of a lesson column's name, -1 when characters 4 to 6 are no day code.
 int DayOfLessonField(const QString& fieldName);
 // The lesson number of a lesson column's name (characters from position 7 on); -1 when none.

@@ -23,6 +23,9 @@ class TViewIndividualLessons : public IViewIndividualLessons {
   void MoveIndividualLesson(QString& source, const QString& target, bool&) override {
     TParserSQLResult* parser = window_->Parser();
     const QString key = keyOf(source);
+    // Back in the place of an individual lesson read there (itself, or another moved away):
+    // it takes that lesson's key, so that a lesson dragged away and back is saved as nothing.
+    const QString reused = window_->EmptiedLessonKey(source, target);
     parser->SetCell(target);
     source = parser->SetPart("W", source, 0, parser->GetPart("W"));
     ora::TOracleDataSet* week = window_->odsAllWeek;
@@ -31,14 +34,15 @@ class TViewIndividualLessons : public IViewIndividualLessons {
                                week->FieldByName("MAIN_FILTER")->AsString());
     ora::TOracleDataSet* lessons = window_->odsIndividualLesson;
     if (lessons->Active() && !key.isEmpty() && lessons->Locate("LESSON_ID", {key})) {
-      // The moved lesson is saved as a new lesson under a key of its own.
-      const QString fresh = tavn::GenerateRecordKey();
+      // Elsewhere the moved lesson is saved as a new lesson under a key of its own (kept in C
+      // until it is saved).
+      const QString fresh = reused.isEmpty() ? tavn::GenerateRecordKey() : reused;
       lessons->Edit();
       lessons->FieldByName("LESSON_ID")->SetValue(fresh);
       lessons->Post();
-      source = parser->SetPart("C", source, 0, fresh);
+      source = parser->SetPart("C", source, 0, reused.isEmpty() ? fresh : QString());
     }
-    source = parser->SetPart("S", source, 0, QString());
+    source = parser->SetPart("S", source, 0, reused);
   }
 
   void PrepareIndividualQuery() override {
@@ -151,24 +155,7 @@ class TViewIndividualLessons : public IViewIndividualLessons {
   void SaveIndividualLessons(bool& ok) override {
     window_->PostPendingEdits();
     window_->ApplyIndividualLessonUpdates(ok);
-    const bool checked = ok && window_->CheckSavedSchedule();
-    if (!checked) {
-      if (dmMain && dmMain->ossnMain->InTransaction()) dmMain->ossnMain->Rollback();
-      if (ok) window_->ShowCheckRefused();
-      ok = false;
-      return;
-    }
-    try {
-      dmMain->ossnMain->Commit();
-    } catch (const ora::EOracleError& e) {
-      // A check the server defers to the commit refused it: nothing was kept, and the
-      // window's changes stay to be mended.
-      if (ora::IsConnectionLostCode(e.ErrorCode())) throw;
-      ShowSaveError(e);
-      ok = false;
-      return;
-    }
-    window_->CommitCachedUpdates();
+    window_->CommitCheckedSave(ok);
   }
 
  private:

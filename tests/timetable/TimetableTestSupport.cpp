@@ -464,6 +464,7 @@ bool TfrmTestTimetable::biChooseClick() {
   IndividualLessons()->PrepareIndividualQuery();
   IndividualLessons()->OpenIndividualLessons();
   Controller()->SetupRowFilters();
+  RefreshFooterData();
   FilterFooter();
   RefreshItemsState();
   return true;

@@ -7,6 +7,7 @@
 
 #include "DBGridEh.h"
 #include "Fields.h"
+#include "Klarn.h"
 #include "OracleDataSet.h"
 #include "ScopedDialogResponder.h"
 #include "TestDatabase.h"
@@ -209,6 +210,35 @@ class TestCabinetDiscipline : public QObject {
     QCOMPARE(form->Tab(), TfrmCabinetDiscipline::TTab::Disciplines);
     QCOMPARE(form->ftFilterTree()->TreeID(), 900);
     QCOMPARE(links("TTCAB0000102"), QString("66"));
+  }
+
+  // "Так" to leaving the node with a save the server refuses (the cabinet went to another
+  // school meanwhile): the tree goes back to the node, the ticks stay.
+  void refusedSaveOnLeavingKeepsTheNode() {
+    TfrmCabinetDiscipline* form = open();
+    QVERIFY(form);
+    select(*form, cabinet("Перший поверх", "101"));
+    QTRY_VERIFY(form->odsList()->Active());
+    QTreeWidgetItem* node = form->ftFilterTree()->Selected();
+    toggle(*form, "DISCIPLINE_NAME", "Математика");
+    setUp("insert into tavn.dict_school (school_id, school_name) values (8, 'Ліцей № 8')"
+          " on conflict do nothing;"
+          "update tavn.cabinet set school_id = 8 where cabinet_id = 'TTCAB0000101'");
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так").answer(klarn::mrOk);
+    tree::TisTree* tree = form->ftFilterTree();
+    QTreeWidgetItem* other = walk(*tree, cabinet("Перший поверх", "102"));
+    QVERIFY(other);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
+    QVERIFY2(dialogs.count() == 2, qPrintable(dialogs.texts().join(" | ")));
+    QTRY_COMPARE(tree->Selected(), node);
+    QCOMPARE(links("TTCAB0000101"), QString());
+    QVERIFY(form->biSave->isEnabled());
+    QVERIFY(rows(*form, "DISCIPLINE_NAME").contains("Математика=1"));
+    setUp("update tavn.cabinet set school_id = 7 where cabinet_id = 'TTCAB0000101'");
+    form->biSave->trigger();
+    QCOMPARE(links("TTCAB0000101"), QString("9"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
   // The error list's bookmark of a discipline opens the disciplines' tab at it: its cabinets.

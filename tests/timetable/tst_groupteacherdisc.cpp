@@ -8,6 +8,7 @@
 
 #include "DBGridEh.h"
 #include "Fields.h"
+#include "Klarn.h"
 #include "OracleDataSet.h"
 #include "ScopedDialogResponder.h"
 #include "TestDatabase.h"
@@ -206,6 +207,36 @@ class TestGroupTeacherDisc : public QObject {
     select(*form, {"Навчальні групи", "5-А (2025/2026)", "Дисципліни", "Українська мова"});
     QCOMPARE(dialogs.texts(), QStringList{"Зберегти зміни?"});
     QVERIFY(links().contains("TTSG00000050:TTEMP0000004:9"));
+  }
+
+  // "Так" to leaving the node with a save the server refuses: the tree goes back to the node,
+  // the list keeps the ticks to be saved again.
+  void refusedSaveOnLeavingKeepsTheNode() {
+    TfrmGroupTeacherDisc* form = open();
+    QVERIFY(form);
+    select(*form, kMaths);
+    QTRY_VERIFY(form->odsList()->Active());
+    QTreeWidgetItem* maths = form->ftFilterTree()->Selected();
+    toggle(*form, "Коваль Ірина Василівна");
+    setUp("update tavn.employee set employee_type_id = 2 where employee_id = 'TTEMP0000004'");
+    const QString before = links();
+    ScopedDialogResponder dialogs;
+    dialogs.click("Так").answer(klarn::mrOk);
+    tree::TisTree* tree = form->ftFilterTree();
+    QTreeWidgetItem* other =
+        walk(*tree, {"Навчальні групи", "5-А (2025/2026)", "Дисципліни", "Українська мова"});
+    QVERIFY(other);
+    tree->scrollToItem(other);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(other).center());
+    QVERIFY2(dialogs.count() == 2, qPrintable(dialogs.texts().join(" | ")));
+    QTRY_COMPARE(tree->Selected(), maths);
+    QCOMPARE(links(), before);
+    QVERIFY(form->biSave->isEnabled());
+    QCOMPARE(rows(*form).value(1), QString("Коваль Ірина Василівна=1"));
+    setUp("update tavn.employee set employee_type_id = 3 where employee_id = 'TTEMP0000004'");
+    form->biSave->trigger();
+    QVERIFY(links().contains("TTSG00000050:TTEMP0000004:9"));
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
   // Another tab saves the ticks without a question and lists the links from its side.

@@ -268,6 +268,7 @@ class TestLessonWizard : public QObject {
     QCOMPARE(wizard_->edFinishTeacher->text().isEmpty(), false);
     QCOMPARE(wizard_->edFinishGroup->text(), QString("6-А"));
     QCOMPARE(wizard_->edFinishCabinet->text(), QString("102"));
+    QCOMPARE(wizard_->edFinishDay->text(), QString("Вівторок"));
     QCOMPARE(wizard_->lblWarning->text(), QString());
     next(*wizard_);
     QCOMPARE(wizard_->result(), int(klarn::mrOk));

@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QMdiArea>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -79,8 +80,9 @@ class TestSchedule : public QObject {
 
   // The version as the catalogue opens it without the wizard: the week read at the first show.
   // The window takes the delete warning's setting when it is made (-1: as the user has it).
-  void open(bool teachers = true, int warning = -1) {
-    QVERIFY(logOnTimetable(**main_, timetableUsers().editor));
+  void open(bool teachers = true, int warning = -1,
+            const QString& user = timetableUsers().editor) {
+    QVERIFY(logOnTimetable(**main_, user));
     if (warning >= 0) setWarning(warning);
     TfrmSchCatalogEditor* editor =
         CreateSchCatalogEditor(nullptr, "Основний", "TTSCHCAT0001", nullptr, false, "2025");
@@ -450,6 +452,177 @@ class TestSchedule : public QObject {
     QVERIFY(!window_->biSave->isEnabled());
   }
 
+  // A lesson dragged away and back, or round several times to where it began, is the lesson
+  // read: nothing to save, the load as it was; an edit after it saves that edit alone (the
+  // lesson keeps its key and is written once).
+  void draggedAwayAndBack() {
+    open(true, 0);
+    TDBSchGrid* monday = day(1);
+    const QString read = cell("TTEMP0000001", "lesMON1");
+    const QString load = cell("TTEMP0000001", "LOAD");
+    click(monday, "TTEMP0000001", "lesMON1");
+    const double was = fact("TTSG00000050", 9);
+    QVERIFY(was > 0);
+    drag(monday, "TTEMP0000001", "lesMON1", "lesMON5");
+    QVERIFY(window_->biSave->isEnabled());
+    QCOMPARE(cell("TTEMP0000001", "LOAD"), load);
+    QCOMPARE(fact("TTSG00000050", 9), was);
+    drag(monday, "TTEMP0000001", "lesMON5", "lesMON1");
+    QCOMPARE(cell("TTEMP0000001", "lesMON1"), read);
+    QVERIFY(!window_->odsAllWeek->IsModified());
+    QVERIFY(!window_->biSave->isEnabled());
+    for (const auto& [from, to] : {std::pair<const char*, const char*>{"lesMON1", "lesMON2"},
+                                   {"lesMON2", "lesMON5"},
+                                   {"lesMON5", "lesMON4"},
+                                   {"lesMON4", "lesMON1"}})
+      drag(monday, "TTEMP0000001", from, to);
+    QCOMPARE(cell("TTEMP0000001", "lesMON1"), read);
+    QVERIFY(!window_->odsAllWeek->IsModified());
+    QCOMPARE(cell("TTEMP0000001", "LOAD"), load);
+    QCOMPARE(fact("TTSG00000050", 9), was);
+    const QString version =
+        value("select xmin::text from tavn.schedule where schedule_id = 'TTSCH0000011'");
+
+    click(monday, "TTEMP0000002", "lesMON2");
+    ScopedDialogResponder dialogs;
+    window_->biDelCabinet->trigger();
+    window_->biSave->trigger();
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+    QCOMPARE(dialogs.count(), 0);
+    QVERIFY(!window_->odsAllWeek->IsModified());
+    QCOMPARE(value("select xmin::text from tavn.schedule where schedule_id = 'TTSCH0000011'"),
+             version);
+    QCOMPARE(value("select count(*) from tavn.schedule where employee_id = 'TTEMP0000001'"),
+             QString("2"));
+    QCOMPARE(value("select coalesce(cabinet_id, '-') from tavn.schedule"
+                   " where schedule_id = 'TTSCH0000012'"),
+             QString("-"));
+  }
+
+  // A drop onto a time at which the teacher, the class (or one of its groups, or a group of
+  // another division) or the cabinet is taken is refused at the drop, as the lists refuse it:
+  // nothing moves. Groups of one division learn at one time.
+  void dropOntoATakenTime_data() {
+    QTest::addColumn<QString>("lessons");
+    QTest::addColumn<bool>("teachers");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("refusal");
+    const QString insert =
+        "insert into tavn.schedule (schedule_id, schedules_catalog_id, employee_id,"
+        " study_group_id, discipline_id, day_id, lesson_number_id, week_schedule_id) values ";
+    QTest::newRow("the teacher")
+        << insert + "('TTSCH0000041', 'TTSCHCAT0001', 'TTEMP0000002', 'TTSG00000050', 1, 1, 4, 1)"
+        << false << "TTSG00000060"
+        << "lesMON2" << "lesMON4" << "Вчитель Ткаченко М. О. вже проводить урок в іншому класі.";
+    QTest::newRow("the class")
+        << insert + "('TTSCH0000041', 'TTSCHCAT0001', 'TTEMP0000001', 'TTSG00000060', 9, 1, 5, 1)"
+        << true << "TTEMP0000002"
+        << "lesMON2" << "lesMON5" << "У класу 6-А вже є розклад для даного уроку.";
+    QTest::newRow("the cabinet") << QString() << true << "TTEMP0000002"
+                                 << "lesMON2" << "lesMON3"
+                                 << "Кабінет 201 вже зайнятий для проведення уроку.";
+    const QString third =
+        insert + "('TTSCH0000041', 'TTSCHCAT0001', 'TTEMP0000004', 'TTSG00000053', 12, 1, 6, 1)";
+    QTest::newRow("the class beside its group")
+        << third << true << "TTEMP0000001"
+        << "lesMON1" << "lesMON6" << "У класу 5-А вже є розклад для даного уроку.";
+    QTest::newRow("a group beside one of its division") << third << true << "TTEMP0000003"
+                                                        << "lesMON3" << "lesMON6" << QString();
+  }
+  void dropOntoATakenTime() {
+    QFETCH(QString, lessons);
+    QFETCH(bool, teachers);
+    QFETCH(QString, row);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QString, refusal);
+    if (!lessons.isEmpty()) setUp(lessons);
+    open(teachers);
+    TDBSchGrid* monday = day(1);
+    const QString moved = cell(row, from);
+    ScopedDialogResponder dialogs;
+    if (!refusal.isEmpty()) dialogs.click("ОК");
+    drag(monday, row, from, to);
+    if (refusal.isEmpty()) {
+      QCOMPARE(dialogs.count(), 0);
+      QVERIFY(window_->IsCellFree(cell(row, from)));
+      QCOMPARE(part(cell(row, to), "DC"), part(moved, "DC"));
+      return;
+    }
+    QCOMPARE(lastText(dialogs), refusal);
+    QCOMPARE(cell(row, from), moved);
+    QVERIFY(window_->IsCellFree(cell(row, to)));
+    QVERIFY(!window_->odsAllWeek->IsModified());
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The window chosen from "Вікна" over another takes the keyboard at once: its shortcut
+  // (Ctrl+B, the check protocol) answers without a click into it first.
+  void chosenFromTheWindowsMenu() {
+    open();
+    TfrmSchedule* first = window_;
+    TfrmSchCatalogEditor* editor =
+        CreateSchCatalogEditor(nullptr, "Основний", "TTSCHCAT0001", nullptr, false, "2025");
+    TfrmSchedule* second = ScheduleLoadExecute(editor);
+    QVERIFY(second);
+    QTRY_VERIFY(second->odsAllWeek->Active());
+    second->dbgDays[0]->setFocus();
+    auto* area = (*main_)->findChild<QMdiArea*>();
+    QTRY_COMPARE(area->activeSubWindow()->widget(), static_cast<QWidget*>(second));
+    QMenu* menu = (*main_)->bsiWindows->menu();
+    menu->popup((*main_)->mapToGlobal(QPoint(10, 10)));
+    QTRY_VERIFY(menu->isVisible());
+    QAction* entry = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text().endsWith(first->windowTitle()) && !entry) entry = action;
+    QVERIFY(entry);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    QTRY_VERIFY(!menu->isVisible());
+    QTRY_COMPARE(area->activeSubWindow()->widget(), static_cast<QWidget*>(first));
+    // The main window active again once the menu is gone, as a desktop makes it.
+    QApplication::processEvents();
+    (*main_)->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(main_->form.get()));
+    QTRY_VERIFY(QApplication::focusWidget() &&
+                (QApplication::focusWidget() == first ||
+                 first->isAncestorOf(QApplication::focusWidget())));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::ControlModifier);
+    QTRY_VERIFY(first->CheckProtocol() && first->CheckProtocol()->isVisible());
+    QVERIFY(!second->CheckProtocol());
+    second->ConfirmSave = false;
+  }
+
+  // A user without "Розклад занять" sees the timetable and is told why he cannot change it:
+  // no save, no wizard, no drag, no value from the lists.
+  void readOnlyWithoutTheRight() {
+    open(true, 0, timetableUsers().teacher);
+    QVERIFY(window_->lblReadOnly->isVisible());
+    QVERIFY2(window_->lblReadOnly->text().contains("Недостатньо прав для зміни розкладу занять"),
+             qPrintable(window_->lblReadOnly->text()));
+    QVERIFY(window_->windowTitle().startsWith("Перегляд."));
+    QVERIFY(!window_->biSave->isVisible());
+    QVERIFY(!window_->bisDelete->isEnabled());
+    TDBSchGrid* monday = day(1);
+    const QString read = cell("TTEMP0000002", "lesMON2");
+    ScopedDialogResponder dialogs;
+    dialogs.click("ОК");
+    drag(monday, "TTEMP0000002", "lesMON2", "lesMON5");
+    QVERIFY2(lastText(dialogs).startsWith("Недостатньо прав"), qPrintable(lastText(dialogs)));
+    QCOMPARE(cell("TTEMP0000002", "lesMON2"), read);
+    click(monday, "TTEMP0000002", "lesMON5");
+    dialogs.click("ОК");
+    QTest::keyClick(monday, Qt::Key_Space);
+    QCOMPARE(dialogs.count(), 2);
+    dialogs.click("ОК");
+    choose(window_->tsCabinet, window_->ssgCabinet, window_->odsCabinet, "CABINET_ID",
+           "TTCAB0000101");
+    QCOMPARE(dialogs.count(), 3);
+    QVERIFY(!window_->odsAllWeek->IsModified());
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
   // Another workstation changed, or deleted, a lesson this window changes: nothing is saved,
   // the window keeps its edits and offers the save again; read anew, it saves.
   void otherUsersLesson_data() {
@@ -498,8 +671,11 @@ class TestSchedule : public QObject {
              QString());
     dialogs.click("ОК");
     window_->biSave->trigger();
-    QVERIFY2(lastText(dialogs).startsWith("Розклад не збережено"),
-             qPrintable(lastText(dialogs)));
+    // The server's own words: who, when.
+    QCOMPARE(lastText(dialogs),
+             QString("Розклад не збережено: Вчитель Ткаченко Марія Олексіївна вже має урок у цей "
+                     "час: Вівторок, 6-й урок, 1-й тиждень. Виправте розклад і збережіть його ще "
+                     "раз."));
     QCOMPARE(value("select count(*) from tavn.schedule where employee_id = 'TTEMP0000002'"
                    " and day_id = 2 and lesson_number_id = 6"),
              QString("1"));

@@ -482,7 +482,10 @@ class TestTeachingLoad : public QObject {
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk);
     window_->biSave->trigger();
-    QVERIFY2(lastText(dialogs).startsWith("Розклад не збережено"), qPrintable(lastText(dialogs)));
+    // The server's words say who and when.
+    QVERIFY2(lastText(dialogs).startsWith("Розклад не збережено: Вчитель Коваль Ірина Василівна") &&
+                 lastText(dialogs).contains("02.09.2025, 1-й урок"),
+             qPrintable(lastText(dialogs)));
     QCOMPARE(value("select lesson_number_id from tavn.lesson where lesson_id = 'TTLES0000003'"),
              QString("3"));
     QVERIFY(window_->odsAllWeek->IsModified());
@@ -490,55 +493,101 @@ class TestTeachingLoad : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
+  // A lesson dragged away and back is the lesson read: nothing to save, the load as it was.
+  // A lesson cannot go where its teacher substitutes another at that time.
+  void draggedAwayAndBackAndOntoASubstitute() {
+    setUp("insert into tavn.lesson (lesson_id, lesson_date, lesson_number_id, employee_id,"
+          " study_group_id, discipline_id) values ('TTLES0000012', date '2025-09-01', 5,"
+          " 'TTEMP0000003', 'TTSG00000051', 4)");
+    open("01.09.2025");
+    TDBSchGrid* monday = day(1);
+    const QString read = cell("TTEMP0000001", "lesMON1");
+    const QString was = load("TTEMP0000001");
+    drag(monday, "TTEMP0000001", "lesMON1", "lesMON4");
+    QVERIFY(window_->biSave->isEnabled());
+    QCOMPARE(load("TTEMP0000001"), was);
+    drag(monday, "TTEMP0000001", "lesMON4", "lesMON1");
+    QCOMPARE(cell("TTEMP0000001", "lesMON1"), read);
+    QVERIFY(!window_->odsAllWeek->IsModified());
+    QVERIFY(!window_->biSave->isEnabled());
+    QCOMPARE(load("TTEMP0000001"), was);
+
+    ScopedDialogResponder dialogs;
+    dialogs.click("ОК");
+    drag(monday, "TTEMP0000003", "lesMON5", "lesMON2");
+    QCOMPARE(lastText(dialogs), QString("Вчитель Шевчук О. П. вже проводить урок в іншому класі."));
+    QCOMPARE(part(cell("TTEMP0000003", "lesMON5"), "S"), QString("TTLES0000012"));
+    QVERIFY(!window_->odsAllWeek->IsModified());
+    QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
   // ---- substitutions ------------------------------------------------------------------------
 
-  // Nothing ticked: all three parts are substituted by the lists' current rows, none of which
-  // is the planned value; the substitute's load "1" becomes "1/2", the teacher's "1/0"; the
-  // save writes the substitution.
-  void substituteAllThree() {
+  // Each page starts on the lesson's own value (its first page with the wizard's own text):
+  // pressing "Далі" through all of them substitutes nothing; a teacher picked substitutes the
+  // teacher alone (his load "1" becomes "1/2", the lesson's teacher's "1/0"), the discipline
+  // and the cabinet staying as planned; the save writes that substitution.
+  void substituteOnlyWhatWasPicked() {
     open("01.09.2025");
     TDBSchGrid* monday = day(1);
     click(monday, "TTEMP0000001", "lesMON1");
-    QMap<QString, QString> before;
-    for (const char* key : {"TTEMP0000002", "TTEMP0000003", "TTEMP0000004"})
-      before.insert(key, load(key));
-    QCOMPARE(load("TTEMP0000001"), QString("1"));
     ScopedDialogResponder dialogs;
-    QString teacher, discipline, cabinet;
+    QString startText, finishText;
     runSubstWizard(dialogs, [&](TfrmAddLesSubstWizard& wizard) {
-      QCOMPARE(wizard.lblPlannedDiscipline->text(), QString("Математика"));
+      for (QLabel* label : wizard.tsStart()->findChildren<QLabel*>())
+        if (label->isVisible()) startText += label->text() + "\n";
       next(wizard);
-      QVERIFY(!listed(wizard.odsDiscipline, "DISCIPLINE_ID").contains("9"));
-      discipline = wizard.odsDiscipline->FieldByName("DISCIPLINE_ID")->AsString();
+      QCOMPARE(wizard.odsDiscipline->FieldByName("DISCIPLINE_ID")->AsString(), QString("9"));
       next(wizard);
-      QVERIFY(!listed(wizard.odsTeacher, "EMPLOYEE_ID").contains("TTEMP0000001"));
-      QVERIFY(!listed(wizard.odsTeacher, "EMPLOYEE_ID").contains("TTEMP0000005"));
-      teacher = wizard.odsTeacher->FieldByName("EMPLOYEE_ID")->AsString();
+      QCOMPARE(wizard.odsTeacher->FieldByName("EMPLOYEE_ID")->AsString(),
+               QString("TTEMP0000001"));
       next(wizard);
-      QVERIFY(!listed(wizard.odsCabinet, "CABINET_ID").contains("TTCAB0000101"));
-      cabinet = wizard.odsCabinet->FieldByName("CABINET_ID")->AsString();
+      QCOMPARE(wizard.odsCabinet->FieldByName("CABINET_ID")->AsString(),
+               QString("TTCAB0000101"));
       next(wizard);
+      finishText = wizard.lblFinishPlanned->text();
       next(wizard);
     });
-    QVERIFY(before.contains(teacher));
-    QCOMPARE(newPart("TTLES0000001", "E"), teacher);
-    QCOMPARE(newPart("TTLES0000001", "DC"), discipline);
-    QCOMPARE(newPart("TTLES0000001", "C"), cabinet);
+    QVERIFY2(startText.startsWith("Майстер дозволяє призначити або відмінити заміну уроку\n"),
+             qPrintable(startText));
+    QVERIFY2(!startText.contains("додає 1 урок"), qPrintable(startText));
+    QVERIFY2(finishText.contains("Викладач Бондар") && finishText.contains("без заміни") &&
+                 !finishText.contains("замінено на"),
+             qPrintable(finishText));
+    QCOMPARE(substitution("TTLES0000001"), QString());
+    QCOMPARE(part(cell("TTEMP0000001", "lesMON1"), "SA"), QString());
+    QVERIFY(!window_->biSave->isEnabled());
+
+    const QString was = load("TTEMP0000003");
+    runSubstWizard(dialogs, [&](TfrmAddLesSubstWizard& wizard) {
+      next(wizard);
+      next(wizard);
+      QVERIFY(wizard.odsTeacher->Locate("EMPLOYEE_ID", {"TTEMP0000003"}));
+      const QRect row = wizard.dbgTeacher->visualRect(
+          wizard.dbgTeacher->model()->index(wizard.odsTeacher->CurrentIndex(), 0));
+      QTest::mouseClick(wizard.dbgTeacher->viewport(), Qt::LeftButton, {}, row.center());
+      next(wizard);
+      next(wizard);
+      finishText = wizard.lblFinishPlanned->text();
+      next(wizard);
+    });
+    QVERIFY2(finishText.contains("замінено на Шевчук") && finishText.contains("Математика без"),
+             qPrintable(finishText));
+    QCOMPARE(newPart("TTLES0000001", "E"), QString("TTEMP0000003"));
+    QCOMPARE(newPart("TTLES0000001", "DC"), QString());
+    QCOMPARE(newPart("TTLES0000001", "C"), QString());
     QCOMPARE(part(cell("TTEMP0000001", "lesMON1"), "SA"), QString("1"));
-    // "a" or "a/b" becomes "a/(b + 1)", b being a when there was no "/".
-    const QString was = before.value(teacher);
-    const QString planned = was.section('/', 0, 0);
     const int given = (was.contains('/') ? was.section('/', 1) : was).toInt();
-    QCOMPARE(load(teacher), planned + "/" + QString::number(given + 1));
+    QCOMPARE(load("TTEMP0000003"), was.section('/', 0, 0) + "/" + QString::number(given + 1));
     QCOMPARE(load("TTEMP0000001"), QString("1/0"));
     QVERIFY(window_->biSave->isEnabled());
     window_->biSave->trigger();
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
-    QCOMPARE(value("select concat_ws('|', s.employee_id, s.discipline_id, s.cabinet_id,"
-                   " l.subst_action_id) from tavn.lesson_substitution s"
+    QCOMPARE(value("select concat_ws('|', s.employee_id, coalesce(s.discipline_id::text, '-'),"
+                   " coalesce(s.cabinet_id, '-'), l.subst_action_id) from tavn.lesson_substitution s"
                    " join tavn.lesson l on l.lesson_id = s.lesson_id"
                    " where s.lesson_id = 'TTLES0000001'"),
-             QString("%1|%2|%3|1").arg(teacher, discipline, cabinet));
+             QString("TTEMP0000003|-|-|1"));
   }
 
   // A substituted lesson opens with its substitute chosen; another substitute takes the load
@@ -556,7 +605,8 @@ class TestTeachingLoad : public QObject {
       next(wizard);
       QCOMPARE(wizard.odsTeacher->FieldByName("EMPLOYEE_ID")->AsString(),
                QString("TTEMP0000003"));
-      QVERIFY(!listed(wizard.odsTeacher, "EMPLOYEE_ID").contains("TTEMP0000002"));
+      // The planned teacher is listed too: choosing him would cancel the substitution.
+      QVERIFY(listed(wizard.odsTeacher, "EMPLOYEE_ID").contains("TTEMP0000002"));
       QVERIFY(wizard.odsTeacher->Locate("EMPLOYEE_ID", {"TTEMP0000004"}));
       next(wizard);
       QCOMPARE(wizard.odsCabinet->FieldByName("CABINET_ID")->AsString(),
@@ -646,19 +696,35 @@ class TestTeachingLoad : public QObject {
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
   }
 
-  // What the substitution refuses: a lesson not saved yet, an individual one.
+  // What the substitution refuses, and says why: a lesson not saved yet, an individual one,
+  // a lesson without a cabinet or a discipline.
   void substitutionRefusals() {
     setUp("insert into tavn.lesson (lesson_id, lesson_date, lesson_number_id, employee_id,"
           " discipline_id, subst_action_id) values ('TTLES0000009', date '2025-09-03', 4,"
-          " 'TTEMP0000001', 9, 2)");
+          " 'TTEMP0000001', 9, 2);"
+          "insert into tavn.lesson (lesson_id, lesson_date, lesson_number_id, employee_id,"
+          " study_group_id, discipline_id) values ('TTLES0000010', date '2025-09-03', 5,"
+          " 'TTEMP0000001', 'TTSG00000050', 9),"
+          " ('TTLES0000011', date '2025-09-03', 6, 'TTEMP0000001', 'TTSG00000050', null)");
     open("01.09.2025");
     TDBSchGrid* wednesday = day(3);
     click(wednesday, "TTEMP0000001", "lesWEN4");
     ScopedDialogResponder dialogs;
     dialogs.answer(klarn::mrOk);
     window_->biAddSubst->trigger();
-    QVERIFY2(lastText(dialogs).startsWith("Неможливо призначити заміну уроку з неповною "
-                                          "інформацією або індивідуальному уроку"),
+    QVERIFY2(lastText(dialogs).startsWith("Неможливо призначити заміну індивідуальному уроку"),
+             qPrintable(lastText(dialogs)));
+    click(wednesday, "TTEMP0000001", "lesWEN5");
+    dialogs.answer(klarn::mrOk);
+    window_->biAddSubst->trigger();
+    QVERIFY2(lastText(dialogs).startsWith("Неможливо призначити заміну уроку, якому не вказано "
+                                          "кабінет."),
+             qPrintable(lastText(dialogs)));
+    click(wednesday, "TTEMP0000001", "lesWEN6");
+    dialogs.answer(klarn::mrOk);
+    window_->biAddSubst->trigger();
+    QVERIFY2(lastText(dialogs).startsWith("Неможливо призначити заміну уроку, якому не вказано "
+                                          "дисципліну, кабінет."),
              qPrintable(lastText(dialogs)));
     TDBSchGrid* monday = day(1);
     click(monday, "TTEMP0000002", "lesMON5");
@@ -718,6 +784,14 @@ class TestTeachingLoad : public QObject {
       QCOMPARE(wizard.lblCheckState->text(),
                QString("Перевірка пройшла без помилок, розклад вірний."));
       QVERIFY(wizard.btnNext()->isEnabled());
+      // A school of two weeks, a version of one: the wizard says what the other week gets.
+      QVERIFY(wizard.lblWeekNote->isVisible());
+      const QString held = wizard.cbFirstWeek->itemText(wizard.cbFirstWeek->findData(2));
+      const QString other = wizard.cbFirstWeek->itemText(wizard.cbFirstWeek->findData(1));
+      QVERIFY2(wizard.lblWeekNote->text().startsWith(
+                   QString("Розклад містить уроки лише тижня \"%1\": у тижні \"%2\"")
+                       .arg(held, other)),
+               qPrintable(wizard.lblWeekNote->text()));
       // The same version is not checked again on the way back.
       QCOMPARE(TestDatabase::instance().exec(offShift.arg("82", "TTSCHCAT0009")), QString());
       press(wizard.btnPrevious());

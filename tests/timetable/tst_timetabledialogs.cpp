@@ -214,6 +214,17 @@ class TestTimetableDialogs : public QObject {
           next(wizard);
           QCOMPARE(wizard.lblSumName->text(), QString("Основний"));
           QCOMPARE(wizard.lblSumHalfYear->text(), QString("Перше"));
+          // Every line of the summary shows whole.
+          QApplication::processEvents();
+          for (QLabel* label : wizard.tsFinish()->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty()) continue;
+            const int needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                                 : label->sizeHint().height();
+            QVERIFY2(label->height() >= needed &&
+                         (label->wordWrap() || label->width() >= label->sizeHint().width()),
+                     qPrintable(label->text()));
+          }
+          QVERIFY(wizard.chbNoWizard->width() >= wizard.chbNoWizard->sizeHint().width());
           next(wizard);
         });
     QCOMPARE(prop.MainField, 1);

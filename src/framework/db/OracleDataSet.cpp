@@ -540,6 +540,26 @@ QVariant TOracleDataSet::fieldOldValue(const TField* field) const {
                     : order_.isEmpty()     ? kNoRecord
                                            : order_[current_];
   if (id == kNoRecord) return QVariant();
+  return readValue(id, field);
+}
+
+bool TOracleDataSet::HasChangesToWrite(const QStringList& ignoredFields) const {
+  for (const qint64 id : std::as_const(log_)) {
+    const auto it = d->buffers.constFind(id);
+    if (it == d->buffers.constEnd()) continue;
+    if (it->deleted || it->status == 'I') return true;
+    if (it->status != 'U') continue;
+    for (const TField* field : std::as_const(fields_)) {
+      if (field->Kind != FieldKind::Data ||
+          ignoredFields.contains(field->FieldName, Qt::CaseInsensitive))
+        continue;
+      if (it->values.value(field->index_) != readValue(id, field)) return true;
+    }
+  }
+  return false;
+}
+
+QVariant TOracleDataSet::readValue(qint64 id, const TField* field) const {
   if (const auto it = d->buffers.constFind(id); it != d->buffers.constEnd()) {
     if (it->hasOriginal) return it->original.value(field->index_);
     if (id < 0) return QVariant();
@@ -1015,6 +1035,29 @@ void TOracleDataSet::Delete() {
 QChar TOracleDataSet::UpdateStatus() const {
   if (order_.isEmpty()) return ' ';
   return RecordStatus(current_);
+}
+
+int TOracleDataSet::AllRecordsCount() const {
+  if (state_ == dsInactive) return 0;
+  return int(filterOn() ? all_.size() : order_.size());
+}
+
+QVariant TOracleDataSet::AllRecordValue(int index, int field) const {
+  const QVector<qint64>& all = filterOn() ? all_ : order_;
+  if (state_ == dsInactive || index < 0 || index >= all.size() || field < 0 ||
+      field >= fields_.size())
+    return QVariant();
+  const qint64 id = all[index];
+  const bool editing =
+      (state_ == dsEdit || state_ == dsInsert) && !order_.isEmpty() && order_[current_] == id;
+  return valueOf(id, field, editing);
+}
+
+TOracleDataSet::Bookmark TOracleDataSet::AllBookmarkAt(int index) const {
+  const QVector<qint64>& all = filterOn() ? all_ : order_;
+  if (state_ == dsInactive || index < 0 || index >= all.size()) return 0;
+  constexpr qint64 kBias = qint64(1) << 39;
+  return (Bookmark(d->generation & 0xffffff) << 40) | Bookmark(all[index] + kBias);
 }
 
 QChar TOracleDataSet::RecordStatus(int index) const {
@@ -1517,6 +1560,8 @@ void TOracleDataSet::RemoveFields() {
 }
 
 // ---- the program's dataset ---------------------------------------------------------------
+
+void TOracleDataSetEx::DataEdited() { SetModified(ChangesToSave ? ChangesToSave(this) : true); }
 
 void TOracleDataSetEx::SetModified(bool modified) {
   if (modified_ == modified) return;

@@ -163,6 +163,10 @@ class TOracleDataSet : public QObject,
   QChar UpdateStatus() const;
   // Throws the log away, restoring the records as they were read.
   void CancelUpdates();
+  // Whether writing the log would change anything: a delete, an insert, or an update of a data
+  // field (the ignored ones aside) to another value than it was read with. A record posted
+  // back to the values it was read with has nothing to write.
+  bool HasChangesToWrite(const QStringList& ignoredFields = {}) const;
 
   void DisableControls();
   void EnableControls();
@@ -198,6 +202,12 @@ class TOracleDataSet : public QObject,
   QVariant RecordValue(int index, int field) const;
   // ' ', 'I' or 'U' of the record at index.
   QChar RecordStatus(int index) const;
+  // Every record, those the local filter hides as well, without moving: their number, the
+  // value of a field in the one at index (from 0, in the order of the whole list) and its
+  // bookmark.
+  int AllRecordsCount() const;
+  QVariant AllRecordValue(int index, int field) const;
+  Bookmark AllBookmarkAt(int index) const;
   // The current record's index (from 0), -1 when there is none.
   int CurrentIndex() const { return order_.isEmpty() ? -1 : current_; }
   // Moves to the record at index (from 0); posts a pending edit first.
@@ -286,6 +296,8 @@ class TOracleDataSet : public QObject,
 
   QVariant fieldValue(const TField* field) const;
   QVariant fieldOldValue(const TField* field) const;
+  // A record's value as it was read (or last written).
+  QVariant readValue(qint64 id, const TField* field) const;
   void setFieldValue(TField* field, const QVariant& value);
   QVariant valueOf(qint64 id, int field, bool useEdit) const;
   QVariant storedValue(qint64 id, int field) const;
@@ -361,6 +373,9 @@ class TOracleDataSetEx : public TOracleDataSet {
   void SetModified(bool modified);
   // Called on every change of the flag, as the signal is.
   std::function<void(TOracleDataSetEx*)> OnIsModifiedChange;
+  // When set, a user's change makes the flag what it answers (whether anything is left to
+  // save, as HasChangesToWrite tells), not simply set: an edit undone by hand leaves nothing.
+  std::function<bool(TOracleDataSetEx*)> ChangesToSave;
 
   // Insert, Edit and Delete raise for an operation left out.
   Operations AllowOperations = Operations(OpInsert | OpUpdate | OpDelete);
@@ -371,7 +386,7 @@ class TOracleDataSetEx : public TOracleDataSet {
 
  protected:
   QString StatementFor(QChar action) const override;
-  void DataEdited() override { SetModified(true); }
+  void DataEdited() override;
   void CheckOperation(QChar action) const override;
 
  private:

@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QMetaProperty>
 #include <QShortcutEvent>
 
@@ -967,7 +968,16 @@ void TfrmMainAllTemplate::fillWindowList() {
         menu->addAction(QStringLiteral("&%1 %2").arg(++number).arg(sub->windowTitle()));
     entry->setCheckable(true);
     entry->setChecked(sub == mdiMain->activeSubWindow());
-    connect(entry, &QAction::triggered, sub, [this, sub] { mdiMain->setActiveSubWindow(sub); });
+    connect(entry, &QAction::triggered, sub, [this, sub] {
+      mdiMain->setActiveSubWindow(sub);
+      // The menu gives the keyboard back to where it was as it closes: the window takes it
+      // after that, so that its shortcuts answer at once.
+      QTimer::singleShot(0, sub, [this, sub] {
+        QWidget* form = sub->widget();
+        if (!form || mdiMain->activeSubWindow() != sub) return;
+        (form->focusWidget() ? form->focusWidget() : form)->setFocus(Qt::ActiveWindowFocusReason);
+      });
+    });
   }
 }
 
