@@ -76,17 +76,17 @@ class TStyleIndex {
   explicit TStyleIndex(TRVStyle& sheet) : sheet_(sheet) {
     // The first of equal styles is the one found, as the sheet finds it.
     for (int i = 0; i < sheet.TextStyles.size(); ++i) {
-      const QString k = key(sheet.TextStyles[i]);
+      const TextKey k = key(sheet.TextStyles[i]);
       if (i != sheet.KeywordStyleNo && !texts_.contains(k)) texts_.insert(k, i);
     }
     for (int i = 0; i < sheet.ParaStyles.size(); ++i) {
-      const QString k = key(sheet.ParaStyles[i]);
+      const ParaKey k = key(sheet.ParaStyles[i]);
       if (!paras_.contains(k)) paras_.insert(k, i);
     }
   }
 
   int TextStyleFor(const TFontInfo& style) {
-    const QString k = key(style);
+    const TextKey k = key(style);
     const auto found = texts_.constFind(k);
     if (found != texts_.constEnd()) return *found;
     // No style of the sheet is equal (the key holds what IsEqual compares).
@@ -98,7 +98,7 @@ class TStyleIndex {
   }
 
   int ParaStyleFor(const TParaInfo& style) {
-    const QString k = key(style);
+    const ParaKey k = key(style);
     const auto found = paras_.constFind(k);
     if (found != paras_.constEnd()) return *found;
     sheet_.ParaStyles << style;
@@ -109,21 +109,52 @@ class TStyleIndex {
   }
 
  private:
-  static QString number(double value) { return QString::number(thousandths(value)); }
-  static QString key(const TFontInfo& s) {
-    return s.FontName.toCaseFolded() + u'|' + number(s.Size) + u'|' +
-           QString::number(s.Color.rgb(), 16) + u'|' + QChar(u'0' + s.Bold) +
-           QChar(u'0' + s.Italic) + QChar(u'0' + s.Underline) + QChar(u'0' + s.StrikeOut);
+  // The keys hold what IsEqual compares: the font's name without regard to case, the size to
+  // a thousandth, the colour and the four marks; the alignment, indents and spacing.
+  struct TextKey {
+    QString font; // case-folded
+    qint64 size;
+    QRgb color;
+    quint8 marks;
+    bool operator==(const TextKey&) const = default;
+    friend size_t qHash(const TextKey& k, size_t seed = 0) {
+      return qHashMulti(seed, k.font, k.size, k.color, k.marks);
+    }
+  };
+  struct ParaKey {
+    int alignment;
+    qint64 left, right, first, before, after;
+    bool operator==(const ParaKey&) const = default;
+    friend size_t qHash(const ParaKey& k, size_t seed = 0) {
+      return qHashMulti(seed, k.alignment, k.left, k.right, k.first, k.before, k.after);
+    }
+  };
+
+  // A text names a few fonts in many runs: each name is folded once, and the folded names
+  // share their text.
+  QString folded(const QString& name) {
+    if (name == lastName_) return lastFolded_;
+    auto found = foldedNames_.constFind(name);
+    if (found == foldedNames_.constEnd()) found = foldedNames_.insert(name, name.toCaseFolded());
+    lastName_ = name;
+    lastFolded_ = *found;
+    return lastFolded_;
   }
-  static QString key(const TParaInfo& s) {
-    return QString::number(int(horizontal(s.Alignment))) + u'|' + number(s.LeftIndent) + u'|' +
-           number(s.RightIndent) + u'|' + number(s.FirstIndent) + u'|' +
-           number(s.SpaceBefore) + u'|' + number(s.SpaceAfter);
+  TextKey key(const TFontInfo& s) {
+    return {folded(s.FontName), thousandths(s.Size), s.Color.rgb(),
+            quint8(int(s.Bold) | int(s.Italic) << 1 | int(s.Underline) << 2 |
+                   int(s.StrikeOut) << 3)};
+  }
+  static ParaKey key(const TParaInfo& s) {
+    return {int(horizontal(s.Alignment)), thousandths(s.LeftIndent), thousandths(s.RightIndent),
+            thousandths(s.FirstIndent),   thousandths(s.SpaceBefore), thousandths(s.SpaceAfter)};
   }
 
   TRVStyle& sheet_;
-  QHash<QString, int> texts_;
-  QHash<QString, int> paras_;
+  QHash<TextKey, int> texts_;
+  QHash<ParaKey, int> paras_;
+  QHash<QString, QString> foldedNames_;
+  QString lastName_, lastFolded_;
 };
 
 // What names the sheet's style in every run and paragraph as a text is built: a keyword item

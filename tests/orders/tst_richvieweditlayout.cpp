@@ -260,6 +260,47 @@ class TestRichViewEditLayout : public QObject {
     QCOMPARE(edit.document()->textWidth(), qreal(edit.viewport()->width()));
   }
 
+  // Runs whose fonts differ only where the sheet does not look (the name's case, a colour
+  // listed twice) share a style; a mark, a colour or a half point of size apart makes one of
+  // its own. A second load of the same text finds every style in the sheet.
+  void equalFontsShareAStyle() {
+    const QByteArray rtf =
+        "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 ARIAL;}}"
+        "{\\colortbl;\\red200\\green0\\blue0;\\red200\\green0\\blue0;\\red0\\green0\\blue200;}"
+        "\\pard {\\f0\\fs24 a}{\\f1\\fs24 b}{\\f0\\fs24\\ul c}{\\f0\\fs24\\strike d}"
+        "{\\f0\\fs24\\cf1 e}{\\f1\\fs24\\cf2 f}{\\f0\\fs24\\cf3 g}{\\f0\\fs25 h}"
+        "{\\f0\\fs24\\b\\i i}\\par}";
+    TDBRichViewEditLayout edit;
+    edit.Loaded();
+    const auto stylesOfRuns = [&edit] {
+      QMap<QString, int> styles;
+      const QTextBlock block = edit.document()->firstBlock();
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        QTextCursor inRun(edit.document());
+        inRun.setPosition(it.fragment().position() + 1);
+        edit.setTextCursor(inRun);
+        const int no = edit.CurTextStyleNo();
+        const TFontInfo font = TFontInfo::FromFormat(it.fragment().charFormat());
+        if (!edit.Style()->TextStyles.value(no).IsEqual(font)) return QMap<QString, int>();
+        styles.insert(it.fragment().text(), no);
+      }
+      return styles;
+    };
+    QVERIFY(edit.LoadRtf(rtf));
+    const QMap<QString, int> styles = stylesOfRuns();
+    QCOMPARE(styles.keys(), QStringList({"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+    QCOMPARE(styles["b"], styles["a"]);
+    QCOMPARE(styles["f"], styles["e"]);
+    QCOMPARE(QSet<int>({styles["a"], styles["c"], styles["d"], styles["e"], styles["g"],
+                        styles["h"], styles["i"]})
+                 .size(),
+             7);
+    const qsizetype sheet = edit.Style()->TextStyles.size();
+    QVERIFY(edit.LoadRtf(rtf));
+    QCOMPARE(edit.Style()->TextStyles.size(), sheet);
+    QCOMPARE(stylesOfRuns(), styles);
+  }
+
   // A text replaced as a whole (the order editor's assembled text): the vertical scroll bar
   // is as needed again afterwards, there for a long text and gone with one that fits, and the
   // text is laid out for the width the bar leaves. Every run names its style, the keyword items
