@@ -191,16 +191,17 @@ Point multiply(const Curve& c, const U192& k, const Point& q) {
   return r;
 }
 
-// --- Fixed-base combs for the check of signatures ---------------------------------------------
+// --- Fixed-base combs -------------------------------------------------------------------------
 //
-// A check computes s·P + r·Q from public numbers only (the signature, the base point and the
-// public key), so it may take the shorter path of a comb: with the 255 sums T[i] of the points
-// 2^(24j)·X for the bits j of i (j = 0..7), k·X is 24 doublings and at most 24 additions of
-// table points, T[bits 24j + c of k] added after the doubling for column c, from the top
-// column down. The two combs share the doublings. The sums are made once: for the base point
-// of a checked curve when it is first needed, for a checked public key once it has checked
-// kCombKeyUses signatures (a package is signed with one key). Signing keeps the ladder: its
-// numbers are secret.
+// With the 255 sums T[i] of the points 2^(24j)·X for the bits j of i (j = 0..7), k·X is 24
+// doublings and at most 24 additions of table points, T[bits 24j + c of k] added after the
+// doubling for column c, from the top column down. The sums are made once: for the base point
+// of a checked curve when it is first needed, for a checked public key once it has served
+// kCombKeyUses checks (a package is signed with one key).
+//
+// A check computes s·P + r·Q from public numbers only (the signature, the base point, the
+// public key): two combs sharing the doublings, with branches. A presignature's e·P is secret:
+// its comb reads every table point and makes every addition, keeping the results by masks.
 
 constexpr int kCombRows = 8;
 constexpr int kCombColumns = 24; // 8·24 = 192 bits, of which bit 191 is never read
@@ -305,6 +306,78 @@ Point combMultiplyAdd(const Curve& c, const CombTable& t1, const U192& k1, const
   return {x, f.Mul(acc.y, f.Sqr(inv))};
 }
 
+// e·X from X's sums for a secret e (a presignature), by the same steps whatever e: every
+// table point is read for every column and the one wanted kept by masks, every addition is
+// made and kept or dropped by masks, the start from the point at infinity is a mask too. The
+// formulas fail only when the sum so far is ± the table point (possible for a few e, never
+// for most); then false, and the caller takes the ladder.
+bool combMultiplySecret(const Curve& c, const CombTable& table, const U192& e, Point& out) {
+  const Gf2mField& f = c.field;
+  const Element one{1, 0, 0};
+  LdPoint acc;
+  std::uint64_t accInfinity = ~std::uint64_t(0);
+  std::uint64_t failed = 0;
+  for (int column = kCombColumns - 1; column >= 0; --column) {
+    // Doubling: of the point at infinity (Z = 0) it gives Z = 0 and is dropped below.
+    {
+      const Element xx = f.Sqr(acc.x), zz = f.Sqr(acc.z);
+      const Element bz4 = f.Mul(c.b, f.Sqr(zz));
+      LdPoint r;
+      r.z = f.Mul(xx, zz);
+      r.x = Gf2mField::Add(f.Sqr(xx), bz4);
+      Element t = Gf2mField::Add(f.Sqr(acc.y), bz4);
+      t = Gf2mField::Add(t, Gf2mField::Select(0 - std::uint64_t(c.a[0] & 1), r.z, Element{}));
+      r.y = Gf2mField::Add(f.Mul(bz4, r.z), f.Mul(r.x, t));
+      acc = r;
+    }
+    std::uint64_t index = 0;
+    for (int j = 0; j < kCombRows; ++j) {
+      const int bit = kCombColumns * j + column;
+      if (bit < kScalarBits) index |= std::uint64_t(modn::Bit(e, bit)) << j;
+    }
+    Point q{table[1].x, table[1].y}; // entry 0 is none: any point serves, it is dropped
+    for (std::size_t i = 1; i < kCombSize; ++i) {
+      const std::uint64_t hit = Gf2mField::ZeroMask(Element{std::uint64_t(i) ^ index, 0, 0});
+      q.x = Gf2mField::Select(hit, table[i].x, q.x);
+      q.y = Gf2mField::Select(hit, table[i].y, q.y);
+    }
+    const std::uint64_t none = Gf2mField::ZeroMask(Element{index, 0, 0});
+    // acc + q (the formulas of ldAddAffine without their branches).
+    const Element zz = f.Sqr(acc.z);
+    const Element a = Gf2mField::Add(acc.x, f.Mul(acc.z, q.x));
+    const Element b = Gf2mField::Add(acc.y, f.Mul(zz, q.y));
+    const Element cc = f.Mul(acc.z, a);
+    LdPoint sum;
+    sum.z = f.Sqr(cc);
+    const Element bc = f.Mul(cc, b);
+    const Element t1 =
+        Gf2mField::Add(cc, Gf2mField::Select(0 - std::uint64_t(c.a[0] & 1), zz, Element{}));
+    sum.x = Gf2mField::Add(Gf2mField::Add(f.Mul(f.Sqr(a), t1), f.Sqr(b)), bc);
+    sum.y = Gf2mField::Add(
+        f.Mul(Gf2mField::Add(bc, sum.z), Gf2mField::Add(f.Mul(q.x, sum.z), sum.x)),
+        f.Mul(f.Sqr(sum.z), Gf2mField::Add(q.x, q.y)));
+    failed |= Gf2mField::ZeroMask(a) & ~accInfinity & ~none;
+    // Kept: acc when nothing is added, q when acc is the point at infinity, else the sum.
+    const std::uint64_t keepAcc = none, takeQ = accInfinity & ~none;
+    LdPoint next;
+    next.x = Gf2mField::Select(keepAcc, acc.x, Gf2mField::Select(takeQ, q.x, sum.x));
+    next.y = Gf2mField::Select(keepAcc, acc.y, Gf2mField::Select(takeQ, q.y, sum.y));
+    next.z = Gf2mField::Select(keepAcc, acc.z, Gf2mField::Select(takeQ, one, sum.z));
+    acc = next;
+    accInfinity &= none;
+    for (Element* v : {&q.x, &q.y}) Gf2mField::Wipe(*v);
+  }
+  // The point at infinity (e a multiple of the order) has Z = 0: its inverse is 0, and so
+  // are x and y, the form of the point at infinity.
+  const Element inv = f.Inv(acc.z);
+  out.x = f.Mul(acc.x, inv);
+  out.y = f.Mul(acc.y, f.Sqr(inv));
+  out.x = Gf2mField::Select(accInfinity, Element{}, out.x);
+  out.y = Gf2mField::Select(accInfinity, Element{}, out.y);
+  for (Element* v : {&acc.x, &acc.y, &acc.z}) Gf2mField::Wipe(*v);
+  return failed == 0;
+}
+
 // The sums of base points and public keys that passed their checks, with the number of
 // checks a key has served while it had none.
 class CombCache {
@@ -354,7 +427,7 @@ class CombCache {
   std::vector<Entry> entries_;
 };
 
-std::atomic<bool> verifyCombs{true};
+std::atomic<bool> combsOn{true};
 
 CombCache& combs() {
   static CombCache cache;
@@ -539,10 +612,11 @@ struct Presignature {
 };
 
 // e and F_e = x(e·P), drawn until x is not zero.
-bool generatePresignature(const Curve& c, Presignature& pre) {
+bool generatePresignature(const Curve& c, Presignature& pre, const CombTable* base) {
   for (int attempt = 0; attempt < kRetries; ++attempt) {
     if (!randomBelowOrder(c, pre.e)) return false;
-    Point r = multiply(c, pre.e, c.p);
+    Point r;
+    if (base == nullptr || !combMultiplySecret(c, *base, pre.e, r)) r = multiply(c, pre.e, c.p);
     pre.fe = r.x;
     Gf2mField::Wipe(r.y);
     if (!Gf2mField::IsZero(pre.fe)) return true;
@@ -704,6 +778,11 @@ std::uint8_t DstuSign(int hashId, std::span<const std::uint8_t, 32> hash, const 
     }
     const bool useGiven = (flags & dsGivenPresignature) != 0;
     if (useGiven && given == nullptr) return crPresignature;
+    // The base point's comb for the presignatures, on a checked curve.
+    std::shared_ptr<const CombTable> baseComb;
+    if (!useGiven && (flags & dsCheckParams) && combsOn.load(std::memory_order_relaxed)) {
+      baseComb = combs().get(curveKey(curve, nullptr), *c, c->p, 1);
+    }
     const Element h = hashElement(*c, hashId, hash);
     U192 key = modn::FromBytes(d);
     std::uint8_t result = crPresignature;
@@ -712,7 +791,7 @@ std::uint8_t DstuSign(int hashId, std::span<const std::uint8_t, 32> hash, const 
       if (useGiven) {
         pre.e = modn::FromBytes(given->e);
         pre.fe = c->field.FromBytes(given->fe);
-      } else if (!generatePresignature(*c, pre)) {
+      } else if (!generatePresignature(*c, pre, baseComb.get())) {
         break;
       }
       const U192 r = truncateToOrder(*c, c->field.Mul(h, pre.fe));
@@ -768,7 +847,7 @@ std::uint8_t DstuVerify(int hashId, std::span<const std::uint8_t, 32> hash,
     if (modn::IsZero(s) || modn::Compare(s, c->n) >= 0) return crSignatureS;
     // The combs only for a checked curve and key (on the curve, of the checked prime order).
     std::shared_ptr<const CombTable> baseComb, keyComb;
-    if ((flags & dvCheckParams) && (flags & dvCheckPublicKey) && verifyCombs.load(std::memory_order_relaxed)) {
+    if ((flags & dvCheckParams) && (flags & dvCheckPublicKey) && combsOn.load(std::memory_order_relaxed)) {
       baseComb = combs().get(curveKey(curve, nullptr), *c, c->p, 1);
       if (baseComb) keyComb = combs().get(curveKey(curve, &q), *c, pub, kCombKeyUses);
     }
@@ -875,7 +954,24 @@ std::uint8_t DstuCombMultiplyAdd(const DstuCurve& curve, std::span<const std::ui
   });
 }
 
-void DstuUseVerifyCombs(bool on) { verifyCombs.store(on, std::memory_order_relaxed); }
+std::uint8_t DstuCombMultiplySecret(const DstuCurve& curve, std::span<const std::uint8_t, 24> e,
+                                    const DstuPoint& x, DstuPoint& result) {
+  return guarded([&]() -> std::uint8_t {
+    std::uint8_t code;
+    const auto c = makeCurve(curve, code);
+    if (!c) return code;
+    const Point point = c->fromPoint(x);
+    const CombTable table = makeComb(*c, point);
+    if (table.empty()) return crUnknown;
+    const U192 k = modn::FromBytes(e);
+    Point r;
+    if (!combMultiplySecret(*c, table, k, r)) r = multiply(*c, k, point);
+    result = Curve::toPoint(r);
+    return crOk;
+  });
+}
+
+void DstuUseCombs(bool on) { combsOn.store(on, std::memory_order_relaxed); }
 
 DstuPoint DstuNegate(const DstuPoint& point) {
   DstuPoint r = point;

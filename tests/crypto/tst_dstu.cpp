@@ -367,8 +367,8 @@ TEST(ProgramCurve, ladderAgreesWithDoubleAndAdd) {
   EXPECT_EQ(got, DstuPoint{});
 }
 
-// The combs of the check (s·P + r·Q from tables of precomputed points) against the ladder and
-// the affine addition, on both curves: the edge scalars (0, 1, 2, n - 1, n, bit 191 set, every
+// The combs (s·P + r·Q of the check, e·P of a presignature, from tables of precomputed points)
+// against the ladder and the affine addition, on both curves: the edge scalars (0, 1, 2, n - 1, n, bit 191 set, every
 // bit set) and random ones, with random points of the group for X1 and X2.
 TEST(ProgramCurve, combsAgreeWithTheLadder) {
   std::mt19937_64 rng(4145);
@@ -405,6 +405,10 @@ TEST(ProgramCurve, combsAgreeWithTheLadder) {
         ASSERT_EQ(DstuAdd(c, a, b, expected), crOk);
         ASSERT_EQ(DstuCombMultiplyAdd(c, k1, x1, k2, x2, got), crOk);
         EXPECT_EQ(got, expected) << hex(k1) << " " << hex(k2) << " round " << round;
+        // The comb of secret scalars (n among them: its last addition meets the point at
+        // infinity, and the ladder takes over).
+        ASSERT_EQ(DstuCombMultiplySecret(c, k1, x1, got), crOk);
+        EXPECT_EQ(got, a) << hex(k1) << " round " << round;
       }
       // k·X + (n - k)·X = ∞ and k·X + k·X = 2k·X: the sums that meet in the middle.
       const Bytes24 k = scalars[10];
@@ -420,7 +424,7 @@ TEST(ProgramCurve, combsAgreeWithTheLadder) {
 }
 
 // The check with the combs (a key seen often) and without them says the same of every
-// signature, good or changed, and the signatures themselves do not depend on it.
+// signature, good or changed; signatures made with the presignatures' comb check with both.
 TEST(ProgramCurve, checkWithCombsAgreesWithThePlainCheck) {
   const DstuCurve c = ProgramDstuCurve();
   const KeyPair k = freshKeys(c);
@@ -435,12 +439,14 @@ TEST(ProgramCurve, checkWithCombsAgreesWithThePlainCheck) {
   ASSERT_EQ(DstuSign(1, hashOf(5), c, k.d, k.q, &pre, dsGivenPresignature, withGiven), crOk);
   for (int i = 0; i < 120; ++i) {
     Bytes48 sig{};
-    ASSERT_EQ(DstuSign(1, hashOf(std::uint8_t(i)), c, k.d, k.q, nullptr, 0, sig), crOk);
+    DstuUseCombs(i % 4 != 0);
+    ASSERT_EQ(DstuSign(1, hashOf(std::uint8_t(i)), c, k.d, k.q, nullptr, dsCheckParams, sig),
+              crOk);
     if (i % 2 == 1) sig[std::size_t(rng() % 48)] ^= std::uint8_t(1u << (rng() % 8));
     bool plain = false, fast = false;
-    DstuUseVerifyCombs(false);
+    DstuUseCombs(false);
     const std::uint8_t plainCode = DstuVerify(1, hashOf(std::uint8_t(i)), sig, c, k.q, all, plain);
-    DstuUseVerifyCombs(true);
+    DstuUseCombs(true);
     const std::uint8_t fastCode = DstuVerify(1, hashOf(std::uint8_t(i)), sig, c, k.q, all, fast);
     EXPECT_EQ(fastCode, plainCode) << i;
     EXPECT_EQ(fast, plain) << i;
