@@ -337,7 +337,8 @@ bool combMultiplySecret(const Curve& c, const CombTable& table, const U192& e, P
     }
     Point q{table[1].x, table[1].y}; // entry 0 is none: any point serves, it is dropped
     for (std::size_t i = 1; i < kCombSize; ++i) {
-      const std::uint64_t hit = Gf2mField::ZeroMask(Element{std::uint64_t(i) ^ index, 0, 0});
+      // All ones when i is the index (both below 2^8, so the difference is negative only then).
+      const std::uint64_t hit = 0 - (((std::uint64_t(i) ^ index) - 1) >> 63);
       q.x = Gf2mField::Select(hit, table[i].x, q.x);
       q.y = Gf2mField::Select(hit, table[i].y, q.y);
     }
