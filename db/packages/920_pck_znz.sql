@@ -521,9 +521,43 @@ begin
 end;
 $$;
 
+-- Inserts and deletes are logged a statement at a time (an import replaces thousands of cells
+-- with logging off, and a row trigger would still be called for each); the same rows, in the
+-- order the statement touched them.
+create or replace function pck_znz.log_report_value_rows()
+returns trigger
+language plpgsql
+set search_path = tavn, oracle, public, pg_temp
+as $$
+begin
+  if not pck_flag_shared.is_log_enabled() or not pck_znz.is_department() then
+    return null;
+  end if;
+  if tg_op = 'DELETE' then
+    insert into log_znz_report_value (item_id, parameter_id, index_id, value, operation)
+    select o.item_id, o.parameter_id, o.index_id, null, 'D'
+      from old_rows o
+     where exists (select from znz_item zi where zi.item_id = o.item_id);
+  else
+    insert into log_znz_report_value (item_id, parameter_id, index_id, value, operation)
+    select n.item_id, n.parameter_id, n.index_id, n.value, 'I'
+      from new_rows n;
+  end if;
+  return null;
+end;
+$$;
+
 create trigger trg_log_znz_report_value
-  after insert or update or delete on tavn.znz_report_value
+  after update on tavn.znz_report_value
   for each row execute function pck_znz.log_report_value();
+create trigger trg_log_znz_report_value_ins
+  after insert on tavn.znz_report_value
+  referencing new table as new_rows
+  for each statement execute function pck_znz.log_report_value_rows();
+create trigger trg_log_znz_report_value_del
+  after delete on tavn.znz_report_value
+  referencing old table as old_rows
+  for each statement execute function pck_znz.log_report_value_rows();
 
 -- A cell of a number parameter (not a text one) holds a number of 0 or more written with "."
 -- before the fraction, or nothing, however it is written: by a section window, a client of the

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -188,6 +191,250 @@ Point multiply(const Curve& c, const U192& k, const Point& q) {
   return r;
 }
 
+// --- Fixed-base combs -------------------------------------------------------------------------
+//
+// With the 255 sums T[i] of the points 2^(24j)·X for the bits j of i (j = 0..7), k·X is 24
+// doublings and at most 24 additions of table points, T[bits 24j + c of k] added after the
+// doubling for column c, from the top column down. The sums are made once: for the base point
+// of a checked curve when it is first needed, for a checked public key once it has served
+// kCombKeyUses checks (a package is signed with one key).
+//
+// A check computes s·P + r·Q from public numbers only (the signature, the base point, the
+// public key): two combs sharing the doublings, with branches. A presignature's e·P is secret:
+// its comb reads every table point and makes every addition, keeping the results by masks.
+
+constexpr int kCombRows = 8;
+constexpr int kCombColumns = 24; // 8·24 = 192 bits, of which bit 191 is never read
+constexpr std::size_t kCombSize = std::size_t(1) << kCombRows;
+constexpr int kCombKeyUses = 32;
+
+using CombTable = std::vector<Point>; // kCombSize affine points, entry 0 unused
+
+// The sums for x, or empty when one of them is the point at infinity (a multiple of x's
+// order among them; not for a point of prime order above 2^160, but then the ladder serves).
+CombTable makeComb(const Curve& c, const Point& x) {
+  std::array<Point, kCombRows> rows;
+  rows[0] = x;
+  for (int j = 1; j < kCombRows; ++j) {
+    Point q = rows[j - 1];
+    for (int i = 0; i < kCombColumns; ++i) q = doublePoint(c, q);
+    if (q.infinity()) return {};
+    rows[j] = q;
+  }
+  CombTable table(kCombSize);
+  for (std::size_t i = 1; i < kCombSize; ++i) {
+    const int top = std::bit_width(i) - 1;
+    const std::size_t rest = i & ~(std::size_t(1) << top);
+    table[i] = rest == 0 ? rows[top] : addPoints(c, table[rest], rows[top]);
+    if (table[i].infinity()) return {};
+  }
+  return table;
+}
+
+// A point in the projective coordinates of López and Dahab: x = X/Z, y = Y/Z^2; Z = 0 is the
+// point at infinity.
+struct LdPoint {
+  Element x{1, 0, 0};
+  Element y{};
+  Element z{};
+  bool infinity() const { return Gf2mField::IsZero(z); }
+};
+
+LdPoint ldDouble(const Curve& c, const LdPoint& p) {
+  // Z3 = X^2·Z^2, X3 = X^4 + B·Z^4, Y3 = B·Z^4·Z3 + X3·(A·Z3 + Y^2 + B·Z^4).
+  const Gf2mField& f = c.field;
+  if (p.infinity()) return p;
+  const Element xx = f.Sqr(p.x), zz = f.Sqr(p.z);
+  const Element bz4 = f.Mul(c.b, f.Sqr(zz));
+  LdPoint r;
+  r.z = f.Mul(xx, zz);
+  r.x = Gf2mField::Add(f.Sqr(xx), bz4);
+  Element t = Gf2mField::Add(f.Sqr(p.y), bz4);
+  if (c.a[0] != 0) t = Gf2mField::Add(t, r.z);
+  r.y = Gf2mField::Add(f.Mul(bz4, r.z), f.Mul(r.x, t));
+  return r;
+}
+
+// p + q for an affine q (not the point at infinity).
+LdPoint ldAddAffine(const Curve& c, const LdPoint& p, const Point& q) {
+  const Gf2mField& f = c.field;
+  const Element one{1, 0, 0};
+  if (p.infinity()) return {q.x, q.y, one};
+  const Element zz = f.Sqr(p.z);
+  const Element a = Gf2mField::Add(p.x, f.Mul(p.z, q.x)); // (x1 + x2)·Z
+  const Element b = Gf2mField::Add(p.y, f.Mul(zz, q.y)); // (y1 + y2)·Z^2
+  if (Gf2mField::IsZero(a)) {
+    if (Gf2mField::IsZero(b)) return ldDouble(c, {q.x, q.y, one});
+    return {};
+  }
+  const Element cc = f.Mul(p.z, a); // λ = b / cc
+  LdPoint r;
+  r.z = f.Sqr(cc);
+  const Element bc = f.Mul(cc, b);
+  const Element t1 = c.a[0] != 0 ? Gf2mField::Add(cc, zz) : cc;
+  // X3 = A^2·(C + a·Z^2) + B^2 + B·C
+  r.x = Gf2mField::Add(Gf2mField::Add(f.Mul(f.Sqr(a), t1), f.Sqr(b)), bc);
+  // Y3 = (B·C + Z3)·(x2·Z3 + X3) + Z3^2·(x2 + y2)
+  r.y = Gf2mField::Add(
+      f.Mul(Gf2mField::Add(bc, r.z), Gf2mField::Add(f.Mul(q.x, r.z), r.x)),
+      f.Mul(f.Sqr(r.z), Gf2mField::Add(q.x, q.y)));
+  return r;
+}
+
+std::size_t combIndex(const U192& k, int column) {
+  std::size_t index = 0;
+  for (int j = 0; j < kCombRows; ++j) {
+    const int bit = kCombColumns * j + column;
+    if (bit < kScalarBits) index |= std::size_t(modn::Bit(k, bit)) << j;
+  }
+  return index;
+}
+
+// k1·X1 + k2·X2 (bits 0..190 of each, as the ladder reads them) from the two points' sums.
+Point combMultiplyAdd(const Curve& c, const CombTable& t1, const U192& k1, const CombTable& t2,
+                      const U192& k2) {
+  LdPoint acc;
+  for (int column = kCombColumns - 1; column >= 0; --column) {
+    acc = ldDouble(c, acc);
+    if (const std::size_t i = combIndex(k1, column); i != 0) acc = ldAddAffine(c, acc, t1[i]);
+    if (const std::size_t i = combIndex(k2, column); i != 0) acc = ldAddAffine(c, acc, t2[i]);
+  }
+  if (acc.infinity()) return {};
+  const Gf2mField& f = c.field;
+  const Element inv = f.Inv(acc.z);
+  const Element x = f.Mul(acc.x, inv);
+  return {x, f.Mul(acc.y, f.Sqr(inv))};
+}
+
+// e·X from X's sums for a secret e (a presignature), by the same steps whatever e: every
+// table point is read for every column and the one wanted kept by masks, every addition is
+// made and kept or dropped by masks, the start from the point at infinity is a mask too. The
+// formulas fail only when the sum so far is ± the table point (possible for a few e, never
+// for most); then false, and the caller takes the ladder.
+bool combMultiplySecret(const Curve& c, const CombTable& table, const U192& e, Point& out) {
+  const Gf2mField& f = c.field;
+  const Element one{1, 0, 0};
+  LdPoint acc;
+  std::uint64_t accInfinity = ~std::uint64_t(0);
+  std::uint64_t failed = 0;
+  for (int column = kCombColumns - 1; column >= 0; --column) {
+    // Doubling: of the point at infinity (Z = 0) it gives Z = 0 and is dropped below.
+    {
+      const Element xx = f.Sqr(acc.x), zz = f.Sqr(acc.z);
+      const Element bz4 = f.Mul(c.b, f.Sqr(zz));
+      LdPoint r;
+      r.z = f.Mul(xx, zz);
+      r.x = Gf2mField::Add(f.Sqr(xx), bz4);
+      Element t = Gf2mField::Add(f.Sqr(acc.y), bz4);
+      t = Gf2mField::Add(t, Gf2mField::Select(0 - std::uint64_t(c.a[0] & 1), r.z, Element{}));
+      r.y = Gf2mField::Add(f.Mul(bz4, r.z), f.Mul(r.x, t));
+      acc = r;
+    }
+    std::uint64_t index = 0;
+    for (int j = 0; j < kCombRows; ++j) {
+      const int bit = kCombColumns * j + column;
+      if (bit < kScalarBits) index |= std::uint64_t(modn::Bit(e, bit)) << j;
+    }
+    Point q{table[1].x, table[1].y}; // entry 0 is none: any point serves, it is dropped
+    for (std::size_t i = 1; i < kCombSize; ++i) {
+      // All ones when i is the index (both below 2^8, so the difference is negative only then).
+      const std::uint64_t hit = 0 - (((std::uint64_t(i) ^ index) - 1) >> 63);
+      q.x = Gf2mField::Select(hit, table[i].x, q.x);
+      q.y = Gf2mField::Select(hit, table[i].y, q.y);
+    }
+    const std::uint64_t none = Gf2mField::ZeroMask(Element{index, 0, 0});
+    // acc + q (the formulas of ldAddAffine without their branches).
+    const Element zz = f.Sqr(acc.z);
+    const Element a = Gf2mField::Add(acc.x, f.Mul(acc.z, q.x));
+    const Element b = Gf2mField::Add(acc.y, f.Mul(zz, q.y));
+    const Element cc = f.Mul(acc.z, a);
+    LdPoint sum;
+    sum.z = f.Sqr(cc);
+    const Element bc = f.Mul(cc, b);
+    const Element t1 =
+        Gf2mField::Add(cc, Gf2mField::Select(0 - std::uint64_t(c.a[0] & 1), zz, Element{}));
+    sum.x = Gf2mField::Add(Gf2mField::Add(f.Mul(f.Sqr(a), t1), f.Sqr(b)), bc);
+    sum.y = Gf2mField::Add(
+        f.Mul(Gf2mField::Add(bc, sum.z), Gf2mField::Add(f.Mul(q.x, sum.z), sum.x)),
+        f.Mul(f.Sqr(sum.z), Gf2mField::Add(q.x, q.y)));
+    failed |= Gf2mField::ZeroMask(a) & ~accInfinity & ~none;
+    // Kept: acc when nothing is added, q when acc is the point at infinity, else the sum.
+    const std::uint64_t keepAcc = none, takeQ = accInfinity & ~none;
+    LdPoint next;
+    next.x = Gf2mField::Select(keepAcc, acc.x, Gf2mField::Select(takeQ, q.x, sum.x));
+    next.y = Gf2mField::Select(keepAcc, acc.y, Gf2mField::Select(takeQ, q.y, sum.y));
+    next.z = Gf2mField::Select(keepAcc, acc.z, Gf2mField::Select(takeQ, one, sum.z));
+    acc = next;
+    accInfinity &= none;
+    for (Element* v : {&q.x, &q.y}) Gf2mField::Wipe(*v);
+  }
+  // The point at infinity (e a multiple of the order) has Z = 0: its inverse is 0, and so
+  // are x and y, the form of the point at infinity.
+  const Element inv = f.Inv(acc.z);
+  out.x = f.Mul(acc.x, inv);
+  out.y = f.Mul(acc.y, f.Sqr(inv));
+  out.x = Gf2mField::Select(accInfinity, Element{}, out.x);
+  out.y = Gf2mField::Select(accInfinity, Element{}, out.y);
+  for (Element* v : {&acc.x, &acc.y, &acc.z}) Gf2mField::Wipe(*v);
+  return failed == 0;
+}
+
+// The sums of base points and public keys that passed their checks, with the number of
+// checks a key has served while it had none.
+class CombCache {
+ public:
+  // The sums for the point under `key`; made now when this is the `uses`-th check asking.
+  std::shared_ptr<const CombTable> get(const std::vector<std::uint8_t>& key, const Curve& c,
+                                       const Point& x, int uses) {
+    {
+      std::lock_guard lock(mutex_);
+      Entry* e = find(key);
+      if (e == nullptr) {
+        if (entries_.size() == kSize) entries_.erase(entries_.begin());
+        entries_.push_back({key, 0, false, nullptr});
+        e = &entries_.back();
+      }
+      if (e->made) return e->table;
+      if (++e->uses < uses) return nullptr;
+    }
+    // Made outside the lock (threads checking at once may make it twice; the first kept wins).
+    auto table = std::make_shared<const CombTable>(makeComb(c, x));
+    if (table->empty()) table = nullptr;
+    std::lock_guard lock(mutex_);
+    Entry* e = find(key);
+    if (e == nullptr) return table;
+    if (!e->made) {
+      e->made = true;
+      e->table = table;
+    }
+    return e->table;
+  }
+
+ private:
+  struct Entry {
+    std::vector<std::uint8_t> key;
+    int uses = 0;
+    bool made = false;
+    std::shared_ptr<const CombTable> table; // null when the point has none
+  };
+  Entry* find(const std::vector<std::uint8_t>& key) {
+    for (Entry& e : entries_) {
+      if (e.key == key) return &e;
+    }
+    return nullptr;
+  }
+  static constexpr std::size_t kSize = 8;
+  std::mutex mutex_;
+  std::vector<Entry> entries_;
+};
+
+std::atomic<bool> combsOn{true};
+
+CombCache& combs() {
+  static CombCache cache;
+  return cache;
+}
+
 // --- The checks -------------------------------------------------------------------------------
 
 bool isProbablePrime(const U192& n) {
@@ -366,10 +613,11 @@ struct Presignature {
 };
 
 // e and F_e = x(e·P), drawn until x is not zero.
-bool generatePresignature(const Curve& c, Presignature& pre) {
+bool generatePresignature(const Curve& c, Presignature& pre, const CombTable* base) {
   for (int attempt = 0; attempt < kRetries; ++attempt) {
     if (!randomBelowOrder(c, pre.e)) return false;
-    Point r = multiply(c, pre.e, c.p);
+    Point r;
+    if (base == nullptr || !combMultiplySecret(c, *base, pre.e, r)) r = multiply(c, pre.e, c.p);
     pre.fe = r.x;
     Gf2mField::Wipe(r.y);
     if (!Gf2mField::IsZero(pre.fe)) return true;
@@ -531,6 +779,11 @@ std::uint8_t DstuSign(int hashId, std::span<const std::uint8_t, 32> hash, const 
     }
     const bool useGiven = (flags & dsGivenPresignature) != 0;
     if (useGiven && given == nullptr) return crPresignature;
+    // The base point's comb for the presignatures, on a checked curve.
+    std::shared_ptr<const CombTable> baseComb;
+    if (!useGiven && (flags & dsCheckParams) && combsOn.load(std::memory_order_relaxed)) {
+      baseComb = combs().get(curveKey(curve, nullptr), *c, c->p, 1);
+    }
     const Element h = hashElement(*c, hashId, hash);
     U192 key = modn::FromBytes(d);
     std::uint8_t result = crPresignature;
@@ -539,7 +792,7 @@ std::uint8_t DstuSign(int hashId, std::span<const std::uint8_t, 32> hash, const 
       if (useGiven) {
         pre.e = modn::FromBytes(given->e);
         pre.fe = c->field.FromBytes(given->fe);
-      } else if (!generatePresignature(*c, pre)) {
+      } else if (!generatePresignature(*c, pre, baseComb.get())) {
         break;
       }
       const U192 r = truncateToOrder(*c, c->field.Mul(h, pre.fe));
@@ -593,7 +846,14 @@ std::uint8_t DstuVerify(int hashId, std::span<const std::uint8_t, 32> hash,
     const U192 r = modn::FromBytes(signature.subspan<24, 24>());
     if (modn::IsZero(r) || modn::Compare(r, c->n) >= 0) return crSignatureR;
     if (modn::IsZero(s) || modn::Compare(s, c->n) >= 0) return crSignatureS;
-    const Point sum = addPoints(*c, multiply(*c, s, c->p), multiply(*c, r, pub));
+    // The combs only for a checked curve and key (on the curve, of the checked prime order).
+    std::shared_ptr<const CombTable> baseComb, keyComb;
+    if ((flags & dvCheckParams) && (flags & dvCheckPublicKey) && combsOn.load(std::memory_order_relaxed)) {
+      baseComb = combs().get(curveKey(curve, nullptr), *c, c->p, 1);
+      if (baseComb) keyComb = combs().get(curveKey(curve, &q), *c, pub, kCombKeyUses);
+    }
+    const Point sum = keyComb ? combMultiplyAdd(*c, *baseComb, s, *keyComb, r)
+                              : addPoints(*c, multiply(*c, s, c->p), multiply(*c, r, pub));
     const U192 check = truncateToOrder(*c, c->field.Mul(h, sum.x));
     valid = modn::Compare(check, r) == 0;
     return crOk;
@@ -679,6 +939,40 @@ std::uint8_t DstuAdd(const DstuCurve& curve, const DstuPoint& a, const DstuPoint
     return crOk;
   });
 }
+
+std::uint8_t DstuCombMultiplyAdd(const DstuCurve& curve, std::span<const std::uint8_t, 24> k1,
+                                const DstuPoint& x1, std::span<const std::uint8_t, 24> k2,
+                                const DstuPoint& x2, DstuPoint& result) {
+  return guarded([&]() -> std::uint8_t {
+    std::uint8_t code;
+    const auto c = makeCurve(curve, code);
+    if (!c) return code;
+    const CombTable t1 = makeComb(*c, c->fromPoint(x1)), t2 = makeComb(*c, c->fromPoint(x2));
+    if (t1.empty() || t2.empty()) return crUnknown;
+    result = Curve::toPoint(
+        combMultiplyAdd(*c, t1, modn::FromBytes(k1), t2, modn::FromBytes(k2)));
+    return crOk;
+  });
+}
+
+std::uint8_t DstuCombMultiplySecret(const DstuCurve& curve, std::span<const std::uint8_t, 24> e,
+                                    const DstuPoint& x, DstuPoint& result) {
+  return guarded([&]() -> std::uint8_t {
+    std::uint8_t code;
+    const auto c = makeCurve(curve, code);
+    if (!c) return code;
+    const Point point = c->fromPoint(x);
+    const CombTable table = makeComb(*c, point);
+    if (table.empty()) return crUnknown;
+    const U192 k = modn::FromBytes(e);
+    Point r;
+    if (!combMultiplySecret(*c, table, k, r)) r = multiply(*c, k, point);
+    result = Curve::toPoint(r);
+    return crOk;
+  });
+}
+
+void DstuUseCombs(bool on) { combsOn.store(on, std::memory_order_relaxed); }
 
 DstuPoint DstuNegate(const DstuPoint& point) {
   DstuPoint r = point;

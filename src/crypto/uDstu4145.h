@@ -16,8 +16,12 @@ namespace tavn::crypto {
 // (and, on a field of a smaller degree m, every bit from m on). Operations return the result
 // codes of uCryptoResult.h and never raise, except the hexadecimal readers.
 //
-// Scalar multiplications run the same steps for every scalar (a ladder over all 191 bits with
-// swaps by masks), so secret keys and presignatures leave no trace in time or memory access.
+// Scalar multiplications with a secret (keys, presignatures) run the same steps for every
+// scalar, so they leave no trace in time or memory access: a ladder over all 191 bits with
+// swaps by masks, or, for the fresh presignatures of a signature on a checked curve, a comb of
+// precomputed multiples of the base point read whole for every column and added by masks.
+// The check of a signature, whose numbers are all public, computes s·P + r·Q by combs for a
+// checked curve and a checked key it sees often.
 
 using Bytes48 = std::array<std::uint8_t, 48>;
 using Bytes32 = std::array<std::uint8_t, 32>;
@@ -108,6 +112,19 @@ std::uint8_t DstuMultiply(const DstuCurve& curve, std::span<const std::uint8_t, 
                           const DstuPoint& point, DstuPoint& result);
 std::uint8_t DstuAdd(const DstuCurve& curve, const DstuPoint& a, const DstuPoint& b,
                      DstuPoint& result);
+// k1·X1 + k2·X2 by the combs that the check of signatures uses for a checked curve and key
+// (bits 0..190 of each scalar); crUnknown when a point has no comb (a small multiple of it is
+// the point at infinity). For the tests, which compare it with DstuMultiply and DstuAdd.
+// e·X by the comb of secret scalars, or the ladder where its formulas do not serve (as the
+// presignatures of DstuSign take it); crUnknown when X has no comb.
+std::uint8_t DstuCombMultiplySecret(const DstuCurve& curve, std::span<const std::uint8_t, 24> e,
+                                    const DstuPoint& x, DstuPoint& result);
+std::uint8_t DstuCombMultiplyAdd(const DstuCurve& curve, std::span<const std::uint8_t, 24> k1,
+                                const DstuPoint& x1, std::span<const std::uint8_t, 24> k2,
+                                const DstuPoint& x2, DstuPoint& result);
+// Whether DstuSign and DstuVerify may use the combs (on by default); the tests switch them off
+// to check the plain path against them.
+void DstuUseCombs(bool on);
 DstuPoint DstuNegate(const DstuPoint& point);
 bool DstuOnCurve(const DstuCurve& curve, const DstuPoint& point);
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -364,6 +365,102 @@ TEST(ProgramCurve, ladderAgreesWithDoubleAndAdd) {
   EXPECT_EQ(got, DstuNegate(c.p));
   ASSERT_EQ(DstuMultiply(c, c.n, c.p, got), crOk);
   EXPECT_EQ(got, DstuPoint{});
+}
+
+// The combs (s·P + r·Q of the check, e·P of a presignature, from tables of precomputed points)
+// against the ladder and the affine addition, on both curves: the edge scalars (0, 1, 2, n - 1, n, bit 191 set, every
+// bit set) and random ones, with random points of the group for X1 and X2.
+TEST(ProgramCurve, combsAgreeWithTheLadder) {
+  std::mt19937_64 rng(4145);
+  for (const DstuCurve& c : {ProgramDstuCurve(), example163()}) {
+    Bytes24 nMinusOne = c.n;
+    nMinusOne[23] -= 1; // n is odd
+    std::vector<Bytes24> scalars = {b24("0"), b24("1"), b24("2"), nMinusOne, c.n,
+                                    b24("800000000000000000000000000000000000000000000001"),
+                                    b24("FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF")};
+    for (int i = 0; i < 60; ++i) {
+      Bytes24 k{};
+      for (auto& byte : k) byte = std::uint8_t(rng());
+      if (i % 3 == 0) k[0] &= 0x3F; // below n mostly, as the numbers of a signature are
+      scalars.push_back(k);
+    }
+    for (int round = 0; round < 6; ++round) {
+      DstuPoint x1 = c.p, x2;
+      if (round > 0) {
+        Bytes24 m{};
+        for (auto& byte : m) byte = std::uint8_t(rng());
+        m[0] &= 0x1F;
+        ASSERT_EQ(DstuMultiply(c, m, c.p, x1), crOk);
+      }
+      Bytes24 m{};
+      for (auto& byte : m) byte = std::uint8_t(rng());
+      m[0] &= 0x1F;
+      ASSERT_EQ(DstuMultiply(c, m, c.p, x2), crOk);
+      for (std::size_t i = 0; i < scalars.size(); ++i) {
+        const Bytes24& k1 = scalars[i];
+        const Bytes24& k2 = scalars[(i * 7 + std::size_t(round)) % scalars.size()];
+        DstuPoint a, b, expected, got;
+        ASSERT_EQ(DstuMultiply(c, k1, x1, a), crOk);
+        ASSERT_EQ(DstuMultiply(c, k2, x2, b), crOk);
+        ASSERT_EQ(DstuAdd(c, a, b, expected), crOk);
+        ASSERT_EQ(DstuCombMultiplyAdd(c, k1, x1, k2, x2, got), crOk);
+        EXPECT_EQ(got, expected) << hex(k1) << " " << hex(k2) << " round " << round;
+        // The comb of secret scalars (n among them: its last addition meets the point at
+        // infinity, and the ladder takes over).
+        ASSERT_EQ(DstuCombMultiplySecret(c, k1, x1, got), crOk);
+        EXPECT_EQ(got, a) << hex(k1) << " round " << round;
+      }
+      // k·X + (n - k)·X = ∞ and k·X + k·X = 2k·X: the sums that meet in the middle.
+      const Bytes24 k = scalars[10];
+      DstuPoint got, expected;
+      ASSERT_EQ(DstuCombMultiplyAdd(c, k, x1, k, DstuNegate(x1), got), crOk);
+      EXPECT_EQ(got, DstuPoint{});
+      ASSERT_EQ(DstuCombMultiplyAdd(c, k, x1, k, x1, got), crOk);
+      ASSERT_EQ(DstuMultiply(c, k, x1, expected), crOk);
+      ASSERT_EQ(DstuAdd(c, expected, expected, expected), crOk);
+      EXPECT_EQ(got, expected);
+    }
+  }
+}
+
+// The check with the combs (a key seen often) and without them says the same of every
+// signature, good or changed; signatures made with the presignatures' comb check with both.
+TEST(ProgramCurve, checkWithCombsAgreesWithThePlainCheck) {
+  const DstuCurve c = ProgramDstuCurve();
+  const KeyPair k = freshKeys(c);
+  const unsigned all = dvCheckParams | dvCheckPublicKey;
+  std::mt19937_64 rng(88);
+  DstuPresignature pre;
+  Bytes24 e{};
+  for (auto& byte : e) byte = std::uint8_t(rng());
+  e[0] &= 0x1F;
+  ASSERT_EQ(DstuMakePresignature(c, e, pre), crOk);
+  Bytes48 withGiven{};
+  ASSERT_EQ(DstuSign(1, hashOf(5), c, k.d, k.q, &pre, dsGivenPresignature, withGiven), crOk);
+  for (int i = 0; i < 120; ++i) {
+    Bytes48 sig{};
+    DstuUseCombs(i % 4 != 0);
+    ASSERT_EQ(DstuSign(1, hashOf(std::uint8_t(i)), c, k.d, k.q, nullptr, dsCheckParams, sig),
+              crOk);
+    if (i % 2 == 1) sig[std::size_t(rng() % 48)] ^= std::uint8_t(1u << (rng() % 8));
+    bool plain = false, fast = false;
+    DstuUseCombs(false);
+    const std::uint8_t plainCode = DstuVerify(1, hashOf(std::uint8_t(i)), sig, c, k.q, all, plain);
+    DstuUseCombs(true);
+    const std::uint8_t fastCode = DstuVerify(1, hashOf(std::uint8_t(i)), sig, c, k.q, all, fast);
+    EXPECT_EQ(fastCode, plainCode) << i;
+    EXPECT_EQ(fast, plain) << i;
+    if (i % 2 == 0) {
+      EXPECT_TRUE(fast) << i;
+    }
+  }
+  // The same presignature gives the same signature after the combs were made.
+  Bytes48 again{};
+  ASSERT_EQ(DstuSign(1, hashOf(5), c, k.d, k.q, &pre, dsGivenPresignature, again), crOk);
+  EXPECT_EQ(again, withGiven);
+  bool valid = false;
+  EXPECT_EQ(DstuVerify(1, hashOf(5), again, c, k.q, all, valid), crOk);
+  EXPECT_TRUE(valid);
 }
 
 // --- Every result code ------------------------------------------------------------------------

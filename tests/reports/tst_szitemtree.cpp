@@ -686,6 +686,32 @@ class TestSzItemTree : public QObject {
     QVERIFY(QFile::exists(QDir(folder.path()).filePath("edits.xlsx")));
   }
 
+  // The department's change log keeps a row for every cell a statement inserted or deleted,
+  // in the order the statement took them, and one for every changed value; none for a value
+  // written unchanged, for the cells of a removed item, or while logging is off.
+  void theChangeLogKeepsEveryCellOfAStatement() {
+    setUp(kDepartment);
+    setUp("insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, "
+          "value) values ('TVAL00000020', 'TITEM0000008', 'TPAR00000001', 102, '5'), "
+          "('TVAL00000021', 'TITEM0000008', 'TPAR00000001', 104, null), "
+          "('TVAL00000022', 'TITEM0000008', 'TPAR00000002', 101, '7');"
+          "update tavn.znz_report_value set value = case index_id when 102 then '6' else value end "
+          " where item_id = 'TITEM0000008' and parameter_id = 'TPAR00000001';"
+          "delete from tavn.znz_report_value "
+          " where report_value_id in ('TVAL00000020', 'TVAL00000022');"
+          "delete from tavn.znz_item where item_id = 'TITEM0000002';"
+          "begin; set local tavn.disable_log = '1';"
+          "insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, "
+          "value) values ('TVAL00000023', 'TITEM0000008', 'TPAR00000002', 102, '1');"
+          "delete from tavn.znz_report_value where report_value_id = 'TVAL00000021'; commit;");
+    QCOMPARE(db("select string_agg(l.item_id || ' ' || l.parameter_id || ' ' || l.index_id || '=' "
+                "|| coalesce(l.value, '-') || ' ' || l.operation, ', ' order by l.rowid) "
+                "from tavn.log_znz_report_value l"),
+             QString("TITEM0000008 TPAR00000001 102=5 I, TITEM0000008 TPAR00000001 104=- I, "
+                     "TITEM0000008 TPAR00000002 101=7 I, TITEM0000008 TPAR00000001 102=6 U, "
+                     "TITEM0000008 TPAR00000001 102=- D, TITEM0000008 TPAR00000002 101=- D"));
+  }
+
   // A second workstation moved the item meanwhile: the state change is refused and the state
   // stays as the other user left it.
   void aStateChangeOnAStaleItemIsRefused() {
