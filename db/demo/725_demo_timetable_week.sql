@@ -163,15 +163,18 @@ declare
 begin
   for v in
     select s.schedule_id, s.week_schedule_id, s.day_id, s.lesson_number_id, s.discipline_id,
-           coalesce(sg.pupil_count, 0) as pupils, sg.department_id, h.cabinet_id as home
+           coalesce(case when sg.is_department = 1 then coalesce(sg.pupil_count, d.pupil_count)
+                         else sg.pupil_count end, 0) as pupils,
+           sg.department_id, h.cabinet_id as home
       from tavn.schedule s
       join tavn.study_group sg on sg.study_group_id = s.study_group_id
+      join tavn.department d on d.department_id = sg.department_id
       left join demo_home h on h.department_id = sg.department_id
      where s.schedules_catalog_id = 'DEMOSCHCAT01' and s.cabinet_id is null
      order by s.week_schedule_id, s.day_id, s.lesson_number_id, h.cabinet_id is null,
               (select count(*) from tavn.cabinet_discipline cd
                 where cd.discipline_id = s.discipline_id),
-              coalesce(sg.pupil_count, 0) desc, s.schedule_id
+              pupils desc, s.schedule_id
   loop
     select c.cabinet_id into v_cabinet
       from tavn.cabinet c

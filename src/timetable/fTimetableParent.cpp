@@ -1211,7 +1211,7 @@ void TfrmTimetableParent::LoadClassIds() {
 bool TfrmTimetableParent::IsShowConfirmSaveDlg() { return odsAllWeek->IsModified(); }
 
 QString TimetableChangeRefusal() {
-  // The server's own words for the same refusals (pck_edit_schedule.check_right).
+  // The server's own words for the same refusals (the timetable package's right check).
   if (shell::IsNotSchool())
     return QStringLiteral("Розклад занять ведеться лише в установці, що обслуговує школу.");
   if (!shell::IsOperationAllowed(kTimetableOperation))

@@ -700,7 +700,7 @@ class TestSzItemTree : public QObject {
           "delete from tavn.znz_report_value "
           " where report_value_id in ('TVAL00000020', 'TVAL00000022');"
           "delete from tavn.znz_item where item_id = 'TITEM0000002';"
-          "begin; set local tavn.disable_log = '1';"
+          "begin; call pck_flag_shared.set_disable_log(true);"
           "insert into tavn.znz_report_value (report_value_id, item_id, parameter_id, index_id, "
           "value) values ('TVAL00000023', 'TITEM0000008', 'TPAR00000002', 102, '1');"
           "delete from tavn.znz_report_value where report_value_id = 'TVAL00000021'; commit;");
