@@ -349,7 +349,27 @@ void TDBSchGrid::DrawCellRegions(QPainter& canvas, const QRect& rect, const QStr
     data->Options = 0;
     data->Picture = QImage();
     data->Region = region->RegionKind();
-    if (OnRegionDisplayData) OnRegionDisplayData(data->Region, text, *data);
+    if (OnRegionDisplayData) {
+      try {
+        OnRegionDisplayData(data->Region, text, *data);
+      } catch (const ora::Exception&) {
+        // The grid is repainted while the session is in a long call (a save waiting for
+        // another session's lock, the wait window up): what the cell asks of the database
+        // (a list not read yet) cannot be read now. The cell is painted without it, not kept,
+        // and painted again once the call is over; an error never leaves a paint.
+        const ora::TOracleSession* session = DataSet() ? DataSet()->Session : nullptr;
+        if (!session || !session->Busy()) throw;
+        data->Text.clear();
+        keepable = false;
+        if (!repaintPending_) {
+          repaintPending_ = true;
+          QTimer::singleShot(100, this, [this] {
+            repaintPending_ = false;
+            viewport()->update();
+          });
+        }
+      }
+    }
     if (fixed) canvas.setBrush(FixedColor);
     if (!(data->Options & rdOwnColor)) data->Color = canvas.brush().color();
     // A figure the window draws itself is drawn each time.

@@ -200,6 +200,8 @@ class TDBSchGrid : public grids::TDBGridComboEh, public IOutDrawCell, public IOu
   QImage dragImage_;
   QColor base_;
   bool painting_ = false;
+  // A cell could not be shown whole while the session was busy: painted again shortly.
+  bool repaintPending_ = false;
 };
 
 // The grid's cell painter: every data cell goes to TDBSchGrid::PaintDataCell; no cell is edited

@@ -110,12 +110,25 @@ void TSchStringGrid::SetSyncString(const QString& text) {
 void TSchStringGrid::Refresh() {
   rebuild_ = true;
   TCellOutput::BuildRegions(cellRegion_, regions_);
+  // A list not on screen (a footer page behind another) asks for its items when it is shown.
+  if (!isVisible()) {
+    stale_ = true;
+    return;
+  }
+  stale_ = false;
   layoutCells();
+}
+
+quint32 TSchStringGrid::ItemCount() const {
+  if (!stale_) return count_;
+  quint32 count = 0;
+  if (OnGetCellsCount) OnGetCellsCount(count);
+  return count;
 }
 
 void TSchStringGrid::showEvent(QShowEvent* event) {
   QTableWidget::showEvent(event);
-  if (!created_) {
+  if (!created_ || stale_) {
     created_ = true;
     Refresh();
   }
@@ -124,7 +137,7 @@ void TSchStringGrid::showEvent(QShowEvent* event) {
 void TSchStringGrid::resizeEvent(QResizeEvent* event) {
   QTableWidget::resizeEvent(event);
   // The items are first asked for when the grid is shown.
-  if (created_) layoutCells();
+  if (created_ && !stale_) layoutCells();
 }
 
 void TSchStringGrid::layoutCells() {

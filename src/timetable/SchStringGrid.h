@@ -109,11 +109,11 @@ class TSchStringGrid : public QTableWidget {
   std::function<void(const QString& cell, QString& hint)> OnShowCellHint;
 
   void GetActiveData(QString& text) const { text = active_; }
-  // Asks for every item again and lays them out.
+  // Asks for every item again and lays them out; a list not on screen does so when shown.
   void Refresh();
   QString SyncString() const { return sync_; }
   void SetSyncString(const QString& text);
-  quint32 ItemCount() const { return count_; }
+  quint32 ItemCount() const;
   const TCellOutput::List& Regions() const { return regions_; }
   // The item shown at a position, or null.
   const TWrapperOneCell* CellAt(int row, int column) const;
@@ -138,6 +138,8 @@ class TSchStringGrid : public QTableWidget {
   bool rebuild_ = true;
   bool noCells_ = false;
   bool created_ = false;
+  // Refreshed while not on screen: the items are asked for at the next show.
+  bool stale_ = false;
   quint32 count_ = 0;
   std::vector<std::unique_ptr<TWrapperOneCell>> cells_;
   TSchGridCell filler_;

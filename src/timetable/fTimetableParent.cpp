@@ -1168,7 +1168,12 @@ void TfrmTimetableParent::LoadWeek(const QString& waitText) {
   ReadLessonVersions();
   IndividualLessons()->OpenIndividualLessons();
   controller_->SetupRowFilters();
-  RefreshFooterData();
+  {
+    // The list on screen is filled once, by the filter of the row shown.
+    footerFilterFollows_ = true;
+    const auto follows = qScopeGuard([this] { footerFilterFollows_ = false; });
+    RefreshFooterData();
+  }
   FilterFooter();
 }
 
@@ -1189,7 +1194,7 @@ void TfrmTimetableParent::ReopenFooterList(QWidget* page) {
   ora::TOracleDataSet* dataSet = FooterDataSet(list);
   dataSet->Close();
   dataSet->Open();
-  list->Refresh();
+  RefreshFooterList(list);
 }
 
 void TfrmTimetableParent::RunDisplayWizard(TSchParentProp4Wizard* settings,

@@ -661,6 +661,9 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   void PrepareRowQuery();
   // A footer list read anew when its page is shown (its data set's variables bound before).
   void ReopenFooterList(QWidget* page);
+  // A footer list asked for its items again, unless it is the one on screen and the footer's
+  // filter, which refreshes it, follows (the week's loading).
+  void RefreshFooterList(TSchStringGrid* list);
   // The display settings' wizard (run by the call given) over the window's settings; the week
   // is read anew with those chosen.
   void RunDisplayWizard(TSchParentProp4Wizard* settings, const std::function<bool()>& wizard);
@@ -747,6 +750,7 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   // The class ids of the group stack with the footer page each came from.
   QList<QPair<QString, int>> groupStack_;
   QMap<TSchStringGrid*, bool> footerFilterDown_;
+  bool footerFilterFollows_ = false;
   QPointer<TfrmScheduleCell> cellWindow_;
   QPointer<TfrmGetCell> picker_;
   bool cellWindowHidden_ = false;

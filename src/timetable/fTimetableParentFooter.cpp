@@ -435,7 +435,12 @@ void TfrmTimetableParent::RefreshFooterData() {
     odsPress->SetVariable("PHALFYEAR", bisHalfYear->isVisible() ? HalfYearTag() + 1 : 1);
     odsPress->Open();
   }
-  for (TSchStringGrid* list : {ssgLoad, ssgDiscipline, ssgCabinet}) list->Refresh();
+  for (TSchStringGrid* list : {ssgLoad, ssgDiscipline, ssgCabinet}) RefreshFooterList(list);
+}
+
+void TfrmTimetableParent::RefreshFooterList(TSchStringGrid* list) {
+  if (footerFilterFollows_ && list == FooterList(pcFooter->currentWidget())) return;
+  list->Refresh();
 }
 
 void TfrmTimetableParent::RefreshFooterState() {
