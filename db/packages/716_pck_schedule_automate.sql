@@ -719,20 +719,33 @@ begin
          f.day_id, f.lesson_number_id, f.week_schedule_id
     from schedule_automate f
     join schedule_activity a on a.activity_id = f.activity_id;
-  perform pck_schedule.raise_schedule_collision(s.schedule_id)
-     from schedule s
-     left join study_group sg on sg.study_group_id = s.study_group_id
-    where s.schedules_catalog_id = o_catalog
-      and exists (select from schedule o
-                    left join study_group og on og.study_group_id = o.study_group_id
-                   where o.schedules_catalog_id = o_catalog
-                     and o.week_schedule_id = s.week_schedule_id and o.day_id = s.day_id
-                     and o.lesson_number_id = s.lesson_number_id
-                     and o.schedule_id <> s.schedule_id
-                     and (o.employee_id = s.employee_id
-                          or (o.cabinet_id = s.cabinet_id and s.cabinet_id <> '0')
-                          or o.study_group_id = s.study_group_id
-                          or og.department_id = sg.department_id));
+  -- The lessons that share a teacher, a cabinet, a group or a class with another of their
+  -- time are found by counting each time's lessons of each (a sort of the version's lessons
+  -- apiece), not by pairing every lesson with the others of the version: the pairing's plan
+  -- followed the table's statistics, and where they knew no lesson yet (a school's first
+  -- versions) it compared every lesson with every other.
+  perform pck_schedule.raise_schedule_collision(x.schedule_id)
+     from (select s.schedule_id,
+                  count(s.employee_id) over (partition by s.week_schedule_id, s.day_id,
+                                                          s.lesson_number_id, s.employee_id)
+                    as teachers,
+                  count(nullif(s.cabinet_id, '0')) over (partition by s.week_schedule_id,
+                                                                      s.day_id,
+                                                                      s.lesson_number_id,
+                                                                      s.cabinet_id)
+                    as cabinets,
+                  count(s.study_group_id) over (partition by s.week_schedule_id, s.day_id,
+                                                             s.lesson_number_id,
+                                                             s.study_group_id)
+                    as groups,
+                  count(sg.department_id) over (partition by s.week_schedule_id, s.day_id,
+                                                             s.lesson_number_id,
+                                                             sg.department_id)
+                    as classes
+             from schedule s
+             left join study_group sg on sg.study_group_id = s.study_group_id
+            where s.schedules_catalog_id = o_catalog) x
+    where x.teachers > 1 or x.cabinets > 1 or x.groups > 1 or x.classes > 1;
 end;
 $$;
 

@@ -592,21 +592,25 @@ class TestSchAutoJob : public QObject {
   // The store of a job's result holds the version to the collision rules itself, whatever the
   // worker sent: a result that breaks one is refused whole with the check's message, nothing
   // is stored and the job stays the worker's; one that keeps them is stored (groups of one
-  // division, other classes and a free cabinet at the same time). A later write into the
-  // stored version is checked at its commit as any other. All at Monday's third lesson.
+  // division, other classes and a free cabinet at the same time; one teacher, group and
+  // cabinet at two lessons; lessons in the cabinet "Не визначено", which seats any number). A
+  // later write into the stored version is checked at its commit as any other. All on Monday,
+  // at its third lesson unless a row says otherwise.
   void storeChecksTheVersion_data() {
     QTest::addColumn<QStringList>("places");
     QTest::addColumn<QString>("expected");
     // A place of a teacher's hours of a discipline in a group, in a cabinet.
+    // The cabinet "0" is the one of that id ("Не визначено").
     const auto place = [](const char* teacher, const char* group, int discipline,
-                          const char* cabinet) {
+                          const char* cabinet, int lesson = 3) {
       return QString("jsonb_build_object('activity', (select activity_id from"
                      " tavn.schedule_activity where employee_id = 'TAEMP000000%1'"
                      " and study_group_id = 'TASG000000%2' and discipline_id = %3),"
-                     " 'day', 1, 'lesson', 3, 'cabinet', 'TACAB000000%4')")
+                     " 'day', 1, 'lesson', %4, 'cabinet', '%5')")
           .arg(teacher, group)
           .arg(discipline)
-          .arg(cabinet);
+          .arg(lesson)
+          .arg(QString(cabinet) == "0" ? QString("0") : "TACAB000000" + QString(cabinet));
     };
     const QString slot = ": Понеділок, 3-й урок";
     QTest::newRow("a teacher twice")
@@ -621,9 +625,26 @@ class TestSchAutoJob : public QObject {
     QTest::newRow("groups of two divisions")
         << QStringList{place("3", "11", 4, "3"), place("4", "21", 5, "4")}
         << "U0735 Групи різних поділів класу 5-А мають уроки в один час" + slot;
+    QTest::newRow("a group twice")
+        << QStringList{place("2", "01", 9, "2"), place("5", "01", 12, "6")}
+        << "U0735 Клас (група) 5-А вже має урок у цей час" + slot;
+    QTest::newRow("a teacher twice among lessons of other times")
+        << QStringList{place("1", "01", 1, "1", 2), place("2", "02", 9, "2", 2),
+                       place("1", "02", 1, "1", 4), place("2", "02", 9, "2"),
+                       place("1", "03", 1, "1"), place("5", "01", 12, "6", 4),
+                       place("1", "01", 2, "5")}
+        << "U0735 Вчитель Коваль Олена Петрівна вже має урок у цей час" + slot;
     QTest::newRow("no collision")
         << QStringList{place("3", "11", 4, "3"), place("4", "12", 4, "4"),
                        place("1", "02", 1, "1"), place("2", "03", 9, "2")}
+        << QString();
+    QTest::newRow("one teacher, group and cabinet at two times")
+        << QStringList{place("1", "01", 1, "1"), place("1", "01", 2, "1", 4),
+                       place("2", "02", 9, "2"), place("2", "02", 9, "2", 5)}
+        << QString();
+    QTest::newRow("lessons without a cabinet at one time")
+        << QStringList{place("1", "01", 1, "0"), place("2", "02", 9, "0"),
+                       place("5", "03", 12, "0")}
         << QString();
   }
   void storeChecksTheVersion() {
