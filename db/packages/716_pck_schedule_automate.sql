@@ -665,9 +665,8 @@ $$;
 -- The store of a job's result, as its end makes it: the places (replacing what was reported
 -- on the way), the lessons not placed ([{"activity", "count"}]) as errors of type 4, and the
 -- new version of the job's name, week and study year held to the collision rules as a whole:
--- a lesson that shares neither teacher, cabinet, group nor class with another lesson of its
--- time cannot collide; each of the others is checked as a saved lesson is, and the first
--- collision refuses the whole store (-20735). The new version's id (null when a version of
+-- each lesson that may collide with another of its time (below) is checked as a saved lesson
+-- is, and the first collision refuses the whole store (-20735). The new version's id (null when a version of
 -- that name exists meanwhile: then an error says so) and the number of lessons not placed.
 create or replace function pck_schedule_automate.store_result(i_job schedule_job, i_places jsonb,
                                                              i_unplaced jsonb,
@@ -719,33 +718,38 @@ begin
          f.day_id, f.lesson_number_id, f.week_schedule_id
     from schedule_automate f
     join schedule_activity a on a.activity_id = f.activity_id;
-  -- The lessons that share a teacher, a cabinet, a group or a class with another of their
-  -- time are found by counting each time's lessons of each (a sort of the version's lessons
-  -- apiece), not by pairing every lesson with the others of the version: the pairing's plan
-  -- followed the table's statistics, and where they knew no lesson yet (a school's first
-  -- versions) it compared every lesson with every other.
+  -- Only a lesson of a time that has another lesson of its teacher, cabinet or group, or of
+  -- its class where one of the two is the whole class's or the two are groups of different
+  -- divisions, can collide. They are found by counting each time's lessons of each (a sort
+  -- of the version's lessons apiece), not by pairing every lesson with the others: the
+  -- pairing's plan followed the table's statistics, and where they knew no lesson yet (a
+  -- school's first versions) it compared every lesson with every other. Groups of one
+  -- division learn at one time and are not asked about (a school's groups make many such).
   perform pck_schedule.raise_schedule_collision(x.schedule_id)
      from (select s.schedule_id,
-                  count(s.employee_id) over (partition by s.week_schedule_id, s.day_id,
-                                                          s.lesson_number_id, s.employee_id)
-                    as teachers,
-                  count(nullif(s.cabinet_id, '0')) over (partition by s.week_schedule_id,
-                                                                      s.day_id,
-                                                                      s.lesson_number_id,
-                                                                      s.cabinet_id)
-                    as cabinets,
-                  count(s.study_group_id) over (partition by s.week_schedule_id, s.day_id,
-                                                             s.lesson_number_id,
-                                                             s.study_group_id)
-                    as groups,
-                  count(sg.department_id) over (partition by s.week_schedule_id, s.day_id,
-                                                             s.lesson_number_id,
-                                                             sg.department_id)
-                    as classes
+                  count(s.employee_id) over by_teacher as teachers,
+                  count(nullif(s.cabinet_id, '0')) over by_cabinet as cabinets,
+                  count(s.study_group_id) over by_group as groups,
+                  count(sg.department_id) over by_class as classes,
+                  count(*) filter (where sg.is_department = 1) over by_class as whole_classes,
+                  min(coalesce(sg.divide_id, '')) filter (where sg.is_department = 0)
+                    over by_class as first_division,
+                  max(coalesce(sg.divide_id, '')) filter (where sg.is_department = 0)
+                    over by_class as last_division
              from schedule s
              left join study_group sg on sg.study_group_id = s.study_group_id
-            where s.schedules_catalog_id = o_catalog) x
-    where x.teachers > 1 or x.cabinets > 1 or x.groups > 1 or x.classes > 1;
+            where s.schedules_catalog_id = o_catalog
+           window by_teacher as (partition by s.week_schedule_id, s.day_id, s.lesson_number_id,
+                                              s.employee_id),
+                  by_cabinet as (partition by s.week_schedule_id, s.day_id, s.lesson_number_id,
+                                              s.cabinet_id),
+                  by_group as (partition by s.week_schedule_id, s.day_id, s.lesson_number_id,
+                                            s.study_group_id),
+                  by_class as (partition by s.week_schedule_id, s.day_id, s.lesson_number_id,
+                                            sg.department_id)) x
+    where x.teachers > 1 or x.cabinets > 1 or x.groups > 1
+       or (x.classes > 1
+           and (x.whole_classes > 0 or x.first_division <> x.last_division));
 end;
 $$;
 
