@@ -800,10 +800,10 @@ grant execute on routine pck_schedule_automate.worker_finish to tavn_sch_worker;
 -- The worker's rehearsal at its logon: a job's input read and the store of its end made for a
 -- lesson of the school at a time taken twice (so that the collision check runs too), undone at
 -- once. The routines are compiled, their plans and those of the foreign keys' checks made and
--- the session's caches filled in the worker's session, so that its first job costs no more
--- than the next. Nothing of it stays
--- (it is rolled back before it returns); it does nothing while a job is being placed, nor in a
--- school without a class, a teacher or a discipline.
+-- the session's caches filled in the worker's session, so that its first job does not pay
+-- for them (docs/timetable-automate.md says what the first job still costs). Nothing of it
+-- stays (it is rolled back before it returns); it does nothing while a job is being placed,
+-- nor in a school without a class, a teacher or a discipline.
 create or replace function pck_schedule_automate.worker_rehearse()
 returns void
 language plpgsql
