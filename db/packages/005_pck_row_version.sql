@@ -102,3 +102,32 @@ begin
     using i_key;
 end;
 $$;
+
+-- Whether a row the caller sees was written by the caller's own transaction. A window's save
+-- runs each statement under a savepoint of its own, so a row an earlier statement of the same
+-- save wrote carries that savepoint's transaction id as its xmin, not the transaction's:
+-- comparing with pg_current_xact_id() alone would take it for another user's row. i_xmin is
+-- the row's xmin, i_latest the xmin of a row the caller has just written (the newest id of the
+-- transaction). The ids of the transaction and of its savepoints lie between its own and that
+-- one; a row among them whose writer is still in progress is the caller's, since no session
+-- sees another's uncommitted rows (a row of another session committed meanwhile is not).
+create or replace function pck_row_version.written_here(i_xmin xid, i_latest xid)
+returns boolean
+language sql
+volatile
+set search_path = tavn, oracle, public, pg_temp
+as $$
+  with own as (select pg_current_xact_id()::text::bigint as id),
+       dist as (select o.id,
+                       ((i_xmin::text::bigint - o.id % 4294967296) % 4294967296
+                        + 4294967296) % 4294967296 as row_step,
+                       ((i_latest::text::bigint - o.id % 4294967296) % 4294967296
+                        + 4294967296) % 4294967296 as latest_step
+                  from own o)
+  select case
+           when i_xmin is null or i_latest is null then false
+           when d.row_step > d.latest_step then false
+           else pg_xact_status((d.id + d.row_step)::text::xid8) = 'in progress'
+         end
+    from dist d
+$$;

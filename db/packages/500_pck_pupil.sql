@@ -516,6 +516,10 @@ set search_path = tavn, oracle, public, pg_temp
 as $$
 declare
   v_school_id integer;
+  v_written   xid;
+  v_refusal   constant text :=
+    'Новий стан учня має починатися не раніше за його останній збережений стан і не пізніше '
+    'за поточну дату.';
 begin
   perform pck_pupil.check_edit_right();
   perform pck_school_key.check('pupil', i_pupil_id);
@@ -527,18 +531,19 @@ begin
     perform pck_error.raise_application_error(-20511,
       'Анкета учня доступна лише для перегляду.');
   end if;
-  if i_actual_from is null or i_actual_from > localtimestamp
-     or exists (select from hist_pupil_state h
-                 where h.pupil_id = i_pupil_id and h.actual_from > i_actual_from
-                   -- the states this save added before this one are new as well
-                   and h.xmin <> pg_current_xact_id()::xid) then
-    perform pck_error.raise_application_error(-20607,
-      'Новий стан учня має починатися не раніше за його останній збережений стан і не пізніше '
-      'за поточну дату.');
+  if i_actual_from is null or i_actual_from > localtimestamp then
+    perform pck_error.raise_application_error(-20607, v_refusal);
   end if;
   insert into hist_pupil_state as h (pupil_id, actual_from, pupil_state_id, note)
   values (i_pupil_id, i_actual_from, i_pupil_state_id, nullif(i_note, ''))
-  returning h.rowid into o_doa__rowid;
+  returning h.rowid, h.xmin into o_doa__rowid, v_written;
+  -- The states this save added before this one are new as well (written under the save's
+  -- earlier savepoints, up to this one's); the refusal takes the row back with the statement.
+  if exists (select from hist_pupil_state h
+              where h.pupil_id = i_pupil_id and h.actual_from > i_actual_from
+                and not pck_row_version.written_here(h.xmin, v_written)) then
+    perform pck_error.raise_application_error(-20607, v_refusal);
+  end if;
 end;
 $$;
 grant execute on routine pck_pupil.hist_pupil_state_insert to tavn_user;

@@ -2,9 +2,7 @@
 
 #include <QAction>
 #include <QKeySequence>
-#include <QTreeWidgetItemIterator>
 #include <QTabBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "DBGridEh.h"
@@ -352,34 +350,17 @@ void TfrmCabinetDiscipline::askToSave() {
 }
 
 void TfrmCabinetDiscipline::ftFilterTreeChange(QTreeWidgetItem* node) {
-  if (returning_) return;
+  if (ReturningToTreeNode()) return;
   askToSave();
   if (modified()) {
     // The save failed: the list keeps its ticks, and the tree the node they belong to.
-    returnToListNode();
+    ReturnToTreeNode(listItem_);
     return;
   }
   shell::TfrmTemplateTreeGridDatasetTavn::ftFilterTreeChange(node);
   listItem_ = node;
   SetGridReadOnlyColors(dbgMain(), readOnly_ || !keyNode());
   RefreshItemsState();
-}
-
-void TfrmCabinetDiscipline::returnToListNode() {
-  // Once the tree has done with the user's click (a current item changed from within its
-  // own notice would be changed back by it); the nodes it passes meanwhile ask nothing.
-  returning_ = true;
-  QTimer::singleShot(0, this, [this] {
-    tree::TisTree* tree = ftFilterTree();
-    // The node is still the tree's (the tree is not read anew while ticks wait).
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-      if (*it == listItem_) {
-        tree->setCurrentItem(listItem_);
-        break;
-      }
-    returning_ = false;
-    RefreshItemsState();
-  });
 }
 
 void TfrmCabinetDiscipline::RefreshTree(tree::TisTree* tree) {

@@ -88,9 +88,6 @@ class TfrmCabinetDiscipline : public shell::TfrmTemplateTreeGridDatasetTavn {
   bool keyNode() const;
   bool modified() const;
   void askToSave();
-  // Back to the node whose list holds the ticks a failed save kept (once the tree's click is
-  // done).
-  void returnToListNode();
   void setupTab();
   void writeLink(ora::TOracleDataSet* list);
   void filterMarkClick(bool marked);
@@ -100,9 +97,8 @@ class TfrmCabinetDiscipline : public shell::TfrmTemplateTreeGridDatasetTavn {
   bool readOnly_ = false;
   TCabinetController* cabinets_ = nullptr;
   TDisciplineController* disciplines_ = nullptr;
-  // The node the list was read for, and the way back to it.
+  // The node the list was read for.
   QTreeWidgetItem* listItem_ = nullptr;
-  bool returning_ = false;
   ora::TOracleQuery* oqLink_ = nullptr;
   ora::TOracleQuery* oqUnlink_ = nullptr;
 };

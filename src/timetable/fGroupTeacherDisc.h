@@ -64,9 +64,6 @@ class TfrmGroupTeacherDisc : public shell::TfrmTemplateTreeGridDatasetTavn {
   // The node yields the key the tab's rows are edited under.
   bool editableNode() const;
   void askToSave();
-  // Back to the node whose list holds the ticks a failed save kept (once the tree's click is
-  // done).
-  void returnToListNode();
   void applyFilters();
   void setupMode();
   void writeLink(ora::TOracleDataSet* list);
@@ -75,9 +72,8 @@ class TfrmGroupTeacherDisc : public shell::TfrmTemplateTreeGridDatasetTavn {
   bool noShowFired_ = false;
   bool noShowPersonal_ = false;
   bool created_ = false;
-  // The node the list was read for, and the way back to it.
+  // The node the list was read for.
   QTreeWidgetItem* listItem_ = nullptr;
-  bool returning_ = false;
   ora::TOracleQuery* oqLink_ = nullptr;
   ora::TOracleQuery* oqUnlink_ = nullptr;
 };

@@ -618,6 +618,83 @@ class TestPupilCard : public QObject {
     QVERIFY(card->dbeDepartment->text().isEmpty());
   }
 
+  // Two states added in one save, the later one first: each statement of the save runs under
+  // a savepoint of its own, and the state this save wrote first is as new as the second, not a
+  // stored state the second must follow. A state another user stored since the card read the
+  // pupil still refuses an earlier one, and the refused save keeps the card's states.
+  void twoNewStatesInOneSave() {
+    const QDate today = QDate::currentDate();
+    const QString states("select string_agg(pupil_state_id::text, ',' order by actual_from) "
+                         "from tavn.hist_pupil_state where pupil_id = 'TCRD00000001'");
+    TfrmPupilAnketa* card = open(pupilUsers().clerk, "TCRD00000001");
+    QVERIFY(card);
+    showPage(card, card->tsPupilState);
+    answerStateDialog("Навчається дистанційно", today);
+    card->biAddState->trigger();
+    answerStateDialog("Навчається за індивідуальною формою", today.addDays(-3));
+    card->biAddState->trigger();
+    QCOMPARE(card->odsPupilState->RecordCount(), 3);
+    {
+      ScopedDialogResponder dialogs;
+      dialogs.answer(klarn::mrOk);
+      QVERIFY2(card->isSaveChanges(), qPrintable(dialogs.texts().join('\n')));
+    }
+    QCOMPARE(db(states), QString("1,6,7"));
+
+    // Another user stores a state of the day before; the card's earlier one is refused.
+    setUp(QString("insert into tavn.hist_pupil_state (pupil_id, actual_from, pupil_state_id) "
+                  "values ('TCRD00000001', '%1', 1)")
+              .arg(today.addDays(-1).toString(Qt::ISODate)));
+    answerStateDialog("Навчається за педагогічним патронажем", today.addDays(-2));
+    card->biAddState->trigger();
+    ScopedDialogResponder dialogs;
+    dialogs.answer(klarn::mrOk);
+    QVERIFY(!card->isSaveChanges());
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.last().text,
+             shown("Новий стан учня має починатися не раніше за його останній збережений стан "
+                   "і не пізніше за поточну дату."));
+    QCOMPARE(db(states), QString("1,6,1,7"));
+    QCOMPARE(card->odsPupilState->RecordCount(), 4);
+    QVERIFY(card->biSavePupil->isEnabled());
+  }
+
+  // The same on the server, statement by statement as a save sends them, with another user's
+  // state committed in the middle of the save: the save's own earlier state does not refuse a
+  // later statement, the other user's does. (The card's save locks the pupil first, so there
+  // another user's state waits for its end; the routine does not count on it: the save's first
+  // write here is another pupil's.)
+  void stateOfAnotherSessionMidSave() {
+    logOn(**main_, pupilUsers().clerk);
+    ora::TOracleSession* session = dmMain->ossnMain;
+    const QDate today = QDate::currentDate();
+    const auto state = [&](const char* pupil, int id, int daysAgo) -> QString {
+      ora::TOracleQuery query(session);
+      query.SQL = QStringList{QString("begin pck_pupil.hist_pupil_state_insert(null, %1, '%2', "
+                                      "'%3', null); end;")
+                                  .arg(id)
+                                  .arg(today.addDays(-daysAgo).toString(Qt::ISODate), pupil)};
+      try {
+        query.Execute();
+        return {};
+      } catch (const ora::EOracleError& e) {
+        return QString::number(e.ErrorCode());
+      }
+    };
+    QCOMPARE(state("TCRD00000004", 7, 0), QString());
+    QVERIFY(session->InTransaction());
+    QCOMPARE(state("TCRD00000001", 7, 0), QString());
+    setUp(QString("insert into tavn.hist_pupil_state (pupil_id, actual_from, pupil_state_id) "
+                  "values ('TCRD00000001', '%1', 1)")
+              .arg(today.addDays(-2).toString(Qt::ISODate)));
+    QCOMPARE(state("TCRD00000001", 6, 1), QString());         // after the other's
+    QCOMPARE(state("TCRD00000001", 14, 3), QString("20607"));  // before the other's
+    session->Rollback();
+    QCOMPARE(db("select string_agg(pupil_state_id::text, ',' order by actual_from) "
+                "from tavn.hist_pupil_state where pupil_id in ('TCRD00000001', 'TCRD00000004')"),
+             QString("1,1,1"));
+  }
+
   // A relative without a first name cannot be left; a dragged tab rewrites the order.
   void relativesTabs() {
     TfrmPupilAnketa* card = open(pupilUsers().clerk, "TCRD00000001");

@@ -1,5 +1,8 @@
 #include "fTemplateTreeGridDatasetTavn.h"
 
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
+
 #include "isTree.h"
 #include "uTavnUtils.h"
 
@@ -12,6 +15,20 @@ void TfrmTemplateTreeGridDatasetTavn::FormCreate() {
     ftFilterTree()->SetTreeID(ftFilterTree()->TreeID() + 1);
     SetViewOnly(true);
   }
+}
+
+void TfrmTemplateTreeGridDatasetTavn::ReturnToTreeNode(QTreeWidgetItem* node) {
+  returningToNode_ = true;
+  QTimer::singleShot(0, this, [this, node] {
+    tree::TisTree* tree = ftFilterTree();
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if (*it == node) {
+        tree->setCurrentItem(node);
+        break;
+      }
+    returningToNode_ = false;
+    RefreshItemsState();
+  });
 }
 
 } // namespace shell

@@ -6,6 +6,8 @@
 
 #include "TGDTree.h"
 
+class QTreeWidgetItem;
+
 namespace shell {
 
 class TfrmTemplateTreeGridDatasetTavn : public grids::TfrmTemplateTreeGridDataset {
@@ -14,6 +16,17 @@ class TfrmTemplateTreeGridDatasetTavn : public grids::TfrmTemplateTreeGridDatase
  public:
   using grids::TfrmTemplateTreeGridDataset::TfrmTemplateTreeGridDataset;
   void FormCreate() override;
+
+ protected:
+  // Back to the tree's node whose list holds changes a failed save kept, once the tree has done
+  // with the user's click (a current item changed from within its own notice would be changed
+  // back by it); a node no longer in the tree is left. Until then ReturningToTreeNode() is
+  // true: the nodes the tree passes meanwhile ask nothing.
+  void ReturnToTreeNode(QTreeWidgetItem* node);
+  bool ReturningToTreeNode() const { return returningToNode_; }
+
+ private:
+  bool returningToNode_ = false;
 };
 
 } // namespace shell
