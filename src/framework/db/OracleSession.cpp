@@ -194,13 +194,16 @@ struct TOracleSession::Private {
     bool spoiled = false;
     quint64 callsAtStart = 0;
     quint64 callsRecorded = 0;
+    int paused = 0;             // PauseRecording calls not yet resumed
+    quint64 callsAtPause = 0;
     QList<BoundStatement> statements;
   } recording;
   quint64 recordings = 0;
   // A statement asked for since callsBefore; one that did not reach the server counts only
   // when it was sent ahead already (asked for again: its SendAhead).
   void record(const BoundStatement& st, quint64 callsBefore, bool sentBefore = false) {
-    if (!recording.on || (topCalls == callsBefore && !sentBefore)) return;
+    if (!recording.on || recording.paused > 0 || (topCalls == callsBefore && !sentBefore))
+      return;
     // A recording nobody stops (a window that never sends its list) ends by itself.
     constexpr int kMaxRecorded = 32;
     if (st.kind != StatementKind::Read || st.isCall || inTransaction ||
@@ -216,6 +219,7 @@ struct TOracleSession::Private {
     QByteArray name;
     quint64 lastUse = 0;
     int lastRows = -1; // rows of its last read in pieces that ended well
+    bool inPieces = false;     // read in pieces: a list, of no known length before lastRows
     bool aheadDropped = false; // a read of it sent ahead was dropped
   };
   QHash<QByteArray, Prepared> prepared; // statement text + parameter types -> name
@@ -974,10 +978,19 @@ bool TOracleSession::SendAhead(const BoundStatement& st) {
   // have to be answered by a call that is not waiting for it.
   const QByteArray key = Private::cacheKey(st);
   const auto found = d->prepared.constFind(key);
-  if (StatementCache <= 0 || found == d->prepared.constEnd()) return false;
+  if (StatementCache <= 0) return false;
+  if (found == d->prepared.constEnd()) {
+    // Not read yet, so of no known length: what the work asks for all the same.
+    d->record(st, callsBefore, true);
+    return false;
+  }
   // A read that is dropped is still read to its end: only a short one goes ahead, and none
   // that was dropped before.
-  if (found->lastRows < 0 || found->lastRows > WholeReadRows || found->aheadDropped) return false;
+  if (found->lastRows < 0 || found->lastRows > WholeReadRows || found->aheadDropped) {
+    // Its length not known yet: what the work asks for all the same (StartRecording).
+    if (found->lastRows < 0) d->record(st, callsBefore, true);
+    return false;
+  }
   try {
     checkMessageSize(st);
   } catch (const EDatabaseError&) {
@@ -1009,7 +1022,8 @@ bool TOracleSession::SendAhead(const QList<BoundStatement>& statements) {
     const QByteArray key = Private::cacheKey(st);
     const auto found = d->prepared.constFind(key);
     if (found == d->prepared.constEnd()) return false;
-    if (found->lastRows > WholeReadRows) return false;
+    // A list never read to its end is of no known length (recorded before its first reading).
+    if (found->lastRows > WholeReadRows || (found->inPieces && found->lastRows < 0)) return false;
     try {
       checkMessageSize(st);
     } catch (const EDatabaseError&) {
@@ -1088,6 +1102,8 @@ ResultSet TOracleSession::RunInPieces(const BoundStatement& st, int firstRows,
     d->startNextAhead();
     throw;
   }
+  if (auto it = d->prepared.find(Private::cacheKey(st)); it != d->prepared.end())
+    it->inPieces = true;
   if (d->stream.active) {
     d->stream.notifier =
         std::make_unique<QSocketNotifier>(PQsocket(d->conn), QSocketNotifier::Read);
@@ -1146,6 +1162,16 @@ std::optional<QList<BoundStatement>> TOracleSession::StopRecording(quint64 recor
   r.on = false;
   if (r.spoiled || d->topCalls - r.callsAtStart != r.callsRecorded) return std::nullopt;
   return std::exchange(r.statements, {});
+}
+
+void TOracleSession::PauseRecording() {
+  Private::Recording& r = d->recording;
+  if (r.on && r.paused++ == 0) r.callsAtPause = d->topCalls;
+}
+
+void TOracleSession::ResumeRecording() {
+  Private::Recording& r = d->recording;
+  if (r.on && r.paused > 0 && --r.paused == 0) r.callsRecorded += d->topCalls - r.callsAtPause;
 }
 
 ResultSet TOracleSession::Private::runTwice(const BoundStatement& st, QLatin1StringView what,

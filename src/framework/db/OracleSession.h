@@ -169,8 +169,16 @@ class TOracleSession : public QObject {
   // (Run, RunInPieces) and sent ahead, in order, for SendAhead to send ahead of the same work
   // the next time. Nothing when the work asked for anything else of the session (a write, a
   // read inside a transaction, a call that failed) or another recording began meanwhile.
+  // A plain read that a SendAhead did not send only because the session cannot tell yet how
+  // long it is (not prepared, or never read to its end) is recorded all the same: what the work
+  // asked for, to be sent ahead of it the next time, when its length is known.
   quint64 StartRecording();
   std::optional<QList<BoundStatement>> StopRecording(quint64 recording);
+  // Reads that are no part of the work being recorded (what is read once for the session and
+  // kept, such as a tree's levels): between the two calls nothing is recorded, and the calls
+  // made do not spoil the recording. Calls nest.
+  void PauseRecording();
+  void ResumeRecording();
   // The receiver is going away: the rows still to come are dropped.
   void DropReceiver(IRowReceiver* receiver);
   // Waits for the rows still to come of a read in pieces.

@@ -40,16 +40,20 @@ constexpr int kRefreshDelayMs = 500;
 
 // What the openings of a list window class asked of the server before the list's read went:
 // the tree's reads (whether its levels have rows, the values down to the node restored) and
-// the list's read of that node. When two openings in a row asked for the same, the next one
-// sends them all at once, before the window is even made (CreateForm's opening hook): the
-// server reads while the window builds its views and shows itself, and each read is taken by
-// the call that asks for it, the very same statement with the very same values. An opening
-// that asks for anything else drops what was sent (read to its end); a class whose openings
-// went otherwise twice sends nothing ahead again.
+// the list's read of that node (also when it could not go ahead yet, its length not known),
+// not what the session reads once and keeps (the tree's levels). The next opening sends them
+// all at once, before the window is even made (CreateForm's opening hook), after the first
+// opening of the class on the session or on a node the user moved to, and after two openings
+// in a row that asked for the same: the server reads while the window builds its views and
+// shows itself, and each read is taken by the call that asks for it, the very same statement
+// with the very same values. An opening that asks for anything else drops what was sent (read
+// to its end, and only a short read goes); a class whose openings went otherwise twice sends
+// nothing ahead again.
 struct OpeningReads {
   QPointer<ora::TOracleSession> session; // gone: the entry is of a session no longer there
   QList<ora::BoundStatement> reads;      // the last opening's
-  bool confirmed = false;           // the opening before it asked for the same
+  bool confirmed = false;           // they may be sent ahead of the next opening
+  bool fresh = true;                // no opening before it to compare with
   int misses = 0;                   // openings sent ahead for that asked for something else
 };
 constexpr int kMaxMisses = 2;
@@ -362,11 +366,12 @@ void TfrmTemplateTreeGridDataset::finishOpeningRecording() {
   // A window that read its list on another session than its tree is not sent ahead for.
   if (session != ListSession()) return;
   OpeningReads& kept = openingReads()[OpeningKey(name, session)];
-  if (!kept.session) kept = OpeningReads{session, {}, false, 0};
+  if (!kept.session) kept = OpeningReads{session, {}, false, true, 0};
   const bool sentAhead = openingSentAhead_ == name && lastSessions().value(name) == session;
   const bool same = reads && sameReads(kept.reads, *reads);
   if (sentAhead && !same) ++kept.misses;
-  kept.confirmed = same;
+  kept.confirmed = reads && (same || kept.fresh);
+  kept.fresh = false;
   kept.reads = reads ? *reads : QList<ora::BoundStatement>();
   lastSessions()[name] = session;
 }
@@ -418,8 +423,10 @@ void TfrmTemplateTreeGridDataset::SaveTreePosition(tree::TisTree* tree) {
   if (tree == ftFilterTree_ && restored_ &&
       (bookmark.Path != restoredPath_ || bookmark.Expanded != restoredExpanded_))
     if (auto kept = openingReads().find(OpeningKey(metaObject()->className(), ListSession()));
-        kept != openingReads().end())
+        kept != openingReads().end()) {
       kept->confirmed = false;
+      kept->fresh = true;
+    }
   WriteRegString(QStringLiteral("TREE_NODE_") + id, bookmark.Path.join(u'\n'));
   WriteRegInteger(QStringLiteral("NODE_EXPANDED_") + id, bookmark.Expanded ? 1 : 0);
 }

@@ -1,5 +1,7 @@
 #include "isTreePipelineDOA.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 
 #include "Klarn.h"
@@ -113,6 +115,12 @@ void TisTreePipelineDOA::SetActive(bool value) {
     if (kept) {
       SetMetadata(kept->NodeTypes, kept->Bonds);
     } else {
+      // Read once for the session, they are no part of what a window's opening asks for
+      // (TOracleSession::StartRecording): the openings after it find them kept.
+      session_->PauseRecording();
+      const auto resume = qScopeGuard([session = session_] {
+        if (session) session->ResumeRecording();
+      });
       readMetadata();
       // Kept only once read whole; the session is asked again, as the read let events run.
       if (session_) TKeptMetadata::Of(*session_).Keep(TreeID, {NodeTypes(), Bonds()});

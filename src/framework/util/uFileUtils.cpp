@@ -1,11 +1,22 @@
 #include "uFileUtils.h"
 
 #include <cerrno>
+#include <optional>
+#include <vector>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <QDir>
 #include <QDirIterator>
@@ -206,6 +217,205 @@ bool processAlive(qint64 pid) {
   return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
+// How long pg_ctl is given to start or stop the server ("-t 300").
+constexpr int kServerWaitMs = 300 * 1000;
+
+// The server's program beside the cluster's own pg_ctl ("" when pg_ctl is another's, such as
+// a wrapper on the PATH).
+QString postmasterFor(const QString& folder) {
+  const QString pgCtl = pgCtlFor(folder);
+  if (!pgCtl.startsWith(QStringLiteral("/usr/lib/postgresql/"))) return {};
+  const QString postgres = QFileInfo(pgCtl).absolutePath() + QStringLiteral("/postgres");
+  return QFileInfo(postgres).isExecutable() ? postgres : QString();
+}
+
+// The lines of the cluster's postmaster.pid (none when there is no such file).
+QStringList pidFileLines(const QString& folder) {
+  QFile pidFile(QDir(folder).filePath("postmaster.pid"));
+  if (!pidFile.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLatin1(pidFile.readAll()).split('\n');
+}
+
+// Whether the process ended within waitMs (-1: no limit), seen by the kernel's handle of it
+// (the moment it ends, a process left unreaped included), else by asking every 5 ms.
+bool endedWithin(int handle, pid_t pid, qint64 waitMs) {
+  if (handle >= 0) {
+    pollfd ended{handle, POLLIN, 0};
+    int ready = 0;
+    const QDeadlineTimer deadline(waitMs);
+    do {
+      const qint64 left = deadline.remainingTime();
+      ready = ::poll(&ended, 1, left < 0 ? -1 : int(qMin<qint64>(left, 1 << 30)));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+  }
+  const QDeadlineTimer deadline(waitMs);
+  while (processAlive(pid)) {
+    if (deadline.hasExpired()) return false;
+    const qint64 left = deadline.remainingTime();
+    QThread::msleep(ulong(left < 0 ? 5 : qMin(left, qint64(5))));
+  }
+  return true;
+}
+
+class ProcessHandle {
+ public:
+  explicit ProcessHandle(pid_t pid) : pid_(pid), fd_(int(::syscall(SYS_pidfd_open, pid, 0))) {}
+  ~ProcessHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ProcessHandle(const ProcessHandle&) = delete;
+  ProcessHandle& operator=(const ProcessHandle&) = delete;
+  bool EndedWithin(qint64 waitMs) const { return endedWithin(fd_, pid_, waitMs); }
+
+ private:
+  pid_t pid_;
+  int fd_;
+};
+
+// The process id of the cluster's running postmaster, verified as that: the process named by
+// its postmaster.pid runs in the cluster's folder (where the server keeps its working folder)
+// under the folder's owner. 0 when that cannot be shown.
+pid_t verifiedPostmaster(const QString& folder) {
+  const QStringList lines = pidFileLines(folder);
+  bool ok = false;
+  const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
+  if (!ok || pid <= 1 || pid == ::getpid()) return 0;
+  const QString proc = QStringLiteral("/proc/%1").arg(pid);
+  struct stat process{};
+  struct stat cluster{};
+  if (::stat(QFile::encodeName(proc).constData(), &process) != 0 ||
+      ::stat(QFile::encodeName(folder).constData(), &cluster) != 0 ||
+      process.st_uid != cluster.st_uid)
+    return 0;
+  const QString workingFolder = QFileInfo(proc + QStringLiteral("/cwd")).canonicalFilePath();
+  if (workingFolder.isEmpty() || workingFolder != QFileInfo(folder).canonicalFilePath()) return 0;
+  return pid_t(pid);
+}
+
+// Starts the cluster's server as pg_ctl would ("pg_ctl start -D folder -l server.log -w"):
+// the server's program of the cluster's version, in a session of its own, detached from this
+// process, as the cluster's owner (the superuser hands it over), the log appended to
+// server.log, and waits until the server says it is ready or its process ends. Nothing of
+// pg_ctl's own (its check of the server's version, its polling every 100 ms). std::nullopt
+// when it cannot be started so (pg_ctl is used then).
+std::optional<bool> startPostmaster(const QString& folder) {
+  const QString program = postmasterFor(folder);
+  if (program.isEmpty()) return std::nullopt;
+  const QFileInfo info(folder);
+  const uid_t owner = info.ownerId();
+  const bool handOver = ::geteuid() == 0;
+  if (handOver && owner == 0) return std::nullopt;
+  if (!handOver && owner != ::geteuid()) return std::nullopt;
+  // Everything the new process needs is made here: after the fork it may only call the
+  // system.
+  const QByteArray path = QFile::encodeName(program);
+  const QByteArray dataFolder = QFile::encodeName(folder);
+  const QByteArray log = QFile::encodeName(QDir(folder).filePath("server.log"));
+  const QByteArray dashD("-D");
+  std::vector<char*> argv{const_cast<char*>(path.constData()), const_cast<char*>(dashD.constData()),
+                          const_cast<char*>(dataFolder.constData()), nullptr};
+  gid_t group = ::getegid();
+  std::vector<gid_t> groups;
+  QList<QByteArray> environment;
+  if (handOver) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+      return std::nullopt;
+    group = found->pw_gid;
+    int count = 64;
+    groups.resize(size_t(count));
+    if (::getgrouplist(found->pw_name, group, groups.data(), &count) < 0) {
+      groups.resize(size_t(count));
+      if (::getgrouplist(found->pw_name, group, groups.data(), &count) < 0) return std::nullopt;
+    }
+    groups.resize(size_t(count));
+    // As runuser gives them.
+    for (char** variable = environ; *variable; ++variable) {
+      const QByteArray line(*variable);
+      if (!line.startsWith("HOME=") && !line.startsWith("USER=") &&
+          !line.startsWith("LOGNAME=") && !line.startsWith("SHELL="))
+        environment << line;
+    }
+    environment << QByteArray("HOME=") + found->pw_dir << QByteArray("USER=") + found->pw_name
+                << QByteArray("LOGNAME=") + found->pw_name
+                << QByteArray("SHELL=") + (*found->pw_shell ? found->pw_shell : "/bin/sh");
+  } else {
+    for (char** variable = environ; *variable; ++variable) environment << QByteArray(*variable);
+  }
+  std::vector<char*> envp;
+  for (QByteArray& line : environment) envp.push_back(line.data());
+  envp.push_back(nullptr);
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return std::nullopt;
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(report[0]);
+    ::close(report[1]);
+    return std::nullopt;
+  }
+  if (child == 0) {
+    // The first child starts a session and leaves; its child becomes the server, which no
+    // process of the program waits for and no terminal's signal reaches.
+    ::setsid();
+    const pid_t server = ::fork();
+    if (server != 0) {
+      const ssize_t written = ::write(report[1], &server, sizeof server);
+      ::_exit(written == ssize_t(sizeof server) && server > 0 ? 0 : 1);
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+    if (handOver && (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(group) != 0 ||
+                     ::setuid(owner) != 0))
+      ::_exit(126);
+    ::umask(077);
+    if (::chdir(dataFolder.constData()) != 0) ::_exit(126);
+    const int input = ::open("/dev/null", O_RDONLY);
+    const int output = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0 ||
+        ::dup2(output, 2) < 0)
+      ::_exit(126);
+    // None of the program's descriptors (the lock of the cluster's folder among them) may
+    // live on in the server.
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, 3U, ~0U, 0U) != 0)
+#endif
+    {
+      const long most = ::sysconf(_SC_OPEN_MAX);
+      for (int fd = 3; fd < (most > 0 ? most : 65536); ++fd) ::close(fd);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  pid_t server = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(report[0], &server, sizeof server);
+  } while (got < 0 && errno == EINTR);
+  ::close(report[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (got != ssize_t(sizeof server) || server <= 0) return false;
+  // Ready when its postmaster.pid, its own, says so; failed when it ends first.
+  const ProcessHandle handle(server);
+  const QDeadlineTimer deadline(kServerWaitMs);
+  for (;;) {
+    const QStringList lines = pidFileLines(folder);
+    if (lines.value(0).trimmed().toLongLong() == server) {
+      const QString state = lines.value(7).trimmed();
+      if (state == "ready" || state == "standby") return true;
+    }
+    if (deadline.hasExpired() || handle.EndedWithin(5)) return false;
+  }
+}
+
 }  // namespace
 
 bool CanOpenService(const QString& serviceName, int access, int* lastError) {
@@ -236,6 +446,10 @@ int GetServiceState(const QString& serviceName) {
 bool StartServiceByName(const QString& serviceName) {
   if (!CanOpenService(serviceName, SERVICE_START)) return false;
   const QString folder = QFileInfo(serviceName).absoluteFilePath();
+  // A running server is not started again (pg_ctl refuses as well).
+  const int state = GetServiceState(folder);
+  if (state != SERVICE_STOPPED) return false;
+  if (const std::optional<bool> started = startPostmaster(folder)) return *started;
   return runPgCtl(folder, {"start", "-D", folder, "-w", "-t", "300", "-l",
                            QDir(folder).filePath("server.log")}) == 0;
 }
@@ -243,6 +457,13 @@ bool StartServiceByName(const QString& serviceName) {
 bool StopServiceByName(const QString& serviceName) {
   if (!CanOpenService(serviceName, SERVICE_STOP)) return false;
   const QString folder = QFileInfo(serviceName).absoluteFilePath();
+  // The server's fast shutdown asked of its postmaster itself, as pg_ctl asks it, and its end
+  // seen when it comes (pg_ctl looks every 100 ms).
+  if (const pid_t postmaster = verifiedPostmaster(folder)) {
+    const ProcessHandle handle(postmaster);
+    if (::kill(postmaster, SIGINT) != 0) return errno == ESRCH;
+    return handle.EndedWithin(kServerWaitMs);
+  }
   return runPgCtl(folder, {"stop", "-D", folder, "-w", "-t", "300", "-m", "fast"}) == 0;
 }
 

@@ -1327,6 +1327,7 @@ class TestDataSet : public QObject {
     QTest::newRow("a write") << "write" << false;
     QTest::newRow("a failed read") << "fail" << false;
     QTest::newRow("another recording") << "restart" << false;
+    QTest::newRow("a read while paused, left out") << "paused" << true;
   }
   void theReadsOfAPieceOfWorkAreRecorded() {
     QFETCH(QString, between);
@@ -1345,6 +1346,13 @@ class TestDataSet : public QObject {
       QCOMPARE(errorCode([&] { queryValue(*s, "select 1 / 0 from dual"); }), 1476);
     } else if (between == "restart") {
       s->StartRecording();
+    } else if (between == "paused") {
+      s->PauseRecording();
+      s->PauseRecording();
+      QCOMPARE(queryValue(*s, "select 6 as kept_for_the_session from dual").toInt(), 6);
+      s->ResumeRecording();
+      QCOMPARE(queryValue(*s, "select 7 as kept_for_the_session from dual").toInt(), 7);
+      s->ResumeRecording();
     }
     ds.Open();
     const std::optional<QList<BoundStatement>> reads = s->StopRecording(recording);
@@ -1362,6 +1370,42 @@ class TestDataSet : public QObject {
     ds.Open();
     ds.FetchAll();
     QCOMPARE(ds.RecordCountRead(), 2);
+  }
+
+  // A read that did not go ahead only because its length is not known yet (never read) is
+  // what the work asked for all the same: sent ahead of the work the next time, once a reading
+  // found it short. One held back for being long is not recorded, nor sent.
+  void aReadOfUnknownLengthIsRecordedAsAskedFor() {
+    auto s = logOn();
+    TOracleDataSet ds;
+    readInPieces(ds, s.get(), 5, "select class_id as unknown_length from t_ds_class "
+                                 "where class_id > :c order by class_id");
+    ds.DeclareVariable("c", VarType::Integer);
+    ds.SetVariable("c", 0);
+    quint64 recording = s->StartRecording();
+    QVERIFY(!ds.SendAhead());
+    std::optional<QList<BoundStatement>> reads = s->StopRecording(recording);
+    QVERIFY(reads.has_value());
+    QCOMPARE(reads->size(), 1);
+    QCOMPARE(reads->at(0).text, SqlStatement(ds.SQL.join('\n')).bind(ds).text);
+    ds.Open();
+    ds.FetchAll();
+    ds.Close();
+    const int before = executions(*s, "unknown_length");
+    QVERIFY(s->SendAhead(*reads));
+    ds.Open();
+    ds.FetchAll();
+    QCOMPARE(ds.RecordCountRead(), 2);
+    QCOMPARE(executions(*s, "unknown_length") - before, 1);
+    ds.Close();
+    s->WholeReadRows = 1; // its reading, two rows, is now a long one
+    recording = s->StartRecording();
+    QVERIFY(!ds.SendAhead());
+    reads = s->StopRecording(recording);
+    QVERIFY(reads.has_value());
+    QVERIFY(reads->isEmpty());
+    QVERIFY(!s->SendAhead(QList<BoundStatement>{SqlStatement(ds.SQL.join('\n')).bind(ds)}));
+    QCOMPARE(queryValue(*s, "select 8 from dual").toInt(), 8);
   }
 
   void closingDropsTheRowsStillComing() {

@@ -531,12 +531,14 @@ class TestListWindow : public QObject {
     QVERIFY(!bar || !bar->isVisible());
   }
 
-  // A window opened as the two before it were has the reads of its opening sent before it is
+  // A window opened as the one before it was has the reads of its opening sent before it is
   // even made (its tree's and its list's): the server reads while the window makes itself,
-  // and each read is taken by the call that asks for it. An opening that asks for other reads
-  // (another node left at closing, another tree) gets its own rows as always, and the next
-  // opening sends nothing ahead.
-  void anOpeningAsTheTwoBeforeIsReadBeforeTheWindowIsMade() {
+  // and each read is taken by the call that asks for it. The first opening of the session
+  // (which also reads the tree's levels, and whose list's length is not known yet) tells the
+  // second what to send, and so does the first opening on a node the user moved to. An
+  // opening that asks for other reads (another tree) gets its own rows as always, and then
+  // only two openings alike send ahead again.
+  void anOpeningAsTheOneBeforeIsReadBeforeTheWindowIsMade() {
     auto preference = prefs::TPreference::Create(nullptr, "TAVN", "TAVN");
     FakeMainForm mainForm(preference.get());
     const auto session = logOn();
@@ -561,34 +563,38 @@ class TestListWindow : public QObject {
     };
     const QStringList all{"Бондар", "Гнатюк",   "Дмитренко", "Євтушенко",
                           "Жук",    "Зінченко", "Іваненко",  "Калина"};
-    for (int i = 0; i < 3; ++i) {
-      open(9100);
-      QVERIFY(!readWhileMade);
-      QCOMPARE(form->rows(), all);
-    }
-    const int before = listReadings(*session);
     open(9100);
-    QVERIFY(readWhileMade);
+    QVERIFY(!readWhileMade);
     QCOMPARE(form->rows(), all);
-    QCOMPARE(form->opens, 1);
-    QCOMPARE(listReadings(*session) - before, 1);
-    // The user leaves the window on another node: the next opening goes there.
+    for (int i = 0; i < 2; ++i) {
+      const int before = listReadings(*session);
+      open(9100);
+      QVERIFY(readWhileMade);
+      QCOMPARE(form->rows(), all);
+      QCOMPARE(form->opens, 1);
+      QCOMPARE(listReadings(*session) - before, 1);
+    }
+    // The user leaves the window on another node: the next opening goes there, and the one
+    // after it is sent ahead again.
     walk(*form->ftFilterTree(), {"Навчальні роки", "2024/2025"});
     settle(*form);
     form->close();
-    for (int i = 0; i < 2; ++i) {
+    const QStringList later{"Жук", "Зінченко", "Іваненко", "Калина"};
+    for (const bool sent : {false, true}) {
       open(9100);
-      QVERIFY(!readWhileMade);
-      QCOMPARE(form->rows(), (QStringList{"Жук", "Зінченко", "Іваненко", "Калина"}));
+      QCOMPARE(readWhileMade, sent);
+      QCOMPARE(form->rows(), later);
     }
-    // Another tree after two openings alike: what was sent is not what it asks for.
+    // Another tree: what was sent is not what it asks for. Then two openings alike again.
     open(9300);
     QVERIFY(readWhileMade);
     QCOMPARE(form->ftFilterTree()->Selected()->text(0), QString("Навчальні роки"));
     QCOMPARE(form->rows(), all);
-    open(9100);
-    QVERIFY(!readWhileMade);
-    QCOMPARE(form->rows(), (QStringList{"Жук", "Зінченко", "Іваненко", "Калина"}));
+    for (const bool sent : {false, false, true}) {
+      open(9100);
+      QCOMPARE(readWhileMade, sent);
+      QCOMPARE(form->rows(), later);
+    }
     QCOMPARE(queryValue(*session, "select 8 from dual").toInt(), 8);
   }
 
