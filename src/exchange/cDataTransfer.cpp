@@ -68,7 +68,7 @@ QString procedureText(const QVariant& value, TFieldType type) {
     }
     case TFieldType::DateTime:
       if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        return DateTimeText(value.toDateTime(), TDateTimeLayout::Procedure);
       if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
       break;
@@ -634,6 +634,14 @@ void TDataTransfusion::insertRowsByProcedure(std::size_t index, TLoaderDataSet& 
   flush();
 }
 
+void TDataTransfusion::WriteAppendedNow() {
+  const QString error = writeAppendedRows();
+  if (!error.isEmpty())
+    throw ELoaderError(QStringLiteral("Помилка при виконанні альтернативної процедури "
+                                      "вставки. \r\nПроцедура : '") +
+                       error);
+}
+
 void TDataTransfusion::writeAppended() {
   const QString error = writeAppendedRows();
   if (!error.isEmpty()) {
@@ -752,6 +760,10 @@ void TDataTransfer::GetFieldName(const TPSColumn& column, const QString& dataSet
                                  QString& fieldName) {
   fieldName.clear();
   if (TDataTransfusion* t = current().get()) t->GetFieldName(column, dataSetName, fieldName);
+}
+
+void TDataTransfer::WriteAppended() {
+  if (TDataTransfusion* t = current().get()) t->WriteAppendedNow();
 }
 
 void TDataTransfer::Finish(bool success) {

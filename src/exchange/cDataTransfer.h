@@ -42,6 +42,9 @@ class IDataTransfer {
   virtual void GetFieldName(const TPSColumn& column, const QString& dataSetName,
                             QString& fieldName) = 0;
   virtual void Finish(bool success) = 0;
+  // Writes the rows appended so far on the database's side (the signer's signatures) now
+  // rather than with the transfer; raises ELoaderError when the database refuses them.
+  virtual void WriteAppended() {}
   virtual void SetOnImportStart(TLoaderPackEvent event) = 0;
   virtual void SetOnImportFinish(TLoaderPackEvent event) = 0;
   virtual void SetOnImportRowError(TLoaderRowErrorEvent event) = 0;
@@ -65,6 +68,8 @@ class TDataTransfusion {
   TLoaderProgressEvent OnPrepareProgress, OnTransferProgress;
 
   unsigned char Direction() const { return direction_; }
+  // IDataTransfer::WriteAppended; the caller ends the transfer when it raises.
+  void WriteAppendedNow();
   const TPSTables& Tables() const { return tables_; }
 
   // Reads the tables, runs the pre-export procedure (export), makes and checks every table's
@@ -143,6 +148,7 @@ class TDataTransfer : public TInterfacedBase, public IDataTransfer {
   void GetFieldName(const TPSColumn& column, const QString& dataSetName,
                     QString& fieldName) override;
   void Finish(bool success) override;
+  void WriteAppended() override;
   void SetOnImportStart(TLoaderPackEvent event) override { onImportStart_ = std::move(event); }
   void SetOnImportFinish(TLoaderPackEvent event) override { onImportFinish_ = std::move(event); }
   void SetOnImportRowError(TLoaderRowErrorEvent event) override {
