@@ -41,16 +41,14 @@ create table tavn.ds_agent (
 create unique index ak_ds_agent_school on tavn.ds_agent (school_id);
 
 -- The row signatures this installation made (export) and received (import): a received one
--- with the package it came in, so that it goes with the package's school. The ids are
--- generated keys that no one reads in order: they are compared byte by byte (an import writes
--- some 20 000 of them, and the language's collation made a third of the insert's cost).
+-- with the package it came in, so that it goes with the package's school.
 create table tavn.ds_signature (
-  signature_id varchar(12) collate "C" not null,
+  signature_id varchar(12) not null,
   agent_id varchar(20) not null,
   signature_value varchar(96) not null,
   signature_version varchar(20) not null,
   signature_date timestamp(0),
-  pack_id varchar(20) collate "C",
+  pack_id varchar(20),
   rowid bigint generated always as identity,
   constraint pk_ds_signature primary key (signature_id),
   constraint ak_ds_signature_rowid unique (rowid)
