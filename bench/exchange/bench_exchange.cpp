@@ -119,7 +119,9 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-std::vector<double> interleavedRuns(const std::vector<std::function<void()>>& runs) {
+// The medians of each way's runs; `each` (when given) receives every run's time.
+std::vector<double> interleavedRuns(const std::vector<std::function<void()>>& runs,
+                                   std::vector<std::vector<double>>* each = nullptr) {
   std::vector<std::vector<double>> ms(runs.size());
   for (const auto& run : runs) run(); // warm the caches and the server's plans
   for (int i = 0, n = runCount(); i < n; ++i) {
@@ -132,6 +134,7 @@ std::vector<double> interleavedRuns(const std::vector<std::function<void()>>& ru
   }
   std::vector<double> medians;
   for (const auto& m : ms) medians.push_back(median(m));
+  if (each) *each = ms;
   return medians;
 }
 
@@ -197,6 +200,12 @@ struct Host : IShowInfo, ILoaderClient {
     if (!stage.isEmpty()) (*stageMs)[stage] += double(now - stageStart) / 1e6;
     stage = caption;
     stageStart = now;
+  }
+  // The last stage ends with the run.
+  void EndStage() {
+    if (!stageMs || stage.isEmpty()) return;
+    (*stageMs)[stage] += double(clock.nsecsElapsed() - stageStart) / 1e6;
+    stage.clear();
   }
   void GetSettingsFileName(QString& f) override { f.clear(); }
   void DoImportStart(TPackParamsStorage&, bool&, QString&) override {}
@@ -453,6 +462,7 @@ int main(int argc, char** argv) {
     {
       auto kernel = CreateLoaderKernel(host, host);
       if (!kernel->CreatePack()) die(host->error);
+      host->EndStage();
       const auto& p = TPackParamsStorage::CreateInstance();
       QFile::remove(package);
       QFile::copy(QString::fromStdString(p.WorkDir() + p.PackFileName()), package);
@@ -467,6 +477,7 @@ int main(int argc, char** argv) {
     TPackParamsStorage::CreateInstance().SetPackFileName("BENCH.RDP");
     auto kernel = CreateLoaderKernel(host, host);
     if (!kernel->ReceivePack()) die(host->error);
+    host->EndStage();
     receiveMs.push_back(double(phase.nsecsElapsed()) / 1e6);
   };
   QStringList tables;
@@ -477,6 +488,7 @@ int main(int argc, char** argv) {
     server.tool("pg_dump", QStringList{"-d", databases[0], "-a", "-f", dump} + tables);
     server.tool("psql", {"-q", "-d", databases[2], "-v", "ON_ERROR_STOP=1", "-f", dump});
   };
+  std::vector<std::vector<double>> each;
   const auto medians = interleavedRuns({
       [&] {
         // A first package of the school each time (the replacement of its earlier rows is
@@ -489,7 +501,7 @@ int main(int argc, char** argv) {
         server.exec(databases[2], "truncate " + emptied.join(", ") + " cascade");
         toolRuns();
       },
-  });
+  }, &each);
   const QString counts = [&] {
     ora::TOracleQuery q(school);
     q.SQL = QStringList{"select pck_exchange_data.row_counts(800101, 'TAVN_ALL')"};
@@ -505,6 +517,16 @@ int main(int argc, char** argv) {
               "ratio %.2f (goal <= 3); each with the emptying of the target\n",
               rows, qPrintable(counts), medians[0], median(createMs), median(receiveMs),
               medians[1], medians[0] / medians[1]);
+  // Each run's ratio (a kernel's run to the tools' run just after it).
+  std::vector<double> ratios;
+  int within = 0;
+  for (std::size_t i = 0; i < each[0].size(); ++i) {
+    ratios.push_back(each[0][i] / each[1][i]);
+    if (ratios.back() <= 3.0) ++within;
+  }
+  std::printf("  per run:");
+  for (double r : ratios) std::printf(" %.2f", r);
+  std::printf(" (median %.2f; %d of %zu at most 3)\n", median(ratios), within, ratios.size());
   for (const auto& [stage, ms] : stageMs)
     std::printf("  %s: %.0f ms in all runs\n", qPrintable(stage), ms);
   for (QObject* s : app.findChildren<ora::TOracleSession*>()) delete s;

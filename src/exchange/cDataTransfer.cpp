@@ -1,7 +1,11 @@
 #include "cDataTransfer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <QElapsedTimer>
 
@@ -64,7 +68,7 @@ QString procedureText(const QVariant& value, TFieldType type) {
     }
     case TFieldType::DateTime:
       if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        return DateTimeText(value.toDateTime(), TDateTimeLayout::Procedure);
       if (value.typeId() == QMetaType::QDate)
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
       break;
@@ -370,8 +374,13 @@ void TDataTransfusion::Transfer() {
   lastProgress_ = -1;
   progressShare_ = tables_.empty() ? 0.0 : 100.0 / double(tables_.size());
   if (OnTransferProgress) OnTransferProgress(0, direction_);
-  // What the signer appended (the signatures) goes to the database first.
-  writeAppended();
+  // What the signer appended (the signatures) goes to the database first; an export's own
+  // rows go to the temporary tables meanwhile, on another thread.
+  const bool alongside =
+      direction_ == tdExport && std::any_of(appended_.begin(), appended_.end(), [](const auto& a) {
+        return !a.second.isEmpty();
+      });
+  if (!alongside) writeAppended();
   bool ok = true;
   QString errorText;
   if (OnStart) OnStart(TPackParamsStorage::CreateInstance(), ok, errorText);
@@ -379,14 +388,77 @@ void TDataTransfusion::Transfer() {
     EndTransfer(false);
     throw ELoaderError(errorText);
   }
-  for (std::size_t i = 0; i < tables_.size(); ++i) {
+  const std::size_t first = alongside ? transferAlongsideAppended() : 0;
+  for (std::size_t i = first; i < tables_.size(); ++i) {
     progressBase_ = int(i * 100 / tables_.size());
     transferTable(i);
   }
   if (direction_ == tdImport) callPostImport();
 }
 
-void TDataTransfusion::transferTable(std::size_t index) {
+std::size_t TDataTransfusion::transferAlongsideAppended() {
+  // Every source is read from the database here, before the worker starts: the worker touches
+  // no database, only the rows read and the temporary tables.
+  for (TableSets& sets : sets_)
+    if (sets.source) sets.source->Open();
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::size_t reached = 0;
+  quietPercent_ = -1;
+  std::thread worker([&] {
+    std::size_t i = 0;
+    for (; i < tables_.size() && !stop.load(); ++i) {
+      try {
+        transferTable(i, &stop);
+      } catch (...) {
+        // Written again by the caller, which tells the host of the row.
+        break;
+      }
+    }
+    std::lock_guard lock(mutex);
+    reached = i;
+    done = true;
+    finished.notify_all();
+  });
+  const auto stopWorker = [&] {
+    stop = true;
+    worker.join();
+  };
+  const QString error = writeAppendedRows();
+  if (!error.isEmpty()) {
+    stopWorker();
+    EndTransfer(false);
+    throw ELoaderError(QStringLiteral("Помилка при виконанні альтернативної процедури "
+                                      "вставки. \r\nПроцедура : '") +
+                       error);
+  }
+  // The worker's progress is shown, and the window let through, from this thread (a cancel
+  // raises from the progress report).
+  try {
+    for (;;) {
+      {
+        std::unique_lock lock(mutex);
+        finished.wait_for(lock, std::chrono::milliseconds(40), [&] { return done; });
+        if (done) break;
+      }
+      const int percent = quietPercent_.load();
+      if (OnTransferProgress && percent >= 0 && percent != lastProgress_) {
+        lastProgress_ = percent;
+        OnTransferProgress(percent, direction_);
+      }
+      LetWindowMessagesThrough();
+    }
+  } catch (...) {
+    stopWorker();
+    throw;
+  }
+  worker.join();
+  return reached;
+}
+
+void TDataTransfusion::transferTable(std::size_t index, const std::atomic<bool>* quiet) {
   const TPSTable& table = tables_[index];
   const TPSColumns& columns = columns_[index];
   TLoaderDataSet& source = *sets_[index].source;
@@ -410,7 +482,8 @@ void TDataTransfusion::transferTable(std::size_t index) {
     int number = 0;
     for (source.First(); !source.Eof(); source.Next()) {
       ++number;
-      letMessagesThrough(number);
+      if (quiet && quiet->load()) return;
+      if (!quiet) letMessagesThrough(number);
       try {
         destination.Append();
         for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -422,6 +495,10 @@ void TDataTransfusion::transferTable(std::size_t index) {
         }
         destination.Post();
       } catch (const std::exception& e) {
+        if (quiet) {
+          destination.Cancel();
+          throw;
+        }
         bool skip = false;
         if (OnRowError) OnRowError(table.BaseDbName, e, skip);
         if (skip) {
@@ -431,7 +508,12 @@ void TDataTransfusion::transferTable(std::size_t index) {
         EndTransfer(false);
         throw;
       }
-      transferProgress(number, count);
+      if (!quiet) {
+        transferProgress(number, count);
+      } else if (count > 0) {
+        quietPercent_ = int(std::trunc(number * progressShare_ / count +
+                                       double(index * 100 / tables_.size())));
+      }
     }
   }
   source.Close();
@@ -552,7 +634,25 @@ void TDataTransfusion::insertRowsByProcedure(std::size_t index, TLoaderDataSet& 
   flush();
 }
 
+void TDataTransfusion::WriteAppendedNow() {
+  const QString error = writeAppendedRows();
+  if (!error.isEmpty())
+    throw ELoaderError(QStringLiteral("Помилка при виконанні альтернативної процедури "
+                                      "вставки. \r\nПроцедура : '") +
+                       error);
+}
+
 void TDataTransfusion::writeAppended() {
+  const QString error = writeAppendedRows();
+  if (!error.isEmpty()) {
+    EndTransfer(false);
+    throw ELoaderError(QStringLiteral("Помилка при виконанні альтернативної процедури "
+                                      "вставки. \r\nПроцедура : '") +
+                       error);
+  }
+}
+
+QString TDataTransfusion::writeAppendedRows() {
   for (auto& [index, rows] : appended_) {
     if (rows.isEmpty()) continue;
     TProcedureRows batch;
@@ -571,13 +671,10 @@ void TDataTransfusion::writeAppended() {
     } catch (const std::exception& e) {
       error = ExceptionText(e);
     }
-    if (!error.isEmpty()) {
-      EndTransfer(false);
-      throw ELoaderError(QStringLiteral("Помилка при виконанні альтернативної процедури "
-                                        "вставки. \r\nПроцедура : '") +
-                         batch.Name + QStringLiteral("'. ") + QStringLiteral("\r\n") + error);
-    }
+    if (!error.isEmpty())
+      return batch.Name + QStringLiteral("'. ") + QStringLiteral("\r\n") + error;
   }
+  return {};
 }
 
 void TDataTransfusion::EndTransfer(bool success) {
@@ -663,6 +760,10 @@ void TDataTransfer::GetFieldName(const TPSColumn& column, const QString& dataSet
                                  QString& fieldName) {
   fieldName.clear();
   if (TDataTransfusion* t = current().get()) t->GetFieldName(column, dataSetName, fieldName);
+}
+
+void TDataTransfer::WriteAppended() {
+  if (TDataTransfusion* t = current().get()) t->WriteAppendedNow();
 }
 
 void TDataTransfer::Finish(bool success) {

@@ -9,6 +9,7 @@
 // it (the signer reaches the prepared datasets through one).
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,6 +42,9 @@ class IDataTransfer {
   virtual void GetFieldName(const TPSColumn& column, const QString& dataSetName,
                             QString& fieldName) = 0;
   virtual void Finish(bool success) = 0;
+  // Writes the rows appended so far on the database's side (the signer's signatures) now
+  // rather than with the transfer; raises ELoaderError when the database refuses them.
+  virtual void WriteAppended() {}
   virtual void SetOnImportStart(TLoaderPackEvent event) = 0;
   virtual void SetOnImportFinish(TLoaderPackEvent event) = 0;
   virtual void SetOnImportRowError(TLoaderRowErrorEvent event) = 0;
@@ -64,6 +68,8 @@ class TDataTransfusion {
   TLoaderProgressEvent OnPrepareProgress, OnTransferProgress;
 
   unsigned char Direction() const { return direction_; }
+  // IDataTransfer::WriteAppended; the caller ends the transfer when it raises.
+  void WriteAppendedNow();
   const TPSTables& Tables() const { return tables_; }
 
   // Reads the tables, runs the pre-export procedure (export), makes and checks every table's
@@ -90,7 +96,14 @@ class TDataTransfusion {
   void checkFields(TLoaderDataSet& dataSet, const QString& dataSetName, const TPSTable& table);
   void createTmpTable(std::size_t index);
   void readPackId();
-  void transferTable(std::size_t index);
+  // One table's rows from the source to the destination. With `quiet` (a worker thread's
+  // run) it neither lets the window through, nor reports progress other than into
+  // quietPercent_, nor tells the host of a refused row: it raises, and stops when *quiet is set.
+  void transferTable(std::size_t index, const std::atomic<bool>* quiet = nullptr);
+  // An export's tables written to the temporary tables on a worker thread while this thread
+  // writes the signer's signatures to the database. Returns the first table the worker did not
+  // finish (a row it could not write is written again, and told, by the caller).
+  std::size_t transferAlongsideAppended();
   // An import's rows through the table's insert procedure, many calls at a time.
   void insertRowsByProcedure(std::size_t index, TLoaderDataSet& source,
                              const std::vector<int>& sourceFields, TLoaderDataSet& destination,
@@ -100,6 +113,8 @@ class TDataTransfusion {
   // The rows appended on the database's side (the signer's signatures), written at once
   // through their tables' insert procedures.
   void writeAppended();
+  // The same without ending the transfer: the error's text, empty when all were written.
+  QString writeAppendedRows();
   // The procedure of that logical name with the values of its parameters by logical name;
   // a parameter the structure does not declare is left out when it is optional.
   void callStructureProcedure(const QString& name,
@@ -121,6 +136,7 @@ class TDataTransfusion {
   int progressBase_ = 0;
   int lastProgress_ = -1;
   double progressShare_ = 0;
+  std::atomic<int> quietPercent_{-1};
 };
 
 class TDataTransfer : public TInterfacedBase, public IDataTransfer {
@@ -132,6 +148,7 @@ class TDataTransfer : public TInterfacedBase, public IDataTransfer {
   void GetFieldName(const TPSColumn& column, const QString& dataSetName,
                     QString& fieldName) override;
   void Finish(bool success) override;
+  void WriteAppended() override;
   void SetOnImportStart(TLoaderPackEvent event) override { onImportStart_ = std::move(event); }
   void SetOnImportFinish(TLoaderPackEvent event) override { onImportFinish_ = std::move(event); }
   void SetOnImportRowError(TLoaderRowErrorEvent event) override {

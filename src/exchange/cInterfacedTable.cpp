@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include "OracleQuery.h"
@@ -137,12 +135,6 @@ void TDOATable::ExecuteProcedureRows(TProcedureRows& rows) {
   if (rows.Rows.isEmpty()) return;
   if (!isPlainName(rows.Name, true))
     throw ELoaderError(QStringLiteral("Недопустима назва процедури: %1").arg(rows.Name));
-  QJsonArray list;
-  for (const QStringList& row : std::as_const(rows.Rows)) {
-    QJsonArray values;
-    for (const QString& value : row) values.append(value.isNull() ? QJsonValue() : value);
-    list.append(values);
-  }
   ora::TOracleQuery query(session_);
   query.SQL = QStringList{QStringLiteral(
       " begin pck_exchange.call_rows(:i_procedure, :i_rows, :o_failed_row, :o_sqlstate, "
@@ -153,8 +145,7 @@ void TDOATable::ExecuteProcedureRows(TProcedureRows& rows) {
   query.DeclareVariable(QStringLiteral("o_sqlstate"), ora::VarType::String);
   query.DeclareVariable(QStringLiteral("o_message"), ora::VarType::String);
   query.SetVariable(QStringLiteral("i_procedure"), rows.Name);
-  query.SetVariable(QStringLiteral("i_rows"),
-                    QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+  query.SetVariable(QStringLiteral("i_rows"), ProcedureRowsJson(rows.Rows));
   query.Execute();
   rows.FailedRow = query.GetVariable(QStringLiteral("o_failed_row")).toInt();
   rows.SqlState = query.GetVariable(QStringLiteral("o_sqlstate")).toString();
@@ -170,6 +161,49 @@ void TDOATable::EndTransaction(bool commit) {
 
 bool TDOATable::InTransaction() {
   return session_->InTransaction();
+}
+
+QString ProcedureRowsJson(const QList<QStringList>& rows) {
+  // Written out by hand: a document of QJsonArray values cost ten times the text itself (an
+  // import's 40 000 rows and signatures took half a second).
+  static const char hex[] = "0123456789abcdef";
+  qsizetype size = 2;
+  for (const QStringList& row : rows)
+    for (const QString& value : row) size += value.size() + 3;
+  QString out;
+  out.reserve(size + size / 8);
+  out += u'[';
+  for (qsizetype r = 0; r < rows.size(); ++r) {
+    if (r > 0) out += u',';
+    out += u'[';
+    const QStringList& row = rows[r];
+    for (qsizetype v = 0; v < row.size(); ++v) {
+      if (v > 0) out += u',';
+      const QString& value = row[v];
+      if (value.isNull()) {
+        out += QLatin1String("null");
+        continue;
+      }
+      out += u'"';
+      for (const QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+          out += u'\\';
+          out += c;
+        } else if (u < 0x20) {
+          out += QLatin1String("\\u00");
+          out += QLatin1Char(hex[u >> 4]);
+          out += QLatin1Char(hex[u & 15]);
+        } else {
+          out += c;
+        }
+      }
+      out += u'"';
+    }
+    out += u']';
+  }
+  out += u']';
+  return out;
 }
 
 // ---- TTableTempl ---------------------------------------------------------------------------
@@ -337,7 +371,7 @@ TInterfacedTable::TInterfacedTable(std::shared_ptr<IShowInfo> showInfo, const TD
 }
 
 namespace {
-QString messageOf(const std::exception& e) {
+QString tableErrorText(const std::exception& e) {
   if (const auto* own = dynamic_cast<const ora::Exception*>(&e)) return own->message();
   return QString::fromUtf8(e.what());
 }
@@ -348,7 +382,7 @@ std::unique_ptr<TLoaderDataSet> TInterfacedTable::CreateDataSet(const QString& t
   try {
     return access_->CreateDataSet(tableName, select);
   } catch (const std::exception& e) {
-    RaiseLoaderError(QStringLiteral("CreateDataSet"), messageOf(e));
+    RaiseLoaderError(QStringLiteral("CreateDataSet"), tableErrorText(e));
   }
 }
 
@@ -361,7 +395,7 @@ void TInterfacedTable::ExecuteProcedure(TLoaderProcedure& proc) {
     if (reRaise) throw;
     RaiseLoaderError(QStringLiteral("TInterfacedTable.ExecuteProcedure"),
                      QStringLiteral("Процедура : '") + proc.Name + QStringLiteral("'. ") +
-                         QStringLiteral("\r\n") + messageOf(e));
+                         QStringLiteral("\r\n") + tableErrorText(e));
   }
 }
 

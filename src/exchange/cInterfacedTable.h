@@ -56,6 +56,10 @@ struct TProcedureRows {
   QString SqlState, Message;
 };
 
+// The rows as the JSON text the batch procedures read: an array of arrays of strings, a null
+// QString as null.
+QString ProcedureRowsJson(const QList<QStringList>& rows);
+
 // (ReRaise arrives false): true passes the database's error on unwrapped.
 using TProcErrorEvent = std::function<void(bool& reRaise)>;
 

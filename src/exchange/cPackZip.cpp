@@ -153,9 +153,13 @@ void TPackZip::Zip() {
     for (const QString& name : files) {
       zip_source_t* source =
           zip_source_file(archive, QFile::encodeName(dirName_ + name).constData(), 0, -1);
-      if (!source ||
-          zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-        if (source) zip_source_free(source);
+      const zip_int64_t index =
+          source ? zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+      // The fastest deflate: a school's package comes out about 5 % larger than at the
+      // default level and is packed in a fifth of the time; every reader inflates it alike.
+      if (index < 0 ||
+          zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0) {
+        if (source && index < 0) zip_source_free(source);
         const QString text = zipErrorText(zip_get_error(archive));
         zip_discard(archive);
         throw ELoaderError(text);

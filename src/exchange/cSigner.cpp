@@ -320,7 +320,8 @@ void TSigner::letWindowThrough() {
   LetWindowMessagesThrough();
 }
 
-void TSigner::runInParallel(std::size_t count, const std::function<void(std::size_t)>& work) {
+void TSigner::runInParallel(std::size_t count, const std::function<void(std::size_t)>& work,
+                            const std::function<void()>& meanwhile) {
   if (count == 0) return;
   const std::size_t threads =
       std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
@@ -357,6 +358,7 @@ void TSigner::runInParallel(std::size_t count, const std::function<void(std::siz
   };
   try {
     for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(worker);
+    if (meanwhile) meanwhile();
     // The caller's thread shows the progress and lets the window through (a cancel raises
     // from the progress report and stops the workers).
     for (;;) {
@@ -463,9 +465,14 @@ bool TSigner::SignTableAccordingToSignature(const TPSSignature& rule) {
     progressBase_ = base + int(step / 2);
     progressStep_ = step - int(step / 2);
     try {
-      runInParallel(texts.size() - first, [&](std::size_t i) {
-        values[first + i] = dstu_->SignWithCheckedKey(textOf(first + i), privateKey_, publicKey_);
-      });
+      // The signatures of the tables signed before go to the database meanwhile.
+      runInParallel(
+          texts.size() - first,
+          [&](std::size_t i) {
+            values[first + i] =
+                dstu_->SignWithCheckedKey(textOf(first + i), privateKey_, publicKey_);
+          },
+          [this] { rowTransfer_->WriteAppended(); });
     } catch (...) {
       progressBase_ = base;
       progressStep_ = step;

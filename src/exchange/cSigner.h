@@ -110,7 +110,9 @@ class TSigner {
   void checkSignFormat();
   // work(i) for i in [0, count) on the processor's cores; the caller's thread reports the
   // progress of those done (and so reads the host's cancel) and lets its window through.
-  void runInParallel(std::size_t count, const std::function<void(std::size_t)>& work);
+  // `meanwhile` (when given) runs once on the caller's thread while the workers work.
+  void runInParallel(std::size_t count, const std::function<void(std::size_t)>& work,
+                     const std::function<void()>& meanwhile = {});
   void letWindowThrough();
   QString checkedPublicKey(const QString& agentId, const QString& packageKey);
   void progress(std::size_t row, std::size_t rows, double step, int base);

@@ -14,8 +14,55 @@ TFieldType FieldTypeByName(const QString& name) {
   return TFieldType::Unknown;
 }
 
+QString DateTimeText(const QDateTime& value, TDateTimeLayout layout) {
+  const QDate date = value.date();
+  const QTime time = value.time();
+  if (!value.isValid() || date.year() < 1000 || date.year() > 9999) {
+    switch (layout) {
+      case TDateTimeLayout::Sign: return value.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+      case TDateTimeLayout::Stored:
+        return value.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz"));
+      case TDateTimeLayout::Procedure:
+        return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    }
+  }
+  char16_t text[24];
+  char16_t* p = text;
+  const auto put = [&p](int number, int digits) {
+    for (int d = digits - 1; d >= 0; --d) {
+      p[d] = char16_t(u'0' + number % 10);
+      number /= 10;
+    }
+    p += digits;
+  };
+  if (layout == TDateTimeLayout::Sign) {
+    put(date.day(), 2);
+    *p++ = u'.';
+    put(date.month(), 2);
+    *p++ = u'.';
+    put(date.year(), 4);
+  } else {
+    put(date.year(), 4);
+    *p++ = u'-';
+    put(date.month(), 2);
+    *p++ = u'-';
+    put(date.day(), 2);
+  }
+  *p++ = layout == TDateTimeLayout::Stored ? u'T' : u' ';
+  put(time.hour(), 2);
+  *p++ = u':';
+  put(time.minute(), 2);
+  *p++ = u':';
+  put(time.second(), 2);
+  if (layout != TDateTimeLayout::Sign) {
+    *p++ = u'.';
+    put(time.msec(), 3);
+  }
+  return QString(reinterpret_cast<const QChar*>(text), p - text);
+}
+
 QString DateTimeToStored(const QDateTime& value) {
-  return value.toString(QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz"));
+  return DateTimeText(value, TDateTimeLayout::Stored);
 }
 
 QDateTime DateTimeFromStored(const QString& text) {
@@ -44,7 +91,7 @@ QString LoaderValueText(const QVariant& value, TFieldType type) {
         d = value.toDate().startOfDay();
       else
         d = DateTimeFromStored(value.toString());
-      return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")) : value.toString();
+      return d.isValid() ? DateTimeText(d, TDateTimeLayout::Sign) : value.toString();
     }
     case TFieldType::Blob:
     case TFieldType::OraBlob: return QString::fromLatin1(value.toByteArray().toHex().toUpper());

@@ -19,6 +19,16 @@ TFieldType FieldTypeByName(const QString& name);
 // texts as they are; null: empty.
 QString LoaderValueText(const QVariant& value, TFieldType type);
 
+// A date-time in one of the loader's fixed layouts, the same text QDateTime::toString makes of
+// the layout's pattern (written digit by digit for the years 1000-9999: an exchange formats
+// some 60 000 of them, and the pattern's formatting was a tenth of a run's time).
+enum class TDateTimeLayout {
+  Sign,      // "dd.MM.yyyy hh:mm:ss"
+  Stored,    // "yyyy-MM-ddThh:mm:ss.zzz"
+  Procedure, // "yyyy-MM-dd HH:mm:ss.zzz"
+};
+QString DateTimeText(const QDateTime& value, TDateTimeLayout layout);
+
 // How a temporary table keeps a date-time ("yyyy-MM-ddThh:mm:ss.zzz") and reads it back.
 QString DateTimeToStored(const QDateTime& value);
 QDateTime DateTimeFromStored(const QString& text);

@@ -631,6 +631,30 @@ class TestLoaderFiles : public QObject {
     QVERIFY(list.isEmpty());
   }
 
+  // The loader's date-time layouts are the texts Qt makes of their patterns, whatever the
+  // date (the sign strings of both ends depend on them, byte for byte).
+  void dateTimeTextsAsThePatternsMakeThem() {
+    const QList<QDateTime> values = {
+        QDateTime(QDate(2026, 9, 1), QTime(8, 0, 5, 700)),
+        QDateTime(QDate(1000, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(2012, 3, 9), QTime(14, 3, 7, 7)),
+        QDateTime(QDate(999, 12, 31), QTime(1, 2, 3, 40)),
+        QDateTime(QDate(10000, 1, 1), QTime(12, 0)),
+        QDateTime(QDate(2026, 9, 1), QTime(8, 0), Qt::UTC),
+        QDateTime(),
+    };
+    const QList<std::pair<TDateTimeLayout, QString>> layouts = {
+        {TDateTimeLayout::Sign, "dd.MM.yyyy hh:mm:ss"},
+        {TDateTimeLayout::Stored, "yyyy-MM-ddThh:mm:ss.zzz"},
+        {TDateTimeLayout::Procedure, "yyyy-MM-dd HH:mm:ss.zzz"},
+    };
+    for (const QDateTime& value : values)
+      for (const auto& [layout, pattern] : layouts)
+        QCOMPARE(DateTimeText(value, layout), value.toString(pattern));
+    QCOMPARE(DateTimeText(values[0], TDateTimeLayout::Procedure), "2026-09-01 08:00:05.700");
+  }
+
   void valueTexts_data() {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<int>("type");

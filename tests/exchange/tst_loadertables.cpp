@@ -6,6 +6,7 @@
 
 #include "LoaderTestKit.h"
 #include "OraErrors.h"
+#include "OracleQuery.h"
 #include "OracleSession.h"
 #include "SessionFixture.h"
 #include "TestDatabase.h"
@@ -52,6 +53,10 @@ class TestLoaderTables : public QObject {
         as $$ select 'Вітаю, ' || p_name $$;
       create procedure tst_exch.agent_keys(i_agent text, inout o_key text) language plpgsql
         as $$ begin o_key := 'KEY-' || i_agent; end $$;
+      create table tst_exch.kept (n serial, a text, b text);
+      grant select on tst_exch.kept to tavn_user;
+      create procedure tst_exch.keep(p_a text, p_b text) language sql security definer
+        as $$ insert into tst_exch.kept (a, b) values (p_a, p_b) $$;
       create procedure tst_exch.fail(p_text text) language plpgsql
         as $$ begin raise exception 'відмова: %', p_text; end $$;
     )");
@@ -140,6 +145,33 @@ class TestLoaderTables : public QObject {
         "select data, num, coalesce(dt::text, '') from tst_exch.received where txt = " +
         QString("'%1'").arg(QString(text).replace("'", "''")));
     QCOMPARE(rows, QStringList{stored});
+  }
+
+  // Many rows in one call: the server reads every value as it was sent (the JSON text of the
+  // batch escapes quotes, backslashes and control characters; a null stays apart from "").
+  void procedureRowsKeepTheirValues() {
+    const QList<QStringList> rows = {
+        {"лапки \" і \\ скісна \\\"", "рядок\nдругий\tтаб\x01\x1f кінець"},
+        {QString(), ""},
+        {"Ґ😀 [\"],{}", "u\\u0041 не escape"},
+    };
+    TProcedureRows batch;
+    batch.Name = "tst_exch.keep";
+    batch.Rows = rows;
+    auto base = CreateBaseTable(show_);
+    base->ExecuteProcedureRows(batch);
+    QVERIFY2(batch.FailedRow == 0, qPrintable(batch.Message));
+    base->EndTransaction(true);
+    ora::TOracleQuery q(session_);
+    q.SQL = QStringList{"select a, b from tst_exch.kept order by n"};
+    q.Execute();
+    QList<QStringList> stored;
+    for (; !q.Eof(); q.Next())
+      stored << QStringList{q.FieldIsNull(0) ? "<null>" : q.Field(0).toString(),
+                            q.FieldIsNull(1) ? "<null>" : q.Field(1).toString()};
+    QList<QStringList> expected = rows;
+    expected[1] = QStringList{"<null>", ""};
+    QCOMPARE(stored, expected);
   }
 
   void functionsAndOutValues() {
