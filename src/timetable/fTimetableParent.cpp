@@ -1344,6 +1344,7 @@ void TfrmTimetableParent::FormClose() {
   SaveViewState();
   for (ora::TOracleDataSet* ds : {odsTeacher, odsDiscipline, odsCabinet, odsPress, odsClass})
     ds->Close();
+  loadFooterUnread_ = false;
   shifts_.clear();
   if (loadObserver_) loadObservers_.Detach(loadObserver_.get());
   if (cellWindow_) {

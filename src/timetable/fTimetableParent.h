@@ -367,6 +367,9 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   ora::TOracleDataSet* odsTeacher = nullptr;
   ora::TOracleDataSet* odsCabinet = nullptr;
   ora::TOracleDataSet* odsPress = nullptr;
+  // The load footer's rows, read when its page is shown or a lesson changes: at the week's
+  // loading they are read only for a load page on screen (the page behind another waits).
+  void ReadLoadFooter();
   ora::TOracleDataSet* odsGroup = nullptr;
   ora::TOracleDataSet* odsClass = nullptr;
   ora::TOracleDataSet* odsCorpusFloor = nullptr;
@@ -751,6 +754,7 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   QList<QPair<QString, int>> groupStack_;
   QMap<TSchStringGrid*, bool> footerFilterDown_;
   bool footerFilterFollows_ = false;
+  bool loadFooterUnread_ = false;
   QPointer<TfrmScheduleCell> cellWindow_;
   QPointer<TfrmGetCell> picker_;
   bool cellWindowHidden_ = false;
