@@ -266,7 +266,7 @@ TDBSchGrid* TfrmTimetableParent::makeGrid(QWidget* page, const QString& name, bo
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(grid);
-  grid->SetDataSet(odsAllWeek);
+  if (week) grid->SetDataSet(odsAllWeek);
   QList<ora::GridColumn> columns;
   columns << grids::TColumn("MAIN_FILTER").Title("Викладач").Width(120)
           << grids::TColumn("LOAD").Title("Навантаження").Width(80);
@@ -401,7 +401,10 @@ void TfrmTimetableParent::buildControls() {
   tmrActiveCell->setSingleShot(true);
   connect(tmrActiveCell, &QTimer::timeout, this, [this] { activeCellTimer(); });
 
-  connect(pcTimetable, &QTabWidget::currentChanged, this, [this] { timetablePageChanged(); });
+  connect(pcTimetable, &QTabWidget::currentChanged, this, [this] {
+    if (TDBSchGrid* grid = ActiveGrid()) bindDayGrid(grid);
+    timetablePageChanged();
+  });
   // A click on a lesson column's title of the week shows that day.
   connect(dbgWeekSchedule->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) {
@@ -1019,6 +1022,10 @@ void TfrmTimetableParent::FillParallelCombo(QComboBox* combo) {
 std::array<TDBSchGrid*, 7> TfrmTimetableParent::AllGrids() const {
   return {dbgWeekSchedule, dbgDays[0], dbgDays[1], dbgDays[2],
           dbgDays[3],      dbgDays[4], dbgDays[5]};
+}
+
+void TfrmTimetableParent::bindDayGrid(TDBSchGrid* grid) {
+  if (grid && !grid->DataSet()) grid->SetDataSet(odsAllWeek);
 }
 
 TDBSchGrid* TfrmTimetableParent::GridOfPage(int page) const {

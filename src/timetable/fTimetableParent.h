@@ -685,6 +685,10 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   void buildDataSets();
   void buildFooter();
   TDBSchGrid* makeGrid(QWidget* page, const QString& name, bool week);
+  // A day grid takes the week's rows when its page is first made current (or when another
+  // part of the window first draws with it): until then the rows' reading, resets and
+  // layouts pass the grids no one sees.
+  void bindDayGrid(TDBSchGrid* grid);
   TSchStringGrid* makeFooterList(QWidget* page, const QString& name, int width, int height);
   forms::TTBItem* choiceItem(forms::TTBSubmenuItem* submenu, const char* name,
                              const QString& caption, int tag);

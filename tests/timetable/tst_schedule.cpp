@@ -531,6 +531,14 @@ class TestSchedule : public QObject {
     drag(monday, "TTEMP0000002", "lesMON2", "lesMON5");
     QVERIFY(window_->IsCellFree(cell("TTEMP0000002", "lesMON2")));
     QCOMPARE(part(cell("TTEMP0000002", "lesMON5"), "SG"), QString("TTSG00000060"));
+    // A day's page shown for the first time after the change shows the rows as they stand.
+    TDBSchGrid* tuesday = day(2);
+    QCOMPARE(tuesday->model()->rowCount(), window_->odsAllWeek->RecordCount());
+    click(tuesday, "TTEMP0000001", "lesTUE4");
+    QCOMPARE(window_->ActiveCell(), cell("TTEMP0000001", "lesTUE4"));
+    monday = day(1);
+    click(monday, "TTEMP0000002", "lesMON5");
+    QCOMPARE(part(window_->ActiveCell(), "SG"), QString("TTSG00000060"));
     window_->biSave->trigger();
     QCOMPARE(value("select count(*) from tavn.schedule where schedule_id = 'TTSCH0000012'"),
              QString("0"));
@@ -542,6 +550,11 @@ class TestSchedule : public QObject {
     QCOMPARE(part(cell("TTEMP0000002", "lesMON2"), "EM"), QString("0"));
     QVERIFY(!window_->odsAllWeek->IsModified());
     QVERIFY(!window_->biSave->isEnabled());
+    // And one first shown after the save, the rows as read again.
+    TDBSchGrid* wednesday = day(3);
+    QCOMPARE(wednesday->model()->rowCount(), window_->odsAllWeek->RecordCount());
+    click(wednesday, "TTEMP0000002", "lesWEN2");
+    QCOMPARE(window_->ActiveCell(), cell("TTEMP0000002", "lesWEN2"));
   }
 
   // A lesson dragged away and back, or round several times to where it began, is the lesson
