@@ -467,7 +467,10 @@ void TfrmSchedule::SetCatalogEditor(TfrmSchCatalogEditor* editor) {
   editor_ = editor;
   InstanceKey = GetScheduleVersionId();
   SetWeeklyLessonVersion(this, GetScheduleVersionId());
-  UpdateCaption();
+  // The version's name as the catalogue has just read it: the load that follows reads it
+  // again with the week (UpdateCaption), a round trip less before the week.
+  TfrmTimetableParent::UpdateCaption();
+  SetSubCaption(" [ " + (editor_ ? editor_->VersionName() : QString()) + " ]");
 }
 
 QString TfrmSchedule::GetScheduleVersionId() { return editor_ ? editor_->VersionId() : QString(); }
