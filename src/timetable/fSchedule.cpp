@@ -366,11 +366,7 @@ TfrmSchedule::TfrmSchedule(QWidget* parent) : TfrmTimetableParent(parent) {
 
   dbgWeekSchedule->SetRowHeight(20);
   dbgWeekSchedule->SetEditing(false);
-  for (TDBSchGrid* grid : dbgDays) {
-    grid->SetRowHeight(30);
-    grid->SetCellRegion({1, 1, 1, 2});
-  }
-  for (TDBSchGrid* grid : AllGrids()) grid->CheckEqualActiveCell = true;
+  dbgWeekSchedule->CheckEqualActiveCell = true;
   ssgTeacher->ColorSync = Qt::red;
   ssgCabinet->ColorSync = Qt::red;
 
@@ -447,6 +443,12 @@ void TfrmSchedule::finishOpeningRecording(bool completed) {
   if (openingSentAhead_ && !same) ++kept.misses;
   kept.confirmed = same;
   kept.reads = reads ? *reads : QList<ora::BoundStatement>();
+}
+
+void TfrmSchedule::PrepareDayGrid(TDBSchGrid* grid) {
+  grid->SetRowHeight(30);
+  grid->SetCellRegion({1, 1, 1, 2});
+  grid->CheckEqualActiveCell = true;
 }
 
 void TfrmSchedule::FormCreate() {

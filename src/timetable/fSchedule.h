@@ -121,6 +121,7 @@ class TfrmSchedule : public TfrmTimetableParent {
   bool isSaveChanges() override;
   bool biChooseClick() override;
   void FormCreate() override;
+  void PrepareDayGrid(TDBSchGrid* grid) override;
 
   // The protocol of the last check (owned).
   checks::TfrmBaseCheckProtocol* CheckProtocol() const;

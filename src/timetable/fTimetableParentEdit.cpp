@@ -876,7 +876,6 @@ void TfrmTimetableParent::pickerClosed() {
 void TfrmTimetableParent::ShowCellWindow(bool show) {
   if (show) {
     if (!cellWindow_) {
-      bindDayGrid(dbgDays[0]);
       cellWindow_ = forms::CreateForm<TfrmScheduleCell>(
           static_cast<IOutDrawCell*>(dbgDays[0]),
           static_cast<IOutCellDataRgn*>(ActiveGrid() ? ActiveGrid() : dbgDays[0]));

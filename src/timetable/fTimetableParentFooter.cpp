@@ -308,6 +308,9 @@ void TfrmTimetableParent::wireFooterLists() {
 }
 
 bool TfrmTimetableParent::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && !alignOnShow_.isEmpty())
+    if (auto* grid = qobject_cast<TDBSchGrid*>(watched); grid && alignOnShow_.remove(grid))
+      alignGrid(grid, true);
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* list = qobject_cast<TSchStringGrid*>(watched);

@@ -534,6 +534,7 @@ class TestSchedule : public QObject {
     // A day's page shown for the first time after the change shows the rows as they stand.
     TDBSchGrid* tuesday = day(2);
     QCOMPARE(tuesday->model()->rowCount(), window_->odsAllWeek->RecordCount());
+    QCOMPARE(tuesday->columnWidth(3), monday->columnWidth(3)); // the lessons fill the width
     click(tuesday, "TTEMP0000001", "lesTUE4");
     QCOMPARE(window_->ActiveCell(), cell("TTEMP0000001", "lesTUE4"));
     monday = day(1);
