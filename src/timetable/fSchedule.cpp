@@ -74,9 +74,10 @@ void showDayLesson(TfrmTimetableParent* form, const QString& ownPart, TSubRegion
 
 // What the last openings of a version asked of the server, from before the window was made to
 // the end of its first load (the version's row, the rights, the classes, the week, the footers).
-// When two openings in a row asked for the very same, the next one sends them all in one round
-// trip before the window is made: the server reads the week while the window builds its grids
-// and shows itself, and the footers' reads follow the week's without a round trip each. Each
+// The next opening sends them all in one round trip before the window is made (once an opening
+// sent so asked for anything else, only when the two openings before it asked for the very
+// same): the server reads the week while the window builds its grids and shows itself, and
+// the footers' reads follow the week's without a round trip each. Each
 // read is taken by the call that asks for it, the very same statement with the very same
 // values; an opening that asks for anything else drops what was sent (read to its end), and a
 // version whose openings went otherwise twice sends nothing ahead again on its session.
@@ -108,13 +109,16 @@ bool sameReads(const QList<ora::BoundStatement>& a, const QList<ora::BoundStatem
   return true;
 }
 
-// Sends the version's opening ahead when its last two openings on the session asked for the
-// same; true when it went.
+// Sends the version's opening ahead as its last opening on the session asked for it; true when
+// it went.
 bool sendOpeningAhead(ora::TOracleSession* session, const QString& version) {
   const auto found = openingReads().constFind(version);
-  if (found == openingReads().constEnd() || found->session != session || !found->confirmed ||
+  if (found == openingReads().constEnd() || found->session != session ||
       found->misses >= kMaxMisses || found->reads.isEmpty())
     return false;
+  // Once an opening sent ahead asked for something else, only reads that two openings in a
+  // row asked for go ahead.
+  if (found->misses > 0 && !found->confirmed) return false;
   try {
     return session->SendAhead(found->reads);
   } catch (const std::exception&) {

@@ -321,7 +321,7 @@ class TestSchedule : public QObject {
     QVERIFY(!listed(window_->ssgCabinet).isEmpty());
   }
 
-  // From the third opening of a version on a session its reads go to the server before the
+  // From the second opening of a version on a session its reads go to the server before the
   // window is made. Each opening shows what is stored when it opens, another workstation's
   // change between two openings included; one that asks for other reads (the load page left
   // on screen at the last closing) drops what was sent and shows its own.
