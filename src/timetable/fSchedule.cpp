@@ -1,6 +1,7 @@
 #include "fSchedule.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScopeGuard>
@@ -11,6 +12,7 @@
 #include "Klarn.h"
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
+#include "OracleSession.h"
 #include "SchStringGrid.h"
 #include "cExceptions.h"
 #include "cPreference.h"
@@ -67,6 +69,60 @@ void showDayLesson(TfrmTimetableParent* form, const QString& ownPart, TSubRegion
       break;
     default:
       data.Text.clear();
+  }
+}
+
+// What the last openings of a version asked of the server, from before the window was made to
+// the end of its first load (the version's row, the rights, the classes, the week, the footers).
+// The next opening sends them all in one round trip before the window is made (once an opening
+// sent so asked for anything else, only when the two openings before it asked for the very
+// same): the server reads the week while the window builds its grids and shows itself, and
+// the footers' reads follow the week's without a round trip each. Each
+// read is taken by the call that asks for it, the very same statement with the very same
+// values; an opening that asks for anything else drops what was sent (read to its end), and a
+// version whose openings went otherwise twice sends nothing ahead again on its session.
+struct OpeningReads {
+  QPointer<ora::TOracleSession> session;
+  QList<ora::BoundStatement> reads;
+  bool confirmed = false; // the opening before the last asked for the same
+  int misses = 0;         // openings sent ahead for that asked for something else
+};
+constexpr int kMaxMisses = 2;
+
+QHash<QString, OpeningReads>& openingReads() {
+  static QHash<QString, OpeningReads> reads; // by version
+  return reads;
+}
+
+bool sameReads(const QList<ora::BoundStatement>& a, const QList<ora::BoundStatement>& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (a[i].text != b[i].text || a[i].params.size() != b[i].params.size()) return false;
+    for (qsizetype p = 0; p < a[i].params.size(); ++p) {
+      const ora::EncodedValue& x = a[i].params[p];
+      const ora::EncodedValue& y = b[i].params[p];
+      if (x.isNull != y.isNull || x.typeOid != y.typeOid || x.format != y.format ||
+          x.bytes != y.bytes)
+        return false;
+    }
+  }
+  return true;
+}
+
+// Sends the version's opening ahead as its last opening on the session asked for it; true when
+// it went.
+bool sendOpeningAhead(ora::TOracleSession* session, const QString& version) {
+  const auto found = openingReads().constFind(version);
+  if (found == openingReads().constEnd() || found->session != session ||
+      found->misses >= kMaxMisses || found->reads.isEmpty())
+    return false;
+  // Once an opening sent ahead asked for something else, only reads that two openings in a
+  // row asked for go ahead.
+  if (found->misses > 0 && !found->confirmed) return false;
+  try {
+    return session->SendAhead(found->reads);
+  } catch (const std::exception&) {
+    return false; // nothing went: the window asks as it always does
   }
 }
 
@@ -278,10 +334,13 @@ void TBottomGridLoadObsrv::Update(TSynchDataSch* data, TParserSQLResult* parser)
   ++busy_;
   form_->ssgLoad->SetSyncString(QString());
   const auto done = qScopeGuard([this] { --busy_; });
-  if (!data->Posting || busy_ > 1 || !form_->odsPress->Active()) return;
+  if (!data->Posting || busy_ > 1) return;
   const QString old = data->OldCell;
   const QString posted = data->PostedCell;
   if (old == posted) return;
+  // The stored load, read before the first change is counted into it.
+  form_->ReadLoadFooter();
+  if (!form_->odsPress->Active()) return;
   // Only a change of the class or of the discipline moves the load.
   parser->SetCell(old);
   const QString oldGroup = parser->GetPart("SG");
@@ -311,11 +370,7 @@ TfrmSchedule::TfrmSchedule(QWidget* parent) : TfrmTimetableParent(parent) {
 
   dbgWeekSchedule->SetRowHeight(20);
   dbgWeekSchedule->SetEditing(false);
-  for (TDBSchGrid* grid : dbgDays) {
-    grid->SetRowHeight(30);
-    grid->SetCellRegion({1, 1, 1, 2});
-  }
-  for (TDBSchGrid* grid : AllGrids()) grid->CheckEqualActiveCell = true;
+  dbgWeekSchedule->CheckEqualActiveCell = true;
   ssgTeacher->ColorSync = Qt::red;
   ssgCabinet->ColorSync = Qt::red;
 
@@ -371,7 +426,33 @@ TfrmSchedule::TfrmSchedule(QWidget* parent) : TfrmTimetableParent(parent) {
 checks::TfrmBaseCheckProtocol* TfrmSchedule::CheckProtocol() const { return protocol_; }
 
 TfrmSchedule::~TfrmSchedule() {
+  finishOpeningRecording(false);
   if (protocol_) delete protocol_.data();
+}
+
+void TfrmSchedule::RecordOpening(quint64 recording, bool sentAhead) {
+  openingRecording_ = recording;
+  openingSentAhead_ = sentAhead;
+}
+
+void TfrmSchedule::finishOpeningRecording(bool completed) {
+  if (!openingRecording_ || !dmMain) return;
+  ora::TOracleSession* session = dmMain->ossnMain;
+  const std::optional<QList<ora::BoundStatement>> reads =
+      session->StopRecording(*std::exchange(openingRecording_, std::nullopt));
+  if (!completed) return;
+  OpeningReads& kept = openingReads()[GetScheduleVersionId()];
+  if (kept.session != session) kept = OpeningReads{session, {}, false, 0};
+  const bool same = reads && sameReads(kept.reads, *reads);
+  if (openingSentAhead_ && !same) ++kept.misses;
+  kept.confirmed = same;
+  kept.reads = reads ? *reads : QList<ora::BoundStatement>();
+}
+
+void TfrmSchedule::PrepareDayGrid(TDBSchGrid* grid) {
+  grid->SetRowHeight(30);
+  grid->SetCellRegion({1, 1, 1, 2});
+  grid->CheckEqualActiveCell = true;
 }
 
 void TfrmSchedule::FormCreate() {
@@ -392,7 +473,10 @@ void TfrmSchedule::SetCatalogEditor(TfrmSchCatalogEditor* editor) {
   editor_ = editor;
   InstanceKey = GetScheduleVersionId();
   SetWeeklyLessonVersion(this, GetScheduleVersionId());
-  UpdateCaption();
+  // The version's name as the catalogue has just read it: the load that follows reads it
+  // again with the week (UpdateCaption), a round trip less before the week.
+  TfrmTimetableParent::UpdateCaption();
+  SetSubCaption(" [ " + (editor_ ? editor_->VersionName() : QString()) + " ]");
 }
 
 QString TfrmSchedule::GetScheduleVersionId() { return editor_ ? editor_->VersionId() : QString(); }
@@ -610,6 +694,7 @@ bool TfrmSchedule::biChooseClick() {
   if (!TfrmTimetableParent::biChooseClick()) return false;
   LoadWeek("Зачекайте, завантажується розклад");
   RefreshItemsState();
+  finishOpeningRecording(true);
   return true;
 }
 
@@ -639,7 +724,17 @@ TfrmSchedule* ScheduleLoadExecute(TfrmSchCatalogEditor* editor) {
   if (!editor)
     throw EUkrException(QStringLiteral(
         "Помилка ініціалізації змінних для виклику Розкладу уроків(ScheduleLoadExecute)"));
-  auto* form = forms::CreateForm<TfrmSchedule>();
+  ora::TOracleSession* session = dmMain->ossnMain;
+  const bool sentAhead = sendOpeningAhead(session, editor->VersionId());
+  const quint64 recording = session->StartRecording();
+  TfrmSchedule* form = nullptr;
+  try {
+    form = forms::CreateForm<TfrmSchedule>();
+  } catch (...) {
+    session->StopRecording(recording);
+    throw;
+  }
+  form->RecordOpening(recording, sentAhead);
   // The window keeps the version's holder for its life.
   editor->setParent(form, editor->windowFlags());
   form->SetCatalogEditor(editor);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QPointer>
 #include <QVariant>
@@ -120,9 +121,15 @@ class TfrmSchedule : public TfrmTimetableParent {
   bool isSaveChanges() override;
   bool biChooseClick() override;
   void FormCreate() override;
+  void PrepareDayGrid(TDBSchGrid* grid) override;
 
   // The protocol of the last check (owned).
   checks::TfrmBaseCheckProtocol* CheckProtocol() const;
+
+  // What the opening asks of the server is recorded from before the window is made (the
+  // recording of the session) to the end of its first load; sentAhead: the last opening's
+  // reads went to the server before the window was made (ScheduleLoadExecute).
+  void RecordOpening(quint64 recording, bool sentAhead);
 
  protected:
   void LoadItemChosen(const QString& id) override;
@@ -131,10 +138,13 @@ class TfrmSchedule : public TfrmTimetableParent {
   // The version's catalogue row is there; when it is gone, the editor writes it again (the
   // user may refuse: false).
   bool ensureCatalogRow();
+  void finishOpeningRecording(bool completed);
 
   QPointer<TfrmSchCatalogEditor> editor_;
   std::unique_ptr<TBottomGridLoadObsrv> loadFooterObserver_;
   QPointer<checks::TfrmBaseCheckProtocol> protocol_;
+  std::optional<quint64> openingRecording_;
+  bool openingSentAhead_ = false;
 };
 
 // Opens the version of the editor (which the window keeps) in a new window; nothing without a

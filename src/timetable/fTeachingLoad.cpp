@@ -416,11 +416,6 @@ TfrmTeachingLoad::TfrmTeachingLoad(QWidget* parent) : TfrmTimetableParent(parent
   });
   connect(pcTimetable, &QTabWidget::currentChanged, this, [this] { showDayInfo(); });
 
-  for (TDBSchGrid* grid : dbgDays) {
-    grid->SetRowHeight(30);
-    grid->SetCellRegion({1, 1, 1, 2});
-  }
-
   odsAllWeek->DeclareVariable("DAY_DATE", ora::VarType::Date);
   odsAllWeekSubstitution = new ora::TOracleDataSetEx(this);
   odsAllWeekSubstitution->setObjectName("odsAllWeekSubstitution");
@@ -571,6 +566,11 @@ TfrmTeachingLoad::TfrmTeachingLoad(QWidget* parent) : TfrmTimetableParent(parent
 
 TfrmTeachingLoad::~TfrmTeachingLoad() {
   if (protocol_) delete protocol_.data();
+}
+
+void TfrmTeachingLoad::PrepareDayGrid(TDBSchGrid* grid) {
+  grid->SetRowHeight(30);
+  grid->SetCellRegion({1, 1, 1, 2});
 }
 
 void TfrmTeachingLoad::FormCreate() {

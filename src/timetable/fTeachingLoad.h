@@ -180,6 +180,7 @@ class TfrmTeachingLoad : public TfrmTimetableParent {
   QString GetScheduleVersionId() override { return QString(); }
   bool biChooseClick() override;
   void FormCreate() override;
+  void PrepareDayGrid(TDBSchGrid* grid) override;
 
  private:
   void chooseDayOrWeek(forms::TTBItem* item);

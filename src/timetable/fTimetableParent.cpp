@@ -266,7 +266,6 @@ TDBSchGrid* TfrmTimetableParent::makeGrid(QWidget* page, const QString& name, bo
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(grid);
-  grid->SetDataSet(odsAllWeek);
   QList<ora::GridColumn> columns;
   columns << grids::TColumn("MAIN_FILTER").Title("Викладач").Width(120)
           << grids::TColumn("LOAD").Title("Навантаження").Width(80);
@@ -349,12 +348,16 @@ void TfrmTimetableParent::buildControls() {
   tsWeek->setObjectName("tsWeek");
   pcTimetable->addTab(tsWeek, "Тиждень");
   dbgWeekSchedule = makeGrid(tsWeek, "dbgWeekSchedule", true);
+  dbgWeekSchedule->SetDataSet(odsAllWeek);
   for (int day = 0; day < 6; ++day) {
     tsDays[day] = new QWidget(pcTimetable);
     tsDays[day]->setObjectName(QString::fromLatin1(kDayPages[day]));
     pcTimetable->addTab(tsDays[day], DayName(day + 1));
-    dbgDays[day] = makeGrid(tsDays[day], QString::fromLatin1(kDayGrids[day]), false);
   }
+  dbgDays.Create = [this](int day) {
+    return makeGrid(tsDays[day], QString::fromLatin1(kDayGrids[day]), false);
+  };
+  dbgDays.Prepare = [this](int day, TDBSchGrid* grid) { prepareDayGrid(day, grid); };
   splInfo->addWidget(pcTimetable);
 
   pnlAllFooterInfo = new QWidget(splInfo);
@@ -401,7 +404,11 @@ void TfrmTimetableParent::buildControls() {
   tmrActiveCell->setSingleShot(true);
   connect(tmrActiveCell, &QTimer::timeout, this, [this] { activeCellTimer(); });
 
-  connect(pcTimetable, &QTabWidget::currentChanged, this, [this] { timetablePageChanged(); });
+  // A day's page shown for the first time makes its grid (ActiveGrid).
+  connect(pcTimetable, &QTabWidget::currentChanged, this, [this] {
+    ActiveGrid();
+    timetablePageChanged();
+  });
   // A click on a lesson column's title of the week shows that day.
   connect(dbgWeekSchedule->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) {
@@ -735,7 +742,7 @@ void TfrmTimetableParent::setupColorKeys() {
     if (preference) color = util::ColorToQColor(preference->GetIntParamByNam(QString::fromLatin1(name)));
     dbgWeekSchedule->GetColorPickList().Add(color);
   }
-  for (TDBSchGrid* grid : dbgDays) {
+  for (TDBSchGrid* grid : dbgDays.Made()) {
     grid->SetColorKeyList(dbgWeekSchedule->ColorKeyList());
     auto list = std::make_unique<TColorList>();
     list->Assign(dbgWeekSchedule->GetColorPickList());
@@ -797,6 +804,7 @@ void TfrmTimetableParent::FormCreate() {
   FillParallelCombo(dbcbParallel);
   wireFooterLists();
   for (TDBSchGrid* grid : AllGrids()) wireGrid(grid, grid == dbgWeekSchedule);
+  gridsWired_ = true;
   odsAllWeek->OnIsModifiedChange = [this](ora::TOracleDataSetEx*) { odsAllWeekModifiedChanged(); };
   odsAllWeek->OnApplyRecord = [this](ora::TOracleDataSet*, QChar action, bool& applied,
                                      QString&) { odsAllWeekApplyRecord(action, applied); };
@@ -1016,9 +1024,59 @@ void TfrmTimetableParent::FillParallelCombo(QComboBox* combo) {
 
 // ---- layout ------------------------------------------------------------------------------------
 
-std::array<TDBSchGrid*, 7> TfrmTimetableParent::AllGrids() const {
-  return {dbgWeekSchedule, dbgDays[0], dbgDays[1], dbgDays[2],
-          dbgDays[3],      dbgDays[4], dbgDays[5]};
+QList<TDBSchGrid*> TfrmTimetableParent::AllGrids() const {
+  return QList<TDBSchGrid*>{dbgWeekSchedule} + dbgDays.Made();
+}
+
+TDBSchGrid* TDayGrids::operator[](size_t day) const {
+  TDBSchGrid*& grid = grids_.at(day);
+  if (!grid && Create) {
+    grid = Create(int(day));
+    if (Prepare) Prepare(int(day), grid);
+  }
+  return grid;
+}
+
+TDBSchGrid* TDayGrids::IfMade(size_t day) const { return grids_.at(day); }
+
+QList<TDBSchGrid*> TDayGrids::Made() const {
+  QList<TDBSchGrid*> made;
+  for (TDBSchGrid* grid : grids_)
+    if (grid) made << grid;
+  return made;
+}
+
+void TfrmTimetableParent::PrepareDayGrid(TDBSchGrid*) {}
+
+void TfrmTimetableParent::prepareDayGrid(int day, TDBSchGrid* grid) {
+  PrepareDayGrid(grid);
+  grid->SetColorKeyList(dbgWeekSchedule->ColorKeyList());
+  auto colors = std::make_unique<TColorList>();
+  colors->Assign(dbgWeekSchedule->GetColorPickList());
+  grid->SetColorPickList(std::move(colors));
+  if (gridsWired_) wireGrid(grid, false);
+  if (generator_) layDayGrid(day, grid);
+  if (columnsNamed_) {
+    const TShift shift = CurrentShift();
+    generator_->NameGridColumns(grid, QStringLiteral("les"), day, 0, shift.FirstLesson,
+                                shift.LessonCount);
+  }
+  grid->SetFooterRowCount(dbgWeekSchedule->FooterRowCount());
+  grid->Column(0).footer = dbgWeekSchedule->Column(0).footer;
+  grid->ColumnsChanged();
+  grid->SetDataSet(odsAllWeek);
+  // Its lessons fill its width as the others' do, once it is shown and laid out (eventFilter).
+  if (columnWidthsAligned_) {
+    alignOnShow_.insert(grid);
+    grid->installEventFilter(this);
+  }
+}
+
+void TfrmTimetableParent::layDayGrid(int, TDBSchGrid* grid) {
+  const int lessons = CurrentShift().LessonCount;
+  for (int c = 0; c < grid->ColumnCount(); ++c) grid->SetColumnVisible(c, c < lessons + kFrozen);
+  grid->Column(0).title = dbgWeekSchedule->Column(0).title;
+  grid->ColumnsChanged();
 }
 
 TDBSchGrid* TfrmTimetableParent::GridOfPage(int page) const {
@@ -1033,9 +1091,6 @@ TDBSchGrid* TfrmTimetableParent::ActiveGrid() const {
 
 void TfrmTimetableParent::ApplyColumnLayout() {
   const int lessons = CurrentShift().LessonCount;
-  for (TDBSchGrid* grid : dbgDays)
-    for (int c = 0; c < grid->ColumnCount(); ++c)
-      grid->SetColumnVisible(c, c < lessons + kFrozen);
   for (int c = kFrozen; c < dbgWeekSchedule->ColumnCount(); ++c)
     dbgWeekSchedule->SetColumnVisible(
         c, (c - kFrozen) % kLessonsPerDay < lessons &&
@@ -1044,10 +1099,10 @@ void TfrmTimetableParent::ApplyColumnLayout() {
   if (!pcTimetable->isTabVisible(pcTimetable->currentIndex())) pcTimetable->setCurrentIndex(0);
   const QString first = MainFieldTag() == 0 ? QStringLiteral("Викладач")
                                             : QStringLiteral("Навчальний клас");
-  for (TDBSchGrid* grid : AllGrids()) {
-    grid->Column(0).title = first;
-    grid->ColumnsChanged();
-  }
+  dbgWeekSchedule->Column(0).title = first;
+  dbgWeekSchedule->ColumnsChanged();
+  for (int day = 0; day < 6; ++day)
+    if (TDBSchGrid* grid = dbgDays.IfMade(day)) layDayGrid(day, grid);
   if (controller_) controller_->ShowFooterPages();
 }
 
@@ -1056,26 +1111,30 @@ void TfrmTimetableParent::NameLessonColumns() {
   generator_->NameGridColumns(dbgWeekSchedule, QStringLiteral("les"), 255, workDays_,
                               shift.FirstLesson, shift.LessonCount);
   for (int day = 0; day < 6; ++day)
-    generator_->NameGridColumns(dbgDays[day], QStringLiteral("les"), day, 0, shift.FirstLesson,
-                                shift.LessonCount);
+    if (TDBSchGrid* grid = dbgDays.IfMade(day))
+      generator_->NameGridColumns(grid, QStringLiteral("les"), day, 0, shift.FirstLesson,
+                                  shift.LessonCount);
+  columnsNamed_ = true;
 }
 
 void TfrmTimetableParent::AlignColumnWidths(bool always) {
   if (!isVisible()) return;
-  for (TDBSchGrid* grid : AllGrids()) {
-    if (!always && grid->horizontalScrollBar()->maximum() > 0) continue;
-    QList<int> lessons;
-    for (int column : grid->VisibleColumns())
-      if (!grid->IsFrozenColumn(column)) lessons << column;
-    if (lessons.isEmpty()) continue;
-    const int border = grid->frameWidth() > 0 ? 2 : 0;
-    const int width = qRound(double(grid->viewport()->width() + grid->verticalHeader()->width() -
-                                    40 - grid->FrozenWidth() - border) /
-                             lessons.size());
-    if (width <= 0) continue;
-    for (int column : lessons) grid->setColumnWidth(column, width);
-  }
+  for (TDBSchGrid* grid : AllGrids()) alignGrid(grid, always);
   columnWidthsAligned_ = true;
+}
+
+void TfrmTimetableParent::alignGrid(TDBSchGrid* grid, bool always) {
+  if (!always && grid->horizontalScrollBar()->maximum() > 0) return;
+  QList<int> lessons;
+  for (int column : grid->VisibleColumns())
+    if (!grid->IsFrozenColumn(column)) lessons << column;
+  if (lessons.isEmpty()) return;
+  const int border = grid->frameWidth() > 0 ? 2 : 0;
+  const int width = qRound(double(grid->viewport()->width() + grid->verticalHeader()->width() -
+                                  40 - grid->FrozenWidth() - border) /
+                           lessons.size());
+  if (width <= 0) return;
+  for (int column : lessons) grid->setColumnWidth(column, width);
 }
 
 void TfrmTimetableParent::resizeEvent(QResizeEvent* event) {
@@ -1344,6 +1403,7 @@ void TfrmTimetableParent::FormClose() {
   SaveViewState();
   for (ora::TOracleDataSet* ds : {odsTeacher, odsDiscipline, odsCabinet, odsPress, odsClass})
     ds->Close();
+  loadFooterUnread_ = false;
   shifts_.clear();
   if (loadObserver_) loadObservers_.Detach(loadObserver_.get());
   if (cellWindow_) {

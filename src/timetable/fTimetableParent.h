@@ -30,6 +30,7 @@
 #include <QEvent>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include "fTemplateEditor.h"
@@ -86,6 +87,22 @@ inline constexpr int kTimetableOperation = 8;
 // Why the logged-on user may not change the timetable ('' when he may): the right
 // "Розклад занять", in an installation that serves a school; in the server's words.
 QString TimetableChangeRefusal();
+
+// The day grids, Monday (index 0) to Saturday. Each is made when first asked for (its page
+// first shown, or another part of the window working with it): an opening makes and fills
+// only the grids it shows.
+class TDayGrids {
+ public:
+  TDBSchGrid* operator[](size_t day) const;
+  TDBSchGrid* IfMade(size_t day) const;  // null until made
+  // The grids made so far.
+  QList<TDBSchGrid*> Made() const;
+  std::function<TDBSchGrid*(int day)> Create;              // the grid made on its page
+  std::function<void(int day, TDBSchGrid* grid)> Prepare;  // set up as the made ones are
+
+ private:
+  mutable std::array<TDBSchGrid*, 6> grids_{};
+};
 
 class TTeachingController {
  public:
@@ -297,7 +314,7 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   TDBSchGrid* dbgWeekSchedule = nullptr;
   // The day pages and grids, Monday (index 0) to Saturday.
   std::array<QWidget*, 6> tsDays{};
-  std::array<TDBSchGrid*, 6> dbgDays{};
+  TDayGrids dbgDays;
   QSplitter* splInfo = nullptr;
   QWidget* pnlAllFooterInfo = nullptr;
   QWidget* pnlInfo = nullptr;
@@ -367,6 +384,9 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   ora::TOracleDataSet* odsTeacher = nullptr;
   ora::TOracleDataSet* odsCabinet = nullptr;
   ora::TOracleDataSet* odsPress = nullptr;
+  // The load footer's rows, read when its page is shown or a lesson changes: at the week's
+  // loading they are read only for a load page on screen (the page behind another waits).
+  void ReadLoadFooter();
   ora::TOracleDataSet* odsGroup = nullptr;
   ora::TOracleDataSet* odsClass = nullptr;
   ora::TOracleDataSet* odsCorpusFloor = nullptr;
@@ -422,7 +442,8 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   // current page.
   TDBSchGrid* GridOfPage(int page) const;
   TDBSchGrid* ActiveGrid() const;
-  std::array<TDBSchGrid*, 7> AllGrids() const;
+  // The week's grid and the day grids made so far.
+  QList<TDBSchGrid*> AllGrids() const;
   // The footer list of a page of the footer, and the page of a list. Raises "Невідомий
   // об'єкт! Неможливо визначити активну закладку підвалу." for a list that is none of the six.
   TSchStringGrid* FooterList(QWidget* page) const;
@@ -646,6 +667,9 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
 
   // The individual-lesson view of the window (made at its creation).
   virtual std::unique_ptr<IViewIndividualLessons> CreateIndividualLessonsView();
+  // A day grid's own looks in this window (its rows' height, its cells' regions), set when
+  // the grid is made.
+  virtual void PrepareDayGrid(TDBSchGrid* grid);
   // A double click on an item of the load list.
   virtual void LoadItemChosen(const QString&) {}
 
@@ -682,6 +706,10 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   void buildDataSets();
   void buildFooter();
   TDBSchGrid* makeGrid(QWidget* page, const QString& name, bool week);
+  // A day grid made: set up as the ones made before it are now, and given the week's rows.
+  void prepareDayGrid(int day, TDBSchGrid* grid);
+  void layDayGrid(int day, TDBSchGrid* grid);
+  void alignGrid(TDBSchGrid* grid, bool always);
   TSchStringGrid* makeFooterList(QWidget* page, const QString& name, int width, int height);
   forms::TTBItem* choiceItem(forms::TTBSubmenuItem* submenu, const char* name,
                              const QString& caption, int tag);
@@ -732,6 +760,9 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   bool closing_ = false;
   bool loadSuppressed_ = false;
   bool columnWidthsAligned_ = false;
+  QSet<TDBSchGrid*> alignOnShow_;  // day grids made after the widths were aligned
+  bool gridsWired_ = false;    // the grids' handlers set (FormCreate)
+  bool columnsNamed_ = false;  // the lesson columns named for the shift (NameLessonColumns)
   int workDays_ = 6;
   int sessionSetting_ = 3;
   int weeksCount_ = 1;
@@ -751,6 +782,7 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   QList<QPair<QString, int>> groupStack_;
   QMap<TSchStringGrid*, bool> footerFilterDown_;
   bool footerFilterFollows_ = false;
+  bool loadFooterUnread_ = false;
   QPointer<TfrmScheduleCell> cellWindow_;
   QPointer<TfrmGetCell> picker_;
   bool cellWindowHidden_ = false;

@@ -308,6 +308,9 @@ void TfrmTimetableParent::wireFooterLists() {
 }
 
 bool TfrmTimetableParent::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && !alignOnShow_.isEmpty())
+    if (auto* grid = qobject_cast<TDBSchGrid*>(watched); grid && alignOnShow_.remove(grid))
+      alignGrid(grid, true);
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* list = qobject_cast<TSchStringGrid*>(watched);
@@ -343,6 +346,7 @@ void TfrmTimetableParent::FilterFooter() {
   tmrBottomGrids->stop();
   if (!odsAllWeek->Active()) return;
   QWidget* page = pcFooter->currentWidget();
+  if (page == tsTeachingLoad) ReadLoadFooter();
   TSchStringGrid* list = FooterList(page);
   ora::TOracleDataSet* ds = FooterDataSet(list);
   if (!ds) return;
@@ -429,13 +433,23 @@ void TfrmTimetableParent::sbtnFiltrAllClick() {
 void TfrmTimetableParent::RefreshFooterData() {
   if (pcFooter->isTabVisible(pcFooter->indexOf(tsDiscipline))) ReopenDataSet(odsDiscipline);
   if (pcFooter->isTabVisible(pcFooter->indexOf(tsCabinet))) ReopenDataSet(odsCabinet);
+  odsPress->Close();
+  loadFooterUnread_ = false;
   if (pcFooter->isTabVisible(pcFooter->indexOf(tsTeachingLoad))) {
-    odsPress->Close();
     odsPress->SetVariable("PSCH", GetScheduleVersionId());
     odsPress->SetVariable("PHALFYEAR", bisHalfYear->isVisible() ? HalfYearTag() + 1 : 1);
-    odsPress->Open();
+    // The load of every class and teacher of the version is the longest of the footers'
+    // reads: behind another page it is read when that page is shown or a lesson changes.
+    loadFooterUnread_ = true;
+    if (pcFooter->currentWidget() == tsTeachingLoad) ReadLoadFooter();
   }
   for (TSchStringGrid* list : {ssgLoad, ssgDiscipline, ssgCabinet}) RefreshFooterList(list);
+}
+
+void TfrmTimetableParent::ReadLoadFooter() {
+  if (!loadFooterUnread_) return;
+  loadFooterUnread_ = false;
+  odsPress->Open();
 }
 
 void TfrmTimetableParent::RefreshFooterList(TSchStringGrid* list) {

@@ -97,6 +97,36 @@ class TestSchedule : public QObject {
       QTRY_VERIFY(window_->odsAllWeek->Active());
     }
   }
+  // The version opened again on the same session, as the catalogue opens it, after the window
+  // open now is closed.
+  void reopen() {
+    (*main_)->findChild<QMdiArea*>()->closeAllSubWindows();
+    QApplication::processEvents();
+    TfrmSchCatalogEditor* editor =
+        CreateSchCatalogEditor(nullptr, "Основний", "TTSCHCAT0001", nullptr, false, "2025");
+    QVERIFY(editor);
+    window_ = ScheduleLoadExecute(editor);
+    QVERIFY(window_);
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QTRY_VERIFY(window_->odsAllWeek->Active());
+  }
+  // Clicks the footer page's tab.
+  void showFooterPage(QWidget* page) {
+    QTabBar* bar = window_->pcFooter->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(window_->pcFooter->indexOf(page)).center());
+    QTRY_COMPARE(window_->pcFooter->currentWidget(), page);
+    QApplication::processEvents();
+  }
+  // The ids of the items a footer list shows.
+  QStringList listed(TSchStringGrid* list) {
+    QStringList ids;
+    for (int row = 0; row < list->rowCount(); ++row)
+      for (int column = 0; column < list->columnCount(); ++column)
+        if (const TWrapperOneCell* item = list->CellAt(row, column); item && !item->Id.isEmpty())
+          ids << item->Id;
+    return ids;
+  }
   TDBSchGrid* day(int index) {
     window_->pcTimetable->setCurrentIndex(index);
     TDBSchGrid* grid = window_->dbgDays[index - 1];
@@ -166,7 +196,15 @@ class TestSchedule : public QObject {
     window_->Parser()->SetCell(text);
     return window_->Parser()->GetPart(code);
   }
+  // The fact of TTEMP0000001's class and discipline as the load page shows it (its tab clicked
+  // when another page is on screen).
   double fact(const QString& group, int discipline) {
+    if (window_->pcFooter->currentWidget() != window_->tsTeachingLoad) {
+      QTabBar* bar = window_->pcFooter->tabBar();
+      QTest::mouseClick(bar, Qt::LeftButton, {},
+                        bar->tabRect(window_->pcFooter->indexOf(window_->tsTeachingLoad)).center());
+      QApplication::processEvents();
+    }
     ora::TOracleDataSet* press = window_->odsPress;
     const QVariant sm = press->Lookup("EMPLOYEE_ID;STUDY_GROUP_ID;DISCIPLINE_ID",
                                       {"TTEMP0000001", group, discipline}, "SM");
@@ -256,6 +294,60 @@ class TestSchedule : public QObject {
     QCOMPARE(fact("TTSG00000050", 9), 1.0);
     QCOMPARE(fact("TTSG00000060", 9), 1.0);
     QVERIFY2(dialogs.problems().isEmpty(), qPrintable(dialogs.problems().join('\n')));
+  }
+
+  // The load behind another footer page is read when its page is shown; a lesson changed
+  // before that counts from the load as stored.
+  void loadFooterBehindAnotherPage() {
+    open();
+    QVERIFY(window_->pcFooter->currentWidget() != window_->tsTeachingLoad);
+    TDBSchGrid* monday = day(1);
+    click(monday, "TTEMP0000001", "lesMON1");
+    QCOMPARE(part(cell("TTEMP0000001", "lesMON1"), "SG"), QString("TTSG00000050"));
+    const QString discipline = part(cell("TTEMP0000001", "lesMON1"), "DC");
+    ScopedDialogResponder dialogs;
+    dialogs.click("ОК");
+    choose(window_->tsClass, window_->ssgClass, window_->odsClass, "STUDY_GROUP_ID",
+           "TTSG00000060");
+    QCOMPARE(part(cell("TTEMP0000001", "lesMON1"), "SG"), QString("TTSG00000060"));
+    showFooterPage(window_->tsTeachingLoad);
+    QCOMPARE(fact("TTSG00000050", discipline.toInt()), 0.0);
+    QCOMPARE(fact("TTSG00000060", discipline.toInt()), 1.0);
+    QVERIFY(!listed(window_->ssgLoad).isEmpty());
+    // Another day's page shows its lessons, another footer page its list.
+    TDBSchGrid* tuesday = day(2);
+    click(tuesday, "TTEMP0000002", "lesTUE1");
+    showFooterPage(window_->tsCabinet);
+    QVERIFY(!listed(window_->ssgCabinet).isEmpty());
+  }
+
+  // From the second opening of a version on a session its reads go to the server before the
+  // window is made. Each opening shows what is stored when it opens, another workstation's
+  // change between two openings included; one that asks for other reads (the load page left
+  // on screen at the last closing) drops what was sent and shows its own.
+  void versionOpenedAgain() {
+    open();
+    reopen();
+    QCOMPARE(part(cell("TTEMP0000001", "lesMON1"), "C"), QString("TTCAB0000101"));
+    setUp("update tavn.schedule set cabinet_id = 'TTCAB0000102'"
+          " where schedule_id = 'TTSCH0000011'");
+    reopen();
+    QCOMPARE(part(cell("TTEMP0000001", "lesMON1"), "C"), QString("TTCAB0000102"));
+    const int rows = window_->odsAllWeek->RecordCount();
+    setUp("update tavn.schedule set cabinet_id = 'TTCAB0000101'"
+          " where schedule_id = 'TTSCH0000011'");
+    reopen();
+    QCOMPARE(part(cell("TTEMP0000001", "lesMON1"), "C"), QString("TTCAB0000101"));
+    QCOMPARE(window_->odsAllWeek->RecordCount(), rows);
+    showFooterPage(window_->tsTeachingLoad);
+    const QStringList load = listed(window_->ssgLoad);
+    QVERIFY(!load.isEmpty());
+    reopen();
+    QCOMPARE(window_->pcFooter->currentWidget(), window_->tsTeachingLoad);
+    QCOMPARE(listed(window_->ssgLoad), load);
+    QCOMPARE(part(cell("TTEMP0000001", "lesMON1"), "C"), QString("TTCAB0000101"));
+    TDBSchGrid* monday = day(1);
+    click(monday, "TTEMP0000001", "lesMON1");
   }
 
   // A teacher, a class or a cabinet taken at the time is not given.
@@ -439,6 +531,15 @@ class TestSchedule : public QObject {
     drag(monday, "TTEMP0000002", "lesMON2", "lesMON5");
     QVERIFY(window_->IsCellFree(cell("TTEMP0000002", "lesMON2")));
     QCOMPARE(part(cell("TTEMP0000002", "lesMON5"), "SG"), QString("TTSG00000060"));
+    // A day's page shown for the first time after the change shows the rows as they stand.
+    TDBSchGrid* tuesday = day(2);
+    QCOMPARE(tuesday->model()->rowCount(), window_->odsAllWeek->RecordCount());
+    QCOMPARE(tuesday->columnWidth(3), monday->columnWidth(3)); // the lessons fill the width
+    click(tuesday, "TTEMP0000001", "lesTUE4");
+    QCOMPARE(window_->ActiveCell(), cell("TTEMP0000001", "lesTUE4"));
+    monday = day(1);
+    click(monday, "TTEMP0000002", "lesMON5");
+    QCOMPARE(part(window_->ActiveCell(), "SG"), QString("TTSG00000060"));
     window_->biSave->trigger();
     QCOMPARE(value("select count(*) from tavn.schedule where schedule_id = 'TTSCH0000012'"),
              QString("0"));
@@ -450,6 +551,11 @@ class TestSchedule : public QObject {
     QCOMPARE(part(cell("TTEMP0000002", "lesMON2"), "EM"), QString("0"));
     QVERIFY(!window_->odsAllWeek->IsModified());
     QVERIFY(!window_->biSave->isEnabled());
+    // And one first shown after the save, the rows as read again.
+    TDBSchGrid* wednesday = day(3);
+    QCOMPARE(wednesday->model()->rowCount(), window_->odsAllWeek->RecordCount());
+    click(wednesday, "TTEMP0000002", "lesWEN2");
+    QCOMPARE(window_->ActiveCell(), cell("TTEMP0000002", "lesWEN2"));
   }
 
   // A lesson dragged away and back, or round several times to where it began, is the lesson
