@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QVarLengthArray>
@@ -183,6 +184,14 @@ TDBSchGrid::TDBSchGrid(QWidget* parent)
   noticeTimer_->setSingleShot(true);
   noticeTimer_->setInterval(300);
   connect(noticeTimer_, &QTimer::timeout, this, [this] {
+    // What the window shows of the new cell may ask the database (a dictionary not read
+    // yet): while the session is in a long call (a save waiting for another session's lock,
+    // its local event loop running timers) the notice waits for it to end.
+    const ora::TOracleSession* session = DataSet() ? DataSet()->Session : nullptr;
+    if (session && session->Busy()) {
+      noticeTimer_->start();
+      return;
+    }
     if (OnChangeActiveCell) OnChangeActiveCell(cellString_);
   });
   dragTimer_ = new QTimer(this);
@@ -420,7 +429,14 @@ void TDBSchGrid::paintEvent(QPaintEvent* event) {
   // The colour under the cells, asked of the palette once for the whole paint.
   base_ = palette().color(QPalette::Base);
   painting_ = true;
-  const auto done = qScopeGuard([this] { painting_ = false; });
+  // A cell may read from the database (a dictionary the first time): however long the read,
+  // the paint is not entered again from the session's local event loop.
+  ora::TOracleSession* session = DataSet() ? DataSet()->Session : nullptr;
+  if (session) ++session->HeldLocalLoops;
+  const auto done = qScopeGuard([this, session = QPointer<ora::TOracleSession>(session)] {
+    painting_ = false;
+    if (session) --session->HeldLocalLoops;
+  });
   grids::TDBGridComboEh::paintEvent(event);
 }
 

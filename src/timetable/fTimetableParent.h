@@ -387,6 +387,8 @@ class TfrmTimetableParent : public grids::TfrmTemplateEditorTavn {
   // The load footer's rows, read when its page is shown or a lesson changes: at the week's
   // loading they are read only for a load page on screen (the page behind another waits).
   void ReadLoadFooter();
+  // The main session is in a call (its local event loop runs the window's timers meanwhile).
+  bool SessionInCall() const;
   ora::TOracleDataSet* odsGroup = nullptr;
   ora::TOracleDataSet* odsClass = nullptr;
   ora::TOracleDataSet* odsCorpusFloor = nullptr;

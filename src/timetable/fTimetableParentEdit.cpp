@@ -189,6 +189,12 @@ void TfrmTimetableParent::timetablePageChanged() {
 }
 
 void TfrmTimetableParent::activeCellTimer() {
+  // The cell's observers may read (the load of a lesson): not while the session is in a
+  // long call; the timer comes back once it is over.
+  if (SessionInCall()) {
+    tmrActiveCell->start();
+    return;
+  }
   tmrActiveCell->stop();
   synchData_.OldCell = synchData_.Cell = ActiveCell();
   TDBSchGrid* grid = ActiveGrid();

@@ -343,6 +343,12 @@ bool TfrmTimetableParent::eventFilter(QObject* watched, QEvent* event) {
 // ---- filters -------------------------------------------------------------------------------
 
 void TfrmTimetableParent::FilterFooter() {
+  // The load page's rows may still have to be read: not while the session is in a long call
+  // (the timer that calls this runs in its local event loop); the timer comes back.
+  if (SessionInCall()) {
+    tmrBottomGrids->start();
+    return;
+  }
   tmrBottomGrids->stop();
   if (!odsAllWeek->Active()) return;
   QWidget* page = pcFooter->currentWidget();
@@ -446,8 +452,12 @@ void TfrmTimetableParent::RefreshFooterData() {
   for (TSchStringGrid* list : {ssgLoad, ssgDiscipline, ssgCabinet}) RefreshFooterList(list);
 }
 
+bool TfrmTimetableParent::SessionInCall() const {
+  return dmMain && dmMain->ossnMain && dmMain->ossnMain->Busy();
+}
+
 void TfrmTimetableParent::ReadLoadFooter() {
-  if (!loadFooterUnread_) return;
+  if (!loadFooterUnread_ || SessionInCall()) return;
   loadFooterUnread_ = false;
   odsPress->Open();
 }

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -789,8 +790,24 @@ class TestSchedule : public QObject {
   }
 
   // Two saves of one version at once: the window's waits for the other's to end and is then
-  // checked against what it committed.
+  // checked against what it committed. On a slow network every call is a long one: the
+  // session's local event loop then runs the window's timers and paints (the cell's notice,
+  // the footer's filter, cells reading a dictionary) in the middle of the opening's reads
+  // and of the save's wait; none of them may read on the busy session or paint inside a
+  // paint.
+  void secondSaveWaitsForTheFirst_data() {
+    QTest::addColumn<int>("longCallAfter");
+    QTest::newRow("usual") << -1;
+    QTest::newRow("every call long") << 0;
+  }
   void secondSaveWaitsForTheFirst() {
+    QFETCH(int, longCallAfter);
+    ora::TOracleSession* session = dmMain->ossnMain;
+    const int threshold = session->LongCallThreshold;
+    const auto restore = qScopeGuard([session, threshold] {
+      session->LongCallThreshold = threshold;
+    });
+    if (longCallAfter >= 0) session->LongCallThreshold = longCallAfter;
     open();
     TDBSchGrid* tuesday = day(2);
     click(tuesday, "TTEMP0000002", "lesTUE6");

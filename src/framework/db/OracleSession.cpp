@@ -371,6 +371,7 @@ bool TOracleSession::Private::waitSocket(int fd, bool forWrite, QDeadlineTimer d
   const auto remaining = [&deadline] {
     return deadline.isForever() ? -1 : int(qMax<qint64>(0, deadline.remainingTime()));
   };
+  if (q->HeldLocalLoops > 0) return pollSocket(fd, forWrite, remaining());
   if (!longCall) {
     qint64 fast = qMax<qint64>(0, q->LongCallThreshold - callTimer.elapsed());
     if (!deadline.isForever()) fast = qMin<qint64>(fast, remaining());

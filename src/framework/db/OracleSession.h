@@ -91,6 +91,10 @@ class TOracleSession : public QObject {
   int ConnectTimeoutMs = 15000;
   int LongCallThreshold = 300; // ms before LongCallStarted and the local event loop
   QEventLoop::ProcessEventsFlags CallEventFlags = QEventLoop::ExcludeUserInputEvents;
+  // Above 0, a call waits for the server without the local event loop and without
+  // LongCallStarted: a read made inside a paint (a second paint of the window in the loop
+  // would end the first one's painter).
+  int HeldLocalLoops = 0;
 
   // Run after every successful logon, before AfterLogOn is signalled; an exception it
   // raises leaves LogOn (the logon counts as failed, the connection stays open).

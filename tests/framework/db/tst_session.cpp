@@ -537,6 +537,15 @@ class TestSession : public QObject {
     s->LongCallThreshold = 10000;
     s->ExecSQL("select 1 from dual");
     QCOMPARE(started.count(), 1);
+    // Held (a read inside a paint): a long call runs no timer and signals nothing.
+    s->LongCallThreshold = 0;
+    ++s->HeldLocalLoops;
+    ticks = 0;
+    s->ExecSQL("select pg_sleep(0.1)");
+    --s->HeldLocalLoops;
+    QCOMPARE(ticks, 0);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(finished.count(), 1);
   }
 
   void longCallCanBeCancelled() {
