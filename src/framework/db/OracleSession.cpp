@@ -1011,9 +1011,10 @@ bool TOracleSession::SendAhead(const QList<BoundStatement>& statements) {
 
 // A read sent ahead repeats, value for value, one the window made at its last opening: the
 // server runs it on the plan it keeps with the prepared statement instead of planning it
-// afresh for the values, as it would for the first five readings of a statement. A list
-// whose joins take longer to plan than to read opens that much sooner from its second
-// opening on. The setting holds for the read's own transaction only (up to its sync).
+// afresh for the values, as it would for the first five readings of a statement: the first
+// read sent ahead builds that plan, the next ones find it, and a list whose joins take long
+// to plan opens that much sooner. The setting holds for the read's own transaction only (up
+// to its sync), so a read not sent ahead is planned for its values as ever.
 int TOracleSession::Private::sendAheadRead(const BoundStatement& st, const QByteArray& name) {
   int settings = 0;
   if (PQserverVersion(conn) >= 120000) { // plan_cache_mode came with PostgreSQL 12
