@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -129,19 +131,30 @@ int showNode(school::TfrmDepartmentTree& form, const QElapsedTimer* since = null
 }
 
 // A new window, its tree read and the whole list shown.
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 [[gnu::noipa]] int openOnTree(std::unique_ptr<school::TfrmDepartmentTree>& form,
                               const QElapsedTimer& timer, double* firstRows) {
+  const long faultsBefore = minorFaults();
   form.reset(forms::CreateForm<school::TfrmDepartmentTree>());
   form->resize(1100, 700);
   const double made = ms(timer);
   form->ActivateTree();
   const double treeRead = ms(timer);
+  const long faultsMade = minorFaults();
   waitActive(*form);
   const double shown = ms(timer);
+  const long faultsShown = minorFaults();
   form->ftFilterTree()->setCurrentItem(form->ftFilterTree()->topLevelItem(0));
   const int rows = showNode(*form, &timer, firstRows);
   if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
-    std::printf("made %.2f tree %.2f shown %.2f listed %.2f\n", made, treeRead, shown, ms(timer));
+    std::printf("made %.2f tree %.2f shown %.2f listed %.2f (page faults: made %ld, shown %ld)\n",
+                made, treeRead, shown, ms(timer), faultsMade - faultsBefore,
+                faultsShown - faultsMade);
   return rows;
 }
 
@@ -219,6 +232,9 @@ int main(int argc, char** argv) {
     }
     timer.restart();
     rawAll = rawRows(raw, allSql, filter, nullptr);
+    if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
+      std::printf("opening %d: window %.2f (first rows %.2f), libpq %.2f\n", i + 1, open, firstRows,
+                  ms(timer));
     if (i == 0) continue; // the first runs warm the caches
     (i < kFirstReadings ? firstOpenMs : openMs).push_back(open);
     (i < kFirstReadings ? firstOpenFirstRowsMs : openFirstRowsMs).push_back(firstRows);

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -20,6 +19,7 @@
 #include <poll.h>
 
 #include "PgConnect.h"
+#include "SealedSecret.h"
 #include "Variables.h"
 
 Q_LOGGING_CATEGORY(lcSql, "tavn.sql", QtInfoMsg)
@@ -38,53 +38,6 @@ bool pollSocket(int fd, bool forWrite, int timeoutMs) {
   } while (rc < 0 && errno == EINTR);
   return rc > 0;
 }
-
-// Overwrites a buffer that held a password, and every copy that shares it: the logon's
-// parameters hold the very bytes of the array (implicit sharing), so both are wiped at once.
-void wipeShared(QByteArray& bytes) {
-  if (!bytes.isEmpty()) explicit_bzero(const_cast<char*>(bytes.constData()), size_t(bytes.size()));
-  bytes.clear();
-}
-
-// The password of the session: never kept in clear after it was given, only sealed (XOR with a
-// random key of its own) for the logons that need it again: the session's second connections,
-// which connect anew whenever the server ended them (the channel of change notices), and a
-// logon after a password change. The clear text lives only in the buffer of one logon's
-// parameters, wiped as soon as the connection is made.
-class SealedSecret {
- public:
-  SealedSecret() = default;
-  SealedSecret(const SealedSecret&) = delete;
-  SealedSecret& operator=(const SealedSecret&) = delete;
-  ~SealedSecret() { clear(); }
-
-  void seal(const QString& text) {
-    clear();
-    QByteArray clearText = text.toUtf8();
-    key_.resize(clearText.size());
-    sealed_.resize(clearText.size());
-    QRandomGenerator* random = QRandomGenerator::system();
-    for (qsizetype i = 0; i < clearText.size(); ++i) {
-      key_[i] = char(random->bounded(256));
-      sealed_[i] = char(clearText[i] ^ key_[i]);
-    }
-    wipeShared(clearText);
-  }
-  // The clear text, for one logon's parameters (wiped with them).
-  QByteArray open() const {
-    QByteArray clearText(sealed_.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < sealed_.size(); ++i) clearText[i] = char(sealed_[i] ^ key_[i]);
-    return clearText;
-  }
-  bool isEmpty() const { return sealed_.isEmpty(); }
-  void clear() {
-    wipeShared(key_);
-    wipeShared(sealed_);
-  }
-
- private:
-  QByteArray key_, sealed_;
-};
 
 bool failed(const PGresult* r) {
   const ExecStatusType s = PQresultStatus(r);
@@ -174,6 +127,7 @@ struct TOracleSession::Private {
     QByteArray aheadName;
     bool aheadBroken = false; // the connection broke while it was being sent
     bool speculative = false; // one of several sent together: dropped, it is not barred
+    int planSettings = 0;     // results of the plan setting still ahead of its rows
   } stream;
   // Reads sent ahead together behind the one in the stream, in the order of their results;
   // the pipeline stays open until the last is taken or dropped.
@@ -182,6 +136,7 @@ struct TOracleSession::Private {
     QByteArray key;
     QByteArray name;
     bool broken = false;
+    int planSettings = 0;
   };
   QList<AheadRead> aheadQueue;
 
@@ -300,6 +255,9 @@ struct TOracleSession::Private {
   // The next read sent ahead together becomes the stream's, once the one before is done.
   void startNextAhead();
   void watchAhead();
+  // Sends a read ahead on the prepared statement's kept plan; the results of the setting
+  // that come before its rows.
+  int sendAheadRead(const BoundStatement& st, const QByteArray& name);
   // Reads the reads sent ahead together that are still to come to their end, and drops them.
   void dropAheadReads();
   // A read sent ahead taken by Run.
@@ -831,6 +789,7 @@ TOracleSession::Private::Sent TOracleSession::Private::takeAhead() {
     sent.naming.lastRows = it->lastRows;
   }
   sent.broken = stream.aheadBroken;
+  sent.ahead = stream.planSettings;
   resetStream();
   return sent;
 }
@@ -886,6 +845,10 @@ bool TOracleSession::Private::streamStep(bool yield) {
         }
         break;
       case PGRES_TUPLES_OK:
+        if (stream.planSettings > 0) {
+          --stream.planSettings;
+          break;
+        }
         stream.rows += PQntuples(raw);
         if (!stream.receiver || stream.error) break;
         appendRows(stream.batch, std::move(r));
@@ -1000,7 +963,7 @@ bool TOracleSession::SendAhead(const BoundStatement& st) {
   {
     Private::CallScope scope(*d);
     if (!PQenterPipelineMode(d->conn)) return false;
-    d->sendStatement(st, found->name, false);
+    d->stream.planSettings = d->sendAheadRead(st, found->name);
     const bool sent = d->sendSync();
     d->stream.active = true;
     d->stream.key = key;
@@ -1037,7 +1000,7 @@ bool TOracleSession::SendAhead(const QList<BoundStatement>& statements) {
   bool sent = true;
   for (int i = 0; i < statements.size() && sent; ++i) {
     // Each with its sync: one that fails leaves the others to run.
-    d->sendStatement(statements[i], reads[i].name, false);
+    reads[i].planSettings = d->sendAheadRead(statements[i], reads[i].name);
     sent = PQpipelineSync(d->conn) == 1;
   }
   sent = sent && d->flushAll();
@@ -1045,6 +1008,22 @@ bool TOracleSession::SendAhead(const QList<BoundStatement>& statements) {
   for (Private::AheadRead& read : d->aheadQueue) read.broken = !sent;
   d->startNextAhead();
   return true;
+}
+
+// A read sent ahead repeats, value for value, one the window made at its last opening: the
+// server runs it on the plan it keeps with the prepared statement instead of planning it
+// afresh for the values, as it would for the first five readings of a statement: the first
+// read sent ahead builds that plan, the next ones find it, and a list whose joins take long
+// to plan opens that much sooner. The setting holds for the read's own transaction only (up
+// to its sync), so a read not sent ahead is planned for its values as ever.
+int TOracleSession::Private::sendAheadRead(const BoundStatement& st, const QByteArray& name) {
+  int settings = 0;
+  if (PQserverVersion(conn) >= 120000) { // plan_cache_mode came with PostgreSQL 12
+    sendPlain("select pg_catalog.set_config('plan_cache_mode', 'force_generic_plan', true)");
+    settings = 1;
+  }
+  sendStatement(st, name, false);
+  return settings;
 }
 
 // What the server sends is taken in as it comes, so that it does not wait on a full socket
@@ -1071,6 +1050,7 @@ void TOracleSession::Private::startNextAhead() {
   stream.aheadName = next.name;
   stream.aheadBroken = next.broken;
   stream.speculative = true;
+  stream.planSettings = next.planSettings;
   watchAhead();
 }
 

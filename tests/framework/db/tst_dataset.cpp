@@ -1115,6 +1115,67 @@ class TestDataSet : public QObject {
     QCOMPARE(queryValue(*s, "select 8 from dual").toInt(), 8);
   }
 
+  // A read sent ahead runs on the plan the server keeps with the prepared statement, not on
+  // one made afresh for its values: the first builds that plan, the next reuse it. The
+  // setting ends with the read (a read not sent ahead is planned for its values again), and a
+  // read sent ahead but dropped is counted by its own rows, the setting's result left out: one
+  // as long as WholeReadRows allows may go ahead again.
+  void aReadSentAheadRunsOnTheKeptPlan_data() {
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("taken") << false;
+    QTest::newRow("dropped by another call") << true;
+  }
+  void aReadSentAheadRunsOnTheKeptPlan() {
+    QFETCH(bool, dropped);
+    auto s = logOn();
+    s->WholeReadRows = 12;
+    const auto prepared = [&](TOracleDataSet& ds, const char* column) {
+      readInPieces(ds, s.get(), 5,
+                   QStringLiteral("select g as %1 from generate_series(1, :rows) g order by g")
+                       .arg(QLatin1StringView(column)));
+      ds.DeclareVariable("rows", VarType::Integer);
+      ds.SetVariable("rows", 12);
+      ds.Open(); // prepared, planned for its values
+      ds.FetchAll();
+      ds.Close();
+    };
+    const auto plans = [&](const char* kind) {
+      return queryValue(*s, QStringLiteral("select %1_plans from pg_prepared_statements "
+                                           "where strpos(statement, 'kept' || '_plan') > 0")
+                                .arg(QLatin1StringView(kind)))
+          .toInt();
+    };
+    TOracleDataSet ds;
+    prepared(ds, "kept_plan");
+    for (int i = 0; i < (dropped ? 1 : 2); ++i) { // a read dropped is not sent ahead again
+      QVERIFY(ds.SendAhead());
+      if (dropped) QCOMPARE(queryValue(*s, "select 7 from dual").toInt(), 7);
+      ds.Open();
+      ds.FetchAll();
+      QCOMPARE(ds.RecordCountRead(), 12);
+      QCOMPARE(ds.FieldByName("KEPT_PLAN")->AsInteger(), 1);
+      ds.Close();
+      QCOMPARE(queryValue(*s, "select current_setting('plan_cache_mode')"), QVariant("auto"));
+    }
+    QCOMPARE(plans("generic"), dropped ? 1 : 2);
+    QCOMPARE(plans("custom"), dropped ? 2 : 1);
+    ds.Open(); // not sent ahead: planned for its values
+    ds.FetchAll();
+    QCOMPARE(plans("custom"), dropped ? 3 : 2);
+    ds.Close();
+    if (!dropped) return;
+    // One of several sent together and dropped is not barred: it came to its 12 rows, not 13,
+    // so it may go ahead again.
+    TOracleDataSet other;
+    prepared(other, "kept_again");
+    QVERIFY(s->SendAhead(QList<BoundStatement>{SqlStatement(other.SQL.join('\n')).bind(other)}));
+    QCOMPARE(queryValue(*s, "select 7 from dual").toInt(), 7);
+    QVERIFY(other.SendAhead());
+    other.Open();
+    other.FetchAll();
+    QCOMPARE(other.RecordCountRead(), 12);
+  }
+
   // A read sent ahead that waits is taken in as the server sends it: the server is done with
   // it rather than held on a full socket with the read's snapshot, and every row is there
   // when the opening takes it.
