@@ -8,6 +8,18 @@
 // user sees first) and when all its rows are read and the last painted. The window is drawn for real, on the headless platform; the 500 ms pause of the list
 // window is left out (the measure starts when it ends).
 //
+// The list is opened as the user opens it: the main window shown, its menu item "Навчальні
+// класи" triggered (the program's own registrations decide the window it opens: the class list
+// with the classes' preferences for the timetable; with TAVN_BENCH_PLAIN_LIST set, the plain
+// class list of the school's parts), the list a child window of the main window's area,
+// drawn into the main window's backing store, and closed as the user closes it.
+//
+// libpq's time is taken twice after each run of the window: in the tool's own process, as
+// before, and in a process of its own (the same tool started with --libpq-alone, one for the
+// whole run, that reads the statement when told to on its standard input and answers with its
+// time), which shares nothing with the window's process but the server and the machine. Each
+// ratio is printed against both.
+//
 // It needs a database loaded with db/ that it may add classes to (they are removed at the
 // end): TAVN_BENCH_DATABASE is a connection string of its owner, e.g. after
 // `scripts/testdb start /tmp/bench 55432`:
@@ -21,8 +33,12 @@
 
 #include <sys/resource.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <libpq-fe.h>
@@ -40,6 +56,8 @@
 #include "fMainAllTemplate.h"
 #include "cPreference.h"
 #include "isTree.h"
+#include "uSchoolParts.h"
+#include "uTimetableInputParts.h"
 
 namespace {
 
@@ -98,6 +116,67 @@ int rawRows(PGconn* raw, const QByteArray& sql, const QByteArray& filter, const 
   return rows;
 }
 
+// libpq alone, in a process of its own: the same tool started with --libpq-alone and the
+// statements in its environment. Told "all" or "year <id>" on a line, it reads the statement
+// and answers "<ms> <rows>".
+int libpqAlone() {
+  PGconn* raw = PQconnectdb(qgetenv("TAVN_BENCH_DATABASE").constData());
+  if (PQstatus(raw) != CONNECTION_OK) {
+    std::fprintf(stderr, "cannot connect: %s\n", PQerrorMessage(raw));
+    return 1;
+  }
+  PQclear(PQexec(raw, "set search_path = tavn, oracle, public"));
+  const QByteArray allSql = qgetenv("TAVN_BENCH_ALL_SQL");
+  const QByteArray yearSql = qgetenv("TAVN_BENCH_YEAR_SQL");
+  const QByteArray filter = qgetenv("TAVN_BENCH_FILTER");
+  char line[64];
+  while (std::fgets(line, sizeof line, stdin)) {
+    QByteArray asked = QByteArray(line).trimmed();
+    const bool year = asked.startsWith("year ");
+    const QByteArray id = year ? asked.mid(5) : QByteArray();
+    QElapsedTimer timer;
+    timer.start();
+    const int rows = rawRows(raw, year ? yearSql : allSql, filter, year ? id.constData() : nullptr);
+    std::printf("%.4f %d\n", ms(timer), rows);
+    std::fflush(stdout);
+  }
+  PQfinish(raw);
+  return 0;
+}
+
+// The tool's side of libpq alone.
+class TLibpqAlone {
+public:
+  bool Start(const QByteArray& allSql, const QByteArray& yearSql, const QByteArray& filter) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TAVN_BENCH_ALL_SQL", QString::fromUtf8(allSql));
+    environment.insert("TAVN_BENCH_YEAR_SQL", QString::fromUtf8(yearSql));
+    environment.insert("TAVN_BENCH_FILTER", QString::fromUtf8(filter));
+    process_.setProcessEnvironment(environment);
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--libpq-alone")});
+    return process_.waitForStarted(-1);
+  }
+  // The time of one reading, in ms (negative when the process gave none).
+  double Run(const char* year = nullptr, int* rows = nullptr) {
+    process_.write(year ? QByteArray("year ") + year + '\n' : QByteArray("all\n"));
+    process_.waitForBytesWritten(-1);
+    while (!process_.canReadLine())
+      if (!process_.waitForReadyRead(-1)) return -1;
+    const QList<QByteArray> answer = process_.readLine().trimmed().split(' ');
+    if (rows) *rows = answer.value(1).toInt();
+    return answer.value(0).toDouble();
+  }
+  ~TLibpqAlone() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.closeWriteChannel();
+    if (!process_.waitForFinished(-1)) process_.kill();
+  }
+
+private:
+  QProcess process_;
+};
+
 void waitActive(QWidget& window) {
   window.show();
   window.activateWindow();
@@ -137,25 +216,40 @@ long minorFaults() {
   return usage.ru_minflt;
 }
 
-[[gnu::noipa]] int openOnTree(std::unique_ptr<school::TfrmDepartmentTree>& form,
+// The list opened from the main window's menu, as a child window of its area, its tree read,
+// shown, and the whole list shown.
+[[gnu::noipa]] int openOnTree(QAction& menuItem, QMdiArea& area,
+                              QPointer<school::TfrmDepartmentTree>& form,
                               const QElapsedTimer& timer, double* firstRows) {
   const long faultsBefore = minorFaults();
-  form.reset(forms::CreateForm<school::TfrmDepartmentTree>());
-  form->resize(1100, 700);
+  menuItem.trigger();
+  QMdiSubWindow* child = area.activeSubWindow();
+  if (child) form = qobject_cast<school::TfrmDepartmentTree*>(child->widget());
+  if (!form) return -1;
   const double made = ms(timer);
-  form->ActivateTree();
-  const double treeRead = ms(timer);
   const long faultsMade = minorFaults();
-  waitActive(*form);
+  // One turn of the event loop draws it; more until the area has made it the active child.
+  QApplication::processEvents();
+  while (!child->windowState().testFlag(Qt::WindowActive) && timer.elapsed() < 5000)
+    QApplication::processEvents();
   const double shown = ms(timer);
   const long faultsShown = minorFaults();
   form->ftFilterTree()->setCurrentItem(form->ftFilterTree()->topLevelItem(0));
   const int rows = showNode(*form, &timer, firstRows);
   if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
-    std::printf("made %.2f tree %.2f shown %.2f listed %.2f (page faults: made %ld, shown %ld)\n",
-                made, treeRead, shown, ms(timer), faultsMade - faultsBefore,
-                faultsShown - faultsMade);
+    std::printf("made and put in the area %.2f shown %.2f listed %.2f (page faults: made %ld, "
+                "shown %ld)\n",
+                made, shown, ms(timer), faultsMade - faultsBefore, faultsShown - faultsMade);
   return rows;
+}
+
+// The list closed as the user closes it (its child window closed), and gone.
+void closeList(QPointer<school::TfrmDepartmentTree>& form) {
+  if (!form) return;
+  form->PlacementWidget()->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  delete form.data(); // when closing did not delete it
 }
 
 // A study year's node change and the whole list's, each by a name of its own for a profiler's
@@ -166,6 +260,7 @@ long minorFaults() {
 } // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && qstrcmp(argv[1], "--libpq-alone") == 0) return libpqAlone();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QByteArray conninfo = qgetenv("TAVN_BENCH_DATABASE");
@@ -196,6 +291,10 @@ int main(int argc, char** argv) {
   // The program's main window, as the list's template needs it; its settings in a folder of
   // the tool's own.
   QTemporaryDir folder;
+  // The menu's openers as the program registers them (the timetable's class list after the
+  // school's plain one, in its place).
+  school::RegisterSchoolParts();
+  if (!qEnvironmentVariableIsSet("TAVN_BENCH_PLAIN_LIST")) timetable::RegisterTimetableInputParts();
   std::unique_ptr<shell::TfrmMainTavn> main(shell::CreateMainForm<shell::TfrmMainTavn>());
   QCoreApplication::removePostedEvents(main.get());
   main->Preference()->SetIniFileName(folder.filePath("TAVN.ini"));
@@ -203,25 +302,43 @@ int main(int argc, char** argv) {
   dmMain->ossnMain->LogOn();
   // What a logon reads: the settings that say the installation serves a school.
   main->Preference()->LoadSettings();
+  // The main window shown, at a common screen's size (the headless screen is smaller).
+  main->setGeometry(0, 0, 1280, 1024);
+  waitActive(*main);
+  QAction* menuItem = nullptr;
+  for (QAction* item : main->findChildren<QAction*>())
+    if (item->property("TavnOpener").toString() == QLatin1String("DepartmentTreeAdvExecute"))
+      menuItem = item;
+  if (!menuItem || !menuItem->isEnabled()) {
+    std::printf("the main window's menu offers no class list\n");
+    return 1;
+  }
+  TLibpqAlone alone;
 
   // ---- opened: a new window, its tree read and the whole list shown ------------------------
-  // Each run of the window is followed by libpq running the list's own statement, so that a
-  // change in the shared machine's load falls on both alike.
+  // Each run of the window is followed by libpq running the list's own statement, in the
+  // tool's process and then alone, so that a change in the shared machine's load falls on
+  // all alike.
   // The session prepares the list's statement at its first reading; the server plans it
   // afresh for each of the next four (with the values of each) and from the sixth reuses the
   // plan it made. Openings after the fifth are a working session's; the four before are
   // measured apart.
-  std::unique_ptr<school::TfrmDepartmentTree> form;
+  QPointer<school::TfrmDepartmentTree> form;
   QByteArray allSql, yearSql, filter;
   std::vector<double> openMs, rawAllMs, firstOpenMs, firstRawMs, openFirstRowsMs, firstOpenFirstRowsMs;
+  std::vector<double> aloneAllMs, firstAloneMs;
   int openRows = 0, rawAll = 0;
   for (int i = 0; i <= kFirstReadings + kOpenRuns - 1; ++i) {
-    form.reset();
+    closeList(form);
     QElapsedTimer timer;
     timer.start();
     double firstRows = 0;
-    openRows = openOnTree(form, timer, &firstRows);
+    openRows = openOnTree(*menuItem, *main->mdiMain, form, timer, &firstRows);
     const double open = ms(timer);
+    if (!form) {
+      std::printf("the menu item opened no class list\n");
+      return 1;
+    }
     if (i == 0) {
       QString base = form->odsList()->SQL.first();
       base.replace(":study_year_filter", "$1::integer");
@@ -229,16 +346,23 @@ int main(int argc, char** argv) {
       allSql = (base + " order by dpt.department_name").toUtf8();
       yearSql =
           (base + " where dpt.study_year_id = $2::integer order by dpt.department_name").toUtf8();
+      if (!alone.Start(allSql, yearSql, filter)) {
+        std::printf("libpq alone did not start\n");
+        return 1;
+      }
     }
     timer.restart();
     rawAll = rawRows(raw, allSql, filter, nullptr);
+    const double inProcess = ms(timer);
+    const double byItself = alone.Run();
     if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
-      std::printf("opening %d: window %.2f (first rows %.2f), libpq %.2f\n", i + 1, open, firstRows,
-                  ms(timer));
+      std::printf("opening %d: window %.2f (first rows %.2f), libpq %.2f, alone %.2f\n", i + 1,
+                  open, firstRows, inProcess, byItself);
     if (i == 0) continue; // the first runs warm the caches
     (i < kFirstReadings ? firstOpenMs : openMs).push_back(open);
     (i < kFirstReadings ? firstOpenFirstRowsMs : openFirstRowsMs).push_back(firstRows);
-    (i < kFirstReadings ? firstRawMs : rawAllMs).push_back(ms(timer));
+    (i < kFirstReadings ? firstRawMs : rawAllMs).push_back(inProcess);
+    (i < kFirstReadings ? firstAloneMs : aloneAllMs).push_back(byItself);
   }
   tree::TisTree* tree = form->ftFilterTree();
 
@@ -253,8 +377,8 @@ int main(int argc, char** argv) {
     std::printf("the class tree shows %d study years\n", years->childCount());
     return 1;
   }
-  std::vector<double> yearMs, rawYearMs;
-  int yearRows = 0, rawYear = 0;
+  std::vector<double> yearMs, rawYearMs, aloneYearMs;
+  int yearRows = 0, rawYear = 0, aloneYear = 0;
   const QByteArray yearIds[] = {QByteArray::number(kFirstYear + 9),
                                 QByteArray::number(kFirstYear + 8)};
   for (int i = 0; i <= 2 * kRuns; ++i) {
@@ -267,14 +391,17 @@ int main(int argc, char** argv) {
     const double node = ms(timer);
     timer.restart();
     rawYear = rawRows(raw, yearSql, filter, yearIds[i % 2].constData());
+    const double inProcess = ms(timer);
+    const double byItself = alone.Run(yearIds[i % 2].constData(), &aloneYear);
     if (i == 0) continue;
     yearMs.push_back(node);
-    rawYearMs.push_back(ms(timer));
+    rawYearMs.push_back(inProcess);
+    aloneYearMs.push_back(byItself);
   }
 
   // ---- the whole list chosen again in the open window -------------------------------------
   // After a year each time, so that the list changes.
-  std::vector<double> wholeMs, rawWholeMs;
+  std::vector<double> wholeMs, rawWholeMs, aloneWholeMs;
   int wholeRows = 0;
   for (int i = 0; i <= kRuns; ++i) {
     tree->setCurrentItem(years->child(years->childCount() - 1 - i % 2));
@@ -286,46 +413,55 @@ int main(int argc, char** argv) {
     const double node = ms(timer);
     timer.restart();
     rawAll = rawRows(raw, allSql, filter, nullptr);
+    const double inProcess = ms(timer);
+    const double byItself = alone.Run();
     if (i == 0) continue;
     wholeMs.push_back(node);
-    rawWholeMs.push_back(ms(timer));
+    rawWholeMs.push_back(inProcess);
+    aloneWholeMs.push_back(byItself);
   }
 
-  form.reset();
+  closeList(form);
   dmMain->ossnMain->LogOff();
   QCoreApplication::removePostedEvents(main.get());
   main.reset();
   PQclear(PQexec(raw, kDrop));
   PQfinish(raw);
 
-  std::printf("class list of 2 000 classes over 10 study years:\n");
+  // A window's figure, its ratios to libpq in the tool's process and to libpq alone.
+  const auto line = [](const char* what, const std::vector<double>& window,
+                       const std::vector<double>& libpq, const std::vector<double>& alone) {
+    std::printf("%s %8.2f ms (ratio %.2f; of the pairs %.2f; to libpq alone %.2f, pairs %.2f)\n",
+                what, median(window), median(window) / median(libpq), pairRatio(window, libpq),
+                median(window) / median(alone), pairRatio(window, alone));
+  };
+  const QByteArray opened = QByteArray("  window, opened on the tree, ") +
+                            QByteArray::number(openRows) + " rows painted:";
+  const QByteArray whole = QByteArray("  window, the whole list chosen, ") +
+                           QByteArray::number(wholeRows) + " painted:  ";
+  const QByteArray chosen = QByteArray("  window, a year chosen, ") + QByteArray::number(yearRows) +
+                            " rows painted:      ";
+  std::printf("class list of 2 000 classes over 10 study years (%s):\n",
+              qEnvironmentVariableIsSet("TAVN_BENCH_PLAIN_LIST")
+                  ? "the school's plain list"
+                  : "the program's list, with the timetable's preferences");
   std::printf("  libpq, every class (%d rows):                %8.2f ms\n", rawAll,
               median(rawAllMs));
-  std::printf("  window, opened on the tree, %d rows painted: %8.2f ms (ratio %.2f; of the pairs "
-              "%.2f)\n",
-              openRows, median(openMs), median(openMs) / median(rawAllMs),
-              pairRatio(openMs, rawAllMs));
-  std::printf("    the same, openings 2-5 of the session:       %8.2f ms (ratio %.2f; of the pairs "
-              "%.2f)\n",
-              median(firstOpenMs), median(firstOpenMs) / median(firstRawMs),
-              pairRatio(firstOpenMs, firstRawMs));
-  std::printf("  window, opened on the tree, first rows painted: %8.2f ms (ratio %.2f; of the pairs "
-              "%.2f)\n",
-              median(openFirstRowsMs), median(openFirstRowsMs) / median(rawAllMs),
-              pairRatio(openFirstRowsMs, rawAllMs));
-  std::printf("    the same, openings 2-5 of the session:       %8.2f ms (ratio %.2f; of the pairs "
-              "%.2f)\n",
-              median(firstOpenFirstRowsMs), median(firstOpenFirstRowsMs) / median(firstRawMs),
-              pairRatio(firstOpenFirstRowsMs, firstRawMs));
-  std::printf("  window, the whole list chosen, %d painted:   %8.2f ms (ratio %.2f; of the pairs "
-              "%.2f)\n",
-              wholeRows, median(wholeMs), median(wholeMs) / median(rawWholeMs),
-              pairRatio(wholeMs, rawWholeMs));
+  std::printf("    libpq alone, in a process of its own:         %8.2f ms\n", median(aloneAllMs));
+  std::printf("    the same, beside openings 2-5: %8.2f ms, alone %8.2f ms\n", median(firstRawMs),
+              median(firstAloneMs));
+  line(opened.constData(), openMs, rawAllMs, aloneAllMs);
+  line("    the same, openings 2-5 of the session:      ", firstOpenMs, firstRawMs, firstAloneMs);
+  line("  window, opened on the tree, first rows painted:", openFirstRowsMs, rawAllMs, aloneAllMs);
+  line("    the same, openings 2-5 of the session:      ", firstOpenFirstRowsMs, firstRawMs,
+       firstAloneMs);
+  line(whole.constData(), wholeMs, rawWholeMs, aloneWholeMs);
   std::printf("  libpq, one study year (%d rows):              %8.2f ms\n", rawYear,
               median(rawYearMs));
-  std::printf("  window, a year chosen, %d rows painted:       %8.2f ms (ratio %.2f; of the pairs "
-              "%.2f)\n",
-              yearRows, median(yearMs), median(yearMs) / median(rawYearMs),
-              pairRatio(yearMs, rawYearMs));
-  return openRows >= 2000 && wholeRows >= 2000 && yearRows == 200 && rawYear == 200 ? 0 : 1;
+  std::printf("    libpq alone, in a process of its own:         %8.2f ms\n", median(aloneYearMs));
+  line(chosen.constData(), yearMs, rawYearMs, aloneYearMs);
+  return openRows >= 2000 && wholeRows >= 2000 && yearRows == 200 && rawYear == 200 &&
+                 aloneYear == 200
+             ? 0
+             : 1;
 }
