@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <QAction>
@@ -116,10 +117,22 @@ int rawRows(PGconn* raw, const QByteArray& sql, const QByteArray& filter, const 
   return rows;
 }
 
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 // libpq alone, in a process of its own: the same tool started with --libpq-alone and the
 // statements in its environment. Told "all" or "year <id>" on a line, it reads the statement
-// and answers "<ms> <rows>".
+// and answers "<ms> <rows> <page faults>".
+// Its freed memory is kept for reuse: by default the C library gives the top of the heap back
+// at each PQclear once the 2 000 rows' result is freed, and the next reading touches it anew
+// (about 200 page faults a reading, 5-12 ms under load), a cost of the heap, not of libpq's
+// reading, that the window's reads do not pay.
 int libpqAlone() {
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   PGconn* raw = PQconnectdb(qgetenv("TAVN_BENCH_DATABASE").constData());
   if (PQstatus(raw) != CONNECTION_OK) {
     std::fprintf(stderr, "cannot connect: %s\n", PQerrorMessage(raw));
@@ -134,10 +147,11 @@ int libpqAlone() {
     QByteArray asked = QByteArray(line).trimmed();
     const bool year = asked.startsWith("year ");
     const QByteArray id = year ? asked.mid(5) : QByteArray();
+    const long faults = minorFaults();
     QElapsedTimer timer;
     timer.start();
     const int rows = rawRows(raw, year ? yearSql : allSql, filter, year ? id.constData() : nullptr);
-    std::printf("%.4f %d\n", ms(timer), rows);
+    std::printf("%.4f %d %ld\n", ms(timer), rows, minorFaults() - faults);
     std::fflush(stdout);
   }
   PQfinish(raw);
@@ -158,13 +172,14 @@ public:
     return process_.waitForStarted(-1);
   }
   // The time of one reading, in ms (negative when the process gave none).
-  double Run(const char* year = nullptr, int* rows = nullptr) {
+  double Run(const char* year = nullptr, int* rows = nullptr, long* faults = nullptr) {
     process_.write(year ? QByteArray("year ") + year + '\n' : QByteArray("all\n"));
     process_.waitForBytesWritten(-1);
     while (!process_.canReadLine())
       if (!process_.waitForReadyRead(-1)) return -1;
     const QList<QByteArray> answer = process_.readLine().trimmed().split(' ');
     if (rows) *rows = answer.value(1).toInt();
+    if (faults) *faults = answer.value(2).toLong();
     return answer.value(0).toDouble();
   }
   ~TLibpqAlone() {
@@ -210,11 +225,6 @@ int showNode(school::TfrmDepartmentTree& form, const QElapsedTimer* since = null
 }
 
 // A new window, its tree read and the whole list shown.
-long minorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
 
 // The list opened from the main window's menu, as a child window of its area, its tree read,
 // shown, and the whole list shown.
@@ -238,8 +248,9 @@ long minorFaults() {
   const int rows = showNode(*form, &timer, firstRows);
   if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
     std::printf("made and put in the area %.2f shown %.2f listed %.2f (page faults: made %ld, "
-                "shown %ld)\n",
-                made, shown, ms(timer), faultsMade - faultsBefore, faultsShown - faultsMade);
+                "shown %ld, listed %ld)\n",
+                made, shown, ms(timer), faultsMade - faultsBefore, faultsShown - faultsMade,
+                minorFaults() - faultsShown);
   return rows;
 }
 
@@ -351,13 +362,17 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+    const long faults = minorFaults();
     timer.restart();
     rawAll = rawRows(raw, allSql, filter, nullptr);
     const double inProcess = ms(timer);
-    const double byItself = alone.Run();
+    const long rawFaults = minorFaults() - faults;
+    long aloneFaults = 0;
+    const double byItself = alone.Run(nullptr, nullptr, &aloneFaults);
     if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
-      std::printf("opening %d: window %.2f (first rows %.2f), libpq %.2f, alone %.2f\n", i + 1,
-                  open, firstRows, inProcess, byItself);
+      std::printf("opening %d: window %.2f (first rows %.2f), libpq %.2f (page faults %ld), alone "
+                  "%.2f (page faults %ld)\n",
+                  i + 1, open, firstRows, inProcess, rawFaults, byItself, aloneFaults);
     if (i == 0) continue; // the first runs warm the caches
     (i < kFirstReadings ? firstOpenMs : openMs).push_back(open);
     (i < kFirstReadings ? firstOpenFirstRowsMs : openFirstRowsMs).push_back(firstRows);
