@@ -99,10 +99,13 @@ class TestWaitForm : public QObject {
   void animationRunsWhileTheEventLoopTurns() {
     TWaitFormScope scope;
     PaintCounter paints(WaitForm()->findChild<QWidget*>("aniWait"));
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 250) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    QVERIFY2(paints.count >= 3, qPrintable(QString::number(paints.count)));
+    // Its frames come from its own timer: three of them painted while only the event loop
+    // turns (however slow the machine; a still animation never gets there and the test's
+    // own timeout ends it).
+    while (paints.count < 3)
+      QApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                  QEventLoop::WaitForMoreEvents);
+    QVERIFY(paints.count >= 3);
   }
 
   void keptPaintedDuringALongServerCall() {
@@ -112,18 +115,28 @@ class TestWaitForm : public QObject {
     window.show();
     int paintsDuringCall = 0;
     bool shownDuringCall = false;
+    // The call waits for a lock another session holds until the animation has been painted
+    // twenty times during it: a window not painted meanwhile keeps the call (and the test)
+    // waiting, however fast or slow the machine.
+    auto holder = logOn();
+    run(*holder, "select pg_advisory_lock(424242)");
     {
       TWaitFormScope wait("Обчислення...");
       PaintCounter paints(WaitForm()->findChild<QWidget*>("aniWait"));
       const int before = paints.count;
-      QElapsedTimer timer;
-      timer.start();
       QObject::connect(session.get(), &ora::TOracleSession::LongCallStarted, [&] {
         shownDuringCall = WaitForm() && WaitForm()->isVisible() && !window.isEnabled();
       });
-      run(*session, "select pg_sleep(2)");
-      QVERIFY(timer.elapsed() >= 2000);
+      QTimer release;
+      QObject::connect(&release, &QTimer::timeout, [&] {
+        if (paints.count - before < 20) return;
+        release.stop();
+        run(*holder, "select pg_advisory_unlock(424242)");
+      });
+      release.start(10);
+      run(*session, "select pg_advisory_lock(424242)");
       paintsDuringCall = paints.count - before;
+      run(*session, "select pg_advisory_unlock(424242)");
     }
     QVERIFY(shownDuringCall);
     // The animation ticks every 50 ms: the window was painted all along the call.
