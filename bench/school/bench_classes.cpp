@@ -1,12 +1,13 @@
 // How soon the class list of a district-sized database (2 000 classes over 10 study years)
 // shows its rows: opened on the whole tree, and after the user chose one study year in it,
-// each beside libpq alone running the same statement. A timed tool: it prints the medians of
+// each beside libpq running the same statement. A timed tool: it prints the medians of
 // seven runs (fourteen for a year; for a new window nine openings after the session's fifth
 // reading of the list, and apart the openings before), each run of the window followed by one
 // of libpq, and their ratios: of the medians, and the median of the pairs' ratios. A new
 // window's opening is timed twice: when its first rows are painted (the list open, what the
-// user sees first) and when all its rows are read and the last painted. The window is drawn for real, on the headless platform; the 500 ms pause of the list
-// window is left out (the measure starts when it ends).
+// user sees first) and when all its rows are read and the last painted. The window is drawn
+// for real, on the headless platform; the 500 ms pause of the list window is left out (the
+// measure starts when it ends).
 //
 // The list is opened as the user opens it: the main window shown, its menu item "Навчальні
 // класи" triggered (the program's own registrations decide the window it opens: the class list
@@ -223,8 +224,6 @@ int showNode(school::TfrmDepartmentTree& form, const QElapsedTimer* since = null
     std::printf("open %.2f fetched %.2f painted %.2f\n", opened, fetched, ms(t));
   return list->RecordCountRead();
 }
-
-// A new window, its tree read and the whole list shown.
 
 // The list opened from the main window's menu, as a child window of its area, its tree read,
 // shown, and the whole list shown.
