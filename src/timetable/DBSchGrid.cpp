@@ -187,8 +187,7 @@ TDBSchGrid::TDBSchGrid(QWidget* parent)
     // What the window shows of the new cell may ask the database (a dictionary not read
     // yet): while the session is in a long call (a save waiting for another session's lock,
     // its local event loop running timers) the notice waits for it to end.
-    const ora::TOracleSession* session = DataSet() ? DataSet()->Session : nullptr;
-    if (session && session->Busy()) {
+    if (const ora::TOracleSession* session = rowsSession(); session && session->Busy()) {
       noticeTimer_->start();
       return;
     }
@@ -366,8 +365,8 @@ void TDBSchGrid::DrawCellRegions(QPainter& canvas, const QRect& rect, const QStr
         // another session's lock, the wait window up): what the cell asks of the database
         // (a list not read yet) cannot be read now. The cell is painted without it, not kept,
         // and painted again once the call is over; an error never leaves a paint.
-        const ora::TOracleSession* session = DataSet() ? DataSet()->Session : nullptr;
-        if (!session || !session->Busy()) throw;
+        if (const ora::TOracleSession* session = rowsSession(); !session || !session->Busy())
+          throw;
         data->Text.clear();
         keepable = false;
         if (!repaintPending_) {
@@ -431,13 +430,17 @@ void TDBSchGrid::paintEvent(QPaintEvent* event) {
   painting_ = true;
   // A cell may read from the database (a dictionary the first time): however long the read,
   // the paint is not entered again from the session's local event loop.
-  ora::TOracleSession* session = DataSet() ? DataSet()->Session : nullptr;
+  ora::TOracleSession* session = rowsSession();
   if (session) ++session->HeldLocalLoops;
   const auto done = qScopeGuard([this, session = QPointer<ora::TOracleSession>(session)] {
     painting_ = false;
     if (session) --session->HeldLocalLoops;
   });
   grids::TDBGridComboEh::paintEvent(event);
+}
+
+ora::TOracleSession* TDBSchGrid::rowsSession() const {
+  return DataSet() ? DataSet()->Session : nullptr;
 }
 
 QColor TDBSchGrid::baseColor() const {

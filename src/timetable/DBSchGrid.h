@@ -200,6 +200,8 @@ class TDBSchGrid : public grids::TDBGridComboEh, public IOutDrawCell, public IOu
   QImage dragImage_;
   QColor base_;
   bool painting_ = false;
+  // The session of the grid's rows (null without a dataset).
+  ora::TOracleSession* rowsSession() const;
   // A cell could not be shown whole while the session was busy: painted again shortly.
   bool repaintPending_ = false;
 };

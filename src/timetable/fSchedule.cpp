@@ -13,6 +13,7 @@
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
+#include "Statement.h"
 #include "SchStringGrid.h"
 #include "cExceptions.h"
 #include "cPreference.h"
@@ -92,21 +93,6 @@ constexpr int kMaxMisses = 2;
 QHash<QString, OpeningReads>& openingReads() {
   static QHash<QString, OpeningReads> reads; // by version
   return reads;
-}
-
-bool sameReads(const QList<ora::BoundStatement>& a, const QList<ora::BoundStatement>& b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    if (a[i].text != b[i].text || a[i].params.size() != b[i].params.size()) return false;
-    for (qsizetype p = 0; p < a[i].params.size(); ++p) {
-      const ora::EncodedValue& x = a[i].params[p];
-      const ora::EncodedValue& y = b[i].params[p];
-      if (x.isNull != y.isNull || x.typeOid != y.typeOid || x.format != y.format ||
-          x.bytes != y.bytes)
-        return false;
-    }
-  }
-  return true;
 }
 
 // Sends the version's opening ahead as its last opening on the session asked for it; true when
@@ -443,7 +429,7 @@ void TfrmSchedule::finishOpeningRecording(bool completed) {
   if (!completed) return;
   OpeningReads& kept = openingReads()[GetScheduleVersionId()];
   if (kept.session != session) kept = OpeningReads{session, {}, false, 0};
-  const bool same = reads && sameReads(kept.reads, *reads);
+  const bool same = reads && ora::SameReads(kept.reads, *reads);
   if (openingSentAhead_ && !same) ++kept.misses;
   kept.confirmed = same;
   kept.reads = reads ? *reads : QList<ora::BoundStatement>();

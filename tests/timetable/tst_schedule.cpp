@@ -85,13 +85,8 @@ class TestSchedule : public QObject {
             const QString& user = timetableUsers().editor) {
     QVERIFY(logOnTimetable(**main_, user));
     if (warning >= 0) setWarning(warning);
-    TfrmSchCatalogEditor* editor =
-        CreateSchCatalogEditor(nullptr, "Основний", "TTSCHCAT0001", nullptr, false, "2025");
-    QVERIFY(editor);
-    window_ = ScheduleLoadExecute(editor);
-    QVERIFY(window_);
-    QVERIFY(QTest::qWaitForWindowExposed(window_));
-    QTRY_VERIFY(window_->odsAllWeek->Active());
+    openVersion();
+    if (QTest::currentTestFailed()) return;
     if (!teachers) {
       window_->ClickChoice(window_->biDepartment);
       window_->biChoose->trigger();
@@ -103,6 +98,10 @@ class TestSchedule : public QObject {
   void reopen() {
     (*main_)->findChild<QMdiArea*>()->closeAllSubWindows();
     QApplication::processEvents();
+    openVersion();
+  }
+  // "Основний" opened from the catalogue on the session logged on, its week read.
+  void openVersion() {
     TfrmSchCatalogEditor* editor =
         CreateSchCatalogEditor(nullptr, "Основний", "TTSCHCAT0001", nullptr, false, "2025");
     QVERIFY(editor);

@@ -12,6 +12,21 @@
 
 namespace ora {
 
+bool SameReads(const QList<BoundStatement>& a, const QList<BoundStatement>& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (a[i].text != b[i].text || a[i].params.size() != b[i].params.size()) return false;
+    for (qsizetype p = 0; p < a[i].params.size(); ++p) {
+      const EncodedValue& x = a[i].params[p];
+      const EncodedValue& y = b[i].params[p];
+      if (x.isNull != y.isNull || x.typeOid != y.typeOid || x.format != y.format ||
+          x.bytes != y.bytes)
+        return false;
+    }
+  }
+  return true;
+}
+
 namespace {
 
 // Which rows a statement writes, for the constraint message table: the first word of a DML

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -25,6 +26,10 @@ struct BoundStatement {
   QChar action;        // 'I', 'U' or 'D' when the statement inserts, updates or deletes
   bool trace = false;  // log it even when the session's Debug is off
 };
+
+// The same reads in the same order: each the very same text with the very same values (the
+// reads of two openings of a window, compared to know whether the next may go ahead).
+bool SameReads(const QList<BoundStatement>& a, const QList<BoundStatement>& b);
 
 // A statement text read once: PL/SQL blocks translated to their call, bind variables and
 // substitutions located, the transaction kind known. bind() then makes the text to send from

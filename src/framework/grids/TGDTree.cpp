@@ -12,6 +12,7 @@
 
 #include "DBNavigator.h"
 #include "OracleSession.h"
+#include "Statement.h"
 #include "cExceptions.h"
 #include "cPreference.h"
 #include "dmImagesShared.h"
@@ -75,21 +76,6 @@ QHash<QByteArray, QPointer<ora::TOracleSession>>& lastSessions() {
 QByteArray& classSentAhead() {
   static QByteArray sent;
   return sent;
-}
-
-bool sameReads(const QList<ora::BoundStatement>& a, const QList<ora::BoundStatement>& b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = 0; i < a.size(); ++i) {
-    if (a[i].text != b[i].text || a[i].params.size() != b[i].params.size()) return false;
-    for (qsizetype p = 0; p < a[i].params.size(); ++p) {
-      const ora::EncodedValue& x = a[i].params[p];
-      const ora::EncodedValue& y = b[i].params[p];
-      if (x.isNull != y.isNull || x.typeOid != y.typeOid || x.format != y.format ||
-          x.bytes != y.bytes)
-        return false;
-    }
-  }
-  return true;
 }
 
 void sendOpeningAhead(const QMetaObject& form) {
@@ -368,7 +354,7 @@ void TfrmTemplateTreeGridDataset::finishOpeningRecording() {
   OpeningReads& kept = openingReads()[OpeningKey(name, session)];
   if (!kept.session) kept = OpeningReads{session, {}, false, true, 0};
   const bool sentAhead = openingSentAhead_ == name && lastSessions().value(name) == session;
-  const bool same = reads && sameReads(kept.reads, *reads);
+  const bool same = reads && ora::SameReads(kept.reads, *reads);
   if (sentAhead && !same) ++kept.misses;
   kept.confirmed = reads && (same || kept.fresh);
   kept.fresh = false;
