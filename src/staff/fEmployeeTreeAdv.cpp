@@ -17,6 +17,7 @@
 #include "frSchPreference.h"
 #include "isTree.h"
 #include "uColors.h"
+#include "uFormComponents.h"
 #include "uForms.h"
 #include "uGridErrors.h"
 #include "uOracleDOA.h"
@@ -207,9 +208,9 @@ void TfrmEmployeeTreeAdv::FormCreate() {
   if (preference) {
     const QColor splitter =
         util::ColorToQColor(preference->GetIntParamByNam(QStringLiteral("CL_SPLITTER")));
-    if (splitter.isValid())
-      splHorizontal->setStyleSheet(
-          QString("QSplitter#splHorizontal::handle { background: %1; }").arg(splitter.name()));
+    // Painted by the handle itself: a style sheet here would restyle the whole list under it
+    // each time the window opens.
+    if (splitter.isValid()) forms::SetSplitterColor(splHorizontal, splitter);
   }
 
   timetable::TSchPrefSettings settings;

@@ -16,6 +16,7 @@
 #include "frSchPreference.h"
 #include "isTree.h"
 #include "uColors.h"
+#include "uFormComponents.h"
 #include "uForms.h"
 #include "uGridErrors.h"
 #include "uTavnUtils.h"
@@ -69,6 +70,8 @@ const char kShowCaption[] = "Показати побажання до розкл
 
 TfrmDepartmentTreeAdv::TfrmDepartmentTreeAdv(QWidget* parent) : TfrmDepartmentTree(parent) {
   setObjectName("frmDepartmentTreeAdv");
+  // The current class's preferences are read as the list arrives: they go ahead with the list.
+  RecordOpeningThroughList = true;
   ftFilterTree()->setMinimumWidth(100);
   TSchPrefStatements statements;
   statements.WeekSQL = weekSQL();
@@ -152,9 +155,9 @@ void TfrmDepartmentTreeAdv::FormCreate() {
   if (preference) {
     const QColor splitter =
         util::ColorToQColor(preference->GetIntParamByNam(QStringLiteral("CL_SPLITTER")));
-    if (splitter.isValid())
-      splHorizontal->setStyleSheet(
-          QString("QSplitter#splHorizontal::handle { background: %1; }").arg(splitter.name()));
+    // Painted by the handle itself: a style sheet here would restyle the whole list under it
+    // each time the window opens.
+    if (splitter.isValid()) forms::SetSplitterColor(splHorizontal, splitter);
   }
 
   // Only a school of one week hides the second one; the tools between the weeks are for a

@@ -518,6 +518,59 @@ class TestClassPreferences : public QObject {
     QCOMPARE(stored("TTDEP0000006", "desired_status_id = 3"), QString("1/1/5=3"));
   }
 
+  // The current class's preferences are read as the list arrives, and so they go ahead with
+  // the list: from the third opening on the same year (the first two tell what an opening
+  // reads) the server has read them before the window is even made. They are what is stored
+  // when the window opens: another user's preference stored between the openings shows.
+  void preferencesGoAheadWithTheList() {
+    open();
+    const QString first = window_->odsList()->FieldByName("DEPARTMENT_ID")->AsString();
+    const QString name = window_->odsList()->FieldByName("DEPARTMENT_NAME")->AsString();
+    ora::TOracleQuery pidQuery(dmMain->ossnMain);
+    pidQuery.SQL = QStringList{"select pg_backend_pid() from dual"};
+    pidQuery.Execute();
+    const QString pid = pidQuery.Field(0).toString();
+    const auto lastStatement = [&] {
+      return TestDatabase::instance()
+          .rows("select query from pg_stat_activity where pid = " + pid)
+          .value(0);
+    };
+    for (const bool sent : {false, true, true}) {
+      QPointer<TfrmDepartmentTreeAdv> closed = window_;
+      window_->PlacementWidget()->close();
+      QTRY_VERIFY(!closed);
+      if (sent)
+        setUp("insert into tavn.scdl_preference_department (department_id, day_id, "
+              "lesson_number_id, week_schedule_id, desired_status_id) values ('" +
+              first + "', 1, 1, 1, 3) on conflict do nothing");
+      pidQuery.SQL = QStringList{"select 'між вікнами' from dual"};
+      pidQuery.Execute();
+      QVERIFY(clickMenuItem(**main_, "biDepartment"));
+      window_ = nullptr;
+      for (QWidget* child : (*main_)->MdiChildren())
+        if (auto* found = qobject_cast<TfrmDepartmentTreeAdv*>(child)) window_ = found;
+      QVERIFY(window_);
+      panel_ = window_->pnlPreference;
+      // Made, its list waiting for the pause to run out (the events are left alone meanwhile):
+      // what the server read last is the list's read, or the preferences sent behind it. The
+      // waits only bound a failure.
+      const auto readLast = [&](bool preferences) {
+        QElapsedTimer waited;
+        waited.start();
+        QString last;
+        while (!(last = lastStatement()).contains("v_scdl_preference_department") &&
+               (preferences || !last.contains("dp.department_name")) && waited.elapsed() < 60000)
+          QTest::qSleep(20);
+        return last.contains("v_scdl_preference_department");
+      };
+      QCOMPARE(readLast(sent), sent);
+      QVERIFY(!window_->odsList()->Active());
+      QTRY_VERIFY(window_->odsList()->Active() && panel_->odsFirst->Active());
+      QCOMPARE(window_->odsList()->FieldByName("DEPARTMENT_NAME")->AsString(), name);
+      QCOMPARE(status(panel_->odsFirst, 1, "PN"), sent ? 3 : 1);
+    }
+  }
+
   // Closing the window asks about unsaved preferences; "Так" saves them.
   void closingAsks() {
     open();

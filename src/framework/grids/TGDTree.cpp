@@ -1,11 +1,14 @@
 #include "TGDTree.h"
 
+#include <algorithm>
+
 #include <optional>
 #include <utility>
 
 #include <QHBoxLayout>
 #include <QHash>
 #include <QShowEvent>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -292,6 +295,8 @@ void TfrmTemplateTreeGridDataset::restoreViewItems() {
 }
 
 void TfrmTemplateTreeGridDataset::FormClose() {
+  // Closed before its list was read: the opening's reads are not known.
+  dropOpeningRecording();
   TfrmTemplGN::FormClose();
   for (forms::TTBItem* item : storedViewItems())
     WriteRegInteger(item->objectName(), item->isChecked() ? 1 : 0);
@@ -339,15 +344,43 @@ void TfrmTemplateTreeGridDataset::RestoreTreePosition(tree::TisTree* tree) {
   if (!tree->Selected() && tree->topLevelItemCount() > 0)
     tree->setCurrentItem(tree->topLevelItem(0));
   if (tree != ftFilterTree_) return;
-  if (!closeListWithoutNode()) sendListAhead();
+  const bool listed = !closeListWithoutNode();
+  if (listed) sendListAhead();
+  if (listed && RecordOpeningThroughList && recordingSession_ && !recordingHeld_) {
+    // What the session is asked while the window waits for its list is no part of the
+    // opening: another window's reads, a paint's dictionary.
+    recordingSession_->PauseRecording();
+    recordingHeld_ = true;
+    return;
+  }
   finishOpeningRecording();
+}
+
+void TfrmTemplateTreeGridDataset::resumeOpeningRecording() {
+  if (!std::exchange(recordingHeld_, false)) return;
+  if (recordingSession_) recordingSession_->ResumeRecording();
+}
+
+void TfrmTemplateTreeGridDataset::dropOpeningRecording() {
+  resumeOpeningRecording();
+  ora::TOracleSession* session = recordingSession_;
+  recordingSession_.clear();
+  if (session) session->StopRecording(recording_);
 }
 
 void TfrmTemplateTreeGridDataset::finishOpeningRecording() {
   ora::TOracleSession* session = recordingSession_;
   if (!session) return;
   recordingSession_.clear();
-  const std::optional<QList<ora::BoundStatement>> reads = session->StopRecording(recording_);
+  std::optional<QList<ora::BoundStatement>> reads = session->StopRecording(recording_);
+  // Recorded through the list's reading, the list's read is there twice, as sent ahead and as
+  // taken: it goes ahead once.
+  if (reads)
+    reads->erase(std::unique(reads->begin(), reads->end(),
+                             [](const ora::BoundStatement& a, const ora::BoundStatement& b) {
+                               return ora::SameReads({a}, {b});
+                             }),
+                 reads->end());
   const QByteArray name = metaObject()->className();
   // A window that read its list on another session than its tree is not sent ahead for.
   if (session != ListSession()) return;
@@ -445,6 +478,9 @@ void TfrmTemplateTreeGridDataset::tmrRefreshTimer() {
 }
 
 void TfrmTemplateTreeGridDataset::applySelectedNode() {
+  // An opening recorded through its list ends with the list's reading, however it went.
+  resumeOpeningRecording();
+  const auto finish = qScopeGuard([this] { finishOpeningRecording(); });
   if (!treeVisible_ && !ftFilterTree_->Selected() && ftFilterTree_->topLevelItemCount() > 0)
     ftFilterTree_->setCurrentItem(ftFilterTree_->topLevelItem(0));
   if (closeListWithoutNode()) return;

@@ -89,6 +89,11 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   // restored (TOracleSession::SendAhead); off for a window whose list is more than the
   // template's reading of its node.
   bool ReadListAhead = true;
+  // The opening's reads are recorded on to the end of the list's first reading, the reads that
+  // the list's arrival makes for its current row included (a window that shows the current
+  // row's details beside the list): the next opening sends them ahead with the rest. The time
+  // the window waits for its list in between is not recorded.
+  bool RecordOpeningThroughList = false;
 
   // ---- operations ------------------------------------------------------------------------
   // Reloads the tree keeping its selected node; the list follows at once when the window is
@@ -147,6 +152,10 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   void makeToolbars();
   // The reads of this opening are known once its list's read went (sendOpeningAhead).
   void finishOpeningRecording();
+  // The recording held while the window waits for its list goes on (applySelectedNode), or is
+  // given up without a word (the window closed first).
+  void resumeOpeningRecording();
+  void dropOpeningRecording();
   QList<forms::TTBItem*> storedViewItems() const;
 
   tree::TisTree* ftFilterTree_;
@@ -175,6 +184,7 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   // This opening's reads as the session records them, and whether they were sent ahead of it.
   QPointer<ora::TOracleSession> recordingSession_;
   quint64 recording_ = 0;
+  bool recordingHeld_ = false;
   QByteArray openingSentAhead_;
   // The node this opening restored (RestoreTreePosition), as its bookmark.
   bool restored_ = false;

@@ -1378,6 +1378,56 @@ class TestDataSet : public QObject {
     QCOMPARE(queryValue(*s, "select 8 from dual").toInt(), 8);
   }
 
+  // Reads sent ahead behind a list (what the list's first row shows beside it) are taken by the
+  // calls after the list's, the list read in pieces and the read after it asked for whole or in
+  // pieces: each runs once.
+  void aReadSentBehindAListIsTakenAfterIt_data() {
+    QTest::addColumn<bool>("inPieces");
+    QTest::newRow("asked for whole") << false;
+    QTest::newRow("asked for in pieces") << true;
+  }
+  void aReadSentBehindAListIsTakenAfterIt() {
+    QFETCH(bool, inPieces);
+    auto s = logOn();
+    TOracleDataSet list;
+    readInPieces(list, s.get(), 5,
+                 "select g as behind_list from generate_series(1, :rows) g order by g");
+    list.DeclareVariable("rows", VarType::Integer);
+    TOracleQuery check(s.get());
+    check.SQL = {"select 12 / (:n - g) as behind_check from generate_series(1, 1) g"};
+    check.DeclareVariable("n", VarType::Integer);
+    TOracleDataSet detail;
+    readInPieces(detail, s.get(), 5,
+                 "select 12 / (:n - g) as behind_check from generate_series(1, 1) g");
+    detail.DeclareVariable("n", VarType::Integer);
+    list.SetVariable("rows", 2);
+    list.Open(); // prepared, and known to be short
+    list.Close();
+    check.SetVariable("n", 6);
+    check.Execute();
+    const int listsBefore = executions(*s, "behind_list");
+    const int checksBefore = executions(*s, "behind_check");
+    list.SetVariable("rows", 2000);
+    check.SetVariable("n", 4);
+    detail.SetVariable("n", 4);
+    QVERIFY(s->SendAhead(QList<BoundStatement>{SqlStatement(list.SQL.join('\n')).bind(list),
+                                               SqlStatement(check.SQL.join('\n')).bind(check)}));
+    list.Open();
+    if (inPieces) {
+      detail.Open();
+      QCOMPARE(detail.FieldByName("BEHIND_CHECK")->AsInteger(), 4);
+    } else {
+      check.Execute();
+      QCOMPARE(check.Field(0).toInt(), 4);
+    }
+    list.FetchAll();
+    QCOMPARE(list.RecordCountRead(), 2000);
+    QCOMPARE(executions(*s, "behind_list") - listsBefore, 1);
+    QCOMPARE(executions(*s, "behind_check") - checksBefore, 1);
+    QVERIFY(!s->InTransaction());
+    QCOMPARE(queryValue(*s, "select 8 from dual").toInt(), 8);
+  }
+
   // What a piece of work asked of the session, for sending it ahead the next time: its plain
   // reads in order, or nothing when it asked for anything else, a read failed, or another
   // recording began.
