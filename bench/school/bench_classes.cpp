@@ -54,7 +54,9 @@
 #include "dmSynonym.h"
 #include "dmUtils.h"
 #include "fDepartmentTree.h"
+#include "fDepartmentTreeAdv.h"
 #include "fMainTavn.h"
+#include "frSchPreference.h"
 #include "fMainAllTemplate.h"
 #include "cPreference.h"
 #include "isTree.h"
@@ -245,6 +247,11 @@ int showNode(school::TfrmDepartmentTree& form, const QElapsedTimer* since = null
   const long faultsShown = minorFaults();
   form->ftFilterTree()->setCurrentItem(form->ftFilterTree()->topLevelItem(0));
   const int rows = showNode(*form, &timer, firstRows);
+  // The program's list shows its class's preferences on the turn of the event loop after its
+  // rows: the window is open when they are in (what "all rows painted" times).
+  if (auto* adv = qobject_cast<timetable::TfrmDepartmentTreeAdv*>(form.data()))
+    while (!adv->pnlPreference->odsFirst->Active() && timer.elapsed() < 5000)
+      QApplication::processEvents();
   if (qEnvironmentVariableIsSet("TAVN_BENCH_DETAIL"))
     std::printf("made and put in the area %.2f shown %.2f listed %.2f (page faults: made %ld, "
                 "shown %ld, listed %ld)\n",

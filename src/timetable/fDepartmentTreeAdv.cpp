@@ -1,5 +1,7 @@
 #include "fDepartmentTreeAdv.h"
 
+#include <utility>
+
 #include <QAction>
 #include <QKeySequence>
 #include <QResizeEvent>
@@ -130,7 +132,9 @@ TfrmDepartmentTreeAdv::TfrmDepartmentTreeAdv(QWidget* parent) : TfrmDepartmentTr
   list->BeforeClose = [this](ora::TOracleDataSet*) {
     if (!refreshing_ && PreferencesShown()) AskSavePreferences();
   };
-  connect(list, &ora::TOracleDataSet::DataSetReset, this, [this] { rowArrived(false); });
+  connect(list, &ora::TOracleDataSet::DataSetReset, this, [this] {
+    if (!weeksLater_) rowArrived(false);
+  });
 }
 
 TfrmDepartmentTreeAdv::~TfrmDepartmentTreeAdv() {
@@ -252,7 +256,22 @@ void TfrmDepartmentTreeAdv::odsListAfterScroll() {
 
 void TfrmDepartmentTreeAdv::odsListAfterOpen() {
   TfrmDepartmentTree::odsListAfterOpen();
-  rowArrived(false);
+  // The list's rows are painted first; its class's preferences (sent ahead with the list when
+  // the window opens as before, so already here) are read on the next turn of the event loop.
+  // Until then the panel shows none, so that nothing is painted on another class's. What is
+  // painted and not saved (a refused save) stays, read as before.
+  if (!created_ || !offered_ || refreshing_) return;
+  if (pnlPreference->IsModified()) {
+    rowArrived(false);
+    return;
+  }
+  weeksLater_ = true;
+  for (ora::TOracleDataSetEx* week : {pnlPreference->odsFirst, pnlPreference->odsSecond})
+    week->Close();
+  biSavePreferences->setEnabled(false);
+  AfterListArrival([this] {
+    if (weeksLater_) rowArrived(true);
+  });
 }
 
 bool TfrmDepartmentTreeAdv::mayEdit() const {
@@ -268,7 +287,9 @@ void TfrmDepartmentTreeAdv::rowArrived(bool reload) {
   ora::TOracleDataSetEx* list = odsList();
   const bool empty = !list->Active() || list->IsEmpty();
   const QString id = empty ? QString() : list->FieldByName("DEPARTMENT_ID")->AsString();
-  if (reload || id != loadedKey_) {
+  // The user moved before the turn after the list's arrival: the preferences are read now.
+  const bool later = std::exchange(weeksLater_, false);
+  if (reload || later || id != loadedKey_) {
     loadedKey_ = id;
     pnlPreference->SetKey(id);
     if (shown_) grids::RunShowingErrors(this, [this] { pnlPreference->OpenWeeks(); });

@@ -64,6 +64,7 @@ class TfrmDepartmentTreeAdv : public school::TfrmDepartmentTree {
   bool shown_ = true;
   bool created_ = false;
   bool refreshing_ = false;
+  bool weeksLater_ = false; // the list opened: its class's preferences are read on the next turn
   QString loadedKey_;
 };
 

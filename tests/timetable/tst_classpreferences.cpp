@@ -123,6 +123,9 @@ class TestClassPreferences : public QObject {
     tree->scrollToItem(year);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(year).center());
     QTRY_VERIFY(window_->odsList()->Active() && !window_->odsList()->IsEmpty());
+    // The class's preferences come in on the turn after the list's rows: the user sees them
+    // before he paints.
+    if (window_->PreferencesShown()) QTRY_VERIFY(panel_->odsFirst->Active());
   }
 
   // The class's row of the list as the user sees it (-1 when not listed). Read from the grid:

@@ -346,14 +346,26 @@ void TfrmTemplateTreeGridDataset::RestoreTreePosition(tree::TisTree* tree) {
   if (tree != ftFilterTree_) return;
   const bool listed = !closeListWithoutNode();
   if (listed) sendListAhead();
-  if (listed && RecordOpeningThroughList && recordingSession_ && !recordingHeld_) {
-    // What the session is asked while the window waits for its list is no part of the
-    // opening: another window's reads, a paint's dictionary.
-    recordingSession_->PauseRecording();
-    recordingHeld_ = true;
-    return;
-  }
+  // What the session is asked while the window waits for its list is no part of the opening:
+  // another window's reads, a paint's dictionary.
+  if (listed && RecordOpeningThroughList && holdOpeningRecording()) return;
   finishOpeningRecording();
+}
+
+bool TfrmTemplateTreeGridDataset::holdOpeningRecording() {
+  if (!recordingSession_ || recordingHeld_) return false;
+  recordingSession_->PauseRecording();
+  recordingHeld_ = true;
+  return true;
+}
+
+void TfrmTemplateTreeGridDataset::AfterListArrival(std::function<void()> work) {
+  arrivalLater_ = true;
+  QTimer::singleShot(0, this, [this, work = std::move(work)] {
+    resumeOpeningRecording();
+    const auto finish = qScopeGuard([this] { finishOpeningRecording(); });
+    work();
+  });
 }
 
 void TfrmTemplateTreeGridDataset::resumeOpeningRecording() {
@@ -480,7 +492,12 @@ void TfrmTemplateTreeGridDataset::tmrRefreshTimer() {
 void TfrmTemplateTreeGridDataset::applySelectedNode() {
   // An opening recorded through its list ends with the list's reading, however it went.
   resumeOpeningRecording();
-  const auto finish = qScopeGuard([this] { finishOpeningRecording(); });
+  arrivalLater_ = false;
+  const auto finish = qScopeGuard([this] {
+    // What the list's arrival left for the next turn of the event loop ends it (AfterListArrival);
+    // the rest of the list's rows, a paint, meanwhile are no part of it.
+    if (!arrivalLater_ || !holdOpeningRecording()) finishOpeningRecording();
+  });
   if (!treeVisible_ && !ftFilterTree_->Selected() && ftFilterTree_->topLevelItemCount() > 0)
     ftFilterTree_->setCurrentItem(ftFilterTree_->topLevelItem(0));
   if (closeListWithoutNode()) return;

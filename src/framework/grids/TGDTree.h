@@ -28,6 +28,7 @@
 //   };
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QPointer>
@@ -90,9 +91,10 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   // template's reading of its node.
   bool ReadListAhead = true;
   // The opening's reads are recorded on to the end of the list's first reading, the reads that
-  // the list's arrival makes for its current row included (a window that shows the current
-  // row's details beside the list): the next opening sends them ahead with the rest. The time
-  // the window waits for its list in between is not recorded.
+  // the list's arrival makes for its current row included, also when it leaves them for the
+  // next turn of the event loop (AfterListArrival): a window that shows the current row's
+  // details beside the list. The next opening sends them ahead with the rest. What the session
+  // is asked in between (while the window waits for its list, then for that turn) is not.
   bool RecordOpeningThroughList = false;
 
   // ---- operations ------------------------------------------------------------------------
@@ -136,6 +138,9 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   void setVisible(bool visible) override;
 
  protected:
+  // Work the list's arrival leaves for the next turn of the event loop, once its rows are
+  // painted (what the window shows beside them); read within the opening's recording.
+  void AfterListArrival(std::function<void()> work);
   // The session of the list and the tree: the program's.
   virtual ora::TOracleSession* ListSession() const;
   void showEvent(QShowEvent* event) override;
@@ -156,6 +161,8 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   // given up without a word (the window closed first).
   void resumeOpeningRecording();
   void dropOpeningRecording();
+  // Holds the opening's recording (PauseRecording); false when there was none to hold.
+  bool holdOpeningRecording();
   QList<forms::TTBItem*> storedViewItems() const;
 
   tree::TisTree* ftFilterTree_;
@@ -185,6 +192,7 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   QPointer<ora::TOracleSession> recordingSession_;
   quint64 recording_ = 0;
   bool recordingHeld_ = false;
+  bool arrivalLater_ = false; // the list's arrival left work for the next turn
   QByteArray openingSentAhead_;
   // The node this opening restored (RestoreTreePosition), as its bookmark.
   bool restored_ = false;
