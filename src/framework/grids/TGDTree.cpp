@@ -1,7 +1,6 @@
 #include "TGDTree.h"
 
 #include <algorithm>
-
 #include <optional>
 #include <utility>
 
