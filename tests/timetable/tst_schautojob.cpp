@@ -874,6 +874,10 @@ class TestSchAutoJob : public QObject {
     auto& db = TestDatabase::instance();
     const int placed = db.value("select count(*) from tavn.schedule_automate").toInt();
     QVERIFY2(placed < 64, qPrintable(QString::number(placed)));
+    // What is kept is a whole result the placing reported, or none: never the first days of
+    // one (a day is reported every 700 ms here, and the worker's heartbeat comes every 300).
+    const QString days = db.value("select count(distinct day_id) from tavn.schedule_automate");
+    QVERIFY2(placed == 0 || days == "5", qPrintable(QString("%1 on %2 days").arg(placed).arg(days)));
     // Continued with what was placed: the worker fills the rest.
     QCOMPARE(admin.run(createJob("ТА зупинений", 1, 1, 1)), QString());
     QCOMPARE(state(), QString("4"));

@@ -167,10 +167,20 @@ bool Worker::runJob(const std::atomic<bool>& quit) {
     return !failed;
   }
 
+  // A report of the placing (its restart, then each day) goes to the server whole: a
+  // heartbeat in its middle sends none of it, so the server always holds a whole result, the
+  // one a stop keeps.
+  QList<Place> reporting;
+  int daysToReport = 0;
+  const auto reported = [&] {
+    unreported = reporting;
+    replace = true;
+  };
   Placer placer(input);
   placer.run(
       [&](const QList<Place>& found) {  // a day of the best result so far
-        unreported << found;
+        reporting << found;
+        if (daysToReport > 0 && --daysToReport == 0) reported();
         if (paceMs_ > 0) {
           QElapsedTimer paused;
           paused.start();
@@ -183,10 +193,12 @@ bool Worker::runJob(const std::atomic<bool>& quit) {
       },
       keepGoing,
       [&]() {
-        // A better result replaces what was reported before at the next heartbeat, which so
-        // always leaves a result that keeps the rules (the job's places as stopped stay).
-        unreported = input.placed;
-        replace = true;
+        // A better result replaces what was reported before at the next heartbeat once all its
+        // days are in, which so always leaves a result that keeps the rules (the job's places
+        // as stopped stay).
+        reporting = input.placed;
+        daysToReport = input.days;
+        if (daysToReport <= 0) reported();
         return keepGoing();
       });
   if (failed) return false;
