@@ -203,6 +203,29 @@ int executions(TOracleSession& s, const QString& word) {
       .toInt();
 }
 
+// A short check and a list read in pieces on one session, both prepared and the list known to
+// be short (read once): what the tests of reads sent ahead together send and take. `word`
+// names their statements (word_check, word_list) apart from other tests'.
+struct CheckAndList {
+  CheckAndList(TOracleSession* s, const QString& word) : check(s) {
+    check.SQL = {"select 12 / (:n - g) as " + word + "_check from generate_series(1, 1) g"};
+    check.DeclareVariable("n", VarType::Integer);
+    readInPieces(list, s, 5,
+                 "select g as " + word + "_list from generate_series(1, :rows) g order by g");
+    list.DeclareVariable("rows", VarType::Integer);
+    check.SetVariable("n", 6);
+    check.Execute();
+    list.SetVariable("rows", 2);
+    list.Open();
+    list.Close();
+  }
+  BoundStatement checkRead() const { return SqlStatement(check.SQL.join('\n')).bind(check); }
+  BoundStatement listRead() const { return SqlStatement(list.SQL.join('\n')).bind(list); }
+
+  TOracleQuery check;
+  TOracleDataSet list;
+};
+
 QStringList calls() {
   return TestDatabase::instance().rows("select what from tavn.t_ds_calls order by n");
 }
@@ -1339,25 +1362,14 @@ class TestDataSet : public QObject {
     QFETCH(int, checkRuns);
     QFETCH(int, listRuns);
     auto s = logOn();
-    TOracleQuery check(s.get());
-    check.SQL = {"select 12 / (:n - g) as ahead_check from generate_series(1, 1) g"};
-    check.DeclareVariable("n", VarType::Integer);
-    TOracleDataSet ds;
-    readInPieces(ds, s.get(), 5,
-                 "select g as ahead_list from generate_series(1, :rows) g order by g");
-    ds.DeclareVariable("rows", VarType::Integer);
-    check.SetVariable("n", 6);
-    check.Execute(); // both prepared
-    ds.SetVariable("rows", 2);
-    ds.Open();
-    ds.Close();
+    CheckAndList reads(s.get(), "ahead");
+    TOracleQuery& check = reads.check;
+    TOracleDataSet& ds = reads.list;
     const int checksBefore = executions(*s, "ahead_check");
     const int listsBefore = executions(*s, "ahead_list");
     check.SetVariable("n", checkFor);
     ds.SetVariable("rows", 20);
-    const BoundStatement checkRead = SqlStatement(check.SQL.join('\n')).bind(check);
-    const BoundStatement listRead = SqlStatement(ds.SQL.join('\n')).bind(ds);
-    QVERIFY(s->SendAhead(QList<BoundStatement>{checkRead, listRead}));
+    QVERIFY(s->SendAhead(QList<BoundStatement>{reads.checkRead(), reads.listRead()}));
     const auto runCheck = [&] {
       QCOMPARE(errorCode([&] { check.Execute(); }), checkFor == 1 ? 1476 : 0);
       if (checkFor != 1) QCOMPARE(check.Field(0).toInt(), 12 / (checkFor - 1));
@@ -1389,29 +1401,19 @@ class TestDataSet : public QObject {
   void aReadSentBehindAListIsTakenAfterIt() {
     QFETCH(bool, inPieces);
     auto s = logOn();
-    TOracleDataSet list;
-    readInPieces(list, s.get(), 5,
-                 "select g as behind_list from generate_series(1, :rows) g order by g");
-    list.DeclareVariable("rows", VarType::Integer);
-    TOracleQuery check(s.get());
-    check.SQL = {"select 12 / (:n - g) as behind_check from generate_series(1, 1) g"};
-    check.DeclareVariable("n", VarType::Integer);
+    CheckAndList reads(s.get(), "behind");
+    TOracleQuery& check = reads.check;
+    TOracleDataSet& list = reads.list;
+    // The check's statement asked for in pieces.
     TOracleDataSet detail;
-    readInPieces(detail, s.get(), 5,
-                 "select 12 / (:n - g) as behind_check from generate_series(1, 1) g");
+    readInPieces(detail, s.get(), 5, check.SQL.join('\n'));
     detail.DeclareVariable("n", VarType::Integer);
-    list.SetVariable("rows", 2);
-    list.Open(); // prepared, and known to be short
-    list.Close();
-    check.SetVariable("n", 6);
-    check.Execute();
     const int listsBefore = executions(*s, "behind_list");
     const int checksBefore = executions(*s, "behind_check");
     list.SetVariable("rows", 2000);
     check.SetVariable("n", 4);
     detail.SetVariable("n", 4);
-    QVERIFY(s->SendAhead(QList<BoundStatement>{SqlStatement(list.SQL.join('\n')).bind(list),
-                                               SqlStatement(check.SQL.join('\n')).bind(check)}));
+    QVERIFY(s->SendAhead(QList<BoundStatement>{reads.listRead(), reads.checkRead()}));
     list.Open();
     if (inPieces) {
       detail.Open();
