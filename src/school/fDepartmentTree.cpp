@@ -384,7 +384,7 @@ int DepartmentTreeModalExecuteEx(TStrings& list, QString& parallel, bool multiSe
 }
 
 TfrmDepartmentTree* DepartmentTreeExecute(QAction* item) {
-  auto* form = forms::CreateForm<TfrmDepartmentTree>();
+  auto* form = grids::CreateListWindow<TfrmDepartmentTree>();
   try {
     forms::LoadItemIcon(form, item);
     form->ActivateTree();

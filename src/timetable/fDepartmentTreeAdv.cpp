@@ -341,7 +341,7 @@ TfrmDepartmentTreeAdv* DepartmentTreeAdvExecute(QAction* item) {
     klarn::MessageDlg("DepartmentTreeAdvExecute error", klarn::mtError, {klarn::mbOK});
     return nullptr;
   }
-  auto* form = forms::CreateForm<TfrmDepartmentTreeAdv>();
+  auto* form = grids::CreateListWindow<TfrmDepartmentTreeAdv>();
   try {
     forms::LoadItemIcon(form, item);
     form->ActivateTree();

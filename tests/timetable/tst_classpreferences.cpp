@@ -574,6 +574,61 @@ class TestClassPreferences : public QObject {
     }
   }
 
+  // Once the class window is closed, the next one is made while the program is idle, and the
+  // menu's next opening shows that one: on the node the user left, with what is stored at that
+  // opening (a class another user renamed meanwhile, a preference he stored). What was made on
+  // one logon is not shown on the next: that opening makes its own.
+  void nextWindowMadeAhead() {
+    const auto madeAhead = [] {
+      QPointer<TfrmDepartmentTreeAdv> found;
+      for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<TfrmDepartmentTreeAdv*>(widget))
+          if (!window->isVisible()) found = window;
+      return found;
+    };
+    const auto close = [this] {
+      QPointer<TfrmDepartmentTreeAdv> closed = window_;
+      window_->PlacementWidget()->close();
+      QTRY_VERIFY(!closed);
+    };
+    open();
+    QVERIFY(!madeAhead());
+    close();
+    QPointer<TfrmDepartmentTreeAdv> ahead;
+    QTRY_VERIFY((ahead = madeAhead()));
+    setUp("update tavn.department set department_name = '7-В' "
+          "where department_id = 'TTDEP0000007';"
+          "insert into tavn.scdl_preference_department (department_id, day_id, "
+          "lesson_number_id, week_schedule_id, desired_status_id) values "
+          "('TTDEP0000007', 1, 1, 1, 3) on conflict do nothing");
+    QVERIFY(clickMenuItem(**main_, "biDepartment"));
+    QTRY_COMPARE((*main_)->ActiveMdiChild(), static_cast<QWidget*>(ahead.data()));
+    window_ = ahead;
+    panel_ = window_->pnlPreference;
+    QVERIFY(window_->isVisible());
+    QCOMPARE(window_->ftFilterTree()->Selected()->text(0), QString("2025/2026"));
+    QTRY_VERIFY(window_->odsList()->Active() && panel_->odsFirst->Active());
+    QCOMPARE(rowOf("7-Б"), -1);
+    goTo("7-В");
+    QTRY_COMPARE(status(panel_->odsFirst, 1, "PN"), 3);
+
+    close();
+    QTRY_VERIFY((ahead = madeAhead()));
+    QVERIFY(logOnTimetable(**main_, timetableUsers().admin));
+    QVERIFY(!ahead);
+    // The logon's dialog gone, the main window is active again, as for the user.
+    (*main_)->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&**main_));
+    QVERIFY(clickMenuItem(**main_, "biDepartment"));
+    window_ = nullptr;
+    for (QWidget* child : (*main_)->MdiChildren())
+      if (auto* found = qobject_cast<TfrmDepartmentTreeAdv*>(child)) window_ = found;
+    QVERIFY(window_);
+    QVERIFY(window_->isVisible());
+    QTRY_VERIFY(window_->odsList()->Active());
+    QVERIFY(rowOf("7-В") >= 0);
+  }
+
   // Closing the window asks about unsaved preferences; "Так" saves them.
   void closingAsks() {
     open();

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QShowEvent>
@@ -96,7 +97,55 @@ void sendOpeningAhead(const QMetaObject& form) {
   }
 }
 
+// The list windows made ahead, one by class: on the session it was made on.
+struct MadeAhead {
+  QPointer<TfrmTemplateTreeGridDataset> form;
+  QPointer<ora::TOracleSession> session;
+  QMetaObject::Connection dropOnLogOn;
+};
+QHash<QByteArray, MadeAhead>& madeAhead() {
+  static QHash<QByteArray, MadeAhead> made;
+  return made;
+}
+
+ora::TOracleSession* mainSession() {
+  return dmMain && dmMain->ossnMain && dmMain->ossnMain->Connected() ? dmMain->ossnMain
+                                                                      : nullptr;
+}
+
 } // namespace
+
+TfrmTemplateTreeGridDataset* TakeMadeAhead(const char* type) {
+  const MadeAhead made = madeAhead().take(QByteArray(type));
+  QObject::disconnect(made.dropOnLogOn);
+  if (!made.form) return nullptr;
+  if (made.session && made.session == mainSession()) return made.form;
+  delete made.form.data();
+  return nullptr;
+}
+
+void MakeNextAhead(TfrmTemplateTreeGridDataset* form, const char* type,
+                   std::function<TfrmTemplateTreeGridDataset*()> make) {
+  const QByteArray key(type);
+  QObject::connect(form, &QObject::destroyed, qApp, [key, make = std::move(make)] {
+    // Made once the closing is over and the program is idle again.
+    QTimer::singleShot(0, qApp, [key, make] {
+      ora::TOracleSession* session = mainSession();
+      if (!session || madeAhead().value(key).form) return;
+      TfrmTemplateTreeGridDataset* made = nullptr;
+      try {
+        made = make();
+      } catch (const std::exception&) {
+        return; // the next opening makes its window itself, and says what is wrong
+      }
+      // Another logon opens windows of its own: dropped at once, so that no opening after
+      // the logon can take it.
+      const QMetaObject::Connection drop = QObject::connect(
+          session, &ora::TOracleSession::AfterLogOn, made, [made] { delete made; });
+      madeAhead().insert(key, MadeAhead{made, session, drop});
+    });
+  });
+}
 
 TfrmTemplateTreeGridDataset::TfrmTemplateTreeGridDataset(QWidget* parent)
     : TfrmTemplGN(parent) {

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <functional>
+#include <typeinfo>
 #include <memory>
 
 #include <QPointer>
@@ -199,5 +200,26 @@ class TfrmTemplateTreeGridDataset : public TfrmTemplGN {
   QStringList restoredPath_;
   bool restoredExpanded_ = false;
 };
+
+// A list window made for its opening. Once a window of the class is gone, the next one is made
+// while the program is idle, and the class's next opening takes it: the user does not wait for
+// its views to be built. Only the views are made ahead: the window reads its settings, its
+// tree and its list at the opening, in FormCreate and after, as a new window does, so what
+// it shows is as current as a new window's. A window made ahead is taken only on the session
+// and the logon it was made on (another logon drops it) and is made only while connected.
+// The window's constructor must therefore depend on nothing but the program itself.
+TfrmTemplateTreeGridDataset* TakeMadeAhead(const char* type);
+void MakeNextAhead(TfrmTemplateTreeGridDataset* form, const char* type,
+                   std::function<TfrmTemplateTreeGridDataset*()> make);
+
+template <typename Form>
+Form* CreateListWindow() {
+  forms::FormOpening(Form::staticMetaObject);
+  Form* form = static_cast<Form*>(TakeMadeAhead(typeid(Form).name()));
+  if (!form) form = new Form();
+  form->AfterConstruction();
+  MakeNextAhead(form, typeid(Form).name(), [] { return new Form(); });
+  return form;
+}
 
 } // namespace grids
