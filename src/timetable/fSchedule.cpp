@@ -10,6 +10,7 @@
 #include "DBSchGrid.h"
 #include "Fields.h"
 #include "Klarn.h"
+#include "OpeningReads.h"
 #include "OracleDataSet.h"
 #include "OracleQuery.h"
 #include "OracleSession.h"
@@ -81,17 +82,10 @@ void showDayLesson(TfrmTimetableParent* form, const QString& ownPart, TSubRegion
 // the footers' reads follow the week's without a round trip each. Each
 // read is taken by the call that asks for it, the very same statement with the very same
 // values; an opening that asks for anything else drops what was sent (read to its end), and a
-// version whose openings went otherwise twice sends nothing ahead again on its session.
-struct OpeningReads {
-  QPointer<ora::TOracleSession> session;
-  QList<ora::BoundStatement> reads;
-  bool confirmed = false; // the opening before the last asked for the same
-  int misses = 0;         // openings sent ahead for that asked for something else
-};
-constexpr int kMaxMisses = 2;
-
-QHash<QString, OpeningReads>& openingReads() {
-  static QHash<QString, OpeningReads> reads; // by version
+// version whose openings went otherwise twice sends nothing ahead again on its session
+// (ora::TOpeningReads, trusted until missed).
+QHash<QString, ora::TOpeningReads>& openingReads() {
+  static QHash<QString, ora::TOpeningReads> reads; // by version
   return reads;
 }
 
@@ -99,17 +93,7 @@ QHash<QString, OpeningReads>& openingReads() {
 // it went.
 bool sendOpeningAhead(ora::TOracleSession* session, const QString& version) {
   const auto found = openingReads().constFind(version);
-  if (found == openingReads().constEnd() || found->session != session ||
-      found->misses >= kMaxMisses || found->reads.isEmpty())
-    return false;
-  // Once an opening sent ahead asked for something else, only reads that two openings in a
-  // row asked for go ahead.
-  if (found->misses > 0 && !found->confirmed) return false;
-  try {
-    return session->SendAhead(found->reads);
-  } catch (const std::exception&) {
-    return false; // nothing went: the window asks as it always does
-  }
+  return found != openingReads().constEnd() && found->SendAhead(session);
 }
 
 const char kVersionYear[] =
@@ -427,12 +411,11 @@ void TfrmSchedule::finishOpeningRecording(bool completed) {
   const std::optional<QList<ora::BoundStatement>> reads =
       session->StopRecording(*std::exchange(openingRecording_, std::nullopt));
   if (!completed) return;
-  OpeningReads& kept = openingReads()[GetScheduleVersionId()];
-  if (kept.session != session) kept = OpeningReads{session, {}, false, 0};
-  const bool same = reads && ora::SameReads(kept.reads, *reads);
-  if (openingSentAhead_ && !same) ++kept.misses;
-  kept.confirmed = same;
-  kept.reads = reads ? *reads : QList<ora::BoundStatement>();
+  auto kept = openingReads().find(GetScheduleVersionId());
+  if (kept == openingReads().end())
+    kept = openingReads().insert(GetScheduleVersionId(),
+                                 ora::TOpeningReads(ora::TOpeningReads::Trust::UntilMissed));
+  kept->Opened(session, reads, openingSentAhead_);
 }
 
 void TfrmSchedule::PrepareDayGrid(TDBSchGrid* grid) {

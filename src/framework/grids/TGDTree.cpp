@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "DBNavigator.h"
+#include "OpeningReads.h"
 #include "OracleSession.h"
 #include "Statement.h"
 #include "cExceptions.h"
@@ -46,33 +47,18 @@ constexpr int kRefreshDelayMs = 500;
 // the tree's reads (whether its levels have rows, the values down to the node restored) and
 // the list's read of that node (also when it could not go ahead yet, its length not known),
 // not what the session reads once and keeps (the tree's levels). The next opening sends them
-// all at once, before the window is even made (CreateForm's opening hook), after the first
+// all at once, before the window is even made (the opening hook of CreateForm and
+// CreateListWindow), after the first
 // opening of the class on the session or on a node the user moved to, and after two openings
 // in a row that asked for the same: the server reads while the window builds its views and
 // shows itself, and each read is taken by the call that asks for it, the very same statement
 // with the very same values. An opening that asks for anything else drops what was sent (read
 // to its end, and only a short read goes); a class whose openings went otherwise twice sends
-// nothing ahead again.
-struct OpeningReads {
-  QPointer<ora::TOracleSession> session; // gone: the entry is of a session no longer there
-  QList<ora::BoundStatement> reads;      // the last opening's
-  bool confirmed = false;           // they may be sent ahead of the next opening
-  bool fresh = true;                // no opening before it to compare with
-  int misses = 0;                   // openings sent ahead for that asked for something else
-};
-constexpr int kMaxMisses = 2;
-
-// By window class and session.
-using OpeningKey = std::pair<QByteArray, const ora::TOracleSession*>;
-QHash<OpeningKey, OpeningReads>& openingReads() {
-  static QHash<OpeningKey, OpeningReads> reads;
+// nothing ahead again (ora::TOpeningReads, trusted when repeated). Kept by window class, on
+// the session the class last opened on.
+QHash<QByteArray, ora::TOpeningReads>& openingReads() {
+  static QHash<QByteArray, ora::TOpeningReads> reads;
   return reads;
-}
-
-// The session a window class last opened on: the one its next opening is sent ahead on.
-QHash<QByteArray, QPointer<ora::TOracleSession>>& lastSessions() {
-  static QHash<QByteArray, QPointer<ora::TOracleSession>> sessions;
-  return sessions;
 }
 
 // The class of the window CreateForm is making when its opening's reads went ahead.
@@ -85,16 +71,9 @@ void sendOpeningAhead(const QMetaObject& form) {
   classSentAhead().clear();
   if (!form.inherits(&TfrmTemplateTreeGridDataset::staticMetaObject)) return;
   const QByteArray name(form.className());
-  ora::TOracleSession* session = lastSessions().value(name);
-  if (!session) return;
-  const auto found = openingReads().constFind(OpeningKey(name, session));
-  if (found == openingReads().constEnd() || !found->confirmed || found->misses >= kMaxMisses)
-    return;
-  try {
-    if (session->SendAhead(found->reads)) classSentAhead() = name;
-  } catch (const std::exception&) {
-    // Nothing went: the window asks as it always does.
-  }
+  const auto found = openingReads().constFind(name);
+  if (found != openingReads().constEnd() && found->SendAhead(found->Session()))
+    classSentAhead() = name;
 }
 
 // The list windows made ahead, one by class: on the session it was made on.
@@ -444,15 +423,8 @@ void TfrmTemplateTreeGridDataset::finishOpeningRecording() {
   const QByteArray name = metaObject()->className();
   // A window that read its list on another session than its tree is not sent ahead for.
   if (session != ListSession()) return;
-  OpeningReads& kept = openingReads()[OpeningKey(name, session)];
-  if (!kept.session) kept = OpeningReads{session, {}, false, true, 0};
-  const bool sentAhead = openingSentAhead_ == name && lastSessions().value(name) == session;
-  const bool same = reads && ora::SameReads(kept.reads, *reads);
-  if (sentAhead && !same) ++kept.misses;
-  kept.confirmed = reads && (same || kept.fresh);
-  kept.fresh = false;
-  kept.reads = reads ? *reads : QList<ora::BoundStatement>();
-  lastSessions()[name] = session;
+  ora::TOpeningReads& kept = openingReads()[name];
+  kept.Opened(session, reads, openingSentAhead_ == name && kept.Session() == session);
 }
 
 // The list of the node the window opens on is sent for at once: the server reads it while the
@@ -501,11 +473,9 @@ void TfrmTemplateTreeGridDataset::SaveTreePosition(tree::TisTree* tree) {
   // The next opening goes to another node: it asks for other reads than this one did.
   if (tree == ftFilterTree_ && restored_ &&
       (bookmark.Path != restoredPath_ || bookmark.Expanded != restoredExpanded_))
-    if (auto kept = openingReads().find(OpeningKey(metaObject()->className(), ListSession()));
-        kept != openingReads().end()) {
-      kept->confirmed = false;
-      kept->fresh = true;
-    }
+    if (auto kept = openingReads().find(metaObject()->className());
+        kept != openingReads().end() && kept->Session() == ListSession())
+      kept->Forget();
   WriteRegString(QStringLiteral("TREE_NODE_") + id, bookmark.Path.join(u'\n'));
   WriteRegInteger(QStringLiteral("NODE_EXPANDED_") + id, bookmark.Expanded ? 1 : 0);
 }

@@ -1,10 +1,13 @@
 // The text side of the layer, without a server: bind variables, statement kinds, the PL/SQL
-// call translation, the sort-clause grammar, binding and value conversion.
+// call translation, the sort-clause grammar, binding and value conversion; and when the reads
+// of a window's openings may go ahead of its next one.
 #include <QtTest>
 
 #include "LOBLocator.h"
 #include "OracleScript.h"
 #include "OraErrors.h"
+#include "OpeningReads.h"
+#include "OracleSession.h"
 #include "OrderBy.h"
 #include "PlsqlCall.h"
 #include "ResultSet.h"
@@ -414,6 +417,62 @@ class TestSqlText : public QObject {
     QCOMPARE(clob.AsString(), QString("select 1"));
     vars.DeclareVariable("n", VarType::Integer);
     QVERIFY_THROWS_EXCEPTION(Exception, vars.SetComplexVariable("n", &clob));
+  }
+
+  // Openings in turn, each sent ahead when the keeper said it may go: A, B and C ask for
+  // different reads, "-" for nothing known (the opening asked for anything else), "|" is the
+  // user moving elsewhere at a closing, "S" an opening with A's reads on another session.
+  // `sent` says, opening by opening, whether its reads went ahead.
+  void openingReadsGoAheadAsTrusted_data() {
+    QTest::addColumn<bool>("untilMissed");
+    QTest::addColumn<QString>("openings");
+    QTest::addColumn<QString>("sent");
+    const bool untilMissed = true, whenRepeated = false;
+    QTest::newRow("alike, trusted when repeated") << whenRepeated << "AAAA" << "-+++";
+    QTest::newRow("alike, trusted until missed") << untilMissed << "AAAA" << "-+++";
+    QTest::newRow("a miss, then two alike") << whenRepeated << "ABBB" << "-+-+";
+    QTest::newRow("a miss, then two alike, until missed") << untilMissed << "ABBB" << "-+-+";
+    QTest::newRow("not repeated: nothing goes") << whenRepeated << "ABAB" << "-+--";
+    QTest::newRow("two misses: nothing again") << whenRepeated << "ABBCCCC" << "-+-+---";
+    QTest::newRow("two misses, until missed") << untilMissed << "ABBCCCC" << "-+-+---";
+    QTest::newRow("nothing known is a miss") << whenRepeated << "A-AAA" << "-+--+";
+    QTest::newRow("first known, trusted when repeated") << whenRepeated << "-AAA" << "---+";
+    QTest::newRow("first known, trusted until missed") << untilMissed << "-AAA" << "--++";
+    QTest::newRow("moved elsewhere: its first opening trusted") << whenRepeated << "AA|BB"
+                                                                << "-+-+";
+    QTest::newRow("another session starts anew") << whenRepeated << "AASAA" << "-+--+";
+  }
+
+  void openingReadsGoAheadAsTrusted() {
+    QFETCH(bool, untilMissed);
+    QFETCH(QString, openings);
+    QFETCH(QString, sent);
+    TOracleSession first, second;
+    TOpeningReads kept(untilMissed ? TOpeningReads::Trust::UntilMissed
+                                   : TOpeningReads::Trust::WhenRepeated);
+    const auto reads = [](QChar which) {
+      BoundStatement read;
+      read.text = "select " + QByteArray(1, char(which.unicode()));
+      read.kind = StatementKind::Read;
+      return QList<BoundStatement>{read};
+    };
+    TOracleSession* session = &first;
+    QString went;
+    for (const QChar opening : openings) {
+      if (opening == u'|') {
+        kept.Forget();
+        continue;
+      }
+      if (opening == u'S') session = &second;
+      const bool ahead = kept.MayGoAhead(session);
+      went += ahead ? u'+' : u'-';
+      kept.Opened(session,
+                  opening == u'-' ? std::nullopt
+                                  : std::optional(reads(opening == u'S' ? u'A' : opening)),
+                  ahead);
+      if (opening == u'S') session = &first;
+    }
+    QCOMPARE(went, sent);
   }
 };
 
