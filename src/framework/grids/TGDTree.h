@@ -29,8 +29,8 @@
 #pragma once
 
 #include <functional>
-#include <typeinfo>
 #include <memory>
+#include <typeinfo>
 
 #include <QPointer>
 #include <QSplitter>
