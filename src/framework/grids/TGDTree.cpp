@@ -51,10 +51,10 @@ constexpr int kRefreshDelayMs = 500;
 // CreateListWindow), after the first opening of the class on the session or on a node the user
 // moved to, and after two openings in a row that asked for the same: the server reads while
 // the window builds its views and shows itself, and each read is taken by the call that asks
-// for it, the very same statement with the very same values. An opening that asks for anything else drops what was sent (read
-// to its end, and only a short read goes); a class whose openings went otherwise twice sends
-// nothing ahead again (ora::TOpeningReads, trusted when repeated). Kept by window class, on
-// the session the class last opened on.
+// for it, the very same statement with the very same values. An opening that asks for
+// anything else drops what was sent (read to its end, and only a short read goes); a class
+// whose openings went otherwise twice sends nothing ahead again (ora::TOpeningReads, trusted
+// when repeated). Kept by window class, on the session the class last opened on.
 QHash<QByteArray, ora::TOpeningReads>& openingReads() {
   static QHash<QByteArray, ora::TOpeningReads> reads;
   return reads;
