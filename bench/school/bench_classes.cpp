@@ -203,6 +203,18 @@ void waitActive(QWidget& window) {
   while (!window.isActiveWindow() && timer.elapsed() < 5000) QApplication::processEvents();
 }
 
+// The steps of an opening, each by a name of its own for a profiler's filter (noipa: the
+// compiler would fold them into their caller).
+[[gnu::noipa]] void paintFirstRows(school::TfrmDepartmentTree& form) {
+  form.dbgMain()->viewport()->repaint();
+}
+[[gnu::noipa]] void makeFromMenu(QAction& menuItem) { menuItem.trigger(); }
+[[gnu::noipa]] void drawShown(const QMdiSubWindow& child, const QElapsedTimer& timer) {
+  QApplication::processEvents();
+  while (!child.windowState().testFlag(Qt::WindowActive) && timer.elapsed() < 5000)
+    QApplication::processEvents();
+}
+
 // The list follows the current node at once (the pause is over), all rows read and painted.
 // With `since` and `firstRows`: the list's first rows are painted as soon as it is open (what
 // the user sees first), and firstRows gets the time since `since` to then.
@@ -213,7 +225,7 @@ int showNode(school::TfrmDepartmentTree& form, const QElapsedTimer* since = null
   t.start();
   form.tmrRefreshTimer();
   if (since && firstRows) {
-    form.dbgMain()->viewport()->repaint();
+    paintFirstRows(form);
     *firstRows = ms(*since);
   }
   const double opened = ms(t);
@@ -233,16 +245,14 @@ int showNode(school::TfrmDepartmentTree& form, const QElapsedTimer* since = null
                               QPointer<school::TfrmDepartmentTree>& form,
                               const QElapsedTimer& timer, double* firstRows) {
   const long faultsBefore = minorFaults();
-  menuItem.trigger();
+  makeFromMenu(menuItem);
   QMdiSubWindow* child = area.activeSubWindow();
   if (child) form = qobject_cast<school::TfrmDepartmentTree*>(child->widget());
   if (!form) return -1;
   const double made = ms(timer);
   const long faultsMade = minorFaults();
   // One turn of the event loop draws it; more until the area has made it the active child.
-  QApplication::processEvents();
-  while (!child->windowState().testFlag(Qt::WindowActive) && timer.elapsed() < 5000)
-    QApplication::processEvents();
+  drawShown(*child, timer);
   const double shown = ms(timer);
   const long faultsShown = minorFaults();
   form->ftFilterTree()->setCurrentItem(form->ftFilterTree()->topLevelItem(0));

@@ -105,6 +105,15 @@ TisTree::TisTree(QWidget* parent) : QTreeWidget(parent) {
   setUniformRowHeights(true);
   util::UseKeptScrollBars(this);
   setItemDelegate(new TNodeDelegate(this));
+  // A resized column is repainted with the resize. The view's own way waits for a timer,
+  // which comes after the first paint of a window laid out as it is shown: the whole tree was
+  // painted a second time at once.
+  disconnect(header(), SIGNAL(sectionResized(int, int, int)), this,
+             SLOT(columnResized(int, int, int)));
+  connect(header(), &QHeaderView::sectionResized, this, [this] {
+    updateGeometries();
+    viewport()->update();
+  });
   connect(this, &QTreeWidget::itemExpanded, this, &TisTree::nodeExpanded);
   connect(this, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* current) { emit Change(current); });

@@ -9,6 +9,8 @@
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItem>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,6 +94,23 @@ class StatementLog {
   static inline StatementLog* current_ = nullptr;
   QtMessageHandler previous_ = nullptr;
   QStringList lines_;
+};
+
+// The paint events of a widget and the region they painted.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+  QRegion painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      painted += static_cast<QPaintEvent*>(event)->region();
+    }
+    return false;
+  }
 };
 
 } // namespace
@@ -574,6 +593,46 @@ class TestFilterTree : public QObject {
     compare();
     // Drawn again from the kept lines.
     compare();
+  }
+
+  // A tree laid out anew (its window shown, a neighbour grown) is painted once, at the width
+  // it then has, also where the width changes on the turn of the event loop that paints.
+  void treePaintedOnceWhenLaidOut() {
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* neighbour = new QLabel(QStringLiteral("Класи"), &window);
+    auto* tree = new TisTree(&window);
+    layout->addWidget(neighbour);
+    layout->addWidget(tree, 1);
+    for (int i = 1; i <= 12; ++i)
+      new QTreeWidgetItem(tree, QStringList{QStringLiteral("%1-А клас").arg(i)});
+    PaintWatch watch(tree->viewport());
+    window.resize(420, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(watch.paints > 0);
+    const auto settle = [] {
+      for (int turn = 0; turn < 5; ++turn) QCoreApplication::processEvents();
+    };
+    settle();
+
+    // The neighbour grows: the layout, asked for on the next turn, makes the tree narrower
+    // there, just before the turn's paint.
+    const int before = watch.paints;
+    const int wide = tree->viewport()->width();
+    neighbour->setText(QStringLiteral("Навчальні класи школи"));
+    QCoreApplication::processEvents();
+    QVERIFY(tree->viewport()->width() < wide);
+    QCOMPARE(tree->columnWidth(0), tree->viewport()->width());
+    QCOMPARE(watch.paints, before + 1);
+    settle();
+    QCOMPARE(watch.paints, before + 1);
+
+    // Made wider, it paints the width it gained.
+    watch.painted = QRegion();
+    window.resize(600, 300);
+    QTRY_VERIFY(watch.painted.boundingRect().right() >= tree->viewport()->width() - 1);
+    QCOMPARE(tree->columnWidth(0), tree->viewport()->width());
   }
 };
 
