@@ -1,16 +1,17 @@
 // The filter tree over the fixture's trees on a real server: which levels and values it shows,
 // the condition, key and rows of each node (flat, several levels, a hierarchy), the two ways
 // of finding values with data, the window's own variables, bookmarks, another tree type, the
-// pictures of the levels, the debug log, and the levels read once per logon.
+// pictures of the levels, the debug log, the levels read once per logon, and the rows as
+// drawn and painted (once when the tree is laid out anew).
 #include <algorithm>
 
 #include <QBuffer>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItem>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
