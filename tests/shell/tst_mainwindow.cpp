@@ -282,6 +282,43 @@ class TestMainWindow : public QObject {
     child->MdiSubWindow()->close();
   }
 
+  // A child's sub-window bears its title from the moment it is shown, opened alone or beside a
+  // maximised child (the area maximises it as it is added: the title joins the main
+  // window's), and follows the child's title when that changes.
+  void childTitleStandsOnItsSubWindow_data() {
+    QTest::addColumn<bool>("besideMaximised");
+    QTest::newRow("alone") << false;
+    QTest::newRow("beside a maximised child") << true;
+  }
+  void childTitleStandsOnItsSubWindow() {
+    QFETCH(bool, besideMaximised);
+    QVERIFY(shell::InstallQtTranslations());
+    MainWindow main;
+    logOn(*main, users().teacher);
+    main->show();
+    const QString program = QGuiApplication::applicationDisplayName();
+    forms::TfrmTemplatePBOk* first = nullptr;
+    if (besideMaximised) {
+      first = forms::CreateForm<forms::TfrmTemplatePBOk>();
+      first->setWindowTitle("Накази");
+      first->SetFormStyle(forms::fsMDIChild);
+      first->MdiSubWindow()->showMaximized();
+      QTRY_COMPARE(main->windowTitle(), "[Накази] - " + program);
+    }
+    auto* child = forms::CreateForm<forms::TfrmTemplatePBOk>();
+    child->setWindowTitle("Учні");
+    child->SetFormStyle(forms::fsMDIChild);
+    QMdiSubWindow* sub = child->MdiSubWindow();
+    QCOMPARE(sub->windowTitle(), QString("Учні"));
+    QCOMPARE(sub->isMaximized(), besideMaximised);
+    if (besideMaximised) QTRY_COMPARE(main->windowTitle(), "[Учні] - " + program);
+    child->setWindowTitle("Учні 5-А класу");
+    QCOMPARE(sub->windowTitle(), QString("Учні 5-А класу"));
+    if (besideMaximised) QTRY_COMPARE(main->windowTitle(), "[Учні 5-А класу] - " + program);
+    sub->close();
+    if (first) first->MdiSubWindow()->close();
+  }
+
   // A database of the server where the program was never installed.
   void databaseWithoutTheProgramIsRefused() {
     rememberLogon("", QString("127.0.0.1:%1/postgres").arg(TestDatabase::instance().port()));

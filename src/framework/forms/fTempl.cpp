@@ -264,6 +264,12 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
       const QSize designed = size().expandedTo(sizeHint());
       subWindow_ = host->AddMdiChild(this);
       if (!subWindow_) return;
+      // The sub-window measures its title and cuts it to the title bar's width whenever its
+      // size hints or regions are asked for, dozens of times while it is sized, shown and
+      // activated here, each a shaping of the whole title: it gets its title once it is in
+      // place, before anything is painted (the window's own title is untouched).
+      const QString title = subWindow_->windowTitle();
+      subWindow_->setWindowTitle(QString());
       // Beside a maximised child the area maximises the new one as it is added. Its size and
       // stored place are given to it in normal state, to come back to when it is restored;
       // given while it is maximised they would shrink it to a block without a frame.
@@ -298,6 +304,7 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
       // Beside a maximised child the area activates the new one as it is added, before the
       // window hears of its state: the window learns it is active here.
       if (subWindow_->windowState().testFlag(Qt::WindowActive)) activationChanged(true);
+      subWindow_->setWindowTitle(title);
       break;
     }
     case fsStayOnTop:
