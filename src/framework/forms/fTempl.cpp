@@ -304,7 +304,7 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
       // Beside a maximised child the area activates the new one as it is added, before the
       // window hears of its state: the window learns it is active here.
       if (subWindow_->windowState().testFlag(Qt::WindowActive)) activationChanged(true);
-      subWindow_->setWindowTitle(title);
+      if (subWindow_) subWindow_->setWindowTitle(title); // unless the window went as it came up
       break;
     }
     case fsStayOnTop:
