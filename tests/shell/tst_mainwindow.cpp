@@ -98,6 +98,20 @@ class TfrmUnsaved : public forms::TfrmTemplatePBOk {
   bool IsShowConfirmSaveDlg() override { return true; }
 };
 
+// An MDI child that may give itself a title as it comes up (its first activation).
+class SelfTitled : public forms::TfrmTemplatePBOk {
+  Q_OBJECT
+
+ public:
+  QString titleOnActivation;
+
+ protected:
+  void FormActivate() override {
+    forms::TfrmTemplatePBOk::FormActivate();
+    if (!titleOnActivation.isEmpty()) setWindowTitle(std::exchange(titleOnActivation, {}));
+  }
+};
+
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -284,14 +298,19 @@ class TestMainWindow : public QObject {
 
   // A child's sub-window bears its title from the moment it is shown, opened alone or beside a
   // maximised child (the area maximises it as it is added: the title joins the main
-  // window's), and follows the child's title when that changes.
+  // window's), also one the window gives itself as it comes up, and follows the child's title
+  // when that changes.
   void childTitleStandsOnItsSubWindow_data() {
     QTest::addColumn<bool>("besideMaximised");
-    QTest::newRow("alone") << false;
-    QTest::newRow("beside a maximised child") << true;
+    QTest::addColumn<bool>("titledOnActivation");
+    QTest::newRow("alone") << false << false;
+    QTest::newRow("beside a maximised child") << true << false;
+    QTest::newRow("titled as it comes up") << false << true;
+    QTest::newRow("titled as it comes up, beside a maximised child") << true << true;
   }
   void childTitleStandsOnItsSubWindow() {
     QFETCH(bool, besideMaximised);
+    QFETCH(bool, titledOnActivation);
     QVERIFY(shell::InstallQtTranslations());
     MainWindow main;
     logOn(*main, users().teacher);
@@ -305,16 +324,18 @@ class TestMainWindow : public QObject {
       first->MdiSubWindow()->showMaximized();
       QTRY_COMPARE(main->windowTitle(), "[Накази] - " + program);
     }
-    auto* child = forms::CreateForm<forms::TfrmTemplatePBOk>();
+    auto* child = forms::CreateForm<SelfTitled>();
     child->setWindowTitle("Учні");
+    if (titledOnActivation) child->titleOnActivation = "Учні 5-А класу";
     child->SetFormStyle(forms::fsMDIChild);
     QMdiSubWindow* sub = child->MdiSubWindow();
-    QCOMPARE(sub->windowTitle(), QString("Учні"));
+    const QString shown = titledOnActivation ? "Учні 5-А класу" : "Учні";
+    QCOMPARE(sub->windowTitle(), shown);
     QCOMPARE(sub->isMaximized(), besideMaximised);
-    if (besideMaximised) QTRY_COMPARE(main->windowTitle(), "[Учні] - " + program);
-    child->setWindowTitle("Учні 5-А класу");
-    QCOMPARE(sub->windowTitle(), QString("Учні 5-А класу"));
-    if (besideMaximised) QTRY_COMPARE(main->windowTitle(), "[Учні 5-А класу] - " + program);
+    if (besideMaximised) QTRY_COMPARE(main->windowTitle(), "[" + shown + "] - " + program);
+    child->setWindowTitle("Учні 6-Б класу");
+    QCOMPARE(sub->windowTitle(), QString("Учні 6-Б класу"));
+    if (besideMaximised) QTRY_COMPARE(main->windowTitle(), "[Учні 6-Б класу] - " + program);
     sub->close();
     if (first) first->MdiSubWindow()->close();
   }

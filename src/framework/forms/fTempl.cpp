@@ -304,7 +304,9 @@ void TfrmAnyForm::applyFormStyle(TFormStyle oldStyle) {
       // Beside a maximised child the area activates the new one as it is added, before the
       // window hears of its state: the window learns it is active here.
       if (subWindow_->windowState().testFlag(Qt::WindowActive)) activationChanged(true);
-      if (subWindow_) subWindow_->setWindowTitle(title); // unless the window went as it came up
+      // Unless the window went as it came up, or titled itself meanwhile (the sub-window then
+      // took that title from it).
+      if (subWindow_ && subWindow_->windowTitle().isEmpty()) subWindow_->setWindowTitle(title);
       break;
     }
     case fsStayOnTop:
